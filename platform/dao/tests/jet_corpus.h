@@ -17,8 +17,9 @@
 
 namespace dao::jet::test {
 
+// The folder is given by the build, so the path does not depend on how the compiler was called.
 inline QString DataPath(const QString& name) {
-  return QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + QStringLiteral("/data/") + name;
+  return QStringLiteral(KORIMO_DAO_TEST_DATA_DIR "/") + name;
 }
 
 inline QString ReadData(const QString& name) {
