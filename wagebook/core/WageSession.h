@@ -1,0 +1,94 @@
+#pragma once
+// The wage book's program-wide state: what the old program kept in module globals, gathered in
+// one object so that each run (and each test) starts from a fresh one.
+#include "platform/dao/Dao.h"
+#include "platform/vb/Variant.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace forms {
+class Form;
+class Label;
+}  // namespace forms
+
+namespace wagebook {
+
+// One listed employee, fields in the order the list has always kept them. A field whose source
+// is Null keeps its fresh value (0, False, the zero date, the empty text).
+struct EmployeeRec {
+  std::int32_t EmployeeID = 0;
+  std::int32_t AddressID = 0;
+  vb::Date Birthdate{};
+  std::int32_t EmployeeTypeID = 0;
+  vb::Date DateHired{};
+  vb::Date DateFinished{};
+  vb::Currency PayRate{};
+  vb::Currency YearlyTotal{};
+  std::int32_t PayIntervalID = 0;
+  std::int32_t TaxTypeID = 0;
+  QString IRDNumber;
+  QString EmployeeType;
+  QString UnitOfPay;
+  QString TaxName;
+  QString TaxCode;
+  QString Address;
+  QString ListName;
+  QString FullName;
+  bool KiwiSaverEnrolled = false;
+  std::int32_t KiwiSaverEnrolID = 0;
+  vb::Date KiwiSaverStartDate{};
+  std::int32_t KiwiSaverEmployerRateID = 0;
+  bool ExcludeIR348 = false;
+};
+
+// One item of the list the detail grid's rows are chosen from, with its defaults: the item's
+// key, its default rate (a payment's multiplier, an allowance's rate, a deduction's or
+// contribution's percentage) and whether a payment item is a salary.
+struct PayInfoRec {
+  std::int32_t ItemID = 0;
+  float Rate = 0;
+  bool Salary = false;
+};
+
+class WageSession {
+ public:
+  WageSession() = default;
+  WageSession(const WageSession&) = delete;
+  WageSession& operator=(const WageSession&) = delete;
+
+  // The one open wage database, from StartSession to CloseSession.
+  dao::Database WageDB;
+  // The main window while it exists.
+  QPointer<forms::Form> MainWindow;
+  // The address book last started, and its window as found right after the start (0: none).
+  std::int64_t AddressBookProcess = 0;
+  std::int64_t AddressBookWindow = 0;
+
+  // The listed employees; entry 0 is never used, so the upper bound is the count.
+  std::vector<EmployeeRec> EmpArray{1};
+  std::int32_t CurrentEmployeeID = 0;
+  std::int32_t CurrentEmpIndex = 0;
+  std::int32_t CurrentAddressID = 0;
+  std::int32_t CurrentWageID = 0;
+  // True while the program itself reloads the pays, so their reposition tells it from a move.
+  bool RefreshingPays = false;
+
+  // The detail shown under the totals (0 the pay date view) and what its item list said.
+  std::int16_t CurrentDetailKind = 0;
+  std::vector<PayInfoRec> PayInfoArray;
+  // True while the shown pay is uncommitted.
+  bool PayeEditable = false;
+  QPointer<forms::Label> HighlightedTotalLabel;
+
+  // The command line the program was started with, kept unchanged for the main window.
+  QString CommandText;
+
+  // Upper bound of EmpArray (the number of listed employees).
+  int EmpCount() const { return static_cast<int>(EmpArray.size()) - 1; }
+};
+
+}  // namespace wagebook
