@@ -3,7 +3,9 @@
 // Figures follow the rates the skeleton carries (tax year 2026/27).
 #include <QDate>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/dao/Dao.h"
 #include "tools/mkdata/Builder.h"
@@ -50,26 +52,53 @@ struct Staff {
   bool studentLoan;
 };
 
-// PAYE on one pay by the main scale (brackets plus the earners' levy up to its maximum).
+// Inland Revenue's method for payroll software, in whole cents (every rounding cuts down).
+// The annual amount is the pay times 52, 26, 13 or 12 in whole dollars; the annual tax and levy
+// over 52 give the weekly figure, and the other intervals come from the weekly figure.
+std::int64_t GrossCents(double gross) { return std::llround(gross * 100.0); }
+
 double MainScalePaye(double gross, double paysPerYear) {
-  const double annual = gross * paysPerYear;
-  const double brackets[][2] = {{15600, 0.105}, {53500, 0.175}, {78100, 0.30}, {180000, 0.33}, {1e12, 0.39}};
-  double tax = 0, lower = 0;
+  const std::int64_t pays = static_cast<std::int64_t>(paysPerYear);  // 52.14 -> 52, 13.035 -> 13
+  const std::int64_t annual = GrossCents(gross) * pays / 100;        // whole dollars
+  // Tax and levy in 1/10,000 of a dollar: every rate is a whole number of basis points.
+  const std::int64_t brackets[][2] = {{15600, 1050}, {53500, 1750}, {78100, 3000}, {180000, 3300}, {INT64_MAX, 3900}};
+  std::int64_t total = 0, lower = 0;
   for (const auto& b : brackets) {
     if (annual <= lower) break;
-    tax += (std::min(annual, b[0]) - lower) * b[1];
+    total += (std::min(annual, b[0]) - lower) * b[1];
     lower = b[0];
   }
-  tax += std::min(annual, 156641.0) * 0.0175;
-  return Cents(tax / paysPerYear);
+  total += annual >= 156641 ? 27412200 : annual * 175;  // ACC earners' levy, at most $2,741.22
+  const std::int64_t weekly = total / 100 / 52;          // cents
+  return static_cast<double>(weekly * 52 / pays) / 100.0;
+}
+
+// A flat rate in basis points on the whole-dollar pay.
+double FlatPaye(double gross, std::int64_t basisPoints) {
+  return static_cast<double>(GrossCents(gross) / 100 * basisPoints / 100) / 100.0;
 }
 
 double Paye(const Staff& s, double gross) {
   switch (s.taxType) {
-    case 2: return Cents(gross * 0.1225);  // SB
-    case 3: return Cents(gross * 0.1925);  // S
+    case 2: return FlatPaye(gross, 1225);  // SB
+    case 3: return FlatPaye(gross, 1925);  // S
     default: return MainScalePaye(gross, s.paysPerYear);
   }
+}
+
+// A percentage of the pay with its cents, cut to cents.
+double PercentCut(double gross, double percent) {
+  return static_cast<double>(GrossCents(gross) * std::llround(percent * 100.0) / 10000) / 100.0;
+}
+
+// ESCT: the employer contribution in whole dollars at the rate of the band the pay times the
+// pays per year falls in (the bands of the ESCT table), cut to cents.
+double Esct(double contribution, double annual) {
+  const std::int64_t bands[][2] = {{0, 1050}, {18720, 1750}, {64200, 3000}, {93720, 3300}, {216000, 3900}};
+  std::int64_t rate = 0;
+  for (const auto& b : bands)
+    if (b[0] < annual) rate = b[1];
+  return static_cast<double>(static_cast<std::int64_t>(contribution) * rate / 100) / 100.0;
 }
 
 const Staff kStaff[] = {
@@ -189,9 +218,9 @@ void AddDemoRows(const QString& farmPath, const QString& wagePath) {
     for (int n = kPaysEach - 1; n >= 0; --n) {
       const QDate date = s.daysBetweenPays ? lastPay.addDays(-s.daysBetweenPays * n) : lastPay.addMonths(-n);
       const double paye = Paye(s, perPay);
-      const double employeeKs = member ? Cents(perPay * kDeductRates[s.kiwiSaverDeduct] / 100) : 0;
-      const double employerKs = member ? Cents(perPay * 0.035) : 0;
-      const double esct = Cents(employerKs * (perPay * s.paysPerYear > 64200 ? 0.30 : 0.175));
+      const double employeeKs = member ? PercentCut(perPay, kDeductRates[s.kiwiSaverDeduct]) : 0;
+      const double employerKs = member ? PercentCut(perPay, 3.5) : 0;
+      const double esct = member ? Esct(employerKs, perPay * s.paysPerYear) : 0;
       const double takeHome = Cents(perPay - paye - employeeKs);
       ++wageId;
       run(QStringLiteral("INSERT INTO Wages (WageID, EmployeeID, [Date], Rate, TaxCode, PayInterval, OneOff, Hours, Gross, "

@@ -84,7 +84,7 @@ TEST(ShippedDefinitionsTest, WageTablesMatchTheDictionary) {
   const struct {
     const char* table;
     int fields;
-  } counts[] = {{"Wages", 22},          {"PaymentDetails", 5},   {"TaxAllowDetails", 5},
+  } counts[] = {{"Wages", 23},          {"PaymentDetails", 5},   {"TaxAllowDetails", 5},
                 {"NonTaxAllowDetails", 5}, {"DeductionDetails", 5}, {"ContributionDetails", 6},
                 {"TaxDetails", 5},      {"PaySlip", 5},          {"LeaveDetails", 8},
                 {"Employees", 22},      {"TaxTypes", 7},         {"TaxSteps", 4},
@@ -179,7 +179,17 @@ TEST(ShippedDefinitionsTest, FarmAndModulesMatchTheDictionary) {
   for (double code : {401001.0, 401002.0, 401005.0, 401008.0}) EXPECT_TRUE(secondary.contains(code)) << code;
 
   const DatabaseDef modules = LoadShipped("Modules.def");
-  EXPECT_TRUE(modules.RowsOf(QStringLiteral("TaxEquations")).empty());  // ships empty
+  // New Zealand's five equations of the pay calculation, one per process.
+  std::map<int, QString> equations;
+  for (const auto& row : modules.RowsOf(QStringLiteral("TaxEquations"))) {
+    EXPECT_EQ(row[1].second.ToDouble(), 64.0);
+    equations[static_cast<int>(row[0].second.ToDouble())] = row[2].second.text;
+  }
+  EXPECT_EQ(equations, (std::map<int, QString>{{1, "SALARY(x*INT(p))"},
+                                               {2, "PAYE(PAYE(t/52+0.00004)*52/INT(p)+0.00004)"},
+                                               {3, "PAYE(t+0.00004)"},
+                                               {4, "METAXCODE(METAXCODE((t-x)/52+0.00004)*52/INT(p)+0.00004)"},
+                                               {5, "MLTAXCODE(MLTAXCODE(t/52+0.00004)*52/INT(p)+0.00004)"}}));
   QSet<double> frames;
   for (const auto& row : modules.RowsOf(QStringLiteral("Setup")))
     if (row[0].second.text == u"ALL") frames.insert(row[4].second.ToDouble());
