@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "platform/vb/ObjectRef.h"
+
 #include "platform/dao/Property.h"
 #include "platform/dao/QueryDef.h"
 #include "platform/dao/Recordset.h"
@@ -63,7 +65,7 @@ class Database {
   friend class TableDef;
   friend class QueryDef;
   explicit Database(std::shared_ptr<detail::DatabaseState> s) : s_(std::move(s)) {}
-  std::shared_ptr<detail::DatabaseState> s_;
+  vb::ObjectRef<detail::DatabaseState> s_;
 };
 
 }  // namespace dao

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include "platform/vb/ObjectRef.h"
+
 #include "platform/dao/DaoTypes.h"
 #include "platform/dao/Property.h"
 #include "platform/vb/Variant.h"
@@ -79,9 +81,9 @@ class Field {
   explicit Field(std::shared_ptr<detail::FieldDef> def) : def_(std::move(def)) {}
   detail::FieldDef& Def(const char* forWrite) const;
 
-  std::shared_ptr<detail::RecordsetState> rs_;
+  vb::ObjectRef<detail::RecordsetState> rs_;
   int index_ = -1;
-  std::shared_ptr<detail::FieldDef> def_;
+  vb::ObjectRef<detail::FieldDef> def_;
 };
 
 }  // namespace dao

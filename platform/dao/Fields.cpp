@@ -61,7 +61,8 @@ Field Fields::Item(const QString& name) const {
 }
 
 void Fields::Append(const Field& field) {
-  if (rs_ || !td_) RaiseDao(kErrInvalidOperation, kFieldsSource);
+  if (rs_) RaiseDao(kErrInvalidOperation, kFieldsSource);
+  (void)*td_;
   if (!field.def_ || field.def_->appended) RaiseDao(kErrInvalidOperation, kFieldsSource);
   if (field.def_->info.name.isEmpty()) RaiseDao(kErrInvalidArgument, kFieldsSource);
   for (const auto& d : Definitions(td_))
@@ -87,7 +88,8 @@ void Fields::Append(const Field& field) {
 }
 
 void Fields::Delete(const QString& name) {
-  if (rs_ || !td_) RaiseDao(kErrInvalidOperation, kFieldsSource);
+  if (rs_) RaiseDao(kErrInvalidOperation, kFieldsSource);
+  (void)*td_;
   if (!td_->appended) {
     auto& list = td_->fields;
     for (auto it = list.begin(); it != list.end(); ++it) {

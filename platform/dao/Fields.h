@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "platform/vb/ObjectRef.h"
+
 #include "platform/dao/Field.h"
 
 namespace dao {
@@ -28,13 +30,13 @@ class Fields {
   // when the definition is already appended), and removes one.
   void Append(const Field& field);
   void Delete(const QString& name);
-  void Refresh() {}
+  void Refresh() const { if (!rs_) (void)*td_; }
 
  private:
   friend class Recordset;
   friend class TableDef;
-  std::shared_ptr<detail::RecordsetState> rs_;
-  std::shared_ptr<detail::TableDefState> td_;
+  vb::ObjectRef<detail::RecordsetState> rs_;
+  vb::ObjectRef<detail::TableDefState> td_;
 };
 
 }  // namespace dao

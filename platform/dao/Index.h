@@ -7,6 +7,8 @@
 
 #include <memory>
 
+#include "platform/vb/ObjectRef.h"
+
 #include "platform/dao/Field.h"
 
 namespace dao {
@@ -35,7 +37,7 @@ class IndexFields {
 
  private:
   friend class Index;
-  std::shared_ptr<detail::IndexState> s_;
+  vb::ObjectRef<detail::IndexState> s_;
 };
 
 class Index {
@@ -49,7 +51,7 @@ class Index {
   bool IgnoreNulls() const;
   bool Required() const;
   bool Foreign() const;
-  bool Clustered() const { return false; }
+  bool Clustered() const { return (void)*s_, false; }
   IndexFields Fields() const;
   bool IsAppended() const;
 
@@ -69,7 +71,7 @@ class Index {
  private:
   friend class Indexes;
   friend class TableDef;
-  std::shared_ptr<detail::IndexState> s_;
+  vb::ObjectRef<detail::IndexState> s_;
 };
 
 class Indexes {
@@ -87,11 +89,11 @@ class Indexes {
   // unique index, 3058 a Null in a primary or required index.
   void Append(const Index& index);
   void Delete(const QString& name);
-  void Refresh() const {}
+  void Refresh() const { (void)*td_; }
 
  private:
   friend class TableDef;
-  std::shared_ptr<detail::TableDefState> td_;
+  vb::ObjectRef<detail::TableDefState> td_;
 };
 
 }  // namespace dao

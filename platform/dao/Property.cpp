@@ -337,7 +337,10 @@ Property TableDef::CreateProperty(const QString& name, int type, const vb::Varia
 }
 
 dao::Properties Field::Properties() const {
-  if (!def_) RaiseDao(kErrNotSupported, kFieldSource);
+  if (!def_) {
+    (void)*rs_;  // 91 when the field is not set at all
+    RaiseDao(kErrNotSupported, kFieldSource);
+  }
   dao::Properties p;
   const auto& owner = def_->owner;
   p.target_ = Target(owner && owner->appended ? owner->db : nullptr, PropertyOwner::Field,

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+#include "platform/vb/ObjectRef.h"
+
 #include "platform/dao/DaoTypes.h"
 #include "platform/vb/Variant.h"
 
@@ -23,7 +25,7 @@ class Property {
   bool IsNothing() const { return !s_; }
   QString Name() const;
   int Type() const;  // DataTypeEnum
-  bool Inherited() const { return false; }
+  bool Inherited() const { return (void)*s_, false; }
   vb::Variant Value() const;
   // An appended property is written to the file at once; built-in ones cannot be set here (3219).
   void SetValue(const vb::Variant& value);
@@ -40,7 +42,7 @@ class Property {
   friend class Engine;
   static Property Make(const std::shared_ptr<detail::PropertyTarget>& target, const QString& name, int type,
                        const vb::Variant& value);
-  std::shared_ptr<detail::PropertyState> s_;
+  vb::ObjectRef<detail::PropertyState> s_;
 };
 
 class Properties {
@@ -56,7 +58,7 @@ class Properties {
   // 3367 when a property of that name exists.
   void Append(const Property& property);
   void Delete(const QString& name);
-  void Refresh() const {}
+  void Refresh() const { (void)*target_; }
 
  private:
   friend class Database;
@@ -65,7 +67,7 @@ class Properties {
   friend class Index;
   friend class QueryDef;
   friend class Engine;
-  std::shared_ptr<detail::PropertyTarget> target_;
+  vb::ObjectRef<detail::PropertyTarget> target_;
 };
 
 }  // namespace dao

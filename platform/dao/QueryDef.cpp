@@ -161,7 +161,7 @@ Recordset QueryDef::OpenRecordset(int type, int options) const {
 }
 
 void QueryDef::Close() {
-  if (s_) s_->closed = true;
+  s_->closed = true;
 }
 
 dao::Properties QueryDef::Properties() const {

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include "platform/vb/ObjectRef.h"
+
 #include "platform/dao/Property.h"
 #include "platform/dao/Recordset.h"
 
@@ -39,7 +41,7 @@ class QueryDef {
  private:
   friend class QueryDefs;
   friend class Database;
-  std::shared_ptr<detail::QueryDefState> s_;
+  vb::ObjectRef<detail::QueryDefState> s_;
 };
 
 class QueryDefs {
@@ -56,11 +58,11 @@ class QueryDefs {
   // Stores a temporary query made with CreateQueryDef() once it has a name.
   void Append(const QueryDef& query);
   void Delete(const QString& name);
-  void Refresh() const {}
+  void Refresh() const { (void)*db_; }
 
  private:
   friend class Database;
-  std::shared_ptr<detail::DatabaseState> db_;
+  vb::ObjectRef<detail::DatabaseState> db_;
 };
 
 // The query type code of a statement's SQL (raises the parser's error when it does not parse).

@@ -14,6 +14,8 @@
 #include <QString>
 
 #include <memory>
+
+#include "platform/vb/ObjectRef.h"
 #include <vector>
 
 #include "platform/dao/Fields.h"
@@ -48,7 +50,7 @@ class Recordset {
   void SetAbsolutePosition(int position);
   QByteArray Bookmark() const;
   void SetBookmark(const QByteArray& bookmark);
-  bool Bookmarkable() const { return true; }
+  bool Bookmarkable() const { return (void)*s_, true; }
   QByteArray LastModified() const;
 
   void FindFirst(const QString& criteria);
@@ -93,7 +95,7 @@ class Recordset {
   friend class TableDef;
   explicit Recordset(std::shared_ptr<detail::RecordsetState> s) : s_(std::move(s)) {}
   void MakeFields() const;
-  std::shared_ptr<detail::RecordsetState> s_;
+  vb::ObjectRef<detail::RecordsetState> s_;
   mutable std::vector<Field> fields_;  // one per column, made on first use
 };
 

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+#include "platform/vb/ObjectRef.h"
+
 #include "platform/dao/Field.h"
 
 namespace dao {
@@ -32,7 +34,7 @@ class RelationFields {
 
  private:
   friend class Relation;
-  std::shared_ptr<detail::RelationState> s_;
+  vb::ObjectRef<detail::RelationState> s_;
 };
 
 class Relation {
@@ -58,7 +60,7 @@ class Relation {
  private:
   friend class Relations;
   friend class Database;
-  std::shared_ptr<detail::RelationState> s_;
+  vb::ObjectRef<detail::RelationState> s_;
 };
 
 class Relations {
@@ -76,11 +78,11 @@ class Relations {
   // foreign table already lack their related row.
   void Append(const Relation& relation);
   void Delete(const QString& name);
-  void Refresh() const {}
+  void Refresh() const { (void)*db_; }
 
  private:
   friend class Database;
-  std::shared_ptr<detail::DatabaseState> db_;
+  vb::ObjectRef<detail::DatabaseState> db_;
 };
 
 }  // namespace dao

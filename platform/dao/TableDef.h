@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "platform/vb/ObjectRef.h"
+
 #include "platform/dao/Fields.h"
 #include "platform/dao/Index.h"
 #include "platform/dao/Property.h"
@@ -53,7 +55,7 @@ class TableDef {
  private:
   friend class TableDefs;
   friend class Database;
-  std::shared_ptr<detail::TableDefState> s_;
+  vb::ObjectRef<detail::TableDefState> s_;
 };
 
 class TableDefs {
@@ -76,7 +78,7 @@ class TableDefs {
 
  private:
   friend class Database;
-  std::shared_ptr<detail::DatabaseState> db_;
+  vb::ObjectRef<detail::DatabaseState> db_;
 };
 
 }  // namespace dao

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "platform/vb/ObjectRef.h"
+
 #include "platform/dao/Database.h"
 
 namespace dao {
@@ -37,7 +39,7 @@ class Workspace {
  private:
   friend class Engine;
   explicit Workspace(std::shared_ptr<detail::WorkspaceState> s) : s_(std::move(s)) {}
-  std::shared_ptr<detail::WorkspaceState> s_;
+  vb::ObjectRef<detail::WorkspaceState> s_;
 };
 
 }  // namespace dao

@@ -3,6 +3,7 @@
 // A handle, like the object it stands in for: copies share one array, so the code that fills
 // it and the grid that shows it see the same cells. A default-made XArray is a new, empty array.
 // Dimension 1 is the rows, 2 the columns. Bad indexes raise 9 (subscript out of range).
+#include "platform/vb/ObjectRef.h"
 #include "platform/vb/Variant.h"
 
 #include <memory>
@@ -46,7 +47,7 @@ class XArray {
   };
   size_t Offset(int row, int col) const;  // raises 9
   void CheckDim(int dim) const;
-  std::shared_ptr<State> s_;
+  vb::ObjectRef<State> s_;  // a moved-from array raises 91
 };
 
 }  // namespace grid

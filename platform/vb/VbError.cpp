@@ -1,5 +1,7 @@
 #include "platform/vb/VbError.h"
 
+#include "platform/vb/ObjectRef.h"
+
 #include <map>
 
 namespace vb {
@@ -57,5 +59,7 @@ QString ErrorDescription(int number) {
 void Raise(int number, const QString& description, const QString& source) {
   throw VbError(number, description.isEmpty() ? ErrorDescription(number) : description, source);
 }
+
+void RaiseObjectNotSet() { Raise(kErrObjectVariableNotSet); }
 
 }  // namespace vb
