@@ -35,8 +35,13 @@ WageControls BuildWageControls(QWidget* parent) {
   c.vseWageDisplay = new forms::Frame(parent, QStringLiteral("vseWageDisplay"));
   c.vseWageDisplay->SetBorderStyle(0);
   QWidget* display = c.vseWageDisplay;
+  // Design captions; (4) becomes the PAYE name when the window loads, (8) and (10) are status lines.
+  static const char* const kCaptions[] = {"End of Period", "Gross", "Taxable Allowances", "Total Taxable",
+                                          "PAYE", "Non Taxable Allowances", "Deductions", "Take Home Pay",
+                                          "", "KiwiSaver Contributions", "<Pay Type>"};
   for (int i = 0; i < static_cast<int>(c.lblpayment.size()); ++i) {
     c.lblpayment[i] = new forms::Label(display, QStringLiteral("lblpayment"), i);
+    c.lblpayment[i]->SetCaption(QString::fromLatin1(kCaptions[i]));
   }
   for (int i = 0; i < static_cast<int>(c.cmdSelect.size()); ++i) {
     c.cmdSelect[i] = new forms::CommandButton(display, QStringLiteral("cmdSelect"), i);

@@ -2,12 +2,14 @@
 // The wage book's program-wide state: what the old program kept in module globals, gathered in
 // one object so that each run (and each test) starts from a fresh one.
 #include "platform/dao/Dao.h"
+#include "platform/link/Link.h"
 #include "platform/vb/Variant.h"
 
 #include <QPointer>
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace forms {
@@ -66,7 +68,11 @@ class WageSession {
   QPointer<forms::Form> MainWindow;
   // The address book last started, and its window as found right after the start (0: none).
   std::int64_t AddressBookProcess = 0;
-  std::int64_t AddressBookWindow = 0;
+  krlink::WindowHandle AddressBookWindow = 0;
+
+  // Makes the main window; the program installs it (tests their own). StartSession calls it
+  // once, when there is an employee to show and no main window yet.
+  std::function<forms::Form*(WageSession&)> CreateMainWindow;
 
   // The listed employees; entry 0 is never used, so the upper bound is the count.
   std::vector<EmployeeRec> EmpArray{1};

@@ -1,0 +1,263 @@
+#include "wagebook/core/modEmployees.h"
+
+#include "wagebook/core/modMain.h"
+
+#include "CommonCode/Messages.h"
+#include "CommonCode/krFunctions.h"
+#include "platform/dao/Dao.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/DataControl.h"
+#include "platform/forms/Lists.h"
+#include "platform/vb/Conversions.h"
+#include "platform/vb/VbError.h"
+
+#include <QHash>
+
+#include <vector>
+
+namespace wagebook {
+
+namespace {
+
+// Current (no finishing date, or the zero date) and hired (a hired date that is not the zero
+// date); the text ends the employee query and the check's query alike.
+QString CurrentHiredWhere() {
+  const QString z = SQLDate(vb::Variant(QStringLiteral("0")));
+  return QStringLiteral("WHERE (Employees.[DateFinished] Is Null OR Employees.[DateFinished] = ") + z +
+         QStringLiteral(") AND not (DateHired Is Null or DateHired = ") + z + QStringLiteral(");");
+}
+
+// Closes what a routine opened for its call, ignoring errors.
+void CloseQuietly(dao::Recordset& rs) {
+  try {
+    if (!rs.IsNothing()) rs.Close();
+  } catch (...) {
+  }
+}
+void CloseQuietly(dao::Database& db) {
+  try {
+    if (!db.IsNothing()) db.Close();
+  } catch (...) {
+  }
+}
+
+bool Empty(const vb::Variant& v) { return v.IsNull() || v.IsEmpty(); }
+
+// The employee's own fields from a row of the employee query.
+EmployeeRec EmployeeFromRow(const dao::Recordset& rs) {
+  EmployeeRec e;
+  const auto field = [&rs](const char* name) { return rs.Fields(QString::fromLatin1(name)).Value(); };
+  const auto lng = [&](const char* name, std::int32_t& out) {
+    const vb::Variant v = field(name);
+    if (!Empty(v)) out = vb::CLng(v);
+  };
+  const auto date = [&](const char* name, vb::Date& out) {
+    const vb::Variant v = field(name);
+    if (!Empty(v)) out = vb::CDate(v);
+  };
+  const auto money = [&](const char* name, vb::Currency& out) {
+    const vb::Variant v = field(name);
+    if (!Empty(v)) out = vb::CCur(v);
+  };
+  const auto text = [&](const char* name, QString& out) {
+    const vb::Variant v = field(name);
+    if (!Empty(v)) out = vb::CStr(v);
+  };
+  const auto flag = [&](const char* name, bool& out) {
+    const vb::Variant v = field(name);
+    if (!Empty(v)) out = vb::CBool(v);
+  };
+  lng("EmployeeID", e.EmployeeID);
+  lng("AddressID", e.AddressID);
+  date("Birthdate", e.Birthdate);
+  lng("EmployeeTypeID", e.EmployeeTypeID);
+  date("DateHired", e.DateHired);
+  date("DateFinished", e.DateFinished);
+  money("PayRate", e.PayRate);
+  money("YearlyTotal", e.YearlyTotal);
+  lng("PayIntervalID", e.PayIntervalID);
+  lng("TaxTypeID", e.TaxTypeID);
+  text("IRDNumber", e.IRDNumber);
+  text("EmployeeType", e.EmployeeType);
+  text("UnitOfPay", e.UnitOfPay);
+  text("Taxname", e.TaxName);
+  text("TaxCode", e.TaxCode);
+  flag("KiwiSaverEnrolled", e.KiwiSaverEnrolled);
+  lng("KiwiSaverEnrolID", e.KiwiSaverEnrolID);
+  date("KiwiSaverStartDate", e.KiwiSaverStartDate);
+  lng("KiwiSaverEmployerRateID", e.KiwiSaverEmployerRateID);
+  flag("ExcludeIR348", e.ExcludeIR348);
+  return e;
+}
+
+// Joins the parts that have a value; a part holding the empty text still adds its separator.
+QString Compose(const vb::Variant& first, const QString& separator, const vb::Variant& second) {
+  QString out;
+  if (!Empty(first)) out = vb::CStr(first);
+  if (!Empty(second)) out += separator + vb::CStr(second);
+  return out;
+}
+
+}  // namespace
+
+QString EmployeeListSQL() {
+  return QStringLiteral("SELECT Employees.*, ") + QStringLiteral("EmployeeAwardType.[EmployeeType], ") +
+         QStringLiteral("EmployeeAwardType.[UnitOfPay], ") + QStringLiteral("TaxTypes.[Taxname] ") +
+         QStringLiteral("FROM TaxTypes INNER JOIN (EmployeeAwardType INNER JOIN Employees ") +
+         QStringLiteral("ON EmployeeAwardType.[EmployeeTypeID] = Employees.[EmployeeTypeID]) ") +
+         QStringLiteral("ON TaxTypes.[TaxTypeID] = Employees.[TaxTypeID] ") + CurrentHiredWhere();
+}
+
+std::int32_t FillEmployeeArray(WageSession& session) {
+  std::int32_t count = 0;
+  session.EmpArray.assign(1, EmployeeRec{});
+  dao::Database farm;
+  dao::Recordset addresses;
+  dao::Recordset employees;
+  try {
+    farm = dao::DBEngine().OpenDatabase(GetDataFileName());
+    addresses = farm.OpenRecordset(QStringLiteral("SELECT Addresses.* FROM Addresses WHERE WageFlag = True"),
+                                   dao::dbOpenSnapshot, dao::dbReadOnly);
+    if (session.WageDB.IsNothing()) vb::Raise(91, QStringLiteral("Object variable or With block variable not set"));
+    employees = session.WageDB.OpenRecordset(EmployeeListSQL(), dao::dbOpenSnapshot, dao::dbReadOnly);
+
+    // One pass over the employees, grouped by AddressID in their row order; then the address
+    // rows give the list its order. Same list as matching every address against every row.
+    QHash<std::int32_t, std::vector<EmployeeRec>> byAddress;
+    for (; !employees.EOF_(); employees.MoveNext()) {
+      if (Empty(employees.Fields(QStringLiteral("AddressID")).Value())) continue;  // equals no address
+      EmployeeRec e = EmployeeFromRow(employees);
+      byAddress[e.AddressID].push_back(std::move(e));
+    }
+    if (!byAddress.isEmpty()) {
+      for (; !addresses.EOF_(); addresses.MoveNext()) {
+        const vb::Variant id = addresses.Fields(QStringLiteral("AddressID")).Value();
+        if (Empty(id)) continue;
+        const auto found = byAddress.constFind(vb::CLng(id));
+        if (found == byAddress.constEnd()) continue;
+        const vb::Variant city = addresses.Fields(QStringLiteral("BusCity")).Value();
+        const vb::Variant street = addresses.Fields(QStringLiteral("BusAddress1")).Value();
+        const vb::Variant first = addresses.Fields(QStringLiteral("ContactFirstName")).Value();
+        const vb::Variant last = addresses.Fields(QStringLiteral("ContactLastName")).Value();
+        for (const EmployeeRec& listed : *found) {
+          EmployeeRec e = listed;
+          e.Address = Compose(street, QStringLiteral(", "), city);
+          e.ListName = Compose(last, QStringLiteral(", "), first);
+          e.FullName = Compose(first, QStringLiteral(" "), last);
+          session.EmpArray.push_back(std::move(e));
+          ++count;
+        }
+      }
+    }
+  } catch (const vb::VbError& e) {
+    ReportError(e, QStringLiteral("FillEmployeeArray"));
+  }
+  CloseQuietly(employees);
+  CloseQuietly(addresses);
+  CloseQuietly(farm);
+  return count;
+}
+
+void FillEmployeeCombo(WageSession& session, const WageControls& window) {
+  try {
+    forms::ComboBox* combo = window.cboEmployee;
+    combo->Clear();
+    for (int i = 1; i <= session.EmpCount(); ++i) {
+      combo->AddItem(session.EmpArray[i].ListName);
+      combo->SetItemData(combo->NewIndex(), session.EmpArray[i].EmployeeID);
+    }
+    if (session.EmpCount() >= 1) combo->SetListIndex(0);
+  } catch (const vb::VbError& e) {
+    ReportError(e, QStringLiteral("FillEmployeeCombo"));
+  }
+}
+
+void SelectEmployee(WageSession& session, const WageControls& window) {
+  forms::ComboBox* combo = window.cboEmployee;
+  session.CurrentEmployeeID = combo->ItemData(combo->ListIndex());
+  for (int i = 1; i <= session.EmpCount(); ++i) {
+    if (session.EmpArray[i].EmployeeID == session.CurrentEmployeeID) {
+      session.CurrentEmpIndex = i;
+      session.CurrentAddressID = session.EmpArray[i].AddressID;
+      break;
+    }
+  }
+
+  forms::DataControl* pays = window.datPays;
+  pays->SetRecordSource(QStringLiteral("SELECT Wages.* FROM Wages WHERE Wages.[EmployeeID] = ") +
+                        QString::number(session.CurrentEmployeeID) + QStringLiteral(" ORDER BY Wages.Date"));
+  {
+    // Put back also when the refresh (or its reposition handling) fails.
+    struct Refreshing {
+      bool& flag;
+      explicit Refreshing(bool& f) : flag(f) { flag = true; }
+      ~Refreshing() { flag = false; }
+    } refreshing(session.RefreshingPays);
+    pays->Refresh();
+  }
+  forms::DataRecordset rs = pays->Recordset();
+  const bool hasPays = !(rs.BOF() && rs.EOF_());
+  // An employee left without pays has no last pay to move to.
+  if (hasPays) rs.MoveLast();
+
+  const EmployeeRec& current = session.EmpArray.at(session.CurrentEmpIndex);
+  window.lblAddress->SetCaption(current.Address);
+  window.lblOccupation->SetCaption(current.EmployeeType);
+  if (hasPays && !rs.EOF_() && !rs.BOF()) {
+    window.lblpayment[10]->SetCaption(forms::FieldText(rs.Fields(QStringLiteral("PayInterval")).Value()) +
+                                      QStringLiteral(" (") +
+                                      forms::FieldText(rs.Fields(QStringLiteral("TaxCode")).Value()) +
+                                      QStringLiteral(")"));
+  }
+  window.lblpayment[9]->SetVisible(current.KiwiSaverEnrolled);
+  window.lblKiwiSaver->SetVisible(current.KiwiSaverEnrolled);
+  window.cmdSelect[7]->SetVisible(current.KiwiSaverEnrolled);
+}
+
+QString CheckEmployeeTable() {
+  QString result;
+  QString reason;
+  dao::Database wage;
+  dao::Database farm;
+  dao::Recordset employees;
+  dao::Recordset addresses;
+  try {
+    wage = dao::DBEngine().OpenDatabase(GetWageFileName());
+    employees = wage.OpenRecordset(QStringLiteral("SELECT AddressID FROM Employees ") + CurrentHiredWhere(),
+                                   dao::dbOpenSnapshot, dao::dbReadOnly);
+    if (employees.BOF() && employees.EOF_()) {
+      reason = QStringLiteral("No employees who have been hired and are still working");
+    } else {
+      // Rows without an AddressID can never be listed; they are left out of the joined list.
+      QStringList ids;
+      for (; !employees.EOF_(); employees.MoveNext()) {
+        const vb::Variant id = employees.Fields(QStringLiteral("AddressID")).Value();
+        if (!Empty(id)) ids << QString::number(vb::CLng(id));
+      }
+      bool listed = false;
+      if (!ids.isEmpty()) {
+        farm = dao::DBEngine().OpenDatabase(GetDataFileName());
+        addresses = farm.OpenRecordset(QStringLiteral("Select AddressID from Addresses where AddressID in (") +
+                                           ids.join(QLatin1Char(',')) + QStringLiteral(") and WageFlag = ") +
+                                           QStringLiteral("True"),
+                                       dao::dbOpenSnapshot, dao::dbReadOnly);
+        listed = !(addresses.BOF() && addresses.EOF_());
+      }
+      if (!listed) reason = QStringLiteral("There are no current employees in the Address Book");
+    }
+    if (!reason.isEmpty()) {
+      result = QStringLiteral("Tick the 'Show in Rovevudo' box and enter at least the hired date\r\n") + reason;
+    }
+  } catch (const vb::VbError& e) {
+    ReportError(e, QStringLiteral(" CheckEmployeeTable"));
+    // Never "" on a failure: the caller takes "" for "employees can be listed".
+    result = QStringLiteral("The employee list could not be checked\r\n") + e.Description();
+  }
+  CloseQuietly(addresses);
+  CloseQuietly(farm);
+  CloseQuietly(employees);
+  CloseQuietly(wage);
+  return result;
+}
+
+}  // namespace wagebook

@@ -1,0 +1,28 @@
+#pragma once
+// The list of current, hired employees that the address book shows in the wage book, the main
+// window's employee combo box, and the choice of the current employee.
+#include "wagebook/core/WageControls.h"
+#include "wagebook/core/WageSession.h"
+
+#include <QString>
+
+#include <cstdint>
+
+namespace wagebook {
+
+// The SQL of the listed employees on the wage database (current and hired, with occupation and
+// tax type).
+QString EmployeeListSQL();
+
+// Rebuilds EmpArray in the order of the address rows (then of the employee rows) and returns
+// the number listed. Errors are reported; the count reached is returned.
+std::int32_t FillEmployeeArray(WageSession& session);
+// Fills cboEmployee from EmpArray (item data = EmployeeID) and selects the first entry.
+void FillEmployeeCombo(WageSession& session, const WageControls& window);
+// Makes the employee chosen in cboEmployee current and loads his pays, newest shown. Errors
+// reach the caller.
+void SelectEmployee(WageSession& session, const WageControls& window);
+// Empty when at least one employee can be listed, else why not (two lines).
+QString CheckEmployeeTable();
+
+}  // namespace wagebook

@@ -1,0 +1,171 @@
+#include "wagebook/core/modMain.h"
+
+#include "wagebook/core/modEmployees.h"
+
+#include "CommonCode/KRAPIWindows.h"
+#include "CommonCode/Messages.h"
+#include "CommonCode/krFunctions.h"
+#include "platform/dao/Dao.h"
+#include "platform/forms/CommonControls.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/DataControl.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/Runtime.h"
+#include "platform/link/Programs.h"
+#include "platform/profile/Paths.h"
+#include "platform/vb/Conversions.h"
+#include "platform/vb/DateTime.h"
+#include "platform/vb/VbError.h"
+
+#include <QLocale>
+
+namespace wagebook {
+
+void OpenWageDatabase(WageSession& session) { session.WageDB = dao::DBEngine().OpenDatabase(GetWageFileName()); }
+
+void CloseWageDatabase(WageSession& session) {
+  try {
+    if (!session.WageDB.IsNothing()) session.WageDB.Close();
+  } catch (...) {
+  }
+  session.WageDB = dao::Database();
+}
+
+void StartSession(WageSession& session, const QString& commandText) {
+  OpenWageDatabase(session);
+  const std::int32_t n = FillEmployeeArray(session);
+  if (n > 0) {
+    // The window keeps the command text (the Reports button hands it back unchanged); it is in
+    // the session before the window loads.
+    session.CommandText = commandText;
+    if (session.MainWindow.isNull()) {
+      if (!session.CreateMainWindow) vb::Raise(91, QStringLiteral("Object variable or With block variable not set"));
+      session.MainWindow = session.CreateMainWindow(session);
+    }
+    session.MainWindow->Show(forms::vbModeless);
+    return;
+  }
+  CloseWageDatabase(session);
+  MsgBoxStub(QStringLiteral("There are no current Employees listed in the database.\r\n\r\n"
+                            "You will now be taken to the address book where you can enter your Employees' details."),
+             vbOKOnly, GetFirmName(), QStringLiteral("No Employees Found"), QString(), kMsgStyleInformation, true);
+  RunAddressBook(session, 0, 0, false, true);
+}
+
+void CloseSession(WageSession& session) {
+  CloseWageDatabase(session);
+  try {
+    forms::UnloadAllForms();
+  } catch (...) {
+  }
+  session.MainWindow = nullptr;
+}
+
+void RunAddressBook(WageSession& session, std::int32_t mode, std::int32_t addressID, bool modal, bool picker) {
+  // The pointer comes back also when the start fails.
+  forms::MousePointer hourglass(forms::vbHourglass);
+  // Always the suite's own address book, never a program named by the shared configuration.
+  const QString path = krlink::FindProgram(QStringLiteral("KRAddressBook"));
+  if (path.isEmpty()) return;
+
+  if (session.AddressBookWindow != 0 && FindProcessWindow(session.AddressBookProcess) == session.AddressBookWindow) {
+    // Raised whatever its caption: "Address Book", or "Employees" while it is the picker.
+    ActivateAppWindow(GetWindowTitle(session.AddressBookWindow), session.AddressBookWindow);
+    return;
+  }
+
+  const auto yesNo = [](bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); };
+  const QString arguments = QStringLiteral("%1,%2,%3,%4").arg(mode).arg(addressID).arg(yesNo(modal), yesNo(picker));
+  krlink::ProgramProcess process;
+  QString error;
+  if (!process.Start(path, {arguments}, &error)) vb::Raise(75, error, QStringLiteral("RunAddressBook"));
+  session.AddressBookProcess = process.ProcessId();
+  // Not waited for: a window not there yet leaves 0, and the next call starts another.
+  session.AddressBookWindow = FindProcessWindow(session.AddressBookProcess);
+}
+
+void InitData(WageSession& session, const WageControls& window) {
+  (void)session;
+  try {
+    const QString file = GetWageFileName();
+    window.datEmployee->SetDatabaseName(file);
+    window.datPays->SetDatabaseName(file);
+    window.datEmployee->SetRecordSource(
+        QStringLiteral("SELECT Employees.*, ") + QStringLiteral("EmployeeAwardType.[EmployeeType], ") +
+        QStringLiteral("EmployeeAwardType.[UnitOfPay], ") + QStringLiteral("TaxTypes.[Taxname] ") +
+        QStringLiteral("FROM TaxTypes INNER JOIN (EmployeeAwardType INNER JOIN Employees ") +
+        QStringLiteral("ON EmployeeAwardType.[EmployeeTypeID] = Employees.[EmployeeTypeID]) ") +
+        QStringLiteral("ON TaxTypes.[TaxTypeID] = Employees.[TaxTypeID] ") +
+        QStringLiteral("WHERE Employees.[DateFinished] Is Null OR Employees.[DateFinished] = ") +
+        SQLDate(vb::Variant(0)));
+    window.datEmployee->Refresh();
+  } catch (const vb::VbError& e) {
+    ReportError(e, QStringLiteral("InitData"));
+  }
+}
+
+void SetUpWageWindow(WageSession& session, const WageControls& window, const std::function<void()>& loadMenus) {
+  if (loadMenus) loadMenus();
+  InitData(session, window);
+  FillEmployeeCombo(session, window);
+  ShowWageControls(window);
+  window.CalWage->ZOrder(0);
+  session.CurrentDetailKind = 0;
+}
+
+void ShowWageControls(const WageControls& window) {
+  window.vseWageDisplay->SetVisible(true);
+  window.cmdAddPay->SetVisible(true);
+  window.cmdDelete->SetVisible(true);
+  window.cmdMemo->SetVisible(true);
+  window.cmdQuick->SetVisible(true);
+  window.datPays->SetVisible(true);
+}
+
+QString GetAppFolder() {
+  QString folder = GetProgramDirectory();
+  while (folder.size() > 1 && (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')))) folder.chop(1);
+  if (folder == QLatin1String("/")) return folder;
+  return folder + QLatin1Char('/');
+}
+
+QString SQLDate(const vb::Variant& value) {
+  double days = 0;
+  if (value.IsNull()) vb::Raise(94, QStringLiteral("Invalid use of Null"));
+  if (value.IsEmpty()) {
+    days = 0;
+  } else if (value.Holds<vb::Date>()) {
+    days = value.Get<vb::Date>().days;
+  } else if (value.IsNumeric()) {
+    days = vb::CDbl(value);
+  } else if (value.IsString()) {
+    bool ok = false;
+    days = QLocale::c().toDouble(value.Get<QString>().trimmed(), &ok);
+    if (!ok) vb::Raise(13, QStringLiteral("Type mismatch"));
+  } else {
+    vb::Raise(13, QStringLiteral("Type mismatch"));
+  }
+  const vb::Date d{days};
+  return QStringLiteral("#%1/%2/%3#")
+      .arg(vb::Month(d), 2, 10, QLatin1Char('0'))
+      .arg(vb::Day(d), 2, 10, QLatin1Char('0'))
+      .arg(vb::Year(d), 4, 10, QLatin1Char('0'));
+}
+
+QString GetReportDirectory() {
+  QString folder;
+  try {
+    folder = ReadIni(QStringLiteral("KORIMO"), QStringLiteral("ReportDirectory"), GetIniPath());
+  } catch (...) {
+    folder.clear();
+  }
+  if (folder.isEmpty()) return GetProgramDirectory();
+  return profile::NativePath(folder);
+}
+
+void WarnTooFewEmployees() {
+  MsgBoxStub(QStringLiteral("Please close the Rovevudo down until you have entered more employees"), vbOKOnly,
+             GetFirmName(), QStringLiteral("An Error has occurred"), QString(), kMsgStyleWarning, true);
+}
+
+}  // namespace wagebook
