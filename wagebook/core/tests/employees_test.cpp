@@ -1,0 +1,225 @@
+#include "wagebook/core/modEmployees.h"
+
+#include "WageFixture.h"
+
+#include "wagebook/core/modMain.h"
+
+#include "platform/forms/Controls.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/Lists.h"
+#include "platform/suite/testing/ScopedComponents.h"
+#include "platform/vb/DateTime.h"
+
+#include <QFile>
+
+#include <optional>
+
+namespace wagebook {
+namespace {
+
+using test::FarmPath;
+using test::Exec;
+using test::WagePath;
+
+QString Lit(const std::optional<QString>& text) { return text ? "'" + *text + "'" : QStringLiteral("Null"); }
+
+class EmployeesTest : public korimo::test::TempFolderTest {
+ protected:
+  void SetUp() override {
+    test::BuildSkeletons(temp);
+    Exec(WagePath(temp), "INSERT INTO EmployeeAwardType (EmployeeTypeID, EmployeeType, UnitOfPay) VALUES (901, 'Shepherd', 'Hour')");
+    Exec(WagePath(temp), "INSERT INTO TaxTypes (TaxTypeID, Taxname) VALUES (901, 'Main')");
+    OpenWageDatabase(session);
+  }
+  void TearDown() override { CloseWageDatabase(session); }
+
+  void Address(int id, bool wageFlag, std::optional<QString> street, std::optional<QString> city,
+               std::optional<QString> first, std::optional<QString> last) {
+    Exec(FarmPath(temp), QStringLiteral("INSERT INTO Addresses (AddressID, WageFlag, BusAddress1, BusCity, ContactFirstName, "
+                                       "ContactLastName) VALUES (%1, %2, %3, %4, %5, %6)")
+                            .arg(id)
+                            .arg(wageFlag ? "True" : "False", Lit(street), Lit(city), Lit(first), Lit(last)));
+  }
+  void Employee(int id, const QString& addressId, const QString& hired = "#03/04/2019#",
+                const QString& finished = "Null") {
+    Exec(WagePath(temp), QStringLiteral("INSERT INTO Employees (EmployeeID, AddressID, EmployeeTypeID, TaxTypeID, DateHired, "
+                                       "DateFinished) VALUES (%1, %2, 901, 901, %3, %4)")
+                            .arg(id)
+                            .arg(addressId, hired, finished));
+  }
+  QStringList Listed() const {
+    QStringList ids;
+    for (int i = 1; i <= session.EmpCount(); ++i) ids << QString::number(session.EmpArray[i].EmployeeID);
+    return ids;
+  }
+  const EmployeeRec* Entry(int employeeId) const {
+    for (int i = 1; i <= session.EmpCount(); ++i)
+      if (session.EmpArray[i].EmployeeID == employeeId) return &session.EmpArray[i];
+    return nullptr;
+  }
+
+  WageSession session;
+};
+
+TEST_F(EmployeesTest, AddressAndNamesAreComposedFromThePartsThatHaveValues) {
+  const struct {
+    std::optional<QString> street, city, first, last;
+    QString address, listName, fullName;
+  } cases[] = {
+      {"12 Main Road", "Gore", "John", "Smith", "12 Main Road, Gore", "Smith, John", "John Smith"},
+      {std::nullopt, "Gore", std::nullopt, "Smith", ", Gore", "Smith", " Smith"},
+      {"12 Main Road", std::nullopt, "John", std::nullopt, "12 Main Road", ", John", "John"},
+      {"", "Gore", "", "Smith", ", Gore", "Smith, ", " Smith"},  // an empty text still adds its separator
+      {"12 Main Road", "", "John", "", "12 Main Road, ", ", John", "John "},
+  };
+  int id = 0;
+  for (const auto& c : cases) {
+    ++id;
+    Address(id, true, c.street, c.city, c.first, c.last);
+    Employee(id, QString::number(id));
+  }
+  ASSERT_EQ(FillEmployeeArray(session), id);
+  id = 0;
+  for (const auto& c : cases) {
+    const EmployeeRec* e = Entry(++id);
+    ASSERT_NE(e, nullptr) << id;
+    EXPECT_EQ(e->Address, c.address) << id;
+    EXPECT_EQ(e->ListName, c.listName) << id;
+    EXPECT_EQ(e->FullName, c.fullName) << id;
+  }
+}
+
+TEST_F(EmployeesTest, ListFollowsTheAddressRowsThenTheEmployeeRows) {
+  Address(1, true, "A street", "A", "Ann", "A");
+  Address(2, true, "B street", "B", "Bob", "B");
+  Employee(1, "2");  // b1
+  Employee(2, "1");  // a1
+  Employee(3, "1");  // a second row on the same address: both listed
+  EXPECT_EQ(FillEmployeeArray(session), 3);
+  EXPECT_EQ(Listed(), QStringList({"2", "3", "1"}));
+  EXPECT_EQ(session.EmpArray.size(), 4u);
+}
+
+TEST_F(EmployeesTest, OnlyCurrentHiredEmployeesShownInTheWageBookAreListed) {
+  Address(1, true, "x", "y", "a", "b");
+  Address(2, false, "x", "y", "a", "b");
+  Employee(1, "2");                                        // address not shown in the wage book
+  Employee(2, "1", "#03/04/2019#", "#01/01/2020#");        // finished
+  Employee(3, "1", "Null");                                // never hired
+  Employee(4, "1", "#12/30/1899#");                        // hired on the zero date
+  Employee(5, "1", "#03/04/2019#", "#12/30/1899#");        // the zero date is no finishing date
+  Employee(6, "Null");                                     // no address at all
+  Employee(7, "9");                                        // an address that does not exist
+  EXPECT_EQ(FillEmployeeArray(session), 1);
+  EXPECT_EQ(Listed(), QStringList({"5"}));
+}
+
+TEST_F(EmployeesTest, EveryFieldOfTheRecordIsFilledAndNullsKeepTheFreshValues) {
+  Address(1, true, "x", "y", "a", "b");
+  Exec(WagePath(temp), "INSERT INTO Employees (EmployeeID, AddressID, EmployeeTypeID, TaxTypeID, PayIntervalID, Birthdate, "
+                      "IRDNumber, PayRate, YearlyTotal, DateHired, TaxCode, KiwiSaverStartDate, KiwiSaverEnrolID, "
+                      "KiwiSaverEnrolled, KiwiSaverEmployerRateID, ExcludeIR348) VALUES (7, 1, 901, 901, 4, #05/06/1990#, "
+                      "'111-222-301', 29.5, 61360, #03/04/2019#, 'M SL', #03/04/2019#, 2, True, 7, True)");
+  ASSERT_EQ(FillEmployeeArray(session), 1);
+  const EmployeeRec& e = session.EmpArray[1];
+  EXPECT_EQ(e.EmployeeID, 7);
+  EXPECT_EQ(e.AddressID, 1);
+  EXPECT_EQ(e.Birthdate, vb::DateSerial(1990, 5, 6));
+  EXPECT_EQ(e.EmployeeTypeID, 901);
+  EXPECT_EQ(e.DateHired, vb::DateSerial(2019, 3, 4));
+  EXPECT_EQ(e.DateFinished, vb::Date{});
+  EXPECT_EQ(e.PayRate, vb::Currency::FromRaw(295000));
+  EXPECT_EQ(e.YearlyTotal, vb::Currency::FromRaw(613600000));
+  EXPECT_EQ(e.PayIntervalID, 4);
+  EXPECT_EQ(e.TaxTypeID, 901);
+  EXPECT_EQ(e.IRDNumber, "111-222-301");
+  EXPECT_EQ(e.EmployeeType, "Shepherd");
+  EXPECT_EQ(e.UnitOfPay, "Hour");
+  EXPECT_EQ(e.TaxName, "Main");
+  EXPECT_EQ(e.TaxCode, "M SL");
+  EXPECT_TRUE(e.KiwiSaverEnrolled);
+  EXPECT_EQ(e.KiwiSaverEnrolID, 2);
+  EXPECT_EQ(e.KiwiSaverStartDate, vb::DateSerial(2019, 3, 4));
+  EXPECT_EQ(e.KiwiSaverEmployerRateID, 7);
+  EXPECT_TRUE(e.ExcludeIR348);
+}
+
+TEST_F(EmployeesTest, AnUnreadableFarmDatabaseGivesNoneAndOneReport) {
+  Address(1, true, "x", "y", "a", "b");
+  Employee(1, "1");
+  ASSERT_TRUE(QFile::remove(FarmPath(temp)));
+  temp.WriteFile("public/data/Farm32.mdb", "not a database");
+  suite::ScopedComponents components;
+  EXPECT_EQ(FillEmployeeArray(session), 0);
+  EXPECT_EQ(session.EmpCount(), 0);
+  ASSERT_EQ(components.errorLog.Reports().size(), 1u);
+  EXPECT_TRUE(components.errorLog.Reports()[0].sourceAndProcedure.endsWith("FillEmployeeArray"));
+}
+
+TEST_F(EmployeesTest, ComboHoldsTheListWithEmployeeIdsAndSelectsTheFirst) {
+  Address(1, true, "x", "y", "Ann", "Able");
+  Address(2, true, "x", "y", "Bob", "Baker");
+  Employee(11, "2");
+  Employee(12, "1");
+  FillEmployeeArray(session);
+  forms::Form window;
+  const WageControls c = BuildWageControls(&window);
+  int clicks = 0;
+  QObject::connect(c.cboEmployee, &forms::ComboBox::Click, [&] { ++clicks; });
+  FillEmployeeCombo(session, c);
+  ASSERT_EQ(c.cboEmployee->ListCount(), 2);
+  EXPECT_EQ(c.cboEmployee->List(0), "Able, Ann");
+  EXPECT_EQ(c.cboEmployee->ItemData(0), 12);
+  EXPECT_EQ(c.cboEmployee->List(1), "Baker, Bob");
+  EXPECT_EQ(c.cboEmployee->ItemData(1), 11);
+  EXPECT_EQ(c.cboEmployee->ListIndex(), 0);
+  EXPECT_EQ(clicks, 1);
+
+  // No employee: the combo is left empty and nothing is selected.
+  Exec(WagePath(temp), "DELETE FROM Employees");
+  EXPECT_EQ(FillEmployeeArray(session), 0);
+  FillEmployeeCombo(session, c);
+  EXPECT_EQ(c.cboEmployee->ListCount(), 0);
+  EXPECT_EQ(clicks, 1);
+}
+
+class CheckEmployeeTableTest : public EmployeesTest {};
+
+TEST_F(CheckEmployeeTableTest, ExplainsWhyNobodyCanBeListed) {
+  EXPECT_EQ(CheckEmployeeTable(),
+            "Tick the 'Show in Rovevudo' box and enter at least the hired date\r\n"
+            "No employees who have been hired and are still working");
+  Address(1, false, "x", "y", "a", "b");
+  Employee(1, "1");
+  EXPECT_EQ(CheckEmployeeTable(),
+            "Tick the 'Show in Rovevudo' box and enter at least the hired date\r\n"
+            "There are no current employees in the Address Book");
+  Exec(FarmPath(temp), "UPDATE Addresses SET WageFlag = True");
+  EXPECT_EQ(CheckEmployeeTable(), "");
+}
+
+TEST_F(CheckEmployeeTableTest, RowsWithoutAnAddressAreLeftOut) {
+  Address(1, true, "x", "y", "a", "b");
+  Employee(1, "Null");
+  EXPECT_EQ(CheckEmployeeTable(),
+            "Tick the 'Show in Rovevudo' box and enter at least the hired date\r\n"
+            "There are no current employees in the Address Book");
+  Employee(2, "1");
+  EXPECT_EQ(CheckEmployeeTable(), "");
+}
+
+TEST_F(CheckEmployeeTableTest, AFailureIsReportedAndNeverLooksLikeSuccess) {
+  Address(1, true, "x", "y", "a", "b");
+  Employee(1, "1");
+  CloseWageDatabase(session);
+  ASSERT_TRUE(QFile::remove(FarmPath(temp)));
+  suite::ScopedComponents components;
+  const QString result = CheckEmployeeTable();
+  ASSERT_EQ(components.errorLog.Reports().size(), 1u);
+  EXPECT_TRUE(components.errorLog.Reports()[0].sourceAndProcedure.endsWith(" CheckEmployeeTable"));
+  EXPECT_TRUE(result.startsWith("The employee list could not be checked\r\n")) << result.toStdString();
+  EXPECT_GT(result.size(), QString("The employee list could not be checked\r\n").size());
+}
+
+}  // namespace
+}  // namespace wagebook

@@ -1,0 +1,34 @@
+// A stand-in for the address book in the wage book's tests. It appends "start <pid> <arguments>"
+// to the file named by KORIMO_STANDIN_RECORD, then (after KORIMO_STANDIN_DELAY_MS, default 0)
+// shows a window titled KORIMO_STANDIN_TITLE (default "Address Book") on the link, records
+// "activate" when it is brought forward, and ends when closed or after 60 seconds.
+#include "platform/link/WindowEndpoint.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+
+void Record(const QString& line) {
+  QFile file(qEnvironmentVariable("KORIMO_STANDIN_RECORD"));
+  if (file.open(QIODevice::WriteOnly | QIODevice::Append)) file.write((line + QLatin1Char('\n')).toUtf8());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  Record(QStringLiteral("start %1 %2").arg(QCoreApplication::applicationPid()).arg(app.arguments().mid(1).join(QLatin1Char('|'))));
+  const QString title = qEnvironmentVariable("KORIMO_STANDIN_TITLE", QStringLiteral("Address Book"));
+  QWidget window;
+  window.setWindowTitle(title);
+  QTimer::singleShot(qEnvironmentVariableIntValue("KORIMO_STANDIN_DELAY_MS"), &window, [&window, title] {
+    window.show();
+    auto* endpoint = new krlink::WindowEndpoint(&window, title);
+    QObject::connect(endpoint, &krlink::WindowEndpoint::ActivateRequested, [] { Record(QStringLiteral("activate")); });
+  });
+  QTimer::singleShot(60000, &app, &QCoreApplication::quit);
+  return app.exec();
+}
