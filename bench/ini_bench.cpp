@@ -89,4 +89,40 @@ void BM_GetPayeAccount(benchmark::State& state) {
 }
 BENCHMARK(BM_GetPayeAccount)->Iterations(kReads);
 
+// A file changed just before it is read, as after the settings program saves it: nothing of an
+// earlier read can serve. Each round writes the file anew (untimed), then reads the key through
+// ReadIni and, after writing again, through a plain read; the counters give both and their ratio.
+void RewriteIni(const QString& path, int round) {
+  QFile f(path);
+  f.open(QIODevice::ReadWrite);
+  QByteArray all = f.readAll();
+  const qsizetype at = all.indexOf("PAYEFreq=");
+  all[at + 9] = static_cast<char>('1' + round % 2);
+  f.seek(0);
+  f.write(all);
+  f.close();
+}
+
+void BM_ReadIniFreshFile(benchmark::State& state) {
+  const QString path = Fixture().path;
+  using Clock = std::chrono::steady_clock;
+  double ini = 0;
+  double plain = 0;
+  int round = 0;
+  for (auto _ : state) {
+    RewriteIni(path, ++round);
+    auto start = Clock::now();
+    benchmark::DoNotOptimize(ReadIni("TAX", "PAYEFreq", path));
+    ini += std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+    RewriteIni(path, ++round);
+    start = Clock::now();
+    benchmark::DoNotOptimize(PlainRead(path));
+    plain += std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+  }
+  state.counters["ns_per_read"] = ini / state.iterations();
+  state.counters["ns_per_plain_read"] = plain / state.iterations();
+  state.counters["ratio_to_plain_read"] = ini / plain;
+}
+BENCHMARK(BM_ReadIniFreshFile)->Iterations(kReads);
+
 }  // namespace

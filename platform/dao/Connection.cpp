@@ -128,9 +128,11 @@ void Connection::Close() {
 
 sqlite3_stmt* Connection::Prepare(const QString& sql, const QString& source) {
   if (!db_) RaiseDao(kErrObjectInvalid, source);
-  // A caller that runs the same text again (rows added one after another) passes the very same
-  // string: no hashing needed.
-  if (lastStatement_ && sql.constData() == lastSql_.constData() && sql.size() == lastSql_.size()) return lastStatement_;
+  // A caller that runs the same text again (rows added or found one after another) needs no
+  // hashing: the texts are compared, at once when they share their data.
+  if (lastStatement_ && sql.size() == lastSql_.size() &&
+      (sql.constData() == lastSql_.constData() || sql == lastSql_))
+    return lastStatement_;
   const auto it = statements_.constFind(sql);
   if (it != statements_.constEnd()) {
     lastSql_ = it.key();

@@ -1,11 +1,16 @@
 #pragma once
 // What the object model's handles share (internal).
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
+#include <algorithm>
+#include <bit>
 #include <climits>
+#include <cstdint>
 #include <string>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/dao/Catalog.h"
@@ -118,39 +123,100 @@ struct BaseTable {
 
 constexpr qint64 kNoRow = LLONG_MIN;
 
-// A growing array kept in blocks of fixed size: adding never moves what is there, and blocks
-// come from the ordinary heap, not from fresh pages of memory that must first be cleared. Many
-// rows are then read in without copying or page faults as the array grows.
+// A growing array kept in blocks that never move: small ones first (a recordset of a few rows
+// costs a few hundred bytes), then blocks of a fixed size taken from the ordinary heap rather
+// than from fresh pages of memory that must first be cleared. Many rows are then read in
+// without copying or page faults as the array grows.
 template <typename T>
 class BlockArray {
  public:
-  static constexpr size_t kShift = 12;
+  static constexpr size_t kFirst = 16;      // entries of the first block; each next one doubles
+  static constexpr size_t kShift = 12;      // up to blocks of 4,096 entries
   static constexpr size_t kBlock = size_t{1} << kShift;
   static constexpr size_t kMask = kBlock - 1;
+  static constexpr size_t kSmallBlocks = 9;  // 16, 16, 32 ... 2,048: together one full block
 
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
   void push_back(T value) {
-    if ((size_ & kMask) == 0 && (size_ >> kShift) == blocks_.size()) blocks_.emplace_back(new T[kBlock]);
-    blocks_[size_ >> kShift][size_ & kMask] = std::move(value);
+    const auto [block, offset] = Locate(size_);
+    if (block == blocks_.size()) blocks_.emplace_back(new T[BlockSize(block)]);
+    blocks_[block][offset] = std::move(value);
     ++size_;
   }
   // Grows to `n` entries, the new ones `value`.
   void resize(size_t n, const T& value) {
     while (size_ < n) push_back(value);
   }
-  T& operator[](size_t i) { return blocks_[i >> kShift][i & kMask]; }
-  const T& operator[](size_t i) const { return blocks_[i >> kShift][i & kMask]; }
+  T& operator[](size_t i) {
+    const auto [block, offset] = Locate(i);
+    return blocks_[block][offset];
+  }
+  const T& operator[](size_t i) const {
+    const auto [block, offset] = Locate(i);
+    return blocks_[block][offset];
+  }
   T& back() { return (*this)[size_ - 1]; }
+  // The heap this array holds.
+  size_t Bytes() const {
+    size_t bytes = blocks_.capacity() * sizeof(void*);
+    for (size_t b = 0; b < blocks_.size(); ++b) bytes += BlockSize(b) * sizeof(T);
+    return bytes;
+  }
 
  private:
+  static size_t BlockSize(size_t block) {
+    if (block == 0) return kFirst;
+    return block < kSmallBlocks ? kFirst << (block - 1) : kBlock;
+  }
+  static std::pair<size_t, size_t> Locate(size_t i) {
+    if (i >= kBlock) [[likely]] {
+      const size_t j = i - kBlock;
+      return {kSmallBlocks + (j >> kShift), j & kMask};
+    }
+    if (i < kFirst) return {0, i};
+    const auto block = static_cast<size_t>(std::bit_width(i / kFirst));
+    return {block, i - (kFirst << (block - 1))};
+  }
   std::vector<std::unique_ptr<T[]>> blocks_;
   size_t size_ = 0;
 };
 
-// The values of one column of a recordset's rows, kept in their plain form (a snapshot of
-// many rows is then a few flat arrays rather than one Variant per cell); texts are converted
-// once, when read in, and shared with every Variant read from them.
+// Texts kept as their UTF-8 bytes, each after its length, in chunks that never move: a
+// recordset's texts cost their bytes and little more, and go in one step with their chunks.
+class TextArena {
+ public:
+  // Where the copy of `bytes` starts (its length first).
+  const char* Add(const char* bytes, size_t size);
+  static QString Text(const char* at) {
+    size_t size;
+    const char* bytes = Read(at, &size);
+    return QString::fromUtf8(bytes, static_cast<qsizetype>(size));
+  }
+  // The bytes and their count.
+  static const char* Read(const char* at, size_t* size) {
+    const auto* p = reinterpret_cast<const unsigned char*>(at);
+    size_t n = 0;
+    int shift = 0;
+    while (*p & 0x80) {
+      n |= static_cast<size_t>(*p++ & 0x7f) << shift;
+      shift += 7;
+    }
+    *size = n | (static_cast<size_t>(*p++) << shift);
+    return reinterpret_cast<const char*>(p);
+  }
+  size_t Bytes() const { return bytes_; }
+
+ private:
+  std::vector<std::unique_ptr<char[]>> chunks_;
+  size_t used_ = 0;      // in the last chunk
+  size_t capacity_ = 0;  // of the last chunk
+  size_t bytes_ = 0;
+};
+
+// The values of one column of a recordset's rows, kept in their plain form at the field type's
+// own width (a snapshot of many rows is then a few flat arrays rather than one Variant per cell);
+// texts are kept as UTF-8 and made into a string when a field is read.
 class ColumnStore {
  public:
   explicit ColumnStore(int type);
@@ -159,31 +225,44 @@ class ColumnStore {
   void AppendNull();
   // Here, so that reading a snapshot's field is one call.
   vb::Variant At(size_t row) const {
-    if (IsNull(row)) return vb::Variant::Null();
-    switch (type_) {
-      case dbBoolean: return vb::Variant(integers_[row] != 0);
-      case dbByte: return vb::Variant(static_cast<std::uint8_t>(integers_[row]));
-      case dbInteger: return vb::Variant(static_cast<std::int16_t>(integers_[row]));
-      case dbLong: return vb::Variant(static_cast<std::int32_t>(integers_[row]));
-      case dbCurrency: return vb::Variant(vb::Currency::FromRaw(integers_[row]));
-      case dbSingle: return vb::Variant(static_cast<float>(reals_[row]));
-      case dbDouble: return vb::Variant(reals_[row]);
-      case dbDate: return vb::Variant(vb::Date{reals_[row]});
+    switch (kind_) {
+      case Kind::Text: {
+        const char* at = text_[row];
+        return at ? vb::Variant(TextArena::Text(at)) : vb::Variant::Null();
+      }
+      case Kind::Other: return others_[row];
       default: break;
     }
-    if (kind_ != Kind::Text) return others_[row];
-    return vb::Variant(text_[row]);
+    if (IsNull(row)) return vb::Variant::Null();
+    switch (kind_) {
+      case Kind::Int8: return type_ == dbBoolean ? vb::Variant(int8_[row] != 0) : vb::Variant(static_cast<std::uint8_t>(int8_[row]));
+      case Kind::Int16: return vb::Variant(int16_[row]);
+      case Kind::Int32: return vb::Variant(int32_[row]);
+      case Kind::Int64: return vb::Variant(vb::Currency::FromRaw(int64_[row]));
+      case Kind::Float: return vb::Variant(float_[row]);
+      case Kind::Double: return type_ == dbDate ? vb::Variant(vb::Date{double_[row]}) : vb::Variant(double_[row]);
+      default: return vb::Variant::Null();
+    }
   }
+  // Binds the value of `row` as it is stored (texts as their UTF-8 bytes, which must outlive the
+  // statement's use of them).
+  void Bind(sqlite3_stmt* stmt, int index, size_t row) const;
+  size_t Bytes() const;
 
  private:
-  enum class Kind { Integer, Real, Text, Other };
+  enum class Kind { Int8, Int16, Int32, Int64, Float, Double, Text, Other };
   bool IsNull(size_t row) const { return row < null_.size() && null_[row] != 0; }
   int type_;
   Kind kind_;
   size_t size_ = 0;
-  BlockArray<qint64> integers_;
-  BlockArray<double> reals_;
-  BlockArray<QString> text_;
+  BlockArray<std::int8_t> int8_;
+  BlockArray<std::int16_t> int16_;
+  BlockArray<std::int32_t> int32_;
+  BlockArray<qint64> int64_;
+  BlockArray<float> float_;
+  BlockArray<double> double_;
+  BlockArray<const char*> text_;     // nullptr: Null
+  TextArena arena_;
   BlockArray<vb::Variant> others_;
   BlockArray<char> null_;           // up to the last Null only: most columns have none
 };
@@ -196,8 +275,33 @@ struct RowSet {
   int baseCount = 0;                  // rowids per row
   BlockArray<qint64> rowids;          // row-major
   BlockArray<char> deleted;
+  std::vector<int> deletedSlots;      // the same, in order: counting live rows costs no walk
   int initialCount = 0;
+  // The first base table's row ids rise from slot to slot (a table read in its own order):
+  // a row id's slot is then found by halving.
+  bool ascending = true;
   int Size() const { return static_cast<int>(deleted.size()); }
+  int DeletedBefore(int slot) const {
+    return static_cast<int>(std::lower_bound(deletedSlots.begin(), deletedSlots.end(), slot) - deletedSlots.begin());
+  }
+  int LiveCount() const { return Size() - static_cast<int>(deletedSlots.size()); }
+  void MarkDeleted(int slot);
+  int AppendRow(const qint64* keys);  // the new slot
+  // The slot whose row ids are `keys` (baseCount of them), or -1.
+  int SlotOf(const qint64* keys);
+  qint64 FirstKey(int slot) const { return rowids[static_cast<size_t>(slot) * static_cast<size_t>(baseCount)]; }
+  size_t Bytes() const;
+
+ private:
+  bool SameKeys(int slot, const qint64* keys) const;
+  void MapKeys();
+  // Slots by first row id, made on the first look-up: a table's row ids are mostly dense, so a
+  // plain array indexed by row id serves; otherwise the ids sorted with their slots.
+  std::vector<int> dense_;  // by row id - denseBase_; -1 none
+  qint64 denseBase_ = 0;
+  std::vector<std::pair<qint64, int>> byKey_;  // for slots below keyed_
+  int keyed_ = 0;
+  bool mapped_ = false;
 };
 
 // Rows of a dynaset read ahead from their base tables in one read: they serve until anything
@@ -234,6 +338,7 @@ struct RecordsetState {
   QString name;
   QString selectSql;   // without the index's ORDER BY
   QString orderBy;     // the current index's order (table-type)
+  QString table;       // opened on a table: its name, quoted (its rows' keys are read alone)
   std::vector<Column> columns;
   std::vector<BaseTable> bases;
   std::vector<jet::OutputColumn> outputColumns;  // for criteria
@@ -255,6 +360,21 @@ struct RecordsetState {
   int lastModified = -1;
   bool noMatch = false;
   QString index;
+  // Seek's statements, made once per comparison and number of keys for the current index.
+  std::vector<std::pair<int, int>> seekFields;  // column and type of each index field
+  QHash<int, QString> seekSql;
+  // The last UPDATE text and the columns it sets.
+  std::vector<char> updateMask;
+  QString updateSql;
+  // The slots the last Find criteria matched, while they hold (as rows read ahead hold).
+  struct FindMatches {
+    QString criteria;
+    std::vector<int> rows;  // their slots, in order
+    quint32 serial = 0;
+    int size = 0;
+    quint64 stamp = 0;
+    qint64 readAt = 0;
+  } found;
 
   Connection& Conn() {
     if (closed) RaiseDao(kErrObjectInvalid, kRecordsetSource);

@@ -32,33 +32,62 @@ namespace {
 
 namespace detail {
 
+const char* TextArena::Add(const char* bytes, size_t size) {
+  unsigned char length[10];
+  size_t n = 0;
+  for (size_t v = size; ; v >>= 7) {
+    length[n++] = static_cast<unsigned char>((v & 0x7f) | (v > 0x7f ? 0x80 : 0));
+    if (v <= 0x7f) break;
+  }
+  const size_t need = n + size;
+  if (used_ + need > capacity_) {
+    // Chunks grow from a few hundred bytes to 64 KB, so that a small recordset stays small and a
+    // large one is a few hundred heap blocks; a longer text gets a chunk of its own.
+    constexpr size_t kFirstChunk = 256;
+    constexpr size_t kLargestChunk = 64 * 1024;
+    const size_t next = chunks_.empty() ? kFirstChunk : std::min(capacity_ * 2, kLargestChunk);
+    capacity_ = std::max(next, need);
+    chunks_.emplace_back(new char[capacity_]);
+    bytes_ += capacity_;
+    used_ = 0;
+  }
+  char* at = chunks_.back().get() + used_;
+  std::memcpy(at, length, n);
+  if (size) std::memcpy(at + n, bytes, size);
+  used_ += need;
+  return at;
+}
+
 ColumnStore::ColumnStore(int type) : type_(type) {
   switch (type) {
     case dbBoolean:
-    case dbByte:
-    case dbInteger:
-    case dbLong:
-    case dbCurrency: kind_ = Kind::Integer; break;
-    case dbSingle:
+    case dbByte: kind_ = Kind::Int8; break;
+    case dbInteger: kind_ = Kind::Int16; break;
+    case dbLong: kind_ = Kind::Int32; break;
+    case dbCurrency: kind_ = Kind::Int64; break;
+    case dbSingle: kind_ = Kind::Float; break;
     case dbDouble:
-    case dbDate: kind_ = Kind::Real; break;
+    case dbDate: kind_ = Kind::Double; break;
     case dbText:
-    case dbMemo:
-    case dbGUID: kind_ = Kind::Text; break;
+    case dbMemo: kind_ = Kind::Text; break;
     default: kind_ = Kind::Other; break;
   }
 }
 
 void ColumnStore::AppendNull() {
-  null_.resize(size_ + 1, 0);
-  null_.back() = 1;
   ++size_;
   switch (kind_) {
-    case Kind::Integer: integers_.push_back(0); break;
-    case Kind::Real: reals_.push_back(0); break;
-    case Kind::Text: text_.push_back(QString()); break;
-    case Kind::Other: others_.push_back(vb::Variant::Null()); break;
+    case Kind::Text: text_.push_back(nullptr); return;
+    case Kind::Other: others_.push_back(vb::Variant::Null()); return;
+    case Kind::Int8: int8_.push_back(0); break;
+    case Kind::Int16: int16_.push_back(0); break;
+    case Kind::Int32: int32_.push_back(0); break;
+    case Kind::Int64: int64_.push_back(0); break;
+    case Kind::Float: float_.push_back(0); break;
+    case Kind::Double: double_.push_back(0); break;
   }
+  null_.resize(size_, 0);
+  null_.back() = 1;
 }
 
 [[gnu::always_inline]] inline void ColumnStore::Append(sqlite3_stmt* stmt, int column) {
@@ -72,16 +101,139 @@ void ColumnStore::AppendNull() {
   }
   ++size_;
   switch (kind_) {
-    case Kind::Integer: integers_.push_back(WholeNumber(value, storage, type_)); break;
-    case Kind::Real: reals_.push_back(sqlite3_value_double(value)); break;
+    case Kind::Int8: int8_.push_back(static_cast<std::int8_t>(WholeNumber(value, storage, type_))); break;
+    case Kind::Int16: int16_.push_back(static_cast<std::int16_t>(WholeNumber(value, storage, type_))); break;
+    case Kind::Int32: int32_.push_back(static_cast<std::int32_t>(WholeNumber(value, storage, type_))); break;
+    case Kind::Int64: int64_.push_back(WholeNumber(value, storage, type_)); break;
+    case Kind::Float: float_.push_back(static_cast<float>(sqlite3_value_double(value))); break;
+    case Kind::Double: double_.push_back(sqlite3_value_double(value)); break;
     case Kind::Text: {
-      // Made into a QString once: reading it then shares it rather than converting again.
       const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
-      text_.push_back(QString::fromUtf8(text, sqlite3_value_bytes(value)));
+      text_.push_back(arena_.Add(text, static_cast<size_t>(sqlite3_value_bytes(value))));
       break;
     }
     case Kind::Other: others_.push_back(ReadColumn(stmt, column, type_)); break;
   }
+}
+
+void ColumnStore::Bind(sqlite3_stmt* stmt, int index, size_t row) const {
+  if (kind_ == Kind::Text) {
+    if (const char* at = text_[row]) {
+      size_t size;
+      const char* bytes = TextArena::Read(at, &size);
+      sqlite3_bind_text(stmt, index, bytes, static_cast<int>(size), SQLITE_STATIC);
+    } else {
+      sqlite3_bind_null(stmt, index);
+    }
+    return;
+  }
+  BindValue(stmt, index, At(row));
+}
+
+size_t ColumnStore::Bytes() const {
+  return int8_.Bytes() + int16_.Bytes() + int32_.Bytes() + int64_.Bytes() + float_.Bytes() + double_.Bytes() +
+         text_.Bytes() + arena_.Bytes() + others_.Bytes() + null_.Bytes();
+}
+
+void RowSet::MarkDeleted(int slot) {
+  if (deleted[static_cast<size_t>(slot)]) return;
+  deleted[static_cast<size_t>(slot)] = 1;
+  deletedSlots.insert(std::lower_bound(deletedSlots.begin(), deletedSlots.end(), slot), slot);
+}
+
+int RowSet::AppendRow(const qint64* keys) {
+  const int slot = Size();
+  if (baseCount > 0 && (keys[0] == kNoRow || (slot > 0 && !(keys[0] > FirstKey(slot - 1))))) ascending = false;
+  for (int b = 0; b < baseCount; ++b) rowids.push_back(keys[b]);
+  deleted.push_back(0);
+  if (mapped_ && baseCount > 0) {
+    const qint64 at = keys[0] - denseBase_;
+    if (!dense_.empty() && keys[0] != kNoRow && at >= 0 && at < static_cast<qint64>(dense_.size()) + 4096) {
+      if (at >= static_cast<qint64>(dense_.size())) dense_.resize(static_cast<size_t>(at) + 1, -1);
+      if (dense_[static_cast<size_t>(at)] < 0 && keyed_ == slot) {
+        dense_[static_cast<size_t>(at)] = slot;
+        keyed_ = slot + 1;
+      }
+    }
+  }
+  return slot;
+}
+
+bool RowSet::SameKeys(int slot, const qint64* keys) const {
+  for (int b = 0; b < baseCount; ++b)
+    if (rowids[static_cast<size_t>(slot) * static_cast<size_t>(baseCount) + static_cast<size_t>(b)] != keys[b])
+      return false;
+  return true;
+}
+
+void RowSet::MapKeys() {
+  const int n = Size();
+  mapped_ = true;
+  dense_.clear();
+  byKey_.clear();
+  qint64 lo = LLONG_MAX;
+  qint64 hi = LLONG_MIN;
+  bool unique = baseCount == 1;
+  for (int i = 0; i < n; ++i) {
+    const qint64 k = FirstKey(i);
+    if (k == kNoRow) unique = false;
+    lo = std::min(lo, k);
+    hi = std::max(hi, k);
+  }
+  // Dense: at most twice as many entries as rows.
+  if (unique && n > 0 && hi - lo < 2 * static_cast<qint64>(n) + 1024) {
+    denseBase_ = lo;
+    dense_.assign(static_cast<size_t>(hi - lo + 1), -1);
+    for (int i = 0; i < n; ++i) {
+      int& entry = dense_[static_cast<size_t>(FirstKey(i) - lo)];
+      if (entry < 0) entry = i;
+    }
+  } else {
+    byKey_.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) byKey_.emplace_back(FirstKey(i), i);
+    std::sort(byKey_.begin(), byKey_.end());
+  }
+  keyed_ = n;
+}
+
+int RowSet::SlotOf(const qint64* keys) {
+  const int n = Size();
+  if (baseCount == 0 || n == 0) return -1;
+  const qint64 key = keys[0];
+  if (!mapped_ && ascending && baseCount == 1) {
+    int lo = 0;
+    int hi = n;
+    while (lo < hi) {
+      const int mid = lo + (hi - lo) / 2;
+      if (FirstKey(mid) < key) lo = mid + 1;
+      else hi = mid;
+    }
+    return lo < n && FirstKey(lo) == key ? lo : -1;
+  }
+  // Slots added since the keys were mapped are few: they are looked through, until there are
+  // enough of them to map them in too.
+  if (!mapped_ || n - keyed_ > std::max(64, keyed_ / 8)) MapKeys();
+  if (!dense_.empty()) {
+    const qint64 at = key - denseBase_;
+    if (key != kNoRow && at >= 0 && at < static_cast<qint64>(dense_.size())) {
+      const int slot = dense_[static_cast<size_t>(at)];
+      if (slot >= 0) return slot;
+    }
+  } else {
+    for (auto it = std::lower_bound(byKey_.begin(), byKey_.end(), std::make_pair(key, INT_MIN));
+         it != byKey_.end() && it->first == key; ++it)
+      if (SameKeys(it->second, keys)) return it->second;
+  }
+  for (int i = keyed_; i < n; ++i)
+    if (FirstKey(i) == key && SameKeys(i, keys)) return i;
+  return -1;
+}
+
+size_t RowSet::Bytes() const {
+  size_t bytes = rowids.Bytes() + deleted.Bytes() + byKey_.capacity() * sizeof(byKey_[0]) + dense_.capacity() * sizeof(int) +
+                 deletedSlots.capacity() * sizeof(int);
+  for (const ColumnStore& c : stored) bytes += c.Bytes() + sizeof(ColumnStore);
+  return bytes;
 }
 
 namespace {
@@ -115,20 +267,31 @@ void LoadRows(RecordsetState& s) {
   for (int c : storedColumns) rows->stored.emplace_back(s.columns[c].type);
   rows->baseCount = s.type == dbOpenSnapshot ? 0 : static_cast<int>(s.bases.size());
   Connection& conn = s.Conn();
-  Statement q(conn, s.selectSql + s.orderBy, kRecordsetSource);
+  // A table's keyed recordset keeps nothing but its rows' keys: read those alone, in the table's
+  // own order unless an index orders them (SQLite would otherwise read them from the smallest
+  // index, in its order).
+  const bool keysOnly = !s.table.isEmpty() && rows->baseCount == 1 && storedColumns.empty();
+  Statement q(conn,
+              keysOnly ? QStringLiteral("SELECT _rowid_ FROM ") + s.table +
+                             (s.orderBy.isEmpty() ? QStringLiteral(" ORDER BY _rowid_") : s.orderBy)
+                       : s.selectSql + s.orderBy,
+              kRecordsetSource);
   sqlite3_stmt* h = q.Handle();
+  std::vector<qint64> keys(static_cast<size_t>(rows->baseCount));
   while (q.Step()) {
     for (size_t k = 0; k < storedColumns.size(); ++k) rows->stored[k].Append(h, storedColumns[k]);
     for (int b = 0; b < rows->baseCount; ++b) {
-      const int rc = s.bases[b].rowidColumn;
+      const int rc = keysOnly ? 0 : s.bases[b].rowidColumn;
       sqlite3_value* rowid = rc < 0 ? nullptr : sqlite3_column_value(h, rc);
-      rows->rowids.push_back(!rowid || sqlite3_value_type(rowid) == SQLITE_NULL ? kNoRow : sqlite3_value_int64(rowid));
+      keys[static_cast<size_t>(b)] =
+          !rowid || sqlite3_value_type(rowid) == SQLITE_NULL ? kNoRow : sqlite3_value_int64(rowid);
     }
-    rows->deleted.push_back(0);
+    rows->AppendRow(keys.data());
   }
   rows->initialCount = rows->Size();
   s.rows = std::move(rows);
   s.fetched.Clear();
+  s.found = {};
   s.loadedSlot = -1;
   s.editMode = dbEditNone;
   s.maxVisited = -1;
@@ -275,21 +438,6 @@ int FetchedRow(RecordsetState& s, int slot, int step, bool fresh) {
   return s.fetched.found[static_cast<size_t>(row)] ? row : -1;
 }
 
-// The values of one row, read fresh from its base tables; false when the row is gone.
-bool ReadSlot(RecordsetState& s, int slot, int step, std::vector<vb::Variant>& out) {
-  const RowSet& rows = *s.rows;
-  if (rows.baseCount == 0) {
-    out.assign(s.columns.size(), vb::Variant::Null());
-    for (size_t c = 0; c < s.columns.size(); ++c) out[c] = rows.stored[s.columns[c].stored].At(slot);
-    return true;
-  }
-  const int row = FetchedRow(s, slot, step, false);
-  if (row < 0) return false;
-  const auto begin = s.fetched.values.begin() + static_cast<std::ptrdiff_t>(row * s.columns.size());
-  out.assign(begin, begin + static_cast<std::ptrdiff_t>(s.columns.size()));
-  return true;
-}
-
 [[noreturn, gnu::noinline, gnu::cold]] void RaiseNotCurrent(const RecordsetState& s) {
   if (s.pos < 0 || s.pos >= s.rows->Size()) RaiseDao(kErrNoCurrentRecord, kRecordsetSource);
   RaiseDao(kErrRecordDeleted, kRecordsetSource);
@@ -328,43 +476,150 @@ QByteArray MakeBookmark(const RecordsetState& s, int slot) {
   return b;
 }
 
-int SlotOfRowid(RecordsetState& s, qint64 rowid) {
-  const RowSet& rows = *s.rows;
-  for (int i = 0; i < rows.Size(); ++i)
-    if (rows.rowids[static_cast<size_t>(i) * rows.baseCount] == rowid) return i;
-  return -1;
-}
-
 int AppendSlot(RecordsetState& s, const std::vector<qint64>& rowids) {
   RowSet& rows = *s.rows;
   for (ColumnStore& store : rows.stored) store.AppendNull();
-  for (int b = 0; b < rows.baseCount; ++b) rows.rowids.push_back(rowids[b]);
-  rows.deleted.push_back(0);
-  return rows.Size() - 1;
+  return rows.AppendRow(rowids.data());
+}
+
+// The criteria's SQL with each column reference ?k replaced by `name(column)`; quoted texts and
+// names are left as they are.
+template <typename Name>
+QString WithColumns(const jet::CriteriaTranslation& ct, Name name) {
+  const QString& in = ct.sqlExpr;
+  QString out;
+  out.reserve(in.size() + 16 * static_cast<qsizetype>(ct.columnRefs.size()));
+  for (qsizetype i = 0; i < in.size();) {
+    const QChar c = in[i];
+    if (c == u'\'' || c == u'"' || c == u'[' || c == u'`') {
+      const QChar close = c == u'[' ? QChar(u']') : c;
+      qsizetype j = i + 1;
+      while (j < in.size()) {
+        if (in[j] == close) {
+          if (close == u']' || j + 1 >= in.size() || in[j + 1] != close) break;
+          ++j;  // a doubled quote stands for itself
+        }
+        ++j;
+      }
+      out += QStringView(in).mid(i, j + 1 - i);
+      i = j + 1;
+      continue;
+    }
+    if (c == u'?' && i + 1 < in.size() && in[i + 1].isDigit()) {
+      qsizetype j = i + 1;
+      int k = 0;
+      while (j < in.size() && in[j].isDigit()) k = k * 10 + in[j++].digitValue();
+      out += name(ct.columnRefs.at(static_cast<size_t>(k - 1)));
+      i = j;
+      continue;
+    }
+    out += c;
+    ++i;
+  }
+  return out;
+}
+
+// Snapshots: the criteria tried on each kept row in turn, through one prepared statement.
+int FindKept(RecordsetState& s, const jet::CriteriaTranslation& ct, int start, int step) {
+  const RowSet& rows = *s.rows;
+  Statement q(s.Conn(), QStringLiteral("SELECT CASE WHEN (%1) THEN 1 ELSE 0 END").arg(ct.sqlExpr), kRecordsetSource);
+  sqlite3_stmt* h = q.Handle();
+  std::vector<const ColumnStore*> stores;
+  for (int column : ct.columnRefs) stores.push_back(&rows.stored[static_cast<size_t>(s.columns[column].stored)]);
+  for (int i = start; i >= 0 && i < rows.Size(); i += step) {
+    if (rows.deleted[static_cast<size_t>(i)]) continue;
+    for (size_t k = 0; k < stores.size(); ++k) stores[k]->Bind(h, static_cast<int>(k) + 1, static_cast<size_t>(i));
+    const bool match = q.Step() && sqlite3_column_int(h, 0) != 0;
+    sqlite3_reset(h);
+    if (match) return i;
+  }
+  return -1;
+}
+
+// Dynasets and tables: one query over the base tables picks the matching rows (SQLite using
+// their indexes), whose keys are then looked up among this recordset's rows. When the rows are
+// in their table's order the query runs from the starting row on and stops at the first match.
+int FindBySql(RecordsetState& s, const QString& criteria, const jet::CriteriaTranslation& ct, int start, int step) {
+  RowSet& rows = *s.rows;
+  Connection& conn = s.Conn();
+  const bool inOrder = rows.ascending && rows.baseCount == 1;
+  QString sql;
+  QString key;  // the first key's expression
+  std::vector<QString> keys;
+  if (!s.table.isEmpty()) {
+    key = QStringLiteral("_rowid_");
+    const QString where = WithColumns(ct, [&](int c) { return s.table + u'.' + QuoteName(s.columns[c].sourceField); });
+    sql = QStringLiteral("SELECT _rowid_ FROM ") + s.table + QStringLiteral(" WHERE (") + where + u')';
+  } else {
+    // The query's result columns named by position, so that any column, computed or not, can be
+    // referred to; the query's own ORDER BY does not matter here.
+    const int count = sqlite3_column_count(Statement(conn, s.selectSql, kRecordsetSource).Handle());
+    QStringList names;
+    for (int i = 0; i < count; ++i) names << QStringLiteral("c%1").arg(i);
+    QStringList keyNames;
+    for (const BaseTable& b : s.bases) keyNames << QStringLiteral("c%1").arg(b.rowidColumn);
+    key = keyNames.front();
+    const QString where = WithColumns(ct, [](int c) { return QStringLiteral("c%1").arg(c); });
+    sql = QStringLiteral("WITH q(%1) AS (%2) SELECT %3 FROM q WHERE (%4)")
+              .arg(names.join(u','), s.selectSql, keyNames.join(u','), where);
+  }
+  if (inOrder) {
+    sql += (step > 0 ? QStringLiteral(" AND %1 >= ?1 ORDER BY %1") : QStringLiteral(" AND %1 <= ?1 ORDER BY %1 DESC"))
+               .arg(key);
+    Statement q(conn, sql, kRecordsetSource);
+    q.BindInt64(1, rows.FirstKey(start));
+    while (q.Step()) {
+      const qint64 rowid = q.Int64(0);
+      const int slot = q.IsNull(0) ? -1 : rows.SlotOf(&rowid);
+      if (slot < 0 || rows.deleted[static_cast<size_t>(slot)]) continue;
+      if (step > 0 ? slot >= start : slot <= start) return slot;
+    }
+    return -1;
+  }
+  // Any other order: every match is read, and kept for the FindNext calls that usually follow.
+  RecordsetState::FindMatches& found = s.found;
+  if (!(found.stamp == WriteCounter() && found.serial == rows.serial && found.size == rows.Size() &&
+        found.criteria == criteria && CoarseMilliseconds() - found.readAt < kFetchedLifetimeMs)) {
+    found = {};
+    Statement q(conn, sql, kRecordsetSource);
+    std::vector<qint64> k(static_cast<size_t>(rows.baseCount));
+    while (q.Step()) {
+      for (int b = 0; b < rows.baseCount; ++b) k[static_cast<size_t>(b)] = q.IsNull(b) ? kNoRow : q.Int64(b);
+      const int slot = rows.SlotOf(k.data());
+      if (slot >= 0) found.rows.push_back(slot);
+    }
+    std::sort(found.rows.begin(), found.rows.end());
+    found.criteria = criteria;
+    found.serial = rows.serial;
+    found.size = rows.Size();
+    found.stamp = WriteCounter();
+    found.readAt = CoarseMilliseconds();
+  }
+  const std::vector<int>& matches = found.rows;
+  if (step > 0) {
+    for (auto it = std::lower_bound(matches.begin(), matches.end(), start); it != matches.end(); ++it)
+      if (!rows.deleted[static_cast<size_t>(*it)]) return *it;
+  } else {
+    for (auto it = std::upper_bound(matches.begin(), matches.end(), start); it != matches.begin();) {
+      --it;
+      if (!rows.deleted[static_cast<size_t>(*it)]) return *it;
+    }
+  }
+  return -1;
 }
 
 void Find(RecordsetState& s, const QString& criteria, bool fromEnd, int step, bool relative) {
   s.Check();
   const jet::CriteriaTranslation ct = TranslateFindCriteria(criteria, s.outputColumns);
-  const QString sql = QStringLiteral("SELECT CASE WHEN (%1) THEN 1 ELSE 0 END").arg(ct.sqlExpr);
-  Connection& conn = s.Conn();
   s.editMode = dbEditNone;
   const int n = s.rows->Size();
   int start = fromEnd ? n - 1 : 0;
   if (relative) start = step > 0 ? (s.pos < 0 ? 0 : s.pos + 1) : (s.pos >= n ? n - 1 : s.pos - 1);
-  std::vector<vb::Variant> values;
-  for (int i = start; i >= 0 && i < n; i += step) {
-    if (s.rows->deleted[i]) continue;
-    if (!ReadSlot(s, i, step, values)) continue;
-    Statement q(conn, sql, kRecordsetSource);
-    for (size_t k = 0; k < ct.columnRefs.size(); ++k) q.Bind(static_cast<int>(k) + 1, values[ct.columnRefs[k]]);
-    if (q.Step() && q.Int64(0) != 0) {
-      SetPosition(s, i);
-      s.noMatch = false;
-      return;
-    }
-  }
-  s.noMatch = true;
+  int slot = -1;
+  if (start >= 0 && start < n)
+    slot = s.rows->baseCount == 0 ? FindKept(s, ct, start, step) : FindBySql(s, criteria, ct, start, step);
+  s.noMatch = slot < 0;
+  if (slot >= 0) SetPosition(s, slot);
 }
 
 }  // namespace
@@ -446,8 +701,8 @@ std::shared_ptr<RecordsetState> OpenRecordsetState(const std::shared_ptr<Databas
     base.rowidColumn = static_cast<int>(names.size());
     base.rowidName = QStringLiteral("_rowid_");
     s->bases.push_back(base);
-    s->selectSql =
-        QStringLiteral("SELECT %1, _rowid_ FROM %2").arg(names.join(QStringLiteral(", ")), QuoteName(table->name));
+    s->table = QuoteName(table->name);
+    s->selectSql = QStringLiteral("SELECT %1, _rowid_ FROM %2").arg(names.join(QStringLiteral(", ")), s->table);
     keyed = true;
     s->updatable = type != dbOpenSnapshot;
   } else {
@@ -597,35 +852,31 @@ void Recordset::Move(int rows) {
 int Recordset::RecordCount() const {
   Check(s_);
   const RowSet& rows = *s_->rows;
-  int count = 0;
-  for (int i = 0; i < rows.Size(); ++i) {
-    if (rows.deleted[i]) continue;
-    if (s_->type == dbOpenTable || i <= s_->maxVisited || i >= rows.initialCount) ++count;
-  }
-  return count;
+  if (s_->type == dbOpenTable) return rows.LiveCount();
+  // The rows visited so far, and those added since the recordset was opened.
+  const int visited = std::min(s_->maxVisited + 1, rows.initialCount);
+  const int added = rows.Size() - rows.initialCount;
+  return visited - rows.DeletedBefore(visited) + added - (rows.DeletedBefore(rows.Size()) - rows.DeletedBefore(rows.initialCount));
 }
 
 int Recordset::AbsolutePosition() const {
   Check(s_);
   if (s_->pos < 0 || s_->pos >= s_->rows->Size()) return -1;
-  int count = 0;
-  for (int i = 0; i < s_->pos; ++i)
-    if (!s_->rows->deleted[i]) ++count;
-  return count;
+  return s_->pos - s_->rows->DeletedBefore(s_->pos);
 }
 
 void Recordset::SetAbsolutePosition(int position) {
   Check(s_);
-  int count = 0;
-  for (int i = 0; i < s_->rows->Size(); ++i) {
-    if (s_->rows->deleted[i]) continue;
-    if (count++ == position) {
-      s_->editMode = dbEditNone;
-      SetPosition(*s_, i);
-      return;
-    }
+  const RowSet& rows = *s_->rows;
+  if (position < 0 || position >= rows.LiveCount()) RaiseDao(kErrInvalidArgument, kRecordsetSource);
+  // The slot with `position` live rows before it: each deleted slot at or before it moves it on.
+  int slot = position;
+  for (int d : rows.deletedSlots) {
+    if (d > slot) break;
+    ++slot;
   }
-  RaiseDao(kErrInvalidArgument, kRecordsetSource);
+  s_->editMode = dbEditNone;
+  SetPosition(*s_, slot);
 }
 
 QByteArray Recordset::Bookmark() const {
@@ -678,6 +929,7 @@ void Recordset::SetIndex(const QString& name) {
   catalog.Refresh();
   const TableInfo* table = catalog.Table(s_->bases.front().table);
   if (!table) RaiseDao(kErrObjectInvalid, kRecordsetSource);
+  std::vector<std::pair<int, int>> fields;
   if (name.isEmpty()) {
     s_->index.clear();
     s_->orderBy.clear();
@@ -685,63 +937,107 @@ void Recordset::SetIndex(const QString& name) {
     const IndexInfo* index = table->Index(name);
     if (!index) RaiseDao(kErrNotAnIndex, kRecordsetSource, {name});
     QStringList order;
-    for (const IndexField& f : index->fields) order << QuoteName(f.name) + (f.descending ? QStringLiteral(" DESC") : QString());
+    for (const IndexField& f : index->fields) {
+      order << QuoteName(f.name) + (f.descending ? QStringLiteral(" DESC") : QString());
+      const int column = s_->ColumnIndex(f.name);
+      fields.emplace_back(column, s_->columns[static_cast<size_t>(column)].type);
+    }
     order << QStringLiteral("_rowid_");
     s_->index = index->name;
     s_->orderBy = QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
   }
+  s_->seekFields = std::move(fields);
+  s_->seekSql.clear();
   LoadRows(*s_);
   PositionFirst(*s_);
 }
 
-void Recordset::Seek(const QString& comparison, const std::vector<vb::Variant>& keys) {
-  Check(s_);
-  if (s_->type != dbOpenTable) RaiseDao(kErrNotSupported, kRecordsetSource);
-  if (s_->index.isEmpty()) RaiseDao(kErrNoCurrentIndex, kRecordsetSource);
-  const QString op = comparison.trimmed();
-  static const QStringList kOps = {QStringLiteral("="), QStringLiteral(">="), QStringLiteral(">"), QStringLiteral("<="),
-                                   QStringLiteral("<")};
-  if (!kOps.contains(op)) RaiseDao(kErrInvalidArgument, kRecordsetSource);
-  Connection& conn = s_->Conn();
-  const TableInfo* table = conn.Catalogue().Table(s_->bases.front().table);
-  const IndexInfo* index = table ? table->Index(s_->index) : nullptr;
-  if (!index) RaiseDao(kErrNoCurrentIndex, kRecordsetSource);
-  if (keys.empty() || keys.size() > index->fields.size()) RaiseDao(kErrInvalidArgument, kRecordsetSource);
-  s_->editMode = dbEditNone;
+namespace {
 
-  const bool backwards = op.startsWith(QLatin1Char('<'));
-  QStringList lhs, rhs, order;
-  std::vector<vb::Variant> bound;
-  for (size_t k = 0; k < keys.size(); ++k) {
-    const QString& field = index->fields[k].name;
-    const Column& c = s_->columns[s_->ColumnIndex(field)];
-    lhs << QuoteName(field);
+// Seek's statement for a comparison and a number of keys of the current index: the first row
+// in the index's order (the last for "<" and "<="), with the values of the row itself.
+const QString& SeekSql(RecordsetState& s, int op, size_t keyCount) {
+  static const char* const kOps[] = {"=", ">=", ">", "<=", "<"};
+  const int slot = op * 64 + static_cast<int>(keyCount);
+  auto it = s.seekSql.find(slot);
+  if (it != s.seekSql.end()) return it.value();
+  const bool backwards = op >= 3;
+  QStringList lhs, rhs, order, columns;
+  for (size_t k = 0; k < keyCount; ++k) {
+    const QString field = QuoteName(s.columns[static_cast<size_t>(s.seekFields[k].first)].sourceField);
+    lhs << field;
     rhs << QStringLiteral("?%1").arg(k + 1);
-    order << QuoteName(field) + (backwards ? QStringLiteral(" DESC") : QString());
-    bound.push_back(CoerceToField(keys[k], c.type, 0, kRecordsetSource));
+    order << field + (backwards ? QStringLiteral(" DESC") : QString());
   }
   order << (backwards ? QStringLiteral("_rowid_ DESC") : QStringLiteral("_rowid_"));
+  for (int c : s.bases.front().columns) columns << QuoteName(s.columns[static_cast<size_t>(c)].sourceField);
   const auto group = [](const QStringList& parts) {
     return parts.size() == 1 ? parts.front() : QLatin1Char('(') + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
   };
-  const QString sql = QStringLiteral("SELECT _rowid_ FROM %1 WHERE %2 %3 %4 ORDER BY %5 LIMIT 1")
-                          .arg(QuoteName(table->name), group(lhs), op, group(rhs), order.join(QStringLiteral(", ")));
-  Statement q(conn, sql, kRecordsetSource);
-  for (size_t k = 0; k < bound.size(); ++k) q.Bind(static_cast<int>(k) + 1, bound[k]);
+  const QString sql = QStringLiteral("SELECT _rowid_%1 FROM %2 WHERE %3 %4 %5 ORDER BY %6 LIMIT 1")
+                          .arg(columns.isEmpty() ? QString() : QStringLiteral(", ") + columns.join(QStringLiteral(", ")),
+                               s.table, group(lhs), QLatin1String(kOps[op]), group(rhs), order.join(QStringLiteral(", ")));
+  return s.seekSql.insert(slot, sql).value();
+}
+
+int SeekOperator(const QString& comparison) {
+  const QStringView op = QStringView(comparison).trimmed();
+  if (op == u"=") return 0;
+  if (op == u">=") return 1;
+  if (op == u">") return 2;
+  if (op == u"<=") return 3;
+  if (op == u"<") return 4;
+  RaiseDao(kErrInvalidArgument, kRecordsetSource);
+}
+
+}  // namespace
+
+void Recordset::Seek(const QString& comparison, const std::vector<vb::Variant>& keys) {
+  Check(s_);
+  RecordsetState& s = *s_;
+  if (s.type != dbOpenTable) RaiseDao(kErrNotSupported, kRecordsetSource);
+  if (s.index.isEmpty()) RaiseDao(kErrNoCurrentIndex, kRecordsetSource);
+  const int op = SeekOperator(comparison);
+  if (keys.empty() || keys.size() > s.seekFields.size()) RaiseDao(kErrInvalidArgument, kRecordsetSource);
+  Connection& conn = s.Conn();
+  s.editMode = dbEditNone;
+
+  Statement q(conn, SeekSql(s, op, keys.size()), kRecordsetSource);
+  for (size_t k = 0; k < keys.size(); ++k)
+    q.Bind(static_cast<int>(k) + 1, CoerceToField(keys[k], s.seekFields[k].second, 0, kRecordsetSource));
   if (!q.Step()) {
-    s_->noMatch = true;
+    s.noMatch = true;
     return;
   }
   const qint64 rowid = q.Int64(0);
-  int slot = SlotOfRowid(*s_, rowid);
+  int slot = s.rows->SlotOf(&rowid);
   // A table-type recordset sees rows added since it was opened.
-  if (slot < 0) slot = AppendSlot(*s_, {rowid});
-  if (s_->rows->deleted[slot]) {
-    s_->noMatch = true;
+  if (slot < 0) slot = AppendSlot(s, {rowid});
+  if (s.rows->deleted[static_cast<size_t>(slot)]) {
+    s.noMatch = true;
     return;
   }
-  SetPosition(*s_, slot);
-  s_->noMatch = false;
+  SetPosition(s, slot);
+  s.noMatch = false;
+  // The row found is the current row's values, read with it.
+  FetchedRows& f = s.fetched;
+  const BaseTable& base = s.bases.front();
+  f.values.assign(s.columns.size(), vb::Variant::Null());
+  for (size_t k = 0; k < base.columns.size(); ++k)
+    f.values[static_cast<size_t>(base.columns[k])] =
+        q.Value(static_cast<int>(k) + 1, s.columns[static_cast<size_t>(base.columns[k])].type);
+  f.found.assign(1, 1);
+  f.rowOfSlot.assign(1, 0);
+  f.first = slot;
+  f.last = slot;
+  f.step = 1;
+  f.batch = 1;
+  f.serial = s.rows->serial;
+  f.stamp = WriteCounter();
+  f.readAt = CoarseMilliseconds();
+  s.loadedSlot = slot;
+  s.loadedStamp = f.stamp;
+  s.loadedRow = 0;
 }
 
 void Recordset::AddNew() {
@@ -862,18 +1158,23 @@ void Recordset::Update() {
       if (!baseTouched[b]) continue;
       const qint64 rowid = s.rows->rowids[static_cast<size_t>(s.pos) * s.rows->baseCount + b];
       if (rowid == kNoRow) RaiseDao(kErrFieldCannotBeUpdated, kRecordsetSource);
-      QStringList sets;
       std::vector<int> cols;
-      for (int c : s.bases[b].columns) {
-        if (!s.dirty[c]) continue;
-        cols.push_back(c);
-        sets << QStringLiteral("%1 = ?%2").arg(QuoteName(s.columns[c].sourceField)).arg(cols.size());
+      for (int c : s.bases[b].columns)
+        if (s.dirty[c]) cols.push_back(c);
+      // Rows edited one after another mostly set the same fields: build the text once.
+      std::vector<char> mask(s.columns.size() + 1, 0);
+      mask.back() = static_cast<char>(b);
+      for (int c : cols) mask[static_cast<size_t>(c)] = 1;
+      if (mask != s.updateMask) {
+        QStringList sets;
+        for (size_t k = 0; k < cols.size(); ++k)
+          sets << QStringLiteral("%1 = ?%2").arg(QuoteName(s.columns[cols[k]].sourceField)).arg(k + 1);
+        s.updateSql = QStringLiteral("UPDATE %1 SET %2 WHERE _rowid_ = ?%3")
+                          .arg(QuoteName(s.bases[b].table), sets.join(QStringLiteral(", ")))
+                          .arg(cols.size() + 1);
+        s.updateMask = std::move(mask);
       }
-      Statement q(conn,
-                  QStringLiteral("UPDATE %1 SET %2 WHERE _rowid_ = ?%3")
-                      .arg(QuoteName(s.bases[b].table), sets.join(QStringLiteral(", ")))
-                      .arg(cols.size() + 1),
-                  kRecordsetSource, SqlContext::Write);
+      Statement q(conn, s.updateSql, kRecordsetSource, SqlContext::Write);
       for (size_t k = 0; k < cols.size(); ++k) q.Bind(static_cast<int>(k) + 1, s.buffer[cols[k]]);
       q.BindInt64(static_cast<int>(cols.size()) + 1, rowid);
       if (q.Run() == 0) RaiseDao(kErrRecordDeleted, kRecordsetSource);
@@ -905,7 +1206,7 @@ void Recordset::Delete() {
     if (q.Run() == 0) RaiseDao(kErrRecordDeleted, kRecordsetSource);
     break;
   }
-  s.rows->deleted[s.pos] = 1;
+  s.rows->MarkDeleted(s.pos);
   s.loadedSlot = -1;
   NoteWrite();
 }
