@@ -147,7 +147,7 @@ void Catalog::Install(Connection& connection, const QString& locale) {
   connection.Exec(QString::fromLatin1(kInstallSql), kSource, SqlContext::Schema);
   Statement format(connection,
                QStringLiteral("INSERT OR IGNORE INTO MSysCatalogVersion (Name, Value) VALUES ('Format', ?1), "
-                              "('Generation', '0'), ('Locale', ?2)"),
+                              "('Generation', '0'), ('Locale', ?2), ('TextOrder', '1')"),
                kSource, SqlContext::Write);
   format.Bind(1, QString::number(kFormatVersion)).Bind(2, locale).Run();
 }
@@ -313,6 +313,7 @@ void Catalog::Load() {
         const auto row = t.described ? d->fields.constFind(Lower(name)) : QHash<QString, FieldInfo>::const_iterator();
         if (t.described && row != d->fields.constEnd()) {
           c.field = *row;
+          c.field.realMoney = c.field.type == dbCurrency && !IsScaledMoneyColumn(declared);
         } else {
           FieldInfo& f = c.field;
           f.name = name;
@@ -322,6 +323,7 @@ void Catalog::Load() {
           f.allowZeroLength = true;
           f.defaultValue = q.IsNull(4) ? QString() : DefaultFromSql(q.Text(4));
           f.ordinalPosition = (t.described ? 100000 : 0) + c.cid;
+          f.realMoney = f.type == dbCurrency && !IsScaledMoneyColumn(declared);
         }
         columns.push_back(std::move(c));
       }
@@ -391,7 +393,7 @@ void Catalog::Load() {
   for (const TableInfo& t : tables_) {
     jet::CatalogTable v;
     v.name = t.name;
-    for (const FieldInfo& f : t.fields) v.fields.push_back(jet::CatalogField{f.name, f.type, f.size, f.attributes});
+    for (const FieldInfo& f : t.fields) v.fields.push_back(jet::CatalogField{f.name, f.type, f.size, f.attributes, f.realMoney});
     views_.push_back(std::move(v));
   }
   for (const QueryInfo& q : queries_) {

@@ -46,6 +46,7 @@ struct FieldInfo {
   int ordinalPosition = 0;
   QString validationRule;
   QString validationText;
+  bool realMoney = false;  // a Currency column still in the REAL decimal form of older files
 
   bool IsAutoNumber() const { return (attributes & dbAutoIncrField) != 0; }
 };
@@ -147,6 +148,11 @@ class Catalog : public jet::CatalogView {
   void AddField(const QString& table, FieldInfo field, const QString& source);
   void DropTable(const QString& table, const QString& source);
   void DropField(const QString& table, const QString& field, const QString& source);
+  // Brings a file made before money was kept in ten-thousandths to today's form: each table with
+  // a Currency column in the REAL decimal form is made anew, its amounts converted exactly, and
+  // the indexes built with the text collation of an older version are rebuilt. Nothing is done
+  // to a file opened read-only, nor to one without the catalogue (made by another tool).
+  void UpgradeStorage(const QString& source);
   // Marks a change to catalogue rows that is not SQLite DDL (stored queries, properties), so
   // every connection re-reads the catalogue.
   void NoteChange(const QString& source);

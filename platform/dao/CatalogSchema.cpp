@@ -167,7 +167,7 @@ void Catalog::RebuildTable(const TableInfo& before, const std::vector<FieldInfo>
     if (Involves(r, name)) DropRelationTriggers(r.name, source);
 
   QStringList defs;
-  QStringList kept;
+  QStringList kept, copied;
   for (const FieldInfo& f : fields) {
     const bool old = before.FieldIndex(f.name) >= 0;
     bool keepNulls = false;
@@ -178,14 +178,20 @@ void Catalog::RebuildTable(const TableInfo& before, const std::vector<FieldInfo>
     }
     defs << ColumnDefinition(name, f, keepNulls);
     if (old) kept << QuoteName(f.name);
+    // Amounts of the older REAL form become ten-thousandths; each REAL was the double nearest
+    // a four-place decimal, so rounding its ten-thousandths gives that decimal exactly.
+    if (old)
+      copied << (f.type == dbCurrency && before.fields[before.FieldIndex(f.name)].realMoney
+                     ? QStringLiteral("CAST(round(%1 * 10000) AS INTEGER)").arg(QuoteName(f.name))
+                     : QuoteName(f.name));
   }
   const QString work = UnusedSqliteName(QStringLiteral("dao rebuild"), source);
   connection_.Exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(QuoteName(work), defs.join(QStringLiteral(", "))), source,
                    SqlContext::Schema);
   if (!kept.isEmpty()) {
-    const QString columns = kept.join(QStringLiteral(", "));
-    connection_.Exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 ORDER BY _rowid_")
-                         .arg(QuoteName(work), columns, QuoteName(name)),
+    connection_.Exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 ORDER BY _rowid_")
+                         .arg(QuoteName(work), kept.join(QStringLiteral(", ")), copied.join(QStringLiteral(", ")),
+                              QuoteName(name)),
                      source, SqlContext::Write);
   }
   connection_.Exec(QStringLiteral("DROP TABLE %1").arg(QuoteName(name)), source, SqlContext::Schema);
@@ -210,6 +216,40 @@ void Catalog::RebuildTable(const TableInfo& before, const std::vector<FieldInfo>
       if (!i.sqliteName.isEmpty()) CreateSqliteIndex(name, i, source);
   }
   RewriteRelationTriggers(name, source);
+  scope.Commit();
+  Refresh(true);
+}
+
+}  // namespace dao
+
+namespace dao {
+
+void Catalog::UpgradeStorage(const QString& source) {
+  if (!installed_ || connection_.ReadOnly()) return;
+  std::vector<TableInfo> old;
+  for (const TableInfo& t : tables_)
+    for (const FieldInfo& f : t.fields)
+      if (f.realMoney) {
+        old.push_back(t);
+        break;
+      }
+  bool textOrderKept = false;
+  {
+    Statement q(connection_, QStringLiteral("SELECT 1 FROM MSysCatalogVersion WHERE Name = 'TextOrder' AND Value = '1'"),
+                source);
+    textOrderKept = q.Step();
+  }
+  if (old.empty() && textOrderKept) return;
+  WriteScope scope(connection_, source);
+  for (const TableInfo& t : old) RebuildTable(t, t.fields, source);
+  if (!textOrderKept) {
+    // Indexes written by SQLite's own NOCASE (files of older versions, or other tools) are put
+    // in the order of the connection's text compare.
+    connection_.Exec(QStringLiteral("REINDEX NOCASE"), source, SqlContext::Schema);
+    Statement q(connection_, QStringLiteral("INSERT OR REPLACE INTO MSysCatalogVersion (Name, Value) VALUES ('TextOrder', '1')"),
+                source, SqlContext::Write);
+    q.Run();
+  }
   scope.Commit();
   Refresh(true);
 }

@@ -9,6 +9,7 @@
 #include "platform/dao/FileLock.h"
 #include "platform/dao/SqlDialect.h"
 #include "platform/dao/Values.h"
+#include "platform/vb/VbError.h"
 
 namespace dao {
 
@@ -112,6 +113,12 @@ void Connection::Configure(const QString& source) {
   sqlite3_exec(db_, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
   RegisterDialect(db_);
   catalog_->Refresh(true);
+  try {
+    catalog_->UpgradeStorage(source);
+  } catch (const vb::VbError&) {
+    // Another user writing, or a file that cannot be written: it is read in its older form
+    // and converted by a later opening.
+  }
 }
 
 void Connection::Close() {

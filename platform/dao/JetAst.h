@@ -45,6 +45,21 @@ struct Expr {
   std::unique_ptr<Select> sub;
   int pos = 0;  // span in the statement text
   int end = 0;
+
+  Expr() = default;
+  Expr(const Expr&) = delete;
+  Expr& operator=(const Expr&) = delete;
+  // Long chains (a + b + c ... of thousands of terms) are freed without recursing once per term.
+  ~Expr() {
+    std::vector<ExprPtr> pending;
+    for (ExprPtr& a : args) pending.push_back(std::move(a));
+    while (!pending.empty()) {
+      ExprPtr e = std::move(pending.back());
+      pending.pop_back();
+      for (ExprPtr& a : e->args) pending.push_back(std::move(a));
+      e->args.clear();
+    }
+  }
 };
 
 struct SelectItem {

@@ -5,8 +5,11 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
+#include <optional>
 
 #include "platform/dao/JetAst.h"
 #include "platform/dao/JetErrors.h"
@@ -209,6 +212,7 @@ struct SrcCol {
   int size = 0;
   QString baseTable, baseField;
   int baseRef = -1;  // index into Source::bases
+  bool realMoney = false;  // Currency of a file not converted: a REAL decimal
 };
 
 struct Source {
@@ -245,6 +249,9 @@ struct E {
   bool cond = false;  // an SQLite truth value (1/0/NULL) rather than the dialect's -1/0
   bool isNull = false;
   bool aggregate = false;
+  bool literal = false;  // a number written in the statement (`number`, `text` as written)
+  double number = 0;
+  QString text;
   const SrcCol* col = nullptr;
   const Source* src = nullptr;
 };
@@ -356,6 +363,7 @@ class Emitter {
       e.sql = u'?' + QString::number(k + 1);
     } else {
       e.sql = s.sqlAlias + u'.' + c.sqlName;
+      if (c.realMoney) e.sql = QStringLiteral("jet_craw(") + e.sql + u')';
     }
     e.type = c.type;
     e.col = &c;
@@ -442,6 +450,93 @@ class Emitter {
   }
   static bool Logical(const E& e) { return e.cond || e.type == dbBoolean || e.isNull; }
 
+  // --- money ----------------------------------------------------------------------------------
+  // A Currency expression is ten-thousandths in a 64-bit integer, so that sums, differences,
+  // products with whole numbers and comparisons are exact; other values meet it as Currency
+  // (Raw) or it meets them as a Double (Plain), as the runtime promotes them.
+
+  static bool IsWhole(int t) { return t == dbBoolean || t == dbByte || t == dbInteger || t == dbLong; }
+
+  // A literal that is exactly an amount of four places or fewer, read from its text so that the
+  // whole Currency range is exact.
+  static std::optional<qint64> ExactMoneyLiteral(const E& v) {
+    if (!v.literal) return std::nullopt;
+    QStringView t = v.text;
+    bool negative = false;
+    while (t.startsWith(u'-')) {
+      negative = !negative;
+      t = t.mid(1);
+    }
+    if (!t.isEmpty() && !t.contains(u'e') && !t.contains(u'E')) {
+      __int128 raw = 0;
+      int places = -1;
+      for (const QChar c : t) {
+        if (c == u'.') {
+          if (places >= 0) return std::nullopt;
+          places = 0;
+          continue;
+        }
+        if (!c.isDigit()) return std::nullopt;
+        if (places >= 0 && ++places > 4) return std::nullopt;
+        raw = raw * 10 + (c.unicode() - u'0');
+        if (raw > (static_cast<__int128>(1) << 64)) return std::nullopt;
+      }
+      for (int i = std::max(places, 0); i < 4; ++i) raw *= 10;
+      if (negative) raw = -raw;
+      if (raw > std::numeric_limits<qint64>::max() || raw < std::numeric_limits<qint64>::min()) return std::nullopt;
+      return static_cast<qint64>(raw);
+    }
+    if (!std::isfinite(v.number) || std::fabs(v.number) > 9.2e14) return std::nullopt;
+    // The literal was read as the double nearest its text; with four places or fewer that is
+    // the double nearest these ten-thousandths.
+    const double r = std::nearbyint(v.number * 10000.0);
+    if (r / 10000.0 != v.number) return std::nullopt;
+    return static_cast<qint64>(r);
+  }
+
+  static E Raw(E v) {
+    if (v.type == dbCurrency || v.isNull) return v;
+    if (const auto lit = ExactMoneyLiteral(v)) {
+      v.sql = QString::number(*lit);
+    } else if (IsWhole(v.type)) {
+      v.sql = u'(' + v.sql + QStringLiteral(" * 10000)");
+    } else {
+      v.sql = QStringLiteral("jet_craw(") + v.sql + u')';
+    }
+    v.type = dbCurrency;
+    v.literal = false;
+    v.col = nullptr;
+    return v;
+  }
+
+  static E Plain(E v) {
+    if (v.type != dbCurrency) return v;
+    v.sql = u'(' + v.sql + QStringLiteral(" / 10000.0)");
+    v.type = dbDouble;
+    v.col = nullptr;
+    return v;
+  }
+
+  // Whether a value can meet Currency exactly: Currency, whole numbers, literals of four places.
+  static bool MeetsMoneyExactly(const E& v) {
+    return v.type == dbCurrency || v.isNull || IsWhole(v.type) || ExactMoneyLiteral(v).has_value();
+  }
+
+  // Both operands of a comparison in one form.
+  static void CompareForms(E* a, E* b) {
+    if (a->type != dbCurrency && b->type != dbCurrency) return;
+    if (MeetsMoneyExactly(*a) && MeetsMoneyExactly(*b)) {
+      *a = Raw(*a);
+      *b = Raw(*b);
+    } else {
+      *a = Plain(*a);
+      *b = Plain(*b);
+    }
+  }
+
+  // A value converted for a result of `type` (branches of IIf, Nz, Switch, Choose).
+  static E ForType(E v, int type) { return type == dbCurrency ? Raw(v) : Plain(v); }
+
   // The text of a value as the runtime writes it (CStr), Null kept.
   static QString TextOf(const E& v) {
     if (IsText(v.type) || v.isNull) return v.sql;
@@ -469,6 +564,9 @@ class Emitter {
           e.sql = SqlReal(x.number);
           e.type = dbDouble;
         }
+        e.literal = true;
+        e.number = x.number;
+        e.text = x.text;
         return e;
       case ExprKind::String:
         e.sql = SqlString(x.text);
@@ -503,14 +601,20 @@ class Emitter {
       case ExprKind::In: {
         E a = Value(Emit(*x.args[0], sc));
         bool text = IsText(a.type);
-        QStringList items;
+        std::vector<E> values;
         bool agg = a.aggregate;
+        bool money = a.type == dbCurrency, exact = MeetsMoneyExactly(a);
         for (size_t i = 1; i < x.args.size(); ++i) {
           E v = Value(Emit(*x.args[i], sc));
           text = text || IsText(v.type);
           agg = agg || v.aggregate;
-          items << v.sql;
+          money = money || v.type == dbCurrency;
+          exact = exact && MeetsMoneyExactly(v);
+          values.push_back(std::move(v));
         }
+        if (money) a = exact ? Raw(a) : Plain(a);
+        QStringList items;
+        for (E& v : values) items << (money ? (exact ? Raw(v) : Plain(v)) : v).sql;
         e.sql = u'(' + a.sql + (text ? QStringLiteral(" COLLATE NOCASE") : QString()) +
                 (x.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN (")) + items.join(u',') +
                 QStringLiteral("))");
@@ -522,6 +626,10 @@ class Emitter {
       case ExprKind::InSelect: {
         E a = Value(Emit(*x.args[0], sc));
         SelectOut sub = EmitSelect(*x.sub, sc, false);
+        if (!sub.columns.empty()) {
+          if (sub.columns[0].type == dbCurrency) a = Raw(a);
+          else a = Plain(a);
+        }
         const bool text = IsText(a.type) || (!sub.columns.empty() && IsText(sub.columns[0].type));
         e.sql = u'(' + a.sql + (text ? QStringLiteral(" COLLATE NOCASE") : QString()) +
                 (x.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN (")) + sub.sql + QStringLiteral("))");
@@ -533,6 +641,12 @@ class Emitter {
         E a = Value(Emit(*x.args[0], sc));
         E lo = Value(Emit(*x.args[1], sc));
         E hi = Value(Emit(*x.args[2], sc));
+        if (a.type == dbCurrency || lo.type == dbCurrency || hi.type == dbCurrency) {
+          const bool exact = MeetsMoneyExactly(a) && MeetsMoneyExactly(lo) && MeetsMoneyExactly(hi);
+          a = exact ? Raw(a) : Plain(a);
+          lo = exact ? Raw(lo) : Plain(lo);
+          hi = exact ? Raw(hi) : Plain(hi);
+        }
         const bool text = IsText(a.type) || IsText(lo.type) || IsText(hi.type);
         e.sql = u'(' + a.sql + (text ? QStringLiteral(" COLLATE NOCASE") : QString()) +
                 (x.negated ? QStringLiteral(" NOT BETWEEN ") : QStringLiteral(" BETWEEN ")) + lo.sql +
@@ -571,22 +685,98 @@ class Emitter {
         e.cond = true;
         e.type = dbBoolean;
       } else {
-        e.sql = QStringLiteral("(~") + a.sql + u')';
+        e.sql = QStringLiteral("(~") + Plain(a).sql + u')';
         e.type = a.type == kUnknown ? kUnknown : dbLong;
       }
       return e;
     }
     a = Value(a);
     if (x.text == u"+") return a;
-    e.sql = QStringLiteral("(-") + a.sql + u')';
+    // The blank keeps "- -1" from reading as a comment.
+    e.sql = QStringLiteral("(- ") + a.sql + u')';
     e.type = a.type == dbBoolean ? dbInteger : (IsText(a.type) ? dbDouble : a.type);
+    if (a.literal) {
+      e.literal = true;
+      e.number = -a.number;
+      e.text = u'-' + a.text;
+    }
     return e;
+  }
+
+  // Chains of one associative operator (a + b + c ..., x AND y AND z ..., a & b & c ...) as
+  // long as this are emitted as balanced trees, so that neither this emitter nor SQLite's own
+  // parser nests as deep as the chain is long.
+  static constexpr size_t kBalanceFrom = 8;
+
+  static bool Additive(const Expr& x) {
+    return x.kind == ExprKind::Binary && (x.text == u"+" || x.text == u"-");
   }
 
   E EmitBinary(const Expr& x, Scope* sc) {
     const QString& op = x.text;
+    if (op == u"+" || op == u"-" || op == u"*" || op == u"&" || op == u"AND" || op == u"OR") {
+      // the operands of a left-deep chain, gathered without recursion
+      std::vector<const Expr*> operands;
+      std::vector<bool> negative;
+      const Expr* node = &x;
+      const bool additive = Additive(x);
+      while (additive ? Additive(*node) : (node->kind == ExprKind::Binary && node->text == op)) {
+        operands.push_back(node->args[1].get());
+        negative.push_back(node->text == u"-");
+        node = node->args[0].get();
+      }
+      operands.push_back(node);
+      negative.push_back(false);
+      if (operands.size() >= kBalanceFrom) {
+        std::reverse(operands.begin(), operands.end());
+        std::reverse(negative.begin(), negative.end());
+        return EmitChain(additive ? QStringLiteral("+") : op, operands, negative, sc);
+      }
+    }
     E a = Emit(*x.args[0], sc);
     E b = Emit(*x.args[1], sc);
+    return Combine(op, std::move(a), std::move(b));
+  }
+
+  E EmitChain(const QString& op, const std::vector<const Expr*>& operands, const std::vector<bool>& negative,
+              Scope* sc) {
+    std::vector<E> positives, negatives;
+    bool numeric = true, text = true, logical = true;
+    for (size_t i = 0; i < operands.size(); ++i) {
+      E v = Emit(*operands[i], sc);
+      if (op != u"AND" && op != u"OR") v = Value(v);
+      numeric = numeric && (IsNumeric(v.type) || v.isNull);
+      text = text && (IsText(v.type) || v.isNull);
+      logical = logical && (Logical(v) || v.type == kUnknown);
+      (negative[i] ? negatives : positives).push_back(std::move(v));
+    }
+    // Regrouping keeps the result where the operator is associative for these operands.
+    const bool regroup = op == u"&" || ((op == u"AND" || op == u"OR") && logical) ||
+                         (op == u"*" && numeric) || (op == u"+" && (numeric || (text && negatives.empty())));
+    if (!regroup) {
+      // in the order written (deep SQL for long chains of mixed types, as before)
+      E acc = std::move(positives.front());
+      size_t p = 1, n = 0;
+      for (size_t i = 1; i < operands.size(); ++i) {
+        if (negative[i]) acc = Combine(QStringLiteral("-"), std::move(acc), std::move(negatives[n++]));
+        else acc = Combine(op, std::move(acc), std::move(positives[p++]));
+      }
+      return acc;
+    }
+    E sum = Balanced(op, positives, 0, positives.size());
+    if (negatives.empty()) return sum;
+    return Combine(QStringLiteral("-"), std::move(sum), Balanced(op, negatives, 0, negatives.size()));
+  }
+
+  E Balanced(const QString& op, std::vector<E>& v, size_t from, size_t to) {
+    if (to - from == 1) return std::move(v[from]);
+    const size_t mid = from + (to - from) / 2;
+    E a = Balanced(op, v, from, mid);
+    E b = Balanced(op, v, mid, to);
+    return Combine(op, std::move(a), std::move(b));
+  }
+
+  E Combine(const QString& op, E a, E b) {
     E e;
     e.aggregate = a.aggregate || b.aggregate;
     if (op == u"AND" || op == u"OR") {
@@ -595,28 +785,37 @@ class Emitter {
         e.cond = true;
         e.type = dbBoolean;
       } else {
-        e.sql = u'(' + a.sql + (op == u"AND" ? QStringLiteral(" & ") : QStringLiteral(" | ")) + b.sql + u')';
+        e.sql = u'(' + Plain(a).sql + (op == u"AND" ? QStringLiteral(" & ") : QStringLiteral(" | ")) + Plain(b).sql + u')';
         e.type = dbLong;
       }
       return e;
     }
     a = Value(a);
     b = Value(b);
-    if (op == u"XOR" || op == u"EQV" || op == u"IMP") {
-      e.sql = QStringLiteral("jet_") + op.toLower() + u'(' + a.sql + u',' + b.sql + u')';
-      e.type = (a.type == dbBoolean || a.isNull || a.cond) && (b.type == dbBoolean || b.isNull) ? dbBoolean : dbLong;
+    if (op == u"&") {
+      e.sql = QStringLiteral("jet_cat(") + TextOf(a) + u',' + TextOf(b) + u')';
+      e.type = (a.type == dbMemo || b.type == dbMemo) ? dbMemo : dbText;
       return e;
     }
     if (op == u"=" || op == u"<>" || op == u"<" || op == u">" || op == u"<=" || op == u">=") {
+      CompareForms(&a, &b);
       const bool text = IsText(a.type) || IsText(b.type);
       e.sql = u'(' + a.sql + u' ' + op + u' ' + b.sql + (text ? QStringLiteral(" COLLATE NOCASE)") : QStringLiteral(")"));
       e.cond = true;
       e.type = dbBoolean;
       return e;
     }
-    if (op == u"&") {
-      e.sql = QStringLiteral("jet_cat(") + TextOf(a) + u',' + TextOf(b) + u')';
-      e.type = (a.type == dbMemo || b.type == dbMemo) ? dbMemo : dbText;
+    if (a.type == dbCurrency || b.type == dbCurrency) {
+      if (E m; MoneyArithmetic(op, a, b, &m)) {
+        m.aggregate = e.aggregate;
+        return m;
+      }
+      a = Plain(a);
+      b = Plain(b);
+    }
+    if (op == u"XOR" || op == u"EQV" || op == u"IMP") {
+      e.sql = QStringLiteral("jet_") + op.toLower() + u'(' + a.sql + u',' + b.sql + u')';
+      e.type = (a.type == dbBoolean || a.isNull || a.cond) && (b.type == dbBoolean || b.isNull) ? dbBoolean : dbLong;
       return e;
     }
     if (op == u"+") {
@@ -658,6 +857,31 @@ class Emitter {
     RaiseJet(kErrSyntaxInExpression, op);
   }
 
+
+  // + - * with a Currency operand whose result is Currency, done in ten-thousandths; false when
+  // the result is another type (then both operands meet as Doubles).
+  bool MoneyArithmetic(const QString& op, const E& a, const E& b, E* out) {
+    if (op != u"+" && op != u"-" && op != u"*") return false;
+    if (IsText(a.type) || IsText(b.type)) return false;
+    if (Arithmetic(a.type, b.type, op) != dbCurrency) return false;
+    E r;
+    r.type = dbCurrency;
+    if (op == u"*") {
+      if (a.type == dbCurrency && b.type == dbCurrency) {
+        r.sql = QStringLiteral("jet_cmul(") + a.sql + u',' + b.sql + u')';
+      } else {
+        const E& money = a.type == dbCurrency ? a : b;
+        const E& other = a.type == dbCurrency ? b : a;
+        if (IsWhole(other.type) || other.isNull) r.sql = QStringLiteral("jet_cmulw(") + money.sql + u',' + other.sql + u')';
+        else r.sql = QStringLiteral("jet_cmul(") + money.sql + u',' + Raw(other).sql + u')';
+      }
+      return *out = r, true;
+    }
+    // functions rather than SQLite's + and -, which turn an overflow into a REAL
+    r.sql = (op == u"+" ? QStringLiteral("jet_cadd(") : QStringLiteral("jet_csub(")) + Raw(a).sql + u',' + Raw(b).sql + u')';
+    return *out = r, true;
+  }
+
   // A constant pattern using only * and ? becomes SQLite's LIKE (itself without regard to case);
   // anything else goes through the dialect's own matcher.
   E EmitLike(const Expr& x, Scope* sc) {
@@ -691,28 +915,82 @@ class Emitter {
     return e;
   }
 
+  // CASE WHEN c1 THEN v1 ... ELSE otherwise END, its type the values' common type.
+  static E EmitCase(std::vector<std::pair<E, E>>& branches, E otherwise) {
+    E e;
+    int type = otherwise.isNull ? kUnknown : otherwise.type;
+    bool anyValue = !otherwise.isNull;
+    for (const auto& [c, v] : branches) {
+      if (v.isNull) continue;
+      type = anyValue ? CommonType(type, v.type) : v.type;
+      anyValue = true;
+    }
+    e.type = type;
+    e.sql = QStringLiteral("(CASE");
+    for (auto& [c, v] : branches) {
+      e.aggregate = e.aggregate || c.aggregate || v.aggregate;
+      e.sql += QStringLiteral(" WHEN ") + c.sql + QStringLiteral(" THEN ") + ForType(v, type).sql;
+    }
+    e.aggregate = e.aggregate || otherwise.aggregate;
+    e.sql += QStringLiteral(" ELSE ") + ForType(otherwise, type).sql + QStringLiteral(" END)");
+    return e;
+  }
+
   E EmitCall(const Expr& x, Scope* sc) {
     E e;
     const Agg agg = FindAggregate(x.text);
     if (agg != Agg::None) return EmitAggregate(x, agg, sc);
     if (Same(x.text, QStringLiteral("IIf"))) {
-      if (x.args.size() != 3) RaiseWrongArguments(x.text);
-      E c = Emit(*x.args[0], sc);
-      E t = Value(Emit(*x.args[1], sc));
-      E f = Value(Emit(*x.args[2], sc));
-      e.sql = QStringLiteral("(CASE WHEN ") + c.sql + QStringLiteral(" THEN ") + t.sql + QStringLiteral(" ELSE ") +
-              f.sql + QStringLiteral(" END)");
-      e.type = t.isNull ? f.type : (f.isNull ? t.type : CommonType(t.type, f.type));
-      e.aggregate = c.aggregate || t.aggregate || f.aggregate;
-      return e;
+      // IIf(a, x, IIf(b, y, z)) is one CASE with a WHEN per condition, however deep the chain.
+      std::vector<std::pair<E, E>> branches;
+      const Expr* call = &x;
+      for (;;) {
+        if (call->args.size() != 3) RaiseWrongArguments(call->text);
+        branches.emplace_back(Emit(*call->args[0], sc), Value(Emit(*call->args[1], sc)));
+        const Expr& next = *call->args[2];
+        if (next.kind != ExprKind::Call || !Same(next.text, QStringLiteral("IIf"))) break;
+        call = &next;
+      }
+      E otherwise = Value(Emit(*call->args[2], sc));
+      return EmitCase(branches, std::move(otherwise));
+    }
+    if (Same(x.text, QStringLiteral("Switch"))) {
+      // Switch(c1, v1, c2, v2 ...): the value of the first true condition, else Null
+      if (x.args.empty() || x.args.size() % 2 != 0) RaiseWrongArguments(x.text);
+      std::vector<std::pair<E, E>> branches;
+      for (size_t i = 0; i < x.args.size(); i += 2)
+        branches.emplace_back(Emit(*x.args[i], sc), Value(Emit(*x.args[i + 1], sc)));
+      E none;
+      none.sql = QStringLiteral("NULL");
+      none.isNull = true;
+      return EmitCase(branches, std::move(none));
+    }
+    if (Same(x.text, QStringLiteral("Choose"))) {
+      // Choose(index, a, b ...): the index-th choice (the index rounded to a whole number), Null
+      // when there is no such choice
+      if (x.args.size() < 2) RaiseWrongArguments(x.text);
+      E index = Value(Emit(*x.args[0], sc));
+      const QString whole = IsWhole(index.type) ? index.sql
+                                                : QStringLiteral("jet_clng(") + index.sql + u',' + QString::number(index.type) + u')';
+      std::vector<std::pair<E, E>> branches;
+      for (size_t i = 1; i < x.args.size(); ++i) {
+        E c;
+        c.sql = u'(' + whole + QStringLiteral(" = ") + QString::number(i) + u')';
+        c.aggregate = index.aggregate;
+        branches.emplace_back(std::move(c), Value(Emit(*x.args[i], sc)));
+      }
+      E none;
+      none.sql = QStringLiteral("NULL");
+      none.isNull = true;
+      return EmitCase(branches, std::move(none));
     }
     if (Same(x.text, QStringLiteral("Nz"))) {
       if (x.args.empty() || x.args.size() > 2) RaiseWrongArguments(x.text);
       E v = Value(Emit(*x.args[0], sc));
       if (x.args.size() == 2) {
         E d = Value(Emit(*x.args[1], sc));
-        e.sql = QStringLiteral("coalesce(") + v.sql + u',' + d.sql + u')';
         e.type = CommonType(v.type, d.type);
+        e.sql = QStringLiteral("coalesce(") + ForType(v, e.type).sql + u',' + ForType(d, e.type).sql + u')';
         e.aggregate = v.aggregate || d.aggregate;
       } else {
         e.sql = QStringLiteral("coalesce(") + v.sql + (IsNumeric(v.type) ? QStringLiteral(",0)") : QStringLiteral(",'')"));
@@ -732,6 +1010,11 @@ class Emitter {
     }
     const FnSpec* f = FindFunction(x.text);
     if (!f) RaiseJet(kErrUndefinedFunction, x.text);
+    if (f->type == dbCurrency && x.args.size() == 1) {
+      // CCur of an amount written out: its ten-thousandths, exact to the end of the range
+      E v = Value(Emit(*x.args[0], sc));
+      if (ExactMoneyLiteral(v)) return Raw(v);
+    }
     const int n = static_cast<int>(x.args.size());
     if (n < f->minArgs || n > f->maxArgs)
       RaiseWrongArguments(x.text);
@@ -742,7 +1025,9 @@ class Emitter {
       E v = Value(Emit(*x.args[i], sc));
       e.aggregate = e.aggregate || v.aggregate;
       if (i == 0) argType0 = v.isNull ? kUnknown : v.type;
-      args << ((i == 0 && (f->flags & kTextArg0)) ? TextOf(v) : v.sql);
+      // the type hint lets a function read money in ten-thousandths; others take it as a Double
+      const bool typed = i == 0 && (f->flags & (kTextArg0 | kTypeHint0));
+      args << ((i == 0 && (f->flags & kTextArg0)) ? TextOf(v) : (typed || f->rule == kArg0 ? v : Plain(v)).sql);
     }
     if (f->flags & kTypeHint0) args << QString::number(argType0);
     e.sql = QString::fromLatin1(f->sql) + u'(' + args.join(u',') + u')';
@@ -751,6 +1036,7 @@ class Emitter {
       case kArg0: e.type = argType0; break;
       case kArg0Numeric:
         e.type = argType0 == dbBoolean ? dbInteger : (IsText(argType0) ? dbDouble : argType0);
+        if (e.type == dbCurrency) e.sql = QStringLiteral("jet_craw(") + e.sql + u')';
         break;
     }
     return e;
@@ -769,7 +1055,10 @@ class Emitter {
       return e;
     }
     E v = Value(Emit(*x.args[0], sc));
-    QString arg = v.sql;
+    const bool money = v.type == dbCurrency;
+    const bool moneyKept = money && (agg == Agg::Sum || agg == Agg::Avg || agg == Agg::Min || agg == Agg::Max ||
+                                     agg == Agg::First || agg == Agg::Last || agg == Agg::Count);
+    QString arg = moneyKept ? v.sql : Plain(v).sql;
     if (!pivotFilter_.isEmpty()) arg = QStringLiteral("CASE WHEN ") + pivotFilter_ + QStringLiteral(" THEN ") + arg + QStringLiteral(" END");
     QString fn;
     switch (agg) {
@@ -781,7 +1070,7 @@ class Emitter {
         break;
       case Agg::Count: fn = QStringLiteral("count"); e.type = dbLong; break;
       case Agg::Avg:
-        fn = QStringLiteral("avg");
+        fn = money ? QStringLiteral("jet_cavg") : QStringLiteral("avg");
         e.type = v.type == dbCurrency ? dbCurrency : dbDouble;
         break;
       case Agg::Min: fn = QStringLiteral("min"); e.type = v.type; break;
@@ -931,6 +1220,7 @@ class Emitter {
           c.baseTable = t->name;
           c.baseField = fld.name;
           c.baseRef = 0;
+          c.realMoney = fld.type == dbCurrency && fld.realMoney;
           src->cols.push_back(c);
         }
         src->bases.push_back({t->name, src->alias, src->sqlAlias + QStringLiteral(".rowid")});
@@ -1376,6 +1666,7 @@ class Emitter {
   QString Assign(const E& v, int targetType) {
     if (v.isNull) return v.sql;
     if (v.type == targetType || (IsText(v.type) && IsText(targetType))) return v.sql;
+    if (targetType == dbCurrency && (IsWhole(v.type) || ExactMoneyLiteral(v)) && v.type != dbBoolean) return Raw(v).sql;
     if ((targetType == dbLong || targetType == dbInteger || targetType == dbByte) &&
         (v.type == dbLong || v.type == dbInteger || v.type == dbByte) && !v.sql.contains(u'('))
       return v.sql;
@@ -1384,6 +1675,11 @@ class Emitter {
       return v.sql;
     return QStringLiteral("jet_assign(") + v.sql + u',' + QString::number(v.type) + u',' + QString::number(targetType) +
            (opt_.failOnError ? QStringLiteral(",1)") : QStringLiteral(",0)"));
+  }
+
+  // A value for a column of a file not converted, which keeps money as a REAL decimal.
+  static QString StoredForm(const QString& sql, bool realMoney) {
+    return realMoney ? u'(' + sql + QStringLiteral(" / 10000.0)") : sql;
   }
 
   void EmitUpdate(Statement& st, Translation* tr) {
@@ -1400,7 +1696,7 @@ class Emitter {
       target = c.src;
       E v = Value(Emit(*val, &sc));
       setCols << Quote(c.col->baseField);
-      setVals << Assign(v, c.col->type);
+      setVals << StoredForm(Assign(v, c.col->type), c.col->realMoney);
     }
     const QString where = JoinWhere(from.where, st.where ? Cond(Emit(*st.where, &sc)).sql : QString());
     tr->kind = StatementKind::Update;
@@ -1503,7 +1799,8 @@ class Emitter {
         RaiseJetText(3346, QStringLiteral("Number of query values and destination fields are not the same."));
       Scope sc;
       QStringList vals;
-      for (size_t i = 0; i < st.values.size(); ++i) vals << Assign(Value(Emit(*st.values[i], &sc)), targets[i]->type);
+      for (size_t i = 0; i < st.values.size(); ++i)
+        vals << StoredForm(Assign(Value(Emit(*st.values[i], &sc)), targets[i]->type), targets[i]->realMoney);
       tr->sql = verb + Quote(t->name) + u' ' + columnList() + QStringLiteral(" VALUES (") + vals.join(QStringLiteral(", ")) + u')';
       return;
     }
@@ -1527,7 +1824,7 @@ class Emitter {
       E v;
       v.sql = QStringLiteral("\"__s\".") + out.columnSql[i];
       v.type = out.columns[i].type;
-      const QString a = Assign(v, targets[i]->type);
+      const QString a = StoredForm(Assign(v, targets[i]->type), targets[i]->type == dbCurrency && targets[i]->realMoney);
       converted = converted || a != v.sql;
       vals << a;
     }

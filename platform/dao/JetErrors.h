@@ -21,6 +21,7 @@ enum JetErrorNumber : int {
   kErrSyntaxInUpdate = 3144,
   kErrSyntaxInDrop = 3295,
   kErrCircularReference = 3103,
+  kErrQueryTooComplex = 3360,
 };
 
 // Raises vb::VbError with the engine's text for the number; `detail` fills the text's

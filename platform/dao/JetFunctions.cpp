@@ -15,6 +15,7 @@
 #include "platform/vb/DateTime.h"
 #include "platform/vb/Format.h"
 #include "platform/vb/Strings.h"
+#include "platform/vb/TextCompare.h"
 #include "platform/vb/VbError.h"
 
 namespace dao::jet {
@@ -47,7 +48,7 @@ void ResultVariant(sqlite3_context* ctx, const Variant& v) {
     void operator()(std::int32_t x) const { sqlite3_result_int(ctx, x); }
     void operator()(float x) const { sqlite3_result_double(ctx, SingleToStored(x)); }
     void operator()(double x) const { sqlite3_result_double(ctx, x); }
-    void operator()(vb::Currency c) const { sqlite3_result_double(ctx, c.ToDouble()); }
+    void operator()(vb::Currency c) const { sqlite3_result_int64(ctx, c.raw); }
     void operator()(vb::Date d) const { sqlite3_result_double(ctx, d.days); }
     void operator()(const QString& s) const { ResultText(ctx, s); }
     void operator()(const QByteArray& b) const {
@@ -180,7 +181,7 @@ void FnAssign(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
       case dbByte: return sqlite3_result_int(ctx, vb::CByte(v));
       case dbInteger: return sqlite3_result_int(ctx, vb::CInt(v));
       case dbLong: return sqlite3_result_int(ctx, vb::CLng(v));
-      case dbCurrency: return sqlite3_result_double(ctx, vb::CCur(v).ToDouble());
+      case dbCurrency: return sqlite3_result_int64(ctx, vb::CCur(v).raw);
       case dbSingle: return sqlite3_result_double(ctx, SingleToStored(vb::CSng(v)));
       case dbDouble: return sqlite3_result_double(ctx, vb::CDbl(v));
       case dbDate: return sqlite3_result_double(ctx, vb::CDate(v).days);
@@ -267,7 +268,62 @@ void FnCInt(sqlite3_context* ctx, int argc, sqlite3_value** argv) { sqlite3_resu
 void FnCByte(sqlite3_context* ctx, int argc, sqlite3_value** argv) { sqlite3_result_int(ctx, vb::CByte(Arg(argv[0], ExtraType(argc, argv, 1)))); }
 void FnCDbl(sqlite3_context* ctx, int argc, sqlite3_value** argv) { sqlite3_result_double(ctx, vb::CDbl(Arg(argv[0], ExtraType(argc, argv, 1)))); }
 void FnCSng(sqlite3_context* ctx, int argc, sqlite3_value** argv) { sqlite3_result_double(ctx, SingleToStored(vb::CSng(Arg(argv[0], ExtraType(argc, argv, 1))))); }
-void FnCCur(sqlite3_context* ctx, int argc, sqlite3_value** argv) { sqlite3_result_double(ctx, vb::CCur(Arg(argv[0], ExtraType(argc, argv, 1))).ToDouble()); }
+void FnCCur(sqlite3_context* ctx, int argc, sqlite3_value** argv) { sqlite3_result_int64(ctx, vb::CCur(Arg(argv[0], ExtraType(argc, argv, 1))).raw); }
+
+// --- money: ten-thousandths in 64-bit integers ------------------------------------------------
+
+// Any value as ten-thousandths, rounded as CCur rounds (halves to even); 6 out of range.
+void FnMoneyRaw(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (IsIntegral(argv[0])) {
+    const std::int64_t i = sqlite3_value_int64(argv[0]);
+    std::int64_t raw = 0;
+    if (__builtin_mul_overflow(i, vb::Currency::kScale, &raw)) vb::Raise(vb::kErrOverflow);
+    return sqlite3_result_int64(ctx, raw);
+  }
+  sqlite3_result_int64(ctx, vb::CCur(Arg(argv[0])).raw);
+}
+
+// Sums, differences and multiples of ten-thousandths; 6 beyond the range.
+template <bool (*Op)(std::int64_t, std::int64_t, std::int64_t*)>
+void FnMoneyExact(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  std::int64_t r = 0;
+  if (Op(sqlite3_value_int64(argv[0]), sqlite3_value_int64(argv[1]), &r)) vb::Raise(vb::kErrOverflow);
+  sqlite3_result_int64(ctx, r);
+}
+bool AddOverflows(std::int64_t a, std::int64_t b, std::int64_t* r) { return __builtin_add_overflow(a, b, r); }
+bool SubOverflows(std::int64_t a, std::int64_t b, std::int64_t* r) { return __builtin_sub_overflow(a, b, r); }
+bool MulOverflows(std::int64_t a, std::int64_t b, std::int64_t* r) { return __builtin_mul_overflow(a, b, r); }
+
+// Currency × Currency, rounded to the ten-thousandth (halves to even), exact over the range.
+void FnMoneyMultiply(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  const vb::Currency a = vb::Currency::FromRaw(sqlite3_value_int64(argv[0]));
+  const vb::Currency b = vb::Currency::FromRaw(sqlite3_value_int64(argv[1]));
+  sqlite3_result_int64(ctx, (a * b).raw);
+}
+
+// Avg of Currency: the exact sum over the count, rounded to the ten-thousandth (halves to even).
+struct MoneyAverage {
+  __int128 sum;
+  std::int64_t n;
+};
+
+void StepMoneyAverage(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (IsNullArg(argv[0])) return;
+  auto* s = static_cast<MoneyAverage*>(sqlite3_aggregate_context(ctx, sizeof(MoneyAverage)));
+  if (!s) return sqlite3_result_error_nomem(ctx);
+  s->sum += sqlite3_value_int64(argv[0]);
+  ++s->n;
+}
+
+void FinalMoneyAverage(sqlite3_context* ctx) {
+  auto* s = static_cast<MoneyAverage*>(sqlite3_aggregate_context(ctx, 0));
+  if (!s || s->n == 0) return sqlite3_result_null(ctx);
+  __int128 q = s->sum / s->n;
+  const __int128 r = s->sum % s->n;
+  const __int128 twice = (r < 0 ? -r : r) * 2;
+  if (twice > s->n || (twice == s->n && (q % 2) != 0)) q += s->sum < 0 ? -1 : 1;
+  sqlite3_result_int64(ctx, static_cast<std::int64_t>(q));
+}
 void FnCDate(sqlite3_context* ctx, int argc, sqlite3_value** argv) { sqlite3_result_double(ctx, vb::CDate(Arg(argv[0], ExtraType(argc, argv, 1))).days); }
 void FnCBool(sqlite3_context* ctx, int argc, sqlite3_value** argv) { sqlite3_result_int(ctx, vb::CBool(Arg(argv[0], ExtraType(argc, argv, 1))) ? -1 : 0); }
 void FnCVar(sqlite3_context* ctx, int, sqlite3_value** argv) { sqlite3_result_value(ctx, argv[0]); }
@@ -404,6 +460,84 @@ void FinalMoments(sqlite3_context* ctx) {
   sqlite3_result_double(ctx, Root ? std::sqrt(var) : var);
 }
 
+// --- text comparison ------------------------------------------------------------------------------
+
+// The connection's NOCASE: the regional text compare (letters by base letter without regard to
+// case, then accents) in place of SQLite's, which folds ASCII only. Text columns, comparisons,
+// GROUP BY, DISTINCT and indexes all use it.
+int CollateText(void*, int aBytes, const void* a, int bBytes, const void* b) {
+  return vb::CompareTextUtf8(static_cast<const char*>(a), aBytes, static_cast<const char*>(b), bBytes);
+}
+
+char32_t NextCodePoint(const unsigned char*& p, const unsigned char* end) {
+  const unsigned char b = *p++;
+  if (b < 0x80) return b;
+  int more = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+  char32_t v = more == 3 ? (b & 0x07) : more == 2 ? (b & 0x0F) : (b & 0x1F);
+  if (more == 0) return 0xFFFD;
+  for (; more > 0 && p != end && (*p & 0xC0) == 0x80; --more) v = (v << 6) | (*p++ & 0x3F);
+  return more == 0 ? v : 0xFFFD;
+}
+
+char32_t FoldCase(char32_t c) {
+  if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + 32 : c;
+  return QChar::toCaseFolded(c);
+}
+
+// SQL LIKE (% and _, an optional escape) without regard to case beyond ASCII.
+bool LikeMatch(const unsigned char* p, const unsigned char* pe, const unsigned char* s, const unsigned char* se,
+               char32_t escape) {
+  while (p != pe) {
+    char32_t c = NextCodePoint(p, pe);
+    if (c == U'%' && c != escape) {
+      while (p != pe) {  // runs of % and _
+        const unsigned char* q = p;
+        const char32_t n = NextCodePoint(q, pe);
+        if (n == U'%') {
+          p = q;
+        } else if (n == U'_') {
+          if (s == se) return false;
+          NextCodePoint(s, se);
+          p = q;
+        } else {
+          break;
+        }
+      }
+      if (p == pe) return true;
+      for (const unsigned char* t = s;;) {
+        if (LikeMatch(p, pe, t, se, escape)) return true;
+        if (t == se) return false;
+        NextCodePoint(t, se);
+      }
+    }
+    if (s == se) return false;
+    const char32_t sc = NextCodePoint(s, se);
+    if (c == U'_' && c != escape) continue;
+    if (escape && c == escape) {
+      if (p == pe) return false;
+      c = NextCodePoint(p, pe);
+    }
+    if (FoldCase(c) != FoldCase(sc)) return false;
+  }
+  return s == se;
+}
+
+void FnSqlLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  // like(pattern, text [, escape])
+  if (IsNullArg(argv[0]) || IsNullArg(argv[1]) || (argc > 2 && IsNullArg(argv[2]))) return sqlite3_result_null(ctx);
+  const auto* p = sqlite3_value_text(argv[0]);
+  const int pn = sqlite3_value_bytes(argv[0]);
+  const auto* t = sqlite3_value_text(argv[1]);
+  const int tn = sqlite3_value_bytes(argv[1]);
+  char32_t escape = 0;
+  if (argc > 2) {
+    const auto* e = sqlite3_value_text(argv[2]);
+    const int en = sqlite3_value_bytes(argv[2]);
+    if (en > 0) escape = NextCodePoint(e, e + en);
+  }
+  sqlite3_result_int(ctx, LikeMatch(p, p + pn, t, t + tn, escape) ? 1 : 0);
+}
+
 struct Scalars {
   const char* name;
   int args;  // -1 = any
@@ -453,6 +587,11 @@ const Scalars kScalars[] = {
     {"jet_cdate", 2, Scalar<FnCDate, true>, true},
     {"jet_cbool", 2, Scalar<FnCBool, true>, true},
     {"jet_cvar", 1, FnCVar, true},
+    {"jet_craw", 1, Scalar<FnMoneyRaw, true>, true},
+    {"jet_cmul", 2, Scalar<FnMoneyMultiply, true>, true},
+    {"jet_cadd", 2, Scalar<FnMoneyExact<AddOverflows>, true>, true},
+    {"jet_csub", 2, Scalar<FnMoneyExact<SubOverflows>, true>, true},
+    {"jet_cmulw", 2, Scalar<FnMoneyExact<MulOverflows>, true>, true},
     {"jet_int", 1, Scalar<FnInt, true>, true},
     {"jet_fix", 1, Scalar<FnFix, true>, true},
     {"jet_round", -1, Scalar<FnRound, true>, true},
@@ -509,7 +648,10 @@ vb::Variant VariantOf(sqlite3_value* v, int type) {
         }
       }
       return Variant(sqlite3_value_double(v));
-    case dbCurrency: return Variant(vb::Currency::FromDouble(sqlite3_value_double(v)));
+    // Money in SQL is ten-thousandths; a real is an amount of the older form.
+    case dbCurrency:
+      return integral ? Variant(vb::Currency::FromRaw(sqlite3_value_int64(v)))
+                      : Variant(vb::Currency::FromDouble(sqlite3_value_double(v)));
     case dbSingle: return Variant(static_cast<float>(sqlite3_value_double(v)));
     case dbDate: return Variant(vb::Date{sqlite3_value_double(v)});
     default: break;
@@ -528,9 +670,14 @@ void RegisterFunctions(sqlite3* db) {
     const int flags = SQLITE_UTF8 | (s.deterministic ? SQLITE_DETERMINISTIC : 0) | SQLITE_INNOCUOUS;
     sqlite3_create_function_v2(db, s.name, s.args, flags, nullptr, s.fn, nullptr, nullptr, nullptr);
   }
+  sqlite3_create_collation_v2(db, "NOCASE", SQLITE_UTF8, nullptr, CollateText, nullptr);
+  const int likeFlags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+  sqlite3_create_function_v2(db, "like", 2, likeFlags, nullptr, FnSqlLike, nullptr, nullptr, nullptr);
+  sqlite3_create_function_v2(db, "like", 3, likeFlags, nullptr, FnSqlLike, nullptr, nullptr, nullptr);
   const int aggFlags = SQLITE_UTF8 | SQLITE_INNOCUOUS;
   sqlite3_create_function_v2(db, "jet_first", 1, aggFlags, nullptr, nullptr, StepFirstLast<false>, FinalFirstLast, nullptr);
   sqlite3_create_function_v2(db, "jet_last", 1, aggFlags, nullptr, nullptr, StepFirstLast<true>, FinalFirstLast, nullptr);
+  sqlite3_create_function_v2(db, "jet_cavg", 1, aggFlags | SQLITE_DETERMINISTIC, nullptr, nullptr, StepMoneyAverage, FinalMoneyAverage, nullptr);
   sqlite3_create_function_v2(db, "jet_stdev", 1, aggFlags | SQLITE_DETERMINISTIC, nullptr, nullptr, StepMoments, FinalMoments<false, true>, nullptr);
   sqlite3_create_function_v2(db, "jet_stdevp", 1, aggFlags | SQLITE_DETERMINISTIC, nullptr, nullptr, StepMoments, FinalMoments<true, true>, nullptr);
   sqlite3_create_function_v2(db, "jet_var", 1, aggFlags | SQLITE_DETERMINISTIC, nullptr, nullptr, StepMoments, FinalMoments<false, false>, nullptr);

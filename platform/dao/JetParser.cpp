@@ -25,6 +25,10 @@ bool IsStopWord(const Token& t) {
   return false;
 }
 
+// Nesting deeper than this (parentheses, subqueries, signs, Not) is refused rather than run
+// out of stack; the old engine refused such queries as too complex as well.
+constexpr int kMaxNesting = 200;
+
 class Parser {
  public:
   explicit Parser(const QString& text) : text_(text), toks_(Tokenize(text)) {}
@@ -189,6 +193,7 @@ class Parser {
   }
 
   std::unique_ptr<Select> ParseSelect(bool allowOrder) {
+    Nesting level(*this);
     // A statement or subquery wrapped in parentheses: (SELECT ...)
     if (Peek().IsOp(u"(")) {
       Next();
@@ -508,7 +513,21 @@ class Parser {
     return left;
   }
 
-  ExprPtr Imp() { return WordLevel(&Parser::Eqv, u"IMP"); }
+  // Counts one level of nesting for as long as it lives.
+  struct Nesting {
+    explicit Nesting(Parser& p) : parser(p) {
+      if (++parser.depth_ > kMaxNesting) {
+        RaiseJetText(kErrQueryTooComplex, QStringLiteral("Query is too complex."));
+      }
+    }
+    ~Nesting() { --parser.depth_; }
+    Parser& parser;
+  };
+
+  ExprPtr Imp() {
+    Nesting level(*this);
+    return WordLevel(&Parser::Eqv, u"IMP");
+  }
   ExprPtr Eqv() { return WordLevel(&Parser::Xor, u"EQV"); }
   ExprPtr Xor() { return WordLevel(&Parser::Or, u"XOR"); }
   ExprPtr Or() { return WordLevel(&Parser::And, u"OR"); }
@@ -516,6 +535,7 @@ class Parser {
 
   ExprPtr Not() {
     if (Peek().IsWord(u"NOT")) {
+      Nesting level(*this);
       const Token& t = Next();
       auto e = MakeAt(ExprKind::Unary, t);
       e->text = QStringLiteral("NOT");
@@ -663,6 +683,7 @@ class Parser {
 
   ExprPtr Unary() {
     if (Peek().IsOp(u"-") || Peek().IsOp(u"+")) {
+      Nesting level(*this);
       const Token& t = Next();
       auto e = MakeAt(ExprKind::Unary, t);
       e->text = t.text;
@@ -827,6 +848,7 @@ class Parser {
   size_t pos_ = 0;
   size_t exprStart_ = 0;
   bool inClauseExpr_ = false;
+  int depth_ = 0;
 };
 
 int TwoDigitYear(int y) { return y < 30 ? 2000 + y : 1900 + y; }

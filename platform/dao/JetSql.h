@@ -32,6 +32,7 @@ struct CatalogField {
   int type = dbText;   // DataTypeEnum
   int size = 0;
   int attributes = 0;  // FieldAttributeEnum bits (dbAutoIncrField ...)
+  bool realMoney = false;  // Currency kept as a REAL decimal (a file not converted) rather than ten-thousandths
 };
 
 struct CatalogTable {

@@ -95,7 +95,7 @@ QString SqlLiteral(const vb::Variant& v) {
           return QString::number(x);
         else if constexpr (std::is_same_v<T, float>) return QString::number(SingleToStored(x), 'g', 17);
         else if constexpr (std::is_same_v<T, double>) return QString::number(x, 'g', 17);
-        else if constexpr (std::is_same_v<T, vb::Currency>) return QString::number(x.raw / 10000.0, 'g', 17);
+        else if constexpr (std::is_same_v<T, vb::Currency>) return QString::number(x.raw);
         else if constexpr (std::is_same_v<T, vb::Date>) return QString::number(x.days, 'g', 17);
         else if constexpr (std::is_same_v<T, QString>) {
           return SqlStringLiteral(x);
@@ -119,8 +119,9 @@ qint64 WholeNumber(sqlite3_value* value, int storage, int type) {
   const bool real = storage == SQLITE_FLOAT;
   switch (type) {
     case dbBoolean: return sqlite3_value_int64(value) != 0 ? -1 : 0;
+    // Ten-thousandths as stored; a real is an amount of a file not yet converted.
     case dbCurrency:
-      return real ? std::llround(sqlite3_value_double(value) * 10000.0) : sqlite3_value_int64(value) * vb::Currency::kScale;
+      return real ? std::llround(sqlite3_value_double(value) * 10000.0) : sqlite3_value_int64(value);
     default: return real ? std::llround(sqlite3_value_double(value)) : sqlite3_value_int64(value);
   }
 }
@@ -171,7 +172,7 @@ void BindValue(sqlite3_stmt* stmt, int index, const vb::Variant& value) {
           sqlite3_bind_int(stmt, index, x);
         else if constexpr (std::is_same_v<T, float>) sqlite3_bind_double(stmt, index, SingleToStored(x));
         else if constexpr (std::is_same_v<T, double>) sqlite3_bind_double(stmt, index, x);
-        else if constexpr (std::is_same_v<T, vb::Currency>) sqlite3_bind_double(stmt, index, x.raw / 10000.0);
+        else if constexpr (std::is_same_v<T, vb::Currency>) sqlite3_bind_int64(stmt, index, x.raw);
         else if constexpr (std::is_same_v<T, vb::Date>) sqlite3_bind_double(stmt, index, x.days);
         else if constexpr (std::is_same_v<T, QString>)
           sqlite3_bind_text16(stmt, index, x.utf16(), static_cast<int>(x.size() * 2), SQLITE_TRANSIENT);
@@ -231,8 +232,9 @@ QString DeclaredType(int type) {
     case dbByte: return QStringLiteral("BYTE");
     case dbInteger: return QStringLiteral("SMALLINT");
     case dbLong: return QStringLiteral("INTEGER");
-    // REAL affinity keeps whole amounts as REAL, so that arithmetic on them never turns integral.
-    case dbCurrency: return QStringLiteral("CURRENCY REAL");
+    // Ten-thousandths in a 64-bit integer: sums and comparisons in SQL are exact over the whole
+    // range. The name says how to read it with other tools ("Amount" / 10000.0).
+    case dbCurrency: return QString::fromLatin1(kMoneyDeclaredType);
     case dbSingle: return QStringLiteral("SINGLE REAL");
     case dbDouble: return QStringLiteral("DOUBLE");
     case dbDate: return QStringLiteral("DATETIME REAL");
@@ -242,6 +244,10 @@ QString DeclaredType(int type) {
     case dbGUID: return QStringLiteral("GUID");
     default: return QStringLiteral("TEXT");
   }
+}
+
+bool IsScaledMoneyColumn(const QString& declared) {
+  return declared.contains(QLatin1String("_X10000"), Qt::CaseInsensitive);
 }
 
 int TypeFromDeclared(const QString& declared, int* size) {

@@ -1,9 +1,10 @@
 #pragma once
 // How values of each field type are stored in SQLite and read back, and how a value assigned to
 // a field is converted as the old engine converted it:
-//   Yes/No -1/0 INTEGER; Byte, Integer, Long INTEGER; Currency REAL decimal value, read back
-//   rounded to the ten-thousandth; Single REAL holding the float's shortest decimal; Double
-//   REAL; Date REAL OLE days; Text and Memo TEXT; Binary BLOB.
+//   Yes/No -1/0 INTEGER; Byte, Integer, Long INTEGER; Currency INTEGER ten-thousandths (files
+//   made before kept a REAL decimal value, converted when they are opened); Single REAL
+//   holding the float's shortest decimal; Double REAL; Date REAL OLE days; Text and Memo TEXT;
+//   Binary BLOB.
 #include <QString>
 #include <QStringView>
 
@@ -15,6 +16,11 @@ struct sqlite3_stmt;
 struct sqlite3_value;
 
 namespace dao {
+
+// The declared SQLite type of a Currency column: ten-thousandths as INTEGER. A Currency column
+// declared otherwise holds the older REAL decimal form.
+inline constexpr const char* kMoneyDeclaredType = "CURRENCY_X10000 INTEGER";
+bool IsScaledMoneyColumn(const QString& declared);
 
 // The column's value as a field of `type` reads it (Null stays Null).
 vb::Variant ReadColumn(sqlite3_stmt* stmt, int column, int type);

@@ -1,4 +1,5 @@
 #include "platform/vb/Operators.h"
+#include "platform/vb/TextCompare.h"
 
 #include "platform/vb/Conversions.h"
 #include "platform/vb/DateParts.h"
@@ -245,7 +246,7 @@ std::optional<int> Compare(const Variant& a, const Variant& b, bool textCompare)
   if ((aText || a.IsEmpty()) && (bText || b.IsEmpty()) && (aText || bText)) {
     const QString x = aText ? a.Get<QString>() : QString();
     const QString y = bText ? b.Get<QString>() : QString();
-    const int c = QString::compare(x, y, textCompare ? Qt::CaseInsensitive : Qt::CaseSensitive);
+    const int c = textCompare ? CompareText(x, y) : QString::compare(x, y, Qt::CaseSensitive);
     return sign(c, 0);
   }
   if (aText) return 1;   // a number is less than a string

@@ -1,4 +1,5 @@
 #include "platform/vb/Strings.h"
+#include "platform/vb/TextCompare.h"
 
 #include "platform/vb/Conversions.h"
 #include "platform/vb/VbError.h"
@@ -184,7 +185,7 @@ int AscW(const QString& s) {
 }
 
 int StrComp(const QString& a, const QString& b, int compare) {
-  const int c = QString::compare(a, b, Sensitivity(compare));
+  const int c = compare == vbTextCompare ? CompareText(a, b) : QString::compare(a, b, Sensitivity(compare));
   return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 

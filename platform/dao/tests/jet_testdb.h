@@ -46,7 +46,6 @@ inline QString DeclaredType(int type) {
     case dbByte:
     case dbInteger:
     case dbLong: return QStringLiteral("INTEGER");
-    case dbCurrency:
     case dbSingle:
     case dbDouble:
     case dbDate: return QStringLiteral("REAL");
@@ -67,16 +66,23 @@ class TestDb {
   sqlite3* Handle() const { return db_; }
   TestCatalog& Catalog() { return catalog_; }
 
+  // Money columns of tables made from now on: ten-thousandths as the layer stores them, or
+  // (the default, for fixtures that write amounts as SQL decimals) the REAL decimal form of a
+  // file not yet converted.
+  bool scaledMoney = false;
+
   // Fields as {name, type, size}; an AutoNumber is {name, dbLong, 0, dbAutoIncrField}.
-  void CreateTable(const QString& name, const std::vector<CatalogField>& fields) {
+  void CreateTable(const QString& name, std::vector<CatalogField> fields) {
     CatalogTable t;
     t.name = name;
-    t.fields = fields;
     QStringList cols;
-    for (const CatalogField& f : fields) {
+    for (CatalogField& f : fields) {
+      f.realMoney = f.type == dbCurrency && !scaledMoney;
       if (f.attributes & dbAutoIncrField) cols << Q(f.name) + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
+      else if (f.type == dbCurrency) cols << Q(f.name) + (scaledMoney ? QStringLiteral(" INTEGER") : QStringLiteral(" REAL"));
       else cols << Q(f.name) + u' ' + DeclaredType(f.type);
     }
+    t.fields = fields;
     Exec(QStringLiteral("CREATE TABLE ") + Q(name) + u'(' + cols.join(u',') + u')');
     catalog_.Put(t);
   }
@@ -115,7 +121,8 @@ class TestDb {
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
       QStringList cells;
-      for (int c = 0; c < visible; ++c) cells << Cell(stmt, c);
+      for (int c = 0; c < visible; ++c)
+        cells << (tr.columns[c].type == dbCurrency ? MoneyCell(stmt, c) : Cell(stmt, c));
       rows << cells.join(u',');
     }
     if (rc != SQLITE_DONE) {
@@ -143,6 +150,20 @@ class TestDb {
     sqlite3_finalize(stmt);
     tr.sql = sql;
     return RunSql(tr);
+  }
+
+  // A Currency column's value (ten-thousandths) as its exact decimal: 150.5, -0.0001.
+  static QString MoneyCell(sqlite3_stmt* stmt, int c) {
+    const int storage = sqlite3_column_type(stmt, c);
+    if (storage == SQLITE_NULL) return QStringLiteral("Null");
+    if (storage != SQLITE_INTEGER) return Cell(stmt, c) + QStringLiteral("(not ten-thousandths)");
+    const qint64 raw = sqlite3_column_int64(stmt, c);
+    const quint64 magnitude = raw < 0 ? 0 - static_cast<quint64>(raw) : static_cast<quint64>(raw);
+    QString text = QString::number(magnitude / 10000);
+    QString fraction = QStringLiteral("%1").arg(magnitude % 10000, 4, 10, QLatin1Char('0'));
+    while (fraction.endsWith(u'0')) fraction.chop(1);
+    if (!fraction.isEmpty()) text += u'.' + fraction;
+    return raw < 0 ? u'-' + text : text;
   }
 
   static QString Cell(sqlite3_stmt* stmt, int c) {

@@ -120,6 +120,37 @@ TEST(StringsTest, CharactersAndComparison) {
   EXPECT_EQ(ErrorOf([] { StrComp(QStringLiteral("a"), QStringLiteral("b"), 5); }), kErrInvalidProcedureCall);
 }
 
+TEST(StringsTest, TextCompareFollowsTheRegionalSort) {
+  struct Case {
+    const char* a;
+    const char* b;
+    int expected;  // StrComp(a, b, vbTextCompare)
+  } cases[] = {
+      {"à", "B", -1},           // an accented letter sorts with its letter, not after Z
+      {"Māori", "Mata", -1},    // the macron only counts once the letters are equal
+      {"Mata", "Māta", -1},     // ... and then the plain letter comes first
+      {"TŪHOE", "Tūhoe", 0},    // case beyond ASCII does not count
+      {"é", "É", 0},
+      {"e", "é", -1},           // the accent does
+      {"Ōtāhuhu", "Zebra", -1},
+      {"zebra", "Ōtāhuhu", 1},
+      {"straße", "STRASSE", 0}, // ß is written ss
+      {"Æther", "aether", 0},
+      {"Øyvind", "Ozzy", -1},
+      {"abc", "ABD", -1},
+      {"abc", "ab", 1},
+      {"", "a", -1},
+      {"Z", "z", 0},
+      {"a\u0304", "ā", 0},     // a letter and a combining mark is the accented letter
+  };
+  for (const Case& c : cases) {
+    const QString a = QString::fromUtf8(c.a);
+    const QString b = QString::fromUtf8(c.b);
+    EXPECT_EQ(StrComp(a, b, vbTextCompare), c.expected) << c.a << " " << c.b;
+    EXPECT_EQ(StrComp(b, a, vbTextCompare), -c.expected) << c.b << " " << c.a;
+  }
+}
+
 TEST(StringsTest, LikePatterns) {
   struct Case {
     const char* s;

@@ -1,0 +1,257 @@
+// The dialect as its documentation describes it, beyond the statements the programs send today:
+// each table row is a statement on a small payroll fixture and the exact rows (or error) the
+// documentation gives for it.
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include "platform/dao/JetSql.h"
+#include "platform/dao/tests/jet_testdb.h"
+#include "platform/vb/Regional.h"
+#include "platform/vb/VbError.h"
+
+namespace dao::jet::test {
+namespace {
+
+struct RowCase {
+  const char* what;
+  const char* sql;
+  const char* rows;
+};
+
+struct ErrorCase {
+  const char* what;
+  const char* sql;
+  int number;
+  const char* text;  // the whole message, or nullptr to check the number only
+};
+
+class JetDocumented : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db.scaledMoney = true;
+    db.CreateTable(QStringLiteral("Staff"), {{QStringLiteral("StaffID"), dbLong, 4, 0},
+                                             {QStringLiteral("Name"), dbText, 50, 0},
+                                             {QStringLiteral("Rate"), dbCurrency, 8, 0},
+                                             {QStringLiteral("Started"), dbDate, 8, 0},
+                                             {QStringLiteral("Hours"), dbDouble, 8, 0}});
+    Run("INSERT INTO Staff VALUES (1, 'Tūhoe', 25.5, #1/15/2020#, 40)");
+    Run("INSERT INTO Staff VALUES (2, 'Māori', 30, #3/1/2021#, 37.5)");
+    Run("INSERT INTO Staff VALUES (3, 'Mata', 22.25, #7/1/2019#, 20)");
+    Run("INSERT INTO Staff VALUES (4, 'Ōtāhuhu', 25.5, Null, 10)");
+    Run("INSERT INTO Staff VALUES (5, 'Zebra', Null, #12/24/2022#, Null)");
+    db.CreateTable(QStringLiteral("Ledger"), {{QStringLiteral("LineID"), dbLong, 4, 0},
+                                              {QStringLiteral("StaffID"), dbLong, 4, 0},
+                                              {QStringLiteral("Debit"), dbCurrency, 8, 0},
+                                              {QStringLiteral("Credit"), dbCurrency, 8, 0},
+                                              {QStringLiteral("Posted"), dbDate, 8, 0}});
+    // ten dimes against one dollar, then a wage against its two parts
+    for (int i = 1; i <= 10; ++i)
+      Run(QStringLiteral("INSERT INTO Ledger VALUES (%1, 1, 0.1, 0, #1/%1/2024#)").arg(i).toUtf8().constData());
+    Run("INSERT INTO Ledger VALUES (11, 1, 0, 1, #2/1/2024#)");
+    Run("INSERT INTO Ledger VALUES (12, 2, 0.7, 0, #2/2/2024#)");
+    Run("INSERT INTO Ledger VALUES (13, 2, 0.2, 0, #3/2/2024#)");
+    Run("INSERT INTO Ledger VALUES (14, 2, 0, 0.9, #3/3/2024#)");
+  }
+
+  QString Run(const char* sql) { return db.Run(QString::fromUtf8(sql)); }
+
+  void ExpectRows(const RowCase* cases, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+      SCOPED_TRACE(cases[i].what);
+      try {
+        EXPECT_EQ(Run(cases[i].sql).toStdString(), cases[i].rows) << cases[i].sql;
+      } catch (const vb::VbError& e) {
+        ADD_FAILURE() << cases[i].sql << " raised " << e.Number() << " " << e.Description().toStdString();
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << cases[i].sql << " failed: " << e.what();
+      }
+    }
+  }
+
+  void ExpectErrors(const ErrorCase* cases, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+      SCOPED_TRACE(cases[i].what);
+      try {
+        const QString rows = Run(cases[i].sql);
+        ADD_FAILURE() << cases[i].sql << " ran, giving " << rows.toStdString();
+      } catch (const vb::VbError& e) {
+        EXPECT_EQ(e.Number(), cases[i].number) << cases[i].sql << ": " << e.Description().toStdString();
+        if (cases[i].text) EXPECT_EQ(e.Description().toStdString(), cases[i].text) << cases[i].sql;
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << cases[i].sql << " failed in SQLite: " << e.what();
+      }
+    }
+  }
+
+  vb::ScopedRegional nz{QStringLiteral("en_NZ")};
+  TestDb db;
+};
+
+// ---- money ------------------------------------------------------------------------------------
+
+const RowCase kMoney[] = {
+    {"ten dimes sum to exactly one in HAVING",
+     "SELECT StaffID FROM Ledger WHERE Debit > 0 GROUP BY StaffID HAVING Sum(Debit) = 1", "1"},
+    {"a sum in a subquery compared with 1",
+     "SELECT Name FROM Staff WHERE (SELECT Sum(Debit) FROM Ledger WHERE StaffID = 1) = 1", "Tūhoe|Māori|Mata|Ōtāhuhu|Zebra"},
+    {"balanced books are balanced", "SELECT StaffID FROM Ledger GROUP BY StaffID HAVING Sum(Debit) <> Sum(Credit)", ""},
+    {"a difference of sums is exactly zero", "SELECT StaffID, Sum(Debit) - Sum(Credit) FROM Ledger GROUP BY StaffID", "1,0|2,0"},
+    {"a sum is Currency", "SELECT Sum(Debit) FROM Ledger", "1.9"},
+    {"a product with a whole number", "SELECT Debit * 3 FROM Ledger WHERE LineID = 1 AND Debit * 3 = 0.3", "0.3"},
+    {"a whole number times money", "SELECT 7 * Rate FROM Staff WHERE StaffID = 3", "155.75"},
+    {"Currency times Currency rounds to four places, halves to even",
+     "SELECT Rate * CCur(0.0002) FROM Staff WHERE StaffID = 3", "0.0044"},
+    {"a comparison with a literal", "SELECT LineID FROM Ledger WHERE Debit = 0.7", "12"},
+    {"a literal of more places compares as written", "SELECT Count(*) FROM Ledger WHERE Debit = 0.70001", "0"},
+    {"Between with literals", "SELECT StaffID FROM Staff WHERE Rate Between 22.25 And 25.5 ORDER BY StaffID", "1|3|4"},
+    {"In with literals", "SELECT StaffID FROM Staff WHERE Rate In (30, 22.25) ORDER BY StaffID", "2|3"},
+    {"Currency with Currency", "SELECT a.StaffID FROM Staff AS a, Staff AS b WHERE a.Rate = b.Rate AND a.StaffID < b.StaffID", "1"},
+    {"Avg is the exact mean, rounded to four places", "SELECT Avg(Debit) FROM Ledger WHERE StaffID = 2", "0.3"},
+    {"Avg of thirds", "SELECT Avg(Rate) FROM Staff WHERE StaffID In (1, 2, 3)", "25.9167"},
+    {"Min and Max", "SELECT Min(Rate), Max(Rate) FROM Staff", "22.25,30"},
+    {"GROUP BY a Currency column", "SELECT Rate, Count(*) FROM Staff GROUP BY Rate ORDER BY Rate", "Null,1|22.25,1|25.5,2|30,1"},
+    {"computed amounts group with stored ones",
+     "SELECT Count(*) FROM Ledger WHERE Debit + 0 In (SELECT Debit FROM Ledger WHERE LineID = 13) OR Debit - Debit + 0.2 = Debit", "1"},
+    {"Currency with a Double is a Double", "SELECT Rate * Hours FROM Staff WHERE StaffID = 1", "1020"},
+    {"money written as text", "SELECT Rate & '' FROM Staff WHERE StaffID = 3", "22.25"},
+    {"money formatted", "SELECT Format(Rate, 'Currency') FROM Staff WHERE StaffID = 1", "$25.50"},
+    {"money through IIf", "SELECT IIf(Rate > 25, Rate, 0) FROM Staff WHERE StaffID In (1, 3) ORDER BY StaffID", "25.5|0"},
+    {"money through Nz", "SELECT Nz(Rate, 0) + 1 FROM Staff WHERE StaffID = 5", "1"},
+    {"Abs and Int of money stay money", "SELECT Abs(-Rate), Int(Rate) FROM Staff WHERE StaffID = 3", "22.25,22"},
+    {"negated money", "SELECT -Rate FROM Staff WHERE StaffID = 3", "-22.25"},
+    {"the top of the range, exactly",
+     "SELECT CCur(900000000000000) + CCur(22337203685477.5807) FROM Staff WHERE StaffID = 1", "922337203685477.5807"},
+    {"the bottom of the range, exactly",
+     "SELECT -CCur(922337203685477.5807) - CCur(0.0001) FROM Staff WHERE StaffID = 1", "-922337203685477.5808"},
+};
+
+TEST_F(JetDocumented, MoneyIsExactInsideSql) { ExpectRows(kMoney, std::size(kMoney)); }
+
+TEST_F(JetDocumented, MoneyIsStoredAsTenThousandths) {
+  EXPECT_EQ(db.Raw(QStringLiteral("SELECT Rate, typeof(Rate) FROM Staff WHERE StaffID = 3")), QStringLiteral("222500,integer"));
+  Run("UPDATE Staff SET Rate = Rate + 0.0001 WHERE StaffID = 3");
+  EXPECT_EQ(db.Raw(QStringLiteral("SELECT Rate FROM Staff WHERE StaffID = 3")), QStringLiteral("222501"));
+  Run("UPDATE Staff SET Rate = 2 WHERE StaffID = 3");
+  EXPECT_EQ(db.Raw(QStringLiteral("SELECT Rate FROM Staff WHERE StaffID = 3")), QStringLiteral("20000"));
+  Run("UPDATE Staff SET Rate = Hours WHERE StaffID = 2");
+  EXPECT_EQ(db.Raw(QStringLiteral("SELECT Rate FROM Staff WHERE StaffID = 2")), QStringLiteral("375000"));
+}
+
+TEST_F(JetDocumented, MoneyBeyondTheRangeOverflows) {
+  EXPECT_THROW(Run("SELECT CCur(922337203685477.5807) + 1 FROM Staff WHERE StaffID = 1"), std::exception);
+}
+
+// ---- text compared beyond ASCII ---------------------------------------------------------------
+
+const RowCase kText[] = {
+    {"= without regard to case beyond ASCII", "SELECT StaffID FROM Staff WHERE Name = 'TŪHOE'", "1"},
+    {"macron letters in both cases", "SELECT Count(*) FROM Staff WHERE 'ā' = 'Ā' AND 'é' = 'É' AND StaffID = 1", "1"},
+    {"accents still tell letters apart", "SELECT Count(*) FROM Staff WHERE 'e' = 'é' OR 'Mata' = 'Māta'", "0"},
+    {"ORDER BY by the regional sort", "SELECT Name FROM Staff ORDER BY Name", "Māori|Mata|Ōtāhuhu|Tūhoe|Zebra"},
+    {"ORDER BY DESC", "SELECT Name FROM Staff WHERE StaffID < 4 ORDER BY Name DESC", "Tūhoe|Mata|Māori"},
+    {"< and > by the regional sort", "SELECT Name FROM Staff WHERE Name < 'N' ORDER BY StaffID", "Māori|Mata"},
+    {"accented letter before the next letter", "SELECT Count(*) FROM Staff WHERE 'à' < 'B' AND 'Ōtāhuhu' < 'Zebra'", "5"},
+    {"LIKE without regard to case", "SELECT Name FROM Staff WHERE Name Like 'TŪ*'", "Tūhoe"},
+    {"LIKE with ? over a macron", "SELECT Name FROM Staff WHERE Name Like 'M?ori'", "Māori"},
+    {"GROUP BY puts cases together",
+     "SELECT Count(*) FROM Staff GROUP BY IIf(StaffID = 1, 'TŪHOE', IIf(StaffID = 2, 'tūhoe', Name)) ORDER BY Count(*) DESC", "2|1|1|1"},
+    {"DISTINCT puts cases together", "SELECT DISTINCT IIf(StaffID = 1, 'TŪHOE', 'tūhoe') FROM Staff WHERE StaffID < 3", "TŪHOE"},
+    {"In without regard to case", "SELECT StaffID FROM Staff WHERE Name In ('ōtāhuhu', 'māori') ORDER BY StaffID", "2|4"},
+    {"StrComp in text mode agrees", "SELECT StrComp(Name, 'MĀORI', 1), StrComp('à', 'B', 1) FROM Staff WHERE StaffID = 2", "0,-1"},
+};
+
+TEST_F(JetDocumented, TextComparesAsTheRegionalSort) { ExpectRows(kText, std::size(kText)); }
+
+// ---- depth and length -------------------------------------------------------------------------
+
+QString Chain(const QString& first, const QString& op, const QString& term, int n) {
+  QString s = first;
+  for (int i = 1; i < n; ++i) s += op + term;
+  return s;
+}
+
+TEST_F(JetDocumented, LongChainsRunFlat) {
+  struct Case {
+    const char* what;
+    QString sql;
+    const char* rows;
+  } cases[] = {
+      {"32 texts joined with &",
+       QStringLiteral("SELECT ") + Chain(QStringLiteral("'a'"), QStringLiteral(" & "), QStringLiteral("'a'"), 32) +
+           QStringLiteral(" = '") + QString(32, u'a') + QStringLiteral("' FROM Staff WHERE StaffID = 1"),
+       "-1"},
+      {"1,000 texts joined with &",
+       QStringLiteral("SELECT Len(") + Chain(QStringLiteral("Name"), QStringLiteral(" & "), QStringLiteral("'x'"), 1000) +
+           QStringLiteral(") FROM Staff WHERE StaffID = 3"),
+       "1003"},
+      {"1,000 OR terms",
+       QStringLiteral("SELECT StaffID FROM Staff WHERE ") +
+           Chain(QStringLiteral("StaffID = 0"), QStringLiteral(" OR "), QStringLiteral("StaffID = 0"), 999) +
+           QStringLiteral(" OR StaffID = 2"),
+       "2"},
+      {"1,000 AND terms",
+       QStringLiteral("SELECT Count(*) FROM Staff WHERE ") +
+           Chain(QStringLiteral("StaffID > 0"), QStringLiteral(" AND "), QStringLiteral("Name <> 'x'"), 1000),
+       "5"},
+      {"1,000 + terms", QStringLiteral("SELECT ") + Chain(QStringLiteral("StaffID"), QStringLiteral(" + "), QStringLiteral("1"), 1000) +
+                            QStringLiteral(" FROM Staff WHERE StaffID = 1"),
+       "1000"},
+      {"10,000 + and - terms",
+       QStringLiteral("SELECT ") + Chain(QStringLiteral("StaffID"), QStringLiteral(" + 2 - "), QStringLiteral("1"), 5000) +
+           QStringLiteral(" FROM Staff WHERE StaffID = 1"),
+       "5000"},
+      {"1,000 money terms stay exact",
+       QStringLiteral("SELECT ") + Chain(QStringLiteral("Rate"), QStringLiteral(" + "), QStringLiteral("0.1"), 1000) +
+           QStringLiteral(" FROM Staff WHERE StaffID = 3"),
+       "122.15"},
+      {"IIf nested 19 deep", [] {
+         QString s = QStringLiteral("'none'");
+         for (int i = 19; i >= 1; --i) s = QStringLiteral("IIf(StaffID = %1, 'n%1', %2)").arg(i).arg(s);
+         return QStringLiteral("SELECT ") + s + QStringLiteral(" FROM Staff ORDER BY StaffID");
+       }(),
+       "n1|n2|n3|n4|n5"},
+      {"unary minus on Yes/No and dates", QStringLiteral("SELECT -True, Abs(-True), -#12/25/1899# FROM Staff WHERE StaffID = 1"),
+       "1,1,5"},
+      {"Switch and Choose", QStringLiteral("SELECT Switch(StaffID < 2, 'low', StaffID < 4, 'mid'), Choose(StaffID, 'a', 'b', 'c') "
+                                           "FROM Staff ORDER BY StaffID"),
+       "low,a|mid,b|mid,c|Null,Null|Null,Null"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      EXPECT_EQ(db.Run(c.sql).toStdString(), c.rows);
+    } catch (const vb::VbError& e) {
+      ADD_FAILURE() << "raised " << e.Number() << " " << e.Description().toStdString();
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "failed: " << e.what();
+    }
+  }
+}
+
+TEST_F(JetDocumented, DeepNestingIsRefusedNotACrash) {
+  for (int depth : {3500, 100000}) {
+    SCOPED_TRACE(depth);
+    const QString parens = QStringLiteral("SELECT ") + QString(depth, u'(') + QStringLiteral("1") + QString(depth, u')') +
+                           QStringLiteral(" FROM Staff");
+    const QString minus = QStringLiteral("SELECT ") + QString(depth, u'-') + QStringLiteral("1 FROM Staff");
+    const QString nots = QStringLiteral("SELECT * FROM Staff WHERE ") + QString(QStringLiteral("Not ")).repeated(depth) +
+                         QStringLiteral("True");
+    for (const QString& sql : {parens, minus, nots}) {
+      try {
+        db.Run(sql);
+        ADD_FAILURE() << "ran";
+      } catch (const vb::VbError& e) {
+        EXPECT_EQ(e.Number(), 3360);
+        EXPECT_EQ(e.Description(), QStringLiteral("Query is too complex."));
+      }
+    }
+  }
+  // nesting within the limit runs
+  EXPECT_EQ(db.Run(QStringLiteral("SELECT ") + QString(150, u'(') + QStringLiteral("StaffID") + QString(150, u')') +
+                   QStringLiteral(" FROM Staff WHERE StaffID = 2")),
+            QStringLiteral("2"));
+}
+
+}  // namespace
+}  // namespace dao::jet::test
