@@ -15,6 +15,8 @@
 #include "platform/dao/JetErrors.h"
 #include "platform/dao/JetParser.h"
 #include "platform/dao/Values.h"
+#include "platform/vb/Conversions.h"
+#include "platform/vb/VbError.h"
 
 namespace dao::jet {
 
@@ -268,7 +270,8 @@ struct SelectOut {
 
 class Emitter {
  public:
-  Emitter(const CatalogView& catalog, const TranslateOptions& options) : cat_(catalog), opt_(options) {}
+  Emitter(const CatalogView& catalog, const TranslateOptions& options, const QString& text = QString())
+      : cat_(catalog), opt_(options), texts_{text} {}
 
   Translation Run(Statement& st) {
     for (const ParamDecl& p : st.params) DeclareParameter(p.name, DeclaredParamType(p.typeName));
@@ -350,7 +353,14 @@ class Emitter {
   // --- names --------------------------------------------------------------------------------
 
   E ColumnRef(const Source& s, const SrcCol& c) {
+    touched_.insert(&s);
     E e;
+    struct Note {
+      Emitter* self;
+      const Source* src;
+      E* e;
+      ~Note() { self->touchedColumns_.emplace_back(src, e->sql); }
+    } note{this, &s, &e};
     if (s.criteria) {
       const int col = c.sqlName.toInt();
       int k = -1;
@@ -449,6 +459,39 @@ class Emitter {
     return e;
   }
   static bool Logical(const E& e) { return e.cond || e.type == dbBoolean || e.isNull; }
+
+  // An expression as written in the statement (for the engine's messages).
+  QString Written(const Expr& x) const {
+    const QString& text = texts_.back();
+    if (x.end > x.pos && x.end <= text.size()) return text.mid(x.pos, x.end - x.pos);
+    return x.qualifier.isEmpty() ? x.text : x.qualifier + u'.' + x.text;
+  }
+
+  // A text literal compared with a date or number field: the value it stands for, or 3464 when
+  // it stands for none (the old engine never compared such a field with text).
+  static void TypedLiteral(E* field, E* text, const Expr* literal) {
+    if (!literal || literal->kind != ExprKind::String || text->type != dbText) return;
+    if (field->type == dbDate) {
+      try {
+        const vb::Date d = vb::CDate(vb::Variant(literal->text));
+        text->sql = SqlReal(d.days);
+        text->type = dbDate;
+      } catch (const vb::VbError&) {
+        RaiseJet(kErrTypeMismatchInCriteria);
+      }
+    } else if (IsNumeric(field->type) && field->type != dbBoolean) {
+      try {
+        const double v = vb::CDbl(vb::Variant(literal->text));
+        text->sql = SqlReal(v);
+        text->type = dbDouble;
+        text->literal = true;
+        text->number = v;
+        text->text = literal->text.trimmed();
+      } catch (const vb::VbError&) {
+        RaiseJet(kErrTypeMismatchInCriteria);
+      }
+    }
+  }
 
   // --- money ----------------------------------------------------------------------------------
   // A Currency expression is ten-thousandths in a 64-bit integer, so that sums, differences,
@@ -667,6 +710,7 @@ class Emitter {
       }
       case ExprKind::Subquery: {
         SelectOut sub = EmitSelect(*x.sub, sc, false);
+        if (sub.aggregate) aggregateSubquery_ = true;
         e.sql = QStringLiteral("(") + sub.sql + u')';
         e.type = sub.columns.empty() ? kUnknown : sub.columns[0].type;
         return e;
@@ -735,6 +779,10 @@ class Emitter {
     }
     E a = Emit(*x.args[0], sc);
     E b = Emit(*x.args[1], sc);
+    if (op == u"=" || op == u"<>" || op == u"<" || op == u">" || op == u"<=" || op == u">=") {
+      if (!IsText(a.type) && a.type != kUnknown && !a.isNull) TypedLiteral(&a, &b, x.args[1].get());
+      if (!IsText(b.type) && b.type != kUnknown && !b.isNull) TypedLiteral(&b, &a, x.args[0].get());
+    }
     return Combine(op, std::move(a), std::move(b));
   }
 
@@ -1251,6 +1299,7 @@ class Emitter {
       RaiseJetText(3065, QStringLiteral("Cannot execute a select query."));
     }
     expanding_.pop_back();
+    texts_.pop_back();
     return AddDerived(out, alias, sc);
   }
 
@@ -1325,9 +1374,25 @@ class Emitter {
     std::vector<Item> items;
     bool aggregate = !s.groupBy.empty();
     int exprNumber = 1000;
+    auto ownColumns = [&](size_t from) {
+      std::vector<QString> cols;
+      for (size_t i = from; i < touchedColumns_.size(); ++i)
+        for (const auto& src : sc.sources)
+          if (src.get() == touchedColumns_[i].first) cols.push_back(touchedColumns_[i].second);
+      return cols;
+    };
+    // items that are no total: their text and the columns of this select they name
+    struct Plain {
+      QString written, sql;
+      std::vector<QString> columns;
+    };
+    std::vector<Plain> plainItems;
+    QSet<const Source*> selectedSources;
     for (const SelectItem& it : s.items) {
       const Expr& x = *it.expr;
+      const size_t touchedFrom = touchedColumns_.size();
       if (x.kind == ExprKind::Star) {
+        const size_t first = items.size();
         if (x.qualifier.isEmpty()) {
           if (sc.sources.empty()) RaiseJet(kErrSelectMisspelled);
           for (const auto& src : sc.sources) ExpandStar(*src, &items);
@@ -1342,10 +1407,17 @@ class Emitter {
           }
           ExpandStar(*found, &items);
         }
+        for (size_t i = first; i < items.size(); ++i)
+          plainItems.push_back({items[i].col.sourceTable.isEmpty() ? items[i].col.name
+                                                                   : items[i].srcAlias + u'.' + items[i].col.sourceField,
+                                items[i].sql, {items[i].sql}});
+        for (const auto& [src, sql] : touchedColumns_) selectedSources.insert(src);
         continue;
       }
       E v = Value(Emit(x, &sc));
       aggregate = aggregate || v.aggregate;
+      for (size_t i = touchedFrom; i < touchedColumns_.size(); ++i) selectedSources.insert(touchedColumns_[i].first);
+      if (!v.aggregate) plainItems.push_back({Written(x), v.sql, ownColumns(touchedFrom)});
       QString name = it.alias;
       if (name.isEmpty()) name = v.col && x.kind == ExprKind::Column ? v.col->name : QStringLiteral("Expr%1").arg(exprNumber++);
       AddColumnItem(&items, v, name);
@@ -1361,11 +1433,13 @@ class Emitter {
     QString where, group, having;
     where = JoinWhere(from.where, s.where ? Cond(Emit(*s.where, &sc)).sql : QString());
     if (!where.isEmpty()) where = QStringLiteral(" WHERE ") + where;
+    QSet<QString> groupSql;
     if (!s.groupBy.empty()) {
       QStringList g;
       for (auto& x : s.groupBy) {
         if (x->kind == ExprKind::Number || x->kind == ExprKind::String) continue;
         E v = Value(Emit(*x, &sc));
+        groupSql.insert(v.sql);
         g << (IsText(v.type) ? v.sql + QStringLiteral(" COLLATE NOCASE") : v.sql);
       }
       if (!g.isEmpty()) group = QStringLiteral(" GROUP BY ") + g.join(QStringLiteral(", "));
@@ -1374,6 +1448,31 @@ class Emitter {
       E h = Cond(Emit(*s.having, &sc));
       aggregate = true;
       having = QStringLiteral(" HAVING ") + h.sql;
+    }
+    if (aggregate) {
+      // a field beside a total must be grouped (or be part of a grouped expression)
+      for (const Plain& p : plainItems) {
+        if (groupSql.contains(p.sql)) continue;
+        for (const QString& c : p.columns)
+          if (!groupSql.contains(c)) RaiseJet(kErrNotPartOfAggregate, p.written);
+      }
+    } else if (s.distinct == DistinctMode::DistinctRow && sc.sources.size() > 1 && !selectedSources.isEmpty()) {
+      // DISTINCTROW: each row of the tables whose fields are selected once, however many rows of
+      // the other tables join it
+      QStringList keys;
+      bool all = true;
+      for (const auto& src : sc.sources) {
+        if (!selectedSources.contains(src.get())) {
+          all = false;
+          continue;
+        }
+        if (src->isBaseTable) {
+          keys << src->sqlAlias + QStringLiteral(".rowid");
+        } else {
+          for (const SrcCol& c : src->cols) keys << src->sqlAlias + u'.' + c.sqlName;
+        }
+      }
+      if (!all) group = QStringLiteral(" GROUP BY ") + keys.join(QStringLiteral(", "));
     }
 
     const bool isUnion = s.unionNext != nullptr;
@@ -1433,12 +1532,27 @@ class Emitter {
     };
     std::vector<Key> keys;
     for (OrderItem& oi : s.orderBy) {
-      if (oi.expr->kind == ExprKind::Number || oi.expr->kind == ExprKind::String) continue;
+      const Expr& ox = *oi.expr;
+      if (ox.kind == ExprKind::Number && ox.isInteger) {
+        // ORDER BY 2: the second column of the select list (after a UNION, the only way to name it)
+        const qint64 n = static_cast<qint64>(ox.number);
+        if (n < 1 || n > static_cast<qint64>(items.size())) RaiseJet(kErrSyntaxInOrderBy);
+        const OutputColumn& c = out.columns[n - 1];
+        const QString term = isUnion ? out.columnSql[n - 1] : items[n - 1].sql;
+        keys.push_back({IsText(c.type) ? term + QStringLiteral(" COLLATE NOCASE") : term, oi.desc});
+        continue;
+      }
+      if (ox.kind == ExprKind::Number || ox.kind == ExprKind::String) continue;
       QString term;
       if (isUnion) {
-        term = UnionOrderTerm(*oi.expr, out);
+        term = UnionOrderTerm(ox, out);
       } else {
-        E v = Value(Emit(*oi.expr, &sc));
+        E v = Value(Emit(ox, &sc));
+        if (s.distinct == DistinctMode::Distinct) {
+          bool listed = false;
+          for (const Item& it : items) listed = listed || it.sql == v.sql;
+          if (!listed) RaiseJet(kErrOrderByConflictsWithDistinct, Written(ox));
+        }
         term = IsText(v.type) ? v.sql + QStringLiteral(" COLLATE NOCASE") : v.sql;
       }
       keys.push_back({term, oi.desc});
@@ -1541,6 +1655,7 @@ class Emitter {
         }
       }
       expanding_.pop_back();
+    texts_.pop_back();
       return;
     }
     EmitSelectStatement(*AllRowsOf(t->name), tr);
@@ -1564,6 +1679,7 @@ class Emitter {
     for (const QString& n : expanding_)
       if (Same(n, q.name)) RaiseJet(kErrCircularReference, q.name);
     expanding_.push_back(q.name);
+    texts_.push_back(q.querySql);
     Statement st = ParseStatement(q.querySql);
     for (const ParamDecl& p : st.params) DeclareParameter(p.name, DeclaredParamType(p.typeName));
     return st;
@@ -1694,7 +1810,10 @@ class Emitter {
       if (!c.src->isBaseTable) RaiseJetText(3073, QStringLiteral("Operation must use an updatable query."));
       if (target && target != c.src) RaiseJetText(3073, QStringLiteral("Operation must use an updatable query."));
       target = c.src;
+      aggregateSubquery_ = false;
       E v = Value(Emit(*val, &sc));
+      // the old engine could not update from a total worked out per row
+      if (aggregateSubquery_) RaiseJet(kErrNotUpdatable);
       setCols << Quote(c.col->baseField);
       setVals << StoredForm(Assign(v, c.col->type), c.col->realMoney);
     }
@@ -1842,6 +1961,10 @@ class Emitter {
   std::vector<int> paramTypes_;
   QHash<QString, int> paramIndex_;
   QSet<QString> unknown_;
+  std::vector<QString> texts_;          // the statement being emitted, then each stored query entered
+  QSet<const Source*> touched_;         // sources whose columns the expressions emitted so far named
+  std::vector<std::pair<const Source*, QString>> touchedColumns_;  // and those columns' SQL
+  bool aggregateSubquery_ = false;      // an aggregate subquery was emitted as a value
   QString firstUnknown_;
   std::vector<QString> expanding_;
   int derivedCounter_ = 0;
@@ -1859,7 +1982,7 @@ QString SqlFunctionName(const QString& jetName) {
 
 Translation EmitStatement(const QString& text, const CatalogView& catalog, const TranslateOptions& options) {
   Statement st = ParseStatement(text);
-  return Emitter(catalog, options).Run(st);
+  return Emitter(catalog, options, text).Run(st);
 }
 
 CriteriaTranslation EmitCriteria(const QString& criteria, const std::vector<OutputColumn>& columns) {

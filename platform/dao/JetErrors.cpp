@@ -40,6 +40,10 @@ QString Text(int number, const QString& d) {
                             "or missing, or the punctuation is incorrect.");
     case kErrSyntaxInUpdate: return QStringLiteral("Syntax error in UPDATE statement.");
     case kErrSyntaxInDrop: return QStringLiteral("Syntax error in DROP TABLE or DROP INDEX.");
+    case kErrOrderByConflictsWithDistinct:
+      return QStringLiteral("ORDER BY clause (%1) conflicts with DISTINCT.").arg(d);
+    case kErrTypeMismatchInCriteria: return QStringLiteral("Data type mismatch in criteria expression.");
+    case kErrNotUpdatable: return QStringLiteral("Operation must use an updatable query.");
     case kErrCircularReference:
       return QStringLiteral("Circular reference caused by '%1'.").arg(d);
     default: return d.isEmpty() ? vb::ErrorDescription(number) : d;

@@ -22,6 +22,9 @@ enum JetErrorNumber : int {
   kErrSyntaxInDrop = 3295,
   kErrCircularReference = 3103,
   kErrQueryTooComplex = 3360,
+  kErrOrderByConflictsWithDistinct = 3093,
+  kErrTypeMismatchInCriteria = 3464,
+  kErrNotUpdatable = 3073,
 };
 
 // Raises vb::VbError with the engine's text for the number; `detail` fills the text's

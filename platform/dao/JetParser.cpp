@@ -465,6 +465,14 @@ class Parser {
       e = MakeAt(ExprKind::Star, Next());
     } else {
       e = Imp();
+      // an operand right after a complete expression: a name with a blank, or an operator left out
+      const Token& t = Peek();
+      const bool operand = t.kind == TokKind::Bracket || t.kind == TokKind::Number || t.kind == TokKind::String ||
+                           t.kind == TokKind::Date ||
+                           (t.kind == TokKind::Name && !IsStopWord(t) && !t.IsWord(u"LEFT") && !t.IsWord(u"RIGHT") &&
+                            !t.IsWord(u"ORDER") && !t.IsWord(u"GROUP") && !t.IsWord(u"WITH") && !t.IsWord(u"NOT") &&
+                            !t.IsWord(u"TOP") && !t.IsWord(u"FULL") && !t.IsWord(u"SELECT"));
+      if (operand) RaiseJet(kErrSyntaxInExpression, ExprText());
     }
     exprStart_ = savedStart;
     inClauseExpr_ = savedIn;

@@ -253,5 +253,71 @@ TEST_F(JetDocumented, DeepNestingIsRefusedNotACrash) {
             QStringLiteral("2"));
 }
 
+// ---- ORDER BY a column position, DISTINCTROW -------------------------------------------------
+
+const RowCase kOrderAndDistinctRow[] = {
+    {"ORDER BY a position", "SELECT Name, Rate FROM Staff WHERE Rate Is Not Null ORDER BY 2 DESC, 1",
+     "Māori,30|Ōtāhuhu,25.5|Tūhoe,25.5|Mata,22.25"},
+    {"ORDER BY a position after UNION",
+     "SELECT Name, StaffID FROM Staff WHERE StaffID < 3 UNION SELECT 'Extra', 9 FROM Staff WHERE StaffID = 1 ORDER BY 2 DESC",
+     "Extra,9|Māori,2|Tūhoe,1"},
+    {"ORDER BY a position of a computed column", "SELECT StaffID, -StaffID FROM Staff ORDER BY 2", "5,-5|4,-4|3,-3|2,-2|1,-1"},
+    {"DISTINCTROW over a join gives each selected row once",
+     "SELECT DISTINCTROW Staff.Name FROM Staff INNER JOIN Ledger ON Staff.StaffID = Ledger.StaffID ORDER BY Staff.StaffID",
+     "Tūhoe|Māori"},
+    {"DISTINCTROW keeps rows of equal values",
+     "SELECT DISTINCTROW Staff.Rate FROM Staff INNER JOIN Ledger ON Staff.StaffID = Ledger.StaffID OR Staff.StaffID = 4 "
+     "ORDER BY Staff.Rate",
+     "25.5|25.5|30"},
+    {"DISTINCT merges them", "SELECT DISTINCT Staff.Rate FROM Staff INNER JOIN Ledger ON Staff.StaffID = Ledger.StaffID OR Staff.StaffID = 4",
+     "25.5|30"},
+    {"DISTINCTROW with fields of both tables keeps every joined row",
+     "SELECT DISTINCTROW Staff.StaffID, Ledger.LineID FROM Staff INNER JOIN Ledger ON Staff.StaffID = Ledger.StaffID WHERE Ledger.LineID > 11",
+     "2,12|2,13|2,14"},
+    {"DISTINCTROW on one table", "SELECT DISTINCTROW Rate FROM Staff WHERE Rate = 25.5", "25.5|25.5"},
+};
+
+TEST_F(JetDocumented, OrderByPositionAndDistinctRow) { ExpectRows(kOrderAndDistinctRow, std::size(kOrderAndDistinctRow)); }
+
+// ---- what the old engine refused ---------------------------------------------------------------
+
+const ErrorCase kRefused[] = {
+    {"a total beside a field that is not grouped", "SELECT Name, Sum(Rate) FROM Staff", 3122,
+     "You tried to execute a query that does not include the specified expression 'Name' as part of an aggregate function."},
+    {"a field not in the GROUP BY", "SELECT StaffID, Name, Count(*) FROM Staff GROUP BY StaffID", 3122,
+     "You tried to execute a query that does not include the specified expression 'Name' as part of an aggregate function."},
+    {"an expression of a field not grouped", "SELECT Rate * 2, Count(*) FROM Staff GROUP BY Name", 3122,
+     "You tried to execute a query that does not include the specified expression 'Rate * 2' as part of an aggregate function."},
+    {"all fields beside a total", "SELECT *, Count(*) FROM Staff", 3122, nullptr},
+    {"ORDER BY a field not in a DISTINCT list", "SELECT DISTINCT Name FROM Staff ORDER BY Rate", 3093,
+     "ORDER BY clause (Rate) conflicts with DISTINCT."},
+    {"a date compared with text that is no date", "SELECT Name FROM Staff WHERE Started = 'soon'", 3464,
+     "Data type mismatch in criteria expression."},
+    {"a date compared with text the other way round", "SELECT Name FROM Staff WHERE 'x' < Started", 3464, nullptr},
+    {"a number compared with text that is no number", "SELECT Name FROM Staff WHERE StaffID = 'one'", 3464,
+     "Data type mismatch in criteria expression."},
+    {"a bare name with a blank", "SELECT Full Name FROM Staff", 3075,
+     "Syntax error (missing operator) in query expression 'Full Name'."},
+    {"a bare name with a blank in WHERE", "SELECT Name FROM Staff WHERE Start Date > #1/1/2020#", 3075,
+     "Syntax error (missing operator) in query expression 'Start Date > #1/1/2020#'."},
+    {"an operator left out", "SELECT Name FROM Staff WHERE Rate 2", 3075, nullptr},
+    {"UPDATE from a total", "UPDATE Staff SET Rate = (SELECT Max(Debit) FROM Ledger)", 3073,
+     "Operation must use an updatable query."},
+    {"ORDER BY a position past the list", "SELECT Name FROM Staff ORDER BY 3", 3138, nullptr},
+};
+
+TEST_F(JetDocumented, RefusedAsTheOldEngineRefused) { ExpectErrors(kRefused, std::size(kRefused)); }
+
+const RowCase kAccepted[] = {
+    {"a date compared with a date written as text", "SELECT Name FROM Staff WHERE Started = '15/01/2020'", "Tūhoe"},
+    {"a number compared with a number written as text", "SELECT Name FROM Staff WHERE StaffID = '2'", "Māori"},
+    {"a grouped expression beside a total", "SELECT Rate * 2, Count(*) FROM Staff GROUP BY Rate * 2 ORDER BY 1", "Null,1|44.5,1|51,2|60,1"},
+    {"fields of a grouped table in a subquery", "SELECT StaffID, (SELECT Count(*) FROM Ledger WHERE Ledger.StaffID = Staff.StaffID) FROM Staff WHERE StaffID < 3",
+     "1,11|2,3"},
+    {"ORDER BY a listed field of a DISTINCT list", "SELECT DISTINCT Rate FROM Staff WHERE Rate > 25 ORDER BY Rate DESC", "30|25.5"},
+};
+
+TEST_F(JetDocumented, AcceptedAsTheOldEngineAccepted) { ExpectRows(kAccepted, std::size(kAccepted)); }
+
 }  // namespace
 }  // namespace dao::jet::test
