@@ -5,8 +5,8 @@
 #include <map>
 #include <memory>
 
-#include "platform/dao/JetSql.h"
-#include "platform/dao/tests/jet_corpus.h"
+#include "platform/dao/internal/JetSql.h"
+#include "tests/support/JetCorpus.h"
 
 namespace {
 

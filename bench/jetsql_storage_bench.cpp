@@ -7,8 +7,8 @@
 
 #include <memory>
 
-#include "platform/dao/JetSql.h"
-#include "platform/dao/tests/jet_testdb.h"
+#include "platform/dao/internal/JetSql.h"
+#include "tests/support/JetTestDb.h"
 
 namespace {
 

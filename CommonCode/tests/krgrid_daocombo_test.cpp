@@ -2,7 +2,7 @@
 // chosen.
 #include "CommonCode/krDAOVBCombo.h"
 
-#include "platform/dao/tests/DaoFixture.h"
+#include "tests/support/DaoFixture.h"
 #include "platform/suite/testing/ScopedComponents.h"
 #include "platform/vb/Regional.h"
 

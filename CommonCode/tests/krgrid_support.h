@@ -1,6 +1,6 @@
 #pragma once
 // A wage-like database and an unbound grid on a window, for the grid and list filling tests.
-#include "platform/dao/tests/DaoFixture.h"
+#include "tests/support/DaoFixture.h"
 #include "platform/grid/TDBGrid.h"
 #include "platform/suite/testing/ScopedComponents.h"
 #include "platform/vb/Regional.h"

@@ -4,7 +4,7 @@
 
 #include "platform/dao/Dao.h"
 #include "platform/dao/DaoErrors.h"
-#include "platform/dao/tests/DaoFixture.h"
+#include "tests/support/DaoFixture.h"
 #include "platform/suite/testing/ScopedComponents.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/DateTime.h"

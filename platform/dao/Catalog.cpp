@@ -1,4 +1,4 @@
-#include "platform/dao/Catalog.h"
+#include "platform/dao/internal/Catalog.h"
 
 #include <QDateTime>
 
@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <set>
 
-#include "platform/dao/Connection.h"
+#include "platform/dao/internal/Connection.h"
 #include "platform/dao/DaoErrors.h"
-#include "platform/dao/Values.h"
+#include "platform/dao/internal/Values.h"
 
 namespace dao {
 

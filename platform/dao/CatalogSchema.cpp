@@ -4,10 +4,10 @@
 
 #include <sqlite3.h>
 
-#include "platform/dao/Catalog.h"
-#include "platform/dao/Connection.h"
+#include "platform/dao/internal/Catalog.h"
+#include "platform/dao/internal/Connection.h"
 #include "platform/dao/DaoErrors.h"
-#include "platform/dao/Values.h"
+#include "platform/dao/internal/Values.h"
 
 namespace dao {
 

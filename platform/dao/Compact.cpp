@@ -4,8 +4,8 @@
 #include <sqlite3.h>
 
 #include "platform/dao/DBEngine.h"
-#include "platform/dao/DaoState.h"
-#include "platform/dao/FileLock.h"
+#include "platform/dao/internal/DaoState.h"
+#include "platform/dao/internal/FileLock.h"
 
 namespace dao {
 

@@ -1,14 +1,14 @@
-#include "platform/dao/Connection.h"
+#include "platform/dao/internal/Connection.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <sqlite3.h>
 
-#include "platform/dao/Catalog.h"
-#include "platform/dao/FileLock.h"
-#include "platform/dao/SqlDialect.h"
-#include "platform/dao/Values.h"
+#include "platform/dao/internal/Catalog.h"
+#include "platform/dao/internal/FileLock.h"
+#include "platform/dao/internal/SqlDialect.h"
+#include "platform/dao/internal/Values.h"
 #include "platform/vb/VbError.h"
 
 namespace dao {

@@ -1,8 +1,8 @@
 #include "platform/dao/Database.h"
 
-#include "platform/dao/DaoState.h"
-#include "platform/dao/SqlDialect.h"
-#include "platform/dao/Values.h"
+#include "platform/dao/internal/DaoState.h"
+#include "platform/dao/internal/SqlDialect.h"
+#include "platform/dao/internal/Values.h"
 #include "platform/vb/VbError.h"
 
 namespace dao {

@@ -1,4 +1,4 @@
-#include "platform/dao/FileLock.h"
+#include "platform/dao/internal/FileLock.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "platform/dao/JetEmitter.h"
+#include "platform/dao/internal/JetEmitter.h"
 
 #include <QHash>
 #include <QSet>
@@ -11,10 +11,10 @@
 #include <memory>
 #include <optional>
 
-#include "platform/dao/JetAst.h"
-#include "platform/dao/JetErrors.h"
-#include "platform/dao/JetParser.h"
-#include "platform/dao/Values.h"
+#include "platform/dao/internal/JetAst.h"
+#include "platform/dao/internal/JetErrors.h"
+#include "platform/dao/internal/JetParser.h"
+#include "platform/dao/internal/Values.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/VbError.h"
 

@@ -1,4 +1,4 @@
-#include "platform/dao/JetFunctions.h"
+#include "platform/dao/internal/JetFunctions.h"
 
 #include <sqlite3.h>
 
@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/dao/DaoTypes.h"
-#include "platform/dao/JetSql.h"
-#include "platform/dao/Values.h"
+#include "platform/dao/internal/JetSql.h"
+#include "platform/dao/internal/Values.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/DateTime.h"
 #include "platform/vb/Format.h"

@@ -1,6 +1,6 @@
-#include "platform/dao/JetLexer.h"
+#include "platform/dao/internal/JetLexer.h"
 
-#include "platform/dao/JetErrors.h"
+#include "platform/dao/internal/JetErrors.h"
 
 namespace dao::jet {
 

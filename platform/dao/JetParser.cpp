@@ -1,11 +1,11 @@
-#include "platform/dao/JetParser.h"
+#include "platform/dao/internal/JetParser.h"
 
 #include <QDate>
 #include <QRegularExpression>
 #include <QStringList>
 
-#include "platform/dao/JetErrors.h"
-#include "platform/dao/JetLexer.h"
+#include "platform/dao/internal/JetErrors.h"
+#include "platform/dao/internal/JetLexer.h"
 
 namespace dao::jet {
 

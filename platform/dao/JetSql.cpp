@@ -1,6 +1,6 @@
-#include "platform/dao/JetSql.h"
+#include "platform/dao/internal/JetSql.h"
 
-#include "platform/dao/JetEmitter.h"
+#include "platform/dao/internal/JetEmitter.h"
 
 namespace dao::jet {
 

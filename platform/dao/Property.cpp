@@ -3,8 +3,8 @@
 #include <sqlite3.h>
 
 #include "platform/dao/DBEngine.h"
-#include "platform/dao/SchemaState.h"
-#include "platform/dao/Values.h"
+#include "platform/dao/internal/SchemaState.h"
+#include "platform/dao/internal/Values.h"
 #include "platform/vb/VbError.h"
 
 namespace dao {

@@ -9,9 +9,9 @@
 #include <cstring>
 #include <ctime>
 
-#include "platform/dao/DaoState.h"
-#include "platform/dao/SqlDialect.h"
-#include "platform/dao/Values.h"
+#include "platform/dao/internal/DaoState.h"
+#include "platform/dao/internal/SqlDialect.h"
+#include "platform/dao/internal/Values.h"
 #include "platform/vb/VbError.h"
 
 namespace dao {

@@ -1,8 +1,8 @@
 #include "platform/dao/Relation.h"
 
 #include "platform/dao/Database.h"
-#include "platform/dao/SchemaState.h"
-#include "platform/dao/Values.h"
+#include "platform/dao/internal/SchemaState.h"
+#include "platform/dao/internal/Values.h"
 #include "platform/vb/VbError.h"
 
 namespace dao {

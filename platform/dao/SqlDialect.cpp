@@ -1,7 +1,7 @@
-#include "platform/dao/SqlDialect.h"
+#include "platform/dao/internal/SqlDialect.h"
 
-#include "platform/dao/Catalog.h"
-#include "platform/dao/Connection.h"
+#include "platform/dao/internal/Catalog.h"
+#include "platform/dao/internal/Connection.h"
 
 namespace dao {
 

@@ -1,9 +1,9 @@
 #include "platform/dao/TableDef.h"
 
-#include "platform/dao/DaoState.h"
-#include "platform/dao/SchemaState.h"
+#include "platform/dao/internal/DaoState.h"
+#include "platform/dao/internal/SchemaState.h"
 #include "platform/dao/Recordset.h"
-#include "platform/dao/Values.h"
+#include "platform/dao/internal/Values.h"
 #include "platform/vb/VbError.h"
 
 namespace dao {

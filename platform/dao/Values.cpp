@@ -1,4 +1,4 @@
-#include "platform/dao/Values.h"
+#include "platform/dao/internal/Values.h"
 
 #include <QDateTime>
 

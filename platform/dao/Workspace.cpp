@@ -1,7 +1,7 @@
 #include "platform/dao/Workspace.h"
 
 #include "platform/dao/DBEngine.h"
-#include "platform/dao/DaoState.h"
+#include "platform/dao/internal/DaoState.h"
 #include "platform/vb/VbError.h"
 
 namespace dao {

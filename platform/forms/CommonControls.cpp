@@ -1,7 +1,7 @@
 #include "platform/forms/CommonControls.h"
 
 #include "platform/forms/Controls.h"
-#include "platform/forms/RuntimeInternal.h"
+#include "platform/forms/internal/RuntimeInternal.h"
 #include "platform/forms/Runtime.h"
 #include "platform/vb/DateTime.h"
 #include "platform/vb/VbError.h"

@@ -3,7 +3,7 @@
 #include "platform/forms/Control.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Menu.h"
-#include "platform/forms/RuntimeInternal.h"
+#include "platform/forms/internal/RuntimeInternal.h"
 
 #include <QApplication>
 #include <QCloseEvent>

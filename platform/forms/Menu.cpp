@@ -2,7 +2,7 @@
 
 #include "platform/forms/Control.h"
 #include "platform/forms/Form.h"
-#include "platform/forms/RuntimeInternal.h"
+#include "platform/forms/internal/RuntimeInternal.h"
 #include "platform/vb/VbError.h"
 
 #include <QAction>

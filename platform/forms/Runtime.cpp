@@ -4,7 +4,7 @@
 #include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/KeyCodes.h"
-#include "platform/forms/RuntimeInternal.h"
+#include "platform/forms/internal/RuntimeInternal.h"
 
 #include <QApplication>
 #include <QCursor>

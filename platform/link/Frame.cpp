@@ -1,4 +1,4 @@
-#include "platform/link/Frame.h"
+#include "platform/link/internal/Frame.h"
 
 #include <QtEndian>
 

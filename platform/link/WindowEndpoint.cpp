@@ -1,6 +1,6 @@
 #include "platform/link/WindowEndpoint.h"
 
-#include "platform/link/LinkInternal.h"
+#include "platform/link/internal/LinkInternal.h"
 
 #include <QCoreApplication>
 #include <QLocalServer>

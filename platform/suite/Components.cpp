@@ -3,7 +3,7 @@
 #include "platform/suite/Dialogs.h"
 #include "platform/suite/DialogScript.h"
 #include "platform/suite/ErrorLog.h"
-#include "platform/suite/FactorySlot.h"
+#include "platform/suite/internal/FactorySlot.h"
 
 #include <QApplication>
 

@@ -1,7 +1,7 @@
 #include "platform/suite/Help.h"
 
 #include "platform/profile/Paths.h"
-#include "platform/suite/FactorySlot.h"
+#include "platform/suite/internal/FactorySlot.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "platform/suite/MenuProvider.h"
 
 #include "platform/suite/Components.h"
-#include "platform/suite/FactorySlot.h"
+#include "platform/suite/internal/FactorySlot.h"
 
 #include <QFile>
 #include <QJsonArray>

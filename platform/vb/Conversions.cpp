@@ -1,6 +1,6 @@
 #include "platform/vb/Conversions.h"
 
-#include "platform/vb/NumberText.h"
+#include "platform/vb/internal/NumberText.h"
 #include "platform/vb/VbError.h"
 
 #include <cfloat>

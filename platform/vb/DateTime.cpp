@@ -1,9 +1,9 @@
 #include "platform/vb/DateTime.h"
 
 #include "platform/vb/Conversions.h"
-#include "platform/vb/DateParts.h"
-#include "platform/vb/DecimalText.h"
-#include "platform/vb/NumberText.h"
+#include "platform/vb/internal/DateParts.h"
+#include "platform/vb/internal/DecimalText.h"
+#include "platform/vb/internal/NumberText.h"
 #include "platform/vb/Regional.h"
 #include "platform/vb/VbError.h"
 

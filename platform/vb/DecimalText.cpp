@@ -1,4 +1,4 @@
-#include "platform/vb/DecimalText.h"
+#include "platform/vb/internal/DecimalText.h"
 
 #include <cmath>
 #include <cstdio>

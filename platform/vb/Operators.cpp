@@ -2,7 +2,7 @@
 #include "platform/vb/TextCompare.h"
 
 #include "platform/vb/Conversions.h"
-#include "platform/vb/DateParts.h"
+#include "platform/vb/internal/DateParts.h"
 #include "platform/vb/VbError.h"
 
 #include <cfloat>

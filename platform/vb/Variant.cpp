@@ -1,6 +1,6 @@
 #include "platform/vb/Variant.h"
 
-#include "platform/vb/DecimalText.h"
+#include "platform/vb/internal/DecimalText.h"
 #include "platform/vb/VbError.h"
 
 #include <cmath>

@@ -12,10 +12,8 @@
 #include "platform/forms/Timer.h"
 #include "platform/vb/DateTime.h"
 
-#ifdef KORIMO_HAVE_SUITE
 #include "platform/suite/Components.h"
 #include "platform/suite/Dialogs.h"
-#endif
 
 #include <QApplication>
 #include <QToolButton>
@@ -146,7 +144,6 @@ class DemoForm : public Form {
 
     connect(cmdCommit, &CommandButton::Click, this, [this] { status_->SetCaption(QStringLiteral("Commit clicked")); });
     connect(cmdClose, &CommandButton::Click, this, [this] { Unload(); });
-#ifdef KORIMO_HAVE_SUITE
     connect(cmdMessage, &CommandButton::Click, this, [this] {
       if (auto box = suite::CreateMessageBox()) {
         const int answer = box->Show(kTaxCodePrompt, 4, kTitle, QStringLiteral("Missing Tax Code"),
@@ -161,10 +158,6 @@ class DemoForm : public Form {
         status_->SetCaption(QStringLiteral("Input box gave \"%1\"").arg(text));
       }
     });
-#else
-    cmdMessage->SetEnabled(false);
-    cmdInput->SetEnabled(false);
-#endif
   }
 
   void BuildListsPage(QWidget* page) {
@@ -269,7 +262,6 @@ int main(int argc, char** argv) {
       return app.exec();
     }
     window = std::move(form);
-#ifdef KORIMO_HAVE_SUITE
   } else if (what == QStringLiteral("message")) {
     auto box = std::make_unique<suite::MessageDialog>(kTaxCodePrompt, 4, kTitle, QStringLiteral("Missing Tax Code"),
                                                       QStringLiteral("The tax code decides how PAYE is worked out."), 3);
@@ -279,7 +271,6 @@ int main(int argc, char** argv) {
   } else if (what == QStringLiteral("input")) {
     window = std::make_unique<suite::InputDialog>(QStringLiteral("Enter the reference for this pay"), kTitle,
                                                   QStringLiteral("R12"), 10);
-#endif
   } else {
     std::fprintf(stderr, "demohost: cannot show \"%s\"\n", qPrintable(what));
     return 2;

@@ -5,7 +5,7 @@
 
 #include <sqlite3.h>
 
-#include "platform/dao/tests/DaoFixture.h"
+#include "tests/support/DaoFixture.h"
 
 namespace dao::test {
 namespace {

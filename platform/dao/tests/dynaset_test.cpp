@@ -1,6 +1,6 @@
 // Recordsets over SQL text: FindFirst and its kin, and a dynaset over a DISTINCTROW join that
 // adds and edits rows of its base tables.
-#include "platform/dao/tests/DaoFixture.h"
+#include "tests/support/DaoFixture.h"
 #include "platform/vb/Conversions.h"
 
 namespace dao::test {

@@ -2,7 +2,7 @@
 // (Nothing.Update must be an error the program can trap, never a crash).
 #include <functional>
 
-#include "platform/dao/tests/DaoFixture.h"
+#include "tests/support/DaoFixture.h"
 
 namespace dao::test {
 namespace {

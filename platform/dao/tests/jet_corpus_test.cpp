@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <map>
 
-#include "platform/dao/JetSql.h"
-#include "platform/dao/tests/jet_corpus.h"
+#include "platform/dao/internal/JetSql.h"
+#include "tests/support/JetCorpus.h"
 #include "platform/vb/Regional.h"
 #include "platform/vb/VbError.h"
 

@@ -1,8 +1,8 @@
 // The dialect, checked by the rows the translated statements return on a real SQLite database.
 #include <gtest/gtest.h>
 
-#include "platform/dao/JetSql.h"
-#include "platform/dao/tests/jet_testdb.h"
+#include "platform/dao/internal/JetSql.h"
+#include "tests/support/JetTestDb.h"
 #include "platform/vb/Regional.h"
 #include "platform/vb/VbError.h"
 

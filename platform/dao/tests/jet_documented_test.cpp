@@ -5,8 +5,8 @@
 
 #include <QStringList>
 
-#include "platform/dao/JetSql.h"
-#include "platform/dao/tests/jet_testdb.h"
+#include "platform/dao/internal/JetSql.h"
+#include "tests/support/JetTestDb.h"
 #include "platform/vb/Regional.h"
 #include "platform/vb/VbError.h"
 

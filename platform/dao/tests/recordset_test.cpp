@@ -1,6 +1,6 @@
 // Recordsets over tables: moving, counting, bookmarks, adding and editing, what a snapshot and a
 // dynaset see of later edits, Seek on an index, field assignment rules, closed objects.
-#include "platform/dao/tests/DaoFixture.h"
+#include "tests/support/DaoFixture.h"
 #include "platform/vb/Conversions.h"
 
 namespace dao::test {

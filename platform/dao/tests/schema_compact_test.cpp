@@ -6,8 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/dao/FileLock.h"
-#include "platform/dao/tests/DaoFixture.h"
+#include "platform/dao/internal/FileLock.h"
+#include "tests/support/DaoFixture.h"
 #include "platform/vb/Conversions.h"
 
 namespace dao::test {

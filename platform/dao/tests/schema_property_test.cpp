@@ -1,6 +1,6 @@
 // Properties: a missing one raises 3270; made ones are kept in the file with their type; the
 // built-in ones read through the same collection.
-#include "platform/dao/tests/DaoFixture.h"
+#include "tests/support/DaoFixture.h"
 #include "platform/vb/Conversions.h"
 
 namespace dao::test {

@@ -1,6 +1,6 @@
 // Stored queries: their SQL kept byte for byte, run by name, opened as recordsets and used as
 // tables by other queries; redefined, deleted, refused when their SQL does not parse.
-#include "platform/dao/tests/DaoFixture.h"
+#include "tests/support/DaoFixture.h"
 #include "platform/vb/Conversions.h"
 
 namespace dao::test {

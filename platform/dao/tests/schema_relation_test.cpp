@@ -1,7 +1,7 @@
 // Relations: kept as given, enforced as their attributes say (3201 for a foreign row without its
 // related row, 3200 for a related row that foreign rows need), cascading when asked, checked
 // against the rows already there when appended.
-#include "platform/dao/tests/DaoFixture.h"
+#include "tests/support/DaoFixture.h"
 #include "platform/vb/Conversions.h"
 
 namespace dao::test {

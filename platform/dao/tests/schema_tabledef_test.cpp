@@ -1,7 +1,7 @@
 // Table definitions changed in place: fields appended to tables with rows (an AutoNumber
 // numbering them), renamed and deleted with their data; tables renamed and deleted; indexes with
 // their field text and flags, reported back exactly as they were written.
-#include "platform/dao/tests/DaoFixture.h"
+#include "tests/support/DaoFixture.h"
 #include "platform/vb/Conversions.h"
 
 namespace dao::test {

@@ -3,7 +3,7 @@
 // SQLite's ASCII NOCASE) are converted when opened, and read right when they cannot be.
 #include <sqlite3.h>
 
-#include "platform/dao/tests/DaoFixture.h"
+#include "tests/support/DaoFixture.h"
 #include "platform/vb/Conversions.h"
 
 namespace dao::test {

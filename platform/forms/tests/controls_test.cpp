@@ -4,6 +4,7 @@
 #include "platform/forms/Form.h"
 #include "platform/forms/Lists.h"
 #include "platform/forms/tests/Recorder.h"
+#include "tests/support/ErrorOf.h"
 
 #include <QApplication>
 #include <QTest>
@@ -15,15 +16,7 @@ namespace {
 
 using test::Recorder;
 
-template <class F>
-int ErrorOf(F f) {
-  try {
-    f();
-  } catch (const vb::VbError& e) {
-    return e.Number();
-  }
-  return 0;
-}
+using korimo::test::ErrorOf;
 
 TEST(CheckBoxTest, ValueFromCodeRaisesClickOnceInsideTheSetter) {
   QWidget host;

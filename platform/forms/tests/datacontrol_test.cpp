@@ -1,6 +1,6 @@
 // The data control: record sources, Reposition on every move, Validate and its cancel, the
 // recursion guard, and the controls bound to the current row.
-#include "platform/dao/tests/DaoFixture.h"
+#include "tests/support/DaoFixture.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/DataControl.h"
 #include "platform/vb/Conversions.h"

@@ -1,5 +1,5 @@
 // Filling a grid array and list controls from recordsets.
-#include "platform/dao/tests/DaoFixture.h"
+#include "tests/support/DaoFixture.h"
 #include "platform/forms/Lists.h"
 #include "platform/grid/Fill.h"
 #include "platform/vb/Conversions.h"

@@ -1,6 +1,6 @@
 // The grid bound to a data control: rows and columns from the recordset, edits written to the
 // table through the recordset, new rows, deletes, and the grid and data control moving together.
-#include "platform/dao/tests/DaoFixture.h"
+#include "tests/support/DaoFixture.h"
 #include "platform/grid/tests/GridFixture.h"
 
 namespace grid::test {

@@ -2,20 +2,14 @@
 #include "platform/grid/XArray.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/VbError.h"
+#include "tests/support/ErrorOf.h"
 
 #include <gtest/gtest.h>
 
 namespace grid {
 namespace {
 
-int ErrorOf(const std::function<void()>& body) {
-  try {
-    body();
-  } catch (const vb::VbError& e) {
-    return e.Number();
-  }
-  return 0;
-}
+using korimo::test::ErrorOf;
 
 // Fills each cell with row * 10 + col so moved cells can be traced.
 XArray Numbered(int rows, int cols) {

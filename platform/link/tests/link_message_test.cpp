@@ -1,5 +1,5 @@
 #include "platform/link/Link.h"
-#include "platform/link/LinkInternal.h"
+#include "platform/link/internal/LinkInternal.h"
 #include "platform/link/WindowEndpoint.h"
 
 #include "tests/support/TempFolder.h"

@@ -1,6 +1,6 @@
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Regional.h"
-#include "platform/vb/tests/ErrorOf.h"
+#include "tests/support/ErrorOf.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 namespace vb {
 namespace {
 
-using test::ErrorOf;
+using korimo::test::ErrorOf;
 
 class ConversionsTest : public ::testing::Test {
  protected:

@@ -1,14 +1,14 @@
 #include "platform/vb/Conversions.h"
 #include "platform/vb/DateTime.h"
 #include "platform/vb/Regional.h"
-#include "platform/vb/tests/ErrorOf.h"
+#include "tests/support/ErrorOf.h"
 
 #include <gtest/gtest.h>
 
 namespace vb {
 namespace {
 
-using test::ErrorOf;
+using korimo::test::ErrorOf;
 
 class DateTimeTest : public ::testing::Test {
  protected:

@@ -8,7 +8,7 @@
 #include "platform/vb/Operators.h"
 #include "platform/vb/Regional.h"
 #include "platform/vb/Strings.h"
-#include "platform/vb/tests/ErrorOf.h"
+#include "tests/support/ErrorOf.h"
 #include "platform/vb/tests/FormatCases.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@
 namespace vb {
 namespace {
 
-using test::ErrorOf;
+using korimo::test::ErrorOf;
 
 constexpr const char* kNZ = "en_NZ";
 

@@ -1,12 +1,12 @@
 #include "platform/vb/Strings.h"
-#include "platform/vb/tests/ErrorOf.h"
+#include "tests/support/ErrorOf.h"
 
 #include <gtest/gtest.h>
 
 namespace vb {
 namespace {
 
-using test::ErrorOf;
+using korimo::test::ErrorOf;
 
 const QString kText = QStringLiteral("Hello World");
 

@@ -1,7 +1,7 @@
 // The dump of a small database, exactly; the command line's output and failures.
 #include <QProcess>
 
-#include "platform/dao/tests/DaoFixture.h"
+#include "tests/support/DaoFixture.h"
 #include "tools/dbdump/DbDump.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The jetsql tool run as a separate process on a fixture file.
 #include <QProcess>
 
-#include "platform/dao/tests/DaoFixture.h"
+#include "tests/support/DaoFixture.h"
 
 namespace {
 

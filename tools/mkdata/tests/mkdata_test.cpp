@@ -7,9 +7,8 @@
 #include <QFile>
 #include <QProcess>
 
-#include "platform/dao/Values.h"
-#include "platform/dao/tests/DaoFixture.h"
 #include "platform/vb/Conversions.h"
+#include "tests/support/DaoFixture.h"
 #include "tools/dbdump/DbDump.h"
 #include "tools/mkdata/Builder.h"
 
@@ -29,6 +28,23 @@ vb::Variant ToVariant(const Value& v) {
     case Value::Kind::Date: return vb::Date{static_cast<double>(QDate(1899, 12, 30).daysTo(v.date))};
   }
   return vb::Variant::Null();
+}
+
+// A starting value as a field of `type` holds it, converted as an assignment converts it.
+vb::Variant AsStored(const vb::Variant& value, int type) {
+  switch (type) {
+    case dao::dbBoolean: return vb::Variant(vb::CBool(value));
+    case dao::dbByte: return vb::Variant(vb::CByte(value));
+    case dao::dbInteger: return vb::Variant(vb::CInt(value));
+    case dao::dbLong: return vb::Variant(vb::CLng(value));
+    case dao::dbCurrency: return vb::Variant(vb::CCur(value));
+    case dao::dbSingle: return vb::Variant(vb::CSng(value));
+    case dao::dbDouble: return vb::Variant(vb::CDbl(value));
+    case dao::dbDate: return vb::Variant(vb::CDate(value));
+    case dao::dbBinary:
+    case dao::dbLongBinary: return value;
+    default: return value.IsString() ? value : vb::Variant(vb::CStr(value));
+  }
 }
 
 // What dbdump should print of a definition's catalogue, written from the definition alone.
@@ -110,7 +126,7 @@ TEST_F(MkdataTest, EveryDatabaseIsBuiltAsItsDefinitionSays) {
           const FieldDef* f = t.FindField(column);
           ASSERT_NE(f, nullptr);
           const vb::Variant expected = value.IsNull() ? vb::Variant::Null()
-                                                      : dao::CoerceToField(ToVariant(value), static_cast<int>(f->type), f->size, {});
+                                                      : AsStored(ToVariant(value), static_cast<int>(f->type));
           ASSERT_EQ(dbdump::FormatValue(rs[column].Value()), dbdump::FormatValue(expected))
               << t.name.toStdString() << " row " << n << " " << column.toStdString();
         }

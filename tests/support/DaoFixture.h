@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/dao/Dao.h"
-#include "platform/vb/VbError.h"
+#include "tests/support/ErrorOf.h"
 #include "tests/support/TempFolder.h"
 
 namespace dao::test {
@@ -37,16 +37,7 @@ inline void AddTable(Database& db, const QString& name, std::initializer_list<Fi
   db.TableDefs().Append(td);
 }
 
-// Runs `body` and returns the engine error number it raised (0 when none).
-template <typename Body>
-int ErrorOf(Body&& body) {
-  try {
-    std::forward<Body>(body)();
-  } catch (const vb::VbError& e) {
-    return e.Number();
-  }
-  return 0;
-}
+using korimo::test::ErrorOf;
 
 class DaoTest : public korimo::test::TempFolderTest {
  protected:

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/dao/Catalog.h"
-#include "platform/dao/DaoState.h"
+#include "platform/dao/internal/Catalog.h"
+#include "platform/dao/internal/DaoState.h"
 
 namespace dao::detail {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/dao/JetSql.h"
+#include "platform/dao/internal/JetSql.h"
 
 struct sqlite3;
 

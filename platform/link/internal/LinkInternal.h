@@ -1,6 +1,6 @@
 #pragma once
 // Pieces shared by the sending and the receiving side of the link.
-#include "platform/link/Frame.h"
+#include "platform/link/internal/Frame.h"
 #include "platform/link/Link.h"
 
 #include <QByteArray>

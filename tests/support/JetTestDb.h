@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/dao/JetSql.h"
+#include "platform/dao/internal/JetSql.h"
 
 namespace dao::jet::test {
 

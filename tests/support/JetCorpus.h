@@ -1,6 +1,6 @@
 #pragma once
-// The statements the programs send (tests/data/jet-sql-corpus.md) and the tables of the suite's
-// files (tests/data/dictionary-schema.txt), read for the corpus test and the benchmark: each
+// The statements the programs send (platform/dao/tests/data/jet-sql-corpus.md) and the tables of
+// the suite's files (dictionary-schema.txt beside it), read for the corpus test and the benchmark: each
 // file becomes a SQLite fixture with every table, a few rows in each, and its stored queries.
 #include <QFile>
 #include <QFileInfo>
@@ -13,7 +13,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/dao/tests/jet_testdb.h"
+#include "tests/support/JetTestDb.h"
 
 namespace dao::jet::test {
 

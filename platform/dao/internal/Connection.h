@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "platform/dao/DaoErrors.h"
-#include "platform/dao/JetSql.h"
+#include "platform/dao/internal/JetSql.h"
 #include "platform/vb/Variant.h"
 
 struct sqlite3;

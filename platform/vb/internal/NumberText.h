@@ -1,6 +1,6 @@
 #pragma once
 // Number and date texts shared by the conversions and Format (not for use outside this folder).
-#include "platform/vb/DecimalText.h"
+#include "platform/vb/internal/DecimalText.h"
 #include "platform/vb/Regional.h"
 #include "platform/vb/Variant.h"
 

@@ -13,11 +13,11 @@
 #include <utility>
 #include <vector>
 
-#include "platform/dao/Catalog.h"
-#include "platform/dao/Connection.h"
+#include "platform/dao/internal/Catalog.h"
+#include "platform/dao/internal/Connection.h"
 #include "platform/dao/DaoErrors.h"
 #include "platform/dao/DaoTypes.h"
-#include "platform/dao/JetSql.h"
+#include "platform/dao/internal/JetSql.h"
 #include "platform/vb/Variant.h"
 
 struct sqlite3_stmt;

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "platform/dao/Values.h"
+#include "platform/dao/internal/Values.h"
 
 namespace dao::jet {
 

@@ -27,8 +27,8 @@
 #include <vector>
 
 #include "platform/dao/DaoTypes.h"
-#include "platform/dao/JetSql.h"
-#include "platform/dao/Values.h"
+#include "platform/dao/internal/JetSql.h"
+#include "platform/dao/internal/Values.h"
 #include "platform/vb/Variant.h"
 
 namespace dao {

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "platform/dao/JetSql.h"
+#include "platform/dao/internal/JetSql.h"
 
 namespace dao::jet {
 
