@@ -32,30 +32,33 @@ namespace {
 
 namespace detail {
 
-const char* TextArena::Add(const char* bytes, size_t size) {
+std::uint32_t TextArena::Add(const char* bytes, size_t size) {
   unsigned char length[10];
   size_t n = 0;
-  for (size_t v = size; ; v >>= 7) {
+  for (size_t v = size;; v >>= 7) {
     length[n++] = static_cast<unsigned char>((v & 0x7f) | (v > 0x7f ? 0x80 : 0));
     if (v <= 0x7f) break;
   }
   const size_t need = n + size;
-  if (used_ + need > capacity_) {
-    // Chunks grow from a few hundred bytes to 64 KB, so that a small recordset stays small and a
-    // large one is a few hundred heap blocks; a longer text gets a chunk of its own.
+  constexpr size_t kLargestChunk = 64 * 1024;
+  if (chunks_.empty() || used_ + need > capacity_) {
+    // Chunks grow from a few hundred bytes, so that a small recordset stays small.
     constexpr size_t kFirstChunk = 256;
-    constexpr size_t kLargestChunk = 64 * 1024;
-    const size_t next = chunks_.empty() ? kFirstChunk : std::min(capacity_ * 2, kLargestChunk);
+    if (chunks_.size() >= 0xffff) vb::Raise(vb::kErrOutOfMemory);
+    const size_t next = chunks_.empty() ? kFirstChunk : std::min(std::max(capacity_, kFirstChunk) * 2, kLargestChunk);
     capacity_ = std::max(next, need);
     chunks_.emplace_back(new char[capacity_]);
     bytes_ += capacity_;
     used_ = 0;
   }
+  const auto handle = static_cast<std::uint32_t>(((chunks_.size() - 1) << 16) | used_);
   char* at = chunks_.back().get() + used_;
   std::memcpy(at, length, n);
   if (size) std::memcpy(at + n, bytes, size);
   used_ += need;
-  return at;
+  // A chunk holding a longer text than a chunk's size takes nothing more.
+  if (capacity_ > kLargestChunk) used_ = capacity_;
+  return handle;
 }
 
 ColumnStore::ColumnStore(int type) : type_(type) {
@@ -77,7 +80,7 @@ ColumnStore::ColumnStore(int type) : type_(type) {
 void ColumnStore::AppendNull() {
   ++size_;
   switch (kind_) {
-    case Kind::Text: text_.push_back(nullptr); return;
+    case Kind::Text: text_.push_back(TextArena::kNull); return;
     case Kind::Other: others_.push_back(vb::Variant::Null()); return;
     case Kind::Int8: int8_.push_back(0); break;
     case Kind::Int16: int16_.push_back(0); break;
@@ -118,9 +121,9 @@ void ColumnStore::AppendNull() {
 
 void ColumnStore::Bind(sqlite3_stmt* stmt, int index, size_t row) const {
   if (kind_ == Kind::Text) {
-    if (const char* at = text_[row]) {
+    if (const std::uint32_t at = text_[row]; at != TextArena::kNull) {
       size_t size;
-      const char* bytes = TextArena::Read(at, &size);
+      const char* bytes = arena_.Read(at, &size);
       sqlite3_bind_text(stmt, index, bytes, static_cast<int>(size), SQLITE_STATIC);
     } else {
       sqlite3_bind_null(stmt, index);
@@ -929,7 +932,7 @@ void Recordset::SetIndex(const QString& name) {
   catalog.Refresh();
   const TableInfo* table = catalog.Table(s_->bases.front().table);
   if (!table) RaiseDao(kErrObjectInvalid, kRecordsetSource);
-  std::vector<std::pair<int, int>> fields;
+  std::vector<RecordsetState::SeekField> fields;
   if (name.isEmpty()) {
     s_->index.clear();
     s_->orderBy.clear();
@@ -940,7 +943,7 @@ void Recordset::SetIndex(const QString& name) {
     for (const IndexField& f : index->fields) {
       order << QuoteName(f.name) + (f.descending ? QStringLiteral(" DESC") : QString());
       const int column = s_->ColumnIndex(f.name);
-      fields.emplace_back(column, s_->columns[static_cast<size_t>(column)].type);
+      fields.push_back({column, s_->columns[static_cast<size_t>(column)].type, f.descending});
     }
     order << QStringLiteral("_rowid_");
     s_->index = index->name;
@@ -955,28 +958,57 @@ void Recordset::SetIndex(const QString& name) {
 namespace {
 
 // Seek's statement for a comparison and a number of keys of the current index: the first row
-// in the index's order (the last for "<" and "<="), with the values of the row itself.
+// in the index's order at or after the keys ("=", ">=", ">"), or the last one before them ("<=",
+// "<"), with the values of the row itself. A descending field turns its comparison round.
 const QString& SeekSql(RecordsetState& s, int op, size_t keyCount) {
-  static const char* const kOps[] = {"=", ">=", ">", "<=", "<"};
   const int slot = op * 64 + static_cast<int>(keyCount);
   auto it = s.seekSql.find(slot);
   if (it != s.seekSql.end()) return it.value();
   const bool backwards = op >= 3;
-  QStringList lhs, rhs, order, columns;
+  const bool strict = op == 2 || op == 4;
+  const auto name = [&](size_t k) {
+    return QuoteName(s.columns[static_cast<size_t>(s.seekFields[k].column)].sourceField);
+  };
+  const auto mark = [](size_t k) { return QStringLiteral("?%1").arg(k + 1); };
+  // Whether index order runs with the values of field k: a row after the keys is greater there.
+  const auto greater = [&](size_t k) { return backwards == s.seekFields[k].descending; };
+  QStringList terms;
+  QStringList equal;
   for (size_t k = 0; k < keyCount; ++k) {
-    const QString field = QuoteName(s.columns[static_cast<size_t>(s.seekFields[k].first)].sourceField);
-    lhs << field;
-    rhs << QStringLiteral("?%1").arg(k + 1);
-    order << field + (backwards ? QStringLiteral(" DESC") : QString());
+    if (op != 0) terms << (equal.isEmpty() ? QString() : equal.join(QStringLiteral(" AND ")) + QStringLiteral(" AND ")) +
+                              name(k) + (greater(k) ? QStringLiteral(" > ") : QStringLiteral(" < ")) + mark(k);
+    equal << name(k) + QStringLiteral(" = ") + mark(k);
   }
+  if (op == 0 || !strict) terms << equal.join(QStringLiteral(" AND "));
+  // With one key, or keys whose fields all run one way, a single comparison that SQLite reads
+  // straight off the index.
+  bool oneWay = true;
+  for (size_t k = 1; k < keyCount; ++k) oneWay = oneWay && s.seekFields[k].descending == s.seekFields[0].descending;
+  QString where;
+  if (op == 0) {
+    where = terms.front();
+  } else if (oneWay) {
+    QStringList lhs, rhs;
+    for (size_t k = 0; k < keyCount; ++k) {
+      lhs << name(k);
+      rhs << mark(k);
+    }
+    const auto group = [](const QStringList& parts) {
+      return parts.size() == 1 ? parts.front() : QLatin1Char('(') + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
+    };
+    where = group(lhs) + (greater(0) ? QStringLiteral(" >") : QStringLiteral(" <")) +
+            (strict ? QStringLiteral(" ") : QStringLiteral("= ")) + group(rhs);
+  } else {
+    where = u'(' + terms.join(QStringLiteral(") OR (")) + u')';
+  }
+  QStringList order, columns;
+  for (size_t k = 0; k < s.seekFields.size(); ++k)
+    order << name(k) + (s.seekFields[k].descending != backwards ? QStringLiteral(" DESC") : QString());
   order << (backwards ? QStringLiteral("_rowid_ DESC") : QStringLiteral("_rowid_"));
   for (int c : s.bases.front().columns) columns << QuoteName(s.columns[static_cast<size_t>(c)].sourceField);
-  const auto group = [](const QStringList& parts) {
-    return parts.size() == 1 ? parts.front() : QLatin1Char('(') + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
-  };
-  const QString sql = QStringLiteral("SELECT _rowid_%1 FROM %2 WHERE %3 %4 %5 ORDER BY %6 LIMIT 1")
+  const QString sql = QStringLiteral("SELECT _rowid_%1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1")
                           .arg(columns.isEmpty() ? QString() : QStringLiteral(", ") + columns.join(QStringLiteral(", ")),
-                               s.table, group(lhs), QLatin1String(kOps[op]), group(rhs), order.join(QStringLiteral(", ")));
+                               s.table, where, order.join(QStringLiteral(", ")));
   return s.seekSql.insert(slot, sql).value();
 }
 
@@ -1004,7 +1036,7 @@ void Recordset::Seek(const QString& comparison, const std::vector<vb::Variant>& 
 
   Statement q(conn, SeekSql(s, op, keys.size()), kRecordsetSource);
   for (size_t k = 0; k < keys.size(); ++k)
-    q.Bind(static_cast<int>(k) + 1, CoerceToField(keys[k], s.seekFields[k].second, 0, kRecordsetSource));
+    q.Bind(static_cast<int>(k) + 1, CoerceToField(keys[k], s.seekFields[k].type, 0, kRecordsetSource));
   if (!q.Step()) {
     s.noMatch = true;
     return;

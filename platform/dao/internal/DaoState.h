@@ -182,20 +182,17 @@ class BlockArray {
   size_t size_ = 0;
 };
 
-// Texts kept as their UTF-8 bytes, each after its length, in chunks that never move: a
-// recordset's texts cost their bytes and little more, and go in one step with their chunks.
+// Texts kept as their UTF-8 bytes, each after its length, in chunks of up to 64 KB that never
+// move: a recordset's texts cost their bytes and four more each, and go in one step with their
+// chunks. A text is known by a 32-bit handle: its chunk and its place there (a text longer than
+// a chunk has one of its own).
 class TextArena {
  public:
-  // Where the copy of `bytes` starts (its length first).
-  const char* Add(const char* bytes, size_t size);
-  static QString Text(const char* at) {
-    size_t size;
-    const char* bytes = Read(at, &size);
-    return QString::fromUtf8(bytes, static_cast<qsizetype>(size));
-  }
+  static constexpr std::uint32_t kNull = 0xffffffffu;
+  std::uint32_t Add(const char* bytes, size_t size);  // raises 7 beyond 4 GB of text
   // The bytes and their count.
-  static const char* Read(const char* at, size_t* size) {
-    const auto* p = reinterpret_cast<const unsigned char*>(at);
+  const char* Read(std::uint32_t handle, size_t* size) const {
+    const auto* p = reinterpret_cast<const unsigned char*>(chunks_[handle >> 16].get() + (handle & 0xffff));
     size_t n = 0;
     int shift = 0;
     while (*p & 0x80) {
@@ -205,7 +202,12 @@ class TextArena {
     *size = n | (static_cast<size_t>(*p++) << shift);
     return reinterpret_cast<const char*>(p);
   }
-  size_t Bytes() const { return bytes_; }
+  QString Text(std::uint32_t handle) const {
+    size_t size;
+    const char* bytes = Read(handle, &size);
+    return QString::fromUtf8(bytes, static_cast<qsizetype>(size));
+  }
+  size_t Bytes() const { return bytes_ + chunks_.capacity() * sizeof(void*); }
 
  private:
   std::vector<std::unique_ptr<char[]>> chunks_;
@@ -227,8 +229,8 @@ class ColumnStore {
   vb::Variant At(size_t row) const {
     switch (kind_) {
       case Kind::Text: {
-        const char* at = text_[row];
-        return at ? vb::Variant(TextArena::Text(at)) : vb::Variant::Null();
+        const std::uint32_t at = text_[row];
+        return at != TextArena::kNull ? vb::Variant(arena_.Text(at)) : vb::Variant::Null();
       }
       case Kind::Other: return others_[row];
       default: break;
@@ -261,7 +263,7 @@ class ColumnStore {
   BlockArray<qint64> int64_;
   BlockArray<float> float_;
   BlockArray<double> double_;
-  BlockArray<const char*> text_;     // nullptr: Null
+  BlockArray<std::uint32_t> text_;  // TextArena::kNull: Null
   TextArena arena_;
   BlockArray<vb::Variant> others_;
   BlockArray<char> null_;           // up to the last Null only: most columns have none
@@ -361,7 +363,12 @@ struct RecordsetState {
   bool noMatch = false;
   QString index;
   // Seek's statements, made once per comparison and number of keys for the current index.
-  std::vector<std::pair<int, int>> seekFields;  // column and type of each index field
+  struct SeekField {
+    int column;
+    int type;
+    bool descending;
+  };
+  std::vector<SeekField> seekFields;  // the current index's fields
   QHash<int, QString> seekSql;
   // The last UPDATE text and the columns it sets.
   std::vector<char> updateMask;
