@@ -279,6 +279,36 @@ TEST_F(PayeInfoWindowTest, EnterIsOkAndEscapeIsCancel) {
   EXPECT_EQ(again.Cancelmsg, "Cancelled");
 }
 
+TEST_F(PayeInfoWindowTest, TheKeyboardReachesEverySetting) {
+  suite::ScopedComponents components;
+  window = std::make_unique<frmPayeInfo>();
+  frmPayeInfo& w = *window;
+  w.Show();
+  QApplication::setActiveWindow(&w);
+  w.txt_GSTDate->SetFocus();
+  QStringList order;
+  for (int i = 0; i < 10; ++i) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    order << focus->objectName();
+    QTest::keyClick(focus, Qt::Key_Tab);
+  }
+  EXPECT_EQ(order, (QStringList{"txt_GSTDate", "cmbFreq1", "cmbWage1", "cmbHolding1", "cmbPayment", "chkNonCash",
+                                "cmbTaxOffice", "cmbAdjust", "cmdPartners", "cmdPartners"}));
+  // A key chooses in a list, and the texts follow; Space ticks.
+  w.cmbPayment->SetFocus();
+  QTest::keyClick(w.cmbPayment, Qt::Key_Down);
+  EXPECT_EQ(w.cmbPayment->Text(), "PAYE : Adjust Account");
+  EXPECT_TRUE(w.lbltaxationInfo->Caption().endsWith("debit PAYE payments into PAYE : Adjust Account."));
+  w.chkNonCash->SetFocus();
+  QTest::keyClick(w.chkNonCash, Qt::Key_Space);
+  EXPECT_EQ(w.chkNonCash->Value(), forms::vbChecked);
+  EXPECT_EQ(w.lbltaxationInfo->Caption().right(30), kElectronicInfo.right(30));
+  Close();
+  EXPECT_EQ(vb::CLng(Stored("PaymentAccount")), 401008);
+  EXPECT_EQ(Stored("PayeNonCash").Get<bool>(), true);
+}
+
 TEST_F(PayeInfoWindowTest, NothingIsWrittenWithoutAHoldingAccount) {
   db.Execute("DELETE FROM [Secondary Codes]", dao::dbFailOnError);
   suite::ScopedComponents components;
