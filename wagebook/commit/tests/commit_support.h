@@ -1,5 +1,5 @@
 #pragma once
-// A farm database as the suite ships it (built from its definition) in a temporary public
+// A farm database as the suite ships it (the wage book tests' skeleton) in a temporary public
 // documents folder, with the demo's business addresses, a Korimo.ini, and helpers to look at and
 // set the PayeInfo row.
 #include "platform/dao/Dao.h"
@@ -8,10 +8,9 @@
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Regional.h"
 #include "tests/support/TempFolder.h"
-#include "tools/mkdata/Builder.h"
+#include "wagebook/core/tests/WageFixture.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QTimer>
 
 #include <deque>
@@ -27,9 +26,8 @@ class FarmTest : public korimo::test::TempFolderTest {
  protected:
   void SetUp() override {
     SetIni("");
-    QDir().mkpath(temp.PublicDocuments() + "/data");
-    farmPath = temp.PublicDocuments() + "/data/Farm32.mdb";
-    mkdata::BuildDatabase(mkdata::LoadDefinitionFile(QDir(KORIMO_DATA_DEFINITIONS).filePath("Farm32.def")), farmPath);
+    farmPath = FarmPath(temp);
+    mkdata::BuildDatabase(Definition("Farm32.mdb"), farmPath);
     db = dao::DBEngine().OpenDatabase(farmPath);
     // The demo's business addresses (the tax office list), and one person who is no business.
     db.Execute("INSERT INTO Addresses (AddressID, BusName, BusinessFlag) VALUES (6, 'Inland Revenue', True)",
