@@ -522,19 +522,49 @@ QString WithColumns(const jet::CriteriaTranslation& ct, Name name) {
   return out;
 }
 
-// Snapshots: the criteria tried on each kept row in turn, through one prepared statement.
+// Snapshots: the criteria tried on the kept rows a batch at a time, the rows bound as the lines
+// of a VALUES list (texts as their UTF-8 bytes) and the first that matches returned.
 int FindKept(RecordsetState& s, const jet::CriteriaTranslation& ct, int start, int step) {
   const RowSet& rows = *s.rows;
-  Statement q(s.Conn(), QStringLiteral("SELECT CASE WHEN (%1) THEN 1 ELSE 0 END").arg(ct.sqlExpr), kRecordsetSource);
-  sqlite3_stmt* h = q.Handle();
+  const int refs = static_cast<int>(ct.columnRefs.size());
   std::vector<const ColumnStore*> stores;
   for (int column : ct.columnRefs) stores.push_back(&rows.stored[static_cast<size_t>(s.columns[column].stored)]);
-  for (int i = start; i >= 0 && i < rows.Size(); i += step) {
-    if (rows.deleted[static_cast<size_t>(i)]) continue;
-    for (size_t k = 0; k < stores.size(); ++k) stores[k]->Bind(h, static_cast<int>(k) + 1, static_cast<size_t>(i));
-    const bool match = q.Step() && sqlite3_column_int(h, 0) != 0;
+  const int remaining = step > 0 ? rows.Size() - start : start + 1;
+  int batch = 1;
+  while (batch < 64 && batch < remaining) batch *= 2;
+  // VALUES (0, ?1, ?2), (1, ?3, ?4) ...: column1 is the line, column2... the referred columns.
+  QString lines;
+  for (int r = 0; r < batch; ++r) {
+    lines += (r ? QStringLiteral(", (") : QStringLiteral("(")) + QString::number(r);
+    for (int k = 0; k < refs; ++k) lines += QStringLiteral(", ?") + QString::number(r * refs + k + 1);
+    lines += u')';
+  }
+  const QString where = WithColumns(ct, [&](int column) {
+    const auto at = std::find(ct.columnRefs.begin(), ct.columnRefs.end(), column) - ct.columnRefs.begin();
+    return QStringLiteral("column%1").arg(at + 2);
+  });
+  const int limit = batch * refs + 1;
+  Statement q(s.Conn(),
+              QStringLiteral("SELECT column1 FROM (VALUES %1) WHERE column1 < ?%2 AND (%3) LIMIT 1")
+                  .arg(lines)
+                  .arg(limit)
+                  .arg(where),
+              kRecordsetSource);
+  sqlite3_stmt* h = q.Handle();
+  std::vector<int> lineSlots;
+  lineSlots.reserve(static_cast<size_t>(batch));
+  for (int i = start; i >= 0 && i < rows.Size();) {
+    lineSlots.clear();
+    for (; i >= 0 && i < rows.Size() && static_cast<int>(lineSlots.size()) < batch; i += step) {
+      if (rows.deleted[static_cast<size_t>(i)]) continue;
+      const int r = static_cast<int>(lineSlots.size());
+      for (int k = 0; k < refs; ++k) stores[static_cast<size_t>(k)]->Bind(h, r * refs + k + 1, static_cast<size_t>(i));
+      lineSlots.push_back(i);
+    }
+    sqlite3_bind_int(h, limit, static_cast<int>(lineSlots.size()));
+    const int found = q.Step() ? sqlite3_column_int(h, 0) : -1;
     sqlite3_reset(h);
-    if (match) return i;
+    if (found >= 0) return lineSlots[static_cast<size_t>(found)];
   }
   return -1;
 }

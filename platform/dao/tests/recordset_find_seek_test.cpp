@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "platform/dao/tests/DaoFixture.h"
+#include "tests/support/DaoFixture.h"
 #include "platform/vb/Conversions.h"
 
 namespace dao::test {
