@@ -1,0 +1,126 @@
+// The employee list and the choice of an employee on the demo data set, with the control set
+// built headless as the main window has it.
+#include "wagebook/core/modEmployees.h"
+#include "wagebook/core/modMain.h"
+
+#include "WageFixture.h"
+
+#include "platform/forms/Controls.h"
+#include "platform/forms/DataControl.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/Lists.h"
+#include "platform/vb/Conversions.h"
+#include "platform/vb/DateTime.h"
+#include "platform/vb/VbError.h"
+
+#include <QSignalBlocker>
+
+namespace wagebook {
+namespace {
+
+class DemoTest : public korimo::test::TempFolderTest {
+ protected:
+  void SetUp() override {
+    test::BuildDemo(temp);
+    OpenWageDatabase(session);
+    c = BuildWageControls(&window);
+    QObject::connect(c.cboEmployee, &forms::ComboBox::Click, [this] { SelectEmployee(session, c); });
+    QObject::connect(c.datPays, &forms::DataControl::Reposition, [this] { refreshingSeen.push_back(session.RefreshingPays); });
+  }
+  void TearDown() override { CloseWageDatabase(session); }
+
+  void Choose(const QString& listName) {
+    for (int i = 0; i < c.cboEmployee->ListCount(); ++i) {
+      if (c.cboEmployee->List(i) == listName) {
+        c.cboEmployee->SetListIndex(i);
+        return;
+      }
+    }
+    FAIL() << "not in the list: " << listName.toStdString();
+  }
+  vb::Date ShownPayDate() { return vb::CDate(c.datPays->Recordset().Fields("Date").Value()); }
+
+  WageSession session;
+  forms::Form window;
+  WageControls c;
+  std::vector<bool> refreshingSeen;
+};
+
+TEST_F(DemoTest, FiveStaffTheFirstShownWithHerLastPay) {
+  ASSERT_EQ(FillEmployeeArray(session), 5);
+  InitData(session, c);
+  FillEmployeeCombo(session, c);
+  ASSERT_EQ(c.cboEmployee->ListCount(), 5);
+  EXPECT_EQ(c.cboEmployee->List(0), "Ngata, Aroha");
+  EXPECT_EQ(c.cboEmployee->ListIndex(), 0);
+  EXPECT_EQ(session.CurrentEmpIndex, 1);
+  EXPECT_EQ(session.CurrentEmployeeID, session.EmpArray[1].EmployeeID);
+  EXPECT_EQ(session.CurrentAddressID, session.EmpArray[1].AddressID);
+  EXPECT_EQ(c.datPays->RecordSource(), QStringLiteral("SELECT Wages.* FROM Wages WHERE Wages.[EmployeeID] = %1 ORDER BY Wages.Date")
+                                           .arg(session.CurrentEmployeeID));
+  EXPECT_EQ(ShownPayDate(), vb::DateSerial(2026, 11, 27));
+  EXPECT_EQ(c.lblPayDate->Caption(), forms::FieldText(vb::Variant(vb::DateSerial(2026, 11, 27))));
+  EXPECT_EQ(c.lblAddress->Caption(), "1482 Waipawa Road, RD 3, Waipukurau");
+  EXPECT_EQ(c.lblOccupation->Caption(), "Farm Manager");
+  EXPECT_EQ(c.lblpayment[10]->Caption(), "Monthly (M)");
+  EXPECT_TRUE(c.lblKiwiSaver->Visible());
+  EXPECT_TRUE(c.lblpayment[9]->Visible());
+  EXPECT_TRUE(c.cmdSelect[7]->Visible());
+
+  Choose("Sharma, Priya");
+  EXPECT_FALSE(c.lblKiwiSaver->Visible());
+  EXPECT_FALSE(c.lblpayment[9]->Visible());
+  EXPECT_FALSE(c.cmdSelect[7]->Visible());
+  EXPECT_EQ(c.lblpayment[10]->Caption(), "Two Weekly (M)");
+
+  Choose("McKenzie, James");
+  EXPECT_EQ(ShownPayDate(), vb::DateSerial(2026, 11, 27));
+  EXPECT_EQ(c.lblpayment[10]->Caption(), "Weekly (M SL)");
+  EXPECT_TRUE(c.lblKiwiSaver->Visible());
+  // Oldest first: the pay before the last is a week earlier.
+  c.datPays->Recordset().MovePrevious();
+  EXPECT_EQ(ShownPayDate(), vb::DateSerial(2026, 11, 20));
+}
+
+TEST_F(DemoTest, RefreshingPaysIsSetOnlyWhileThePaysReload) {
+  FillEmployeeArray(session);
+  InitData(session, c);
+  FillEmployeeCombo(session, c);
+  // The reload's reposition saw True, the move to the last pay False.
+  ASSERT_GE(refreshingSeen.size(), 2u);
+  EXPECT_TRUE(refreshingSeen.front());
+  EXPECT_FALSE(refreshingSeen.back());
+  EXPECT_FALSE(session.RefreshingPays);
+}
+
+TEST_F(DemoTest, RefreshingPaysIsPutBackWhenTheReloadFails) {
+  FillEmployeeArray(session);
+  InitData(session, c);
+  FillEmployeeCombo(session, c);
+  c.datPays->SetDatabaseName(temp.Path("missing/Wage32.mdb"));
+  {
+    const QSignalBlocker quiet(c.cboEmployee);  // chosen without the click: the error reaches the test
+    c.cboEmployee->SetListIndex(1);
+  }
+  EXPECT_THROW(SelectEmployee(session, c), vb::VbError);
+  EXPECT_FALSE(session.RefreshingPays);
+}
+
+TEST_F(DemoTest, SetUpWageWindowRunsItsStepsInOrder) {
+  int menus = 0;
+  FillEmployeeArray(session);
+  session.CurrentDetailKind = 5;
+  SetUpWageWindow(session, c, [&] {
+    ++menus;
+    EXPECT_EQ(c.cboEmployee->ListCount(), 0);  // menus come first
+  });
+  EXPECT_EQ(menus, 1);
+  EXPECT_EQ(c.cboEmployee->ListCount(), 5);
+  EXPECT_EQ(ShownPayDate(), vb::DateSerial(2026, 11, 27));
+  EXPECT_TRUE(c.datEmployee->HasRecordset());
+  EXPECT_FALSE(c.vseWageDisplay->isHidden());
+  EXPECT_EQ(session.CurrentDetailKind, 0);
+}
+
+}  // namespace
+}  // namespace wagebook
