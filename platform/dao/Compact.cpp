@@ -49,7 +49,7 @@ void Engine::CompactDatabase(const QString& source, const QString& destination, 
     Handle h;
     if (sqlite3_open_v2(from.toUtf8().constData(), &h.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
       RaiseDao(kErrCannotOpenFile, kEngineSource, {source});
-    sqlite3_busy_timeout(h.db, 10000);
+    sqlite3_busy_timeout(h.db, kBusyTimeoutMs);
     sqlite3_extended_result_codes(h.db, 1);
     if (sqlite3_exec(h.db, "PRAGMA schema_version", nullptr, nullptr, nullptr) != SQLITE_OK)
       RaiseDao(kErrUnrecognizedFormat, kEngineSource, {source});

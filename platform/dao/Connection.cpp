@@ -15,9 +15,8 @@ namespace dao {
 
 namespace {
 
-constexpr int kBusyTimeoutMs = 10000;
-// BEGIN IMMEDIATE waits kBusyTimeoutMs each time; a writer that holds the file longer than
-// this many rounds is reported as a lock.
+// BEGIN IMMEDIATE is tried this many times, each waiting up to kBusyTimeoutMs (10 seconds), so a
+// write transaction waits up to a minute for another program's to end before it reports a lock.
 constexpr int kBeginAttempts = 6;
 constexpr int kStatementCacheSize = 256;
 

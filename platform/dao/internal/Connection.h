@@ -19,6 +19,10 @@ namespace dao {
 class Catalog;
 class FileLock;
 
+// How long one statement waits for another program's write lock (SQLite's busy handler) before
+// the file is reported as locked.
+inline constexpr int kBusyTimeoutMs = 10000;
+
 class Connection {
  public:
   // Opens an existing file (3024 when there is none; never creates one). A missing exact name
