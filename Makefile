@@ -1,7 +1,13 @@
-# Thin wrapper over CMake. `make demo` runs the wage book on the demo data set, `make test` runs every test.
-# KORIMO_SANITIZE=ON builds with AddressSanitizer and UndefinedBehaviorSanitizer (CI sets it).
-BUILD ?= build
+# Thin wrapper over CMake. `make demo` builds the demo data set and starts the wage book on it,
+# `make test` runs every test. KORIMO_SANITIZE=ON builds with AddressSanitizer and
+# UndefinedBehaviorSanitizer (.ci/run sets it) in its own folder, so switching between the plain
+# and the sanitized build never rebuilds the other.
 KORIMO_SANITIZE ?= OFF
+ifeq ($(KORIMO_SANITIZE),ON)
+BUILD ?= build-asan
+else
+BUILD ?= build
+endif
 JOBS ?= $(shell nproc)
 DEMO_DIR ?= $(CURDIR)/demo
 
