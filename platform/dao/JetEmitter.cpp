@@ -1095,10 +1095,11 @@ class Emitter {
       RaiseWrongArguments(x.text);
     E e;
     e.aggregate = true;
+    // a crosstab cell without rows is empty (Null), a count too
+    const QString pivotRows = QStringLiteral("count(CASE WHEN ") + pivotFilter_ + QStringLiteral(" THEN 1 END)");
     if (x.args[0]->kind == ExprKind::Star && x.args[0]->qualifier.isEmpty()) {
       if (agg != Agg::Count) RaiseJet(kErrSyntaxInExpression, x.text + QStringLiteral("(*)"));
-      e.sql = pivotFilter_.isEmpty() ? QStringLiteral("count(*)")
-                                     : QStringLiteral("count(CASE WHEN ") + pivotFilter_ + QStringLiteral(" THEN 1 END)");
+      e.sql = pivotFilter_.isEmpty() ? QStringLiteral("count(*)") : QStringLiteral("nullif(") + pivotRows + QStringLiteral(", 0)");
       e.type = dbLong;
       return e;
     }
@@ -1132,6 +1133,8 @@ class Emitter {
       case Agg::None: break;
     }
     e.sql = fn + u'(' + arg + u')';
+    if (agg == Agg::Count && !pivotFilter_.isEmpty())
+      e.sql = QStringLiteral("(CASE WHEN ") + pivotRows + QStringLiteral(" = 0 THEN NULL ELSE ") + e.sql + QStringLiteral(" END)");
     return e;
   }
 
@@ -1699,9 +1702,18 @@ class Emitter {
     // the column headings: the listed values, else the pivot's distinct values in the data
     std::vector<std::pair<QString, QString>> headings;  // (name, SQL literal)
     if (!st.pivotIn.empty()) {
+      // the listed headings, in their order, whether or not the data has them
       for (auto& v : st.pivotIn) {
         E c = Value(Emit(*v, &sc));
-        QString name = v->kind == ExprKind::String ? v->text : v->kind == ExprKind::Number ? v->text : c.sql;
+        QString name;
+        switch (v->kind) {
+          case ExprKind::String:
+          case ExprKind::Number: name = v->text; break;
+          case ExprKind::Date: name = vb::CStr(vb::Variant(vb::Date{v->number})); break;
+          case ExprKind::Bool: name = vb::CStr(vb::Variant(v->number != 0)); break;
+          default: name = Written(*v); break;
+        }
+        if (pivot.type == dbCurrency) c = Raw(c);
         headings.emplace_back(name, c.sql);
       }
     } else {
@@ -1716,6 +1728,9 @@ class Emitter {
         sqlite3_finalize(stmt);
         RaiseJetText(3001, msg);
       }
+      // the parameters' values choose the rows whose headings are shown
+      for (size_t k = 0; k < opt_.parameterValues.size() && k < params_.size(); ++k)
+        BindValue(stmt, static_cast<int>(k) + 1, opt_.parameterValues[k]);
       while (sqlite3_step(stmt) == SQLITE_ROW) {
         const int t = sqlite3_column_type(stmt, 0);
         QString literal;
@@ -1744,7 +1759,9 @@ class Emitter {
     }
     int valueType = kUnknown;
     for (const auto& [name, literal] : headings) {
-      pivotFilter_ = u'(' + pivot.sql + (literal == u"NULL" ? QStringLiteral(" IS NULL)") : QStringLiteral(" = ") + literal + u')');
+      pivotFilter_ = u'(' + pivot.sql +
+                     (literal == u"NULL" ? QStringLiteral(" IS NULL)")
+                                         : QStringLiteral(" = ") + literal + (IsText(pivot.type) ? QStringLiteral(" COLLATE NOCASE)") : QStringLiteral(")")));
       E v = Value(Emit(*st.transformValue.expr, &sc));
       pivotFilter_.clear();
       valueType = v.type;

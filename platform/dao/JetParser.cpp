@@ -361,6 +361,13 @@ class Parser {
     st->select = ParseSelect(true);
     if (!AcceptWord(u"PIVOT")) RaiseJet(kErrSelectMisspelled);
     st->pivot = ClauseExpr();
+    // PIVOT x IN (a, b): the expression reads it as one In test; the list is the headings
+    if (st->pivot->kind == ExprKind::In && !st->pivot->negated) {
+      ExprPtr in = std::move(st->pivot);
+      st->pivot = std::move(in->args[0]);
+      for (size_t i = 1; i < in->args.size(); ++i) st->pivotIn.push_back(std::move(in->args[i]));
+      in->args.clear();
+    }
     if (AcceptWord(u"IN")) {
       if (!AcceptOp(u"(")) RaiseJet(kErrSelectMisspelled);
       for (;;) {

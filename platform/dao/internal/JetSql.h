@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/dao/DaoTypes.h"
+#include "platform/vb/Variant.h"
 
 struct sqlite3;
 
@@ -91,6 +92,10 @@ struct TranslateOptions {
   // The connection the statement will run on; needed only by a crosstab, whose column headings
   // are the distinct values of the PIVOT expression.
   sqlite3* connection = nullptr;
+  // Values of the statement's parameters, in the order of Translation::parameters, where the
+  // translation itself must read rows (a crosstab's headings); the caller binds them again to
+  // the translated statement.
+  std::vector<vb::Variant> parameterValues;
 };
 
 // Translates one statement. Raises VbError with the old engine's numbers: 3075 syntax error in

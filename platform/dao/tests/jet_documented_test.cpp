@@ -319,5 +319,61 @@ const RowCase kAccepted[] = {
 
 TEST_F(JetDocumented, AcceptedAsTheOldEngineAccepted) { ExpectRows(kAccepted, std::size(kAccepted)); }
 
+// ---- crosstab headings -------------------------------------------------------------------------
+
+TEST_F(JetDocumented, CrosstabHeadingsListedWithInAreFixed) {
+  struct Case {
+    const char* what;
+    const char* sql;
+    const char* headings;
+    const char* rows;
+  } cases[] = {
+      {"months in the listed order, those without data empty",
+       "TRANSFORM Sum(Debit) SELECT StaffID FROM Ledger GROUP BY StaffID "
+       "PIVOT Format(Posted, \"mmm\") In (\"Jan\", \"Feb\", \"Mar\", \"Apr\")",
+       "StaffID,Jan,Feb,Mar,Apr", "1,1,0,Null,Null|2,Null,0.7,0.2,Null"},
+      {"a count without rows is empty too",
+       "TRANSFORM Count(*) AS N SELECT StaffID FROM Ledger GROUP BY StaffID PIVOT Format(Posted, 'mmm') In ('Mar', 'Jan')",
+       "StaffID,Mar,Jan", "1,Null,10|2,2,Null"},
+      {"headings match without regard to case",
+       "TRANSFORM Count(LineID) SELECT StaffID FROM Ledger GROUP BY StaffID PIVOT Format(Posted, 'mmm') In ('FEB')",
+       "StaffID,FEB", "1,1|2,1"},
+      {"number headings", "TRANSFORM Count(*) SELECT Name FROM Staff WHERE StaffID < 3 GROUP BY Name PIVOT StaffID In (2, 7)",
+       "Name,2,7", "Māori,1,Null|Tūhoe,Null,Null"},
+      {"money headings", "TRANSFORM Count(*) SELECT Name FROM Staff WHERE StaffID < 3 GROUP BY Name PIVOT Rate In (25.5)",
+       "Name,25.5", "Māori,Null|Tūhoe,1"},
+      {"the headings of the data, a Null one as <>",
+       "TRANSFORM Count(*) SELECT 'All' AS Everyone FROM Staff GROUP BY 'All' PIVOT Rate", "Everyone,<>,22.25,25.5,30",
+       "All,1,1,2,1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      TranslateOptions opt;
+      opt.connection = db.Handle();
+      const Translation tr = Translate(QString::fromUtf8(c.sql), db.Catalog(), opt);
+      QStringList names;
+      for (const OutputColumn& col : tr.columns) names << col.name;
+      EXPECT_EQ(names.join(u',').toStdString(), c.headings);
+      EXPECT_EQ(db.RunSql(tr).toStdString(), c.rows);
+    } catch (const vb::VbError& e) {
+      ADD_FAILURE() << "raised " << e.Number() << " " << e.Description().toStdString();
+    }
+  }
+}
+
+TEST_F(JetDocumented, CrosstabParametersChooseItsHeadings) {
+  TranslateOptions opt;
+  opt.connection = db.Handle();
+  opt.parameterValues = {vb::Variant(2)};
+  const Translation tr = Translate(QStringLiteral("PARAMETERS Who Long; TRANSFORM Sum(Debit) SELECT StaffID FROM Ledger "
+                                                  "WHERE StaffID = Who GROUP BY StaffID PIVOT Format(Posted, 'mmm')"),
+                                   db.Catalog(), opt);
+  QStringList names;
+  for (const OutputColumn& col : tr.columns) names << col.name;
+  EXPECT_EQ(names.join(u','), QStringLiteral("StaffID,Feb,Mar"));
+  EXPECT_EQ(db.RunSql(tr, {QStringLiteral("2")}), QStringLiteral("2,0.7,0.2"));
+}
+
 }  // namespace
 }  // namespace dao::jet::test
