@@ -160,6 +160,16 @@ const FnSpec kFunctions[] = {
     {u"Round", "jet_round", 1, 2, kArg0Numeric, 0, 0},
     {u"Sqr", "jet_sqr", 1, 1, kFixed, dbDouble, 0},
     {u"Exp", "jet_exp", 1, 1, kFixed, dbDouble, 0},
+    {u"Atn", "jet_atn", 1, 1, kFixed, dbDouble, 0},
+    {u"Cos", "jet_cos", 1, 1, kFixed, dbDouble, 0},
+    {u"Sin", "jet_sin", 1, 1, kFixed, dbDouble, 0},
+    {u"Tan", "jet_tan", 1, 1, kFixed, dbDouble, 0},
+    {u"Hex", "jet_hex", 1, 1, kFixed, dbText, 0},
+    {u"Oct", "jet_oct", 1, 1, kFixed, dbText, 0},
+    {u"Replace", "jet_replace", 3, 6, kFixed, dbText, 0},
+    {u"InStrRev", "jet_instrrev", 2, 4, kFixed, dbLong, 0},
+    {u"StrReverse", "jet_strreverse", 1, 1, kFixed, dbText, kTextArg0},
+    {u"MonthName", "jet_monthname", 1, 2, kFixed, dbText, 0},
     {u"Log", "jet_log", 1, 1, kFixed, dbDouble, 0},
     {u"Year", "jet_year", 1, 1, kFixed, dbInteger, kTypeHint0},
     {u"Month", "jet_month", 1, 1, kFixed, dbInteger, kTypeHint0},
@@ -706,6 +716,30 @@ class Emitter {
         e.sql = QStringLiteral("(EXISTS (") + sub.sql + QStringLiteral("))");
         e.cond = true;
         e.type = dbBoolean;
+        return e;
+      }
+      case ExprKind::Quantified: {
+        // x op ANY (sub): some row compares true; x op ALL (sub): none compares other than true
+        E a = Value(Emit(*x.args[0], sc));
+        SelectOut sub = EmitSelect(*x.sub, sc, false);
+        if (sub.columns.size() != 1)
+          RaiseJetText(3306, QStringLiteral("You have written a subquery that can return more than one field without using "
+                                            "the EXISTS reserved word in the main query's FROM clause. Revise the SELECT "
+                                            "statement of the subquery to request only one field."));
+        const QString q = QStringLiteral("\"__q%1\"").arg(++derivedCounter_);
+        E b;
+        b.sql = q + u'.' + sub.columnSql[0];
+        b.type = sub.columns[0].type;
+        CompareForms(&a, &b);
+        const bool text = IsText(a.type) || IsText(b.type);
+        const QString test = u'(' + a.sql + u' ' + x.text + u' ' + b.sql + (text ? QStringLiteral(" COLLATE NOCASE)") : QStringLiteral(")"));
+        e.sql = x.isInteger ? QStringLiteral("(NOT EXISTS (SELECT 1 FROM (") + sub.sql + QStringLiteral(") AS ") + q +
+                                  QStringLiteral(" WHERE ") + test + QStringLiteral(" IS NOT 1))")
+                            : QStringLiteral("(EXISTS (SELECT 1 FROM (") + sub.sql + QStringLiteral(") AS ") + q +
+                                  QStringLiteral(" WHERE ") + test + QStringLiteral("))");
+        e.cond = true;
+        e.type = dbBoolean;
+        e.aggregate = a.aggregate;
         return e;
       }
       case ExprKind::Subquery: {
@@ -1573,17 +1607,19 @@ class Emitter {
     for (size_t i = 0; i < out.columns.size(); ++i)
       for (size_t j = i + 1; j < out.columns.size(); ++j)
         if (Same(out.columns[i].name, out.columns[j].name)) uniqueNames = false;
-    if (s.top >= 0 && !s.topPercent && !keys.empty() && !isUnion && s.distinct != DistinctMode::Distinct && uniqueNames) {
-      // TOP n with an order returns the rows that tie with the n-th as well
+    if (s.top >= 0 && !keys.empty() && !isUnion && s.distinct != DistinctMode::Distinct && uniqueNames) {
+      // TOP n [PERCENT] with an order returns the rows that tie with the last one as well
       QStringList inner = cols, outer;
       for (size_t i = 0; i < keys.size(); ++i) inner << keys[i].sql + QStringLiteral(" AS \"__k%1\"").arg(i);
       inner << QStringLiteral("rank() OVER (ORDER BY ") + orderList(false) + QStringLiteral(") AS \"__rank\"");
+      if (s.topPercent) inner << QStringLiteral("count(*) OVER () AS \"__total\"");
       for (const QString& c : out.columnSql) outer << c;
       for (const QString& r : out.rowidNames) outer << Quote(r);
       out.sql = QStringLiteral("SELECT ") + outer.join(QStringLiteral(", ")) + QStringLiteral(" FROM (SELECT ") +
                 inner.join(QStringLiteral(", ")) + fromSql + where + group + having +
-                QStringLiteral(") WHERE \"__rank\" <= ") + QString::number(s.top) + QStringLiteral(" ORDER BY ") +
-                orderList(true);
+                QStringLiteral(") WHERE \"__rank\" <= ") +
+                (s.topPercent ? QStringLiteral("(\"__total\" * %1 + 99) / 100").arg(s.top) : QString::number(s.top)) +
+                QStringLiteral(" ORDER BY ") + orderList(true);
       return out;
     }
     if (!keys.empty()) sql += QStringLiteral(" ORDER BY ") + orderList(false);

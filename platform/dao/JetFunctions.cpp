@@ -1,5 +1,7 @@
 #include "platform/dao/internal/JetFunctions.h"
 
+#include <QDate>
+
 #include <sqlite3.h>
 
 #include <cmath>
@@ -351,6 +353,53 @@ void FnSqr(sqlite3_context* ctx, int, sqlite3_value** argv) {
   if (d < 0) vb::Raise(vb::kErrInvalidProcedureCall);
   sqlite3_result_double(ctx, std::sqrt(d));
 }
+template <double (*F)(double)>
+void FnMath(sqlite3_context* ctx, int, sqlite3_value** argv) { sqlite3_result_double(ctx, F(Number(argv[0]))); }
+double Atan(double x) { return std::atan(x); }
+double Cosine(double x) { return std::cos(x); }
+double Sine(double x) { return std::sin(x); }
+double Tangent(double x) { return std::tan(x); }
+
+// Hex and Oct of a whole number (a negative one as its 32-bit pattern, as the runtime shows it).
+template <int Base>
+void FnRadix(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  const std::int64_t v = Whole(argv[0]);
+  if (v < INT32_MIN || v > INT32_MAX) vb::Raise(vb::kErrOverflow);
+  ResultText(ctx, QString::number(static_cast<quint32>(static_cast<std::int32_t>(v)), Base).toUpper());
+}
+
+void FnReplace(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  for (int i = 0; i < 3; ++i)
+    if (IsNullArg(argv[i])) vb::Raise(vb::kErrInvalidUseOfNull);
+  const int start = argc > 3 ? IntArg(argv[3]) : 1;
+  const int count = argc > 4 ? IntArg(argv[4]) : -1;
+  const int compare = argc > 5 ? IntArg(argv[5]) : vb::vbBinaryCompare;
+  ResultText(ctx, vb::Replace(TextArg(argv[0]), TextArg(argv[1]), TextArg(argv[2]), start, count, compare));
+}
+
+void FnInStrRev(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  const int start = argc > 2 ? IntArg(argv[2]) : -1;
+  const int compare = argc > 3 ? IntArg(argv[3]) : vb::vbBinaryCompare;
+  sqlite3_result_int(ctx, vb::InStrRev(TextArg(argv[0]), TextArg(argv[1]), start, compare));
+}
+
+void FnStrReverse(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  const QString s = TextArg(argv[0]);
+  QString r;
+  r.reserve(s.size());
+  for (qsizetype i = s.size(); i > 0; --i) r += s.at(i - 1);
+  ResultText(ctx, r);
+}
+
+// MonthName(month [, abbreviate]) in the regional language.
+void FnMonthName(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  const int m = IntArg(argv[0]);
+  if (m < 1 || m > 12) vb::Raise(vb::kErrInvalidProcedureCall);
+  const bool shortName = argc > 1 && sqlite3_value_int(argv[1]) != 0;
+  const vb::Date d{static_cast<double>(QDate(1899, 12, 30).daysTo(QDate(2000, m, 1)))};
+  ResultText(ctx, vb::Format(Variant(d), shortName ? QStringLiteral("mmm") : QStringLiteral("mmmm")));
+}
+
 void FnExp(sqlite3_context* ctx, int, sqlite3_value** argv) { sqlite3_result_double(ctx, std::exp(Number(argv[0]))); }
 void FnLog(sqlite3_context* ctx, int, sqlite3_value** argv) {
   const double d = Number(argv[0]);
@@ -599,6 +648,16 @@ const Scalars kScalars[] = {
     {"jet_sgn", 1, Scalar<FnSgn, true>, true},
     {"jet_sqr", 1, Scalar<FnSqr, true>, true},
     {"jet_exp", 1, Scalar<FnExp, true>, true},
+    {"jet_atn", 1, Scalar<FnMath<Atan>, true>, true},
+    {"jet_cos", 1, Scalar<FnMath<Cosine>, true>, true},
+    {"jet_sin", 1, Scalar<FnMath<Sine>, true>, true},
+    {"jet_tan", 1, Scalar<FnMath<Tangent>, true>, true},
+    {"jet_hex", 1, Scalar<FnRadix<16>, true>, true},
+    {"jet_oct", 1, Scalar<FnRadix<8>, true>, true},
+    {"jet_replace", -1, Scalar<FnReplace, false>, true},
+    {"jet_instrrev", -1, Scalar<FnInStrRev, true>, true},
+    {"jet_strreverse", 1, Scalar<FnStrReverse, true>, true},
+    {"jet_monthname", -1, Scalar<FnMonthName, true>, true},
     {"jet_log", 1, Scalar<FnLog, true>, true},
     {"jet_isnumeric", 1, Scalar<FnIsNumeric, false>, true},
     {"jet_isdate", 1, Scalar<FnIsDate, false>, true},

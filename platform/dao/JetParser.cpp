@@ -569,6 +569,21 @@ class Parser {
           (t.text == u"=" || t.text == u"<>" || t.text == u"<" || t.text == u">" || t.text == u"<=" ||
            t.text == u">=")) {
         const QString op = Next().text;
+        if ((Peek().IsWord(u"ANY") || Peek().IsWord(u"SOME") || Peek().IsWord(u"ALL")) && IsParenthesisedSelectAfterQuantifier()) {
+          // x > ALL (SELECT ...), x = ANY (SELECT ...)
+          auto e = std::make_unique<Expr>();
+          e->kind = ExprKind::Quantified;
+          e->text = op;
+          e->isInteger = Next().IsWord(u"ALL");
+          e->pos = left->pos;
+          e->args.push_back(std::move(left));
+          Next();  // (
+          e->sub = ParseSelect(true);
+          if (!AcceptOp(u")")) FailExpr();
+          e->end = toks_[pos_ - 1].end;
+          left = std::move(e);
+          continue;
+        }
         left = MakeBinary(op, std::move(left), Concat());
         continue;
       }
@@ -645,6 +660,10 @@ class Parser {
       if (negated) FailExpr();
       return left;
     }
+  }
+
+  bool IsParenthesisedSelectAfterQuantifier() const {
+    return Peek(1).IsOp(u"(") && (Peek(2).IsWord(u"SELECT") || (Peek(2).IsOp(u"(") && Peek(3).IsWord(u"SELECT")));
   }
 
   bool IsParenthesisedSelectAfterParen() const {

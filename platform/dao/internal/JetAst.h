@@ -28,6 +28,7 @@ enum class ExprKind {
   Like,      // args[0] Like args[1]; negated
   Exists,    // Exists (sub)
   Subquery,  // (sub) as a value
+  Quantified,  // args[0] op ANY|SOME|ALL (sub); text: the operator, isInteger: ALL
 };
 
 struct Expr;

@@ -319,6 +319,29 @@ const RowCase kAccepted[] = {
 
 TEST_F(JetDocumented, AcceptedAsTheOldEngineAccepted) { ExpectRows(kAccepted, std::size(kAccepted)); }
 
+// ---- the rest of the language ------------------------------------------------------------------
+
+const RowCase kLanguage[] = {
+    {"> ALL", "SELECT Name FROM Staff WHERE Rate > ALL (SELECT Rate FROM Staff WHERE StaffID In (1, 3))", "Māori"},
+    {">= ALL over money", "SELECT Name FROM Staff WHERE Rate >= ALL (SELECT Rate FROM Staff WHERE Rate Is Not Null)", "Māori"},
+    {"= ANY", "SELECT Name FROM Staff WHERE Rate = ANY (SELECT Rate FROM Staff WHERE StaffID = 1) ORDER BY StaffID", "Tūhoe|Ōtāhuhu"},
+    {"< SOME with no row true", "SELECT Name FROM Staff WHERE Rate < SOME (SELECT Rate FROM Staff WHERE StaffID = 3)", ""},
+    {"ALL of no rows is true", "SELECT Count(*) FROM Staff WHERE StaffID > ALL (SELECT StaffID FROM Staff WHERE StaffID > 10)", "5"},
+    {"ALL over a Null is not true", "SELECT Count(*) FROM Staff WHERE StaffID > ALL (SELECT Rate FROM Staff)", "0"},
+    {"text with ALL", "SELECT Name FROM Staff WHERE Name < ALL (SELECT Name FROM Staff WHERE StaffID In (1, 5)) ORDER BY Name",
+     "Māori|Mata|Ōtāhuhu"},
+    {"correlated ANY", "SELECT Name FROM Staff AS s WHERE 0.7 = ANY (SELECT Debit FROM Ledger WHERE Ledger.StaffID = s.StaffID)", "Māori"},
+    {"TOP n PERCENT with ties at the boundary", "SELECT TOP 40 PERCENT Rate FROM Staff ORDER BY Rate DESC", "30|25.5|25.5"},
+    {"TOP n PERCENT rounds up", "SELECT TOP 10 PERCENT Name FROM Staff ORDER BY StaffID", "Tūhoe"},
+    {"TOP n PERCENT without ties", "SELECT TOP 20 PERCENT Rate FROM Staff ORDER BY Rate DESC", "30"},
+    {"functions of the expression service",
+     "SELECT Hex(255), Oct(8), Replace('a-b-c', '-', '+'), InStrRev('a-b-c', '-'), StrReverse('abc'), MonthName(2), "
+     "MonthName(12, True), Round(Atn(1) * 4, 4), Sin(0), Cos(0), Tan(0) FROM Staff WHERE StaffID = 1",
+     "FF,10,a+b+c,4,cba,February,Dec,3.1416,0,1,0"},
+};
+
+TEST_F(JetDocumented, TheRestOfTheLanguage) { ExpectRows(kLanguage, std::size(kLanguage)); }
+
 // ---- crosstab headings -------------------------------------------------------------------------
 
 TEST_F(JetDocumented, CrosstabHeadingsListedWithInAreFixed) {
