@@ -48,8 +48,9 @@ QString ProgramName() {
   return QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget().section(QLatin1Char('/'), -1);
 }
 
-// The severity the error reports carry.
+// The code the error reports carry unless the program passes its callers' codes.
 constexpr int kReportSeverity = 3;
+bool reportCodeFromCaller = false;
 
 }  // namespace
 
@@ -81,12 +82,12 @@ QString InputBx(const QString& prompt, const QString& title, const QString& defa
 namespace {
 
 void SendReport(const QString& description, int number, const QString& source, const QString& procedure,
-                const QString& extra, bool flag) {
+                const QString& extra, std::int32_t code, bool flag) {
   try {
     const auto log = suite::CreateErrorLog();
     if (!log) return;
-    log->Report(description, number, source + QLatin1Char(' ') + procedure, extra, ProgramName(), kReportSeverity,
-                flag);
+    log->Report(description, number, source + QLatin1Char(' ') + procedure, extra, ProgramName(),
+                reportCodeFromCaller ? code : kReportSeverity, flag);
   } catch (...) {
     // Reporting runs inside an error handler already; a failing log must not add a second error.
   }
@@ -95,13 +96,15 @@ void SendReport(const QString& description, int number, const QString& source, c
 }  // namespace
 
 void ReportError(const QString& description, const QString& source, const QString& procedure, const QString& extra,
-                 std::int32_t /*unused*/, bool flag) {
-  SendReport(description, HandledErrorNumber(), source, procedure, extra, flag);
+                 std::int32_t code, bool flag) {
+  SendReport(description, HandledErrorNumber(), source, procedure, extra, code, flag);
 }
 
 void ReportError(const vb::VbError& error, const QString& procedure, const QString& extra, bool flag) {
-  SendReport(error.Description(), error.Number(), error.Source(), procedure, extra, flag);
+  SendReport(error.Description(), error.Number(), error.Source(), procedure, extra, 0, flag);
 }
+
+void SetReportCodeFromCaller(bool value) { reportCodeFromCaller = value; }
 
 void ShowInvalidExecution(const QString& programName) {
   const QString firm = GetFirmName();

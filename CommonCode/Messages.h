@@ -45,13 +45,18 @@ QString InputBx(const QString& prompt, const QString& title, const QString& defa
 
 // Hands one error to the error-log component: the description, the number of the error being
 // handled (the exception of the enclosing catch block; 0 outside one or for an exception without
-// a number), source and procedure joined by a blank, the extra text, the program's name, 3 and
-// the flag. The fifth argument is not used.
+// a number), source and procedure joined by a blank, the extra text, the program's name, the
+// report code and the flag. The report code is 3 and the fifth argument is not used, unless the
+// program passes its callers' codes (SetReportCodeFromCaller): then the fifth argument is the code.
 void ReportError(const QString& description, const QString& source, const QString& procedure,
-                 const QString& extra = QString(), std::int32_t unused = 0, bool flag = false);
-// The same for a caught error in one line: catch (const vb::VbError& e) { ReportError(e, "CalcPAYE"); }
+                 const QString& extra = QString(), std::int32_t code = 0, bool flag = false);
+// The same for a caught error in one line (code 0 when callers' codes are passed):
+//   catch (const vb::VbError& e) { ReportError(e, "CalcPAYE"); }
 void ReportError(const vb::VbError& error, const QString& procedure, const QString& extra = QString(),
                  bool flag = false);
+
+// The wage book passes 3 with every report; the address book passes each caller's code instead.
+void SetReportCodeFromCaller(bool value);
 
 // The notice for a program started without its command line.
 void ShowInvalidExecution(const QString& programName);

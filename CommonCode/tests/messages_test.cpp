@@ -244,6 +244,24 @@ TEST_F(MessagesTest, ReportErrorTakesTheNumberOfTheHandledError) {
   EXPECT_FALSE(program.isEmpty());
 }
 
+TEST_F(MessagesTest, ReportCodeIsTheCallersWhenTheProgramAsksForIt) {
+  SetReportCodeFromCaller(true);
+  ReportError("d", "s", "p", "", 0, false);
+  ReportError("d", "s", "p", "", 7, false);
+  try {
+    vb::Raise(5);
+  } catch (const vb::VbError& e) {
+    ReportError(e, "p");
+  }
+  SetReportCodeFromCaller(false);
+  ReportError("d", "s", "p", "", 7, false);
+  ASSERT_EQ(rec.reports.size(), 4u);
+  EXPECT_EQ(rec.reports[0].severity, 0);
+  EXPECT_EQ(rec.reports[1].severity, 7);
+  EXPECT_EQ(rec.reports[2].severity, 0);
+  EXPECT_EQ(rec.reports[3].severity, 3);
+}
+
 TEST_F(MessagesTest, MissingOrFailingErrorLogNeverStopsTheProgram) {
   suite::SetErrorLogFactory([] { return std::unique_ptr<suite::ErrorLogComponent>(); });
   EXPECT_NO_THROW(ReportError("d", "s", "p"));
