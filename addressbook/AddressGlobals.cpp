@@ -1,0 +1,248 @@
+#include "addressbook/AddressGlobals.h"
+
+#include "CommonCode/Messages.h"
+#include "CommonCode/krAppGlobals.h"
+#include "CommonCode/krFunctions.h"
+#include "CommonCode/krTranslation.h"
+#include "CommonCode/modShared.h"
+#include "addressbook/frmAddresses.h"
+#include "platform/forms/CommonControls.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/Form.h"
+#include "platform/link/Link.h"
+#include "platform/vb/Conversions.h"
+#include "platform/vb/VbError.h"
+
+#include <QApplication>
+
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace addressbook {
+
+namespace {
+
+BookState& ProgramState() {
+  static BookState state;
+  return state;
+}
+
+BookState* current = nullptr;
+
+const QString kProgramName = QStringLiteral("Address Book");
+
+// A whole number field of the command line; nullopt when it is none or beyond 32 bits.
+std::optional<std::int32_t> WholeNumber(const QString& text) {
+  const vb::Variant value(text);
+  if (text.isEmpty() || !vb::IsNumeric(value)) return std::nullopt;
+  const double number = vb::CDbl(value);
+  if (number != std::floor(number) || number < std::numeric_limits<std::int32_t>::min() ||
+      number > std::numeric_limits<std::int32_t>::max()) {
+    return std::nullopt;
+  }
+  return static_cast<std::int32_t>(number);
+}
+
+// A Boolean field: True or False in any case, or a number (0 is False).
+std::optional<bool> BooleanField(const QString& text) {
+  if (text.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0) return true;
+  if (text.compare(QStringLiteral("False"), Qt::CaseInsensitive) == 0) return false;
+  const vb::Variant value(text);
+  if (text.isEmpty() || !vb::IsNumeric(value)) return std::nullopt;
+  return vb::CDbl(value) != 0;
+}
+
+void Message(const QString& prompt, std::int32_t buttons, const QString& heading, const QString& detail,
+             std::int32_t style) {
+  MsgBoxStub(prompt, buttons, GetFirmName(), heading, detail, style, true);
+}
+
+}  // namespace
+
+BookState& Book() { return current != nullptr ? *current : ProgramState(); }
+
+FreshBookState::FreshBookState() : state_(std::make_unique<BookState>()), previous_(current) {
+  current = state_.get();
+}
+
+FreshBookState::~FreshBookState() { current = previous_; }
+
+Settings& BookSettings() {
+  BookState& state = Book();
+  if (!state.BookSettings) state.BookSettings = std::make_unique<Settings>();
+  return *state.BookSettings;
+}
+
+int Main(const QStringList& arguments) {
+  const QString line = arguments.join(QLatin1Char(' '));
+  auto refuse = [] {
+    ShowInvalidExecution(kProgramName);
+    return 1;
+  };
+  if (line.trimmed().isEmpty()) return refuse();
+  // A command line that does not read is refused with the same notice as an empty one, before
+  // any window opens.
+  if (line.count(QLatin1Char(',')) < 3) return refuse();
+  auto field = [&line](std::int16_t n) { return GetToken(line, QStringLiteral(","), n).trimmed(); };
+  const std::optional<std::int32_t> mode = WholeNumber(field(1));
+  const std::optional<std::int32_t> addressId = WholeNumber(field(2));
+  const std::optional<bool> modal = BooleanField(field(3));
+  const std::optional<bool> picker = BooleanField(field(4));
+  if (!mode || (*mode != 0 && *mode != 1) || !addressId || !modal || !picker) return refuse();
+
+  BookSettings();
+  BookState& state = Book();
+  state.BookMode = static_cast<std::int16_t>(*mode);
+  state.BookAddressID = *addressId;
+  state.BookModal = *modal;
+  state.BookPicker = *picker;
+
+  if (state.BookPicker) {
+    std::int32_t id = state.BookAddressID;
+    RunEmployeePicker(id);
+    return 0;
+  }
+  auto* window = new frmAddresses();
+  window->SetDeleteOnUnload(true);
+  if (state.BookModal) {
+    window->Show(forms::vbModal);
+    return 0;
+  }
+  window->Show(forms::vbModeless);
+  if (!window->Loaded()) return 0;
+  return QApplication::exec();
+}
+
+void RunEmployeePicker(std::int32_t& AddressID) {
+  BookState& state = Book();
+  state.BookMode = 1;
+  state.Title = QStringLiteral("Employees");
+  state.BookAddressID = AddressID;
+  {
+    frmAddresses window;
+    window.Show(forms::vbModal);
+  }
+  AddressID = Book().BookAddressID;
+  const krlink::WindowHandle wageWindow = krlink::FindWindow(QStringLiteral("Rovevudo"));
+  if (wageWindow != 0) krlink::SendMessage(wageWindow, GetTestMessageId(), AddressID, 0);
+}
+
+void LoadAddressPrompts() {
+  BookState& state = Book();
+  state.ShowFormerTip = QStringLiteral("Click to SHOW those no longer employeed");
+  state.HideFormerTip = QStringLiteral("Click to HIDE those no longer employeed");
+  state.NewEntryPrompt = QStringLiteral("Enter the Company/Employee name for the New Entry");
+}
+
+void TranslateAddressCaptions(forms::Form& frm) {
+  const std::vector<vb::Variant> args{vb::Variant(GetTaxNumberName())};
+
+  auto* tabs = frm.Control<forms::IndexTab>(QStringLiteral("Tab1"));
+  tabs->SetTabCaption(0, QStringLiteral("Addresses"));
+  if (Book().BookMode == 1) {
+    tabs->SetTabCaption(1, QStringLiteral("Pay Information"));
+    tabs->SetTabCaption(2, QStringLiteral("Notes"));
+  } else {
+    tabs->SetTabCaption(1, QStringLiteral("Notes"));
+  }
+
+  static const char* const kLabels[] = {
+      "Company/Employee", "Title",    "Initials",          "First Names",      "Last Name",
+      "Street Address",   "PO Box",   "City",              "State",            "Country",
+      "Post Code/Zip",    "Phone",    "Fax",               "Mobile",           "E-mail",
+      "Website",          "Bank Account Name", "Bank Number", "Branch",        "Account",
+      "Suffix",           "Customer Number",   "Show in Cashbook", "Show in Rovevudo", "Cashbook Heading"};
+  auto label = [&frm](int index) { return frm.Control<forms::Label>(QStringLiteral("label1"), index); };
+  for (int i = 0; i < static_cast<int>(std::size(kLabels)); ++i) label(i)->SetCaption(QString::fromUtf8(kLabels[i]));
+  label(25)->SetCaption(TranslateText(QStringLiteral("|0| Number"), args));
+  label(26)->SetCaption(QStringLiteral("Bank"));
+
+  frm.Control<forms::CommandButton>(QStringLiteral("cmdEditPays"))->SetCaption(QStringLiteral("&Edit Pay Details"));
+  frm.Control<forms::CommandButton>(QStringLiteral("cmdAdd"))->SetCaption(QStringLiteral("&Add"));
+  frm.Control<forms::CommandButton>(QStringLiteral("cmdDelete"))->SetCaption(QStringLiteral("&Delete"));
+  frm.Control<forms::CommandButton>(QStringLiteral("cmdClose"))->SetCaption(QStringLiteral("&Close"));
+  frm.Control<forms::Label>(QStringLiteral("lblCtrlEnter"))->SetCaption(QStringLiteral("Ctrl Enter for a new line"));
+  frm.Control<forms::Label>(QStringLiteral("lblmerge"))
+      ->SetCaption(QStringLiteral("Address Book information can be merged into Notepad files"));
+
+  const std::int32_t country = GetCountryCode();
+  auto text = [&frm](int index) { return frm.Control<forms::TextBox>(QStringLiteral("Text1"), index); };
+  if (country == 61) {
+    // Bank, hyphen and branch read as one six-digit BSB.
+    label(26)->SetCaption(QStringLiteral("BSB"));
+    label(18)->SetCaption(QString());
+    label(20)->SetCaption(QString());
+    text(22)->SetVisible(false);
+    frm.Control<forms::Label>(QStringLiteral("lblHyphen"))->SetVisible(true);
+    text(20)->SetMaxLength(3);
+    text(20)->SetWidth(text(19)->Width());
+  }
+  if (country == 27) {
+    frm.Control<forms::Label>(QStringLiteral("lblHyphen"))->SetVisible(true);
+    text(20)->SetMaxLength(6);
+  }
+  TranslatePayCaptions(frm);
+}
+
+void TranslatePayCaptions(forms::Form& frm) {
+  static const char* const kPayLabels[] = {"Birth Date", "Tax Office Number", "Occupation", "Tax Type",
+                                           "Pay Rate",   "Salary",            "Pay Interval", "Date Hired",
+                                           "Date Finished", "Bank",           "Tax Code",   "Heading",
+                                           "Enterprise", "Cashbook"};
+  for (int i = 0; i < static_cast<int>(std::size(kPayLabels)); ++i) {
+    frm.Control<forms::Label>(QStringLiteral("Payslabel"), i)->SetCaption(QString::fromUtf8(kPayLabels[i]));
+  }
+}
+
+void SetPayDetailsCaptions(forms::Form& frm) {
+  TranslatePayCaptions(frm);
+  frm.SetCaption(QStringLiteral("Employee Pay Information"));
+  frm.Control<forms::CommandButton>(QStringLiteral("cmdOK"))->SetCaption(QStringLiteral("&OK"));
+}
+
+void MsgSelectionRequired() {
+  Message(QStringLiteral("Please Select Record From The Selection Box !"), vbOKOnly,
+          QStringLiteral("Selection Required"), QString(), kMsgStyleInformation);
+}
+
+void MsgNoNameEntered() {
+  Message(Book().NewEntryPrompt, vbOKOnly, QStringLiteral("No Name Entered!"), QString(), kMsgStyleInformation);
+}
+
+bool ConfirmDeleteAddress(const QString& name) {
+  const std::int32_t answer =
+      MsgBoxStub(TranslateText(QStringLiteral("Are you sure you want to delete |0|"), {vb::Variant(name)}), vbYesNo,
+                 GetFirmName(), QStringLiteral("Confirm Deletion?"), QString(), kMsgStyleQuestion, true);
+  return answer == vbYes;
+}
+
+void MsgWagesExist(const QString& name) {
+  Message(TranslateText(QStringLiteral("Need to delete wages for |0| first"), {vb::Variant(name)}), vbOKOnly,
+          QStringLiteral("Cannot Delete Employee"), QStringLiteral("Wages Exist"), kMsgStyleInformation);
+}
+
+void MsgCashbookExists(const QString& name) {
+  Message(TranslateText(QStringLiteral("Need to delete Cashbook entries for |0| first"), {vb::Variant(name)}),
+          vbOKOnly, QStringLiteral("Cannot Delete Employee"), QStringLiteral("Cashbook Data Exists"),
+          kMsgStyleInformation);
+}
+
+void MsgWagesAndCashbookExist(const QString& name) {
+  Message(TranslateText(QStringLiteral("Need to delete Cashbook and Rovevudo entries for |0| first"),
+                        {vb::Variant(name)}),
+          vbOKOnly, QStringLiteral("Cannot Delete Employee"), QStringLiteral("Wages/Cashbook Data Exists"),
+          kMsgStyleInformation);
+}
+
+void MsgSelectFromList() {
+  MsgBoxStub(QStringLiteral("Select Record From The List"), vbOKOnly, QString(), QStringLiteral("Selection Required"),
+             QString(), kMsgStyleInformation, true);
+}
+
+void MsgDataError(std::int16_t errorNumber) {
+  Message(TranslateText(QStringLiteral("Data error: |0|"), {vb::Variant(vb::ErrorDescription(errorNumber))}),
+          vbOKOnly, QStringLiteral("An Error has Occurred"), QString(), kMsgStyleInformation);
+}
+
+}  // namespace addressbook

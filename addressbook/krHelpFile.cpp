@@ -1,0 +1,61 @@
+#include "addressbook/krHelpFile.h"
+
+#include "CommonCode/Messages.h"
+#include "CommonCode/krFunctions.h"
+#include "addressbook/krReadRegistry.h"
+#include "platform/dao/DBEngine.h"
+#include "platform/dao/DaoTypes.h"
+#include "platform/vb/Conversions.h"
+#include "platform/vb/Strings.h"
+
+#include <exception>
+
+namespace addressbook {
+
+namespace {
+const QString kDefaultHelpFile = QStringLiteral("KRPastora.chm");
+}
+
+QString GetHelpProgramFolder() {
+  const QString folder = ReadIni(QStringLiteral("KORIMO"), QStringLiteral("ProgramDirectory"), GetIniPath());
+  if (folder.isEmpty()) return GetInstallDirectory();
+  return folder;
+}
+
+QString GetModulesDatabase() { return GetModuleFileName(); }
+
+QString GetHelpCommandLine(const QString& module) {
+  dao::Database db;
+  dao::Recordset rs;
+  QString result = kDefaultHelpFile;
+  try {
+    db = dao::DBEngine().OpenDatabase(GetModulesDatabase());
+    QString quoted = module;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+    rs = db.OpenRecordset(QStringLiteral("SELECT DISTINCTROW Help.commandline ") + QStringLiteral("From Help ") +
+                              QStringLiteral("WHERE (((Help.module)='") + quoted +
+                              QStringLiteral("') AND ((Help.mnuNumber)=1));"),
+                          dao::dbOpenSnapshot);
+    if (!rs.EOF_()) {
+      const vb::Variant commandLine = rs.Fields(QStringLiteral("commandline")).Value();
+      if (commandLine.IsNull()) vb::Raise(vb::kErrInvalidUseOfNull);
+      result = vb::Trim(vb::CStr(commandLine));
+    }
+  } catch (const vb::VbError& e) {
+    result = kDefaultHelpFile;
+    ReportError(e, QStringLiteral("GetHelpCommandLine"));
+  } catch (const std::exception& e) {
+    result = kDefaultHelpFile;
+    ReportError(QString::fromUtf8(e.what()), QString(), QStringLiteral("GetHelpCommandLine"), QString(), 0, false);
+  }
+  try {
+    if (!rs.IsNothing()) rs.Close();
+    if (!db.IsNothing()) db.Close();
+  } catch (...) {
+  }
+  return result;
+}
+
+QString GetHelpFileName() { return GetHelpCommandLine(QStringLiteral("ALL")); }
+
+}  // namespace addressbook

@@ -1,0 +1,13 @@
+// KRAddressBook: the suite's address book, and the wage book's employee picker.
+#include "CommonCode/Messages.h"
+#include "addressbook/AddressGlobals.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("KRAddressBook"));
+  // The address book's error reports carry each caller's code.
+  SetReportCodeFromCaller(true);
+  return addressbook::Main(QApplication::arguments().mid(1));
+}

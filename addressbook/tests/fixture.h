@@ -1,0 +1,47 @@
+#pragma once
+// The address book's test data: the farm, wage and modules databases built from the suite's
+// definitions in a temporary public documents folder, where the settings object finds them.
+#include "addressbook/AddressGlobals.h"
+#include "platform/dao/DBEngine.h"
+#include "platform/dao/DaoTypes.h"
+#include "platform/suite/testing/ScopedComponents.h"
+#include "tests/support/TempFolder.h"
+#include "tools/mkdata/Builder.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+namespace addressbook::test {
+
+inline QString Definitions() { return qEnvironmentVariable("KORIMO_DATA_DEFINITIONS"); }
+
+class BookTest : public korimo::test::TempFolderTest {
+ protected:
+  void SetUp() override {
+    QDir().mkpath(temp.Path("public/data"));
+    WriteIni("");
+    for (const mkdata::DatabaseDef& def : mkdata::LoadDefinitions(Definitions())) {
+      if (def.name == "Farm32.mdb") mkdata::BuildDatabase(def, FarmPath());
+      if (def.name == "Wage32.mdb") mkdata::BuildDatabase(def, WagePath());
+      if (def.name == "Modules.mdb") mkdata::BuildDatabase(def, ModulesPath());
+    }
+  }
+
+  QString FarmPath() const { return temp.Path("public/data/Farm32.mdb"); }
+  QString WagePath() const { return temp.Path("public/data/Wage32.mdb"); }
+  QString ModulesPath() const { return temp.CommonFolder() + "/Modules.mdb"; }
+  QString IniPath() const { return temp.CommonFolder() + "/Korimo.ini"; }
+  void WriteIni(const QByteArray& text) const { temp.WriteFile("public/Korimo/Common/Korimo.ini", text); }
+
+  static void Exec(const QString& path, const QStringList& statements) {
+    dao::Database db = dao::DBEngine().OpenDatabase(path);
+    for (const QString& sql : statements) db.Execute(sql, dao::dbFailOnError);
+    db.Close();
+  }
+
+  FreshBookState book;
+  suite::ScopedComponents components;
+};
+
+}  // namespace addressbook::test

@@ -1,0 +1,147 @@
+// The real program, run with a dialog script and no display: refused command lines, and the
+// employee picker's report to the wage window.
+#include "CommonCode/KRAPIWindows.h"
+#include "platform/link/Link.h"
+#include "tests/support/TempFolder.h"
+#include "tools/mkdata/Builder.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+struct Received {
+  krlink::MessageId message;
+  std::int64_t wParam;
+  std::int64_t lParam;
+  bool senderWaiting;  // the program was still running when the answer went back
+};
+
+class ProgramTest : public korimo::test::TempFolderTest {
+ protected:
+  void SetUp() override {
+    mkdata::BuildDemo(mkdata::LoadDefinitions(qEnvironmentVariable("KORIMO_DATA_DEFINITIONS")), temp.PublicDocuments());
+  }
+
+  void Start(const QStringList& arguments) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    env.insert("KORIMO_DIALOG_SCRIPT", temp.WriteFile("answers.txt", ""));
+    env.insert("KORIMO_DIALOG_TRANSCRIPT", temp.Path("calls.txt"));
+    process.setProcessEnvironment(env);
+    process.start(KORIMO_ADDRESS_BOOK, arguments);
+    ASSERT_TRUE(process.waitForStarted(10000));
+  }
+
+  // Waits for the program to end while this process goes on answering its messages.
+  int Finish() {
+    QDeadlineTimer deadline(30000);
+    while (process.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      process.waitForFinished(10);
+    }
+    EXPECT_EQ(process.state(), QProcess::NotRunning);
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << process.readAllStandardError().toStdString();
+    return process.exitCode();
+  }
+
+  krlink::WindowHandle WaitForWindow() {
+    QDeadlineTimer deadline(30000);
+    while (!deadline.hasExpired()) {
+      if (const krlink::WindowHandle w = FindProcessWindow(process.processId())) return w;
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      QThread::msleep(20);
+    }
+    ADD_FAILURE() << "no window: " << process.readAllStandardError().toStdString();
+    return 0;
+  }
+
+  // A stand-in for the wage window that takes 300 ms over each message.
+  void Listen() {
+    wageWindow = krlink::HookWindow("Rovevudo", [this](krlink::MessageId message, std::int64_t wParam,
+                                                       std::int64_t lParam) -> std::optional<std::int64_t> {
+      if (message == krlink::kWmClose || message == krlink::kMsgActivate) return std::nullopt;
+      QThread::msleep(300);
+      received.push_back({message, wParam, lParam, krlink::IsProcessAlive(process.processId())});
+      return 0;
+    });
+    ASSERT_NE(wageWindow, 0u);
+  }
+
+  void TearDown() override {
+    if (wageWindow != 0) krlink::UnhookWindow(wageWindow);
+    if (process.state() != QProcess::NotRunning) {
+      process.kill();
+      process.waitForFinished(5000);
+    }
+  }
+
+  QProcess process;
+  krlink::WindowHandle wageWindow = 0;
+  std::vector<Received> received;
+};
+
+TEST_F(ProgramTest, CommandLinesThatDoNotReadAreRefusedWithoutAWindow) {
+  const std::vector<QStringList> lines = {{},          {"1,x,True,False"}, {"1,5,True"},      {"0,0,True,maybe"},
+                                          {"2,0,False,False"}, {"1,2.5,True,False"}, {" "}};
+  int expectedLines = 0;
+  for (const QStringList& arguments : lines) {
+    SCOPED_TRACE(arguments.join(" ").toStdString());
+    Start(arguments);
+    EXPECT_EQ(Finish(), 1);
+    const QStringList calls = temp.ReadLines("calls.txt");
+    ASSERT_EQ(calls.size(), ++expectedLines);
+    const QStringList fields = calls.last().split('\t');
+    ASSERT_GE(fields.size(), 6);
+    EXPECT_EQ(fields[0], "MsgBox");
+    EXPECT_EQ(fields[4], "Invalid Execution");
+    EXPECT_EQ(fields[5], "Unable to Start Address Book");
+  }
+}
+
+TEST_F(ProgramTest, PickerSendsTheAddressToTheWageWindowAndEndsAfterTheAnswer) {
+  Listen();
+  Start({"1,3,True,True"});
+  const krlink::WindowHandle window = WaitForWindow();
+  EXPECT_EQ(GetWindowTitle(window), "Employees");
+  CloseAppWindow(window);
+  EXPECT_EQ(Finish(), 0);
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(received[0].message, krlink::RegisterWindowMessage("MSG_TESTMESSAGE"));
+  EXPECT_EQ(received[0].wParam, 3);
+  EXPECT_EQ(received[0].lParam, 0);
+  EXPECT_TRUE(received[0].senderWaiting);
+  EXPECT_TRUE(temp.ReadLines("calls.txt").isEmpty());
+}
+
+TEST_F(ProgramTest, PickerWithoutWageWindowEndsQuietly) {
+  Start({"1,3,", "true,1"});
+  CloseAppWindow(WaitForWindow());
+  EXPECT_EQ(Finish(), 0);
+  EXPECT_TRUE(temp.ReadLines("calls.txt").isEmpty());
+}
+
+TEST_F(ProgramTest, OrdinaryRunsSendNothing) {
+  Listen();
+  for (const QString& line : {QString("1,25,True,False"), QString("0,0,False,False")}) {
+    SCOPED_TRACE(line.toStdString());
+    Start({line});
+    const krlink::WindowHandle window = WaitForWindow();
+    EXPECT_EQ(GetWindowTitle(window), "Address Book");
+    CloseAppWindow(window);
+    EXPECT_EQ(Finish(), 0);
+  }
+  EXPECT_TRUE(received.empty());
+  EXPECT_TRUE(temp.ReadLines("calls.txt").isEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,33 @@
+#pragma once
+// The address window with recording stand-ins for the page saves and the name pick.
+#include "addressbook/frmAddresses.h"
+#include "platform/forms/Lists.h"
+
+#include <QStringList>
+
+namespace addressbook::test {
+
+class RecordingWindow : public frmAddresses {
+ public:
+  QStringList calls;
+
+  forms::ComboBox* Names() const { return Control<forms::ComboBox>("cmbName"); }
+  QStringList Listed() const {
+    QStringList names;
+    for (int i = 0; i < Names()->ListCount(); ++i) names << Names()->List(i);
+    return names;
+  }
+  using frmAddresses::ClearAddressFields;
+  using frmAddresses::ShowEditPays;
+
+ protected:
+  void SaveWageTab() override { calls << "SaveWageTab"; }
+  void SavePrimary() override { calls << "SavePrimary"; }
+  void SaveAddressNotes() override { calls << "SaveAddressNotes"; }
+  // Records what the list shows while the click runs.
+  void cmbName_Click() override {
+    calls << QString("cmbName_Click %1 %2 of %3").arg(Names()->Text()).arg(Names()->ListIndex()).arg(Names()->ListCount());
+  }
+};
+
+}  // namespace addressbook::test
