@@ -194,7 +194,7 @@ void frmAddresses::CreateControls() {
     Place(button, b.left, 476, 100, 28);
   }
   connect(Control<forms::CommandButton>(QStringLiteral("cmdClose")), &forms::CommandButton::Click, this,
-          [this] { Unload(); });
+          [this] { Handle(QStringLiteral("cmdClose_Click"), [this] { Unload(); }); });
 
   // Tab order: the list, the strip, then the address fields in reading order.
   int order = 0;

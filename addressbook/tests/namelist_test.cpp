@@ -180,6 +180,22 @@ TEST_F(CheckBoxTest, UnwritableSettingStillRefillsTheList) {
   EXPECT_TRUE(components.messageBox.Calls().empty());
 }
 
+TEST_F(CheckBoxTest, ErrorStopsAtTheHandlerWithTheWindowsMessage) {
+  WriteIni("[START]\r\nFirm=Rovevudo Station\r\n");
+  window.failSave = true;
+  components.messageBox.Answer(suite::kAnswerOk);
+  Box()->SetValue(forms::vbChecked);
+  ASSERT_EQ(components.messageBox.Calls().size(), 1u);
+  const suite::MessageBoxCall& call = components.messageBox.Calls()[0];
+  EXPECT_EQ(call.prompt, "Description - No current record.(3021) was generated in frmAddresses.chk_employee_Click");
+  EXPECT_EQ(call.title, "Rovevudo Station Error");
+  EXPECT_EQ(call.heading, "An Error has Occurred");
+  EXPECT_EQ(call.detail, "Error 3021");
+  EXPECT_EQ(call.style, 6);
+  EXPECT_TRUE(call.launchFlag);
+  EXPECT_EQ(window.calls, QStringList{"SavePrimary"});
+}
+
 TEST_F(NameListTest, StripEventsApplyTheChosenLetter) {
   window.Load();
   auto* strip = window.Control<AlphaList>("AlphaListFilter");

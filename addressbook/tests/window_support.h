@@ -2,6 +2,7 @@
 // The address window with recording stand-ins for the page saves and the name pick.
 #include "addressbook/frmAddresses.h"
 #include "platform/forms/Lists.h"
+#include "platform/vb/VbError.h"
 
 #include <QStringList>
 
@@ -10,6 +11,7 @@ namespace addressbook::test {
 class RecordingWindow : public frmAddresses {
  public:
   QStringList calls;
+  bool failSave = false;  // the page saves raise 3021
 
   forms::ComboBox* Names() const { return Control<forms::ComboBox>("cmbName"); }
   QStringList Listed() const {
@@ -22,7 +24,10 @@ class RecordingWindow : public frmAddresses {
 
  protected:
   void SaveWageTab() override { calls << "SaveWageTab"; }
-  void SavePrimary() override { calls << "SavePrimary"; }
+  void SavePrimary() override {
+    calls << "SavePrimary";
+    if (failSave) vb::Raise(3021, "No current record.");
+  }
   void SaveAddressNotes() override { calls << "SaveAddressNotes"; }
   // Records what the list shows while the click runs.
   void cmbName_Click() override {
