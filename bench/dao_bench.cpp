@@ -102,8 +102,8 @@ void MakeTable(dao::Database& db, const QString& name, std::initializer_list<Fie
   db.TableDefs().Append(td);
 }
 
-// Money kept as the layer keeps it: its decimal value.
-double Money(qint64 cents) { return static_cast<double>(cents) / 100.0; }
+// Money kept as the layer keeps it: whole ten-thousandths.
+qint64 Money(qint64 cents) { return cents * 100; }
 
 // The realistic table: about a sixth of the names, a third of the notes and a tenth of the
 // amounts are Null.
@@ -120,7 +120,7 @@ void FillPays8(sqlite3* raw, const char* table, int rows) {
     const QByteArray code = "M" + QByteArray::number(i % 7);
     sqlite3_bind_text(insert, 2, code.constData(), static_cast<int>(code.size()), SQLITE_TRANSIENT);
     if (i % 10 == 9) sqlite3_bind_null(insert, 3);
-    else sqlite3_bind_double(insert, 3, Money(static_cast<qint64>(random() % 500000)));
+    else sqlite3_bind_int64(insert, 3, Money(static_cast<qint64>(random() % 500000)));
     sqlite3_bind_double(insert, 4, (random() % 8000) / 100.0);
     sqlite3_bind_double(insert, 5, 45000.0 + i % 3650);
     sqlite3_bind_int(insert, 6, i % 4 == 0 ? -1 : 0);
@@ -160,7 +160,7 @@ void FillKeyed(sqlite3* raw, int rows) {
     sqlite3_bind_int(insert, 1, code);
     const QByteArray name = "Name " + QByteArray::number(code);
     sqlite3_bind_text(insert, 2, name.constData(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_double(insert, 3, Money(code * 3 + 1));
+    sqlite3_bind_int64(insert, 3, Money(code * 3 + 1));
     sqlite3_step(insert);
     sqlite3_reset(insert);
   }
@@ -244,21 +244,21 @@ struct BenchFile {
         raw, "INSERT INTO TaxDetails (WageID, PayIntervalID, TaxableAmount, TaxTypeID, PAYE) VALUES (?1, ?2, ?3, ?4, ?5)");
     for (int w = 1; w <= kPays; ++w) {
       const int e = (w - 1) % kEmployees + 1;
-      const double gross = Money(50000 + (w * 37) % 100000);
-      const double paye = Money((w * 11) % 20000);
+      const qint64 gross = Money(50000 + (w * 37) % 100000);
+      const qint64 paye = Money((w * 11) % 20000);
       sqlite3_bind_int(wage, 1, w);
       sqlite3_bind_int(wage, 2, e);
       sqlite3_bind_double(wage, 3, 44000.0 + w / kEmployees * 7);
-      sqlite3_bind_double(wage, 4, gross);
-      sqlite3_bind_double(wage, 5, paye);
-      sqlite3_bind_double(wage, 6, gross - paye);
+      sqlite3_bind_int64(wage, 4, gross);
+      sqlite3_bind_int64(wage, 5, paye);
+      sqlite3_bind_int64(wage, 6, gross - paye);
       sqlite3_step(wage);
       sqlite3_reset(wage);
       sqlite3_bind_int(tax, 1, w);
       sqlite3_bind_int(tax, 2, IntervalOf(intervals, e));
-      sqlite3_bind_double(tax, 3, gross);
+      sqlite3_bind_int64(tax, 3, gross);
       sqlite3_bind_int(tax, 4, TaxTypeOf(taxTypes, e));
-      sqlite3_bind_double(tax, 5, paye);
+      sqlite3_bind_int64(tax, 5, paye);
       sqlite3_step(tax);
       sqlite3_reset(tax);
     }
@@ -285,7 +285,7 @@ QString RawText(sqlite3_stmt* stmt, int column) {
                                : QString();
 }
 vb::Currency RawMoney(sqlite3_stmt* stmt, int column) {
-  return vb::Currency::FromRaw(Present(stmt, column) ? std::llround(sqlite3_column_double(stmt, column) * 10000.0) : 0);
+  return vb::Currency::FromRaw(Present(stmt, column) ? sqlite3_column_int64(stmt, column) : 0);
 }
 double RawDouble(sqlite3_stmt* stmt, int column) { return Present(stmt, column) ? sqlite3_column_double(stmt, column) : 0; }
 
@@ -470,7 +470,7 @@ void BM_EditUpdate_Raw(benchmark::State& state) {
     while (sqlite3_step(read) == SQLITE_ROW) {
       benchmark::DoNotOptimize(ReadRaw8(read));
       const vb::Currency amount = vb::Currency::FromRaw(RawMoney(read, 3).raw + 100);
-      sqlite3_bind_double(update, 1, amount.ToDouble());
+      sqlite3_bind_int64(update, 1, amount.raw);
       sqlite3_bind_double(update, 2, RawDouble(read, 4) + 0.25);
       sqlite3_bind_int64(update, 3, sqlite3_column_int64(read, 8));
       if (sqlite3_step(update) != SQLITE_DONE) state.SkipWithError("update failed");
@@ -557,7 +557,7 @@ void FindRaw(benchmark::State& state, const char* field, double scale) {
   Keys keys(rows);
   for (auto _ : state) {
     const int code = keys.Next();
-    const QByteArray value = scale == 0 ? QByteArray::number(code) : QByteArray::number(Money(code * 3 + 1), 'f', 2);
+    const QByteArray value = scale == 0 ? QByteArray::number(code) : QByteArray::number(Money(code * 3 + 1));
     const QByteArray sql = "SELECT ID, Code, Name, Amount FROM " + KeyedName(rows).toLatin1() + " WHERE " + field +
                            " = " + value;
     sqlite3_stmt* stmt = Prepare(raw, sql.constData());
@@ -575,7 +575,7 @@ void FindLayer(benchmark::State& state, const char* field, double scale, int typ
   Keys keys(rows);
   for (auto _ : state) {
     const int code = keys.Next();
-    const QString value = scale == 0 ? QString::number(code) : QString::number(Money(code * 3 + 1), 'f', 2);
+    const QString value = scale == 0 ? QString::number(code) : QString::number((code * 3 + 1) / 100.0, 'f', 2);
     rs.FindFirst(QString::fromLatin1(field) + QStringLiteral(" = ") + value);
     if (rs.NoMatch()) state.SkipWithError("no row");
     benchmark::DoNotOptimize(rs["Name"].Value());
@@ -600,7 +600,7 @@ void BM_Add_Raw(benchmark::State& state) {
     for (int i = 0; i < kAddRows; ++i) {
       const QString name = QStringLiteral("Added %1").arg(i);
       sqlite3_bind_text16(insert, 1, name.utf16(), static_cast<int>(name.size() * 2), SQLITE_TRANSIENT);
-      sqlite3_bind_double(insert, 2, i / 100.0);
+      sqlite3_bind_int64(insert, 2, Money(i));
       sqlite3_bind_double(insert, 3, i * 0.25);
       sqlite3_bind_double(insert, 4, 41000.0);
       if (sqlite3_step(insert) != SQLITE_DONE) state.SkipWithError("insert failed");
