@@ -86,12 +86,12 @@ std::optional<bool> IniSectionExists(const QString& file, const QString& section
   return HasHeader(*doc, QLatin1Char('[') + section + QLatin1Char(']'));
 }
 
-bool IniKeyExists(const QString& file, const QString& section, const QString& key) {
-  const auto doc = ScanLines(file);
-  const QString header = QLatin1Char('[') + section + QLatin1Char(']');
-  if (!doc || !HasHeader(*doc, header)) return false;
+namespace {
+
+// Whether the section `header` of a scanned file holds an entry starting with `key`.
+bool KeyInSection(const profile::TextDocument& doc, const QString& header, const QString& key) {
   bool inSection = false;
-  for (const profile::TextLine& line : doc->lines) {
+  for (const profile::TextLine& line : doc.lines) {
     if (!inSection) {
       inSection = line.text == header;
       continue;
@@ -105,15 +105,24 @@ bool IniKeyExists(const QString& file, const QString& section, const QString& ke
   return false;
 }
 
+}  // namespace
+
+bool IniKeyExists(const QString& file, const QString& section, const QString& key) {
+  const auto doc = ScanLines(file);
+  const QString header = QLatin1Char('[') + section + QLatin1Char(']');
+  return doc && HasHeader(*doc, header) && KeyInSection(*doc, header, key);
+}
+
 QString ReadIni(const QString& section, const QString& key, const QString& file) {
   const QString context = QStringLiteral("Section=") + section + QStringLiteral(", Key=") + key;
   const QString upper = section.toUpper();
   const QString value = profile::GetPrivateProfileString(upper, key, QString(), file, kProfileBuffer);
   try {
-    if (IniSectionExists(file, upper) == true) {
-      if (IniKeyExists(file, upper, key)) {
-        return profile::GetPrivateProfileString(upper, key, QString(), file, kProfileBuffer);
-      }
+    // One scan answers both checks: a file changed just before is read twice, not four times.
+    const auto doc = ScanLines(file);
+    const QString header = QLatin1Char('[') + upper + QLatin1Char(']');
+    if (doc && HasHeader(*doc, header)) {
+      if (KeyInSection(*doc, header, key)) return value;
       if (!context.endsWith(QLatin1String("Key=Invalid Index"))) {
         LogError(QStringLiteral("A key from ") + file + QStringLiteral(" is missing.") + context);
       }
