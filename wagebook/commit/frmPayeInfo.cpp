@@ -109,7 +109,7 @@ frmPayeInfo::frmPayeInfo(QWidget* parent) : forms::Form(parent, QStringLiteral("
   for (QWidget* w : std::initializer_list<QWidget*>{txt_GSTDate, cmbFreq1, cmbWage1, cmbHolding1, cmbPayment,
                                                     chkNonCash, cmbTaxOffice, cmbAdjust, cmdOK, cmdCancel})
     w->setProperty("TabIndex", tab++);
-  Move(0, 0, 12400, 6300);
+  Move(0, 0, 12360, 5940);
   forms::CentreOnScreen(this);
 
   connect(cmdOK, &CommandButton::Click, this, [this] { cmdPartners_Click(0); });
