@@ -44,7 +44,11 @@ QWidget* SkinFrame(QWidget* form, const QString& name, int index) {
 void PutPicture(QWidget* widget, const QPixmap& picture) {
   widget->setProperty("Picture", picture);
   QPalette palette = widget->palette();
-  palette.setBrush(QPalette::Window, QBrush(picture));
+  // A picture brush's own colour is black; styles shade tabs and buttons from the window colour,
+  // so it takes the picture's average colour (else a tab bar on the picture is drawn black).
+  QBrush brush(picture);
+  brush.setColor(picture.toImage().scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).pixelColor(0, 0));
+  palette.setBrush(QPalette::Window, brush);
   widget->setPalette(palette);
   widget->setAutoFillBackground(true);
 }

@@ -73,6 +73,9 @@ frmAddresses::~frmAddresses() = default;
 
 void frmAddresses::CreateControls() {
   Place(this, 0, 0, 640, 512);
+  QFont small = font();
+  small.setPointSize(8);
+  setFont(small);
 
   cmbName_ = new forms::ComboBox(this, QStringLiteral("cmbName"), -1, forms::vbComboDropdownList);
   Place(cmbName_, 8, 8, 300, 22);
@@ -124,8 +127,8 @@ void frmAddresses::CreateControls() {
       {10, "Post Code/Zip", 12, 25}};
   int top = 12;
   for (const Row& row : kLeft) {
-    if (row.label >= 0) NewLabel(address, QStringLiteral("label1"), row.label, QString::fromUtf8(row.caption), 8, top + 1, 104);
-    NewText(address, row.text, row.maxLength, 114, top, 190);
+    if (row.label >= 0) NewLabel(address, QStringLiteral("label1"), row.label, QString::fromUtf8(row.caption), 8, top + 1, 112);
+    NewText(address, row.text, row.maxLength, 122, top, 184);
     top += 24;
   }
   // Right column: telephone, web, numbers and the bank account.
@@ -135,25 +138,25 @@ void frmAddresses::CreateControls() {
                                {25, "GST Number", 24, 20},     {16, "Bank Account Name", 18, 50}};
   top = 12;
   for (const Row& row : kRight) {
-    NewLabel(address, QStringLiteral("label1"), row.label, QString::fromUtf8(row.caption), 316, top + 1, 110);
-    NewText(address, row.text, row.maxLength, 428, top, 176);
+    NewLabel(address, QStringLiteral("label1"), row.label, QString::fromUtf8(row.caption), 316, top + 1, 122);
+    NewText(address, row.text, row.maxLength, 440, top, 164);
     top += 24;
   }
   // Bank number, branch, account and suffix in one row, with their captions above.
   NewLabel(address, QStringLiteral("label1"), 26, QStringLiteral("Bank"), 316, top + 19, 40);
-  NewLabel(address, QStringLiteral("label1"), 17, QStringLiteral("Bank Number"), 358, top, 44);
-  NewLabel(address, QStringLiteral("label1"), 18, QStringLiteral("Branch"), 412, top, 50);
-  NewLabel(address, QStringLiteral("label1"), 19, QStringLiteral("Account"), 466, top, 90);
-  NewLabel(address, QStringLiteral("label1"), 20, QStringLiteral("Suffix"), 560, top, 44);
+  NewLabel(address, QStringLiteral("label1"), 17, QStringLiteral("Bank Number"), 342, top, 74);
+  NewLabel(address, QStringLiteral("label1"), 18, QStringLiteral("Branch"), 416, top, 48);
+  NewLabel(address, QStringLiteral("label1"), 19, QStringLiteral("Account"), 466, top, 88);
+  NewLabel(address, QStringLiteral("label1"), 20, QStringLiteral("Suffix"), 556, top, 48);
   top += 18;
-  NewText(address, 19, 3, 358, top, 40);
-  auto* hyphen = NewLabel(address, QStringLiteral("lblHyphen"), -1, QStringLiteral("-"), 401, top + 1, 8);
+  NewText(address, 19, 3, 356, top, 44);
+  auto* hyphen = NewLabel(address, QStringLiteral("lblHyphen"), -1, QStringLiteral("-"), 404, top + 1, 8);
   hyphen->setVisible(false);
-  NewText(address, 20, 4, 412, top, 50);
-  NewText(address, 21, 9, 466, top, 90);
-  NewText(address, 22, 3, 560, top, 44);
+  NewText(address, 20, 4, 416, top, 46);
+  NewText(address, 21, 9, 466, top, 86);
+  NewText(address, 22, 3, 556, top, 48);
   top += 22;
-  NewLabel(address, QStringLiteral("label1"), 27, QStringLiteral("Required for electronic payments "), 358, top, 246);
+  NewLabel(address, QStringLiteral("label1"), 27, QStringLiteral("Required for electronic payments "), 356, top, 248);
   top += 22;
   auto* cashbook = new forms::CheckBox(address, QStringLiteral("Check3"));
   Place(cashbook, 316, top, 18, 18);
@@ -164,10 +167,10 @@ void frmAddresses::CreateControls() {
   top += 26;
   NewLabel(address, QStringLiteral("label1"), 24, QStringLiteral("Cashbook Heading"), 316, top + 2, 110);
   auto* heading = new forms::ComboBox(address, QStringLiteral("cmbHeading"), -1, forms::vbComboDropdownList);
-  Place(heading, 428, top, 176, 22);
+  Place(heading, 440, top, 164, 22);
   auto* editPays = new forms::CommandButton(address, QStringLiteral("cmdEditPays"));
   editPays->SetCaption(QStringLiteral("&Edit Pay Details"));
-  Place(editPays, 114, 330, 140, 26);
+  Place(editPays, 122, 330, 140, 26);
   editPays->setVisible(false);
 
   // Pay page: the labels of the pay details; the editor's fields go beside them.

@@ -80,6 +80,8 @@ TEST_F(ApplySkinTest, NamedFramesGetTheirPicturesAndSettings) {
       EXPECT_TRUE(e.widget->autoFillBackground()) << e.widget->objectName().toStdString();
       EXPECT_TRUE(SameImage(e.widget->palette().brush(QPalette::Window).texture(), e.picture))
           << e.widget->objectName().toStdString();
+      EXPECT_EQ(e.widget->palette().brush(QPalette::Window).color(), e.picture.toImage().pixelColor(0, 0))
+          << e.widget->objectName().toStdString();
     }
   }
   EXPECT_EQ(titleBar->property("BorderWidth").toInt(), 1);
