@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <unistd.h>
+
 namespace {
 
 void Record(const QString& line) {
@@ -19,8 +21,11 @@ void Record(const QString& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Recorded before the application starts up, which may take a while in a fresh home folder.
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  Record(QStringLiteral("start %1 %2").arg(::getpid()).arg(arguments.join(QLatin1Char('|'))));
   QApplication app(argc, argv);
-  Record(QStringLiteral("start %1 %2").arg(QCoreApplication::applicationPid()).arg(app.arguments().mid(1).join(QLatin1Char('|'))));
   const QString title = qEnvironmentVariable("KORIMO_STANDIN_TITLE", QStringLiteral("Address Book"));
   QWidget window;
   window.setWindowTitle(title);

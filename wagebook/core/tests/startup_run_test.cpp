@@ -1,0 +1,127 @@
+// The real program started the way the suite's menu starts it, offscreen and in scripted mode:
+// every message box is answered from a script and written to a transcript.
+#include "WageFixture.h"
+
+#include "platform/suite/Calls.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTest>
+
+namespace wagebook {
+namespace {
+
+struct Box {
+  QString prompt, title, heading, detail;
+  int buttons = -1, style = -1;
+};
+
+class StartupRunTest : public korimo::test::TempFolderTest {
+ protected:
+  // Runs KRWageBook with the arguments; returns its exit code (-1 when it did not end by itself).
+  int RunWageBook(const QStringList& arguments, const QString& programPath = QStringLiteral(KORIMO_STANDIN_DIR)) {
+    temp.WriteFile("script.txt", "");  // no answers: every box is answered as dismissed (OK)
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("KORIMO_DIALOG_SCRIPT", temp.Path("script.txt"));
+    env.insert("KORIMO_DIALOG_TRANSCRIPT", temp.Path("transcript.txt"));
+    env.insert("KORIMO_PROGRAM_PATH", programPath);
+    env.insert("KORIMO_STANDIN_RECORD", temp.Path("record.txt"));
+    env.insert("KORIMO_LINK_DIR", temp.Path("link"));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(KORIMO_WAGEBOOK), arguments);
+    if (!process.waitForFinished(30000)) {
+      process.kill();
+      process.waitForFinished();
+      return -1;
+    }
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+  }
+  std::vector<Box> Boxes() const {
+    std::vector<Box> boxes;
+    for (const QString& line : temp.ReadLines("transcript.txt")) {
+      const QStringList f = line.split('\t');
+      if (f.value(0) != "MsgBox") continue;
+      Box b;
+      b.prompt = suite::UnescapeField(f.value(1));
+      b.buttons = f.value(2).toInt();
+      b.title = suite::UnescapeField(f.value(3));
+      b.heading = suite::UnescapeField(f.value(4));
+      b.detail = suite::UnescapeField(f.value(5));
+      b.style = f.value(6).toInt();
+      boxes.push_back(b);
+    }
+    return boxes;
+  }
+  QStringList StandInStarts() const {
+    QStringList starts;
+    for (const QString& line : temp.ReadLines("record.txt"))
+      if (line.startsWith("start ")) starts << line;
+    return starts;
+  }
+  void TearDown() override {
+    for (const QString& line : StandInStarts()) ::kill(line.section(' ', 1, 1).toInt(), SIGTERM);
+  }
+  void DemoWithoutWageEmployees() {
+    test::BuildDemo(temp);
+    test::Exec(test::FarmPath(temp), "UPDATE Addresses SET WageFlag = False");
+  }
+};
+
+TEST_F(StartupRunTest, WithoutACommandLineTheProgramRefusesToStart) {
+  // No data set at all: opening the wage database would show its own error.
+  EXPECT_EQ(RunWageBook({}), 0);
+  const auto boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].heading, "Invalid Execution");
+  EXPECT_EQ(boxes[0].detail, "Unable to Start Rovevudo");
+  EXPECT_TRUE(StandInStarts().isEmpty());
+}
+
+TEST_F(StartupRunTest, NoListedEmployeeSendsTheUserToTheAddressBookAndEnds) {
+  DemoWithoutWageEmployees();
+  EXPECT_EQ(RunWageBook({"demo"}), 0);
+  const auto boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].heading, "No Employees Found");
+  EXPECT_EQ(boxes[0].prompt,
+            "There are no current Employees listed in the database.\r\n\r\n"
+            "You will now be taken to the address book where you can enter your Employees' details.");
+  EXPECT_EQ(boxes[0].title, "Kowhai Downs Station");
+  EXPECT_EQ(boxes[0].buttons, 0);
+  EXPECT_EQ(boxes[0].style, 6);
+  QDeadlineTimer deadline(10000);
+  while (StandInStarts().isEmpty() && !deadline.hasExpired()) QTest::qWait(20);
+  ASSERT_EQ(StandInStarts().size(), 1);
+  EXPECT_EQ(StandInStarts()[0].section(' ', 2), "0,0,False,True");
+}
+
+TEST_F(StartupRunTest, WithoutAnAddressBookOnlyTheMessageIsShown) {
+  DemoWithoutWageEmployees();
+  EXPECT_EQ(RunWageBook({"demo", "two words"}, temp.Path("nowhere")), 0);
+  const auto boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].heading, "No Employees Found");
+  QTest::qWait(200);
+  EXPECT_TRUE(StandInStarts().isEmpty());
+}
+
+TEST_F(StartupRunTest, AMissingWageDatabaseIsShownOnceAndTheProgramFails) {
+  test::BuildDemo(temp);
+  ASSERT_TRUE(QFile::remove(test::WagePath(temp)));
+  const int code = RunWageBook({"demo"});
+  EXPECT_NE(code, 0);
+  EXPECT_NE(code, -1);  // it ended by itself
+  EXPECT_NE(code, -2);  // and did not crash
+  const auto boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].heading, "An Error has Occurred");
+  EXPECT_TRUE(boxes[0].detail.contains("3024") || boxes[0].prompt.contains("3024"))
+      << boxes[0].prompt.toStdString() << " / " << boxes[0].detail.toStdString();
+  EXPECT_TRUE(StandInStarts().isEmpty());
+}
+
+}  // namespace
+}  // namespace wagebook
