@@ -286,7 +286,8 @@ double TaxEvaluator::EvaluateFunction(const QString& name, const QString& argume
   try {
     const double x = EvaluateSum(arguments);
     const double halfPi = 2.0 * std::atan(1.0);
-    const QDateTime now = QDateTime::currentDateTime();
+    // The clock is read only by the functions that want it.
+    auto now = [] { return QDateTime::currentDateTime(); };
     // In the table's order; the comparison is exact (the text is already upper-cased).
     if (name == u"ABS") return std::fabs(x);
     if (name == u"ATN") return std::atan(x);
@@ -325,14 +326,14 @@ double TaxEvaluator::EvaluateFunction(const QString& name, const QString& argume
     if (name == u"HARCSEC") return Log(Divide(Sqr(-x * x + 1.0) + 1.0, x));
     if (name == u"HARCCOSEC") return Log(Divide(Sgn(x) * Sqr(Checked(x * x + 1.0)) + 1.0, x));
     if (name == u"HARCCOTAN") return Log(Divide(x + 1.0, x - 1.0)) / 2.0;
-    if (name == u"TIMER") return now.time().msecsSinceStartOfDay() / 1000.0;
-    if (name == u"YEAR") return now.date().year();
-    if (name == u"MONTH") return now.date().month();
-    if (name == u"DAY") return now.date().day();
-    if (name == u"WEEKDAY") return now.date().dayOfWeek() % 7 + 1;
-    if (name == u"HOUR") return now.time().hour();
-    if (name == u"MINUTE") return now.time().minute();
-    if (name == u"SECOND") return now.time().second();
+    if (name == u"TIMER") return now().time().msecsSinceStartOfDay() / 1000.0;
+    if (name == u"YEAR") return now().date().year();
+    if (name == u"MONTH") return now().date().month();
+    if (name == u"DAY") return now().date().day();
+    if (name == u"WEEKDAY") return now().date().dayOfWeek() % 7 + 1;
+    if (name == u"HOUR") return now().time().hour();
+    if (name == u"MINUTE") return now().time().minute();
+    if (name == u"SECOND") return now().time().second();
     if (name == u"PI") return 3.14159265358979;
     if (name == u"E") return 2.71828182845905;
     if (name == u"ZERO") return 0;

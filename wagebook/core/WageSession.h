@@ -56,6 +56,16 @@ struct PayInfoRec {
   bool Salary = false;
 };
 
+// A database the session keeps open for reading, with the file it was opened on: it is opened
+// again when the configured path or the file at that path changes.
+struct KeptDatabase {
+  dao::Database db;
+  QString path;
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::int64_t modified = 0;  // nanoseconds
+};
+
 class WageSession {
  public:
   WageSession() = default;
@@ -89,6 +99,9 @@ class WageSession {
   // True while the shown pay is uncommitted.
   bool PayeEditable = false;
   QPointer<forms::Label> HighlightedTotalLabel;
+
+  // Modules.mdb, read by the tax equations (each call still reads the table anew).
+  KeptDatabase ModulesDB;
 
   // The command line the program was started with, kept unchanged for the main window.
   QString CommandText;

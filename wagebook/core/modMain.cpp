@@ -55,6 +55,11 @@ void StartSession(WageSession& session, const QString& commandText) {
 void CloseSession(WageSession& session) {
   CloseWageDatabase(session);
   try {
+    if (!session.ModulesDB.db.IsNothing()) session.ModulesDB.db.Close();
+  } catch (...) {
+  }
+  session.ModulesDB = KeptDatabase{};
+  try {
     forms::UnloadAllForms();
   } catch (...) {
   }

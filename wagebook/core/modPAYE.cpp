@@ -1,0 +1,284 @@
+#include "wagebook/core/modPAYE.h"
+
+#include "CommonCode/Messages.h"
+#include "CommonCode/krAppGlobals.h"
+#include "CommonCode/krFunctions.h"
+#include "CommonCode/krTranslation.h"
+#include "platform/dao/Dao.h"
+#include "platform/dao/DaoErrors.h"
+#include "platform/vb/Conversions.h"
+#include "platform/vb/Format.h"
+#include "wagebook/core/basWagePAy.h"
+#include "wagebook/core/modTaxEquations.h"
+
+#include <exception>
+
+namespace wagebook {
+
+namespace {
+
+vb::Currency Cur(double value) { return vb::Currency::FromDouble(value); }
+
+QString Plain(double value) { return vb::CStr(value); }
+
+// The pay's not-calculated mark.
+void SetPayeMark(WageSession& session, std::int32_t WageID, bool notCalculated) {
+  session.WageDB.Execute(QStringLiteral("UPDATE Wages SET PayeNotCalculated = %1 WHERE WageID = %2")
+                             .arg(notCalculated ? QStringLiteral("True") : QStringLiteral("False"))
+                             .arg(WageID),
+                         dao::dbFailOnError);
+}
+
+void AddTaxDetails(WageSession& session, std::int32_t WageID, const TaxDetailsRec& Details) {
+  dao::Recordset rs = session.WageDB.OpenRecordset(QStringLiteral("TaxDetails"), dao::dbOpenDynaset);
+  rs.AddNew();
+  rs.Fields(QStringLiteral("WageID")).SetValue(WageID);
+  rs.Fields(QStringLiteral("PayIntervalID")).SetValue(Details.PayIntervalID);
+  rs.Fields(QStringLiteral("TaxableAmount")).SetValue(Details.TaxableAmount);
+  rs.Fields(QStringLiteral("TaxTypeID")).SetValue(Details.TaxTypeID);
+  rs.Fields(QStringLiteral("PAYE")).SetValue(Details.PAYE);
+  rs.Update();
+  rs.Close();
+}
+
+void ShowTrace(const QString& text, QString* trace) {
+  if (text.isEmpty()) return;
+  if (trace) {
+    *trace += text;
+    return;
+  }
+  MsgBoxStub(text, vbOKOnly, GetFirmName(), QStringLiteral("An Error has Occurred"), QString(), kMsgStyleInformation,
+             true);
+}
+
+}  // namespace
+
+vb::Currency TaxBySteps(const std::vector<TaxStep>& steps, vb::Currency Amount, QString* trace) {
+  vb::Currency lower{};
+  vb::Currency remaining = Amount;
+  vb::Currency annual{};
+  float rate = 0;
+  for (const TaxStep& step : steps) {
+    rate = static_cast<float>(step.TaxRate / 100.0);
+    const vb::Currency width = step.UpperLimit - lower;
+    vb::Currency taxed{};
+    // A band below the whole amount is taxed in full; the band that holds the amount takes what
+    // is left of it.
+    if (step.UpperLimit < Amount) {
+      taxed = width;
+      lower = step.UpperLimit;
+      remaining -= width;
+    } else if (remaining > vb::Currency{}) {
+      taxed = remaining;
+      remaining = vb::Currency{};
+    }
+    const vb::Currency stepTax = Cur(taxed.ToDouble() * static_cast<double>(rate));
+    annual += stepTax;
+    if (trace) {
+      *trace += QStringLiteral("lowerlimit=") + Plain(lower.ToDouble() / 52) + QStringLiteral(" amount=") +
+                Plain(taxed.ToDouble() / 52) + QStringLiteral(" rate=") + vb::CStr(rate) + QStringLiteral("PAYE=") +
+                Plain(stepTax.ToDouble() / 52) + QStringLiteral(" Payetotal=") + Plain(annual.ToDouble() / 52) +
+                QStringLiteral("\r\n");
+    }
+  }
+  if (remaining > vb::Currency{}) annual += Cur(remaining.ToDouble() * static_cast<double>(rate));
+  return annual;
+}
+
+TaxCodeCredit TaxCodeCredits(const QString& taxCode, vb::Currency x, float PaysPerYear, std::int32_t Process) {
+  TaxCodeCredit result;
+  result.Process = Process;
+  const double amount = x.ToDouble();
+  auto within = [&](double from, double to) { return amount >= from && amount <= to; };
+  const double pays = static_cast<double>(PaysPerYear);
+  if (taxCode == u"ME" || taxCode == u"ME SL" || taxCode == u"MESL") {
+    // The independent earner tax credit: $520 a year, less 13 cents a dollar above $66,000.
+    if (within(24000, 66000)) {
+      result.Credit = Cur(520);
+      result.Process = 4;
+    } else if (within(66001, 69999)) {
+      result.Credit = Cur(520 - (amount - 66000) * 0.13);
+      result.Process = 4;
+    }
+  } else if (taxCode == u"ML" || taxCode == u"M L") {
+    if (within(1, 5824)) {
+      result.Adjustment = Cur(amount * 0.105 / pays);
+    } else if (within(5825, 6240)) {
+      result.Adjustment = Cur(611.52 / pays);
+      result.Process = 5;
+    } else if (within(6241, 9880)) {
+      result.Adjustment = Cur((1659.84 - amount * 0.168) / pays);
+    }
+  }
+  return result;
+}
+
+void CalcPAYEBySteps(WageSession& session, const QString& StepsQuery, vb::Currency Amount, float PaysPerYear,
+                     TaxDetailsRec& Details, vb::Currency& PAYE, std::int32_t& Process, QString* trace) {
+  std::vector<TaxStep> steps;
+  {
+    dao::Recordset rs = session.WageDB.OpenRecordset(StepsQuery, dao::dbOpenSnapshot);
+    while (!rs.EOF_() && !rs.BOF()) {
+      steps.push_back({vb::CCur(rs.Fields(QStringLiteral("UpperLimit")).Value()),
+                       vb::CDbl(rs.Fields(QStringLiteral("TaxRate")).Value())});
+      rs.MoveNext();
+    }
+    rs.Close();
+  }
+  QString text;
+  const vb::Currency annualTax = TaxBySteps(steps, Amount, IsDebugMode() ? &text : nullptr);
+  vb::Currency paye = annualTax;
+  if (PaysPerYear > 0) {
+    TaxCodeCredit credit;
+    credit.Process = Process;
+    if (GetCountryCode() == 64) {
+      if (session.CurrentEmpIndex < 1 || session.CurrentEmpIndex > session.EmpCount()) vb::Raise(vb::kErrSubscriptOutOfRange);
+      const QString code = session.EmpArray[static_cast<std::size_t>(session.CurrentEmpIndex)].TaxCode.toUpper();
+      credit = TaxCodeCredits(code, Amount, PaysPerYear, Process);
+      Process = credit.Process;
+    }
+    paye = CountrySpecificEquation(session, annualTax, PaysPerYear, Process, credit.Credit) - credit.Adjustment;
+  }
+  PAYE = paye;
+  Details.PAYE = paye;
+  ShowTrace(text, trace);
+}
+
+void SaveTaxDetails(WageSession& session, std::int32_t WageID, const TaxDetailsRec& Details) {
+  if (Details.TaxableAmount > vb::Currency{}) AddTaxDetails(session, WageID, Details);
+}
+
+vb::Currency CalcPAYEDetails(WageSession& session, QString& StepsQuery, vb::Currency AnnualAmount, std::int32_t WageID,
+                             float PaysPerYear, std::int32_t& Process, TaxDetailsRec& Details, QString* trace) {
+  vb::Currency paye{};
+  CalcPAYEBySteps(session, StepsQuery, AnnualAmount, PaysPerYear, Details, paye, Process, trace);
+  StepsQuery = QStringLiteral("Delete FROM TaxDetails WHERE TaxDetails.WageID = ") + QString::number(WageID);
+  session.WageDB.Execute(StepsQuery, dao::dbFailOnError);
+  SaveTaxDetails(session, WageID, Details);
+  // Rounded as the currency format rounds (halves away from zero); the row keeps every decimal.
+  return vb::CCur(vb::Format(paye, QStringLiteral("Currency")));
+}
+
+std::optional<QString> CalcPAYE(WageSession& session, std::int32_t EmployeeID, std::int32_t WageID,
+                                vb::Currency TaxableAmount, float PaysPerYear, QString* trace) {
+  dao::Workspace workspace = dao::DBEngine().Workspaces(0);
+  bool open = false;
+  QString text;
+  QString result;
+  try {
+    workspace.BeginTrans();
+    open = true;
+    QString stepsQuery =
+        QStringLiteral("SELECT DISTINCTROW TaxSteps.[upperlimit], TaxSteps.[taxrate], TaxSteps.taxtypeID, TaxTypes.[Taxname] "
+                       "FROM (TaxTypes INNER JOIN Employees ON TaxTypes.[TaxTypeID] = Employees.[TaxTypeID]) "
+                       "INNER JOIN TaxSteps ON TaxTypes.[TaxTypeID] = TaxSteps.[taxtypeID] WHERE Employees.[EmployeeID] = ") +
+        QString::number(EmployeeID) + QStringLiteral(" ORDER BY TaxSteps.[upperlimit];");
+    std::int32_t firstProcess = 3;
+    std::int32_t secondProcess = 3;
+    TaxDetailsRec details;
+    details.TaxableAmount = TaxableAmount;
+    details.PayIntervalID = vb::CLng(GetPayIntervalID(session));
+    int stepCount = 0;
+    {
+      dao::Recordset rs = session.WageDB.OpenRecordset(stepsQuery, dao::dbOpenSnapshot);
+      if (!rs.EOF_()) {
+        details.TaxTypeID = vb::CLng(rs.Fields(QStringLiteral("taxtypeID")).Value());
+        rs.MoveLast();
+        stepCount = rs.RecordCount();
+        if (stepCount > 1) {
+          firstProcess = 1;
+          secondProcess = 2;
+        }
+      }
+      rs.Close();
+    }
+    vb::Currency annual =
+        PaysPerYear > 0 ? CountrySpecificEquation(session, TaxableAmount, PaysPerYear, firstProcess, vb::Currency{}) : TaxableAmount;
+    // A flat rate taxes whole dollars: Inland Revenue drops the cents before the rate applies.
+    if (stepCount == 1) annual = vb::CCur(vb::Int(annual));
+    const vb::Currency paye =
+        CalcPAYEDetails(session, stepsQuery, annual, WageID, PaysPerYear, secondProcess, details, &text);
+    SetPayeMark(session, WageID, false);
+    workspace.CommitTrans();
+    open = false;
+    result = vb::Format(paye, QStringLiteral("Currency"));
+  } catch (const std::exception& e) {
+    // Nothing of this calculation stays: the pay keeps its former tax details and is marked.
+    if (open) {
+      try {
+        workspace.Rollback();
+      } catch (const vb::VbError&) {
+      }
+    }
+    if (!dynamic_cast<const TaxEquationError*>(&e)) {
+      if (const auto* error = dynamic_cast<const vb::VbError*>(&e)) {
+        ReportError(*error, QStringLiteral("CalcPAYE"));
+      } else {
+        ReportError(QString::fromUtf8(e.what()), QStringLiteral("KRWageBook"), QStringLiteral("CalcPAYE"));
+      }
+    }
+    try {
+      SetPayeMark(session, WageID, true);
+    } catch (const vb::VbError&) {
+      // Already reported: the calculation itself failed.
+    }
+    return std::nullopt;
+  }
+  ShowTrace(text, trace);
+  return result;
+}
+
+void SavePAYE(WageSession& session, vb::Currency PAYE) {
+  if (PAYE < vb::Currency{}) return;
+  const std::int32_t wageID = session.CurrentWageID;
+  dao::Workspace workspace = dao::DBEngine().Workspaces(0);
+  workspace.BeginTrans();
+  try {
+    dao::Recordset rs = session.WageDB.OpenRecordset(
+        QStringLiteral("Select distinctrow PAYE from TaxDetails where WageID = ") + QString::number(wageID),
+        dao::dbOpenDynaset);
+    if (!rs.EOF_()) {
+      rs.Edit();
+      rs.Fields(QStringLiteral("PAYE")).SetValue(PAYE);
+      rs.Update();
+      rs.Close();
+    } else {
+      rs.Close();
+      // A pay without tax details (its calculation failed, or its taxable amount was 0): the row
+      // is made from the pay and its employee.
+      dao::Recordset pay = session.WageDB.OpenRecordset(
+          QStringLiteral("SELECT Wages.TotalTaxable, Employees.TaxTypeID, Employees.PayIntervalID "
+                         "FROM Wages LEFT JOIN Employees ON Wages.EmployeeID = Employees.EmployeeID WHERE Wages.WageID = ") +
+              QString::number(wageID),
+          dao::dbOpenSnapshot, dao::dbReadOnly);
+      if (pay.EOF_()) dao::RaiseDao(dao::kErrNoCurrentRecord, QStringLiteral("DAO.Field"));
+      TaxDetailsRec details;
+      details.TaxableAmount = vb::CCur(NullToZero(pay.Fields(QStringLiteral("TotalTaxable")).Value()));
+      details.TaxTypeID = vb::CLng(NullToZero(pay.Fields(QStringLiteral("TaxTypeID")).Value()));
+      details.PayIntervalID = vb::CLng(NullToZero(pay.Fields(QStringLiteral("PayIntervalID")).Value()));
+      details.PAYE = PAYE;
+      pay.Close();
+      AddTaxDetails(session, wageID, details);
+    }
+    SetPayeMark(session, wageID, false);
+    workspace.CommitTrans();
+  } catch (...) {
+    workspace.Rollback();
+    throw;
+  }
+}
+
+bool IsPayeNotCalculated(WageSession& session, std::int32_t WageID) {
+  dao::Recordset rs = session.WageDB.OpenRecordset(
+      QStringLiteral("SELECT PayeNotCalculated FROM Wages WHERE WageID = ") + QString::number(WageID), dao::dbOpenSnapshot,
+      dao::dbReadOnly);
+  bool marked = false;
+  if (!rs.EOF_()) {
+    const vb::Variant value = rs.Fields(0).Value();
+    marked = !value.IsNull() && vb::CDbl(value) != 0;
+  }
+  rs.Close();
+  return marked;
+}
+
+}  // namespace wagebook

@@ -1,0 +1,78 @@
+#pragma once
+// PAYE of one pay: the pay's taxable amount made annual through a stored equation, taxed over
+// the steps of the employee's tax type, New Zealand's tax-code credits applied, turned back into
+// the tax of one pay through a second equation, and kept as the pay's row of TaxDetails.
+#include "platform/vb/Variant.h"
+#include "wagebook/core/WageSession.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace wagebook {
+
+// The row of TaxDetails of one pay, fields in the order the row has always been written.
+struct TaxDetailsRec {
+  std::int32_t TaxTypeID = 0;
+  std::int32_t PayIntervalID = 0;
+  vb::Currency TaxableAmount{};
+  vb::Currency PAYE{};
+};
+
+// One row of the tax steps: the top of the band of annual income and the percentage.
+struct TaxStep {
+  vb::Currency UpperLimit{};
+  double TaxRate = 0;
+};
+
+// What the tax-code credits make of the second equation: the annual credit handed to it, the
+// amount taken off its result (already per pay) and the process it runs under.
+struct TaxCodeCredit {
+  vb::Currency Credit{};
+  vb::Currency Adjustment{};
+  std::int32_t Process = 0;
+};
+
+// The PAYE of one pay of the current employee, formatted as currency; the pay's TaxDetails row
+// is deleted and written again (none for a taxable amount of 0 or less) in one transaction,
+// which nests in a caller's. The pay's not-calculated mark is cleared.
+// When anything fails the error is reported once, TaxDetails stays as it was, the pay is marked
+// as not calculated and there is no value. With `trace`, the debug trace is handed back instead
+// of shown (for a caller that shows it once its own transaction has ended).
+std::optional<QString> CalcPAYE(WageSession& session, std::int32_t EmployeeID, std::int32_t WageID,
+                                vb::Currency TaxableAmount, float PaysPerYear, QString* trace = nullptr);
+
+// Steps, then the pay's TaxDetails row deleted and written from Details; returns the PAYE rounded
+// to the currency's cents. StepsQuery is reused for the delete statement, as it always was.
+vb::Currency CalcPAYEDetails(WageSession& session, QString& StepsQuery, vb::Currency AnnualAmount, std::int32_t WageID,
+                             float PaysPerYear, std::int32_t& Process, TaxDetailsRec& Details, QString* trace = nullptr);
+
+// The tax of Amount over the steps of StepsQuery (rows with TaxRate and UpperLimit, rising),
+// then for PaysPerYear above 0 the credits (country 64) and the second equation of Process.
+// Sets PAYE and Details.PAYE. The debug trace is shown at the end, or handed back in `trace`.
+void CalcPAYEBySteps(WageSession& session, const QString& StepsQuery, vb::Currency Amount, float PaysPerYear,
+                     TaxDetailsRec& Details, vb::Currency& PAYE, std::int32_t& Process, QString* trace = nullptr);
+
+// The annual tax of Amount over the steps: each band's tax at its rate (percentage / 100 held as
+// a Single, the product converted to currency), the rest above the last limit at the last rate.
+// With `trace`, the debug lines are appended.
+vb::Currency TaxBySteps(const std::vector<TaxStep>& steps, vb::Currency Amount, QString* trace = nullptr);
+
+// The New Zealand credits of a tax code (upper-cased by the caller) for the annual amount x.
+TaxCodeCredit TaxCodeCredits(const QString& taxCode, vb::Currency x, float PaysPerYear, std::int32_t Process);
+
+// Adds the pay's TaxDetails row when Details.TaxableAmount is above 0.
+void SaveTaxDetails(WageSession& session, std::int32_t WageID, const TaxDetailsRec& Details);
+
+// Stores a PAYE typed and confirmed by the user (0 included) on the current pay, adding the
+// pay's TaxDetails row when it has none (the employee's pay interval and tax type, the pay's
+// total taxable), and clears the pay's not-calculated mark. A negative PAYE changes nothing.
+void SavePAYE(WageSession& session, vb::Currency PAYE);
+
+// Whether the pay is marked as not calculated: its PAYE failed and has not been worked out or
+// typed since. Such a pay must not be committed.
+bool IsPayeNotCalculated(WageSession& session, std::int32_t WageID);
+
+}  // namespace wagebook
