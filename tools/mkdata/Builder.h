@@ -29,6 +29,11 @@ void BuildAll(const std::vector<DatabaseDef>& defs, const QString& folder);
 // Korimo.ini pointing at the demo set.
 void BuildDemo(const std::vector<DatabaseDef>& defs, const QString& publicDocuments);
 
+// The demo data set grown for benchmarks: the five staff copied to `employees` (a multiple of 5),
+// each with `paysEach` pays (a multiple of 3) ending on the demo's last pay day, with their lines
+// and tax details. Raises std::invalid_argument for other counts.
+void BuildScaledDemo(const std::vector<DatabaseDef>& defs, const QString& publicDocuments, int employees, int paysEach);
+
 // The demo's own rows: a farm, its employees, their pays and leave (on built skeletons).
 void AddDemoRows(const QString& farmPath, const QString& wagePath);
 
