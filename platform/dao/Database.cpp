@@ -1,5 +1,6 @@
 #include "platform/dao/Database.h"
 
+#include "platform/dao/Dao.h"
 #include "platform/dao/internal/DaoState.h"
 #include "platform/dao/internal/SqlDialect.h"
 #include "platform/dao/internal/Values.h"
@@ -15,6 +16,147 @@ DatabaseState& State(const std::shared_ptr<DatabaseState>& s) {
   if (!s) vb::Raise(vb::kErrObjectVariableNotSet);
   if (s->closed) RaiseDao(kErrObjectInvalid, kDatabaseSource);
   return *s;
+}
+
+// --- data definition, carried out through the object model --------------------------------------
+
+[[noreturn]] void RaiseDdl(int number, const QString& text) { throw vb::VbError(number, text, kDatabaseSource); }
+
+QString FieldsText(const std::vector<std::pair<QString, bool>>& fields) {
+  QStringList parts;
+  for (const auto& [name, desc] : fields) parts << (desc ? QStringLiteral("-") : QStringLiteral("+")) + name;
+  return parts.join(QLatin1Char(';'));
+}
+
+TableDef TableOf(const Database& db, const QString& name) {
+  for (int i = 0; i < db.TableDefs().Count(); ++i) {
+    TableDef td = db.TableDefs(i);
+    if (SameName(td.Name(), name)) return td;
+  }
+  RaiseDdl(kErrTableDoesNotExist, QStringLiteral("Table '%1' does not exist.").arg(name));
+}
+
+bool HasField(const TableDef& td, const QString& name) {
+  for (int i = 0; i < td.Fields().Count(); ++i)
+    if (SameName(td.Fields(i).Name(), name)) return true;
+  return false;
+}
+
+Field MakeField(const TableDef& td, const jet::DdlColumn& c) {
+  // TEXT without a size is the longest text
+  Field f = td.CreateField(c.name, c.type, c.type == dbText && c.size == 0 ? 255 : c.size);
+  if (c.autoIncrement) f.SetAttributes(dbFixedField | dbAutoIncrField);
+  if (c.notNull) f.SetRequired(true);
+  if (!c.defaultValue.isEmpty()) f.SetDefaultValue(c.defaultValue);
+  return f;
+}
+
+Index MakeIndex(const TableDef& td, const jet::DdlConstraint& c) {
+  QString name = c.name;
+  if (name.isEmpty()) {
+    if (c.kind == jet::DdlConstraint::PrimaryKey) name = QStringLiteral("PrimaryKey");
+    else for (const auto& [field, desc] : c.fields) name += field;
+  }
+  Index ix = td.CreateIndex(name);
+  ix.SetFields(FieldsText(c.fields));
+  if (c.kind == jet::DdlConstraint::PrimaryKey) ix.SetPrimary(true);
+  else ix.SetUnique(true);
+  return ix;
+}
+
+// A primary key or an index that disallows Null over rows that hold one: 3058.
+void RequireNoNulls(Connection& conn, const QString& table, const std::vector<std::pair<QString, bool>>& fields) {
+  QStringList tests;
+  for (const auto& [field, desc] : fields) tests << QuoteName(field) + QStringLiteral(" IS NULL");
+  Statement q(conn, QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(QuoteName(table), tests.join(QStringLiteral(" OR "))),
+              kDatabaseSource);
+  if (q.Step()) RaiseDdl(3058, QStringLiteral("Index or primary key cannot contain a Null value."));
+}
+
+void AddRelation(const Database& db, const QString& table, const jet::DdlConstraint& c) {
+  std::vector<QString> referenced = c.referencedFields;
+  if (referenced.empty()) {
+    // REFERENCES t alone: t's primary key
+    TableDef other = TableOf(db, c.referencedTable);
+    for (int i = 0; i < other.Indexes().Count(); ++i) {
+      Index ix = other.Indexes(i);
+      if (!ix.Primary()) continue;
+      for (const QString& part : ix.Fields().Text().split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        referenced.push_back(part.startsWith(QLatin1Char('+')) || part.startsWith(QLatin1Char('-')) ? part.mid(1) : part);
+    }
+  }
+  if (referenced.size() != c.fields.size())
+    RaiseDdl(3289, QStringLiteral("Syntax error in CONSTRAINT clause."));
+  const QString name = c.name.isEmpty() ? c.referencedTable + table : c.name;
+  Relation r = db.CreateRelation(name, TableOf(db, c.referencedTable).Name(), table);
+  for (size_t i = 0; i < referenced.size(); ++i) {
+    Field f = r.CreateField(referenced[i]);
+    f.SetForeignName(c.fields[i].first);
+    r.Fields().Append(f);
+  }
+  db.Relations().Append(r);
+}
+
+void RunDdl(Database& db, Connection& conn, const jet::DdlStatement& d) {
+  switch (d.action) {
+    case jet::DdlStatement::CreateTable: {
+      TableDef td = db.CreateTableDef(d.table);
+      for (const jet::DdlColumn& c : d.columns) td.Fields().Append(MakeField(td, c));
+      for (const jet::DdlConstraint& c : d.constraints)
+        if (c.kind != jet::DdlConstraint::ForeignKey) td.Indexes().Append(MakeIndex(td, c));
+      db.TableDefs().Append(td);
+      for (const jet::DdlConstraint& c : d.constraints)
+        if (c.kind == jet::DdlConstraint::ForeignKey) AddRelation(db, td.Name(), c);
+      return;
+    }
+    case jet::DdlStatement::CreateIndex: {
+      TableDef td = TableOf(db, d.table);
+      if (d.primary || d.disallowNull) RequireNoNulls(conn, td.Name(), d.indexFields);
+      Index ix = td.CreateIndex(d.name);
+      ix.SetFields(FieldsText(d.indexFields));
+      if (d.primary) ix.SetPrimary(true);
+      if (d.unique) ix.SetUnique(true);
+      if (d.disallowNull) ix.SetRequired(true);
+      if (d.ignoreNull) ix.SetIgnoreNulls(true);
+      td.Indexes().Append(ix);
+      return;
+    }
+    case jet::DdlStatement::AddColumn: {
+      TableDef td = TableOf(db, d.table);
+      const jet::DdlColumn& c = d.columns.front();
+      if (HasField(td, c.name))
+        RaiseDdl(3380, QStringLiteral("Field '%1' already exists in table '%2'.").arg(c.name, td.Name()));
+      td.Fields().Append(MakeField(td, c));
+      for (const jet::DdlConstraint& k : d.constraints) {
+        if (k.kind == jet::DdlConstraint::ForeignKey) AddRelation(db, td.Name(), k);
+        else td.Indexes().Append(MakeIndex(td, k));
+      }
+      return;
+    }
+    case jet::DdlStatement::DropColumn: {
+      TableDef td = TableOf(db, d.table);
+      if (!HasField(td, d.name))
+        RaiseDdl(3381, QStringLiteral("There is no field named '%1' in table '%2'.").arg(d.name, td.Name()));
+      td.Fields().Delete(d.name);
+      return;
+    }
+    case jet::DdlStatement::AddConstraint: {
+      TableDef td = TableOf(db, d.table);
+      const jet::DdlConstraint& c = d.constraints.front();
+      if (c.kind == jet::DdlConstraint::ForeignKey) return AddRelation(db, td.Name(), c);
+      if (c.kind == jet::DdlConstraint::PrimaryKey) RequireNoNulls(conn, td.Name(), c.fields);
+      td.Indexes().Append(MakeIndex(td, c));
+      return;
+    }
+    case jet::DdlStatement::DropConstraint: {
+      TableDef td = TableOf(db, d.table);
+      for (int i = 0; i < td.Indexes().Count(); ++i)
+        if (SameName(td.Indexes(i).Name(), d.name)) return td.Indexes().Delete(d.name);
+      for (int i = 0; i < db.Relations().Count(); ++i)
+        if (SameName(db.Relations(i).Name(), d.name)) return db.Relations().Delete(d.name);
+      RaiseDdl(3371, QStringLiteral("Cannot find table or constraint."));
+    }
+  }
 }
 
 }  // namespace
@@ -63,6 +205,13 @@ void Database::Execute(const QString& sqlOrQueryName, int options) {
     case jet::StatementKind::DropTable:
       catalog.DropTable(tr->targetTable, kDatabaseSource);
       break;
+    case jet::StatementKind::Ddl: {
+      // all of a statement or none of it (a table with its keys and relations)
+      WriteScope scope(conn, kDatabaseSource);
+      RunDdl(*this, conn, *tr->ddl);
+      scope.Commit();
+      break;
+    }
     case jet::StatementKind::Insert:
     case jet::StatementKind::Update:
     case jet::StatementKind::Delete: {

@@ -309,6 +309,11 @@ class Emitter {
         break;
       }
       case StmtKind::TableName: EmitTableName(st.table, &tr); break;
+      case StmtKind::Ddl:
+        tr.kind = StatementKind::Ddl;
+        tr.targetTable = st.ddl->table;
+        tr.ddl = st.ddl;
+        break;
     }
     FinishParameters(&tr);
     return tr;
@@ -1687,6 +1692,7 @@ class Emitter {
         case StmtKind::Insert: EmitInsert(st, tr); break;
         case StmtKind::DropTable:
         case StmtKind::DropIndex:
+        case StmtKind::Ddl:
         case StmtKind::TableName: {
           Translation inner = EmitStatement(t->querySql, cat_, opt_);
           *tr = inner;

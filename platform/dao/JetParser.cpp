@@ -6,6 +6,7 @@
 
 #include "platform/dao/internal/JetErrors.h"
 #include "platform/dao/internal/JetLexer.h"
+#include "platform/dao/internal/JetSql.h"
 
 namespace dao::jet {
 
@@ -50,6 +51,10 @@ class Parser {
       ParseInsert(&st);
     } else if (t.IsWord(u"DROP")) {
       ParseDrop(&st);
+    } else if (t.IsWord(u"CREATE")) {
+      ParseCreate(&st);
+    } else if (t.IsWord(u"ALTER")) {
+      ParseAlter(&st);
     } else if (t.IsOp(u"(") && IsParenthesisedSelect()) {
       st.kind = StmtKind::Select;
       st.select = ParseSelect(true);
@@ -156,6 +161,7 @@ class Parser {
       case StmtKind::DropTable:
       case StmtKind::DropIndex: RaiseJet(kErrSyntaxInDrop);
       case StmtKind::Delete:
+      case StmtKind::Ddl: DdlError(kErrSyntaxInCreateTable);
       case StmtKind::Select:
       case StmtKind::Transform:
       case StmtKind::TableName: break;
@@ -458,6 +464,213 @@ class Parser {
     } else {
       RaiseJet(kErrSyntaxInDrop);
     }
+  }
+
+  // --- data definition ----------------------------------------------------------------------
+
+  static constexpr int kErrSyntaxInConstraint = 3289;
+  static constexpr int kErrSyntaxInCreateTable = 3290;
+  static constexpr int kErrSyntaxInCreateIndex = 3291;
+  static constexpr int kErrSyntaxInFieldDefinition = 3292;
+  static constexpr int kErrSyntaxInAlterTable = 3293;
+
+  [[noreturn]] static void DdlError(int number) {
+    switch (number) {
+      case kErrSyntaxInConstraint: RaiseJetText(number, QStringLiteral("Syntax error in CONSTRAINT clause."));
+      case kErrSyntaxInCreateTable: RaiseJetText(number, QStringLiteral("Syntax error in CREATE TABLE statement."));
+      case kErrSyntaxInCreateIndex: RaiseJetText(number, QStringLiteral("Syntax error in CREATE INDEX statement."));
+      case kErrSyntaxInFieldDefinition: RaiseJetText(number, QStringLiteral("Syntax error in field definition."));
+      default: RaiseJetText(number, QStringLiteral("Syntax error in ALTER TABLE statement."));
+    }
+  }
+
+  QString DdlName(int error) {
+    const Token& t = Peek();
+    if (t.kind == TokKind::Bracket || t.kind == TokKind::Name) return Next().text;
+    DdlError(error);
+  }
+
+  // The dialect's type names; false for a name it does not know.
+  static bool TypeOf(const QString& word, DdlColumn* c) {
+    const QString n = word.toUpper();
+    auto is = [&](std::initializer_list<const char*> names) {
+      for (const char* x : names)
+        if (n == QLatin1String(x)) return true;
+      return false;
+    };
+    if (is({"TEXT", "CHAR", "VARCHAR", "CHARACTER", "ALPHANUMERIC", "STRING", "NCHAR", "NVARCHAR"})) c->type = dbText;
+    else if (is({"MEMO", "LONGTEXT", "LONGCHAR", "NOTE", "NTEXT"})) c->type = dbMemo;
+    else if (is({"BYTE", "TINYINT", "INTEGER1"})) c->type = dbByte;
+    else if (is({"SHORT", "SMALLINT", "INTEGER2"})) c->type = dbInteger;
+    else if (is({"LONG", "INT", "INTEGER", "INTEGER4"})) c->type = dbLong;
+    else if (is({"SINGLE", "REAL", "FLOAT4", "IEEESINGLE"})) c->type = dbSingle;
+    else if (is({"DOUBLE", "FLOAT", "FLOAT8", "IEEEDOUBLE", "NUMBER", "NUMERIC"})) c->type = dbDouble;
+    else if (is({"CURRENCY", "MONEY"})) c->type = dbCurrency;
+    else if (is({"DATETIME", "DATE", "TIME", "TIMESTAMP"})) c->type = dbDate;
+    else if (is({"YESNO", "BIT", "LOGICAL", "LOGICAL1", "BOOLEAN"})) c->type = dbBoolean;
+    else if (is({"COUNTER", "AUTOINCREMENT", "IDENTITY"})) c->type = dbLong, c->autoIncrement = true;
+    else if (is({"BINARY", "VARBINARY"})) c->type = dbBinary;
+    else if (is({"LONGBINARY", "GENERAL", "OLEOBJECT", "IMAGE"})) c->type = dbLongBinary;
+    else if (is({"GUID", "UNIQUEIDENTIFIER"})) c->type = dbGUID;
+    else return false;
+    return true;
+  }
+
+  // (a [ASC|DESC], b ...)
+  std::vector<std::pair<QString, bool>> DdlFieldList(int error, bool allowOrder) {
+    if (!AcceptOp(u"(")) DdlError(error);
+    std::vector<std::pair<QString, bool>> out;
+    for (;;) {
+      QString name = DdlName(error);
+      bool desc = false;
+      if (allowOrder && AcceptWord(u"DESC")) desc = true;
+      else if (allowOrder) AcceptWord(u"ASC");
+      out.emplace_back(name, desc);
+      if (!AcceptOp(u",")) break;
+    }
+    if (!AcceptOp(u")")) DdlError(error);
+    return out;
+  }
+
+  // [CONSTRAINT name] PRIMARY KEY | UNIQUE | REFERENCES t [(c)] after a column, or
+  // [CONSTRAINT name] PRIMARY KEY (..) | UNIQUE (..) | FOREIGN KEY (..) REFERENCES t [(..)] alone
+  bool Constraint(DdlStatement* d, const QString& column) {
+    DdlConstraint c;
+    const bool named = AcceptWord(u"CONSTRAINT");
+    if (named) c.name = DdlName(kErrSyntaxInConstraint);
+    if (Peek().IsWord(u"PRIMARY") && Peek(1).IsWord(u"KEY")) {
+      Next();
+      Next();
+      c.kind = DdlConstraint::PrimaryKey;
+    } else if (AcceptWord(u"UNIQUE")) {
+      c.kind = DdlConstraint::Unique;
+    } else if (column.isEmpty() && Peek().IsWord(u"FOREIGN") && Peek(1).IsWord(u"KEY")) {
+      Next();
+      Next();
+      c.kind = DdlConstraint::ForeignKey;
+    } else if (!column.isEmpty() && Peek().IsWord(u"REFERENCES")) {
+      c.kind = DdlConstraint::ForeignKey;
+    } else {
+      if (named) DdlError(kErrSyntaxInConstraint);
+      return false;
+    }
+    if (column.isEmpty()) c.fields = DdlFieldList(kErrSyntaxInConstraint, c.kind != DdlConstraint::ForeignKey);
+    else c.fields = {{column, false}};
+    if (c.kind == DdlConstraint::ForeignKey) {
+      if (!AcceptWord(u"REFERENCES")) DdlError(kErrSyntaxInConstraint);
+      c.referencedTable = DdlName(kErrSyntaxInConstraint);
+      if (Peek().IsOp(u"("))
+        for (auto& [name, desc] : DdlFieldList(kErrSyntaxInConstraint, false)) c.referencedFields.push_back(name);
+    }
+    d->constraints.push_back(std::move(c));
+    return true;
+  }
+
+  DdlColumn ColumnDefinition(DdlStatement* d) {
+    DdlColumn c;
+    c.name = DdlName(kErrSyntaxInFieldDefinition);
+    const Token& type = Peek();
+    if (type.kind != TokKind::Name || !TypeOf(type.text, &c)) DdlError(kErrSyntaxInFieldDefinition);
+    Next();
+    if (AcceptOp(u"(")) {
+      if (Peek().kind != TokKind::Number) DdlError(kErrSyntaxInFieldDefinition);
+      c.size = Next().text.toInt();
+      if (AcceptOp(u",")) {  // precision and scale of a number: not kept
+        if (Peek().kind != TokKind::Number) DdlError(kErrSyntaxInFieldDefinition);
+        Next();
+      }
+      if (!AcceptOp(u")")) DdlError(kErrSyntaxInFieldDefinition);
+      if (c.type == dbText && (c.size < 1 || c.size > 255)) DdlError(kErrSyntaxInFieldDefinition);
+    }
+    for (;;) {
+      if (Peek().IsWord(u"NOT") && Peek(1).IsWord(u"NULL")) {
+        Next();
+        Next();
+        c.notNull = true;
+      } else if (AcceptWord(u"NULL")) {
+      } else if (AcceptWord(u"DEFAULT")) {
+        const Token& v = Peek();
+        if (v.kind == TokKind::String) c.defaultValue = u'"' + QString(v.text).replace(u'"', QStringLiteral("\"\"")) + u'"';
+        else if (v.kind == TokKind::Date) c.defaultValue = u'#' + v.text + u'#';
+        else if (v.kind == TokKind::Number || v.kind == TokKind::Name) c.defaultValue = v.text;
+        else if (v.IsOp(u"-") && Peek(1).kind == TokKind::Number) c.defaultValue = u'-' + (Next(), Peek().text);
+        else DdlError(kErrSyntaxInFieldDefinition);
+        Next();
+        if (v.kind == TokKind::Name && AcceptOp(u"(")) {
+          if (!AcceptOp(u")")) DdlError(kErrSyntaxInFieldDefinition);
+          c.defaultValue += QStringLiteral("()");
+        }
+      } else if (!Constraint(d, c.name)) {
+        break;
+      }
+    }
+    return c;
+  }
+
+  void ParseCreate(Statement* st) {
+    Next();  // CREATE
+    auto d = std::make_shared<DdlStatement>();
+    st->kind = StmtKind::Ddl;
+    st->ddl = d;
+    if (AcceptWord(u"TABLE")) {
+      d->action = DdlStatement::CreateTable;
+      d->table = DdlName(kErrSyntaxInCreateTable);
+      if (!AcceptOp(u"(")) DdlError(kErrSyntaxInCreateTable);
+      for (;;) {
+        if (!Constraint(d.get(), QString())) d->columns.push_back(ColumnDefinition(d.get()));
+        if (!AcceptOp(u",")) break;
+      }
+      if (!AcceptOp(u")")) DdlError(kErrSyntaxInCreateTable);
+      return;
+    }
+    d->action = DdlStatement::CreateIndex;
+    d->unique = AcceptWord(u"UNIQUE");
+    if (!AcceptWord(u"INDEX")) DdlError(kErrSyntaxInCreateTable);
+    d->name = DdlName(kErrSyntaxInCreateIndex);
+    if (!AcceptWord(u"ON")) DdlError(kErrSyntaxInCreateIndex);
+    d->table = DdlName(kErrSyntaxInCreateIndex);
+    d->indexFields = DdlFieldList(kErrSyntaxInCreateIndex, true);
+    if (AcceptWord(u"WITH")) {
+      for (;;) {
+        if (AcceptWord(u"PRIMARY")) d->primary = true;
+        else if (Peek().IsWord(u"DISALLOW") && Peek(1).IsWord(u"NULL")) Next(), Next(), d->disallowNull = true;
+        else if (Peek().IsWord(u"IGNORE") && Peek(1).IsWord(u"NULL")) Next(), Next(), d->ignoreNull = true;
+        else DdlError(kErrSyntaxInCreateIndex);
+        if (!Peek().IsWord(u"PRIMARY") && !Peek().IsWord(u"DISALLOW") && !Peek().IsWord(u"IGNORE")) break;
+      }
+    }
+  }
+
+  void ParseAlter(Statement* st) {
+    Next();  // ALTER
+    if (!AcceptWord(u"TABLE")) DdlError(kErrSyntaxInAlterTable);
+    auto d = std::make_shared<DdlStatement>();
+    st->kind = StmtKind::Ddl;
+    st->ddl = d;
+    d->table = DdlName(kErrSyntaxInAlterTable);
+    if (AcceptWord(u"ADD")) {
+      if (Peek().IsWord(u"CONSTRAINT") || Peek().IsWord(u"PRIMARY") || Peek().IsWord(u"UNIQUE") || Peek().IsWord(u"FOREIGN")) {
+        d->action = DdlStatement::AddConstraint;
+        if (!Constraint(d.get(), QString())) DdlError(kErrSyntaxInConstraint);
+        return;
+      }
+      AcceptWord(u"COLUMN");
+      d->action = DdlStatement::AddColumn;
+      d->columns.push_back(ColumnDefinition(d.get()));
+      return;
+    }
+    if (AcceptWord(u"DROP")) {
+      if (AcceptWord(u"CONSTRAINT")) {
+        d->action = DdlStatement::DropConstraint;
+        d->name = DdlName(kErrSyntaxInAlterTable);
+        return;
+      }
+      AcceptWord(u"COLUMN");
+      d->action = DdlStatement::DropColumn;
+      d->name = DdlName(kErrSyntaxInAlterTable);
+      return;
+    }
+    DdlError(kErrSyntaxInAlterTable);
   }
 
   // --- expressions --------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 namespace dao::jet {
 
 struct Select;
+struct DdlStatement;
 
 enum class ExprKind {
   Null,
@@ -111,7 +112,7 @@ struct ParamDecl {
   QString typeName;
 };
 
-enum class StmtKind { Select, Transform, Update, Delete, Insert, DropTable, DropIndex, TableName };
+enum class StmtKind { Select, Transform, Update, Delete, Insert, DropTable, DropIndex, TableName, Ddl };
 
 struct Statement {
   StmtKind kind = StmtKind::Select;
@@ -130,6 +131,7 @@ struct Statement {
   QString table;
   std::vector<QString> columns;
   std::vector<ExprPtr> values;
+  std::shared_ptr<DdlStatement> ddl;  // CREATE TABLE / INDEX, ALTER TABLE
 };
 
 }  // namespace dao::jet

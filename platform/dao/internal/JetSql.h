@@ -53,7 +53,37 @@ class CatalogView {
   virtual quint64 Version() const { return 0; }
 };
 
-enum class StatementKind { Select, SelectInto, Insert, Update, Delete, Parameters, Other, DropTable };
+enum class StatementKind { Select, SelectInto, Insert, Update, Delete, Parameters, Other, DropTable, Ddl };
+
+// A data-definition statement (CREATE TABLE, CREATE INDEX, ALTER TABLE), carried out through the
+// object model so that its tables, indexes and relations are recorded as TableDefs records them.
+struct DdlColumn {
+  QString name;
+  int type = dbText;
+  int size = 0;
+  bool autoIncrement = false;  // COUNTER, AUTOINCREMENT
+  bool notNull = false;
+  QString defaultValue;        // as written after DEFAULT; empty for none
+};
+
+struct DdlConstraint {
+  enum Kind { PrimaryKey, Unique, ForeignKey } kind = PrimaryKey;
+  QString name;                               // made up when the statement gives none
+  std::vector<std::pair<QString, bool>> fields;  // name, descending
+  QString referencedTable;
+  std::vector<QString> referencedFields;      // empty: the referenced table's primary key
+};
+
+struct DdlStatement {
+  enum Action { CreateTable, CreateIndex, AddColumn, DropColumn, AddConstraint, DropConstraint } action = CreateTable;
+  QString table;
+  QString name;                      // the index, column or constraint named
+  std::vector<DdlColumn> columns;    // CreateTable, AddColumn
+  std::vector<DdlConstraint> constraints;  // CreateTable (column and table constraints), AddConstraint
+  // CreateIndex
+  bool unique = false, primary = false, disallowNull = false, ignoreNull = false;
+  std::vector<std::pair<QString, bool>> indexFields;
+};
 
 struct OutputColumn {
   QString name;          // as the recordset's Fields name it
@@ -80,6 +110,7 @@ struct Translation {
   bool updatable = false;
   std::vector<QString> parameters;    // names declared by PARAMETERS or unresolved in order, bound in this order
   bool crosstab = false;              // TRANSFORM ... PIVOT: its columns depend on the data (never cached)
+  std::shared_ptr<const DdlStatement> ddl;  // StatementKind::Ddl
 };
 
 struct TranslateOptions {
