@@ -304,26 +304,35 @@ void FnMoneyMultiply(sqlite3_context* ctx, int, sqlite3_value** argv) {
 }
 
 // Avg of Currency: the exact sum over the count, rounded to the ten-thousandth (halves to even).
+// The aggregate's memory is aligned for 8 bytes only, so the 128-bit sum is copied in and out.
 struct MoneyAverage {
-  __int128 sum;
+  unsigned char sum[sizeof(__int128)];
   std::int64_t n;
 };
+
+__int128 SumOf(const MoneyAverage& s) {
+  __int128 sum;
+  std::memcpy(&sum, s.sum, sizeof sum);
+  return sum;
+}
 
 void StepMoneyAverage(sqlite3_context* ctx, int, sqlite3_value** argv) {
   if (IsNullArg(argv[0])) return;
   auto* s = static_cast<MoneyAverage*>(sqlite3_aggregate_context(ctx, sizeof(MoneyAverage)));
   if (!s) return sqlite3_result_error_nomem(ctx);
-  s->sum += sqlite3_value_int64(argv[0]);
+  const __int128 sum = SumOf(*s) + sqlite3_value_int64(argv[0]);
+  std::memcpy(s->sum, &sum, sizeof sum);
   ++s->n;
 }
 
 void FinalMoneyAverage(sqlite3_context* ctx) {
   auto* s = static_cast<MoneyAverage*>(sqlite3_aggregate_context(ctx, 0));
   if (!s || s->n == 0) return sqlite3_result_null(ctx);
-  __int128 q = s->sum / s->n;
-  const __int128 r = s->sum % s->n;
+  const __int128 sum = SumOf(*s);
+  __int128 q = sum / s->n;
+  const __int128 r = sum % s->n;
   const __int128 twice = (r < 0 ? -r : r) * 2;
-  if (twice > s->n || (twice == s->n && (q % 2) != 0)) q += s->sum < 0 ? -1 : 1;
+  if (twice > s->n || (twice == s->n && (q % 2) != 0)) q += sum < 0 ? -1 : 1;
   sqlite3_result_int64(ctx, static_cast<std::int64_t>(q));
 }
 void FnCDate(sqlite3_context* ctx, int argc, sqlite3_value** argv) { sqlite3_result_double(ctx, vb::CDate(Arg(argv[0], ExtraType(argc, argv, 1))).days); }
