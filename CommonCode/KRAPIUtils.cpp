@@ -1,7 +1,6 @@
 #include "CommonCode/KRAPIUtils.h"
 
 #include "platform/profile/Folders.h"
-#include "platform/profile/Paths.h"
 
 QString GetSpecialFolder(std::int32_t folderId, std::int32_t /*flags*/) {
   switch (folderId) {
@@ -23,7 +22,4 @@ QString TrimAtNull(const QString& text) {
 
 QString GetCommonDocumentsFolder() { return GetSpecialFolder(CSIDL_COMMON_DOCUMENTS, 0); }
 
-QString GetCommonFolder() {
-  // Found whatever the letter case of the folders on disk.
-  return profile::ResolveCase(GetSpecialFolder(CSIDL_COMMON_DOCUMENTS, 0) + QStringLiteral("/Korimo/Common"));
-}
+QString GetCommonFolder() { return profile::CommonFolder(); }

@@ -4,6 +4,8 @@
 #include "CommonCode/krAppGlobals.h"
 #include "CommonCode/tests/config_support.h"
 #include "tests/support/Deadline.h"
+#include "platform/profile/Folders.h"
+#include "platform/suite/ErrorLog.h"
 #include "platform/vb/DateTime.h"
 #include "platform/vb/VbError.h"
 
@@ -11,6 +13,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -279,6 +282,25 @@ TEST(Folders, SpecialFoldersAndCommonFolder) {
   EXPECT_EQ(TrimAtNull(QString("abc") + QChar(0) + "def"), "abc");
   EXPECT_EQ(TrimAtNull("abc"), "abc");
   EXPECT_EQ(TrimAtNull(QString(QChar(0))), "");
+}
+
+// A common folder spelt differently on disk is still the one folder: the configuration file,
+// the error log of the configuration access and the error-log component all land in it.
+TEST(Folders, OneCommonFolderWhateverItsLetterCase) {
+  korimo::test::TempFolder temp;
+  ASSERT_TRUE(QDir(temp.PublicDocuments() + "/Korimo").removeRecursively());
+  const QString onDisk = temp.PublicDocuments() + "/KORIMO/common";
+  ASSERT_TRUE(QDir().mkpath(onDisk));
+  EXPECT_EQ(profile::CommonFolder(), onDisk);
+  EXPECT_EQ(GetCommonFolder(), onDisk);
+  temp.WriteFile("public/KORIMO/common/Korimo.ini", "[KORIMO]\r\n");
+  EXPECT_EQ(GetIniPath(), onDisk + "/Korimo.ini");
+  WriteIni("KORIMO", "FirmName", "Kahu Station", GetIniPath());
+  suite::FileErrorLog().Report("Disk full", 61, "modTest.Save", "", "Test", 0, false);
+  EXPECT_EQ(QDir(temp.PublicDocuments()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"KORIMO"});
+  EXPECT_EQ(QDir(temp.PublicDocuments() + "/KORIMO").entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"common"});
+  EXPECT_TRUE(QFileInfo(onDisk + "/KRErrorLog.log").isFile());
+  EXPECT_EQ(ReadIni("KORIMO", "FirmName", onDisk + "/Korimo.ini"), "Kahu Station");
 }
 
 class GettersTest : public ConfigTest {};

@@ -5,7 +5,9 @@
 
 #include "platform/dao/DBEngine.h"
 #include "platform/dao/internal/DaoState.h"
+#include "platform/dao/internal/DatabaseFile.h"
 #include "platform/dao/internal/FileLock.h"
+#include "platform/profile/Paths.h"
 
 namespace dao {
 
@@ -36,11 +38,12 @@ struct Handle {
 
 }  // namespace
 
-void Engine::CompactDatabase(const QString& source, const QString& destination, const QString& locale, int,
+void Engine::CompactDatabase(const QString& source, const QString& destinationGiven, const QString& locale, int,
                              const QString&) {
-  const QString from = ResolvePathIgnoringCase(source);
-  if (from.isEmpty() || !QFileInfo(from).isFile()) RaiseDao(kErrFileNotFound, kEngineSource, {source});
-  if (destination.isEmpty()) RaiseDao(kErrInvalidArgument, kEngineSource);
+  const QString from = profile::NativePath(source);
+  CheckDatabaseFile(from, source, kEngineSource);
+  if (destinationGiven.isEmpty()) RaiseDao(kErrInvalidArgument, kEngineSource);
+  const QString destination = profile::NativePath(destinationGiven);
   if (QFileInfo::exists(destination)) RaiseDao(kErrDatabaseExists, kEngineSource);
   // The old engine compacted only a file nobody had open.
   const auto lock = FileLock::Acquire(from, FileLock::Mode::Exclusive);
@@ -58,7 +61,7 @@ void Engine::CompactDatabase(const QString& source, const QString& destination, 
   Handle out;
   if (sqlite3_open_v2(destination.toUtf8().constData(), &out.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
       SQLITE_OK)
-    RaiseDao(kErrCannotOpenFile, kEngineSource, {destination});
+    RaiseDao(kErrCannotOpenFile, kEngineSource, {destinationGiven});
   // The copy is a file of its own: no journal of the source's kind is carried over.
   Run(out.db, "PRAGMA journal_mode=DELETE", QString());
   if (!locale.isEmpty()) {

@@ -6,9 +6,11 @@
 #include <sqlite3.h>
 
 #include "platform/dao/internal/Catalog.h"
+#include "platform/dao/internal/DatabaseFile.h"
 #include "platform/dao/internal/FileLock.h"
 #include "platform/dao/internal/SqlDialect.h"
 #include "platform/dao/internal/Values.h"
+#include "platform/profile/Paths.h"
 #include "platform/vb/VbError.h"
 
 namespace dao {
@@ -22,33 +24,6 @@ constexpr int kStatementCacheSize = 256;
 
 }  // namespace
 
-QString ResolvePathIgnoringCase(const QString& path) {
-  if (path.isEmpty() || QFileInfo::exists(path)) return path;
-  const QString clean = QDir::cleanPath(QDir::fromNativeSeparators(path));
-  const QStringList parts = clean.split(QLatin1Char('/'));
-  QString current = clean.startsWith(QLatin1Char('/')) ? QStringLiteral("/") : QString();
-  for (int i = 0; i < parts.size(); ++i) {
-    const QString& part = parts[i];
-    if (part.isEmpty()) continue;
-    const QString base = current.isEmpty() ? QStringLiteral(".") : current;
-    QString next = current.isEmpty() ? part : (current.endsWith(QLatin1Char('/')) ? current + part : current + QLatin1Char('/') + part);
-    if (!QFileInfo::exists(next)) {
-      const QStringList entries = QDir(base).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-      bool found = false;
-      for (const QString& entry : entries) {
-        if (entry.compare(part, Qt::CaseInsensitive) == 0) {
-          next = current.isEmpty() ? entry : (current.endsWith(QLatin1Char('/')) ? current + entry : current + QLatin1Char('/') + entry);
-          found = true;
-          break;
-        }
-      }
-      if (!found) return path;
-    }
-    current = next;
-  }
-  return current;
-}
-
 Connection::Connection(QString path, sqlite3* db, bool readOnly)
     : path_(std::move(path)), db_(db), readOnly_(readOnly), catalog_(std::make_unique<Catalog>(*this)) {}
 
@@ -56,25 +31,32 @@ Connection::~Connection() { Close(); }
 
 std::shared_ptr<Connection> Connection::Open(const QString& path, bool readOnly, const QString& source,
                                              bool exclusive) {
-  const QString resolved = ResolvePathIgnoringCase(path);
-  const QFileInfo info(resolved);
-  if (resolved.isEmpty() || !info.exists() || info.isDir()) RaiseDao(kErrFileNotFound, source, {path});
+  const QString resolved = profile::NativePath(path);
+  CheckDatabaseFile(resolved, path, source);
+  // In a read-only folder the file is read without the side files writing needs.
+  const bool folderReadOnly = !FolderIsWritable(resolved);
   auto lock = FileLock::Acquire(resolved, exclusive ? FileLock::Mode::Exclusive : FileLock::Mode::Shared);
   if (!lock) RaiseDao(kErrFileInUse, source, {path});
   sqlite3* db = nullptr;
-  const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
-  const int rc = sqlite3_open_v2(resolved.toUtf8().constData(), &db, flags, nullptr);
+  int flags = (readOnly || folderReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+  QByteArray name = resolved.toUtf8();
+  if (folderReadOnly && !QFileInfo::exists(resolved + QStringLiteral("-wal"))) {
+    name = ImmutableUri(resolved);
+    flags |= SQLITE_OPEN_URI;
+  }
+  const int rc = sqlite3_open_v2(name.constData(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {
     sqlite3_close_v2(db);
     RaiseDao(kErrCannotOpenFile, source, {path});
   }
-  std::shared_ptr<Connection> c(new Connection(resolved, db, readOnly));
+  std::shared_ptr<Connection> c(new Connection(resolved, db, readOnly || folderReadOnly));
   c->lock_ = std::move(lock);
   c->Configure(source);
   return c;
 }
 
-std::shared_ptr<Connection> Connection::Create(const QString& path, const QString& locale, const QString& source) {
+std::shared_ptr<Connection> Connection::Create(const QString& given, const QString& locale, const QString& source) {
+  const QString path = profile::NativePath(given);
   if (QFileInfo::exists(path)) RaiseDao(kErrDatabaseExists, source);
   sqlite3* db = nullptr;
   const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db,

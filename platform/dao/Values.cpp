@@ -115,14 +115,31 @@ double SingleToStored(float value) {
   return std::strtod(buf, nullptr);
 }
 
+namespace {
+
+// A value another tool stored that no whole-number field can hold (infinity, NaN, beyond the
+// type's range) is an error, never some arbitrary number.
+[[noreturn, gnu::cold, gnu::noinline]] void RaiseUnreadable() {
+  RaiseDao(kErrNumericOverflow, QStringLiteral("DAO.Field"));
+}
+
+[[gnu::always_inline]] inline qint64 Rounded(double x) {
+  // 2^63: the first double beyond a 64-bit integer. NaN fails both tests.
+  if (!(x > -9223372036854775808.0 && x < 9223372036854775808.0)) [[unlikely]]
+    RaiseUnreadable();
+  return std::llround(x);
+}
+
+}  // namespace
+
 qint64 WholeNumber(sqlite3_value* value, int storage, int type) {
   const bool real = storage == SQLITE_FLOAT;
   switch (type) {
     case dbBoolean: return sqlite3_value_int64(value) != 0 ? -1 : 0;
     // Ten-thousandths as stored; a real is an amount of a file not yet converted.
     case dbCurrency:
-      return real ? std::llround(sqlite3_value_double(value) * 10000.0) : sqlite3_value_int64(value);
-    default: return real ? std::llround(sqlite3_value_double(value)) : sqlite3_value_int64(value);
+      return real ? Rounded(sqlite3_value_double(value) * 10000.0) : sqlite3_value_int64(value);
+    default: return real ? Rounded(sqlite3_value_double(value)) : sqlite3_value_int64(value);
   }
 }
 

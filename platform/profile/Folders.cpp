@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "platform/profile/Paths.h"
+
 namespace profile {
 namespace {
 
@@ -29,9 +31,11 @@ QString PublicDocumentsFolder() {
   return XdgFolder("XDG_DATA_HOME", ".local/share") + QStringLiteral("/korimo");
 }
 
-QString CommonFolder() { return PublicDocumentsFolder() + QStringLiteral("/Korimo/Common"); }
+// Found whatever the letter case of the folders on disk, so that every part of the suite (the
+// configuration, the error log, the programs' own files) uses the one folder that exists.
+QString CommonFolder() { return ResolveCase(PublicDocumentsFolder() + QStringLiteral("/Korimo/Common")); }
 
-QString DataRootFolder() { return PublicDocumentsFolder() + QStringLiteral("/data"); }
+QString DataRootFolder() { return ResolveCase(PublicDocumentsFolder() + QStringLiteral("/data")); }
 
 QString WindowsFolder() {
   const QString value = Env("KORIMO_WINDOWS_DIR");

@@ -11,10 +11,12 @@ namespace profile {
 QString PublicDocumentsFolder();
 
 // The suite's common folder (configuration file, error log, Modules.mdb, templates):
-// PublicDocumentsFolder() + "/Korimo/Common".
+// PublicDocumentsFolder() + "/Korimo/Common", its parts found without regard to letter case
+// (ResolveCase). The one routine for it: CommonCode's GetCommonFolder gives the same.
 QString CommonFolder();
 
-// Where the data sets live unless the configuration says otherwise: PublicDocumentsFolder() + "/data".
+// Where the data sets live unless the configuration says otherwise: PublicDocumentsFolder() + "/data",
+// found as CommonFolder is.
 QString DataRootFolder();
 
 // The stand-in for the Windows folder, where a bare "Korimo.ini" or "WIN.INI" is looked up:

@@ -25,13 +25,13 @@ inline constexpr int kBusyTimeoutMs = 10000;
 
 class Connection {
  public:
-  // Opens an existing file (3024 when there is none; never creates one). A missing exact name
-  // is looked for without regard to letter case.
+  // Opens an existing file (3024 when there is none; never creates one; 3343 for anything but a
+  // database file). Paths as the programs write them: profile::NativePath finds the file.
   // Every open holds a shared lock on the file, an exclusive open an exclusive one (3045 when
   // someone stands in the way).
   static std::shared_ptr<Connection> Open(const QString& path, bool readOnly, const QString& source,
                                           bool exclusive = false);
-  // Creates a new file with an empty catalogue (3204 when the file exists).
+  // Creates a new file with an empty catalogue (3204 when the file exists); the path as for Open.
   static std::shared_ptr<Connection> Create(const QString& path, const QString& locale, const QString& source);
   ~Connection();
   Connection(const Connection&) = delete;
@@ -124,9 +124,5 @@ class WriteScope {
   bool own_ = false;
   bool done_ = false;
 };
-
-// Finds a file without regard to letter case when the exact path is missing; the path as given
-// when nothing matches.
-QString ResolvePathIgnoringCase(const QString& path);
 
 }  // namespace dao

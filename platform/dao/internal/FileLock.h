@@ -2,31 +2,35 @@
 // Which program has a database file open. Every open of a file holds a shared lock, an
 // exclusive open an exclusive one, so an exclusive open fails while anyone else has the file
 // open, and a file operation (copy, rename, delete) can refuse a file in use as the old system
-// did. The locks sit on a lock file of their own in the temporary folder, named after the
-// database file's device and inode (never on the database file itself, whose locks belong to
-// SQLite); the lock follows the file through renames and ends with the process.
+// did. The locks sit on a lock file of their own beside the database, named after the file's
+// device and inode and given its permissions (never on the database file itself, whose locks
+// belong to SQLite); the lock follows the file through renames, ends with the process, and the
+// last holder removes the lock file.
 #include <QString>
 
 #include <memory>
+#include <utility>
 
 namespace dao {
 
 class FileLock {
  public:
   enum class Mode { Shared, Exclusive };
-  // The lock on an existing file without waiting; nullptr when another holder stands in the way
-  // (or the file does not exist).
+  // The lock on an existing file (a native path) without waiting; nullptr when another holder
+  // stands in the way (or the file does not exist).
   static std::unique_ptr<FileLock> Acquire(const QString& path, Mode mode);
   ~FileLock();
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;
 
  private:
-  explicit FileLock(int fd) : fd_(fd) {}
+  FileLock(int fd, QString path) : fd_(fd), path_(std::move(path)) {}
   int fd_;
+  QString path_;
 };
 
-// True while a database layer in any process has the file open.
+// True while a database layer in any process has the file open. Paths as the programs write
+// them (see profile::NativePath).
 bool IsFileInUse(const QString& path);
 
 // The old file statements refused a file another program had open: FileCopy and Kill with

@@ -26,7 +26,8 @@ bool IsScaledMoneyColumn(const QString& declared);
 vb::Variant ReadColumn(sqlite3_stmt* stmt, int column, int type);
 
 // A whole-number field's value (Yes/No as -1 or 0, Currency in ten-thousandths) from a column
-// value that is not Null, held by SQLite as `storage` (a real is rounded).
+// value that is not Null, held by SQLite as `storage` (a real is rounded). 3349 for a value no
+// such field holds: infinity, NaN, or beyond 64 bits (Currency: beyond its range).
 qint64 WholeNumber(sqlite3_value* value, int storage, int type);
 
 // A Single is kept as the double of its shortest decimal text, so that the file shows 0.1 and

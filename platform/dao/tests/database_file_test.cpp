@@ -1,0 +1,232 @@
+// What the database layer does with the path and the file it is given: the suite's one path
+// policy (old drive paths, any letter case), files that are not databases, read-only folders,
+// lock files, and values other tools stored that no field can hold.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "platform/dao/internal/FileLock.h"
+#include "tests/support/DaoFixture.h"
+#include "platform/profile/Paths.h"
+
+namespace dao::test {
+namespace {
+
+class DatabaseFileTest : public DaoTest {
+ protected:
+  // A database holding one table named `table`, closed.
+  QString MakeDatabase(const QString& path, const char* table) {
+    Database db = DBEngine().CreateDatabase(path);
+    AddTable(db, QString::fromUtf8(table), {{"ID", dbLong}});
+    db.Close();
+    return path;
+  }
+  static bool HasTable(const Database& db, const char* table) {
+    return ErrorOf([&] { db.TableDefs(QString::fromUtf8(table)); }) == 0;
+  }
+  static QStringList LockFilesIn(const QString& folder) {
+    return QDir(folder).entryList({QStringLiteral(".korimo-*.lck")}, QDir::Files | QDir::Hidden);
+  }
+};
+
+TEST_F(DatabaseFileTest, NamesDifferingInCaseResolveToOneFileThroughEveryEntryPoint) {
+  const QString folder = temp.Path("data");
+  QDir().mkpath(folder);
+  MakeDatabase(folder + "/farm32.mdb", "Lower");
+  // One name for one file: a twin differing in case only is not made through the layer ...
+  EXPECT_EQ(ErrorOf([&] { DBEngine().CreateDatabase(folder + "/Farm32.MDB"); }), kErrDatabaseExists);
+  // ... but another tool (or a copy from a case-sensitive disk) can leave one.
+  ASSERT_TRUE(QFile::rename(MakeDatabase(folder + "/Twin.mdb", "Upper"), folder + "/Farm32.MDB"));
+  const QString asked = folder + "/FARM32.Mdb";
+  const QString chosen = profile::NativePath(asked);
+  ASSERT_TRUE(chosen == folder + "/farm32.mdb" || chosen == folder + "/Farm32.MDB");
+  const char* chosenTable = chosen.endsWith("farm32.mdb") ? "Lower" : "Upper";
+  const QString other = chosen.endsWith("farm32.mdb") ? folder + "/Farm32.MDB" : folder + "/farm32.mdb";
+
+  {  // open
+    Database db = DBEngine().OpenDatabase(asked);
+    EXPECT_TRUE(HasTable(db, chosenTable));
+    // in use: the file the name stands for, not its twin
+    EXPECT_TRUE(IsFileInUse(asked));
+    EXPECT_EQ(ErrorOf([&] { CheckFileNotInUse(asked, FileOperation::Delete); }), vb::kErrPermissionDenied);
+    EXPECT_FALSE(IsFileInUse(other));
+    // locked: an exclusive open by the other spelling is refused
+    EXPECT_EQ(ErrorOf([&] { DBEngine().OpenDatabase(chosen.toUpper().replace(folder.toUpper(), folder), true); }),
+              kErrFileInUse);
+  }
+  {  // the twin open: the asked-for name is free
+    Database twin = DBEngine().OpenDatabase(other);
+    EXPECT_FALSE(IsFileInUse(asked));
+  }
+  // compact: source and destination as the programs spell them
+  DBEngine().CompactDatabase(asked, folder + "/COPY.mdb");
+  ASSERT_TRUE(QFileInfo(folder + "/COPY.mdb").isFile());
+  Database copy = DBEngine().OpenDatabase(folder + "/copy.MDB");
+  EXPECT_TRUE(HasTable(copy, chosenTable));
+}
+
+TEST_F(DatabaseFileTest, OldDrivePathsOpenAndCreateTheNativeFile) {
+  QDir().mkpath(temp.PublicDocuments() + "/data/Farm2");
+  Database made = DBEngine().CreateDatabase("C:\\Users\\Public\\Documents\\data\\Farm2\\Wage32.mdb");
+  AddTable(made, "Employees", {{"ID", dbLong}});
+  made.Close();
+  const QString native = temp.PublicDocuments() + "/data/Farm2/Wage32.mdb";
+  ASSERT_TRUE(QFileInfo(native).isFile());
+  Database db = DBEngine().OpenDatabase("C:\\USERS\\Public\\Documents\\DATA\\farm2\\WAGE32.MDB");
+  EXPECT_TRUE(HasTable(db, "Employees"));
+}
+
+TEST_F(DatabaseFileTest, FilesThatAreNotDatabasesAreRefusedUntouched) {
+  struct Case {
+    const char* name;
+    QByteArray content;
+  } cases[] = {
+      {"Empty.mdb", QByteArray()},
+      {"Cut.mdb", QByteArray("SQLite form")},
+      {"Text.mdb", QByteArray("Name,Amount\nSmith,12.50\n")},
+      {"Jet.mdb", QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20) + QByteArray(200, '\0')},
+  };
+  for (const Case& c : cases) {
+    const QString path = temp.WriteFile(QString::fromUtf8(c.name), c.content);
+    EXPECT_EQ(ErrorOf([&] { DBEngine().OpenDatabase(path); }), kErrUnrecognizedFormat) << c.name;
+    EXPECT_EQ(ErrorOf([&] { DBEngine().OpenDatabase(path, false, true); }), kErrUnrecognizedFormat) << c.name;
+    EXPECT_EQ(ErrorOf([&] { DBEngine().CompactDatabase(path, temp.Path("Out.mdb")); }), kErrUnrecognizedFormat) << c.name;
+    EXPECT_EQ(temp.ReadFile(QString::fromUtf8(c.name)), c.content) << c.name;
+    EXPECT_FALSE(QFileInfo::exists(path + "-wal")) << c.name;
+    EXPECT_FALSE(QFileInfo::exists(temp.Path("Out.mdb"))) << c.name;
+  }
+  EXPECT_TRUE(LockFilesIn(temp.Root()).isEmpty());
+}
+
+TEST_F(DatabaseFileTest, PipesAndDevicesAreRefusedWithoutWaiting) {
+  const QString fifo = temp.Path("Pipe.mdb");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  // Opening a pipe for reading waits for a writer: the refusal must come first.
+  EXPECT_EQ(ErrorOf([&] { DBEngine().OpenDatabase(fifo); }), kErrUnrecognizedFormat);
+  EXPECT_EQ(ErrorOf([&] { DBEngine().CompactDatabase(fifo, temp.Path("Out.mdb")); }), kErrUnrecognizedFormat);
+  EXPECT_FALSE(IsFileInUse(fifo));
+  EXPECT_EQ(ErrorOf([&] { DBEngine().OpenDatabase("/dev/null"); }), kErrUnrecognizedFormat);
+  EXPECT_EQ(ErrorOf([&] { DBEngine().OpenDatabase(temp.Root()); }), kErrFileNotFound);
+  EXPECT_EQ(ErrorOf([&] { DBEngine().OpenDatabase(temp.Path("Missing.mdb")); }), kErrFileNotFound);
+}
+
+TEST_F(DatabaseFileTest, LockFilesSitBesideTheDatabaseWithItsPermissionsAndGoWithTheLastHolder) {
+  const QString path = MakeDatabase(PathOf("Farm32.mdb"), "T");
+  ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+  EXPECT_TRUE(LockFilesIn(temp.Root()).isEmpty());
+  {
+    Database first = DBEngine().OpenDatabase(path);
+    Database second = DBEngine().OpenDatabase(path);
+    const QStringList locks = LockFilesIn(temp.Root());
+    ASSERT_EQ(locks.size(), 1);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(temp.Path(locks.front())).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    first.Close();
+    EXPECT_EQ(LockFilesIn(temp.Root()).size(), 1) << "still held by the second open";
+  }
+  EXPECT_TRUE(LockFilesIn(temp.Root()).isEmpty());
+  // What the shared lock folder of the temporary folder holds no longer matters: a lock file
+  // planted there by anyone stands in nobody's way.
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+  const QString shared = QDir::tempPath() + "/korimo-locks";
+  QDir().mkpath(shared);
+  const QString planted =
+      shared + QStringLiteral("/%1-%2.lck").arg(static_cast<qulonglong>(st.st_dev)).arg(static_cast<qulonglong>(st.st_ino));
+  const int fd = ::open(QFile::encodeName(planted).constData(), O_RDWR | O_CREAT, 0666);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+  EXPECT_EQ(ErrorOf([&] { DBEngine().OpenDatabase(path, true).Close(); }), 0);
+  ::close(fd);
+  ::unlink(QFile::encodeName(planted).constData());
+}
+
+TEST_F(DatabaseFileTest, ADatabaseInAReadOnlyFolderIsReadAndRefusesWrites) {
+  // Needs a user the folder's permissions apply to: the test drops to "nobody" in a child.
+  if (::geteuid() != 0) GTEST_SKIP() << "needs to run as the administrator to switch users";
+  char made[] = "/tmp/korimo-readonly-XXXXXX";
+  ASSERT_NE(::mkdtemp(made), nullptr);
+  const QString folder = QString::fromUtf8(made);
+  const QString path = folder + "/Farm32.mdb";
+  {
+    Database db = DBEngine().CreateDatabase(path);
+    AddTable(db, "Stock", {{"ID", dbLong}});
+    db.Execute("INSERT INTO Stock (ID) VALUES (7)");
+  }
+  ASSERT_FALSE(QFileInfo::exists(path + "-wal"));
+  ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+  ASSERT_EQ(::chmod(made, 0555), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // 0: read, write refused as read-only; 1x: what went wrong.
+    ::unsetenv("XDG_RUNTIME_DIR");
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(10);
+    int status = 0;
+    try {
+      Database db = DBEngine().OpenDatabase(path);
+      Recordset rs = db.OpenRecordset("SELECT ID FROM Stock", dbOpenSnapshot);
+      if (rs.EOF_() || rs["ID"].Value().Get<std::int32_t>() != 7) status = 11;
+      if (ErrorOf([&] { db.Execute("INSERT INTO Stock (ID) VALUES (8)"); }) != kErrReadOnly) status = 12;
+      rs.Close();
+      db.Close();
+    } catch (const vb::VbError& e) {
+      status = 20 + (e.Number() % 20);
+    } catch (...) {
+      status = 13;
+    }
+    ::_exit(status);
+  }
+  int status = -1;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ::chmod(made, 0700);
+  QDir(folder).removeRecursively();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST_F(DatabaseFileTest, MoneyNoFieldCanHoldIsAnErrorNotANumber) {
+  const QString path = PathOf("Money.mdb");
+  {
+    Database db = DBEngine().CreateDatabase(path);
+    AddTable(db, "Pays", {{"ID", dbLong}, {"Gross", dbCurrency}, {"Hours", dbLong}});
+  }
+  struct Case {
+    const char* stored;  // SQL for the value another tool wrote
+    const char* field;
+  } cases[] = {
+      {"9e999", "Gross"}, {"-9e999", "Gross"}, {"1e300", "Gross"}, {"-1e300", "Gross"},
+      {"9e999", "Hours"}, {"-1e30", "Hours"},
+  };
+  for (const Case& c : cases) {
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &raw), SQLITE_OK);
+    const QByteArray sql = QByteArray("DELETE FROM Pays; INSERT INTO Pays (ID, ") + c.field + ") VALUES (1, " + c.stored + ")";
+    ASSERT_EQ(sqlite3_exec(raw, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
+    sqlite3_close(raw);
+    Database db = DBEngine().OpenDatabase(path);
+    EXPECT_EQ(ErrorOf([&] { db.OpenRecordset("Pays", dbOpenSnapshot); }), kErrNumericOverflow) << c.stored;
+    EXPECT_EQ(ErrorOf([&] {
+                Recordset rs = db.OpenRecordset("Pays", dbOpenDynaset);
+                rs[c.field].Value();
+              }),
+              kErrNumericOverflow)
+        << c.stored;
+  }
+  // Amounts it can hold still read.
+  Database db = DBEngine().OpenDatabase(path);
+  db.Execute("UPDATE Pays SET Gross = 1234.5678, Hours = 5");
+  EXPECT_EQ(db.OpenRecordset("Pays", dbOpenSnapshot)["Gross"].Value().Get<vb::Currency>(), vb::Currency::FromRaw(12345678));
+}
+
+}  // namespace
+}  // namespace dao::test
