@@ -362,7 +362,11 @@ class Emitter {
       if (criteriaMode_) RaiseJetText(3070, QStringLiteral("The Microsoft Jet database engine does not recognize '%1' as a valid field name or expression.").arg(firstUnknown_));
       RaiseJet(kErrTooFewParameters, QString::number(unknown_.size()));
     }
-    if (tr) tr->parameters = params_;
+    if (tr) {
+      tr->parameters.clear();
+      for (const QString& p : params_)
+        if (!GivenParameter(p, kUnknown)) tr->parameters.push_back(p);
+    }
   }
 
   // --- names --------------------------------------------------------------------------------
@@ -445,9 +449,40 @@ class Emitter {
     return Unknown(x);
   }
 
+  // A parameter given a value: the value as a literal of its declared type (or its own).
+  std::optional<E> GivenParameter(const QString& name, int declaredType) {
+    for (const auto& [n, value] : opt_.namedParameterValues) {
+      if (!Same(n, name)) continue;
+      E e;
+      vb::Variant v = value;
+      if (declaredType != kUnknown) v = CoerceToField(value, declaredType, 0, QStringLiteral("DAO.Parameter"));
+      e.type = v.IsNull() ? kUnknown : (declaredType != kUnknown ? declaredType : FieldTypeOf(v));
+      e.isNull = v.IsNull();
+      e.sql = std::visit(
+          [](const auto& x) -> QString {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, bool>) return x ? QStringLiteral("-1") : QStringLiteral("0");
+            else if constexpr (std::is_same_v<T, std::uint8_t> || std::is_same_v<T, std::int16_t> ||
+                               std::is_same_v<T, std::int32_t>)
+              return QString::number(x);
+            else if constexpr (std::is_same_v<T, float>) return SqlReal(SingleToStored(x));
+            else if constexpr (std::is_same_v<T, double>) return SqlReal(x);
+            else if constexpr (std::is_same_v<T, vb::Currency>) return QString::number(x.raw);
+            else if constexpr (std::is_same_v<T, vb::Date>) return SqlReal(x.days);
+            else if constexpr (std::is_same_v<T, QString>) return SqlString(x);
+            else if constexpr (std::is_same_v<T, QByteArray>) return QStringLiteral("X'") + QString::fromLatin1(x.toHex()) + u'\'';
+            else return QStringLiteral("NULL");
+          },
+          v.Raw());
+      return e;
+    }
+    return std::nullopt;
+  }
+
   E Unknown(const Expr& x) {
     const QString name = x.qualifier.isEmpty() ? x.text : x.qualifier + u'.' + x.text;
     const auto it = paramIndex_.find(name.toLower());
+    if (auto given = GivenParameter(name, it != paramIndex_.end() ? paramTypes_[it.value() - 1] : kUnknown)) return *given;
     E e;
     if (it != paramIndex_.end()) {
       e.sql = u'?' + QString::number(it.value());

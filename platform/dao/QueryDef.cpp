@@ -146,9 +146,39 @@ bool QueryDef::ReturnsRecords() const {
   return type == 0 || type == 16;
 }
 
+namespace {
+
+// The query's parameter values, for as long as one statement of it is translated and run.
+class GivenParameters {
+ public:
+  explicit GivenParameters(QueryDefState& s) : connection_(s.db->Conn(kQueryDefSource)) {
+    connection_.parameterValues = s.parameters;
+  }
+  ~GivenParameters() { connection_.parameterValues.clear(); }
+  GivenParameters(const GivenParameters&) = delete;
+  GivenParameters& operator=(const GivenParameters&) = delete;
+
+ private:
+  Connection& connection_;
+};
+
+}  // namespace
+
+void QueryDef::SetParameterValue(const QString& name, const vb::Variant& value) {
+  QueryDefState& s = Current(s_);
+  for (auto& [n, v] : s.parameters) {
+    if (SameName(n, name)) {
+      v = value;
+      return;
+    }
+  }
+  s.parameters.emplace_back(name, value);
+}
+
 void QueryDef::Execute(int options) {
   QueryDefState& s = Current(s_);
   Database db(s.db);
+  GivenParameters given(s);
   db.Execute(s.stored ? s.name : s.sql, options);
   s.recordsAffected = db.RecordsAffected();
 }
@@ -157,6 +187,7 @@ int QueryDef::RecordsAffected() const { return State(s_).recordsAffected; }
 
 Recordset QueryDef::OpenRecordset(int type, int options) const {
   QueryDefState& s = Current(s_);
+  GivenParameters given(s);
   return Database(s.db).OpenRecordset(s.stored ? s.name : s.sql, type, options);
 }
 

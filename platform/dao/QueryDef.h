@@ -34,6 +34,9 @@ class QueryDef {
   void Execute(int options = 0);
   int RecordsAffected() const;
   Recordset OpenRecordset(int type = dbOpenDynaset, int options = 0) const;
+  // The value of a parameter (declared by PARAMETERS, or a name the query does not know) for
+  // the next Execute or OpenRecordset; converted to the declared type when it runs.
+  void SetParameterValue(const QString& name, const vb::Variant& value);
   void Close();
 
   dao::Properties Properties() const;

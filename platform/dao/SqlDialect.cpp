@@ -12,6 +12,11 @@ std::shared_ptr<const jet::Translation> TranslateStatement(Connection& connectio
   jet::TranslateOptions options;
   options.failOnError = failOnError;
   options.connection = connection.Handle();
+  if (!connection.parameterValues.empty()) {
+    // the values become part of the statement: such a translation is never kept
+    options.namedParameterValues = connection.parameterValues;
+    return std::make_shared<const jet::Translation>(jet::Translate(jetSql, connection.Catalogue(), options));
+  }
   return connection.Translations().Get(jetSql, connection.Catalogue(), options);
 }
 

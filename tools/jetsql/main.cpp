@@ -1,6 +1,7 @@
 // jetsql: runs statements of the old SQL dialect on a database file through the database layer,
 // so a developer sees exactly what the programs would see.
 #include <QCoreApplication>
+#include <QDate>
 #include <QFile>
 #include <QStringList>
 #include <QTextStream>
@@ -17,6 +18,10 @@ const char* const kHelp =
     "  jetsql DATABASE --criteria TABLE \"CRITERIA\" list the rows of TABLE that FindFirst/FindNext\n"
     "                                             would visit for CRITERIA\n"
     "  jetsql DATABASE --file STATEMENTS.SQL       run the statements of a file in order\n"
+    "  --param NAME=VALUE                          (repeatable, before or after the others) a value\n"
+    "                                             for a parameter of the statements: a number,\n"
+    "                                             #date#, True/False, Null, or else text; a\n"
+    "                                             parameter declared by PARAMETERS takes its type\n"
     "\n"
     "SQL TEXT may be a SELECT, an action statement, or a table or stored query name.\n"
     "A query prints a header line of column names with their types, then one line per row,\n"
@@ -76,15 +81,39 @@ void PrintRow(const dao::Recordset& rs) {
   Out() << row.join(QLatin1Char('\t')) << '\n';
 }
 
-void RunStatement(dao::Database& db, const QString& sql) {
+using Parameters = std::vector<std::pair<QString, vb::Variant>>;
+
+// A value as the dialect reads a literal: 12 Long, 1.5 Double, #1/2/2024# Date, True/False,
+// Null; anything else is text.
+vb::Variant ParameterValue(const QString& text) {
+  const QString t = text.trimmed();
+  if (t.compare(QLatin1String("Null"), Qt::CaseInsensitive) == 0) return vb::Variant::Null();
+  if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return vb::Variant(true);
+  if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) return vb::Variant(false);
+  if (t.size() > 2 && t.startsWith(QLatin1Char('#')) && t.endsWith(QLatin1Char('#'))) {
+    // month/day/year, as in SQL text
+    const QDate d = QDate::fromString(t.mid(1, t.size() - 2).trimmed(), QStringLiteral("M/d/yyyy"));
+    if (d.isValid()) return vb::Variant(vb::Date{static_cast<double>(QDate(1899, 12, 30).daysTo(d))});
+  }
+  bool ok = false;
+  const qlonglong whole = t.toLongLong(&ok);
+  if (ok && whole >= INT32_MIN && whole <= INT32_MAX) return vb::Variant(static_cast<std::int32_t>(whole));
+  const double number = t.toDouble(&ok);  // a "." whatever the region, as in SQL text
+  if (ok) return vb::Variant(number);
+  return vb::Variant(text);
+}
+
+void RunStatement(dao::Database& db, const QString& sql, const Parameters& parameters) {
+  dao::QueryDef qd = db.CreateQueryDef(QString(), sql);
+  for (const auto& [name, value] : parameters) qd.SetParameterValue(name, value);
   try {
-    db.Execute(sql, dao::dbFailOnError);
-    Out() << db.RecordsAffected() << " row(s) affected\n";
+    qd.Execute(dao::dbFailOnError);
+    Out() << qd.RecordsAffected() << " row(s) affected\n";
     return;
   } catch (const vb::VbError& e) {
     if (e.Number() != dao::kErrCannotExecuteSelect) throw;
   }
-  dao::Recordset rs = db.OpenRecordset(sql, dao::dbOpenSnapshot);
+  dao::Recordset rs = qd.OpenRecordset(dao::dbOpenSnapshot);
   PrintHeader(rs);
   for (; !rs.EOF_(); rs.MoveNext()) PrintRow(rs);
 }
@@ -128,7 +157,21 @@ int Usage() {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  const QStringList args = app.arguments().mid(1);
+  QStringList args;
+  Parameters parameters;
+  {
+    const QStringList all = app.arguments().mid(1);
+    for (int i = 0; i < all.size(); ++i) {
+      if (all[i] != QLatin1String("--param")) {
+        args << all[i];
+        continue;
+      }
+      const int eq = i + 1 < all.size() ? static_cast<int>(all[i + 1].indexOf(QLatin1Char('='))) : -1;
+      if (eq <= 0) return Usage();
+      parameters.emplace_back(all[i + 1].left(eq).trimmed(), ParameterValue(all[i + 1].mid(eq + 1)));
+      ++i;
+    }
+  }
   if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
     Out() << kHelp;
     return 0;
@@ -149,11 +192,11 @@ int main(int argc, char** argv) {
       }
       for (const QString& sql : SplitStatements(QString::fromUtf8(file.readAll()))) {
         ++statement;
-        RunStatement(db, sql);
+        RunStatement(db, sql, parameters);
       }
     } else {
       if (args.size() != 2) return Usage();
-      RunStatement(db, args[1]);
+      RunStatement(db, args[1], parameters);
     }
   } catch (const vb::VbError& e) {
     Out().flush();

@@ -51,6 +51,9 @@ class Connection {
 
   Catalog& Catalogue() { return *catalog_; }
   jet::TranslationCache& Translations() { return translations_; }
+  // Values of named parameters for the statements translated while they are set (a QueryDef's
+  // parameters, for the time it runs).
+  std::vector<std::pair<QString, vb::Variant>> parameterValues;
 
   // Transactions of the workspace: the level the workspace asks for, and the levels this
   // connection has really opened (only when it first writes, so reading never takes a lock).

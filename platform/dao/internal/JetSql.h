@@ -127,6 +127,9 @@ struct TranslateOptions {
   // translation itself must read rows (a crosstab's headings); the caller binds them again to
   // the translated statement.
   std::vector<vb::Variant> parameterValues;
+  // Values of parameters by name: each such parameter becomes its value, converted to its
+  // declared type (a literal of the translated statement), and is no longer a parameter.
+  std::vector<std::pair<QString, vb::Variant>> namedParameterValues;
 };
 
 // Translates one statement. Raises VbError with the old engine's numbers: 3075 syntax error in

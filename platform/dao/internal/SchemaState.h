@@ -40,6 +40,7 @@ struct QueryDefState {
   bool stored = false;
   bool closed = false;
   int recordsAffected = 0;
+  std::vector<std::pair<QString, vb::Variant>> parameters;  // values given to its parameters
 };
 
 // The object a property collection belongs to.

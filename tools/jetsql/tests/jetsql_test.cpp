@@ -78,6 +78,46 @@ struct FailureCase {
   const char* errorStart;
 };
 
+TEST_F(JetSqlTool, ParameterValuesAreTypedByTheDialect) {
+  struct Case {
+    const char* what;
+    QStringList args;
+    int exitCode;
+    const char* out;
+    const char* err;
+  } cases[] = {
+      {"a declared parameter takes its type",
+       {Db(), QStringLiteral("PARAMETERS [Least] Currency; SELECT Description FROM [Secondary Codes] WHERE Budget >= [Least]"),
+        QStringLiteral("--param"), QStringLiteral("Least=1000.5")},
+       0, "Description (Text)\nWages\n", ""},
+      {"an undeclared one is a number when written as one",
+       {QStringLiteral("--param"), QStringLiteral("Code=401002"), Db(),
+        QStringLiteral("SELECT Description FROM [Secondary Codes] WHERE [Secondary Codes ID] = Code")},
+       0, "Description (Text)\nPAYE\n", ""},
+      {"text, quotes and all, is a value and never SQL",
+       {Db(), QStringLiteral("SELECT Count(*) AS N FROM [Secondary Codes] WHERE Description = Who"), QStringLiteral("--param"),
+        QStringLiteral("Who=x' OR 'a'='a")},
+       0, "N (Long)\n0\n", ""},
+      {"an action with a parameter", {Db(), QStringLiteral("UPDATE [Secondary Codes] SET Budget = NewBudget WHERE Budget Is Null"),
+                                      QStringLiteral("--param"), QStringLiteral("NewBudget=12.25")},
+       0, "1 row(s) affected\n", ""},
+      {"a parameter without a value", {Db(), QStringLiteral("SELECT Description FROM [Secondary Codes] WHERE Budget > Least")}, 1, "",
+       "Error 3061: Too few parameters. Expected 1.\n"},
+      {"a value that does not fit the declared type",
+       {Db(), QStringLiteral("PARAMETERS Least Currency; SELECT Description FROM [Secondary Codes] WHERE Budget >= Least"),
+        QStringLiteral("--param"), QStringLiteral("Least=lots")},
+       1, "", "Error 3421: Data type conversion error.\n"},
+      {"--param without a name", {Db(), QStringLiteral("SELECT 1"), QStringLiteral("--param"), QStringLiteral("=1")}, 2, "", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Result r = Run(c.args);
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
+    EXPECT_EQ(r.out.toStdString(), c.out);
+    if (c.err) EXPECT_EQ(r.err.toStdString(), c.err);
+  }
+}
+
 TEST_F(JetSqlTool, FailuresGiveNumberDescriptionAndNonZeroStatus) {
   const FailureCase cases[] = {
       {"missing file", {QStringLiteral("nowhere.mdb"), QStringLiteral("SELECT 1")}, 1,
