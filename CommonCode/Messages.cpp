@@ -2,6 +2,7 @@
 
 #include "CommonCode/krAppGlobals.h"
 #include "CommonCode/krFunctions.h"
+#include "platform/forms/Runtime.h"
 #include "platform/suite/Components.h"
 
 #include <QCoreApplication>
@@ -105,6 +106,19 @@ void ReportError(const vb::VbError& error, const QString& procedure, const QStri
 }
 
 void SetReportCodeFromCaller(bool value) { reportCodeFromCaller = value; }
+
+void ShowErrorMessage(std::int32_t number, const QString& description) {
+  MsgBoxStub(description, vbOKOnly, GetFirmName(), QStringLiteral("An Error has Occurred"),
+             QStringLiteral("Error %1").arg(number), kMsgStyleInformation, false);
+}
+
+void StartProgram(const QString& programName) {
+  if (!programName.isEmpty()) QCoreApplication::setApplicationName(programName);
+  forms::SetUnhandledErrorHandler([](const vb::VbError& error, const QString& event) {
+    ReportError(error, event);
+    ShowErrorMessage(error.Number(), error.Description());
+  });
+}
 
 void ShowInvalidExecution(const QString& programName) {
   const QString firm = GetFirmName();

@@ -58,5 +58,15 @@ void ReportError(const vb::VbError& error, const QString& procedure, const QStri
 // The wage book passes 3 with every report; the address book passes each caller's code instead.
 void SetReportCodeFromCaller(bool value);
 
+// The standard message for an error that reached the program: the description as the prompt,
+// heading "An Error has Occurred", detail "Error <number>", style 6, OK.
+void ShowErrorMessage(std::int32_t number, const QString& description);
+
+// What every program calls first, once its application object exists: the program's name (the
+// one its error reports carry; empty keeps the application's own) and the one error path for
+// event handlers: an error that escapes a window's event is reported (ReportError with the
+// event's name as the procedure) and shown with ShowErrorMessage, and the program goes on.
+void StartProgram(const QString& programName);
+
 // The notice for a program started without its command line.
 void ShowInvalidExecution(const QString& programName);

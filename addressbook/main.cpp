@@ -6,7 +6,7 @@
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("KRAddressBook"));
+  StartProgram(QStringLiteral("KRAddressBook"));
   // The address book's error reports carry each caller's code.
   SetReportCodeFromCaller(true);
   return addressbook::Main(QApplication::arguments().mid(1));

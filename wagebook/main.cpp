@@ -144,5 +144,6 @@ int Main(QApplication& app) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  StartProgram(QString());
   return wagebook::Main(app);
 }

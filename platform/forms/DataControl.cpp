@@ -257,12 +257,12 @@ void DataControl::UserAction(const std::function<void()>& action) {
     int response = 1;
     try {
       emit Error(e.Number(), response);
-    } catch (const std::exception& inner) {
-      qWarning("%s Error: %s", qPrintable(objectName()), inner.what());
+    } catch (...) {
+      HandleEscapedError("Error");
     }
     if (response != 0) ShowMessage(e.Description());
-  } catch (const std::exception& e) {
-    qWarning("%s: %s", qPrintable(objectName()), e.what());
+  } catch (...) {
+    HandleEscapedError("Reposition");
   }
 }
 

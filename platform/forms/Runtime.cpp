@@ -16,6 +16,63 @@
 
 namespace forms {
 
+namespace {
+
+// The runtime's "Internal error": what an exception that is not one of its errors is reported as.
+constexpr int kErrInternal = 51;
+
+UnhandledErrorHandler& CurrentErrorHandler() {
+  static UnhandledErrorHandler handler;
+  return handler;
+}
+
+void WarnOf(const vb::VbError& e, const QString& event) {
+  qWarning("%s: error %d %s", qPrintable(event), e.Number(), qPrintable(e.Description()));
+}
+
+// The exception being handled as the runtime's error object.
+vb::VbError CurrentError() {
+  try {
+    throw;
+  } catch (const vb::VbError& e) {
+    return e;
+  } catch (const std::bad_alloc&) {
+    return vb::VbError(vb::kErrOutOfMemory, vb::ErrorDescription(vb::kErrOutOfMemory));
+  } catch (const std::exception& e) {
+    return vb::VbError(kErrInternal, QString::fromLocal8Bit(e.what()));
+  } catch (...) {
+    return vb::VbError(kErrInternal, vb::ErrorDescription(kErrInternal));
+  }
+}
+
+}  // namespace
+
+UnhandledErrorHandler SetUnhandledErrorHandler(UnhandledErrorHandler handler) {
+  UnhandledErrorHandler previous = std::move(CurrentErrorHandler());
+  CurrentErrorHandler() = std::move(handler);
+  return previous;
+}
+
+void HandleEscapedError(const char* event) noexcept {
+  try {
+    const vb::VbError error = CurrentError();
+    const QString name = QString::fromUtf8(event);
+    // A copy: the handler may replace itself while it runs.
+    const UnhandledErrorHandler handler = CurrentErrorHandler();
+    try {
+      if (handler) {
+        handler(error, name);
+      } else {
+        WarnOf(error, name);
+      }
+    } catch (...) {
+      // The report itself failed: the error is not lost from sight.
+      WarnOf(error, name);
+    }
+  } catch (...) {
+  }
+}
+
 namespace detail {
 
 namespace {
@@ -48,12 +105,8 @@ Engine::Engine(QObject* parent) : QObject(parent) {
 void Engine::Guard(const char* what, const std::function<void()>& handler) {
   try {
     handler();
-  } catch (const vb::VbError& e) {
-    qWarning("%s: error %d %s", what, e.Number(), qPrintable(e.Description()));
-  } catch (const std::exception& e) {
-    qWarning("%s: %s", what, e.what());
   } catch (...) {
-    qWarning("%s: unknown error", what);
+    HandleEscapedError(what);
   }
 }
 
@@ -286,8 +339,8 @@ bool UnloadAllForms() {
     if (!f || !f->Loaded()) continue;
     try {
       if (!f->Unload(vbFormCode)) all = false;
-    } catch (const std::exception& e) {
-      qWarning("Unload %s: %s", qPrintable(f ? f->objectName() : QString()), e.what());
+    } catch (...) {
+      HandleEscapedError("Form_Unload");
       all = false;
     }
   }

@@ -10,8 +10,11 @@
 //     then the form's KeyPress (with KeyPreview) and the control's KeyPress (0 swallows the
 //     character, another code replaces it).
 #include <QList>
+#include <QString>
 
 #include <functional>
+
+#include "platform/vb/VbError.h"
 
 namespace forms {
 
@@ -67,6 +70,17 @@ QList<Form*> Forms();
 bool UnloadAllForms();
 // The form of the program that was active last (also while another application is in front).
 Form* ActiveForm();
+
+// What happens to an error that escapes an event handler of the program (one no handler of its
+// own caught): the error, and the event it escaped ("Click", "Form_Load" ...). An error is never
+// passed into Qt's event loop; the program goes on. The programs' start-up (CommonCode's
+// StartProgram) installs a handler that reports it as the old programs' handlers did; until then
+// it is written to the diagnostic output. Other exceptions arrive as error 51 (bad_alloc as 7)
+// with their text. Returns the handler that was in force; an empty function restores the default.
+using UnhandledErrorHandler = std::function<void(const vb::VbError& error, const QString& event)>;
+UnhandledErrorHandler SetUnhandledErrorHandler(UnhandledErrorHandler handler);
+// Hands the exception being handled to that handler; call it inside a catch block. Never throws.
+void HandleEscapedError(const char* event) noexcept;
 
 // Installs the focus and key handling. Forms and controls do it on their creation.
 void InstallRuntime();

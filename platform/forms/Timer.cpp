@@ -1,6 +1,7 @@
 #include "platform/forms/Timer.h"
 
 #include "platform/forms/Control.h"
+#include "platform/forms/Runtime.h"
 #include "platform/vb/VbError.h"
 
 #include <QScopedValueRollback>
@@ -38,9 +39,9 @@ void TimerControl::Tick() {
   const QScopedValueRollback<bool> running(inHandler_, true);
   try {
     emit Timer();
-  } catch (const std::exception& e) {
+  } catch (...) {
     // An event handler reports its own errors; one that escapes must not unwind through Qt.
-    qWarning("Timer %s: %s", qPrintable(objectName()), e.what());
+    HandleEscapedError("Timer");
   }
 }
 

@@ -31,8 +31,8 @@ constexpr int kButtonWidthPixels = 16;
 void Guard(const char* what, const std::function<void()>& step) {
   try {
     step();
-  } catch (const std::exception& e) {
-    qWarning("grid %s: %s", what, e.what());
+  } catch (...) {
+    forms::HandleEscapedError(what);
   }
 }
 
