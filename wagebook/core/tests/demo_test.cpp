@@ -9,6 +9,8 @@
 #include "platform/forms/DataControl.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Lists.h"
+#include "platform/forms/Runtime.h"
+#include "platform/suite/testing/ScopedComponents.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/DateTime.h"
 #include "platform/vb/VbError.h"
@@ -120,6 +122,52 @@ TEST_F(DemoTest, SetUpWageWindowRunsItsStepsInOrder) {
   EXPECT_TRUE(c.datEmployee->HasRecordset());
   EXPECT_FALSE(c.vseWageDisplay->isHidden());
   EXPECT_EQ(session.CurrentDetailKind, 0);
+}
+
+TEST_F(DemoTest, StartSessionShowsOneMainWindowWithTheCommandTextKept) {
+  CloseWageDatabase(session);
+  WageSession started;
+  int made = 0;
+  started.CreateMainWindow = [&made](WageSession&) -> forms::Form* {
+    ++made;
+    auto* form = new forms::Form();
+    form->SetDeleteOnUnload(true);
+    return form;
+  };
+  const auto quit = forms::SetQuitAction([] {});
+  StartSession(started, QStringLiteral("  any text,  at all "));
+  ASSERT_FALSE(started.MainWindow.isNull());
+  EXPECT_TRUE(started.MainWindow->isVisible());
+  EXPECT_EQ(started.CommandText, "  any text,  at all ");
+  EXPECT_FALSE(started.WageDB.IsNothing());
+  EXPECT_EQ(started.EmpCount(), 5);
+  StartSession(started, QStringLiteral("again"));  // there is only ever one main window
+  EXPECT_EQ(made, 1);
+  CloseSession(started);
+  EXPECT_TRUE(started.MainWindow.isNull());
+  EXPECT_TRUE(started.WageDB.IsNothing());
+  forms::SetQuitAction(quit);
+}
+
+TEST_F(DemoTest, StartSessionWithoutListedEmployeesClosesTheDatabaseAndShowsNoWindow) {
+  CloseWageDatabase(session);
+  test::Exec(test::FarmPath(temp), "UPDATE Addresses SET WageFlag = False");
+  qputenv("KORIMO_PROGRAM_PATH", temp.Path("nowhere").toUtf8());  // no address book to start
+  suite::ScopedComponents components;
+  components.messageBox.Answer(suite::kAnswerOk);
+  WageSession started;
+  started.CreateMainWindow = [](WageSession&) -> forms::Form* {
+    ADD_FAILURE() << "a main window was made";
+    return nullptr;
+  };
+  StartSession(started, QStringLiteral("demo"));
+  qunsetenv("KORIMO_PROGRAM_PATH");
+  EXPECT_TRUE(started.MainWindow.isNull());
+  EXPECT_TRUE(started.WageDB.IsNothing());
+  ASSERT_EQ(components.messageBox.Calls().size(), 1u);
+  EXPECT_EQ(components.messageBox.Calls()[0].heading, "No Employees Found");
+  EXPECT_EQ(components.messageBox.Calls()[0].style, 6);
+  EXPECT_EQ(forms::Screen::MousePointer(), forms::vbDefault);
 }
 
 }  // namespace
