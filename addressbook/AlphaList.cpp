@@ -269,11 +269,24 @@ void AlphaList::focusInEvent(QFocusEvent* event) {
   ControlT<QWidget>::focusInEvent(event);
   focusRect_ = Rect{0, 0, width(), height()};
   if (showFocus_ && !image_.isNull()) {
-    QPainter painter(&image_);
-    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-    painter.setPen(QPen(Qt::white, 1, Qt::DotLine));
-    painter.drawRect(focusRect_.left, focusRect_.top, focusRect_.right - focusRect_.left - 1,
-                     focusRect_.bottom - focusRect_.top - 1);
+    // The dotted focus rectangle, drawn by inverting every other pixel of its outline.
+    QImage image = image_.toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect outline(QPoint(focusRect_.left, focusRect_.top), QPoint(focusRect_.right - 1, focusRect_.bottom - 1));
+    const QRect inside = outline.intersected(image.rect());
+    auto invert = [&image](int x, int y) {
+      if ((x + y) % 2 == 0) image.setPixel(x, y, image.pixel(x, y) ^ 0x00FFFFFFu);
+    };
+    for (int x = inside.left(); x <= inside.right(); ++x) {
+      invert(x, outline.top());
+      if (outline.bottom() != outline.top()) invert(x, outline.bottom());
+    }
+    for (int y = inside.top() + 1; y < inside.bottom(); ++y) {
+      invert(outline.left(), y);
+      if (outline.right() != outline.left()) invert(outline.right(), y);
+    }
+    const qreal ratio = image_.devicePixelRatio();
+    image_ = QPixmap::fromImage(image);
+    image_.setDevicePixelRatio(ratio);
     update();
   }
 }

@@ -212,6 +212,20 @@ TEST_F(AlphaListTest, OtherOrientationDrawsNothingAndHasNoSize) {
   EXPECT_EQ(strip->SelectedLetter(), "*");
 }
 
+TEST_F(AlphaListTest, FocusRectangleOnlyWhenAskedAndGoneWithTheFocus) {
+  const QImage plain = strip->Image().toImage();
+  QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+  QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+  QCoreApplication::sendEvent(strip, &in);
+  EXPECT_EQ(strip->Image().toImage(), plain);
+  QCoreApplication::sendEvent(strip, &out);
+  strip->SetShowFocus(true);
+  QCoreApplication::sendEvent(strip, &in);
+  EXPECT_NE(strip->Image().toImage().pixel(0, 0), plain.pixel(0, 0));
+  QCoreApplication::sendEvent(strip, &out);
+  EXPECT_EQ(strip->Image().toImage(), plain);
+}
+
 TEST_F(AlphaListTest, ResizeKeepsTheCellTableSize) {
   strip->resize(100, 100);
   EXPECT_EQ(strip->size(), QSize(490, 22));

@@ -5,6 +5,8 @@
 #include "addressbook/tests/fixture.h"
 #include "platform/vb/Conversions.h"
 
+#include <QCoreApplication>
+
 namespace addressbook::test {
 namespace {
 
@@ -61,6 +63,12 @@ TEST_F(GlobalsTest, MissingModulesDatabaseOrNullCommandLineIsReportedOnce) {
   EXPECT_EQ(GetHelpFileName(), "KRPastora.chm");
   ASSERT_EQ(components.errorLog.Reports().size(), 2u);
   EXPECT_EQ(components.errorLog.Reports()[1].number, 94);
+}
+
+TEST_F(GlobalsTest, HelpProgramFolderIsTheConfiguredOneElseTheProgramsOwn) {
+  EXPECT_EQ(GetHelpProgramFolder(), QCoreApplication::applicationDirPath());
+  WriteIni("[KORIMO]\r\nProgramDirectory=" + temp.Path("prog").toUtf8() + "\r\n");
+  EXPECT_EQ(GetHelpProgramFolder(), temp.Path("prog"));
 }
 
 TEST_F(GlobalsTest, ModulesDatabaseFallsBackToTheCommonFolder) {

@@ -4,6 +4,7 @@
 #include "addressbook/tests/window_support.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/CommonControls.h"
+#include "platform/forms/Runtime.h"
 
 #include "CommonCode/krFunctions.h"
 
@@ -220,6 +221,36 @@ TEST_F(NameListTest, StripEventsApplyTheChosenLetter) {
   window.AlphaListFilter_KeyUp();
   EXPECT_EQ(window.AddressFilter(), "*");
   EXPECT_EQ(window.Listed().size(), 6);
+}
+
+TEST_F(NameListTest, AddressModeActivationListsEveryNameWithTheStrip) {
+  window.Show();
+  forms::DoEvents();
+  EXPECT_EQ(window.AddressFilter(), "*");
+  EXPECT_EQ(window.Listed().size(), 6);
+  EXPECT_EQ(window.Caption(), "Address Book");
+  EXPECT_EQ(window.Control<forms::IndexTab>("Tab1")->Caption(), "Addresses|Notes");
+  EXPECT_TRUE(window.Control<AlphaList>("AlphaListFilter")->isVisible());
+  EXPECT_FALSE(window.Control<forms::CheckBox>("chk_employee")->isVisible());
+  EXPECT_FALSE(window.LoadError());
+  window.Unload();
+}
+
+TEST_F(NameListTest, EmployeesModeActivationTicksTheBoxFromTheSetting) {
+  Book().BookMode = 1;
+  Book().Title = "Employees";
+  Book().BookAddressID = 7;
+  WriteIni("[WAGE]\r\nAllEmployees=N\r\n");
+  Employees({"3, Null", "7, Null"});
+  window.Show();
+  forms::DoEvents();
+  EXPECT_EQ(window.Control<forms::CheckBox>("chk_employee")->Value(), forms::vbChecked);
+  EXPECT_EQ(window.Listed(), (QStringList{"Acme", "Kahu Station"}));
+  EXPECT_EQ(window.Names()->Text(), "Kahu Station");
+  EXPECT_EQ(window.Caption(), "Employees");
+  EXPECT_EQ(window.Control<forms::IndexTab>("Tab1")->Caption(), "Addresses|Pay Information|Notes");
+  EXPECT_FALSE(window.Control<AlphaList>("AlphaListFilter")->isVisible());
+  window.Unload();
 }
 
 TEST_F(NameListTest, ClearAddressFieldsAndShowEditPays) {
