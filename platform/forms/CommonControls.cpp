@@ -60,23 +60,23 @@ void IndexTab::SetCaption(const QString& captions) {
 }
 
 QString IndexTab::TabCaption(int tab) const {
-  if (tab < 0 || tab >= NumTabs()) vb::Raise(381);
+  if (tab < 0 || tab >= NumTabs()) vb::Raise(vb::kErrInvalidPropertyArrayIndex);
   return captions_[tab];
 }
 
 void IndexTab::SetTabCaption(int tab, const QString& caption) {
-  if (tab < 0 || tab >= NumTabs()) vb::Raise(381);
+  if (tab < 0 || tab >= NumTabs()) vb::Raise(vb::kErrInvalidPropertyArrayIndex);
   captions_[tab] = caption;
   bar_->setTabText(tab, caption);
 }
 
 void IndexTab::SetCurrTab(int tab) {
-  if (tab < 0 || tab >= NumTabs()) vb::Raise(380);
+  if (tab < 0 || tab >= NumTabs()) vb::Raise(vb::kErrInvalidPropertyValue);
   RequestSwitch(tab);
 }
 
 QWidget* IndexTab::Page(int tab) const {
-  if (tab < 0 || tab >= pages_->count()) vb::Raise(381);
+  if (tab < 0 || tab >= pages_->count()) vb::Raise(vb::kErrInvalidPropertyArrayIndex);
   return pages_->widget(tab);
 }
 
@@ -135,7 +135,7 @@ vb::Date MonthCalendar::Value() const { return vb::FromQDate(selectedDate()); }
 
 void MonthCalendar::SetValue(vb::Date value) {
   const QDate date = vb::ToQDate(value);
-  if (!date.isValid() || date < minimumDate() || date > maximumDate()) vb::Raise(380);
+  if (!date.isValid() || date < minimumDate() || date > maximumDate()) vb::Raise(vb::kErrInvalidPropertyValue);
   const QSignalBlocker block(this);
   setSelectedDate(date);
 }
@@ -213,21 +213,21 @@ ProgressBar::ProgressBar(QWidget* parent, const QString& name, int index) : Cont
 }
 
 void ProgressBar::SetMin(double value) {
-  if (value >= max_) vb::Raise(380);
+  if (value >= max_) vb::Raise(vb::kErrInvalidPropertyValue);
   min_ = value;
   value_ = std::max(value_, min_);
   Redraw();
 }
 
 void ProgressBar::SetMax(double value) {
-  if (value <= min_) vb::Raise(380);
+  if (value <= min_) vb::Raise(vb::kErrInvalidPropertyValue);
   max_ = value;
   value_ = std::min(value_, max_);
   Redraw();
 }
 
 void ProgressBar::SetValue(double value) {
-  if (value < min_ || value > max_) vb::Raise(380);
+  if (value < min_ || value > max_) vb::Raise(vb::kErrInvalidPropertyValue);
   value_ = value;
   Redraw();
 }

@@ -62,7 +62,7 @@ void TextBox::SetText(const QString& text) {
 }
 
 void TextBox::SetMaxLength(int value) {
-  if (value < 0) vb::Raise(380);
+  if (value < 0) vb::Raise(vb::kErrInvalidPropertyValue);
   maxLength_ = value;
   setMaxLength(value == 0 ? 32767 : value);
 }
@@ -70,7 +70,7 @@ void TextBox::SetMaxLength(int value) {
 int TextBox::SelStart() const { return hasSelectedText() ? selectionStart() : cursorPosition(); }
 
 void TextBox::SetSelStart(int start) {
-  if (start < 0) vb::Raise(380);
+  if (start < 0) vb::Raise(vb::kErrInvalidPropertyValue);
   deselect();
   setCursorPosition(std::min<int>(start, static_cast<int>(text().size())));
 }
@@ -78,7 +78,7 @@ void TextBox::SetSelStart(int start) {
 int TextBox::SelLength() const { return hasSelectedText() ? static_cast<int>(selectedText().size()) : 0; }
 
 void TextBox::SetSelLength(int length) {
-  if (length < 0) vb::Raise(380);
+  if (length < 0) vb::Raise(vb::kErrInvalidPropertyValue);
   const int start = SelStart();
   const int available = static_cast<int>(text().size()) - start;
   setSelection(start, std::min(length, available));
@@ -127,7 +127,7 @@ void MemoBox::SetText(const QString& text) {
 }
 
 void MemoBox::SetMaxLength(int value) {
-  if (value < 0) vb::Raise(380);
+  if (value < 0) vb::Raise(vb::kErrInvalidPropertyValue);
   maxLength_ = value;
 }
 
@@ -258,7 +258,7 @@ int CheckBox::Value() const {
 }
 
 void CheckBox::SetValue(int value) {
-  if (value < vbUnchecked || value > vbGrayed) vb::Raise(380);
+  if (value < vbUnchecked || value > vbGrayed) vb::Raise(vb::kErrInvalidPropertyValue);
   if (value == Value()) return;
   {
     const QSignalBlocker block(this);
@@ -322,7 +322,7 @@ void PictureBox::LoadPicture(const QString& path) {
     return;
   }
   QPixmap loaded;
-  if (!loaded.load(path)) vb::Raise(481, QStringLiteral("Invalid picture"));
+  if (!loaded.load(path)) vb::Raise(vb::kErrInvalidPicture, QStringLiteral("Invalid picture"));
   picture_ = loaded;
   setPixmap(picture_);
 }

@@ -45,7 +45,8 @@ void Form::Load() {
 }
 
 void Form::Show(int modal, QWidget* owner) {
-  if (modal != vbModeless && isVisible()) vb::Raise(400, QStringLiteral("Form already displayed; can't show modally"));
+  if (modal != vbModeless && isVisible())
+    vb::Raise(vb::kErrFormAlreadyShown, QStringLiteral("Form already displayed; can't show modally"));
   Load();
   if (!loaded_) return;  // Form_Load unloaded it
   if (owner != nullptr) {
@@ -149,9 +150,10 @@ QObject* Form::FindObject(const QString& name, int index) const {
 
 void Form::RaiseMissing(const QString& name, int index) {
   if (index >= 0) {
-    vb::Raise(340, QStringLiteral("Control array element '%1' doesn't exist").arg(index), name);
+    vb::Raise(vb::kErrControlArrayElementMissing, QStringLiteral("Control array element '%1' doesn't exist").arg(index),
+              name);
   }
-  vb::Raise(730, QStringLiteral("Control '%1' not found").arg(name), name);
+  vb::Raise(vb::kErrControlNotFound, QStringLiteral("Control '%1' not found").arg(name), name);
 }
 
 QList<int> Form::ArrayIndexes(const QString& name) const {

@@ -52,17 +52,17 @@ QString ListEntries::Text(int index) const {
 }
 
 void ListEntries::SetText(int index, const QString& text) {
-  CheckIndex(index, 381);
+  CheckIndex(index, vb::kErrInvalidPropertyArrayIndex);
   model_->setData(model_->index(index, 0), text, Qt::DisplayRole);
 }
 
 std::int32_t ListEntries::Data(int index) const {
-  CheckIndex(index, 381);
+  CheckIndex(index, vb::kErrInvalidPropertyArrayIndex);
   return model_->data(model_->index(index, 0), kDataRole).toInt();
 }
 
 void ListEntries::SetData(int index, std::int32_t value) {
-  CheckIndex(index, 381);
+  CheckIndex(index, vb::kErrInvalidPropertyArrayIndex);
   model_->setData(model_->index(index, 0), value, kDataRole);
 }
 
@@ -145,7 +145,7 @@ int ComboBox::ListIndex() const {
 }
 
 void ComboBox::SetListIndex(int index) {
-  if (index < -1 || index >= count()) vb::Raise(380);
+  if (index < -1 || index >= count()) vb::Raise(vb::kErrInvalidPropertyValue);
   if (index == ListIndex()) return;
   SetCurrentQuietly(index);
   emit Click();
@@ -154,7 +154,7 @@ void ComboBox::SetListIndex(int index) {
 void ComboBox::SetText(const QString& text) {
   if (!isEditable()) {
     const int found = Entries().FindText(text);
-    if (found < 0) vb::Raise(383, QStringLiteral("'Text' property is read-only"));
+    if (found < 0) vb::Raise(vb::kErrPropertyReadOnly, QStringLiteral("'Text' property is read-only"));
     SetListIndex(found);
     return;
   }
@@ -215,7 +215,7 @@ void ListBox::Clear() {
 }
 
 void ListBox::SetListIndex(int index) {
-  if (index < -1 || index >= count()) vb::Raise(380);
+  if (index < -1 || index >= count()) vb::Raise(vb::kErrInvalidPropertyValue);
   if (index == currentRow()) return;
   {
     const QScopedValueRollback<bool> quiet(quiet_, true);
@@ -241,12 +241,12 @@ void ListBox::SetMultiSelect(int mode) {
 }
 
 bool ListBox::Selected(int index) const {
-  if (index < 0 || index >= count()) vb::Raise(381);
+  if (index < 0 || index >= count()) vb::Raise(vb::kErrInvalidPropertyArrayIndex);
   return item(index)->isSelected();
 }
 
 void ListBox::SetSelected(int index, bool value) {
-  if (index < 0 || index >= count()) vb::Raise(381);
+  if (index < 0 || index >= count()) vb::Raise(vb::kErrInvalidPropertyArrayIndex);
   item(index)->setSelected(value);
 }
 

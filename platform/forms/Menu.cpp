@@ -73,7 +73,7 @@ void Menu::UpdateMenuBar() {
 
 Menu* Menu::LoadElement(int index) {
   if (form_->Find<Menu>(objectName(), index) != nullptr) {
-    vb::Raise(360, QStringLiteral("Object already loaded"), objectName());
+    vb::Raise(vb::kErrObjectAlreadyLoaded, QStringLiteral("Object already loaded"), objectName());
   }
   Menu* last = this;
   for (int i : form_->ArrayIndexes(objectName())) {

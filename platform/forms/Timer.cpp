@@ -15,7 +15,7 @@ TimerControl::TimerControl(QObject* parent, const QString& name, int index) : QO
 }
 
 void TimerControl::SetInterval(int milliseconds) {
-  if (milliseconds < 0) vb::Raise(380);
+  if (milliseconds < 0) vb::Raise(vb::kErrInvalidPropertyValue);
   interval_ = milliseconds;
   Restart();
 }

@@ -1122,7 +1122,7 @@ void TDBGrid::ColumnLookChanged(int col) {
 }
 
 void TDBGrid::SetMarqueeStyle(int style) {
-  if (style < dbgDottedCellBorder || style > dbgFloatingEditor) vb::Raise(380);
+  if (style < dbgDottedCellBorder || style > dbgFloatingEditor) vb::Raise(vb::kErrInvalidPropertyValue);
   marqueeStyle_ = style;
   switch (style) {
     case dbgHighlightRow:
@@ -1133,7 +1133,7 @@ void TDBGrid::SetMarqueeStyle(int style) {
 }
 
 void TDBGrid::SetHeadLines(int lines) {
-  if (lines < 0) vb::Raise(380);
+  if (lines < 0) vb::Raise(vb::kErrInvalidPropertyValue);
   headLines_ = lines;
   horizontalHeader()->setVisible(lines > 0);
   if (lines > 0) horizontalHeader()->setFixedHeight(lines * fontMetrics().height() + 8);
@@ -1142,7 +1142,7 @@ void TDBGrid::SetHeadLines(int lines) {
 double TDBGrid::RowHeight() const { return forms::PixelsToTwips(verticalHeader()->defaultSectionSize()); }
 
 void TDBGrid::SetRowHeight(double twips) {
-  if (twips <= 0) vb::Raise(380);
+  if (twips <= 0) vb::Raise(vb::kErrInvalidPropertyValue);
   verticalHeader()->setMinimumSectionSize(1);
   verticalHeader()->setDefaultSectionSize(std::max(1, forms::TwipsToPixels(twips)));
 }

@@ -228,11 +228,11 @@ struct LikeMatcher {
       if (i + 2 < p.size() && p[i + 1] == QLatin1Char('-') && p[i + 2] != QLatin1Char(']')) {
         hi = p[i + 2];
         i += 2;
-        if (Fold(hi) < Fold(lo)) Raise(93);
+        if (Fold(hi) < Fold(lo)) Raise(kErrInvalidPatternString);
       }
       if (Fold(c) >= Fold(lo) && Fold(c) <= Fold(hi)) hit = true;
     }
-    if (i >= p.size()) Raise(93);
+    if (i >= p.size()) Raise(kErrInvalidPatternString);
     next = i + 1;
     return hit != negate;
   }

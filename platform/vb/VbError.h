@@ -30,7 +30,8 @@ QString ErrorDescription(int number);
 // Raises the error with its usual description unless one is given.
 [[noreturn]] void Raise(int number, const QString& description = QString(), const QString& source = QString());
 
-// Standard runtime error numbers the programs test.
+// Standard runtime error numbers: the ones the programs test and the ones the platform raises.
+// Raise them by name, never as a bare number.
 enum ErrorNumber : int {
   kErrInvalidProcedureCall = 5,
   kErrOverflow = 6,
@@ -46,8 +47,17 @@ enum ErrorNumber : int {
   kErrPathFileAccess = 75,
   kErrPathNotFound = 76,
   kErrObjectVariableNotSet = 91,
+  kErrInvalidPatternString = 93,
   kErrInvalidUseOfNull = 94,
+  kErrControlArrayElementMissing = 340,
+  kErrObjectAlreadyLoaded = 360,
+  kErrInvalidPropertyValue = 380,
+  kErrInvalidPropertyArrayIndex = 381,
+  kErrPropertyReadOnly = 383,
+  kErrFormAlreadyShown = 400,
   kErrObjectRequired = 424,
+  kErrInvalidPicture = 481,
+  kErrControlNotFound = 730,
 };
 
 }  // namespace vb
