@@ -27,21 +27,16 @@ std::shared_ptr<const Translation> TranslationCache::Get(const QString& jetSql, 
   key += options.unknownNamesAreParameters ? u'P' : u'-';
   key += u'|';
   key += jetSql;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto it = entries_.constFind(key);
-    if (it != entries_.constEnd()) return it.value();
-  }
+  auto it = entries_.constFind(key);
+  if (it != entries_.constEnd()) return it.value();
   auto tr = std::make_shared<const Translation>(Translate(jetSql, catalog, options));
   if (tr->crosstab) return tr;  // its columns follow the data
-  std::lock_guard<std::mutex> lock(mutex_);
   if (entries_.size() >= capacity_) entries_.clear();
   entries_.insert(key, tr);
   return tr;
 }
 
 void TranslationCache::Clear() {
-  std::lock_guard<std::mutex> lock(mutex_);
   entries_.clear();
 }
 

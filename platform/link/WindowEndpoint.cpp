@@ -7,7 +7,6 @@
 #include <QLocalSocket>
 #include <QTimer>
 
-#include <atomic>
 #include <map>
 
 namespace krlink {
@@ -25,7 +24,7 @@ std::map<WindowHandle, WindowEndpoint*>& Registry() {
 }
 
 std::uint32_t NextSerial() {
-  static std::atomic<std::uint32_t> serial{0};
+  static std::uint32_t serial = 0;
   return ++serial;
 }
 

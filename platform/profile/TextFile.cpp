@@ -13,7 +13,6 @@
 #include <cerrno>
 #include <ctime>
 #include <map>
-#include <mutex>
 
 namespace profile {
 namespace {
@@ -64,7 +63,6 @@ struct CacheEntry {
   std::shared_ptr<const TextDocument> document;
 };
 
-std::mutex gCacheMutex;
 std::map<QString, CacheEntry> gCache;
 constexpr std::size_t kCacheLimit = 32;
 
@@ -205,15 +203,11 @@ TextDocument ReadTextFileFresh(const QString& nativePath) {
 namespace {
 
 std::shared_ptr<const TextDocument> ReadCached(const QString& nativePath, const struct stat& st) {
-  {
-    std::lock_guard<std::mutex> lock(gCacheMutex);
-    auto it = gCache.find(nativePath);
-    if (it != gCache.end() && it->second.key == KeyOf(st) && Settled(it->second)) return it->second.document;
-  }
+  auto it = gCache.find(nativePath);
+  if (it != gCache.end() && it->second.key == KeyOf(st) && Settled(it->second)) return it->second.document;
   CacheEntry entry;
   const QByteArray bytes = ReadBytes(nativePath, &entry.key, &entry.readAt);
   entry.document = std::make_shared<const TextDocument>(ParseText(bytes));
-  std::lock_guard<std::mutex> lock(gCacheMutex);
   if (gCache.size() >= kCacheLimit && !gCache.count(nativePath)) gCache.clear();
   gCache[nativePath] = entry;
   return entry.document;

@@ -1,7 +1,6 @@
 #include "platform/suite/DialogScript.h"
 
 #include <QFile>
-#include <QMutexLocker>
 
 namespace suite {
 
@@ -34,7 +33,6 @@ DialogScript::DialogScript(const QString& scriptPath, QString transcriptPath)
 }
 
 int DialogScript::Remaining() const {
-  QMutexLocker lock(&mutex_);
   return static_cast<int>(answers_.size() - next_);
 }
 
@@ -51,7 +49,6 @@ void DialogScript::Write(const QString& call, const QString& answer, const QStri
 }
 
 int DialogScript::AnswerMessageBox(const MessageBoxCall& call) {
-  QMutexLocker lock(&mutex_);
   int answer = DismissAnswer(call.buttons);
   QString origin = QStringLiteral("unscripted");
   if (const std::optional<QString> line = Next()) {
@@ -68,7 +65,6 @@ int DialogScript::AnswerMessageBox(const MessageBoxCall& call) {
 }
 
 QString DialogScript::AnswerInputBox(const InputBoxCall& call) {
-  QMutexLocker lock(&mutex_);
   QString answer;
   QString origin = QStringLiteral("unscripted");
   if (const std::optional<QString> line = Next()) {
@@ -84,14 +80,12 @@ QString DialogScript::AnswerInputBox(const InputBoxCall& call) {
 }
 
 std::shared_ptr<DialogScript> DialogScript::FromEnvironment() {
-  static QMutex mutex;
   static std::shared_ptr<DialogScript> current;
   static QString currentKey;
   const QString script = qEnvironmentVariable("KORIMO_DIALOG_SCRIPT");
   if (script.isEmpty()) return nullptr;
   const QString transcript = qEnvironmentVariable("KORIMO_DIALOG_TRANSCRIPT");
   const QString key = script + QLatin1Char('\n') + transcript;
-  QMutexLocker lock(&mutex);
   if (!current || key != currentKey) {
     current = std::make_shared<DialogScript>(script, transcript);
     currentKey = key;

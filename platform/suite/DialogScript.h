@@ -21,7 +21,6 @@
 #include "platform/suite/Calls.h"
 #include "platform/suite/Components.h"
 
-#include <QMutex>
 
 #include <memory>
 #include <optional>
@@ -48,7 +47,6 @@ class DialogScript {
   std::optional<QString> Next();
   void Write(const QString& call, const QString& answer, const QString& origin);
 
-  mutable QMutex mutex_;
   QStringList answers_;
   qsizetype next_ = 0;
   QString transcriptPath_;

@@ -7,8 +7,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMutex>
-#include <QMutexLocker>
 
 namespace suite {
 
@@ -19,10 +17,6 @@ namespace {
 
 FactorySlot<MenuProviderFactory> factorySlot;
 
-QMutex& SettingsMutex() {
-  static QMutex mutex;
-  return mutex;
-}
 QString& MenuFileSetting() {
   static QString path;
   return path;
@@ -211,11 +205,7 @@ const MenuData& BuiltinMenuData() {
 }
 
 MenuData CurrentMenuData() {
-  QString path;
-  {
-    QMutexLocker lock(&SettingsMutex());
-    path = MenuFileSetting();
-  }
+  QString path = MenuFileSetting();
   if (path.isEmpty()) path = qEnvironmentVariable("KORIMO_MENU_FILE");
   if (path.isEmpty()) return BuiltinMenuData();
   QFile file(path);
@@ -233,20 +223,15 @@ MenuData CurrentMenuData() {
 }
 
 void SetMenuFile(const QString& path) {
-  QMutexLocker lock(&SettingsMutex());
   MenuFileSetting() = path;
 }
 
 void SetLaunchOption(int option) {
-  QMutexLocker lock(&SettingsMutex());
   LaunchOptionSetting() = option;
 }
 
 std::unique_ptr<MenuProviderComponent> MakeMenuProvider(const MenuData& data, int launchOption) {
-  if (launchOption == 0) {
-    QMutexLocker lock(&SettingsMutex());
-    launchOption = LaunchOptionSetting();
-  }
+  if (launchOption == 0) launchOption = LaunchOptionSetting();
   if (launchOption == 0) {
     bool ok = false;
     launchOption = qEnvironmentVariable("KORIMO_LAUNCH_OPTION").trimmed().toInt(&ok);

@@ -5,8 +5,6 @@
 
 #include <QFileInfo>
 #include <QLinearGradient>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QPainter>
 
 #include <map>
@@ -58,21 +56,17 @@ QPixmap DrawSkin(const QString& base) {
 }  // namespace
 
 QPixmap ResourcePicture(int number) {
-  static QMutex mutex;
   static std::map<int, QPixmap> cache;
   if (number != kPictureTrue && number != kPictureFalse) return {};
-  QMutexLocker lock(&mutex);
   auto found = cache.find(number);
   if (found == cache.end()) found = cache.emplace(number, CheckBox(number == kPictureTrue)).first;
   return found->second;
 }
 
 QPixmap SkinPicture(const QString& name) {
-  static QMutex mutex;
   static std::map<QString, QPixmap> cache;
   const QString base = QFileInfo(name).completeBaseName().toLower();
   if (base.isEmpty()) return {};
-  QMutexLocker lock(&mutex);
   auto found = cache.find(base);
   if (found != cache.end()) return found->second;
   QPixmap picture;

@@ -15,7 +15,6 @@
 #include <QtGlobal>
 
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -137,8 +136,7 @@ struct TranslateOptions {
 Translation Translate(const QString& jetSql, const CatalogView& catalog);
 Translation Translate(const QString& jetSql, const CatalogView& catalog, const TranslateOptions& options);
 
-// Translations kept per text, catalogue version and options; one cache per connection. Safe to
-// share between threads.
+// Translations kept per text, catalogue version and options; one cache per connection.
 class TranslationCache {
  public:
   explicit TranslationCache(int capacity = 512) : capacity_(capacity) {}
@@ -148,7 +146,6 @@ class TranslationCache {
 
  private:
   int capacity_;
-  std::mutex mutex_;
   QHash<QString, std::shared_ptr<const Translation>> entries_;
 };
 

@@ -1,24 +1,17 @@
 #pragma once
-// The one replaceable factory of a component (empty: the component's default).
-#include <QMutex>
-#include <QMutexLocker>
+// The one replaceable factory of a component (empty: the component's default). Set and read on
+// the GUI thread only, like the rest of the platform.
+#include <utility>
 
 namespace suite {
 
 template <typename Factory>
 class FactorySlot {
  public:
-  Factory Get() const {
-    QMutexLocker lock(&mutex_);
-    return factory_;
-  }
-  void Set(Factory factory) {
-    QMutexLocker lock(&mutex_);
-    factory_ = std::move(factory);
-  }
+  Factory Get() const { return factory_; }
+  void Set(Factory factory) { factory_ = std::move(factory); }
 
  private:
-  mutable QMutex mutex_;
   Factory factory_;
 };
 
