@@ -2,6 +2,7 @@
 // The wage book's program-wide state: what the old program kept in module globals, gathered in
 // one object so that each run (and each test) starts from a fresh one.
 #include "platform/dao/Dao.h"
+#include "platform/grid/XArray.h"
 #include "platform/link/Link.h"
 #include "platform/vb/Variant.h"
 
@@ -17,7 +18,13 @@ class Form;
 class Label;
 }  // namespace forms
 
+namespace grid {
+class TDBGrid;
+}
+
 namespace wagebook {
+
+struct WageControls;
 
 // One listed employee, fields in the order the list has always kept them. A field whose source
 // is Null keeps its fresh value (0, False, the zero date, the empty text).
@@ -99,6 +106,24 @@ class WageSession {
   // True while the shown pay is uncommitted.
   bool PayeEditable = false;
   QPointer<forms::Label> HighlightedTotalLabel;
+  // The rows of the detail grid shown (the array behind tgrdwages).
+  grid::XArray WageXArray;
+
+  // Routines of the detail grid and of the pay's recalculation that the window installs: the
+  // grid's rows written over the pay's rows of a table, the current pay's PAYE worked out again,
+  // the payslip rebuilt, and one edited row of a kind recalculated (the deduction and
+  // contribution rows on the pay's taxable total). Unset, the routines that need them raise.
+  std::function<void(WageSession&, const QString& table)> SaveWageXArray;
+  std::function<void(WageSession&, WageControls&)> ReCalcPAYE;
+  std::function<void(WageSession&, WageControls&)> RefreshPaySlip;
+  std::function<void(WageSession&, grid::TDBGrid&, std::int16_t ColIndex, const QString& CellText)> RecalcPaymentRow;
+  std::function<void(WageSession&, grid::TDBGrid&, std::int16_t ColIndex, const QString& CellText)> RecalcAllowanceRow;
+  std::function<void(WageSession&, grid::TDBGrid&, std::int16_t ColIndex, const QString& CellText,
+                     vb::Currency TaxableTotal)>
+      RecalcDeductionRow;
+  std::function<void(WageSession&, grid::TDBGrid&, std::int16_t ColIndex, const QString& CellText,
+                     vb::Currency TaxableTotal)>
+      RecalcContributionRow;
 
   // Modules.mdb, read by the tax equations (each call still reads the table anew).
   KeptDatabase ModulesDB;

@@ -1,11 +1,20 @@
 #include "wagebook/core/modPayDetails.h"
 
 #include "CommonCode/Messages.h"
+#include "CommonCode/krAppGlobals.h"
 #include "CommonCode/krFunctions.h"
+#include "CommonCode/krGrid.h"
 #include "CommonCode/krTranslation.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/DataControl.h"
 #include "platform/forms/Lists.h"
+#include "platform/grid/TDBGrid.h"
+#include "platform/vb/Format.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/VbError.h"
+#include "wagebook/core/WageControls.h"
+#include "wagebook/core/basWagePAy.h"
+#include "wagebook/core/modDeductions.h"
 #include "wagebook/core/modPAYE.h"
 
 #include <exception>
@@ -112,6 +121,161 @@ void SelectCurrentEmp(WageSession& session, forms::ComboBox& Combo) {
   } catch (const vb::VbError& e) {
     ReportError(e, QStringLiteral(" SelectCurrentEmp"));
   }
+}
+
+}  // namespace wagebook
+
+namespace wagebook {
+
+namespace {
+
+// A routine the window installs; its absence is a wiring fault, never a silent success.
+template <typename Hook>
+const Hook& Installed(const Hook& hook, const char* name) {
+  if (!hook)
+    throw vb::VbError(5, QStringLiteral("%1 is not available").arg(QString::fromLatin1(name)), QStringLiteral("Wage"));
+  return hook;
+}
+
+vb::Currency SumAsMoney(const WageSession& session, std::int32_t column) {
+  return vb::Currency::FromDouble(SumXArrayColumn(session.WageXArray, column));
+}
+
+QString AsCurrency(vb::Currency value) { return vb::Format(vb::Variant(value), QStringLiteral("Currency")); }
+
+const QString* DetailTable(std::int16_t kind) {
+  static const QString tables[] = {QStringLiteral("PaymentDetails"), QStringLiteral("TaxAllowDetails"),
+                                   QStringLiteral("NonTaxAllowDetails"), QStringLiteral("DeductionDetails"),
+                                   QStringLiteral("ContributionDetails")};
+  switch (kind) {
+    case kDetailPayments: return &tables[0];
+    case kDetailTaxableAllowances: return &tables[1];
+    case kDetailNonTaxAllowances: return &tables[2];
+    case kDetailDeductions: return &tables[3];
+    case kDetailContributions: return &tables[4];
+    default: return nullptr;
+  }
+}
+
+void SetRowDefaults(WageSession& session, std::int16_t ColIndex, vb::Currency TaxableTotal, grid::TDBGrid& Grid,
+                    bool contribution) {
+  if (ColIndex != 1) return;
+  const std::int32_t itemID = vb::CLng(Grid.Columns(1).Value());
+  const float paysPerYear = GetPaysPerYear(session);
+  float specialRate = 0;
+  vb::Currency fixedAmount{};
+  float percentage = 0;
+  vb::Currency calculatedOn{}, amount{};
+  if (contribution) {
+    GetEmpContribution(session, itemID, specialRate, fixedAmount);
+    CalcContributionAmount(session, specialRate, fixedAmount, TaxableTotal, itemID, paysPerYear, percentage,
+                           calculatedOn, amount);
+  } else {
+    GetEmpDeduct(session, itemID, specialRate, fixedAmount);
+    CalcDeductAmount(session, specialRate, fixedAmount, TaxableTotal, itemID, paysPerYear, percentage, calculatedOn,
+                     amount);
+  }
+  Grid.Columns(2).SetValue(vb::Variant(calculatedOn));
+  Grid.Columns(3).SetValue(vb::Variant(percentage));
+  Grid.Columns(contribution ? 5 : 4).SetValue(vb::Variant(amount));
+}
+
+}  // namespace
+
+void SaveWageGrid(WageSession& session, WageControls& Form) {
+  if (const QString* table = DetailTable(session.CurrentDetailKind)) {
+    Installed(session.SaveWageXArray, "SaveWageXArray")(session, *table);
+    Installed(session.ReCalcPAYE, "ReCalcPAYE")(session, Form);
+  }
+  Installed(session.RefreshPaySlip, "RefreshPaySlip")(session, Form);
+}
+
+void AfterDetailEdit(WageSession& session, WageControls& Form, std::int16_t ColIndex, const QString& CellText,
+                     grid::TDBGrid& Grid) {
+  const vb::Currency taxableTotal = RoundCents(vb::Variant(Form.lblTotalTaxable->Caption()));
+  if (!IsNumericCell(CellText)) return;
+  switch (session.CurrentDetailKind) {
+    case kDetailPayments:
+      Installed(session.RecalcPaymentRow, "RecalcPaymentRow")(session, Grid, ColIndex, CellText);
+      UpdateGross(session, Form);
+      break;
+    case kDetailTaxableAllowances:
+      Installed(session.RecalcAllowanceRow, "RecalcAllowanceRow")(session, Grid, ColIndex, CellText);
+      UpdateTaxable(session, Form);
+      break;
+    case kDetailNonTaxAllowances:
+      Installed(session.RecalcAllowanceRow, "RecalcAllowanceRow")(session, Grid, ColIndex, CellText);
+      ShowNonTaxTotal(session, Form);
+      break;
+    case kDetailDeductions:
+      Installed(session.RecalcDeductionRow, "RecalcDeductionRow")(session, Grid, ColIndex, CellText, taxableTotal);
+      ShowDeductionTotal(session, Form);
+      break;
+    case kDetailContributions:
+      Installed(session.RecalcContributionRow, "RecalcContributionRow")(session, Grid, ColIndex, CellText,
+                                                                         taxableTotal);
+      ShowContributionTotal(session, Form);
+      break;
+    default: break;
+  }
+}
+
+void ShowDeductionTotal(WageSession& session, WageControls& Form) {
+  Form.lblDeduct->SetCaption(AsCurrency(SumAsMoney(session, 4)));
+}
+
+void ShowContributionTotal(WageSession& session, WageControls& Form) {
+  Form.lblKiwiSaver->SetCaption(AsCurrency(SumAsMoney(session, 5)));
+  Form.lblESCT->SetCaption(AsCurrency(SumAsMoney(session, 4)));
+}
+
+void ShowNonTaxTotal(WageSession& session, WageControls& Form) {
+  Form.lblNonTax->SetCaption(AsCurrency(SumAsMoney(session, 4)));
+}
+
+void UpdateTaxable(WageSession& session, WageControls& Form) {
+  Form.lblTaxable->SetCaption(AsCurrency(SumAsMoney(session, 4)));
+  const vb::Variant reference = Form.datPays->Recordset().Fields(QStringLiteral("Reference")).Value();
+  // A committed pay has its reference; one without (Null or no characters) may still change.
+  if (reference.IsNull() || vb::CStr(reference).isEmpty()) SaveWageGrid(session, Form);
+}
+
+void UpdateGross(WageSession& session, WageControls& Form) {
+  const float hours = static_cast<float>(SumXArrayColumn(session.WageXArray, 2));
+  const vb::Currency gross = SumAsMoney(session, 4);
+  // The total labels show the sums as text; only the sums are written, not those captions.
+  Form.datPays->UpdateControls();
+  forms::DataRecordset rs = Form.datPays->Recordset();
+  rs.Edit();
+  rs.Fields(QStringLiteral("Hours")).SetValue(vb::Variant(hours));
+  rs.Fields(QStringLiteral("Gross")).SetValue(vb::Variant(gross));
+  rs.Update();
+  // The bound total labels show the row as written (writing their old captions back would undo it).
+  Form.datPays->UpdateControls();
+  Form.lblGross->SetCaption(vb::Format(vb::Variant(gross), QStringLiteral("currency")));
+  if (gross > vb::Currency{}) Installed(session.ReCalcPAYE, "ReCalcPAYE")(session, Form);
+}
+
+void SetDeductionRowDefaults(WageSession& session, std::int16_t ColIndex, vb::Currency TaxableTotal,
+                             grid::TDBGrid& Grid) {
+  SetRowDefaults(session, ColIndex, TaxableTotal, Grid, false);
+}
+
+void SetContributionRowDefaults(WageSession& session, std::int16_t ColIndex, vb::Currency TaxableTotal,
+                                grid::TDBGrid& Grid) {
+  SetRowDefaults(session, ColIndex, TaxableTotal, Grid, true);
+}
+
+void HighlightTotalLabel(WageSession& session, WageControls& Form, forms::Label& Label, grid::TDBGrid& Grid) {
+  Grid.Update();
+  if (PayeEditable(session)) SaveWageGrid(session, Form);
+  if (session.HighlightedTotalLabel) {
+    session.HighlightedTotalLabel->SetBackColor(kTotalLabelBackColor);
+    session.HighlightedTotalLabel->SetForeColor(kTotalLabelForeColor);
+  }
+  session.HighlightedTotalLabel = &Label;
+  Label.SetBackColor(kHighlightBackColor);
+  Label.SetForeColor(kHighlightForeColor);
 }
 
 }  // namespace wagebook

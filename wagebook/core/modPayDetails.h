@@ -11,6 +11,11 @@
 
 namespace forms {
 class ComboBox;
+class Label;
+}  // namespace forms
+
+namespace grid {
+class TDBGrid;
 }
 
 namespace wagebook {
@@ -59,5 +64,42 @@ void SetEmpArray(WageSession& session, std::int32_t ID, const QString& Mode);
 // Selects the combo box entry of the current employee. Failures are reported under
 // " SelectCurrentEmp".
 void SelectCurrentEmp(WageSession& session, forms::ComboBox& Combo);
+
+// The grid of the detail shown written into its table (payments, allowances, deductions,
+// contributions), the PAYE worked out again and the payslip rebuilt; for the pay date, PAYE and
+// take-home views only the payslip.
+void SaveWageGrid(WageSession& session, WageControls& Form);
+
+// After the user changed a cell of the detail grid: a numeric text recalculates the row and the
+// total of the detail shown; any other text changes nothing.
+void AfterDetailEdit(WageSession& session, WageControls& Form, std::int16_t ColIndex, const QString& CellText,
+                     grid::TDBGrid& Grid);
+
+// The totals of the detail grid (WageXArray), money summed exactly.
+void ShowDeductionTotal(WageSession& session, WageControls& Form);
+void ShowContributionTotal(WageSession& session, WageControls& Form);
+void ShowNonTaxTotal(WageSession& session, WageControls& Form);
+// The taxable allowances' total; the grid is saved when the pay is not committed (its Reference
+// is Null or empty).
+void UpdateTaxable(WageSession& session, WageControls& Form);
+// The pay's Hours and Gross written from the payments grid; the PAYE worked out again when the
+// gross is above 0.
+void UpdateGross(WageSession& session, WageControls& Form);
+
+// A deduction (contribution) row whose item was just chosen (column 1): calculated-on amount,
+// percentage and amount from the employee's settings and the item, on the taxable total. The
+// amount goes into column 4 (contributions: 5; their ESCT column is left).
+void SetDeductionRowDefaults(WageSession& session, std::int16_t ColIndex, vb::Currency TaxableTotal, grid::TDBGrid& Grid);
+void SetContributionRowDefaults(WageSession& session, std::int16_t ColIndex, vb::Currency TaxableTotal,
+                                grid::TDBGrid& Grid);
+
+// Marks the clicked total label as the one whose detail is shown, saving the grid first while
+// the pay may be changed.
+void HighlightTotalLabel(WageSession& session, WageControls& Form, forms::Label& Label, grid::TDBGrid& Grid);
+
+constexpr std::int64_t kHighlightBackColor = 0x808000;
+constexpr std::int64_t kHighlightForeColor = 0xFFFFFF;
+constexpr std::int64_t kTotalLabelBackColor = 0xC0FFFF;
+constexpr std::int64_t kTotalLabelForeColor = 0;
 
 }  // namespace wagebook
