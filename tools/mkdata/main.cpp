@@ -1,9 +1,12 @@
 // mkdata: builds the suite's databases from their definitions.
-//   mkdata [--definitions <folder>] --out <folder>      every database into the folder
-//   mkdata [--definitions <folder>] --demo <public documents folder>
+//   mkdata [--definitions <folder>] [--force] --out <folder>      every database into the folder
+//   mkdata [--definitions <folder>] [--force] --demo <public documents folder>
 //                                                       the common folder and the demo data set
 // The definitions default to $KORIMO_DATA_DEFINITIONS, else the source tree's data/db.
+// Databases or a Korimo.ini already in the folders it writes are someone's data: mkdata refuses
+// to replace them (exit 1) unless --force is given.
 #include <QCoreApplication>
+#include <QDirIterator>
 #include <QStringList>
 
 #include <cstdio>
@@ -11,22 +14,50 @@
 #include "platform/vb/VbError.h"
 #include "tools/mkdata/Builder.h"
 
+namespace {
+
+// The databases and configuration files under the folders that would be written.
+QStringList ExistingData(const QStringList& folders) {
+  QStringList found;
+  for (const QString& folder : folders) {
+    QDirIterator it(folder, {QStringLiteral("*.mdb"), QStringLiteral("Korimo.ini")}, QDir::Files | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) found << it.next();
+  }
+  return found;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const QStringList args = app.arguments().mid(1);
   QString definitions = qEnvironmentVariable("KORIMO_DATA_DEFINITIONS", QStringLiteral(MKDATA_DEFINITIONS));
   QString out, demo;
+  bool force = false;
   for (int i = 0; i < args.size(); ++i) {
     const QString& a = args[i];
     const bool hasValue = i + 1 < args.size();
     if (a == QLatin1String("--definitions") && hasValue) definitions = args[++i];
     else if (a == QLatin1String("--out") && hasValue) out = args[++i];
     else if (a == QLatin1String("--demo") && hasValue) demo = args[++i];
+    else if (a == QLatin1String("--force")) force = true;
     else out.clear(), demo.clear(), i = static_cast<int>(args.size());
   }
   if (out.isEmpty() == demo.isEmpty()) {
-    std::fputs("usage: mkdata [--definitions <folder>] (--out <folder> | --demo <public documents folder>)\n", stderr);
+    std::fputs("usage: mkdata [--definitions <folder>] [--force] (--out <folder> | --demo <public documents folder>)\n",
+               stderr);
     return 2;
+  }
+  const QStringList existing =
+      ExistingData(out.isEmpty() ? QStringList{demo + QStringLiteral("/Korimo/Common"), demo + QStringLiteral("/data")}
+                                 : QStringList{out});
+  if (!force && !existing.isEmpty()) {
+    std::fprintf(stderr, "mkdata: %s already holds %lld database or configuration file(s), such as %s; nothing was "
+                 "changed. Give --force to replace them.\n",
+                 (out.isEmpty() ? demo : out).toUtf8().constData(), static_cast<long long>(existing.size()),
+                 existing.front().toUtf8().constData());
+    return 1;
   }
   try {
     const auto defs = mkdata::LoadDefinitions(definitions);

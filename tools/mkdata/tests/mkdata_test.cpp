@@ -1,7 +1,9 @@
 // The built databases against their definitions: every table, field, index, relation, query
 // and starting row as the layer reports it; the structure descriptions against the skeletons
 // they describe; the demo data set and its configuration file.
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QFile>
@@ -251,15 +253,48 @@ TEST_F(MkdataTest, DemoDataSetAndItsConfiguration) {
   EXPECT_EQ(vb::CLng(staff.Fields(0).Value()), 5);
   farm.Close();
 
-  // Built again over itself: the same data set.
+  // Built again over itself: refused without --force, the files untouched; with it, the same data set.
   const QString before = dbdump::DumpFile(data.filePath(QStringLiteral("Wage32.mdb")), {true});
+  const QDateTime written = QFileInfo(data.filePath(QStringLiteral("Wage32.mdb"))).lastModified();
   p.start(QStringLiteral(MKDATA_EXECUTABLE), {QStringLiteral("--demo"), publicDocs});
+  ASSERT_TRUE(p.waitForFinished(120000));
+  EXPECT_EQ(p.exitCode(), 1);
+  EXPECT_TRUE(p.readAllStandardError().contains("--force"));
+  EXPECT_EQ(QFileInfo(data.filePath(QStringLiteral("Wage32.mdb"))).lastModified(), written);
+  p.start(QStringLiteral(MKDATA_EXECUTABLE), {QStringLiteral("--force"), QStringLiteral("--demo"), publicDocs});
   ASSERT_TRUE(p.waitForFinished(120000));
   ASSERT_EQ(p.exitCode(), 0);
   EXPECT_EQ(dbdump::DumpFile(data.filePath(QStringLiteral("Wage32.mdb")), {true}), before);
   p.start(QStringLiteral(MKDATA_EXECUTABLE), {QStringLiteral("--bogus")});
   ASSERT_TRUE(p.waitForFinished(30000));
   EXPECT_EQ(p.exitCode(), 2);
+}
+
+// A folder with someone's databases or configuration is not written over by accident.
+TEST_F(MkdataTest, ExistingDataIsRefusedWithoutForce) {
+  struct Case {
+    const char* option;
+    const char* file;  // already there, under the folder given
+  } cases[] = {
+      {"--out", "Wage32.mdb"},
+      {"--out", "map/OldMap.MDB"},
+      {"--demo", "Korimo/Common/Korimo.ini"},
+      {"--demo", "data/Farm32.mdb"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const QString folder = temp.Path(QStringLiteral("case%1").arg(n++));
+    const QString existing = temp.WriteFile(QStringLiteral("case%1/").arg(n - 1) + QString::fromUtf8(c.file), "keep me");
+    QProcess p;
+    p.start(QStringLiteral(MKDATA_EXECUTABLE), {QString::fromUtf8(c.option), folder});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    EXPECT_EQ(p.exitCode(), 1) << c.file;
+    EXPECT_TRUE(p.readAllStandardError().contains("nothing was changed")) << c.file;
+    QFile kept(existing);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "keep me") << c.file;
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 1) << c.file;
+  }
 }
 
 }  // namespace
