@@ -1,0 +1,329 @@
+#include "wagebook/core/modDefaultPays.h"
+
+#include "CommonCode/Messages.h"
+#include "CommonCode/krFunctions.h"
+#include "CommonCode/krTranslation.h"
+#include "platform/vb/Conversions.h"
+#include "platform/vb/VbError.h"
+#include "wagebook/core/basWagePAy.h"
+#include "wagebook/core/modDeductions.h"
+#include "wagebook/core/modPayDetails.h"
+
+#include <vector>
+
+namespace wagebook {
+
+namespace {
+
+QString Id(std::int32_t id) { return QString::number(id); }
+
+vb::Currency MoneyOrZero(const vb::Variant& v) { return v.IsNull() || v.IsEmpty() ? vb::Currency{} : vb::CCur(v); }
+float SingleOrZero(const vb::Variant& v) { return v.IsNull() || v.IsEmpty() ? 0.0f : vb::CSng(v); }
+
+void CloseQuietly(dao::Recordset& rs) {
+  if (rs.IsNothing()) return;
+  try {
+    rs.Close();
+  } catch (const vb::VbError&) {
+  }
+}
+
+// The new pay's lines of one table, as a small updatable set (the pay has no other lines yet).
+dao::Recordset PayLines(WageSession& session, const QString& table, std::int32_t WageID) {
+  return session.WageDB.OpenRecordset(
+      QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE [WageID] = ") + Id(WageID), dao::dbOpenDynaset);
+}
+
+struct AllowanceTables {
+  const char* lineTable;
+  const char* itemField;
+  const char* rateField;
+  const char* amountField;
+  QString (*itemsSQL)(std::int32_t);
+  QString (*lastSQL)(std::int32_t);
+};
+
+QString TaxableItemsSQL(std::int32_t EmployeeTypeID) {
+  return QStringLiteral(
+             "SELECT DISTINCTROW TaxAllowName.[taxAllowancename], TaxAllowName.[taxallowrate], TaxAllowTypes.[TaxNameID], "
+             "0 AS [Amountcalcon], 0 AS [TaxableAllow] FROM TaxAllowName INNER JOIN TaxAllowTypes ON "
+             "TaxAllowName.[TaxNameID] = TaxAllowTypes.[TaxNameID] Where (((TaxAllowTypes.[EmployeetypeID]) = ") +
+         Id(EmployeeTypeID) + QStringLiteral(")) ORDER BY TaxAllowTypes.[Orderinlist];");
+}
+QString TaxableLastSQL(std::int32_t LastWageID) {
+  return QStringLiteral(
+             "SELECT DISTINCTROW TaxAllowDetails.[TaxNameID], TaxAllowDetails.[taxallowrate], TaxAllowDetails.[TaxableAllow], "
+             "TaxAllowName.[taxAllowancename], TaxAllowDetails.[Amountcalcon] FROM TaxAllowDetails INNER JOIN TaxAllowName "
+             "ON TaxAllowDetails.[TaxNameID] = TaxAllowName.[TaxNameID] WHERE (((TaxAllowDetails.[WageID])=") +
+         Id(LastWageID) + QStringLiteral("));");
+}
+QString NontaxItemsSQL(std::int32_t EmployeeTypeID) {
+  return QStringLiteral(
+             "SELECT DISTINCTROW NonTaxAllowName.[NonTaxRate] as [NonTaxRate], NonTaxAllowName.[NonTaxNameID], "
+             "0 as [Amountcalcon], 0 as [NonTaxAllow] FROM NonTaxAllowName INNER JOIN NonTaxAllowTypes ON "
+             "NonTaxAllowName.[NonTaxNameID] = NonTaxAllowTypes.[NonTaxNameID] WHERE NonTaxAllowTypes.[EmployeeTypeID]= ") +
+         Id(EmployeeTypeID) + QStringLiteral(" ORDER BY NonTaxAllowTypes.Order;");
+}
+QString NontaxLastSQL(std::int32_t LastWageID) {
+  return QStringLiteral(
+             "SELECT DISTINCTROW NonTaxAllowName.[NonTaxNameID], NonTaxAllowDetails.[Amountcalcon], "
+             "NonTaxAllowDetails.[NonTaxRate], NonTaxAllowDetails.[NonTaxAllow], NonTaxAllowName.[NonTaxallowname] FROM "
+             "NonTaxAllowName INNER JOIN NonTaxAllowDetails ON NonTaxAllowName.[NonTaxNameID] = "
+             "NonTaxAllowDetails.[NonTaxNameID] WHERE (((NonTaxAllowDetails.[WageID])=") +
+         Id(LastWageID) + QStringLiteral("));");
+}
+
+const AllowanceTables kTaxable{"TaxAllowDetails", "TaxNameID", "TaxAllowRate", "TaxableAllow", &TaxableItemsSQL,
+                               &TaxableLastSQL};
+const AllowanceTables kNontax{"NonTaxAllowDetails", "NonTaxNameID", "NonTaxRate", "NonTaxAllow", &NontaxItemsSQL,
+                              &NontaxLastSQL};
+
+void AddAllowances(WageSession& session, const AllowanceTables& t, std::int32_t LastWageID, std::int32_t WageID,
+                   std::int32_t EmployeeTypeID) {
+  const QString itemField = QString::fromLatin1(t.itemField);
+  const QString rateField = QString::fromLatin1(t.rateField);
+  const QString amountField = QString::fromLatin1(t.amountField);
+  dao::Recordset lines, items, last;
+  try {
+    lines = PayLines(session, QString::fromLatin1(t.lineTable), WageID);
+    items = session.WageDB.OpenRecordset(t.itemsSQL(EmployeeTypeID), dao::dbOpenSnapshot);
+    for (; !items.EOF_(); items.MoveNext()) {
+      lines.AddNew();
+      lines.Fields(itemField).SetValue(items.Fields(itemField).Value());
+      lines.Fields(QStringLiteral("WageID")).SetValue(vb::Variant(WageID));
+      lines.Fields(rateField).SetValue(items.Fields(rateField).Value());
+      lines.Fields(QStringLiteral("Amountcalcon")).SetValue(vb::Variant(vb::Currency{}));
+      lines.Fields(amountField).SetValue(vb::Variant(vb::Currency{}));
+      lines.Update();
+    }
+    if (LastWageID != 0) {
+      last = session.WageDB.OpenRecordset(t.lastSQL(LastWageID), dao::dbOpenSnapshot);
+      for (; !last.EOF_(); last.MoveNext()) {
+        const vb::Variant item = last.Fields(itemField).Value();
+        if (item.IsNull()) continue;
+        lines.FindFirst(QStringLiteral("[") + itemField + QStringLiteral("]= ") + Id(vb::CLng(item)) +
+                        QStringLiteral(" AND [WageID] = ") + Id(WageID));
+        if (lines.NoMatch()) continue;  // the item is no longer the occupation's
+        lines.Edit();
+        lines.Fields(rateField).SetValue(last.Fields(rateField).Value());
+        lines.Fields(QStringLiteral("Amountcalcon")).SetValue(last.Fields(QStringLiteral("Amountcalcon")).Value());
+        lines.Fields(amountField).SetValue(last.Fields(amountField).Value());
+        lines.Update();
+      }
+    }
+  } catch (...) {
+    CloseQuietly(last);
+    CloseQuietly(items);
+    CloseQuietly(lines);
+    throw;
+  }
+  CloseQuietly(last);
+  items.Close();
+  lines.Close();
+}
+
+void AddItemLines(WageSession& session, bool contribution, std::int32_t WageID, vb::Currency Taxable,
+                  std::int32_t EmployeeID, float PaysPerYear) {
+  FillpayInfoArray(session,
+                   contribution ? QStringLiteral("SELECT DISTINCTROW ContributionNameID, Percentage, LowerThreshold, "
+                                                 "UpperThreshold, MaxPercent from ContributionNames")
+                                : QStringLiteral("SELECT DISTINCTROW DeductNameID, Percentage, LowerThreshold, "
+                                                 "UpperThreshold, MaxPercent from DeductNames"),
+                   false, true);
+  const QString itemKey = contribution ? QStringLiteral("ContributionID") : QStringLiteral("DeductID");
+  const QString itemField = contribution ? QStringLiteral("ContributionNameID") : QStringLiteral("DeductNameID");
+  dao::Recordset lines, own;
+  try {
+    lines = PayLines(session, contribution ? QStringLiteral("ContributionDetails") : QStringLiteral("DeductionDetails"),
+                     WageID);
+    own = session.WageDB.OpenRecordset(
+        QStringLiteral("SELECT DISTINCTROW ") + itemKey + QStringLiteral(", FixedAmount, SpecialRate FROM ") +
+            (contribution ? QStringLiteral("EmployerContributions") : QStringLiteral("EmployeeDeductions")) +
+            QStringLiteral(" WHERE EmployeeID=") + Id(EmployeeID) + QStringLiteral(";"),
+        dao::dbOpenSnapshot);
+    for (; !own.EOF_(); own.MoveNext()) {
+      const vb::Variant itemValue = own.Fields(itemKey).Value();
+      if (itemValue.IsNull() || itemValue.IsEmpty()) continue;
+      const std::int32_t item = vb::CLng(itemValue);
+      if (item <= 0) continue;
+      const vb::Currency fixedAmount = MoneyOrZero(own.Fields(QStringLiteral("FixedAmount")).Value());
+      const float specialRate = SingleOrZero(own.Fields(QStringLiteral("SpecialRate")).Value());
+      float percentage = 0;
+      vb::Currency calculatedOn{}, amount{};
+      if (contribution)
+        CalcContributionAmount(session, specialRate, fixedAmount, Taxable, item, PaysPerYear, percentage, calculatedOn,
+                               amount);
+      else
+        CalcDeductAmount(session, specialRate, fixedAmount, Taxable, item, PaysPerYear, percentage, calculatedOn, amount);
+      lines.AddNew();
+      lines.Fields(itemField).SetValue(vb::Variant(item));
+      lines.Fields(QStringLiteral("Percentage")).SetValue(vb::Variant(percentage));
+      lines.Fields(QStringLiteral("AmountCalcOn")).SetValue(vb::Variant(calculatedOn));
+      lines.Fields(contribution ? QStringLiteral("Contributions") : QStringLiteral("Deductions"))
+          .SetValue(vb::Variant(amount));
+      lines.Fields(QStringLiteral("WageID")).SetValue(vb::Variant(WageID));
+      if (contribution)
+        lines.Fields(QStringLiteral("ESCT")).SetValue(vb::Variant(CalcESCT(session, item, amount, Taxable)));
+      lines.Update();
+    }
+  } catch (...) {
+    CloseQuietly(own);
+    CloseQuietly(lines);
+    throw;
+  }
+  own.Close();
+  lines.Close();
+}
+
+// Runs a catching routine's work: a failure is reported under its name and, inside a pay,
+// raised again so that the pay is rolled back whole.
+template <typename Work>
+void Reported(const char* procedure, DefaultLinesMode mode, Work&& work) {
+  try {
+    work();
+  } catch (const vb::VbError& e) {
+    ReportError(e.Description(), e.Source(), QString::fromLatin1(procedure), QString(), 0, false);
+    if (mode == DefaultLinesMode::kInsidePay) throw;
+  }
+}
+
+}  // namespace
+
+QString GetPaymentTypesSQL(std::int32_t EmployeeTypeID) {
+  return QStringLiteral(
+             "SELECT DISTINCTROW PaymentNames.[PayUnitname], PaymentTypes.[PaymentNameID], PaymentNames.Calculation, "
+             "PaymentTypes.[Standardhours], PaymentNames.Salary FROM PaymentNames INNER JOIN PaymentTypes ON "
+             "PaymentNames.[PaymentNameID] = PaymentTypes.[PaymentNameID] WHERE PaymentTypes.[EmployeeTypeID]= ") +
+         Id(EmployeeTypeID) + QStringLiteral(" ORDER BY PaymentTypes.Order;");
+}
+
+vb::Currency CalcSalary(vb::Currency YearlyTotal, float PaysPerYear) {
+  if (YearlyTotal <= vb::Currency{}) return vb::Currency{};
+  const double factor = PaysPerYear > 0 ? 1.0 / static_cast<double>(PaysPerYear) : 0.0;
+  return vb::Currency::FromDouble(YearlyTotal.ToDouble() * factor);
+}
+
+void updateSalary(dao::Recordset& Lines, std::int32_t WageID, std::int32_t PaymentNameID, vb::Currency Salary,
+                  vb::Currency& Gross) {
+  if (Lines.BOF() && Lines.EOF_()) return;
+  for (Lines.MoveFirst(); !Lines.EOF_(); Lines.MoveNext()) {
+    if (vb::CLng(Lines.Fields(QStringLiteral("WageID")).Value()) != WageID ||
+        vb::CLng(Lines.Fields(QStringLiteral("PaymentNameID")).Value()) != PaymentNameID)
+      continue;
+    Lines.Edit();
+    Lines.Fields(QStringLiteral("Payment")).SetValue(vb::Variant(Salary));
+    const float units = SingleOrZero(Lines.Fields(QStringLiteral("DetailHours")).Value());
+    if (units > 0) {
+      Lines.Fields(QStringLiteral("EquivPayRate"))
+          .SetValue(vb::Variant(vb::Currency::FromDouble(Salary.ToDouble() / static_cast<double>(units))));
+    } else {
+      Lines.Fields(QStringLiteral("DetailHours")).SetValue(vb::Variant(1.0f));
+      Lines.Fields(QStringLiteral("EquivPayRate")).SetValue(vb::Variant(Salary));
+    }
+    Lines.Update();
+    Gross += Salary;
+    return;
+  }
+}
+
+void ShowNoPaymentsNotice(const QString& UnitOfPay) {
+  MsgBoxStub(QStringLiteral("No payments set up for this employee.\r\n\r\n  ") +
+                 TranslateText(QStringLiteral("Please add some |0| in |1| payments"),
+                               {vb::Variant(UnitOfPay), vb::Variant(QStringLiteral("Gross"))}),
+             0, GetFirmName(), QStringLiteral("Information Required"), QString(), kMsgStyleInformation, true);
+}
+
+bool AddDefaultPayments(WageSession& session, std::int32_t LastWageID, std::int32_t WageID, vb::Currency& Gross,
+                        vb::Currency PayRate, std::int32_t EmployeeTypeID, float WeeksPerPay, float PaysPerYear,
+                        bool FirstPay, std::int32_t EmployeeID, const QString& UnitOfPay, DefaultLinesMode mode) {
+  // The last pay's units by item, first line of an item first.
+  std::vector<std::pair<std::int32_t, float>> lastUnits;
+  {
+    dao::Recordset last = session.WageDB.OpenRecordset(GetPaymentLinesSQL(LastWageID, true), dao::dbOpenSnapshot);
+    for (; !last.EOF_(); last.MoveNext()) {
+      const vb::Variant id = last.Fields(QStringLiteral("PaymentNameID")).Value();
+      // A last line without units counts as none.
+      lastUnits.emplace_back(id.IsNull() ? 0 : vb::CLng(id), SingleOrZero(last.Fields(QStringLiteral("DetailHours")).Value()));
+    }
+    last.Close();
+  }
+  Gross = vb::Currency{};
+  std::int32_t salaryItem = 0;
+  vb::Currency yearlyTotal{};
+  dao::Recordset lines = PayLines(session, QStringLiteral("PaymentDetails"), WageID);
+  try {
+    dao::Recordset items = session.WageDB.OpenRecordset(GetPaymentTypesSQL(EmployeeTypeID), dao::dbOpenSnapshot);
+    for (; !items.EOF_(); items.MoveNext()) {
+      const std::int32_t item = vb::CLng(items.Fields(QStringLiteral("PaymentNameID")).Value());
+      lines.AddNew();
+      lines.Fields(QStringLiteral("WageID")).SetValue(vb::Variant(WageID));
+      lines.Fields(QStringLiteral("PaymentNameID")).SetValue(vb::Variant(item));
+      const vb::Variant standard = items.Fields(QStringLiteral("Standardhours")).Value();
+      float units = standard.IsNull() || standard.IsEmpty()
+                        ? 0.0f
+                        : static_cast<float>(vb::CDbl(standard) * static_cast<double>(WeeksPerPay));
+      if (!FirstPay) {
+        for (const auto& [id, lastUnit] : lastUnits)
+          if (id == item) {
+            units = lastUnit;
+            break;
+          }
+      }
+      lines.Fields(QStringLiteral("DetailHours")).SetValue(vb::Variant(units));
+      const vb::Variant salary = items.Fields(QStringLiteral("Salary")).Value();
+      if (!salary.IsNull() && vb::CBool(salary)) {
+        salaryItem = item;
+      } else {
+        const vb::Variant calculation = items.Fields(QStringLiteral("Calculation")).Value();
+        const vb::Currency rate = vb::CCur(PayRate.ToDouble() * (calculation.IsNull() ? 0.0 : vb::CDbl(calculation)));
+        const vb::Currency payment = vb::Currency::FromDouble(static_cast<double>(units) * rate.ToDouble());
+        lines.Fields(QStringLiteral("EquivPayRate")).SetValue(vb::Variant(rate));
+        lines.Fields(QStringLiteral("Payment")).SetValue(vb::Variant(payment));
+        Gross += payment;
+      }
+      lines.Update();
+    }
+    items.Close();
+    if (salaryItem > 0) {
+      dao::Recordset employee = session.WageDB.OpenRecordset(
+          QStringLiteral("SELECT DISTINCTROW employees.[YearlyTotal] from employees where employees.[employeeid] = ") +
+              Id(EmployeeID),
+          dao::dbOpenSnapshot);
+      if (!employee.EOF_()) {
+        yearlyTotal = MoneyOrZero(employee.Fields(QStringLiteral("YearlyTotal")).Value());
+        const vb::Currency salary = CalcSalary(yearlyTotal, PaysPerYear);
+        if (salary > vb::Currency{}) updateSalary(lines, WageID, salaryItem, salary, Gross);
+      }
+      employee.Close();
+    }
+  } catch (...) {
+    CloseQuietly(lines);
+    throw;
+  }
+  lines.Close();
+  const bool noticeDue = yearlyTotal == vb::Currency{} && Gross == vb::Currency{};
+  if (noticeDue && mode == DefaultLinesMode::kAlone) ShowNoPaymentsNotice(UnitOfPay);
+  return noticeDue;
+}
+
+void AddDefaultTaxable(WageSession& session, std::int32_t LastWageID, std::int32_t WageID,
+                       std::int32_t EmployeeTypeID, DefaultLinesMode mode) {
+  Reported("AddDefaultTaxable", mode, [&] { AddAllowances(session, kTaxable, LastWageID, WageID, EmployeeTypeID); });
+}
+
+void AddDefaultNontax(WageSession& session, std::int32_t LastWageID, std::int32_t WageID, std::int32_t EmployeeTypeID) {
+  AddAllowances(session, kNontax, LastWageID, WageID, EmployeeTypeID);
+}
+
+void AddDefaultDeduct(WageSession& session, std::int32_t WageID, vb::Currency Taxable, bool, std::int32_t EmployeeID,
+                      float PaysPerYear, DefaultLinesMode mode) {
+  Reported("AddDefaultDeduct", mode, [&] { AddItemLines(session, false, WageID, Taxable, EmployeeID, PaysPerYear); });
+}
+
+void AddDefaultContribution(WageSession& session, std::int32_t WageID, vb::Currency Taxable, bool,
+                            std::int32_t EmployeeID, float PaysPerYear, DefaultLinesMode mode) {
+  Reported("AddDefaultContribution", mode,
+           [&] { AddItemLines(session, true, WageID, Taxable, EmployeeID, PaysPerYear); });
+}
+
+}  // namespace wagebook
