@@ -5,6 +5,7 @@
 #include "platform/vb/DateTime.h"
 #include "platform/vb/internal/NumberText.h"
 #include "platform/vb/Regional.h"
+#include "platform/vb/Strings.h"
 #include "platform/vb/VbError.h"
 
 #include <QStringList>
@@ -495,12 +496,13 @@ QString FormatText(const QString& value, const QString& pattern) {
   int placeholders = 0;
   bool leftToRight = false;
   for (const QChar c : pattern) {
-    if (c == QLatin1Char('<')) s = s.toLower();
-    else if (c == QLatin1Char('>')) s = s.toUpper();
+    if (c == QLatin1Char('<')) s = LCase(s);
+    else if (c == QLatin1Char('>')) s = UCase(s);
     else if (c == QLatin1Char('!')) leftToRight = true;
     else if (c == QLatin1Char('@') || c == QLatin1Char('&')) ++placeholders;
   }
-  if (placeholders == 0) return s;
+  // Without placeholders a value shows as it is; an empty one shows the pattern's literal text.
+  if (placeholders == 0 && !s.isEmpty()) return s;
   // Characters fill the placeholders from the right (from the left with "!"); surplus
   // characters stay with the outermost placeholder; "@" shows a blank where none is left.
   std::vector<QString> fill(placeholders);
@@ -622,8 +624,10 @@ QString Format(const Variant& value, const QString& fmt, int firstDayOfWeek) {
   if (named != Named::None) return value.IsNull() ? QString() : FormatNamed(value, named, firstDayOfWeek, r);
 
   const QStringList sections = Sections(fmt);
+  const bool textPattern = KindOf(sections[0]) == PatternKind::Text;
   if (value.IsNull()) {
-    // The fourth section is the text for Null.
+    // A text format's second section is the text for Null and ""; a number format's fourth.
+    if (textPattern && sections.size() >= 2) return FormatText(QString(), sections[1]);
     return sections.size() >= 4 ? LiteralsOf(sections[3]) : QString();
   }
   switch (KindOf(sections[0])) {
@@ -632,8 +636,10 @@ QString Format(const Variant& value, const QString& fmt, int firstDayOfWeek) {
       if (!d) return value.IsString() ? value.Get<QString>() : QString();
       return FormatDatePattern(*d, sections[0], firstDayOfWeek, r);
     }
-    case PatternKind::Text:
-      return FormatText(value.IsEmpty() ? QString() : CStr(value), sections[0]);
+    case PatternKind::Text: {
+      const QString text = value.IsEmpty() ? QString() : CStr(value);
+      return FormatText(text, text.isEmpty() && sections.size() >= 2 ? sections[1] : sections[0]);
+    }
     case PatternKind::Number: {
       if (value.Holds<Date>()) {
         const auto n = DecimalText::FromDouble(value.Get<Date>().days, 15);

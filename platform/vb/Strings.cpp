@@ -98,10 +98,38 @@ QString Trim(const QString& s) { return LTrim(RTrim(s)); }
 Variant Trim(const Variant& s) { return NullOr(s, [](const QString& t) { return Trim(t); }); }
 Variant LTrim(const Variant& s) { return NullOr(s, [](const QString& t) { return LTrim(t); }); }
 Variant RTrim(const Variant& s) { return NullOr(s, [](const QString& t) { return RTrim(t); }); }
-QString UCase(const QString& s) { return s.toUpper(); }
-QString LCase(const QString& s) { return s.toLower(); }
-Variant UCase(const Variant& s) { return NullOr(s, [](const QString& t) { return t.toUpper(); }); }
-Variant LCase(const Variant& s) { return NullOr(s, [](const QString& t) { return t.toLower(); }); }
+namespace {
+
+// Letter by letter, so the text keeps its length ("ß" stays "ß"; the full mapping would make
+// "SS" and move every position after it).
+template <char32_t (*Map)(char32_t)>
+QString MapLetters(const QString& s) {
+  QString out(s);
+  for (qsizetype i = 0; i < out.size(); ++i) {
+    const QChar c = out[i];
+    if (c.isHighSurrogate() && i + 1 < out.size() && out[i + 1].isLowSurrogate()) {
+      const char32_t mapped = Map(QChar::surrogateToUcs4(c, out[i + 1]));
+      if (QChar::requiresSurrogates(mapped)) {
+        out[i] = QChar(QChar::highSurrogate(mapped));
+        out[i + 1] = QChar(QChar::lowSurrogate(mapped));
+      }
+      ++i;
+      continue;
+    }
+    const char32_t mapped = Map(c.unicode());
+    if (!QChar::requiresSurrogates(mapped)) out[i] = QChar(static_cast<char16_t>(mapped));
+  }
+  return out;
+}
+char32_t Upper(char32_t c) { return QChar::toUpper(c); }
+char32_t Lower(char32_t c) { return QChar::toLower(c); }
+
+}  // namespace
+
+QString UCase(const QString& s) { return MapLetters<Upper>(s); }
+QString LCase(const QString& s) { return MapLetters<Lower>(s); }
+Variant UCase(const Variant& s) { return NullOr(s, [](const QString& t) { return UCase(t); }); }
+Variant LCase(const Variant& s) { return NullOr(s, [](const QString& t) { return LCase(t); }); }
 
 QString Replace(const QString& expression, const QString& find, const QString& replaceWith, int start, int count,
                 int compare) {
@@ -274,8 +302,36 @@ struct LikeMatcher {
 
 }  // namespace
 
+namespace {
+
+// "[]" stands for the zero-length string: it takes no character, so it is left out. Other
+// bracket lists (even "[[]" or "[]]" ...) are kept whole.
+QString WithoutEmptyLists(const QString& pattern) {
+  if (!pattern.contains(QLatin1String("[]"))) return pattern;
+  QString out;
+  out.reserve(pattern.size());
+  for (int i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] != QLatin1Char('[')) {
+      out += pattern[i];
+      continue;
+    }
+    if (i + 1 < pattern.size() && pattern[i + 1] == QLatin1Char(']')) {
+      ++i;
+      continue;
+    }
+    const int end = pattern.indexOf(QLatin1Char(']'), i + 1);
+    const int stop = end < 0 ? static_cast<int>(pattern.size()) : end + 1;
+    out += pattern.mid(i, stop - i);
+    i = stop - 1;
+  }
+  return out;
+}
+
+}  // namespace
+
 bool Like(const QString& s, const QString& pattern, bool textCompare) {
-  return LikeMatcher{s, pattern, textCompare}.Match();
+  const QString p = WithoutEmptyLists(pattern);
+  return LikeMatcher{s, p, textCompare}.Match();
 }
 
 }  // namespace vb

@@ -151,6 +151,15 @@ TEST(FormatTest, TextPatterns) {
       {"en_NZ", Variant("ab"), "&&&&", "ab"},
       {"en_NZ", Variant("abcdef"), "@@-@@", "abcd-ef"},
       {"en_NZ", Variant("0211234567"), "(@@@) @@@-@@@@", "(021) 123-4567"},
+      // The second section is for Null and "".
+      {"en_NZ", Variant(""), "@;\"(none)\"", "(none)"},
+      {"en_NZ", Variant::Null(), "@;\"(none)\"", "(none)"},
+      {"en_NZ", Variant(), "@;\"(none)\"", "(none)"},
+      {"en_NZ", Variant("Kahu"), "@;\"(none)\"", "Kahu"},
+      {"en_NZ", Variant("kahu"), ">;\"(none)\"", "KAHU"},
+      {"en_NZ", Variant::Null(), "@", ""},
+      {"en_NZ", Variant("Straße"), ">", "STRAßE"},
+      {"en_NZ", Variant("Straße"), ">@@@@@@", "STRAßE"},
   };
   Check(cases, std::size(cases));
 }

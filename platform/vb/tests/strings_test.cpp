@@ -64,6 +64,18 @@ TEST(StringsTest, TrimTakesBlanksOnly) {
   EXPECT_TRUE(Trim(Variant::Null()).IsNull());
   EXPECT_EQ(Trim(Variant(" x ")).Get<QString>(), QStringLiteral("x"));
   EXPECT_EQ(UCase(Variant("abc")).Get<QString>(), QStringLiteral("ABC"));
+  // Letter by letter: the length stays.
+  const struct {
+    const char* text;
+    const char* upper;
+    const char* lower;
+  } letters[] = {{"Straße", "STRAßE", "straße"}, {"māori", "MĀORI", "māori"}, {"ﬁx", "ﬁX", "ﬁx"}};
+  for (const auto& c : letters) {
+    const QString text = QString::fromUtf8(c.text);
+    EXPECT_EQ(UCase(text), QString::fromUtf8(c.upper)) << c.text;
+    EXPECT_EQ(LCase(text), QString::fromUtf8(c.lower)) << c.text;
+    EXPECT_EQ(UCase(text).size(), text.size()) << c.text;
+  }
   EXPECT_TRUE(LCase(Variant::Null()).IsNull());
 }
 
@@ -167,6 +179,9 @@ TEST(StringsTest, LikePatterns) {
       {"abcabc", "*abc", false, true},   {"abcab", "*abc", false, false},  {"aXbXc", "a*b*c", false, true},
       {"-", "[-]", false, true},         {"ab", "a*", false, true},        {"ba", "a*", false, false},
       {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "*a*a*a*a*a*a*a*a*a*b", false, false},
+      // "[]" is the zero-length string: it takes no character.
+      {"ab", "a[]b", false, true},       {"aXb", "a[]b", false, false},    {"", "[]", false, true},
+      {"a", "[]", false, false},         {"[", "[[]", false, true},        {"a]", "a[]]", false, true},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Like(QString::fromLatin1(c.s), QString::fromLatin1(c.pattern), c.text), c.expected)
