@@ -1,10 +1,9 @@
 #include "tools/dbdump/DbDump.h"
 
+#include "platform/vb/DateTime.h"
+
 #include <QDate>
 #include <QFileInfo>
-#include <QTime>
-
-#include <cmath>
 
 namespace dbdump {
 
@@ -22,12 +21,12 @@ QString CurrencyText(std::int64_t raw) {
   return negative ? QLatin1Char('-') + text : text;
 }
 
-QString DateText(double days) {
-  const double whole = std::floor(days);
-  const QDate date = QDate(1899, 12, 30).addDays(static_cast<qint64>(whole));
-  const qint64 ms = std::llround((days - whole) * 86400000.0);
-  QString text = date.toString(Qt::ISODate);
-  if (ms > 0) text += QLatin1Char(' ') + QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms % 86400000)).toString(QStringLiteral("HH:mm:ss"));
+// The runtime's own calendar: days before 30 December 1899 count the time forward from the day's start.
+QString DateText(vb::Date d) {
+  QString text = vb::ToQDate(d).toString(Qt::ISODate);
+  const int hour = vb::Hour(d), minute = vb::Minute(d), second = vb::Second(d);
+  if (hour != 0 || minute != 0 || second != 0)
+    text += QString::asprintf(" %02d:%02d:%02d", hour, minute, second);
   return QLatin1Char('#') + text + QLatin1Char('#');
 }
 
@@ -63,7 +62,7 @@ QString FormatValue(const vb::Variant& value) {
         else if constexpr (std::is_same_v<T, float>) return QString::number(static_cast<double>(v), 'g', 7);
         else if constexpr (std::is_same_v<T, double>) return QString::number(v, 'g', 15);
         else if constexpr (std::is_same_v<T, vb::Currency>) return CurrencyText(v.raw);
-        else if constexpr (std::is_same_v<T, vb::Date>) return DateText(v.days);
+        else if constexpr (std::is_same_v<T, vb::Date>) return DateText(v);
         else if constexpr (std::is_same_v<T, QString>) return Quoted(v);
         else return QStringLiteral("0x") + QString::fromLatin1(v.toHex());
       },

@@ -87,4 +87,21 @@ TEST_F(DbDumpTest, CommandLine) {
   EXPECT_EQ(p.exitCode(), 2);
 }
 
+// Days before 30 December 1899 count their time forward from the start of the day (-1.25 is 29 December, 06:00).
+TEST(DbDumpDates, PrintedAsTheRuntimeReadsThem) {
+  const struct {
+    double days;
+    const char* text;
+  } kCases[] = {
+      {0.0, "#1899-12-30#"},
+      {-1.25, "#1899-12-29 06:00:00#"},
+      {-0.5, "#1899-12-30 12:00:00#"},
+      {-2.0, "#1899-12-28#"},
+      {46204.5625, "#2026-07-01 13:30:00#"},
+      {46204.99999999, "#2026-07-02#"},
+  };
+  for (const auto& c : kCases)
+    EXPECT_EQ(dbdump::FormatValue(vb::Variant(vb::Date{c.days})).toStdString(), c.text) << c.days;
+}
+
 }  // namespace
