@@ -22,7 +22,7 @@ void AddTable(dao::Database& db, const TableDef& t) {
   dao::TableDef td = db.CreateTableDef(t.name);
   for (std::size_t i = 0; i < t.fields.size(); ++i) {
     const FieldDef& f = t.fields[i];
-    dao::Field fld = td.CreateField(f.name, static_cast<int>(f.type), f.type == FieldType::Text ? f.size : 0);
+    dao::Field fld = td.CreateField(f.name, static_cast<int>(f.type), f.type == dao::dbText ? f.size : 0);
     fld.SetAttributes(f.Attributes());
     fld.SetRequired(f.required);
     fld.SetAllowZeroLength(f.allowZeroLength);

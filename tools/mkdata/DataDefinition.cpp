@@ -18,20 +18,20 @@ namespace {
 
 struct TypeInfo {
   const char* keyword;
-  FieldType type;
+  dao::DataTypeEnum type;
   int size;  // bytes as the engine reports them
 };
 
 constexpr TypeInfo kTypes[] = {
-    {"yesno", FieldType::YesNo, 1},       {"byte", FieldType::Byte, 1},
-    {"integer", FieldType::Integer, 2},   {"long", FieldType::Long, 4},
-    {"currency", FieldType::Currency, 8}, {"single", FieldType::Single, 4},
-    {"double", FieldType::Double, 8},     {"datetime", FieldType::DateTime, 8},
-    {"text", FieldType::Text, 0},         {"binary", FieldType::Binary, 0},
-    {"memo", FieldType::Memo, 0},         {"guid", FieldType::Guid, 16},
+    {"yesno", dao::dbBoolean, 1},     {"byte", dao::dbByte, 1},
+    {"integer", dao::dbInteger, 2},   {"long", dao::dbLong, 4},
+    {"currency", dao::dbCurrency, 8}, {"single", dao::dbSingle, 4},
+    {"double", dao::dbDouble, 8},     {"datetime", dao::dbDate, 8},
+    {"text", dao::dbText, 0},         {"binary", dao::dbLongBinary, 0},
+    {"memo", dao::dbMemo, 0},         {"guid", dao::dbGUID, 16},
 };
 
-const TypeInfo& InfoOf(FieldType type) {
+const TypeInfo& InfoOf(dao::DataTypeEnum type) {
   for (const auto& t : kTypes)
     if (t.type == type) return t;
   return kTypes[3];
@@ -360,7 +360,7 @@ class Parser {
     f.line = line;
     f.name = cur.Name("the field name");
     if (cur.TakeWord("autonumber")) {
-      f.type = FieldType::Long;
+      f.type = dao::dbLong;
       f.autoIncrement = true;
     } else {
       const TypeInfo* info = nullptr;
@@ -369,7 +369,7 @@ class Parser {
       if (!info) cur.Reader().Fail(QStringLiteral("unknown field type%1").arg(cur.Found()));
       cur.Next();
       f.type = info->type;
-      if (f.type == FieldType::Text) {
+      if (f.type == dao::dbText) {
         cur.ExpectPunct(u'(');
         f.size = cur.Integer("the text size");
         cur.ExpectPunct(u')');
@@ -380,7 +380,7 @@ class Parser {
       if (cur.TakeWord("required")) {
         f.required = true;
       } else if (cur.TakeWord("allowzerolength")) {
-        if (f.type != FieldType::Text && f.type != FieldType::Memo)
+        if (f.type != dao::dbText && f.type != dao::dbMemo)
           cur.Reader().Fail(QStringLiteral("allowzerolength applies to text and memo fields only"));
         f.allowZeroLength = true;
       } else if (cur.TakeWord("default")) {
@@ -476,45 +476,46 @@ QString Where(const QString& file, int line) { return QStringLiteral("%1:%2: ").
 QString Misfit(const FieldDef& f, const Value& v) {
   if (v.IsNull()) return f.required ? QStringLiteral("is required") : QString();
   switch (f.type) {
-    case FieldType::YesNo:
+    case dao::dbBoolean:
       if (v.kind == Value::Kind::Boolean) return {};
       if (v.kind == Value::Kind::Number && (v.text == u"0" || v.text == u"-1")) return {};
       return QStringLiteral("takes true or false");
-    case FieldType::Byte:
-    case FieldType::Integer:
-    case FieldType::Long: {
+    case dao::dbByte:
+    case dao::dbInteger:
+    case dao::dbLong: {
       if (v.kind != Value::Kind::Number || !IsIntegerText(v.text)) return QStringLiteral("takes a whole number");
       bool ok = false;
       const qlonglong n = v.text.toLongLong(&ok);
-      const qlonglong lo = f.type == FieldType::Byte ? 0 : f.type == FieldType::Integer ? -32768 : std::numeric_limits<qint32>::min();
-      const qlonglong hi = f.type == FieldType::Byte ? 255 : f.type == FieldType::Integer ? 32767 : std::numeric_limits<qint32>::max();
+      const qlonglong lo = f.type == dao::dbByte ? 0 : f.type == dao::dbInteger ? -32768 : std::numeric_limits<qint32>::min();
+      const qlonglong hi = f.type == dao::dbByte ? 255 : f.type == dao::dbInteger ? 32767 : std::numeric_limits<qint32>::max();
       if (!ok || n < lo || n > hi) return QStringLiteral("is out of the field's range");
       return {};
     }
-    case FieldType::Currency:
+    case dao::dbCurrency:
       if (v.kind != Value::Kind::Number) return QStringLiteral("takes a number");
       if (DecimalPlaces(v.text) > 4) return QStringLiteral("has more than four decimals");
       if (!FitsCurrency(v.text)) return QStringLiteral("is out of the currency range");
       return {};
-    case FieldType::Single:
+    case dao::dbSingle:
       if (v.kind != Value::Kind::Number) return QStringLiteral("takes a number");
       if (std::fabs(v.ToDouble()) > 3.4e38) return QStringLiteral("is out of the single range");
       return {};
-    case FieldType::Double:
+    case dao::dbDouble:
       return v.kind == Value::Kind::Number ? QString() : QStringLiteral("takes a number");
-    case FieldType::DateTime:
+    case dao::dbDate:
       return v.kind == Value::Kind::Date ? QString() : QStringLiteral("takes a #yyyy-mm-dd# date");
-    case FieldType::Text:
+    case dao::dbText:
       if (v.kind != Value::Kind::Text) return QStringLiteral("takes a quoted text");
       if (v.text.size() > f.size) return QStringLiteral("is longer than %1 characters").arg(f.size);
       if (v.text.isEmpty() && !f.allowZeroLength) return QStringLiteral("does not allow an empty text");
       return {};
-    case FieldType::Memo:
+    case dao::dbMemo:
       if (v.kind != Value::Kind::Text) return QStringLiteral("takes a quoted text");
       if (v.text.isEmpty() && !f.allowZeroLength) return QStringLiteral("does not allow an empty text");
       return {};
-    case FieldType::Binary:
-    case FieldType::Guid:
+    case dao::dbBinary:
+    case dao::dbLongBinary:
+    case dao::dbGUID:
       return QStringLiteral("cannot be given in a seed row");
   }
   return {};
@@ -547,7 +548,7 @@ void CheckTable(const TableDef& t, QStringList& faults) {
       if (!t.FindField(field.name))
         faults << xat + QStringLiteral("index \"%1\" names \"%2\", not a field of \"%3\"").arg(x.name, field.name, t.name);
       else if (const FieldDef* f = t.FindField(field.name);
-               f->type == FieldType::Memo || f->type == FieldType::Binary)
+               f->type == dao::dbMemo || f->type == dao::dbLongBinary)
         faults << xat + QStringLiteral("index \"%1\" cannot index the memo or binary field \"%2\"").arg(x.name, field.name);
       if (seen.contains(Key(field.name)))
         faults << xat + QStringLiteral("index \"%1\" names \"%2\" twice").arg(x.name, field.name);
@@ -570,7 +571,7 @@ void CheckRelation(const DatabaseDef& db, const RelationDef& r, QStringList& fau
     const FieldDef* fb = many->FindField(b);
     if (!fa) faults << at + QStringLiteral("relation \"%1\": \"%2\" is not a field of \"%3\"").arg(r.name, a, r.table);
     if (!fb) faults << at + QStringLiteral("relation \"%1\": \"%2\" is not a field of \"%3\"").arg(r.name, b, r.foreignTable);
-    if (fa && fb && (fa->type != fb->type || (fa->type == FieldType::Text && fa->size != fb->size)))
+    if (fa && fb && (fa->type != fb->type || (fa->type == dao::dbText && fa->size != fb->size)))
       faults << at + QStringLiteral("relation \"%1\": \"%2\" and \"%3\" differ in type").arg(r.name, a, b);
     oneFields << Key(a);
   }
@@ -674,18 +675,18 @@ void CheckUniqueRows(const DatabaseDef& db, const TableDef& t, QStringList& faul
 // ---- public ----------------------------------------------------------------------------------
 
 int FieldDef::Attributes() const {
-  if (autoIncrement) return kFixedField | kAutoIncrField;
+  if (autoIncrement) return dao::dbFixedField | dao::dbAutoIncrField;
   switch (type) {
-    case FieldType::Text:
-    case FieldType::Memo:
-    case FieldType::Binary:
-      return kVariableField;
+    case dao::dbText:
+    case dao::dbMemo:
+    case dao::dbLongBinary:
+      return dao::dbVariableField;
     default:
-      return kFixedField;
+      return dao::dbFixedField;
   }
 }
 
-int FieldDef::DaoSize() const { return type == FieldType::Text ? size : InfoOf(type).size; }
+int FieldDef::DaoSize() const { return type == dao::dbText ? size : InfoOf(type).size; }
 
 std::vector<IndexField> IndexDef::FieldList() const {
   std::vector<IndexField> list;
@@ -842,7 +843,7 @@ QStringList CheckDefinition(const DatabaseDef& db) {
 
 QString TypeText(const FieldDef& field) {
   if (field.autoIncrement) return QStringLiteral("autonumber");
-  if (field.type == FieldType::Text) return QStringLiteral("text(%1)").arg(field.size);
+  if (field.type == dao::dbText) return QStringLiteral("text(%1)").arg(field.size);
   return QLatin1String(InfoOf(field.type).keyword);
 }
 

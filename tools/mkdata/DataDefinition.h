@@ -28,6 +28,8 @@
 // binary (long binary / OLE object), guid, and autonumber (a long with the auto-increment
 // attribute). Field options: required, allowzerolength, default <Jet expression text>.
 // Index options: primary, unique, ignorenulls, required, foreign, fields "<+A;-B>".
+#include "platform/dao/DaoTypes.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -39,30 +41,9 @@
 
 namespace mkdata {
 
-// The old engine's field type codes.
-enum class FieldType : int {
-  YesNo = 1,
-  Byte = 2,
-  Integer = 3,
-  Long = 4,
-  Currency = 5,
-  Single = 6,
-  Double = 7,
-  DateTime = 8,
-  Text = 10,
-  Binary = 11,
-  Memo = 12,
-  Guid = 15,
-};
-
-// Field attribute bits as the old engine reported them.
-constexpr int kFixedField = 1;
-constexpr int kVariableField = 2;
-constexpr int kAutoIncrField = 16;
-
 struct FieldDef {
   QString name;
-  FieldType type = FieldType::Long;
+  dao::DataTypeEnum type = dao::dbLong;
   int size = 0;  // characters for text; 0 elsewhere (see DaoSize)
   bool autoIncrement = false;
   bool required = false;

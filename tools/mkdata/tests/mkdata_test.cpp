@@ -63,7 +63,7 @@ QString ExpectedCatalogue(const DatabaseDef& def) {
       out << QStringLiteral("  field %1 type=%2 size=%3 attributes=%4 required=%5 allowzerolength=%6 default=%7 ordinal=%8")
                  .arg(dbdump::Quoted(f.name))
                  .arg(static_cast<int>(f.type))
-                 .arg(f.type == FieldType::Text && f.size == 0 ? 50 : f.DaoSize())
+                 .arg(f.type == dao::dbText && f.size == 0 ? 50 : f.DaoSize())
                  .arg(f.Attributes())
                  .arg(Bool(f.required), Bool(f.allowZeroLength),
                       f.defaultValue ? dbdump::Quoted(*f.defaultValue) : QStringLiteral("null"))
