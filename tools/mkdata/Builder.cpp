@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "platform/dao/Dao.h"
+#include "platform/dao/JetLiteral.h"
 
 namespace mkdata {
 
@@ -106,12 +107,8 @@ QString JetLiteral(const Value& v) {
     case Value::Kind::Null: return QStringLiteral("Null");
     case Value::Kind::Boolean: return v.boolean ? QStringLiteral("True") : QStringLiteral("False");
     case Value::Kind::Number: return v.text;
-    case Value::Kind::Text: {
-      QString t = v.text;
-      t.replace(QLatin1Char('"'), QLatin1String("\"\""));
-      return QLatin1Char('"') + t + QLatin1Char('"');
-    }
-    case Value::Kind::Date: return v.date.toString(QStringLiteral("#MM/dd/yyyy#"));
+    case Value::Kind::Text: return dao::JetTextLiteral(v.text);
+    case Value::Kind::Date: return dao::JetDateLiteral(v.date);
   }
   return QStringLiteral("Null");
 }

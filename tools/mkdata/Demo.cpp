@@ -8,19 +8,14 @@
 #include <cstdint>
 
 #include "platform/dao/Dao.h"
+#include "platform/dao/JetLiteral.h"
 #include "tools/mkdata/Builder.h"
 
 namespace mkdata {
 
 namespace {
 
-QString Date(const QDate& d) { return d.toString(QStringLiteral("#MM/dd/yyyy#")); }
 QString Money(double v) { return QString::number(v, 'f', 2); }
-QString Text(const QString& t) {
-  QString s = t;
-  s.replace(QLatin1Char('"'), QLatin1String("\"\""));
-  return QLatin1Char('"') + s + QLatin1Char('"');
-}
 double Cents(double v) { return std::round(v * 100.0) / 100.0; }
 
 struct Person {
@@ -133,9 +128,9 @@ void AddDemoRows(const QString& farmPath, const QString& wagePath) {
                                   "BusAddress1, BusCity, BusCountry, BusPostCode, BusCellular, TaxNumber, WageFlag, "
                                   "BusinessFlag) VALUES (%1, %2, %3, %4, %5, %6, \"New Zealand\", %7, %8, %9, True, False)")
                        .arg(++id)
-                       .arg(Text(QString::fromUtf8(p.title)), Text(QString::fromUtf8(p.first)), Text(QString::fromUtf8(p.last)),
-                            Text(QString::fromUtf8(p.address)), Text(QString::fromUtf8(p.city)),
-                            Text(QString::fromUtf8(p.postCode)), Text(QString::fromUtf8(p.phone)), Text(QString::fromUtf8(p.ird))),
+                       .arg(dao::JetTextLiteral(QString::fromUtf8(p.title)), dao::JetTextLiteral(QString::fromUtf8(p.first)), dao::JetTextLiteral(QString::fromUtf8(p.last)),
+                            dao::JetTextLiteral(QString::fromUtf8(p.address)), dao::JetTextLiteral(QString::fromUtf8(p.city)),
+                            dao::JetTextLiteral(QString::fromUtf8(p.postCode)), dao::JetTextLiteral(QString::fromUtf8(p.phone)), dao::JetTextLiteral(QString::fromUtf8(p.ird))),
                    dao::dbFailOnError);
     }
     const char* const kBusinesses[][4] = {
@@ -147,8 +142,8 @@ void AddDemoRows(const QString& farmPath, const QString& wagePath) {
       farm.Execute(QStringLiteral("INSERT INTO Addresses (AddressID, BusName, BusAddress1, BusCity, BusCountry, BusPostCode, "
                                   "WageFlag, BusinessFlag) VALUES (%1, %2, %3, %4, \"New Zealand\", %5, False, True)")
                        .arg(++id)
-                       .arg(Text(QString::fromUtf8(b[0])), Text(QString::fromUtf8(b[1])), Text(QString::fromUtf8(b[2])),
-                            Text(QString::fromUtf8(b[3]))),
+                       .arg(dao::JetTextLiteral(QString::fromUtf8(b[0])), dao::JetTextLiteral(QString::fromUtf8(b[1])), dao::JetTextLiteral(QString::fromUtf8(b[2])),
+                            dao::JetTextLiteral(QString::fromUtf8(b[3]))),
                    dao::dbFailOnError);
     }
     farm.Close();
@@ -161,7 +156,7 @@ void AddDemoRows(const QString& farmPath, const QString& wagePath) {
   for (int i = 0; i < 5; ++i)
     run(QStringLiteral("INSERT INTO EmployeeAwardType (EmployeeTypeID, EmployeeType, UnitOfPay) VALUES (%1, %2, %3)")
             .arg(i + 1)
-            .arg(Text(QString::fromUtf8(kAwards[i][0])), Text(QString::fromUtf8(kAwards[i][1]))));
+            .arg(dao::JetTextLiteral(QString::fromUtf8(kAwards[i][0])), dao::JetTextLiteral(QString::fromUtf8(kAwards[i][1]))));
   const struct {
     const char* name;
     double calculation;
@@ -171,7 +166,7 @@ void AddDemoRows(const QString& farmPath, const QString& wagePath) {
   for (int i = 0; i < 4; ++i)
     run(QStringLiteral("INSERT INTO PaymentNames (PaymentNameID, PayUnitname, Calculation, Salary) VALUES (%1, %2, %3, %4)")
             .arg(i + 1)
-            .arg(Text(QString::fromUtf8(kPayments[i].name)))
+            .arg(dao::JetTextLiteral(QString::fromUtf8(kPayments[i].name)))
             .arg(kPayments[i].calculation)
             .arg(kPayments[i].salary ? QStringLiteral("True") : QStringLiteral("False")));
   run(QStringLiteral("INSERT INTO PaymentTypes (EmployeeTypeID, PaymentNameID, Standardhours, [Order]) VALUES (1, 3, 0, 1)"));
@@ -200,8 +195,8 @@ void AddDemoRows(const QString& farmPath, const QString& wagePath) {
             .arg(s.awardType)
             .arg(s.taxType)
             .arg(s.payInterval)
-            .arg(Text(QString::fromUtf8(s.person.ird)), Money(s.rate), Money(perPay * s.paysPerYear), Date(s.hired),
-                 Text(QString::fromUtf8(s.taxCode)), member ? Date(s.hired) : QStringLiteral("Null"))
+            .arg(dao::JetTextLiteral(QString::fromUtf8(s.person.ird)), Money(s.rate), Money(perPay * s.paysPerYear), dao::JetDateLiteral(s.hired),
+                 dao::JetTextLiteral(QString::fromUtf8(s.taxCode)), member ? dao::JetDateLiteral(s.hired) : QStringLiteral("Null"))
             .arg(s.kiwiSaverEnrol)
             .arg(member ? QStringLiteral("True") : QStringLiteral("False"))
             .arg(member ? 7 : 6));
@@ -229,10 +224,10 @@ void AddDemoRows(const QString& farmPath, const QString& wagePath) {
                          "%8, %9, 0, %10, %11, %12, %13, \"\", %14, %3)")
               .arg(wageId)
               .arg(employee)
-              .arg(Date(date), Money(s.rate), Text(QString::fromUtf8(s.taxCode)), Text(QString::fromUtf8(s.intervalName)))
+              .arg(dao::JetDateLiteral(date), Money(s.rate), dao::JetTextLiteral(QString::fromUtf8(s.taxCode)), dao::JetTextLiteral(QString::fromUtf8(s.intervalName)))
               .arg(s.hours)
               .arg(Money(perPay), Money(paye), Money(employeeKs), Money(takeHome), Money(employerKs), Money(esct),
-                   Text(QStringLiteral("PAY%1").arg(wageId, 4, 10, QLatin1Char('0')))));
+                   dao::JetTextLiteral(QStringLiteral("PAY%1").arg(wageId, 4, 10, QLatin1Char('0')))));
       run(QStringLiteral("INSERT INTO PaymentDetails (WageID, PaymentNameID, DetailHours, EquivPayRate, Payment) "
                          "VALUES (%1, %2, %3, %4, %5)")
               .arg(wageId)
@@ -276,7 +271,7 @@ void AddDemoRows(const QString& farmPath, const QString& wagePath) {
               .arg(employee)
               .arg(l.transType)
               .arg(l.days)
-              .arg(Date(l.from), Date(l.to), Text(QString::fromUtf8(l.comment))));
+              .arg(dao::JetDateLiteral(l.from), dao::JetDateLiteral(l.to), dao::JetTextLiteral(QString::fromUtf8(l.comment))));
     }
   }
   run(QStringLiteral("INSERT INTO Reference (LastReference) VALUES (\"PAY%1\")").arg(wageId, 4, 10, QLatin1Char('0')));
