@@ -1,3 +1,4 @@
+#include "CommonCode/krDaoHelpers.h"
 #include "CommonCode/krGrid.h"
 
 #include "CommonCode/Messages.h"
@@ -35,19 +36,6 @@ void Guarded(Work work, OnError onError) {
   }
 }
 
-void CloseQuietly(dao::Recordset& rs) {
-  try {
-    if (!rs.IsNothing()) rs.Close();
-  } catch (...) {
-  }
-}
-
-void CloseQuietly(dao::Database& db) {
-  try {
-    if (!db.IsNothing()) db.Close();
-  } catch (...) {
-  }
-}
 
 // ---- sums ----
 

@@ -1,5 +1,6 @@
 #include "wagebook/commit/PAYEinform.h"
 
+#include "CommonCode/krDaoHelpers.h"
 #include "CommonCode/Messages.h"
 #include "CommonCode/krFunctions.h"
 #include "platform/dao/DBEngine.h"
@@ -15,12 +16,6 @@ namespace wagebook {
 
 namespace {
 
-void CloseQuietly(dao::Recordset& rs) {
-  try {
-    if (!rs.IsNothing()) rs.Close();
-  } catch (...) {
-  }
-}
 
 // Whether every id is set and names an account of [Secondary Codes].
 bool AccountsFound(dao::Recordset& accounts, const std::array<vb::Variant, 4>& ids) {

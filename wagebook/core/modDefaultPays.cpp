@@ -1,5 +1,6 @@
 #include "wagebook/core/modDefaultPays.h"
 
+#include "CommonCode/krDaoHelpers.h"
 #include "CommonCode/Messages.h"
 #include "CommonCode/krFunctions.h"
 #include "CommonCode/krTranslation.h"
@@ -20,13 +21,6 @@ QString Id(std::int32_t id) { return QString::number(id); }
 vb::Currency MoneyOrZero(const vb::Variant& v) { return v.IsNull() || v.IsEmpty() ? vb::Currency{} : vb::CCur(v); }
 float SingleOrZero(const vb::Variant& v) { return v.IsNull() || v.IsEmpty() ? 0.0f : vb::CSng(v); }
 
-void CloseQuietly(dao::Recordset& rs) {
-  if (rs.IsNothing()) return;
-  try {
-    rs.Close();
-  } catch (const vb::VbError&) {
-  }
-}
 
 // The new pay's lines of one table, as a small updatable set (the pay has no other lines yet).
 dao::Recordset PayLines(WageSession& session, const QString& table, std::int32_t WageID) {

@@ -2,6 +2,7 @@
 
 #include "wagebook/core/modMain.h"
 
+#include "CommonCode/krDaoHelpers.h"
 #include "CommonCode/Messages.h"
 #include "CommonCode/krFunctions.h"
 #include "platform/dao/Dao.h"
@@ -27,19 +28,6 @@ QString CurrentHiredWhere() {
          QStringLiteral(") AND not (DateHired Is Null or DateHired = ") + z + QStringLiteral(");");
 }
 
-// Closes what a routine opened for its call, ignoring errors.
-void CloseQuietly(dao::Recordset& rs) {
-  try {
-    if (!rs.IsNothing()) rs.Close();
-  } catch (...) {
-  }
-}
-void CloseQuietly(dao::Database& db) {
-  try {
-    if (!db.IsNothing()) db.Close();
-  } catch (...) {
-  }
-}
 
 bool Empty(const vb::Variant& v) { return v.IsNull() || v.IsEmpty(); }
 
