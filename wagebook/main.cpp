@@ -2,6 +2,7 @@
 #include "wagebook/core/WageSession.h"
 #include "wagebook/core/modMain.h"
 #include "wagebook/windows/InterimWageWindow.h"
+#include "wagebook/windows/WindowRoutines.h"
 
 #include "CommonCode/Messages.h"
 #include "CommonCode/krFunctions.h"
@@ -31,6 +32,7 @@ int Main(QApplication& app) {
   }
   QCoreApplication::setApplicationName(QStringLiteral("RoveVudo"));
   WageSession session;
+  InstallWindowRoutines(session);
   session.CreateMainWindow = [](WageSession& s) { return CreateInterimWageWindow(s); };
   try {
     StartSession(session, command);
