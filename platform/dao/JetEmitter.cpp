@@ -1177,7 +1177,10 @@ class Emitter {
       e.type = dbLong;
       return e;
     }
+    // the fields inside a total need no grouping: they are not counted as named beside it
+    const size_t touchedBefore = touchedColumns_.size();
     E v = Value(Emit(*x.args[0], sc));
+    touchedColumns_.resize(touchedBefore);
     const bool money = v.type == dbCurrency;
     const bool moneyKept = money && (agg == Agg::Sum || agg == Agg::Avg || agg == Agg::Min || agg == Agg::Max ||
                                      agg == Agg::First || agg == Agg::Last || agg == Agg::Count);
@@ -1464,6 +1467,7 @@ class Emitter {
       std::vector<QString> columns;
     };
     std::vector<Plain> plainItems;
+    std::vector<Plain> mixedItems;  // totals with fields beside them in one expression (Sum(a) + b)
     QSet<const Source*> selectedSources;
     for (const SelectItem& it : s.items) {
       const Expr& x = *it.expr;
@@ -1495,6 +1499,7 @@ class Emitter {
       aggregate = aggregate || v.aggregate;
       for (size_t i = touchedFrom; i < touchedColumns_.size(); ++i) selectedSources.insert(touchedColumns_[i].first);
       if (!v.aggregate) plainItems.push_back({Written(x), v.sql, ownColumns(touchedFrom)});
+      else mixedItems.push_back({Written(x), v.sql, ownColumns(touchedFrom)});
       QString name = it.alias;
       if (name.isEmpty()) name = v.col && x.kind == ExprKind::Column ? v.col->name : QStringLiteral("Expr%1").arg(exprNumber++);
       AddColumnItem(&items, v, name);
@@ -1521,10 +1526,23 @@ class Emitter {
       }
       if (!g.isEmpty()) group = QStringLiteral(" GROUP BY ") + g.join(QStringLiteral(", "));
     }
+    // Outside a select item the fields of a grouped expression may stand alone (HAVING Rate * 2 >
+    // 50 after GROUP BY Rate * 2); a field that is part of no grouped expression is refused.
+    auto ungrouped = [&](const std::vector<QString>& columns) {
+      for (const QString& c : columns) {
+        if (groupSql.contains(c)) continue;
+        bool inGroup = false;
+        for (const QString& g : groupSql) inGroup = inGroup || g.contains(c);
+        if (!inGroup) return true;
+      }
+      return false;
+    };
     if (s.having) {
+      const size_t touchedFrom = touchedColumns_.size();
       E h = Cond(Emit(*s.having, &sc));
       aggregate = true;
       having = QStringLiteral(" HAVING ") + h.sql;
+      if (ungrouped(ownColumns(touchedFrom))) RaiseJet(kErrNotPartOfAggregate, Written(*s.having));
     }
     if (aggregate) {
       // a field beside a total must be grouped (or be part of a grouped expression)
@@ -1533,6 +1551,8 @@ class Emitter {
         for (const QString& c : p.columns)
           if (!groupSql.contains(c)) RaiseJet(kErrNotPartOfAggregate, p.written);
       }
+      for (const Plain& p : mixedItems)
+        if (ungrouped(p.columns)) RaiseJet(kErrNotPartOfAggregate, p.written);
     } else if (s.distinct == DistinctMode::DistinctRow && sc.sources.size() > 1 && !selectedSources.isEmpty()) {
       // DISTINCTROW: each row of the tables whose fields are selected once, however many rows of
       // the other tables join it
@@ -1624,7 +1644,11 @@ class Emitter {
       if (isUnion) {
         term = UnionOrderTerm(ox, out);
       } else {
+        const size_t touchedFrom = touchedColumns_.size();
         E v = Value(Emit(ox, &sc));
+        // a grouped or totalled query is ordered by its groups and totals only
+        if (aggregate && !groupSql.contains(v.sql) && ungrouped(ownColumns(touchedFrom)))
+          RaiseJet(kErrNotPartOfAggregate, Written(ox));
         if (s.distinct == DistinctMode::Distinct) {
           bool listed = false;
           for (const Item& it : items) listed = listed || it.sql == v.sql;

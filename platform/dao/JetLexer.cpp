@@ -14,11 +14,21 @@ QString Tail(const QString& text, int start) { return text.mid(start).trimmed();
 
 }  // namespace
 
-std::vector<Token> Tokenize(const QString& text) {
+std::vector<Token> Tokenize(const QString& text, bool keepInvalid) {
   std::vector<Token> out;
   out.reserve(static_cast<size_t>(text.size() / 3 + 4));
   const int n = static_cast<int>(text.size());
   int i = 0;
+  // Where keepInvalid is set, the rest of the text from `at` becomes one Invalid token.
+  auto invalid = [&](int at, const char* what) {
+    Token t;
+    t.kind = TokKind::Invalid;
+    t.text = QString::fromLatin1(what);
+    t.pos = at;
+    t.end = n;
+    out.push_back(std::move(t));
+    i = n;
+  };
   while (i < n) {
     const QChar c = text[i];
     if (c.isSpace()) {
@@ -55,6 +65,10 @@ std::vector<Token> Tokenize(const QString& text) {
       i = j;
     } else if (c == u'[') {
       const int close = static_cast<int>(text.indexOf(u']', i + 1));
+      if (close < 0 && keepInvalid) {
+        invalid(i, "");
+        break;
+      }
       if (close < 0) RaiseJet(kErrSyntaxInExpression, Tail(text, i));
       t.kind = TokKind::Bracket;
       t.text = text.mid(i + 1, close - i - 1);
@@ -76,6 +90,10 @@ std::vector<Token> Tokenize(const QString& text) {
         }
         value += text[j++];
       }
+      if (!closed && keepInvalid) {
+        invalid(i, "string");
+        break;
+      }
       if (!closed)
         RaiseJetText(kErrSyntaxInExpression,
                      QStringLiteral("Syntax error in string in query expression '%1'.").arg(Tail(text, i)));
@@ -84,6 +102,10 @@ std::vector<Token> Tokenize(const QString& text) {
       i = j;
     } else if (c == u'#') {
       const int close = static_cast<int>(text.indexOf(u'#', i + 1));
+      if (close < 0 && keepInvalid) {
+        invalid(i, "date");
+        break;
+      }
       if (close < 0)
         RaiseJetText(kErrSyntaxInExpression,
                      QStringLiteral("Syntax error in date in query expression '%1'.").arg(Tail(text, i)));
@@ -99,6 +121,9 @@ std::vector<Token> Tokenize(const QString& text) {
       } else if (QStringView(u"(),.!;*+-/\\^&=<>?").contains(c)) {
         t.text = QString(c);
         ++i;
+      } else if (keepInvalid) {
+        invalid(i, "");
+        break;
       } else {
         RaiseJet(kErrSyntaxInExpression, Tail(text, i));
       }

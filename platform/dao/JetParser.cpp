@@ -32,7 +32,9 @@ constexpr int kMaxNesting = 200;
 
 class Parser {
  public:
-  explicit Parser(const QString& text) : text_(text), toks_(Tokenize(text)) {}
+  // A criteria text (FindFirst) is read with its invalid rest kept as a token, so that an error
+  // can quote the part that is wrong.
+  Parser(const QString& text, bool criteria) : text_(text), toks_(Tokenize(text, criteria)), criteria_(criteria) {}
 
   Statement Statement_() {
     Statement st;
@@ -73,8 +75,10 @@ class Parser {
     return st;
   }
 
+  // A criteria is read as a WHERE condition: a comma after it is reported as one.
   ExprPtr Criteria() {
     ExprPtr e = ClauseExpr();
+    inClauseExpr_ = true;
     if (Peek().kind != TokKind::End) FailExpr();
     return e;
   }
@@ -146,12 +150,81 @@ class Parser {
     return text_.mid(from, to - from);
   }
 
-  [[noreturn]] void FailExpr() const {
-    const Token& t = Peek();
-    if (t.IsOp(u",") && inClauseExpr_)
+  [[noreturn]] void FailExpr() const { FailAt(std::min(pos_, toks_.size() - 1)); }
+
+  // A syntax error found at token `at`.
+  [[noreturn]] void FailAt(size_t at) const {
+    const Token& t = toks_[at];
+    const QString quote = criteria_ ? CriteriaQuote(at) : ExprText();
+    if (t.kind == TokKind::Invalid && !t.text.isEmpty())
       RaiseJetText(kErrSyntaxInExpression,
-                   QStringLiteral("Syntax error (comma) in query expression '%1'.").arg(ExprText()));
-    RaiseJet(kErrSyntaxInExpression, ExprText());
+                   QStringLiteral("Syntax error in %1 in query expression '%2'.").arg(t.text, quote));
+    if (t.IsOp(u",") && inClauseExpr_)
+      RaiseJetText(kErrSyntaxInExpression, QStringLiteral("Syntax error (comma) in query expression '%1'.").arg(quote));
+    RaiseJet(kErrSyntaxInExpression, quote);
+  }
+
+  static bool IsConnective(const Token& t) {
+    return t.IsWord(u"AND") || t.IsWord(u"OR") || t.IsWord(u"XOR") || t.IsWord(u"EQV") || t.IsWord(u"IMP") ||
+           t.IsWord(u"NOT");
+  }
+
+  // The And at token `i` joins the bounds of a Between written before it in the same term.
+  bool BetweenBefore(size_t i) const {
+    int depth = 0;
+    while (i-- > 0) {
+      const Token& t = toks_[i];
+      if (t.IsOp(u")")) ++depth;
+      else if (t.IsOp(u"(") && depth-- == 0) return false;
+      else if (depth == 0 && (t.IsOp(u",") || IsConnective(t))) return false;
+      else if (depth == 0 && t.IsWord(u"BETWEEN")) return true;
+    }
+    return false;
+  }
+
+  // What a criteria error quotes: the term in which token `at` stands, that is the operand of And,
+  // Or ... (or the argument, or the parenthesised part) holding it, not the sound terms around it.
+  // A term left empty by the error quotes the operator before it; a group never closed is quoted
+  // from its parenthesis on.
+  QString CriteriaQuote(size_t at) const {
+    const bool atEnd = toks_[at].kind == TokKind::End;
+    size_t start = at;
+    int depth = 0;
+    for (size_t i = at; i-- > 0;) {
+      const Token& t = toks_[i];
+      if (t.IsOp(u")")) {
+        ++depth;
+      } else if (t.IsOp(u"(")) {
+        if (depth == 0 && !atEnd) break;
+        if (depth > 0) --depth;
+      } else if (depth == 0 && (t.IsOp(u",") || (IsConnective(t) && !(t.IsWord(u"AND") && BetweenBefore(i))))) {
+        break;
+      }
+      start = i;
+    }
+    const Token& bad = toks_[at];
+    if (start == at && at > 0 && (atEnd || bad.kind == TokKind::Op || IsConnective(bad))) start = at - 1;
+    // forward from the term's start: past the wrong token, up to the term's end
+    size_t last = start;
+    depth = 0;
+    bool between = false;
+    for (size_t i = start; i < toks_.size(); ++i) {
+      const Token& t = toks_[i];
+      if (t.kind == TokKind::End) break;
+      if (i > at) {
+        if (t.IsOp(u")") && depth == 0) break;
+        if (depth == 0 && t.IsOp(u",")) break;
+        if (depth == 0 && IsConnective(t) && !(t.IsWord(u"AND") && between)) break;
+      }
+      if (t.IsOp(u"(")) ++depth;
+      else if (t.IsOp(u")") && depth > 0) --depth;
+      else if (depth == 0 && t.IsWord(u"BETWEEN")) between = true;
+      else if (depth == 0 && t.IsWord(u"AND")) between = false;
+      last = i;
+    }
+    const int from = toks_[start].pos;
+    const int to = std::max(from, toks_[last].end);
+    return text_.mid(from, to - from).trimmed();
   }
 
   [[noreturn]] void FailStatement(StmtKind kind) const {
@@ -692,7 +765,7 @@ class Parser {
                            (t.kind == TokKind::Name && !IsStopWord(t) && !t.IsWord(u"LEFT") && !t.IsWord(u"RIGHT") &&
                             !t.IsWord(u"ORDER") && !t.IsWord(u"GROUP") && !t.IsWord(u"WITH") && !t.IsWord(u"NOT") &&
                             !t.IsWord(u"TOP") && !t.IsWord(u"FULL") && !t.IsWord(u"SELECT"));
-      if (operand) RaiseJet(kErrSyntaxInExpression, ExprText());
+      if (operand) FailAt(pos_);
     }
     exprStart_ = savedStart;
     inClauseExpr_ = savedIn;
@@ -983,8 +1056,8 @@ class Parser {
         Next();
         auto e = MakeAt(ExprKind::Date, t);
         if (!ParseDateLiteral(t.text, &e->number))
-          RaiseJetText(kErrSyntaxInExpression,
-                       QStringLiteral("Syntax error in date in query expression '%1'.").arg(ExprText()));
+          RaiseJetText(kErrSyntaxInExpression, QStringLiteral("Syntax error in date in query expression '%1'.")
+                                                   .arg(criteria_ ? CriteriaQuote(pos_ - 1) : ExprText()));
         e->text = t.text;
         return e;
       }
@@ -1036,6 +1109,7 @@ class Parser {
         return NameChain();
       }
       case TokKind::End:
+      case TokKind::Invalid:
         FailExpr();
     }
     FailExpr();
@@ -1096,6 +1170,7 @@ class Parser {
   size_t exprStart_ = 0;
   bool inClauseExpr_ = false;
   int depth_ = 0;
+  bool criteria_ = false;
 };
 
 int TwoDigitYear(int y) { return y < 30 ? 2000 + y : 1900 + y; }
@@ -1157,8 +1232,8 @@ bool ParseDateLiteral(const QString& raw, double* days) {
   return true;
 }
 
-Statement ParseStatement(const QString& text) { return Parser(text).Statement_(); }
+Statement ParseStatement(const QString& text) { return Parser(text, false).Statement_(); }
 
-ExprPtr ParseExpression(const QString& text) { return Parser(text).Criteria(); }
+ExprPtr ParseExpression(const QString& text) { return Parser(text, true).Criteria(); }
 
 }  // namespace dao::jet

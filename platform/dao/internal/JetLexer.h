@@ -19,6 +19,8 @@ enum class TokKind {
   Number,   // 12, 4.24, 1E3
   Date,     // #03/31/2009# (value: the text between the #)
   Op,       // ( ) , . ! ; * + - / \ ^ & = <> < > <= >= ?
+  Invalid,  // (criteria only) an unterminated string, date or bracket, or a stray character, up to
+            // the end of the text; text: "string", "date" or empty
 };
 
 struct Token {
@@ -35,7 +37,8 @@ struct Token {
 };
 
 // Splits a statement into tokens; the last token is End. Raises 3075 for an unterminated string,
-// bracket or date.
-std::vector<Token> Tokenize(const QString& text);
+// bracket or date, or, with `keepInvalid`, ends the tokens with an Invalid token there instead, so
+// that the parser can tell what part of the text is wrong.
+std::vector<Token> Tokenize(const QString& text, bool keepInvalid = false);
 
 }  // namespace dao::jet

@@ -289,6 +289,18 @@ const ErrorCase kRefused[] = {
     {"an expression of a field not grouped", "SELECT Rate * 2, Count(*) FROM Staff GROUP BY Name", 3122,
      "You tried to execute a query that does not include the specified expression 'Rate * 2' as part of an aggregate function."},
     {"all fields beside a total", "SELECT *, Count(*) FROM Staff", 3122, nullptr},
+    {"HAVING a field not grouped", "SELECT StaffID, Count(*) FROM Ledger GROUP BY StaffID HAVING Debit > 0", 3122,
+     "You tried to execute a query that does not include the specified expression 'Debit > 0' as part of an aggregate function."},
+    {"HAVING a field with no GROUP BY", "SELECT Count(*) FROM Staff HAVING Rate > 1 AND Count(*) > 1", 3122,
+     "You tried to execute a query that does not include the specified expression 'Rate > 1 AND Count(*) > 1' as part of an aggregate function."},
+    {"ORDER BY a field not grouped", "SELECT StaffID, Sum(Debit) FROM Ledger GROUP BY StaffID ORDER BY Posted", 3122,
+     "You tried to execute a query that does not include the specified expression 'Posted' as part of an aggregate function."},
+    {"ORDER BY a field beside a total", "SELECT Count(*) FROM Staff ORDER BY Name DESC", 3122,
+     "You tried to execute a query that does not include the specified expression 'Name' as part of an aggregate function."},
+    {"ORDER BY an expression of a field not grouped", "SELECT Count(*) FROM Staff GROUP BY Rate ORDER BY Hours * 2", 3122,
+     "You tried to execute a query that does not include the specified expression 'Hours * 2' as part of an aggregate function."},
+    {"a field added to a total", "SELECT Sum(Debit) + Credit FROM Ledger GROUP BY StaffID", 3122,
+     "You tried to execute a query that does not include the specified expression 'Sum(Debit) + Credit' as part of an aggregate function."},
     {"ORDER BY a field not in a DISTINCT list", "SELECT DISTINCT Name FROM Staff ORDER BY Rate", 3093,
      "ORDER BY clause (Rate) conflicts with DISTINCT."},
     {"a date compared with text that is no date", "SELECT Name FROM Staff WHERE Started = 'soon'", 3464,
@@ -308,12 +320,65 @@ const ErrorCase kRefused[] = {
 
 TEST_F(JetDocumented, RefusedAsTheOldEngineRefused) { ExpectErrors(kRefused, std::size(kRefused)); }
 
+// A criteria (FindFirst) in error quotes the term that is wrong, not the sound terms around it.
+struct CriteriaErrorCase {
+  const char* criteria;
+  const char* text;
+};
+
+const CriteriaErrorCase kCriteriaErrors[] = {
+    {"StaffID = = 1", "Syntax error (missing operator) in query expression 'StaffID = = 1'."},
+    {"StaffID = 1 AND Start Date > #1/1/2020#",
+     "Syntax error (missing operator) in query expression 'Start Date > #1/1/2020#'."},
+    {"Name = 'O'Brien'", "Syntax error (missing operator) in query expression 'Name = 'O'Brien''."},
+    {"StaffID > 2 AND Name = 'O'Brien' OR Rate > 1",
+     "Syntax error (missing operator) in query expression 'Name = 'O'Brien' OR Rate > 1'."},
+    {"StaffID = 1 OR Name = 'Smith", "Syntax error in string in query expression 'Name = 'Smith'."},
+    {"Rate > 20 AND Started = #13/45/2020#", "Syntax error in date in query expression 'Started = #13/45/2020#'."},
+    {"Rate > 20 AND Started > #1/1/2020", "Syntax error in date in query expression 'Started > #1/1/2020'."},
+    {"Rate > 20 AND (Hours > 10 OR Name Smith)", "Syntax error (missing operator) in query expression 'Name Smith'."},
+    {"Rate Between 20 And 30 AND Hours 10", "Syntax error (missing operator) in query expression 'Hours 10'."},
+    {"Hours Between 10 And 30 x AND Rate > 1",
+     "Syntax error (missing operator) in query expression 'Hours Between 10 And 30 x'."},
+    {"NOT Hours 10", "Syntax error (missing operator) in query expression 'Hours 10'."},
+    {"StaffID = 1 AND", "Syntax error (missing operator) in query expression 'AND'."},
+    {"StaffID = 1 AND (Hours > 10", "Syntax error (missing operator) in query expression '(Hours > 10'."},
+    {"StaffID = 1 AND Left(Name, 2 3) = 'Tu'", "Syntax error (missing operator) in query expression '2 3'."},
+    {"Hours > 1 AND Rate > 4,24", "Syntax error (comma) in query expression 'Rate > 4,24'."},
+    {"Hours > 1 AND Name Is 5", "Syntax error (missing operator) in query expression 'Name Is 5'."},
+    {"Hours > 1 AND Name = 'x' @", "Syntax error (missing operator) in query expression 'Name = 'x' @'."},
+    {"Hours > 1 AND [Name = 'x'", "Syntax error (missing operator) in query expression '[Name = 'x''."},
+};
+
+TEST_F(JetDocumented, CriteriaErrorsQuoteTheWrongTerm) {
+  const Translation staff = Translate(QStringLiteral("SELECT * FROM Staff"), db.Catalog());
+  for (const CriteriaErrorCase& c : kCriteriaErrors) {
+    try {
+      TranslateCriteria(QString::fromUtf8(c.criteria), staff.columns);
+      ADD_FAILURE() << c.criteria << " was accepted";
+    } catch (const vb::VbError& e) {
+      EXPECT_EQ(e.Number(), 3075) << c.criteria;
+      EXPECT_EQ(e.Description().toStdString(), c.text) << c.criteria;
+    }
+  }
+}
+
 const RowCase kAccepted[] = {
     {"a date compared with a date written as text", "SELECT Name FROM Staff WHERE Started = '15/01/2020'", "Tūhoe"},
     {"a number compared with a number written as text", "SELECT Name FROM Staff WHERE StaffID = '2'", "Māori"},
     {"a grouped expression beside a total", "SELECT Rate * 2, Count(*) FROM Staff GROUP BY Rate * 2 ORDER BY 1", "Null,1|44.5,1|51,2|60,1"},
     {"fields of a grouped table in a subquery", "SELECT StaffID, (SELECT Count(*) FROM Ledger WHERE Ledger.StaffID = Staff.StaffID) FROM Staff WHERE StaffID < 3",
      "1,11|2,3"},
+    {"HAVING and ORDER BY a grouped field and totals",
+     "SELECT StaffID, Sum(Debit) FROM Ledger GROUP BY StaffID HAVING StaffID > 1 AND Sum(Debit) > 0 ORDER BY Sum(Debit) DESC",
+     "2,0.9"},
+    {"HAVING and ORDER BY a grouped expression",
+     "SELECT Rate * 2, Count(*) FROM Staff GROUP BY Rate * 2 HAVING Rate * 2 > 50 ORDER BY Rate * 2 DESC", "60,1|51,2"},
+    {"ORDER BY a total's alias and a position",
+     "SELECT StaffID, Sum(Debit) AS Total FROM Ledger GROUP BY StaffID ORDER BY Total DESC, 1", "1,1|2,0.9"},
+    {"a grouped field added to totals", "SELECT Sum(Debit) - Sum(Credit) + StaffID FROM Ledger GROUP BY StaffID ORDER BY StaffID",
+     "1|2"},
+    {"ORDER BY a total with no GROUP BY", "SELECT Count(*) FROM Staff HAVING Count(*) > 1 ORDER BY Count(*)", "5"},
     {"ORDER BY a listed field of a DISTINCT list", "SELECT DISTINCT Rate FROM Staff WHERE Rate > 25 ORDER BY Rate DESC", "30|25.5"},
 };
 
