@@ -9,8 +9,15 @@
 #include "platform/forms/CommonControls.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
+#include "CommonCode/krDAOVBCombo.h"
+#include "CommonCode/krDaoHelpers.h"
+#include "platform/dao/Database.h"
+#include "platform/dao/DaoTypes.h"
+#include "platform/dao/Recordset.h"
+#include "platform/forms/Lists.h"
 #include "platform/link/Link.h"
 #include "platform/vb/Conversions.h"
+#include "platform/vb/DateTime.h"
 #include "platform/vb/VbError.h"
 
 #include <QApplication>
@@ -199,6 +206,155 @@ void SetPayDetailsCaptions(forms::Form& frm) {
   TranslatePayCaptions(frm);
   frm.SetCaption(QStringLiteral("Employee Pay Information"));
   frm.Control<forms::CommandButton>(QStringLiteral("cmdOK"))->SetCaption(QStringLiteral("&OK"));
+}
+
+vb::Date BookToday() { return Book().FixedToday ? *Book().FixedToday : vb::Today(); }
+
+void ShowWindowError(const QString& form, int number, const QString& description, const QString& procedure) {
+  const QString n = QString::number(number);
+  MsgBoxStub(QStringLiteral("Description - ") + description + QStringLiteral("(") + n +
+                 QStringLiteral(") was generated in ") + form + QLatin1Char('.') + procedure,
+             vbOKOnly, GetFirmName() + QStringLiteral(" Error"), QStringLiteral("An Error has Occurred"),
+             QStringLiteral("Error ") + n, kMsgStyleInformation, true);
+}
+
+namespace {
+
+// The first row's first field as a Long, or `none` when the query has no row.
+std::int32_t FirstId(dao::Database& db, const QString& sql, std::int32_t none) {
+  dao::Recordset rs = db.OpenRecordset(sql, dao::dbOpenSnapshot);
+  std::int32_t id = none;
+  try {
+    if (!rs.EOF_()) id = vb::CLng(rs.Fields(0).Value());
+  } catch (...) {
+    CloseQuietly(rs);
+    throw;
+  }
+  rs.Close();
+  return id;
+}
+
+// Runs `body` on a recordset opened for the call and closes it on every way out.
+template <class Body>
+auto WithRecordset(dao::Database& db, const QString& source, Body body) {
+  dao::Recordset rs = db.OpenRecordset(source, dao::dbOpenDynaset);
+  try {
+    auto result = body(rs);
+    rs.Close();
+    return result;
+  } catch (...) {
+    CloseQuietly(rs);
+    throw;
+  }
+}
+
+// The id field of the row just added through `rs`.
+std::int32_t AddedId(dao::Recordset& rs, const QString& idField) {
+  rs.SetBookmark(rs.LastModified());
+  return vb::CLng(rs.Fields(idField).Value());
+}
+
+}  // namespace
+
+void LoadDefaultBankIDs(dao::Database& db) {
+  const QString head = QStringLiteral("SELECT DISTINCTROW Banks.BanksID From Banks ");
+  Book().DefaultCashBankID = FirstId(db, head + QStringLiteral("Where AccountType = 0 ORDER BY Banks.BanksID;"), 0);
+  Book().DefaultEPaymentBankID = FirstId(db, head + QStringLiteral("Where AccountType = 1 ORDER BY Banks.BanksID;"), 995);
+}
+
+void SetPaymentLabel(bool NonCash, forms::Label* Label, std::int32_t& BankID) {
+  if (NonCash) {
+    BankID = Book().DefaultEPaymentBankID;
+    Label->SetCaption(QStringLiteral("Payments (Net)"));
+  } else {
+    BankID = Book().DefaultCashBankID;
+    Label->SetCaption(QStringLiteral("Cashbook (Gross)"));
+  }
+}
+
+void FillPaymentBankCombo(forms::Form& Host, std::int32_t BankID, forms::ComboBox* Combo, dao::Database& db) {
+  const QString head = QStringLiteral("SELECT DISTINCTROW Banks.BanksID, Banks.Name From Banks ");
+  auto* nonCash = Host.Control<forms::CheckBox>(QStringLiteral("chkNonCash"));
+  QString sql;
+  if (BankID < 995) {
+    sql = head + QStringLiteral("WHERE (((Banks.BanksID)<995));");
+    nonCash->SetValue(forms::vbUnchecked);
+  } else {
+    sql = head + QStringLiteral("WHERE Banks.BanksID>994 and AccountType = 1;");
+    nonCash->SetValue(forms::vbChecked);
+  }
+  Combo->SetEnabled(true);
+  FillDaoVBCombo(sql, Combo, db, BankID, false, QString(), false, true, false);
+}
+
+std::int32_t GetDefaultEmployeeTypeID(dao::Database& db) {
+  return WithRecordset(db, QStringLiteral("EmployeeAwardType"), [](dao::Recordset& rs) {
+    if (rs.EOF_()) {
+      rs.AddNew();
+      rs.Fields(QStringLiteral("employeetype")).SetValue(vb::Variant("Shearer"));
+      rs.Fields(QStringLiteral("unitofpay")).SetValue(vb::Variant("Head"));
+      rs.Update();
+      rs.MoveLast();
+    }
+    return vb::CLng(rs.Fields(QStringLiteral("EmployeetypeID")).Value());
+  });
+}
+
+std::int32_t GetDefaultPayIntervalID(dao::Database& db) {
+  return WithRecordset(db, QStringLiteral("PayInterval"), [](dao::Recordset& rs) {
+    if (rs.EOF_()) {
+      rs.AddNew();
+      rs.Fields(QStringLiteral("intervalname")).SetValue(vb::Variant("Weekly"));
+      rs.Fields(QStringLiteral("numberofdays")).SetValue(vb::Variant(std::int32_t{7}));
+      rs.Fields(QStringLiteral("paysperyear")).SetValue(vb::Variant(52.14));
+      rs.Fields(QStringLiteral("Order")).SetValue(vb::Variant(std::int32_t{1}));
+      rs.Update();
+      rs.MoveLast();
+    }
+    return vb::CLng(rs.Fields(QStringLiteral("PayIntervalID")).Value());
+  });
+}
+
+std::int32_t GetDefaultTaxTypeID(dao::Database& db) {
+  const QString country = QString::number(GetCountryCode());
+  const std::int32_t found = WithRecordset(
+      db,
+      QStringLiteral("select top 1 taxtypeid, Taxname, [Order] from TaxTypes where CountryPhone = ") + country +
+          QStringLiteral(" or CountryPhone=0 order by taxTypes.[order]"),
+      [](dao::Recordset& rs) { return rs.EOF_() ? std::int32_t{0} : vb::CLng(rs.Fields(QStringLiteral("TaxTypeID")).Value()); });
+  if (found != 0) return found;
+  // The new row is added through the table, so that it gets CountryPhone 0 and the next call
+  // finds it whatever the country.
+  return WithRecordset(db, QStringLiteral("TaxTypes"), [](dao::Recordset& rs) {
+    rs.AddNew();
+    rs.Fields(QStringLiteral("TaxName")).SetValue(vb::Variant("General"));
+    rs.Fields(QStringLiteral("Order")).SetValue(vb::Variant(std::int32_t{0}));
+    rs.Fields(QStringLiteral("CountryPhone")).SetValue(vb::Variant(std::int32_t{0}));
+    rs.Update();
+    return AddedId(rs, QStringLiteral("TaxTypeID"));
+  });
+}
+
+std::int32_t GetKiwiSaverDeductID(dao::Database& db, std::int32_t EmployeeID) {
+  return WithRecordset(db,
+                       QStringLiteral("SELECT EmployeeDeductions.* From EmployeeDeductions WHERE "
+                                      "EmployeeDeductions.EmployeeID=") +
+                           QString::number(EmployeeID) + QStringLiteral(" AND EmployeeDeductions.TaxName=\"kiwisaver\""),
+                       [](dao::Recordset& rs) {
+                         return rs.EOF_() ? std::int32_t{0} : vb::CLng(rs.Fields(QStringLiteral("DeductID")).Value());
+                       });
+}
+
+bool GetKiwiSaverMember(dao::Database& db, std::int32_t KiwiSaverEnrolID) {
+  return WithRecordset(db,
+                       QStringLiteral("SELECT KiwiSaverEnrollType.* From KiwiSaverEnrollType WHERE "
+                                      "KiwiSaverEnrollType.KSEnrollTypeID=") +
+                           QString::number(KiwiSaverEnrolID),
+                       [](dao::Recordset& rs) {
+                         if (rs.EOF_()) return false;
+                         const vb::Variant member = rs.Fields(QStringLiteral("KSMember")).Value();
+                         return member.IsNull() || vb::CDbl(member) != 0;
+                       });
 }
 
 void MsgSelectionRequired() {

@@ -2,18 +2,34 @@
 // The address book's program-wide state, its start-up and the employee picker's report to the
 // wage book, and the fixed texts of its windows: captions, prompts and messages.
 #include "addressbook/Settings.h"
+#include "platform/grid/XArray.h"
+#include "platform/vb/Variant.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
 
-namespace forms {
-class Form;
+namespace dao {
+class Database;
 }
 
+namespace forms {
+class ComboBox;
+class Form;
+class Label;
+}  // namespace forms
+
 namespace addressbook {
+
+// A deduction's default percentage, as the deductions grid's rate list holds it.
+struct DeductRateRec {
+  std::int32_t DeductNameID = 0;
+  float Rate = 0;
+};
 
 // The module values every window of the address book reads, by their old names.
 struct BookState {
@@ -33,6 +49,17 @@ struct BookState {
   QString ShowFormerTip;
   QString HideFormerTip;
   QString NewEntryPrompt;
+
+  // Pay details: the default bank accounts of each kind (LoadDefaultBankIDs), the deductions
+  // grid's array, query and rate list (basDeductions; one set for both editors, the last fill
+  // wins), whether odd Banks data was reported, and today's date when a test fixes it.
+  std::int32_t DefaultCashBankID = 0;
+  std::int32_t DefaultEPaymentBankID = 0;
+  grid::XArray DeductXArray;
+  QString DeductGridSQL;
+  std::vector<DeductRateRec> DeductRateArray;
+  bool BanksLoopReported = false;
+  std::optional<vb::Date> FixedToday;
 };
 
 // The state of this run.
@@ -74,6 +101,37 @@ void TranslateAddressCaptions(forms::Form& frm);
 void TranslatePayCaptions(forms::Form& frm);
 // TranslatePayCaptions, then the pay-details window's caption and OK button.
 void SetPayDetailsCaptions(forms::Form& frm);
+
+// Today's date as the address book uses it (history lines, a new employee's hire date); a test
+// may fix it through FixedToday.
+vb::Date BookToday();
+
+// The message of a window's procedure that caught an error: "Description - <description>(<n>)
+// was generated in <form>.<procedure>", title "<Firm> Error", heading "An Error has Occurred".
+void ShowWindowError(const QString& form, int number, const QString& description, const QString& procedure);
+
+// ---- Payment bank ------------------------------------------------------------------------------
+// The lowest BanksID of AccountType 0 (else 0) and of AccountType 1 (else 995).
+void LoadDefaultBankIDs(dao::Database& db);
+// "Payments (Net)" with the default e-payment bank, or "Cashbook (Gross)" with the default
+// cashbook bank.
+void SetPaymentLabel(bool NonCash, forms::Label* Label, std::int32_t& BankID);
+// The cashbook banks (BankID below 995, the host's chkNonCash cleared) or the e-payment banks
+// (chkNonCash ticked), the BankID chosen. Setting the box raises its Click inside this call.
+void FillPaymentBankCombo(forms::Form& Host, std::int32_t BankID, forms::ComboBox* Combo, dao::Database& db);
+
+// ---- A new employee's defaults and the KiwiSaver lookups (wage database) -----------------------
+// The first occupation, pay interval and tax type of the country (or of country 0); an empty
+// list first gets ("Shearer", "Head"), ("Weekly", 7, 52.14, 1) or ("General", Order 0,
+// CountryPhone 0).
+std::int32_t GetDefaultEmployeeTypeID(dao::Database& db);
+std::int32_t GetDefaultTaxTypeID(dao::Database& db);
+std::int32_t GetDefaultPayIntervalID(dao::Database& db);
+// The DeductID of the employee's KiwiSaver deduction; 0 when there is none.
+std::int32_t GetKiwiSaverDeductID(dao::Database& db, std::int32_t EmployeeID);
+// Whether the enrolment type with this id makes the employee a member: no such type is not a
+// membership; a type whose KSMember is Null is.
+bool GetKiwiSaverMember(dao::Database& db, std::int32_t KiwiSaverEnrolID);
 
 // The address book's messages.
 void MsgSelectionRequired();

@@ -222,11 +222,7 @@ void frmAddresses::Handle(const QString& procedure, F&& body) {
 }
 
 void frmAddresses::ShowError(int number, const QString& description, const QString& procedure) {
-  const QString n = QString::number(number);
-  MsgBoxStub(QStringLiteral("Description - ") + description + QStringLiteral("(") + n +
-                 QStringLiteral(") was generated in frmAddresses.") + procedure,
-             vbOKOnly, GetFirmName() + QStringLiteral(" Error"), QStringLiteral("An Error has Occurred"),
-             QStringLiteral("Error ") + n, kMsgStyleInformation, true);
+  ShowWindowError(QStringLiteral("frmAddresses"), number, description, procedure);
 }
 
 void frmAddresses::ShowError(const vb::VbError& error, const QString& procedure) {
