@@ -262,6 +262,13 @@ TableDef Database::CreateTableDef(const QString& name, int attributes) const {
   return t;
 }
 
+void Database::LockForWrite() {
+  DatabaseState& s = State(s_);
+  Connection& c = s.Conn(kDatabaseSource);
+  if (c.WantedLevel() == 0) RaiseDao(kErrNoTransaction, kDatabaseSource);
+  c.EnsureWriteTransaction(kDatabaseSource);
+}
+
 void Database::Close() {
   DatabaseState& s = State(s_);
   s.closed = true;

@@ -55,6 +55,13 @@ class Database {
   Property CreateProperty(const QString& name = QString(), int type = dbText,
                           const vb::Variant& value = vb::Variant()) const;
 
+  // Takes this file's write lock now, inside the workspace's transaction (3034 outside one): the
+  // transaction's levels are opened on the file at once instead of at its first write. Until the
+  // transaction ends, other programs' writers wait and what this file shows cannot change under
+  // the caller, so values read now may be written on. Take the locks of several files always in
+  // the same order, so that two programs doing so never wait on each other.
+  void LockForWrite();
+
   // Rolls back what is still open on this file and closes it and its recordsets; using any of
   // them afterwards raises 3420.
   void Close();

@@ -4,6 +4,8 @@
 #include "platform/dao/internal/DaoState.h"
 #include "platform/vb/VbError.h"
 
+#include <algorithm>
+
 namespace dao {
 
 using namespace detail;
@@ -74,6 +76,44 @@ void Workspace::CommitTrans(int) {
   WorkspaceState& ws = State(s_);
   if (ws.level == 0) RaiseDao(kErrNoTransaction, kWorkspaceSource);
   for (auto& db : ws.Open()) db->connection->CommitLevel(ws.level, kWorkspaceSource);
+  --ws.level;
+  NoteWrite();
+}
+
+void Workspace::CommitTransInOrder(const std::vector<Database>& order,
+                                   const std::function<void(const Database&)>& before) {
+  WorkspaceState& ws = State(s_);
+  if (ws.level == 0) RaiseDao(kErrNoTransaction, kWorkspaceSource);
+  std::vector<std::shared_ptr<DatabaseState>> open = ws.Open();
+  std::vector<std::shared_ptr<DatabaseState>> sorted;
+  for (const Database& db : order) {
+    if (db.IsNothing()) continue;
+    const auto it = std::find(open.begin(), open.end(), db.s_.Shared());
+    if (it == open.end()) continue;
+    sorted.push_back(*it);
+    open.erase(it);
+  }
+  sorted.insert(sorted.end(), open.begin(), open.end());
+
+  const int level = ws.level;
+  size_t done = 0;
+  try {
+    for (; done < sorted.size(); ++done) {
+      if (before) before(Database(sorted[done]));
+      sorted[done]->connection->CommitLevel(level, kWorkspaceSource);
+    }
+  } catch (...) {
+    for (size_t i = done; i < sorted.size(); ++i) {
+      try {
+        sorted[i]->connection->RollbackLevel(level, kWorkspaceSource);
+      } catch (...) {
+        // A file that cannot even roll back is closed below by its owner; its level is gone.
+      }
+    }
+    --ws.level;
+    NoteWrite();
+    throw;
+  }
   --ws.level;
   NoteWrite();
 }

@@ -3,7 +3,9 @@
 // database of the workspace, including writes through recordsets opened before it.
 #include <QString>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/vb/ObjectRef.h"
 
@@ -33,6 +35,13 @@ class Workspace {
 
   void BeginTrans();
   void CommitTrans(int options = 0);
+  // Commits the current level file by file: the databases of `order` first, in that order, then
+  // the others. `before`, when given, runs before each file's commit. When a commit (or
+  // `before`) fails, the files already committed stay committed, every other file's level is
+  // rolled back, the level ends and the error is raised: a caller committing two files knows
+  // from the order which of them can hold the work.
+  void CommitTransInOrder(const std::vector<Database>& order,
+                          const std::function<void(const Database&)>& before = {});
   void Rollback();
   int TransactionLevel() const;
 
