@@ -1,5 +1,6 @@
 #include "wagebook/core/modMain.h"
 
+#include "wagebook/core/basPendingCommits.h"
 #include "wagebook/core/modEmployees.h"
 
 #include "CommonCode/KRAPIWindows.h"
@@ -33,6 +34,9 @@ void CloseWageDatabase(WageSession& session) {
 
 void StartSession(WageSession& session, const QString& commandText) {
   OpenWageDatabase(session);
+  // A pay posted to the cashbook whose reference did not reach this file gets it before any
+  // window shows the pay.
+  CompletePendingCommitsAtStart(session);
   const std::int32_t n = FillEmployeeArray(session);
   if (n > 0) {
     // The window keeps the command text (the Reports button hands it back unchanged); it is in

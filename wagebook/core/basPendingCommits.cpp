@@ -1,0 +1,177 @@
+#include "wagebook/core/basPendingCommits.h"
+
+#include "CommonCode/Messages.h"
+#include "CommonCode/krDaoHelpers.h"
+#include "CommonCode/krFunctions.h"
+#include "platform/dao/DaoErrors.h"
+#include "platform/vb/Conversions.h"
+#include "platform/vb/VbError.h"
+
+#include <QStringList>
+#include <QUuid>
+
+#include <vector>
+
+namespace wagebook {
+
+namespace {
+
+const QString kWageFileProperty = QStringLiteral("WageFileID");
+
+bool HasTable(dao::Database& db, const QString& name) {
+  dao::TableDefs tables = db.TableDefs();
+  for (int i = 0; i < tables.Count(); ++i)
+    if (tables.Item(i).Name().compare(name, Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
+// Rolls the workspace back to `level` when a routine leaves by an error.
+struct LevelGuard {
+  dao::Workspace ws;
+  int level;
+  bool done = false;
+  ~LevelGuard() {
+    if (done) return;
+    while (ws.TransactionLevel() > level) {
+      try {
+        ws.Rollback();
+      } catch (...) {
+        break;
+      }
+    }
+  }
+};
+
+struct Pending {
+  std::int32_t wageID = 0;
+  QString reference;
+  vb::Date paymentDate;
+  QString proposedReference;
+};
+
+}  // namespace
+
+std::function<void(const QString& step)>& CommitStepSeam() {
+  static std::function<void(const QString&)> seam;
+  return seam;
+}
+
+QString WageFileID(WageSession& session, bool create) {
+  dao::Properties properties = session.WageDB.Properties();
+  for (int i = 0; i < properties.Count(); ++i) {
+    dao::Property p = properties.Item(i);
+    if (p.Name().compare(kWageFileProperty, Qt::CaseInsensitive) == 0) return vb::CStr(p.Value());
+  }
+  if (!create) return QString();
+  const QString id = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+  properties.Append(session.WageDB.CreateProperty(kWageFileProperty, dao::dbText, vb::Variant(id)));
+  return id;
+}
+
+void EnsureWagePostings(dao::Database& farm) {
+  if (HasTable(farm, QStringLiteral("WagePostings"))) return;
+  farm.Execute(QStringLiteral("CREATE TABLE WagePostings (WagePostingID COUNTER CONSTRAINT PrimaryKey PRIMARY KEY, "
+                              "WageFileID TEXT(38), WageID LONG, Reference TEXT(20), PaymentDate DATETIME, "
+                              "ProposedReference TEXT(20), TransactionsIDs TEXT(50))"),
+               dao::dbFailOnError);
+  farm.Execute(QStringLiteral("CREATE UNIQUE INDEX WagePay ON WagePostings (WageFileID, WageID) WITH DISALLOW NULL"),
+               dao::dbFailOnError);
+}
+
+void SaveWageSide(WageSession& session, std::int32_t wageID, const QString& reference, vb::Date paymentDate,
+                  const QString& proposedReference) {
+  dao::Recordset pay;
+  dao::Recordset last;
+  try {
+    CommitStep(QStringLiteral("Wages"));
+    pay = session.WageDB.OpenRecordset(
+        QStringLiteral("SELECT Reference, PaymentDate FROM Wages WHERE WageID = ") + QString::number(wageID),
+        dao::dbOpenDynaset);
+    if (pay.EOF_()) dao::RaiseDao(dao::kErrNoCurrentRecord, QStringLiteral("DAO.Recordset"));
+    pay.Edit();
+    pay[QStringLiteral("Reference")].SetValue(vb::Variant(reference));
+    pay[QStringLiteral("PaymentDate")].SetValue(vb::Variant(paymentDate));
+    pay.Update();
+    pay.Close();
+
+    CommitStep(QStringLiteral("LastReference"));
+    last = session.WageDB.OpenRecordset(QStringLiteral("Reference"), dao::dbOpenDynaset);
+    if (last.EOF_()) {
+      last.AddNew();
+    } else {
+      last.MoveFirst();
+      last.Edit();
+    }
+    last[QStringLiteral("LastReference")].SetValue(vb::Variant(proposedReference));
+    last.Update();
+    last.Close();
+  } catch (...) {
+    CloseQuietly(pay);
+    CloseQuietly(last);
+    throw;
+  }
+}
+
+void CompletePendingCommits(WageSession& session) {
+  const QString identity = WageFileID(session, false);
+  if (identity.isEmpty()) return;  // nothing was ever posted from this file
+
+  // The pays without a reference: the newest few, whatever the number of pays posted.
+  QStringList waiting;
+  {
+    dao::Recordset pays = session.WageDB.OpenRecordset(
+        QStringLiteral("SELECT WageID FROM Wages WHERE Reference Is Null OR Reference = ''"), dao::dbOpenSnapshot);
+    while (!pays.EOF_()) {
+      waiting << QString::number(vb::CLng(pays[0].Value()));
+      pays.MoveNext();
+    }
+    pays.Close();
+  }
+  if (waiting.isEmpty()) return;
+
+  std::vector<Pending> pending;
+  dao::Database farm = dao::DBEngine().OpenDatabase(GetDataFileName(), false, true);
+  dao::Recordset rs;
+  try {
+    if (HasTable(farm, QStringLiteral("WagePostings"))) {
+      // The identity is this file's own GUID, no user text.
+      rs = farm.OpenRecordset(QStringLiteral("SELECT WageID, Reference, PaymentDate, ProposedReference "
+                                             "FROM WagePostings WHERE WageFileID = '") +
+                                  identity + QStringLiteral("' AND WageID IN (") + waiting.join(QLatin1Char(',')) +
+                                  QStringLiteral(") ORDER BY WagePostingID"),
+                              dao::dbOpenSnapshot);
+      while (!rs.EOF_()) {
+        pending.push_back({vb::CLng(rs[0].Value()), vb::CStr(rs[1].Value()), vb::CDate(rs[2].Value()),
+                           rs[3].Value().IsNull() ? QString() : vb::CStr(rs[3].Value())});
+        rs.MoveNext();
+      }
+      rs.Close();
+    }
+  } catch (...) {
+    CloseQuietly(rs);
+    CloseQuietly(farm);
+    throw;
+  }
+  CloseQuietly(farm);
+  if (pending.empty()) return;
+
+  dao::Workspace ws = dao::DBEngine().Workspaces(0);
+  LevelGuard guard{ws, ws.TransactionLevel()};
+  ws.BeginTrans();
+  session.WageDB.LockForWrite();
+  for (const Pending& p : pending) SaveWageSide(session, p.wageID, p.reference, p.paymentDate, p.proposedReference);
+  ws.CommitTransInOrder({session.WageDB});
+  guard.done = true;
+}
+
+void CompletePendingCommitsAtStart(WageSession& session) {
+  try {
+    CompletePendingCommits(session);
+  } catch (const vb::VbError& e) {
+    // Without a farm database nothing can have been posted.
+    if (e.Number() == dao::kErrFileNotFound) return;
+    ReportError(e, QStringLiteral("CompletePendingCommits"));
+  }
+}
+
+}  // namespace wagebook
