@@ -41,8 +41,8 @@ struct Shipped {
 
 const Shipped kShipped[] = {
     {"Wage32.def", "Wage32.mdb", 32},
-    {"Farm32.def", "Farm32.mdb", 32},
-    {"Cashbook.def", "Cashbook.mdb", 32},
+    {"Farm32.def", "Farm32.mdb", 33},
+    {"Cashbook.def", "Cashbook.mdb", 33},
     {"Modules.def", "Modules.mdb", 6},
     {"Diary.def", "Diary.mdb", 17},
     {"Map.def", "Map.mdb", 1},
@@ -52,8 +52,8 @@ const Shipped kShipped[] = {
     {"Wizards.def", "Wizards.mdb", 2},
     {"KRDBFarm32.def", "KRDBFarm32.mdb", 3},
     {"KRDBWage32.def", "KRDBWage32.mdb", 3},
-    {"FarmTemplate.def", "FarmTemplate.mdb", 33},      // the farm tables and LanguageTables
-    {"CashbookTemplate.def", "CashbookTemplate.mdb", 33},
+    {"FarmTemplate.def", "FarmTemplate.mdb", 34},      // the farm tables and LanguageTables
+    {"CashbookTemplate.def", "CashbookTemplate.mdb", 34},
     {"WageTemplate.def", "WageTemplate.mdb", 32},
     {"DiaryTemplate.def", "DiaryTemplate.mdb", 17},
     {"MapTemplate.def", "MapTemplate.mdb", 1},
