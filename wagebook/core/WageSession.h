@@ -131,6 +131,18 @@ class WageSession {
   // The command line the program was started with, kept unchanged for the main window.
   QString CommandText;
 
+  // The dialogs and the history window: the add-or-edit dialog's answer (one flag set by OK, all
+  // cleared otherwise), the history's grid array and its order (kept for the whole run; it also
+  // chooses the report file), the help context id the main window obtained, and the printing of
+  // the history, which the report routines install (unset, "&Report" raises).
+  bool AddPayFlag = false;
+  bool EditPayFlag = false;
+  bool OneOffPayFlag = false;
+  grid::XArray QVXArray;
+  bool QVDateOrder = false;
+  std::int32_t WindowHelpContext = 0;
+  std::function<void(WageSession&, forms::Form& window)> PrintQView;
+
   // Upper bound of EmpArray (the number of listed employees).
   int EmpCount() const { return static_cast<int>(EmpArray.size()) - 1; }
 };

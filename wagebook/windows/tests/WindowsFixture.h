@@ -1,0 +1,77 @@
+#pragma once
+// Test data and windows for the wage book's dialogs: the wage database (skeleton or demo) opened
+// as the session's WageDB, and a headless main window with the control set, its datPays on the
+// current employee's pays.
+#include "wagebook/core/WageControls.h"
+#include "wagebook/core/WageSession.h"
+#include "wagebook/core/modMain.h"
+#include "wagebook/core/tests/WageFixture.h"
+
+#include "platform/dao/Dao.h"
+#include "platform/forms/DataControl.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/Runtime.h"
+#include "platform/vb/Conversions.h"
+#include "tests/support/TempFolder.h"
+
+#include <QApplication>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace wagebook::test {
+
+class WindowsTest : public korimo::test::TempFolderTest {
+ protected:
+  void TearDown() override {
+    if (window) window->close();
+    window.reset();
+    if (!session.WageDB.IsNothing()) CloseWageDatabase(session);
+    forms::SetQuitAction(previousQuit_);
+  }
+
+  // The skeletons with Korimo.ini, the wage database open in the session.
+  void OpenSkeletons() {
+    previousQuit_ = forms::SetQuitAction([] {});
+    BuildSkeletons(temp);
+    temp.WriteFile("public/Korimo/Common/Korimo.ini", "[START]\r\nFirm=Korimo\r\n");
+    OpenWageDatabase(session);
+  }
+  void OpenDemo() {
+    previousQuit_ = forms::SetQuitAction([] {});
+    BuildDemo(temp);
+    OpenWageDatabase(session);
+  }
+
+  void Run(const QString& sql) { session.WageDB.Execute(sql, dao::dbFailOnError); }
+  vb::Variant Scalar(const QString& sql) {
+    dao::Recordset rs = session.WageDB.OpenRecordset(sql, dao::dbOpenSnapshot);
+    vb::Variant v = rs.EOF_() ? vb::Variant::Null() : rs.Fields(0).Value();
+    rs.Close();
+    return v;
+  }
+  int Count(const QString& table) { return vb::CLng(Scalar("SELECT Count(*) FROM " + table)); }
+
+  // The main window: the control set on a plain form, its pays those of the employee.
+  void OpenMainWindow(std::int32_t employeeID) {
+    window = std::make_unique<forms::Form>(nullptr, QStringLiteral("frmWage"));
+    controls = BuildWageControls(window.get());
+    controls.datPays->SetDatabaseName(WagePath(temp));
+    controls.datPays->SetRecordSource(
+        QStringLiteral("SELECT Wages.* FROM Wages WHERE Wages.[EmployeeID] = %1 ORDER BY Wages.Date").arg(employeeID));
+    controls.datPays->Refresh();
+    session.MainWindow = window.get();
+  }
+
+  WageSession session;
+  std::unique_ptr<forms::Form> window;
+  WageControls controls;
+
+ private:
+  std::function<void()> previousQuit_;
+};
+
+}  // namespace wagebook::test
