@@ -4,12 +4,14 @@
 // current employee's pays.
 #include "wagebook/core/WageControls.h"
 #include "wagebook/core/WageSession.h"
+#include "wagebook/core/modEmployees.h"
 #include "wagebook/core/modMain.h"
 #include "wagebook/core/tests/WageFixture.h"
 
 #include "platform/dao/Dao.h"
 #include "platform/forms/DataControl.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/Lists.h"
 #include "platform/forms/Runtime.h"
 #include "platform/vb/Conversions.h"
 #include "tests/support/TempFolder.h"
@@ -64,6 +66,27 @@ class WindowsTest : public korimo::test::TempFolderTest {
         QStringLiteral("SELECT Wages.* FROM Wages WHERE Wages.[EmployeeID] = %1 ORDER BY Wages.Date").arg(employeeID));
     controls.datPays->Refresh();
     session.MainWindow = window.get();
+  }
+
+  // The main window on the demo data: the employee list filled, its first employee chosen; Choose
+  // selects another as the list does.
+  void OpenDemoMainWindow() {
+    window = std::make_unique<forms::Form>(nullptr, QStringLiteral("frmWage"));
+    controls = BuildWageControls(window.get());
+    QObject::connect(controls.cboEmployee, &forms::ComboBox::Click, [this] { SelectEmployee(session, controls); });
+    session.MainWindow = window.get();
+    FillEmployeeArray(session);
+    InitData(session, controls);
+    FillEmployeeCombo(session, controls);
+  }
+  void Choose(const QString& listName) {
+    for (int i = 0; i < controls.cboEmployee->ListCount(); ++i) {
+      if (controls.cboEmployee->List(i) == listName) {
+        controls.cboEmployee->SetListIndex(i);
+        return;
+      }
+    }
+    FAIL() << "not in the list: " << listName.toStdString();
   }
 
   WageSession session;
