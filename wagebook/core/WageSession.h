@@ -143,6 +143,15 @@ class WageSession {
   std::int32_t WindowHelpContext = 0;
   std::function<void(WageSession&, forms::Form& window)> PrintQView;
 
+  // The commit dialog's reach into the windows: the payslip printed for the shown pay of the wage
+  // window (pay-period text, reference, payment date, memo switch) and the current employee's pay
+  // interval name for that text. Unset, printing raises; the name is then the core's reading of
+  // the same field.
+  std::function<void(WageSession&, forms::Form& wageWindow, const QString& payPeriod, const QString& reference,
+                     vb::Date payDate, bool memo)>
+      PrintPayslip;
+  std::function<QString(WageSession&)> GetEmpIntervalName;
+
   // Upper bound of EmpArray (the number of listed employees).
   int EmpCount() const { return static_cast<int>(EmpArray.size()) - 1; }
 };

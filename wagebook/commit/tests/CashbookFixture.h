@@ -9,13 +9,12 @@
 #include "tests/support/TempFolder.h"
 #include "tools/dbdump/DbDump.h"
 #include "wagebook/core/WageSession.h"
+#include "wagebook/commit/tests/commit_support.h"
 #include "wagebook/core/tests/WageFixture.h"
 
 #include <QStringList>
 
 #include <gtest/gtest.h>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace wagebook::test {
 

@@ -1,0 +1,329 @@
+#include "wagebook/commit/frmCommit.h"
+
+#include "CommonCode/KRDatePicker.h"
+#include "CommonCode/Messages.h"
+#include "CommonCode/krDaoHelpers.h"
+#include "CommonCode/krFunctions.h"
+#include "CommonCode/krTranslation.h"
+#include "CommonCode/krWindowHelpers.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/DataControl.h"
+#include "platform/forms/Geometry.h"
+#include "platform/forms/Runtime.h"
+#include "platform/vb/Conversions.h"
+#include "platform/vb/DateTime.h"
+#include "platform/vb/Regional.h"
+#include "platform/vb/VbError.h"
+#include "wagebook/commit/PAYEinform.h"
+#include "wagebook/commit/basCashbook.h"
+#include "wagebook/core/basWagePAy.h"
+#include "wagebook/core/modPAYE.h"
+
+#include <QFont>
+#include <QRegularExpression>
+
+#include <cmath>
+#include <memory>
+
+namespace wagebook {
+
+namespace {
+
+const QString kErrorHeading = QStringLiteral("An Error has Occurred");
+constexpr int kReferenceSize = 20;  // Wages.Reference and Reference.LastReference
+
+// Layout in twips, top to bottom.
+constexpr double kLeft = 240;
+constexpr double kLabelWidth = 1500;
+constexpr double kInputLeft = 1860;
+constexpr double kInputWidth = 2100;
+constexpr double kRowHeight = 315;
+
+bool Committed(const vb::Variant& reference) { return !reference.IsNull() && !vb::CStr(reference).isEmpty(); }
+
+}  // namespace
+
+QString ProposeReference(const QString& lastReference) {
+  const vb::Regional& r = vb::Regional::Current();
+  const QString d = QRegularExpression::escape(QString(r.decimalSeparator));
+  static QString pattern;
+  static QRegularExpression number;
+  const QString wanted =
+      QStringLiteral("^\\s*[+-]?(\\d+(%1\\d*)?|%1\\d+)([eE][+-]?\\d+)?\\s*$").arg(d);
+  if (wanted != pattern) {
+    pattern = wanted;
+    number.setPattern(wanted);
+  }
+  if (number.match(lastReference).hasMatch()) {
+    QString plain = lastReference.trimmed();
+    plain.replace(r.decimalSeparator, QLatin1Char('.'));
+    bool ok = false;
+    const double value = plain.toDouble(&ok);
+    if (ok && std::isfinite(value + 1)) return vb::CStr(vb::Variant(value + 1));
+  }
+  if (!lastReference.isEmpty()) return lastReference;
+  return QStringLiteral("1");
+}
+
+void ShowCommitDialog(WageSession& session, forms::Form& wageWindow) {
+  auto dialog = std::make_unique<frmCommit>(session, wageWindow);
+  dialog->Load();
+  dialog->Show(forms::vbModal, &wageWindow);
+}
+
+frmCommit::frmCommit(WageSession& session, forms::Form& wageWindow, QWidget* parent)
+    : forms::Form(parent, QStringLiteral("frmCommit")),
+      session_(session),
+      wageWindow_(wageWindow),
+      wage_(FindWageControls(&wageWindow)) {
+  using namespace forms;
+  SetCaption(QStringLiteral("Commit Pay"));
+  QFont font(QStringLiteral("Tahoma"));
+  font.setStyleHint(QFont::SansSerif);
+  font.setPointSizeF(8.25);
+  setFont(font);
+
+  auto label = [this](const char* name, const char* caption, double top, double left, double width) {
+    auto* l = new Label(this, QString::fromLatin1(name));
+    l->SetCaption(QString::fromLatin1(caption));
+    l->Move(left, top + 45, width, kRowHeight);
+    return l;
+  };
+  auto box = [this](const char* name, double top) {
+    auto* c = new CheckBox(this, QString::fromLatin1(name));
+    c->Move(kInputLeft, top, 300, kRowHeight);
+    return c;
+  };
+
+  lblReference = label("lblReference", "Reference", 240, kLeft, kLabelWidth);
+  txtReference = new TextBox(this, QStringLiteral("txtReference"));
+  txtReference->Move(kInputLeft, 240, kInputWidth, kRowHeight);
+  txtReference->SetMaxLength(kReferenceSize);
+  lblPayDate = label("lblPayDate", "Payment Date", 720, kLeft, kLabelWidth);
+  KRDatePicker_PayDate = new KRDatePicker(this);
+  KRDatePicker_PayDate->setObjectName(QStringLiteral("KRDatePicker_PayDate"));
+  KRDatePicker_PayDate->SetDescriptionFormat(QStringLiteral("dd mmm yyyy"));
+  forms::MoveTwips(KRDatePicker_PayDate, kInputLeft, 720, kInputWidth, 300);
+
+  chk_Print = box("chk_Print", 1200);
+  lbl_chk_print = label("lbl_chk_print", "Generate  pay slip", 1200, kInputLeft + 360, 1800);
+  chkMemo = box("chkMemo", 1620);
+  LblChkMemo = label("LblChkMemo", "Show Memo", 1620, kInputLeft + 360, 1800);
+  chkCashbook = box("chkCashbook", 2040);
+  lblChkCashbook = label("lblChkCashbook", "Update Cashbook", 2040, kInputLeft + 360, 1800);
+  for (Label* l : {lbl_chk_print, LblChkMemo, lblChkCashbook}) l->SetUseMnemonic(false);
+
+  cmdCommit = new CommandButton(this, QStringLiteral("cmd_Commit"), 0);
+  cmdCommit->SetCaption(QStringLiteral("Commit"));
+  cmdCommit->Move(960, 2640, 1300, 420);
+  cmdCommit->SetDefault(true);
+  cmdCancel = new CommandButton(this, QStringLiteral("cmd_Commit"), 1);
+  cmdCancel->SetCaption(QStringLiteral("Cancel"));
+  cmdCancel->Move(2460, 2640, 1300, 420);
+  cmdCancel->SetCancel(true);
+
+  int tab = 0;
+  for (QWidget* w : std::initializer_list<QWidget*>{txtReference, KRDatePicker_PayDate, chk_Print, chkMemo,
+                                                    chkCashbook, cmdCommit, cmdCancel})
+    w->setProperty("TabIndex", tab++);
+  setTabOrder(txtReference, KRDatePicker_PayDate);
+  setTabOrder(KRDatePicker_PayDate, chk_Print);
+  setTabOrder(chk_Print, chkMemo);
+  setTabOrder(chkMemo, chkCashbook);
+  setTabOrder(chkCashbook, cmdCommit);
+  setTabOrder(cmdCommit, cmdCancel);
+  Move(0, 0, 4440, 3540);
+  forms::CentreOnScreen(this);
+
+  connect(cmdCommit, &CommandButton::Click, this, [this] { cmd_Commit_Click(0); });
+  connect(cmdCancel, &CommandButton::Click, this, [this] { cmd_Commit_Click(1); });
+  connect(chk_Print, &CheckBox::Click, this, &frmCommit::chk_Print_Click);
+  connect(chkCashbook, &CheckBox::Click, this, &frmCommit::chkCashbook_Click);
+}
+
+bool frmCommit::PayCommitted() {
+  return Committed(wage_.datPays->Recordset().Fields(QStringLiteral("Reference")).Value());
+}
+
+void frmCommit::Form_Load() {
+  // A posting whose reference did not reach the wage file is finished before the pay is read.
+  try {
+    CompletePendingCommits(session_);
+  } catch (const vb::VbError& e) {
+    ReportError(e, QStringLiteral("CompletePendingCommits"));
+  }
+  wage_.datPays->UpdateControls();
+  forms::DataRecordset pay = wage_.datPays->Recordset();
+
+  chkCashbook->SetVisible(true);
+  lblChkCashbook->SetVisible(true);
+  const vb::Variant reference = pay.Fields(QStringLiteral("Reference")).Value();
+  reprint_ = Committed(reference);
+  if (!reprint_) {
+    chkCashbook->SetValue(getWageCash(session_));
+    chk_Print->SetValue(ReadPrintPaySlip());
+  }
+
+  const vb::Variant paymentDate = pay.Fields(QStringLiteral("PaymentDate")).Value();
+  const vb::Variant payEnd = pay.Fields(QStringLiteral("Date")).Value();
+  const vb::Variant shown = paymentDate.IsNull() ? payEnd : paymentDate;
+  if (!shown.IsNull()) KRDatePicker_PayDate->SetDateSelected(vb::CDate(shown));
+
+  const bool memo = !pay.Fields(QStringLiteral("Details")).Value().IsNull();
+  chkMemo->SetVisible(memo);
+  LblChkMemo->SetVisible(memo);
+
+  if (reprint_) {
+    // A reprint stores nothing: the boxes show what happens (the payslip prints, no posting)
+    // without their stored switches changing.
+    txtReference->SetText(vb::CStr(reference));
+    KRDatePicker_PayDate->SetEnabled(false);
+    txtReference->SetEnabled(false);
+    chk_Print->SetValue(1);
+    chk_Print->SetEnabled(false);
+    lblReference->SetEnabled(false);
+    lblPayDate->SetEnabled(false);
+    chkCashbook->SetValue(0);
+    chkCashbook->SetEnabled(false);
+    cmdCommit->SetCaption(QStringLiteral("&OK"));
+    SetCaption(QStringLiteral("Pay Slip"));
+  }
+
+  QString lastReference;
+  ReadReference(lastReference);
+  if (txtReference->Text().isEmpty()) txtReference->SetText(ProposeReference(lastReference));
+  ProposedReference = txtReference->Text();
+  ApplySkin(this);
+}
+
+void frmCommit::Form_Unload(int& /*cancel*/) {}
+
+void frmCommit::ShowError(const QString& prompt) {
+  MsgBoxStub(prompt, vbOKOnly, GetFirmName(), kErrorHeading, QString(), kMsgStyleInformation, true);
+}
+
+void frmCommit::cmd_Commit_Click(int Index) {
+  if (Index == 1) {
+    Unload();
+    return;
+  }
+  if (Index != 0) return;
+
+  QString payPeriod;
+  vb::Date payDate;
+  CommitOutcome outcome = CommitOutcome::kCommitted;
+  // Until the commit has stored anything, an error is shown and the dialog stays.
+  try {
+    if (txtReference->Text().isEmpty()) {
+      ShowError(QStringLiteral("Need reference"));
+      txtReference->SetFocus();
+      return;
+    }
+    forms::DataRecordset pay = wage_.datPays->Recordset();
+    const std::int32_t wageID = vb::CLng(pay.Fields(QStringLiteral("WageID")).Value());
+    if (!reprint_ && IsPayeNotCalculated(session_, wageID)) {
+      ShowError(TranslateText(QStringLiteral("The |0| of this pay could not be calculated. Recalculate the pay before "
+                                             "committing it."),
+                              {vb::Variant(GetPayeName())}));
+      return;
+    }
+    const QString interval =
+        session_.GetEmpIntervalName ? session_.GetEmpIntervalName(session_) : GetPayIntervalName(session_);
+    payPeriod = TranslateText(QStringLiteral("|0| up to |1|"),
+                              {vb::Variant(interval), vb::Variant(wage_.lblPayDate->Caption())});
+    payDate = KRDatePicker_PayDate->DateSelected();
+
+    if (!reprint_) {
+      const bool cashbook = chkCashbook->Value() == 1;
+      if (cashbook) {
+        const QString result = EnsureWageAccounts(this);
+        if (!result.isEmpty()) {
+          if (result != QStringLiteral("Cancelled")) ShowError(result);
+          return;
+        }
+      }
+      wage_.datPays->UpdateRecord();
+      try {
+        CompletePendingCommits(session_);
+      } catch (const vb::VbError& e) {
+        ReportError(e, QStringLiteral("CompletePendingCommits"));
+      }
+      // A pay committed meanwhile (by its pending posting) is not posted again.
+      outcome = SaveReference(payDate, cashbook && !PayCommitted(), payPeriod);
+    }
+  } catch (const vb::VbError& e) {
+    ShowError(e.Description());
+    return;
+  }
+
+  if (!reprint_) {
+    // The wage window shows the pay committed at once: its row read anew, its reposition handling.
+    try {
+      wage_.datPays->UpdateControls();
+      forms::DataRecordset rs = wage_.datPays->Recordset();
+      rs.SetBookmark(rs.Bookmark());
+    } catch (const vb::VbError& e) {
+      ReportError(e, QStringLiteral("cmd_Commit_Click"));
+    }
+    if (outcome == CommitOutcome::kPostedPending) {
+      ShowError(QStringLiteral("The pay was posted to the cashbook. Its reference will be saved when the wage book "
+                               "next starts."));
+      Unload();
+      return;
+    }
+  }
+
+  if (chk_Print->Value() == 1) {
+    Hide();
+    try {
+      if (!session_.PrintPayslip) vb::Raise(vb::kErrInvalidProcedureCall, QStringLiteral("PrintPayslip is not installed"));
+      session_.PrintPayslip(session_, wageWindow_, payPeriod, txtReference->Text(), payDate,
+                            chkMemo->isVisibleTo(this) && chkMemo->Value() == 1);
+    } catch (const vb::VbError& e) {
+      ShowError(e.Description());
+    }
+  }
+  Unload();
+}
+
+CommitOutcome frmCommit::SaveReference(vb::Date payDate, bool post, const QString& payPeriod) {
+  forms::DataRecordset pay = wage_.datPays->Recordset();
+  return CommitPay(session_, pay, CommitRequest{txtReference->Text(), ProposedReference, payPeriod, payDate, post});
+}
+
+void frmCommit::ReadReference(QString& lastReference) {
+  lastReference.clear();
+  dao::Recordset rs;
+  try {
+    dao::TableDefs tables = session_.WageDB.TableDefs();
+    bool found = false;
+    for (int i = 0; i < tables.Count() && !found; ++i)
+      found = tables.Item(i).Name().compare(QStringLiteral("Reference"), Qt::CaseInsensitive) == 0;
+    if (!found) {
+      dao::TableDef td = session_.WageDB.CreateTableDef(QStringLiteral("Reference"));
+      td.Fields().Append(td.CreateField(QStringLiteral("LastReference"), dao::dbText, kReferenceSize));
+      session_.WageDB.TableDefs().Append(td);
+    }
+    rs = session_.WageDB.OpenRecordset(QStringLiteral("Reference"), dao::dbOpenSnapshot);
+    if (!rs.EOF_()) {
+      const vb::Variant v = rs[QStringLiteral("LastReference")].Value();
+      if (!v.IsNull()) lastReference = vb::CStr(v);
+    }
+    rs.Close();
+  } catch (const vb::VbError& e) {
+    ReportError(e, QStringLiteral("ReadReference"));
+    CloseQuietly(rs);
+  }
+}
+
+void frmCommit::chk_Print_Click() {
+  if (reprint_) return;
+  WritePrintPaySlip(chk_Print->Value() == 1 ? QStringLiteral("Y") : QStringLiteral("N"));
+}
+
+void frmCommit::chkCashbook_Click() {
+  if (reprint_) return;
+  SwitchWageCash(session_, chkCashbook->Value() == 1);
+}
+
+}  // namespace wagebook

@@ -1,0 +1,373 @@
+// The commit dialog over a wage window's control set: the proposed reference, the checks before
+// anything is stored, the commit with and without the cashbook, and the reprint of a committed
+// pay that stores nothing.
+#include "wagebook/commit/frmCommit.h"
+
+#include "CommonCode/KRDatePicker.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/DataControl.h"
+#include "platform/forms/Runtime.h"
+#include "platform/suite/testing/ScopedComponents.h"
+#include "wagebook/commit/basCashbook.h"
+#include "wagebook/commit/frmPayeInfo.h"
+#include "wagebook/commit/tests/CashbookFixture.h"
+#include "wagebook/core/WageControls.h"
+
+#include <QApplication>
+
+namespace wagebook {
+namespace {
+
+struct Printed {
+  QString period, reference;
+  vb::Date date;
+  bool memo = false;
+};
+
+class CommitDialogTest : public test::CashbookTest {
+ protected:
+  void SetUp() override {
+    CashbookTest::SetUp();
+    window = std::make_unique<forms::Form>(nullptr, QStringLiteral("frmWage"));
+    controls = BuildWageControls(window.get());
+    controls.datPays->SetDatabaseName(test::WagePath(temp));
+    ShowPay(1);
+    session.GetEmpIntervalName = [](WageSession&) { return QStringLiteral("Weekly"); };
+    session.PrintPayslip = [this](WageSession&, forms::Form& w, const QString& period, const QString& reference,
+                                  vb::Date date, bool memo) {
+      EXPECT_EQ(&w, window.get());
+      printed.push_back({period, reference, date, memo});
+    };
+    QObject::connect(controls.datPays, &forms::DataControl::Reposition, [this] {
+      if (controls.datPays->HasRecordset() && !controls.datPays->Recordset().EOF_())
+        repositioned << Text(controls.datPays->Recordset().Fields("Reference").Value());
+    });
+  }
+  void TearDown() override {
+    window.reset();
+    CashbookTest::TearDown();
+  }
+  void ShowPay(std::int32_t wageID) {
+    controls.datPays->SetRecordSource(QStringLiteral("SELECT Wages.* FROM Wages WHERE WageID = %1").arg(wageID));
+    controls.datPays->Refresh();
+    repositioned.clear();
+  }
+  std::unique_ptr<frmCommit> Open() {
+    auto dialog = std::make_unique<frmCommit>(session, *window);
+    dialog->Load();
+    return dialog;
+  }
+  QString PayRow(std::int32_t wageID = 1) {
+    dao::Recordset rs = session.WageDB.OpenRecordset(
+        QStringLiteral("SELECT Reference, PaymentDate FROM Wages WHERE WageID = %1").arg(wageID), dao::dbOpenSnapshot);
+    const QString row = Text(rs[0].Value()) + "|" + Text(rs[1].Value());
+    rs.Close();
+    return row;
+  }
+  QString LastReference() {
+    dao::Recordset rs = session.WageDB.OpenRecordset("Reference", dao::dbOpenSnapshot);
+    const QString last = rs.EOF_() ? QString("none") : Text(rs[0].Value());
+    rs.Close();
+    return last;
+  }
+  void AddPay(std::int32_t wageID, const char* date) {
+    Wage(QStringLiteral("INSERT INTO Wages (WageID, EmployeeID, [Date], TakeHome, TotalTaxable, PAYE) "
+                        "VALUES (%1, 1, #%2#, 100, 120, 20)")
+             .arg(wageID)
+             .arg(date));
+  }
+
+  std::unique_ptr<forms::Form> window;
+  WageControls controls;
+  std::vector<Printed> printed;
+  QStringList repositioned;
+};
+
+TEST(ProposeReferenceTest, NumbersInTheUsersFormGoUpByOne) {
+  struct Case {
+    const char* locale;
+    const char* last;
+    const char* proposed;
+  } cases[] = {
+      {"en_NZ", "", "1"},         {"en_NZ", "41", "42"},       {"en_NZ", " 9", "10"},
+      {"en_NZ", "9 ", "10"},      {"en_NZ", "7.5", "8.5"},     {"en_NZ", "INV-7", "INV-7"},
+      {"en_NZ", "-3", "-2"},      {"en_NZ", "+4", "5"},        {"en_NZ", "1e3", "1001"},
+      {"en_NZ", "1,000", "1,000"}, {"en_NZ", "$5", "$5"},      {"en_NZ", "0.10", "1.1"},
+      {"en_NZ", "123456789012345678", "1.23456789012346E+17"}, {"pt_BR", "7,5", "8,5"},
+      {"pt_BR", "7.5", "7.5"},    {"pt_BR", "41", "42"},
+  };
+  for (const Case& c : cases) {
+    vb::ScopedRegional region{QString::fromLatin1(c.locale)};
+    EXPECT_EQ(ProposeReference(QString::fromUtf8(c.last)), QString::fromUtf8(c.proposed)) << c.locale << " " << c.last;
+  }
+}
+
+TEST_F(CommitDialogTest, TheControlsTopToBottom) {
+  suite::ScopedComponents components;
+  auto dialog = Open();
+  EXPECT_EQ(dialog->Caption(), "Commit Pay");
+  EXPECT_EQ(dialog->lblReference->Caption(), "Reference");
+  EXPECT_EQ(dialog->lblPayDate->Caption(), "Payment Date");
+  EXPECT_EQ(dialog->lbl_chk_print->Caption(), "Generate  pay slip");
+  EXPECT_EQ(dialog->LblChkMemo->Caption(), "Show Memo");
+  EXPECT_EQ(dialog->lblChkCashbook->Caption(), "Update Cashbook");
+  EXPECT_EQ(dialog->cmdCommit->Caption(), "Commit");
+  EXPECT_EQ(dialog->cmdCancel->Caption(), "Cancel");
+  EXPECT_TRUE(dialog->cmdCommit->Default());
+  EXPECT_TRUE(dialog->cmdCancel->Cancel());
+  EXPECT_EQ(dialog->txtReference->MaxLength(), 20);
+  EXPECT_EQ(dialog->KRDatePicker_PayDate->DescriptionFormat(), "dd mmm yyyy");
+  // The pay's own date while it has no payment date; the memo choice since it has a memo.
+  EXPECT_EQ(vb::CStr(vb::Variant(dialog->KRDatePicker_PayDate->DateSelected())), "14/03/2010");
+  EXPECT_TRUE(dialog->chkMemo->isVisibleTo(dialog.get()));
+  EXPECT_TRUE(dialog->chkCashbook->isVisibleTo(dialog.get()));
+  const QList<QWidget*> order{dialog->txtReference,    dialog->KRDatePicker_PayDate, dialog->chk_Print,
+                              dialog->chkMemo,         dialog->chkCashbook,          dialog->cmdCommit,
+                              dialog->cmdCancel};
+  for (int i = 0; i + 1 < order.size(); ++i) {
+    EXPECT_EQ(order[i]->property("TabIndex").toInt(), i);
+    EXPECT_LT(order[i]->y(), order[i + 1]->y() + 1) << i;
+  }
+  Wage("UPDATE Wages SET Details = Null");
+  auto second = Open();
+  EXPECT_FALSE(second->chkMemo->isVisibleTo(second.get()));
+}
+
+TEST_F(CommitDialogTest, FirstCommitProposesOneThenTwo) {
+  AddPay(2, "3/21/2010");
+  suite::ScopedComponents components;
+  {
+    auto dialog = Open();
+    EXPECT_EQ(dialog->txtReference->Text(), "1");
+    EXPECT_EQ(dialog->chkCashbook->Value(), 0);
+    dialog->cmdCommit->SetValue(true);
+    EXPECT_FALSE(dialog->Loaded());
+  }
+  EXPECT_EQ(PayRow(1), "1|14/03/2010");
+  EXPECT_EQ(LastReference(), "1");
+  EXPECT_EQ(repositioned, QStringList({"1"}));  // the window shows it committed at once
+  ShowPay(2);
+  auto dialog = Open();
+  EXPECT_EQ(dialog->txtReference->Text(), "2");
+  EXPECT_TRUE(components.messageBox.Calls().empty());
+}
+
+TEST_F(CommitDialogTest, ATypedReferenceIsStoredAndTheProposedOneIsTheLast) {
+  Wage("INSERT INTO Reference (LastReference) VALUES ('41')");
+  suite::ScopedComponents components;
+  auto dialog = Open();
+  EXPECT_EQ(dialog->txtReference->Text(), "42");
+  dialog->txtReference->SetText("100");
+  dialog->KRDatePicker_PayDate->SetDateSelected(payDate);
+  dialog->cmdCommit->SetValue(true);
+  EXPECT_EQ(PayRow(), "100|17/03/2010");
+  EXPECT_EQ(LastReference(), "42");
+  ASSERT_EQ(printed.size(), 1u);  // the print switch is missing: print
+  EXPECT_EQ(printed[0].period, "Weekly up to 14/03/2010");
+  EXPECT_EQ(printed[0].reference, "100");
+  EXPECT_EQ(printed[0].date, payDate);
+  EXPECT_FALSE(printed[0].memo);
+}
+
+TEST_F(CommitDialogTest, ATextReferenceIsProposedUnchanged) {
+  Wage("INSERT INTO Reference (LastReference) VALUES ('INV-7')");
+  suite::ScopedComponents components;
+  EXPECT_EQ(Open()->txtReference->Text(), "INV-7");
+}
+
+TEST_F(CommitDialogTest, AMissingReferenceTableIsMade) {
+  Wage("DROP TABLE Reference");
+  suite::ScopedComponents components;
+  EXPECT_EQ(Open()->txtReference->Text(), "1");
+  EXPECT_EQ(LastReference(), "none");
+  EXPECT_TRUE(components.errorLog.Reports().empty());
+}
+
+TEST_F(CommitDialogTest, ChecksBeforeAnythingIsStored) {
+  WageFileID(session, true);
+  const QString wage = WageDump();
+  const QString farm = FarmDump();
+  suite::ScopedComponents components;
+  components.messageBox.Answers({suite::kAnswerOk, suite::kAnswerOk});
+  auto dialog = Open();
+  dialog->show();
+  QApplication::setActiveWindow(dialog.get());
+  dialog->txtReference->SetText("");
+  dialog->cmdCommit->SetValue(true);
+  ASSERT_EQ(components.messageBox.Calls().size(), 1u);
+  EXPECT_EQ(components.messageBox.Calls()[0].prompt, "Need reference");
+  EXPECT_EQ(components.messageBox.Calls()[0].heading, "An Error has Occurred");
+  EXPECT_EQ(components.messageBox.Calls()[0].buttons, 0);
+  EXPECT_EQ(components.messageBox.Calls()[0].style, 6);
+  EXPECT_TRUE(components.messageBox.Calls()[0].launchFlag);
+  EXPECT_TRUE(dialog->Loaded());
+  EXPECT_EQ(QApplication::focusWidget(), dialog->txtReference);
+
+  // A pay whose PAYE could not be worked out is refused.
+  Wage("UPDATE Wages SET PayeNotCalculated = True");
+  dialog->txtReference->SetText("5");
+  dialog->cmdCommit->SetValue(true);
+  ASSERT_EQ(components.messageBox.Calls().size(), 2u);
+  EXPECT_EQ(components.messageBox.Calls()[1].prompt,
+            "The PAYE of this pay could not be calculated. Recalculate the pay before committing it.");
+  EXPECT_EQ(components.messageBox.Calls()[1].heading, "An Error has Occurred");
+  EXPECT_EQ(components.messageBox.Calls()[1].style, 6);
+  EXPECT_TRUE(dialog->Loaded());
+  Wage("UPDATE Wages SET PayeNotCalculated = False");
+  EXPECT_EQ(WageDump(), wage);
+  EXPECT_EQ(FarmDump(), farm);
+  EXPECT_TRUE(printed.empty());
+}
+
+TEST_F(CommitDialogTest, CancelInThePayeWindowShowsNothingAndStoresNothing) {
+  Farm("UPDATE PayeInfo SET WageAccount = 999999");
+  SwitchWageCash(session, true);
+  WageFileID(session, true);
+  const QString wage = WageDump();
+  const QString farm = FarmDump();
+  suite::ScopedComponents components;
+  components.messageBox.Answer(suite::kAnswerOk);  // the window's own "Cancel Selected"
+  test::ModalDriver<frmPayeInfo> payeWindow{"frmPayeInfo"};
+  payeWindow.Then([](frmPayeInfo& w) { w.cmdCancel->SetValue(true); });
+  auto dialog = Open();
+  EXPECT_EQ(dialog->chkCashbook->Value(), 1);
+  dialog->cmdCommit->SetValue(true);
+  EXPECT_EQ(payeWindow.Shown(), 1);
+  ASSERT_EQ(components.messageBox.Calls().size(), 1u);
+  EXPECT_EQ(components.messageBox.Calls()[0].heading, "Cancel Selected");
+  EXPECT_TRUE(dialog->Loaded());
+  EXPECT_EQ(PayRow(), "Null|Null");
+  EXPECT_EQ(WageDump(), wage);
+  // The PAYE window saves what it shows when it closes; the cashbook is untouched.
+  EXPECT_EQ(Rows("Transactions", {"TransactionsID"}).size(), 3);
+  (void)farm;
+}
+
+TEST_F(CommitDialogTest, CommitWithTheCashbookPostsAndShowsThePayCommitted) {
+  Payee(true);
+  SwitchWageCash(session, true);
+  suite::ScopedComponents components;
+  auto dialog = Open();
+  EXPECT_EQ(dialog->chkCashbook->Value(), 1);
+  EXPECT_EQ(dialog->txtReference->Text(), "1");
+  dialog->chkMemo->SetValue(1);
+  dialog->cmdCommit->SetValue(true);
+  EXPECT_FALSE(dialog->Loaded());
+  EXPECT_EQ(PayRow(), "1|14/03/2010");
+  EXPECT_EQ(NewTransactions(), QStringList({"14/03/2010|1|1|-500|3||Null|Null|500|8",
+                                            "14/03/2010|6|1|-130|999|Inland Revenue|14/03/2010|1|-330|4"}));
+  EXPECT_EQ(Rows("WagePostings", {"WageID", "Reference", "ProposedReference"}), QStringList({"1|1|1"}));
+  EXPECT_EQ(repositioned, QStringList({"1"}));
+  ASSERT_EQ(printed.size(), 1u);
+  EXPECT_TRUE(printed[0].memo);
+  EXPECT_EQ(Details()[0].section('|', 7, 7), "Weekly up to 14/03/2010");
+  EXPECT_TRUE(components.messageBox.Calls().empty());
+}
+
+TEST_F(CommitDialogTest, APostingErrorIsShownAndTheDialogStays) {
+  SwitchWageCash(session, true);
+  Wage("UPDATE Employees SET BankID = Null");
+  suite::ScopedComponents components;
+  components.messageBox.Answer(suite::kAnswerOk);
+  auto dialog = Open();
+  dialog->cmdCommit->SetValue(true);
+  ASSERT_EQ(components.messageBox.Calls().size(), 1u);
+  EXPECT_EQ(components.messageBox.Calls()[0].prompt, "Invalid use of Null");
+  EXPECT_TRUE(dialog->Loaded());
+  EXPECT_EQ(PayRow(), "Null|Null");
+  EXPECT_TRUE(printed.empty());
+}
+
+TEST_F(CommitDialogTest, ACommittedPayReprintsItsPayslipAndStoresNothing) {
+  Wage("UPDATE Wages SET Reference = '12' WHERE WageID = 1");
+  Wage("INSERT INTO Reference (LastReference) VALUES ('41')");
+  SwitchWageCash(session, true);
+  SetIni("[WAGE]\r\nPrintPaySlip=N\r\n");
+  ShowPay(1);
+  const QString wage = WageDump();
+  const QString farm = FarmDump();
+  const QByteArray ini = temp.ReadFile("public/Korimo/Common/Korimo.ini");
+  suite::ScopedComponents components;
+  auto dialog = Open();
+  EXPECT_EQ(dialog->Caption(), "Pay Slip");
+  EXPECT_EQ(dialog->cmdCommit->Caption(), "&OK");
+  EXPECT_EQ(dialog->txtReference->Text(), "12");
+  for (QWidget* w : std::initializer_list<QWidget*>{dialog->txtReference, dialog->chk_Print, dialog->lblReference,
+                                                    dialog->lblPayDate, dialog->chkCashbook})
+    EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+  EXPECT_FALSE(dialog->KRDatePicker_PayDate->Enabled());
+  EXPECT_EQ(dialog->chk_Print->Value(), 1);
+  EXPECT_EQ(dialog->chkCashbook->Value(), 0);
+  dialog->cmdCommit->SetValue(true);
+  EXPECT_FALSE(dialog->Loaded());
+  ASSERT_EQ(printed.size(), 1u);
+  EXPECT_EQ(printed[0].reference, "12");
+  EXPECT_EQ(printed[0].period, "Weekly up to 14/03/2010");
+  EXPECT_EQ(WageDump(), wage);
+  EXPECT_EQ(FarmDump(), farm);
+  EXPECT_EQ(temp.ReadFile("public/Korimo/Common/Korimo.ini"), ini);
+  EXPECT_EQ(getWageCash(session), 1);
+  // A reference of no characters is no commit.
+  Wage("UPDATE Wages SET Reference = '' WHERE WageID = 1");
+  ShowPay(1);
+  auto again = Open();
+  EXPECT_EQ(again->Caption(), "Commit Pay");
+  EXPECT_EQ(again->txtReference->Text(), "42");
+}
+
+TEST_F(CommitDialogTest, ThePrintSwitchIsStoredWhenClicked) {
+  suite::ScopedComponents components;
+  auto dialog = Open();
+  EXPECT_EQ(dialog->chk_Print->Value(), 1);
+  dialog->chk_Print->SetValue(0);
+  EXPECT_EQ(ReadPrintPaySlip(), 0);
+  dialog->chkCashbook->SetValue(1);
+  EXPECT_EQ(getWageCash(session), 1);
+  dialog->cmdCommit->SetValue(true);  // the cashbook: posted with the defaults
+  EXPECT_TRUE(printed.empty());
+  EXPECT_EQ(PayRow(), "1|14/03/2010");
+  EXPECT_EQ(NewTransactions().size(), 1);
+}
+
+TEST_F(CommitDialogTest, ThePrintPayButtonsEntryShowsTheDialogModallyAndReleasesIt) {
+  suite::ScopedComponents components;
+  test::ModalDriver<frmCommit> dialog{"frmCommit"};
+  dialog.Then([](frmCommit& d) {
+    EXPECT_TRUE(d.isModal() || d.windowModality() != Qt::NonModal);
+    EXPECT_EQ(d.txtReference->Text(), "1");
+    d.cmdCommit->SetValue(true);
+  });
+  ShowCommitDialog(session, *window);
+  EXPECT_EQ(dialog.Shown(), 1);
+  EXPECT_EQ(PayRow(), "1|14/03/2010");
+  for (forms::Form* f : forms::Forms()) EXPECT_NE(f->objectName(), "frmCommit");
+}
+
+TEST_F(CommitDialogTest, APendingCommitIsFinishedWhenTheDialogLoads) {
+  SwitchWageCash(session, true);
+  suite::ScopedComponents components;
+  // The wage file fails from its commit on.
+  bool full = false;
+  CommitStepSeam() = [&full](const QString& step) {
+    if (step == "commit Wage32") full = true;
+    if (full) vb::Raise(3026, "Disk full");
+  };
+  components.messageBox.Answer(suite::kAnswerOk);
+  {
+    auto dialog = Open();
+    dialog->cmdCommit->SetValue(true);
+    ASSERT_EQ(components.messageBox.Calls().size(), 1u);
+    EXPECT_EQ(components.messageBox.Calls()[0].prompt,
+              "The pay was posted to the cashbook. Its reference will be saved when the wage book next starts.");
+    EXPECT_EQ(components.messageBox.Calls()[0].heading, "An Error has Occurred");
+    EXPECT_FALSE(dialog->Loaded());
+  }
+  CommitStepSeam() = nullptr;
+  EXPECT_EQ(PayRow(), "Null|Null");
+  auto dialog = Open();
+  EXPECT_EQ(PayRow(), "1|14/03/2010");
+  EXPECT_EQ(dialog->Caption(), "Pay Slip");
+}
+
+}  // namespace
+}  // namespace wagebook
