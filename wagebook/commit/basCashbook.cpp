@@ -293,10 +293,13 @@ std::int32_t getEmployeeAddressID(WageSession& session, std::int32_t employeeID)
 }
 
 void GetBankBalance(dao::Database& db, std::int32_t banksID, vb::Currency& balance, std::int32_t& count) {
-  // The account's last row by its key (the order rows were added), read as one row: the index on
-  // BanksID finds it however many rows the cashbook holds.
-  dao::Recordset rs = db.OpenRecordset(QStringLiteral("Select TOP 1 * from Transactions where BanksID = ") +
-                                           QString::number(banksID) + QStringLiteral(" ORDER BY TransactionsID DESC"),
+  // The account's last row by its key (the order rows were added), found through the index on
+  // BanksID however many rows the cashbook holds. (TOP 1 with an order would rank every row of the
+  // account to find the ties of the last.)
+  const QString id = QString::number(banksID);
+  dao::Recordset rs = db.OpenRecordset(QStringLiteral("Select * from Transactions where TransactionsID = "
+                                                      "(Select Max(TransactionsID) from Transactions where BanksID = ") +
+                                           id + QStringLiteral(")"),
                                        dao::dbOpenSnapshot);
   try {
     if (!rs.EOF_()) {
