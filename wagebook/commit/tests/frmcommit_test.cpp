@@ -15,6 +15,8 @@
 
 #include <QApplication>
 
+#include <cstdio>
+
 namespace wagebook {
 namespace {
 
@@ -367,6 +369,87 @@ TEST_F(CommitDialogTest, APendingCommitIsFinishedWhenTheDialogLoads) {
   auto dialog = Open();
   EXPECT_EQ(PayRow(), "1|14/03/2010");
   EXPECT_EQ(dialog->Caption(), "Pay Slip");
+}
+
+}  // namespace
+}  // namespace wagebook
+
+namespace wagebook {
+namespace {
+
+// The demo data set: James McKenzie's last pay made new again and committed with "Update
+// Cashbook", as a user would after adding it.
+class DemoCommitTest : public korimo::test::TempFolderTest {};
+
+TEST_F(DemoCommitTest, JamesMcKenziesPayIsPostedAndShownCommitted) {
+  vb::ScopedRegional region{QStringLiteral("en_NZ")};
+  test::BuildDemo(temp);
+  WageSession session;
+  session.WageDB = dao::DBEngine().OpenDatabase(GetWageFileName());
+  dao::Database farm = dao::DBEngine().OpenDatabase(GetDataFileName(), false, true);
+  dao::Recordset address =
+      farm.OpenRecordset("SELECT AddressID FROM Addresses WHERE ContactLastName = 'McKenzie'", dao::dbOpenSnapshot);
+  const std::int32_t addressID = vb::CLng(address[0].Value());
+  address.Close();
+  farm.Close();
+  dao::Recordset employee = session.WageDB.OpenRecordset(
+      QStringLiteral("SELECT EmployeeID FROM Employees WHERE AddressID = %1").arg(addressID), dao::dbOpenSnapshot);
+  session.CurrentEmployeeID = vb::CLng(employee[0].Value());
+  employee.Close();
+  dao::Recordset last = session.WageDB.OpenRecordset(
+      QStringLiteral("SELECT TOP 1 WageID, TakeHome, PAYE FROM Wages WHERE EmployeeID = %1 ORDER BY [Date] DESC")
+          .arg(session.CurrentEmployeeID),
+      dao::dbOpenSnapshot);
+  const std::int32_t wageID = vb::CLng(last[0].Value());
+  const vb::Currency takeHome = vb::CCur(last[1].Value());
+  const vb::Currency paye = vb::CCur(last[2].Value());
+  last.Close();
+  session.WageDB.Execute(
+      QStringLiteral("UPDATE Wages SET Reference = Null, PaymentDate = Null WHERE WageID = %1").arg(wageID),
+      dao::dbFailOnError);
+
+  forms::Form window(nullptr, QStringLiteral("frmWage"));
+  WageControls controls = BuildWageControls(&window);
+  controls.datPays->SetDatabaseName(GetWageFileName());
+  controls.datPays->SetRecordSource(
+      QStringLiteral("SELECT Wages.* FROM Wages WHERE Wages.[EmployeeID] = %1 ORDER BY Wages.Date")
+          .arg(session.CurrentEmployeeID));
+  controls.datPays->Refresh();
+  controls.datPays->Recordset().MoveLast();
+  QStringList shown;
+  QObject::connect(controls.datPays, &forms::DataControl::Reposition, [&] {
+    shown << forms::FieldText(controls.datPays->Recordset().Fields("Reference").Value());
+  });
+  int printed = 0;
+  session.PrintPayslip = [&](WageSession&, forms::Form&, const QString&, const QString&, vb::Date, bool) { ++printed; };
+
+  suite::ScopedComponents components;
+  frmCommit dialog(session, window);
+  dialog.Load();
+  dialog.chkCashbook->SetValue(1);
+  const QString reference = dialog.txtReference->Text();
+  EXPECT_FALSE(reference.isEmpty());
+  dialog.cmdCommit->SetValue(true);
+  EXPECT_FALSE(dialog.Loaded());
+  EXPECT_EQ(shown, QStringList({reference}));
+  EXPECT_EQ(printed, 1);
+  EXPECT_TRUE(components.messageBox.Calls().empty());
+
+  const QString dump = dbdump::DumpFile(GetDataFileName(), {true});
+  const QString rows = dump.mid(dump.indexOf("rows \"Transactions\""));
+  std::printf("%s\n", qPrintable(rows.left(rows.indexOf("\nrows ", 5))));
+  dao::Database check = dao::DBEngine().OpenDatabase(GetDataFileName(), false, true);
+  dao::Recordset posted = check.OpenRecordset(
+      "SELECT Amount, Reference, BanksID FROM Transactions ORDER BY TransactionsID DESC", dao::dbOpenSnapshot);
+  EXPECT_EQ(vb::CCur(posted[0].Value()), -takeHome);
+  EXPECT_EQ(vb::CStr(posted[1].Value()), reference);
+  posted.Close();
+  dao::Recordset details =
+      check.OpenRecordset("SELECT [Net Amount] FROM TransactionDetails WHERE PAYERtnID = -1", dao::dbOpenSnapshot);
+  EXPECT_EQ(vb::CCur(details[0].Value()), paye);
+  details.Close();
+  check.Close();
+  session.WageDB.Close();
 }
 
 }  // namespace
