@@ -193,6 +193,8 @@ void frmCommit::Form_Load() {
   ReadReference(lastReference);
   if (txtReference->Text().isEmpty()) txtReference->SetText(ProposeReference(lastReference));
   ProposedReference = txtReference->Text();
+  // The help of the wage window's topic, as its other dialogs have it.
+  setProperty("HelpContextID", session_.WindowHelpContext);
   ApplySkin(this);
 }
 

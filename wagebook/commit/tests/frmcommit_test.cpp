@@ -106,7 +106,9 @@ TEST(ProposeReferenceTest, NumbersInTheUsersFormGoUpByOne) {
 
 TEST_F(CommitDialogTest, TheControlsTopToBottom) {
   suite::ScopedComponents components;
+  session.WindowHelpContext = 4711;
   auto dialog = Open();
+  EXPECT_EQ(dialog->property("HelpContextID").toInt(), 4711);
   EXPECT_EQ(dialog->Caption(), "Commit Pay");
   EXPECT_EQ(dialog->lblReference->Caption(), "Reference");
   EXPECT_EQ(dialog->lblPayDate->Caption(), "Payment Date");
