@@ -152,6 +152,11 @@ class WageSession {
       PrintPayslip;
   std::function<QString(WageSession&)> GetEmpIntervalName;
 
+  // Report printing: the report window while a print procedure prepares or shows it, and the
+  // report whose customised headings are added.
+  QPointer<forms::Form> CurrentReportForm;
+  std::int32_t CurrentReportID = 0;
+
   // Upper bound of EmpArray (the number of listed employees).
   int EmpCount() const { return static_cast<int>(EmpArray.size()) - 1; }
 };

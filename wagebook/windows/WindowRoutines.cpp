@@ -1,12 +1,13 @@
 #include "wagebook/windows/WindowRoutines.h"
 
 #include "wagebook/core/WageSession.h"
+#include "wagebook/windows/basQuickVPrint.h"
 
 namespace wagebook {
 
 void InstallWindowRoutines(WageSession& session) {
   // One line per hook, kept in the order the session declares them.
-  (void)session;
+  session.PrintPayslip = PrintPayslip;
 }
 
 }  // namespace wagebook
