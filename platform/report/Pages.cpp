@@ -27,6 +27,8 @@ QFont MakeFont(const QString& family, double size, bool bold, bool italic) {
   f.setBold(bold);
   f.setItalic(italic);
   f.setHintingPreference(QFont::PreferNoHinting);
+  // No ligatures, so the PDF's text reads as typed ("Staff", not a single "ff" glyph).
+  f.setStyleStrategy(QFont::PreferNoShaping);
   return f;
 }
 

@@ -7,6 +7,7 @@ namespace wagebook {
 
 void InstallWindowRoutines(WageSession& session) {
   // One line per hook, kept in the order the session declares them.
+  session.PrintQView = PrintQView;
   session.PrintPayslip = PrintPayslip;
 }
 

@@ -1,5 +1,6 @@
 #include "wagebook/windows/basQuickVPrint.h"
 
+#include "CommonCode/Messages.h"
 #include "CommonCode/krDaoHelpers.h"
 #include "CommonCode/krFunctions.h"
 #include "CommonCode/krTranslation.h"
@@ -12,6 +13,8 @@
 #include "wagebook/core/WageSession.h"
 #include "wagebook/core/modFarmDetails.h"
 #include "wagebook/core/modMain.h"
+#include "wagebook/windows/basQuickV.h"
+#include "wagebook/windows/frmQuickView.h"
 #include "wagebook/windows/frm_crystal.h"
 
 #include <QCoreApplication>
@@ -118,6 +121,38 @@ void SetPageFormulas(report::CrystalReport& control, std::int32_t& index) {
   control.SetFormulas(index, QStringLiteral("page"), QStringLiteral("Page "));
   control.SetFormulas(index + 1, QStringLiteral("of"), QStringLiteral(" of "));
   index += 2;
+}
+
+void PrintQView(WageSession& session, forms::Form& historyWindow) {
+  try {
+    const QString name = historyWindow.Control<forms::TextBox>(QStringLiteral("txtEmployee"))->Text();
+    // The window may outlive the current employee: it prints the one it loaded.
+    const auto* history = qobject_cast<frmQuickView*>(&historyWindow);
+    const std::int32_t employeeID = history != nullptr ? history->EmployeeID : session.CurrentEmployeeID;
+    session.CurrentReportID = kWageHistoryReportID;
+    const QString file = session.QVDateOrder ? QStringLiteral("wg_quickview.rpt") : QStringLiteral("wg_QViewUnsort.rpt");
+    const QString title = TranslateText(QStringLiteral("Wage History For |0|"), {name});
+    const QString dateLine = GetWageHistoryRange(session, employeeID);
+
+    ReportWindow window(session);
+    report::CrystalReport& control = *window->cry_report;
+    ClearReport(control);
+    SetReportFile(file, control);
+    control.SetDataFiles(0, GetDataFileName());
+    control.SetDataFiles(1, GetWageFileName());
+    control.SetDataFiles(2, GetWageFileName());
+    control.SetFormulas(0, SetUserNameFormula());
+    control.SetFormulas(1, QStringLiteral("Dateline"), dateLine);
+    control.SetFormulas(2, QStringLiteral("ReportName"), title);
+    control.SetSelectionFormula(report::Selection{QStringLiteral("Wages.EmployeeID"), vb::Variant(employeeID)});
+    std::int32_t index = 3;
+    SetPageFormulas(control, index);
+    window->lbl_ReportInfo->SetCaption(title + kCrLf + kCrLf + dateLine);
+    window->Show(forms::vbModal, &historyWindow);
+  } catch (const vb::VbError& e) {
+    ReportError(e.Description(), e.Source(), QStringLiteral("PrintQView"), QString(), 0, false);
+  }
+  session.CurrentReportForm = nullptr;
 }
 
 void PrintPayslip(WageSession& session, forms::Form& mainWindow, const QString& dateLine, const QString& reference,

@@ -24,6 +24,12 @@ class WageSession;
 inline constexpr std::int32_t kWageHistoryReportID = 126;
 inline constexpr std::int32_t kPayslipReportID = 127;
 
+// Prints the wage history of the history window's employee (the one the window loaded, which
+// need not be the current one any more): wg_quickview.rpt in date order, wg_QViewUnsort.rpt in
+// entry order, the report window shown modally, owned by the history window. Errors are
+// reported; the session's CurrentReportForm is cleared in every case.
+void PrintQView(WageSession& session, forms::Form& historyWindow);
+
 // Prints the payslip of the current pay of mainWindow (the pay's lines rebuilt first): the
 // report window is shown modally, owned by mainWindow, with wg_payslip.rpt prepared. Errors
 // reach the caller; the session's CurrentReportForm is cleared in every case.

@@ -291,7 +291,7 @@ TEST_F(ReportTest, RowStylesFollowTheRowsFields) {
 }
 
 TEST_F(ReportTest, OutputFolderGetsOnePdfPerRunWithTheText) {
-  AddPay(1, 3, "1305", QStringLiteral("O'Brien & Sons"));
+  AddPay(1, 3, "1305", QStringLiteral("O'Brien & Sons, staff office"));
   CrystalReport control;
   Point(control);
   control.SetFormulas(0, QStringLiteral("page"), QStringLiteral("Page "));
@@ -309,7 +309,7 @@ TEST_F(ReportTest, OutputFolderGetsOnePdfPerRunWithTheText) {
                                         QStringLiteral("-")});
   ASSERT_TRUE(p.waitForFinished(30000));
   const QString text = QString::fromUtf8(p.readAllStandardOutput());
-  EXPECT_TRUE(text.contains(QStringLiteral("O'Brien & Sons"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("O'Brien & Sons, staff office"))) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("$1,305.00")));
   EXPECT_TRUE(text.contains(QStringLiteral("Page 1 of 1")));
 }

@@ -10,6 +10,8 @@
 #include "wagebook/windows/frm_crystal.h"
 #include "wagebook/windows/krReportHead.h"
 #include "wagebook/windows/ReportInf.h"
+#include "wagebook/windows/basQuickV.h"
+#include "wagebook/windows/frmQuickView.h"
 
 #include "CommonCode/krFunctions.h"
 #include "CommonCode/krTranslation.h"
@@ -492,6 +494,136 @@ TEST_F(PrintingTest, ReportInfKeepsItsFirstId) {
   EXPECT_EQ(info.Id(), QStringLiteral("first"));
   info.SetDatatable(QStringLiteral("Wages"));
   EXPECT_EQ(info.Datatable().size(), 50);
+}
+
+// The history window of the chosen employee, as its button opens it.
+class HistoryTest : public PrintingTest {
+ protected:
+  frmQuickView* OpenHistory(const QString& listName) {
+    Choose(listName);
+    return ShowQuickView(session);
+  }
+  // The report window's state while shown: its control's file, data files and selection.
+  void WhileHistoryShown(std::function<void(frm_crystal&)> inside = RunScreen) {
+    WhileShown([this, inside](frm_crystal& form) {
+      file = form.cry_report->ReportFileName();
+      for (int i = 0; i < 3; ++i) files << form.cry_report->DataFiles(i);
+      selection = form.cry_report->SelectionFormula();
+      info = form.lbl_ReportInfo->Caption();
+      if (inside) inside(form);
+    });
+  }
+  QString file;
+  QStringList files;
+  report::Selection selection;
+  QString info;
+};
+
+TEST_F(HistoryTest, AronasHistoryInDateOrder) {
+  suite::ScopedComponents components;
+  frmQuickView* history = OpenHistory(QStringLiteral("Ngata, Aroha"));
+  ASSERT_NE(history, nullptr);
+  session.QVDateOrder = true;
+  WhileHistoryShown();
+  PrintQView(session, *history);
+  const QString range = GetWageHistoryRange(session, history->EmployeeID);
+  EXPECT_EQ(range, QStringLiteral("27/09/2026 to 27/11/2026"));
+  const std::vector<Formula> expected = {{"UserName", ReportUserName() + " - Kowhai Downs Station"},
+                                         {"Dateline", range},
+                                         {"ReportName", "Wage History For Ngata, Aroha"},
+                                         {"page", "Page "},
+                                         {"of", " of "}};
+  EXPECT_EQ(shownSlots, expected);
+  EXPECT_EQ(selection.Field, QStringLiteral("Wages.EmployeeID"));
+  EXPECT_EQ(vb::CLng(selection.Value), 1);
+  EXPECT_EQ(file, QStringLiteral(KORIMO_REPORT_LAYOUTS) + QStringLiteral("/wg_quickview.rpt"));
+  EXPECT_EQ(files, (QStringList{GetDataFileName(), GetWageFileName(), GetWageFileName()}));
+  EXPECT_EQ(info, QStringLiteral("Wage History For Ngata, Aroha\r\n\r\n") + range);
+  EXPECT_EQ(session.CurrentReportID, kWageHistoryReportID);
+  EXPECT_TRUE(session.CurrentReportForm.isNull());
+  ASSERT_EQ(Pdfs(), QStringList{"wg_quickview-1.pdf"});
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "pdftotext missing";
+  const QString text = PdfText(Pdfs().front());
+  EXPECT_TRUE(text.contains(QStringLiteral("Wage History For Ngata, Aroha")));
+  EXPECT_TRUE(text.contains(range));
+  EXPECT_TRUE(text.contains(QStringLiteral("Page 1 of 1")));
+  // The totals row holds the column sums of her pays.
+  for (const char* column : {"Gross", "PAYE", "takehome"}) {
+    const QString sum = vb::Format(Scalar(QStringLiteral("SELECT Sum(%1) FROM Wages WHERE EmployeeID = 1").arg(column)),
+                                   QStringLiteral("Currency"));
+    EXPECT_TRUE(text.section(QStringLiteral("Totals"), 1).contains(sum)) << column << " " << sum.toStdString();
+  }
+  history->Unload();
+}
+
+TEST_F(HistoryTest, EntryOrderAndTheWindowsOwnEmployee) {
+  suite::ScopedComponents components;
+  frmQuickView* history = OpenHistory(QStringLiteral("Ngata, Aroha"));
+  session.QVDateOrder = false;
+  // The main window moves on to another employee while the history stays open.
+  Choose(QStringLiteral("McKenzie, James"));
+  ASSERT_NE(session.CurrentEmployeeID, history->EmployeeID);
+  WhileHistoryShown(nullptr);
+  PrintQView(session, *history);
+  EXPECT_TRUE(file.endsWith(QStringLiteral("/wg_QViewUnsort.rpt")));
+  EXPECT_EQ(vb::CLng(selection.Value), history->EmployeeID);
+  EXPECT_EQ(shownSlots.at(1).Value, GetWageHistoryRange(session, history->EmployeeID));
+  EXPECT_EQ(shownSlots.at(2).Value, QStringLiteral("Wage History For Ngata, Aroha"));
+  history->Unload();
+}
+
+TEST_F(HistoryTest, AnEmployeeWithoutPaysIsToldOnce) {
+  suite::ScopedComponents components;
+  components.messageBox.Answer(suite::kAnswerOk);
+  frmQuickView* history = OpenHistory(QStringLiteral("Ngata, Aroha"));
+  history->EmployeeID = 999;
+  WhileHistoryShown(nullptr);
+  PrintQView(session, *history);
+  ASSERT_EQ(components.messageBox.Calls().size(), 1u);
+  EXPECT_EQ(components.messageBox.Calls()[0].prompt, QStringLiteral("No entries for this employee!"));
+  EXPECT_EQ(shownSlots.at(1), (Formula{"Dateline", "No entries for this employee!"}));
+  EXPECT_TRUE(info.endsWith(QStringLiteral("No entries for this employee!")));
+  history->Unload();
+}
+
+TEST_F(HistoryTest, CustomisedTitleForTheHistoryNotForTheNextPayslip) {
+  suite::ScopedComponents components;
+  SetModulesHeading(126, QStringLiteral("ReportName"), QStringLiteral("Staff pay history"));
+  frmQuickView* history = OpenHistory(QStringLiteral("Ngata, Aroha"));
+  std::vector<Formula> run;
+  WhileHistoryShown([&](frm_crystal& form) {
+    RunScreen(form);
+    run = form.cry_report->FormulaList();
+  });
+  PrintQView(session, *history);
+  ASSERT_EQ(run.size(), 6u);
+  EXPECT_EQ(run[5], (Formula{"ReportName", "Staff pay history"}));
+  ASSERT_EQ(Pdfs().size(), 1);
+  history->Unload();
+  WhileShown([&](frm_crystal& form) {
+    RunScreen(form);
+    run = form.cry_report->FormulaList();
+  });
+  PrintJamesPayslip();
+  EXPECT_EQ(run.size(), 16u);
+  ASSERT_EQ(Pdfs().size(), 2);
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "pdftotext missing";
+  EXPECT_TRUE(PdfText(QStringLiteral("wg_QViewUnsort-1.pdf")).contains(QStringLiteral("Staff pay history")))
+      << PdfText(QStringLiteral("wg_QViewUnsort-1.pdf")).toStdString() << Pdfs().join(" ").toStdString();
+  EXPECT_FALSE(PdfText(QStringLiteral("wg_payslip-1.pdf")).contains(QStringLiteral("Staff pay history")));
+}
+
+TEST_F(HistoryTest, AFailureIsReportedAndTheReportFormCleared) {
+  suite::ScopedComponents components;
+  frmQuickView* history = OpenHistory(QStringLiteral("Ngata, Aroha"));
+  session.WageDB.Close();  // the date range cannot be read
+  PrintQView(session, *history);
+  ASSERT_EQ(components.errorLog.Reports().size(), 1u);
+  EXPECT_TRUE(components.errorLog.Reports()[0].sourceAndProcedure.endsWith(QStringLiteral("PrintQView")));
+  EXPECT_TRUE(session.CurrentReportForm.isNull());
+  EXPECT_TRUE(Pdfs().isEmpty());
+  session.WageDB = dao::Database();
+  history->Unload();
 }
 
 }  // namespace
