@@ -6,6 +6,8 @@
 #include "CommonCode/krWindowHelpers.h"
 #include "addressbook/AddressGlobals.h"
 #include "addressbook/AlphaList.h"
+#include "addressbook/PayDetailsEditor.h"
+#include "addressbook/basAddress.h"
 #include "platform/dao/DBEngine.h"
 #include "platform/dao/DaoTypes.h"
 #include "platform/forms/Colours.h"
@@ -173,10 +175,12 @@ void frmAddresses::CreateControls() {
   Place(editPays, 122, 330, 140, 26);
   editPays->setVisible(false);
 
-  // Pay page: the labels of the pay details; the editor's fields go beside them.
-  for (int i = 0; i < 14; ++i) {
-    NewLabel(pay, QStringLiteral("Payslabel"), i, QString(), i < 7 ? 8 : 316, 12 + (i % 7) * 28, 110);
-  }
+  // Pay page: the pay-details editor.
+  payEditor_ = new PayDetailsEditor(this, pay, PayHostTraits::Page());
+  payEditor_->SaveNow = [this] { SaveWageTab(); };
+  payEditor_->AfterListNote = [this] {
+    if (Book().BookMode == 1 && tab1_->CurrTab() == notesPage_) LoadAddressNotes();
+  };
 
   // Notes page.
   auto* text = new forms::MemoBox(notes, QStringLiteral("txtNotes"));
@@ -234,7 +238,9 @@ void frmAddresses::Form_Load() {
   if (endpoint_ == nullptr) endpoint_ = new krlink::WindowEndpoint(this, Book().Title);
   SetCaption(Book().Title);
   try {
+    OpenDatabases();
     LoadAddressPrompts();
+    LoadDefaultBankIDs(farmDB_);
     addressPage_ = 0;
     tab1_->SetCurrTab(addressPage_);
     if (Book().BookMode == 0) {
@@ -244,6 +250,7 @@ void frmAddresses::Form_Load() {
       payPage_ = 1;
       notesPage_ = 2;
     }
+    FillHeadingCombo(farmDB_, Control<forms::ComboBox>(QStringLiteral("cmbHeading")), 0);
     LoadColour(QStringLiteral("KRHeader"));
     const LoadedColourParts& colour = LoadedColour();
     alphaListFilter_->SetBackColor(forms::RGB(colour.red, colour.green, colour.blue));
@@ -396,11 +403,29 @@ void frmAddresses::ClearAddressFields() {
 
 void frmAddresses::ShowEditPays(bool Show) { Control<forms::CommandButton>(QStringLiteral("cmdEditPays"))->SetVisible(Show); }
 
-// Saving the shown page and showing the picked address belong to the window's record and pay
-// page handling; until that is in place a pick only selects the name.
-void frmAddresses::SaveWageTab() {}
+void frmAddresses::OpenDatabases() {
+  if (wageDB_.IsNothing()) wageDB_ = dao::DBEngine().OpenDatabase(BookSettings().WageDataBase());
+  if (farmDB_.IsNothing()) farmDB_ = dao::DBEngine().OpenDatabase(BookSettings().DatabaseName());
+  payEditor_->SetDatabases(farmDB_, wageDB_);
+}
+
+bool frmAddresses::SaveWageTab() { return payEditor_->Save(Book().BookAddressID); }
+
+void frmAddresses::LoadWageTab() { payEditor_->Load(Book().BookAddressID); }
+
+void frmAddresses::SetDefaultPayIDs(dao::Recordset& rs) {
+  rs.Fields(QStringLiteral("EmployeetypeID")).SetValue(vb::Variant(GetDefaultEmployeeTypeID(wageDB_)));
+  rs.Fields(QStringLiteral("PayIntervalID")).SetValue(vb::Variant(GetDefaultPayIntervalID(wageDB_)));
+  rs.Fields(QStringLiteral("TaxTypeID")).SetValue(vb::Variant(GetDefaultTaxTypeID(wageDB_)));
+}
+
+void frmAddresses::FormatPayCurrency() { payEditor_->FormatPayCurrency(); }
+
+// The notes page, the address page and showing the picked address belong to the window's
+// record handling; until that is in place a pick only selects the name.
 void frmAddresses::SavePrimary() {}
 void frmAddresses::SaveAddressNotes() {}
+void frmAddresses::LoadAddressNotes() {}
 void frmAddresses::cmbName_Click() {}
 
 }  // namespace addressbook

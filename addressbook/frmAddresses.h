@@ -3,6 +3,8 @@
 // mode the letter strip narrows the list to the names beginning with a letter; in employees mode
 // the list holds the addresses shown in the wage book, and `chk_employee` narrows it further to
 // current employees.
+#include "platform/dao/Database.h"
+#include "platform/dao/Recordset.h"
 #include "platform/forms/Form.h"
 #include "platform/vb/VbError.h"
 
@@ -28,6 +30,7 @@ class TextBox;
 namespace addressbook {
 
 class AlphaList;
+class PayDetailsEditor;
 
 class frmAddresses : public forms::Form {
   Q_OBJECT
@@ -63,6 +66,12 @@ class frmAddresses : public forms::Form {
   // The link endpoint other programs find the window by (its caption at loading).
   krlink::WindowEndpoint* Endpoint() const { return endpoint_; }
 
+  // The pay page's editor (employees mode): the controls of Frame1(1).
+  PayDetailsEditor& PayEditor() const { return *payEditor_; }
+  // The window's farm and wage databases, open from loading to unloading.
+  dao::Database FarmDatabase() const { return farmDB_; }
+  dao::Database WageDatabase() const { return wageDB_; }
+
   // Handlers of the strip and the check box.
   void AlphaListFilter_MouseUp();
   void AlphaListFilter_KeyUp();
@@ -73,10 +82,22 @@ class frmAddresses : public forms::Form {
   void Form_Activate() override;
 
   // Saving the page shown and showing a picked name: the records of the window and its pay page.
-  virtual void SaveWageTab();
+  // SaveWageTab saves the pay page for BookAddressID; false when the save failed (the user was
+  // told and nothing was changed).
+  virtual bool SaveWageTab();
   virtual void SavePrimary();
   virtual void SaveAddressNotes();
+  virtual void LoadAddressNotes();
   virtual void cmbName_Click();
+
+  // The pay page: shows the employee of BookAddressID (errors reach the caller); the defaults of
+  // an Employees row being added; the amounts in the currency form after a move of the page's
+  // employee.
+  void LoadWageTab();
+  void SetDefaultPayIDs(dao::Recordset& rs);
+  void FormatPayCurrency();
+  // Opens the farm and wage databases when they are not open.
+  void OpenDatabases();
 
   void ClearAddressFields();
   void ShowEditPays(bool Show);
@@ -94,6 +115,9 @@ class frmAddresses : public forms::Form {
   int payPage_ = -1;
   int notesPage_ = 1;
   krlink::WindowEndpoint* endpoint_ = nullptr;
+  PayDetailsEditor* payEditor_ = nullptr;
+  dao::Database farmDB_;
+  dao::Database wageDB_;
 
   forms::ComboBox* cmbName_ = nullptr;
   AlphaList* alphaListFilter_ = nullptr;

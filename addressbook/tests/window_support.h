@@ -23,7 +23,10 @@ class RecordingWindow : public frmAddresses {
   using frmAddresses::ShowEditPays;
 
  protected:
-  void SaveWageTab() override { calls << "SaveWageTab"; }
+  bool SaveWageTab() override {
+    calls << "SaveWageTab";
+    return true;
+  }
   void SavePrimary() override {
     calls << "SavePrimary";
     if (failSave) vb::Raise(3021, "No current record.");

@@ -178,6 +178,10 @@ void AddDemoRows(const QString& farmPath, const QString& wagePath) {
             .arg(award));
   }
 
+  // One ordinary deduction, so the address book's deductions grid has something to offer.
+  run(QStringLiteral("INSERT INTO DeductNames (DeductNameID, Deductionname, Percentage, TaxName, CountryPhone) "
+                     "VALUES (8, \"Union Fees\", 1, Null, 64)"));
+
   int employee = 0;
   int wageId = 0;
   int leaveId = 0;

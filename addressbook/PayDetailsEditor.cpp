@@ -1,0 +1,692 @@
+#include "addressbook/PayDetailsEditor.h"
+
+#include "CommonCode/KRDatePicker.h"
+#include "CommonCode/Messages.h"
+#include "CommonCode/krDAOVBCombo.h"
+#include "CommonCode/krDaoHelpers.h"
+#include "CommonCode/krFunctions.h"
+#include "CommonCode/krGrid.h"
+#include "CommonCode/krPayeInfo.h"
+#include "CommonCode/krTranslation.h"
+#include "addressbook/AddressGlobals.h"
+#include "addressbook/basAddress.h"
+#include "addressbook/basDeductions.h"
+#include "platform/dao/DBEngine.h"
+#include "platform/dao/DaoTypes.h"
+#include "platform/dao/Recordset.h"
+#include "platform/dao/Workspace.h"
+#include "platform/forms/CommonControls.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/Lists.h"
+#include "platform/grid/TDBGrid.h"
+#include "platform/vb/Conversions.h"
+#include "platform/vb/Format.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace addressbook {
+
+const PayHostTraits& PayHostTraits::Window() {
+  static const PayHostTraits traits = [] {
+    PayHostTraits t;
+    t.form = QStringLiteral("frmPaydetails");
+    t.textArray = QStringLiteral("TxtWage");
+    t.taxCodeMaxLength = 10;
+    t.payRateCaption = QStringLiteral("Pay Rate");
+    t.saveProcedure = QStringLiteral("SaveWageForm ");
+    t.reportSeparator = QStringLiteral(" ");
+    return t;
+  }();
+  return traits;
+}
+
+const PayHostTraits& PayHostTraits::Page() {
+  static const PayHostTraits traits = [] {
+    PayHostTraits t;
+    t.form = QStringLiteral("frmAddresses");
+    t.textArray = QStringLiteral("Text2");
+    t.page = true;
+    t.payRateCaption = QStringLiteral("Pay Rate per head");
+    t.noEnrolType = 0;
+    t.zeroHireIsToday = true;
+    t.bankListFirst = true;
+    t.listWriteErrorsStop = true;
+    t.startDateMustBeDate = false;
+    t.saveProcedure = QStringLiteral("SaveWageTAb ");
+    t.textNotesToRowAddress = true;
+    t.listNotesToBookAddress = true;
+    return t;
+  }();
+  return traits;
+}
+
+namespace {
+
+// The editor is laid out in pixels; the controls take twips.
+constexpr double kPx = forms::kTwipsPerPixel;
+
+void Place(QWidget* widget, int left, int top, int width, int height) {
+  forms::MoveTwips(widget, left * kPx, top * kPx, width * kPx, height * kPx);
+}
+
+const char* const kTextFields[] = {"Birthdate", "IRDnumber", "PayRate",  "Yearlytotal",
+                                   "Datehired", "Datefinished", "TaxCode", "KiwiSaverStartDate"};
+const char* const kListFields[] = {"EmployeeTypeID", "TaxTypeID", "PayIntervalID", "BankID", "HeadingID", "EnterpriseID"};
+const char* const kPickers[] = {"KRDatePicker_BirthDate", nullptr, nullptr, nullptr, "KRDatePicker_HireDate",
+                                "KRDatePicker_FinishDate", nullptr, "KRDatePicker_KiwiSaverStartDate"};
+
+bool IsDateBox(int index) { return index == 0 || index == 4 || index == 5; }
+
+QString ShortDate(const vb::Variant& value) { return vb::Format(value, QStringLiteral("short date")); }
+
+forms::Label* NewLabel(QWidget* parent, int index, const QString& caption, int left, int top, int width) {
+  auto* label = new forms::Label(parent, QStringLiteral("Payslabel"), index);
+  label->SetCaption(caption);
+  Place(label, left, top + 2, width, 18);
+  return label;
+}
+
+bool HasField(const dao::Recordset& rs, const QString& name) {
+  for (int i = 0; i < rs.Fields().Count(); ++i) {
+    if (rs.Fields(i).Name().compare(name, Qt::CaseInsensitive) == 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+PayDetailsEditor::PayDetailsEditor(forms::Form* host, QWidget* container, const PayHostTraits& traits)
+    : QObject(host), host_(host), traits_(traits) {
+  CreateControls(container);
+  Connect();
+}
+
+void PayDetailsEditor::SetDatabases(const dao::Database& farm, const dao::Database& wage) {
+  farm_ = farm;
+  wage_ = wage;
+}
+
+forms::TextBox* PayDetailsEditor::Text(int index) const {
+  return host_->Control<forms::TextBox>(traits_.textArray, index);
+}
+forms::ComboBox* PayDetailsEditor::Combo(int index) const {
+  return host_->Control<forms::ComboBox>(QStringLiteral("cmbWage"), index);
+}
+forms::Label* PayDetailsEditor::Payslabel(int index) const {
+  return host_->Control<forms::Label>(QStringLiteral("Payslabel"), index);
+}
+KRDatePicker* PayDetailsEditor::Picker(int textIndex) const {
+  if (textIndex < 0 || textIndex > 7 || kPickers[textIndex] == nullptr) return nullptr;
+  return host_->Find<KRDatePicker>(QString::fromLatin1(kPickers[textIndex]));
+}
+
+QString PayDetailsEditor::DataField(const QObject* control) { return control->property("DataField").toString(); }
+
+vb::Date PayDetailsEditor::Today() const { return BookToday(); }
+
+void PayDetailsEditor::CreateControls(QWidget* container) {
+  const int width = container->width() > 0 ? container->width() : 612;
+  const bool page = traits_.page;
+  auto row = [](int r) { return 6 + r * 25; };
+  constexpr int kLeftLabel = 8, kLeftField = 114, kRightLabel = 312, kRightField = 424;
+
+  // Text boxes; a date box lies over its picker's text, leaving the picker's button beside it.
+  auto text = [&](int index, int left, int top, int boxWidth) {
+    auto* box = new forms::TextBox(container, traits_.textArray, index);
+    box->setProperty("DataField", QString::fromLatin1(kTextFields[index]));
+    if (kPickers[index] != nullptr) {
+      auto* picker = new KRDatePicker(container);
+      forms::NameControl(picker, QString::fromLatin1(kPickers[index]), -1);
+      Place(picker, left, top, boxWidth + 20, 20);
+    }
+    Place(box, left, top, boxWidth, 20);
+    box->raise();
+    return box;
+  };
+  auto combo = [&](int index, int left, int top, int comboWidth = 180) {
+    auto* list = new forms::ComboBox(container, QStringLiteral("cmbWage"), index, forms::vbComboDropdown);
+    if (index <= 5) list->setProperty("DataField", QString::fromLatin1(kListFields[index]));
+    Place(list, left, top, comboWidth, 22);
+    return list;
+  };
+
+  // Left column.
+  NewLabel(container, 0, QStringLiteral("Birth Date"), kLeftLabel, row(0), 104);
+  text(0, kLeftField, row(0), 100);
+  NewLabel(container, 2, QStringLiteral("Occupation"), kLeftLabel, row(1), 104);
+  combo(0, kLeftField, row(1));
+  NewLabel(container, 7, QStringLiteral("Date Hired"), kLeftLabel, row(2), 96);
+  auto* asterisk = new forms::Label(container, QStringLiteral("lblAsterisk"));
+  asterisk->SetCaption(QStringLiteral("*"));
+  Place(asterisk, 104, row(2) + 2, 8, 18);
+  text(4, kLeftField, row(2), 100);
+  NewLabel(container, 8, QStringLiteral("Date Finished"), kLeftLabel, row(3), 104);
+  text(5, kLeftField, row(3), 100);
+  NewLabel(container, 13, QStringLiteral("Cashbook"), kLeftLabel, row(4), 104);
+  chkNonCash_ = new forms::CheckBox(container, QStringLiteral("chkNonCash"));
+  Place(chkNonCash_, kLeftField, row(4) + 2, 18, 18);
+  if (page) {
+    NewLabel(container, 16, QStringLiteral("e-Payment"), kLeftField + 20, row(4), 120);
+  } else {
+    auto* label = new forms::Label(container, QStringLiteral("lbl_chkNonCash"));
+    label->SetCaption(QStringLiteral("ePayment"));
+    Place(label, kLeftField + 20, row(4) + 2, 120, 18);
+  }
+  NewLabel(container, 9, QStringLiteral("Bank"), kLeftLabel, row(5), 104);
+  combo(3, kLeftField, row(5));
+  NewLabel(container, 11, QStringLiteral("Heading"), kLeftLabel, row(6), 104);
+  combo(4, kLeftField, row(6));
+  NewLabel(container, 12, QStringLiteral("Enterprise"), kLeftLabel, row(7), 104);
+  combo(5, kLeftField, row(7));
+
+  // Right column.
+  NewLabel(container, 1, QStringLiteral("Tax Office Number"), kRightLabel, row(0), 110);
+  text(1, kRightField, row(0), 120);
+  NewLabel(container, 3, QStringLiteral("Tax Type"), kRightLabel, row(1), 110);
+  combo(1, kRightField, row(1));
+  NewLabel(container, 10, QStringLiteral("Tax Code"), kRightLabel, row(2), 110);
+  auto* taxCode = text(6, kRightField, row(2), 80);
+  if (traits_.taxCodeMaxLength > 0) taxCode->SetMaxLength(traits_.taxCodeMaxLength);
+  NewLabel(container, 4, traits_.payRateCaption, kRightLabel, row(3), 110);
+  text(2, kRightField, row(3), 120);
+  NewLabel(container, 5, QStringLiteral("Salary"), kRightLabel, row(4), 110);
+  text(3, kRightField, row(4), 120);
+  NewLabel(container, 6, QStringLiteral("Pay Interval"), kRightLabel, row(5), 110);
+  combo(2, kRightField, row(5));
+  chkExcludeIR348_ = new forms::CheckBox(container, QStringLiteral("chkExcludeIR348"));
+  Place(chkExcludeIR348_, kRightField, row(6) + 2, 18, 18);
+  if (page) {
+    NewLabel(container, 18, QStringLiteral("Exclude from IR348"), kRightField + 20, row(6), 160);
+  } else {
+    chkExcludeIR348_->SetCaption(QStringLiteral("Exclude from IR348"));
+    Place(chkExcludeIR348_, kRightField, row(6) + 2, 180, 18);
+  }
+
+  // The tab strip below: the deductions grid and the KiwiSaver settings.
+  const int tabTop = row(8);
+  const int tabHeight = container->height() - tabTop - 6;
+  tabWages_ = new forms::IndexTab(container, QStringLiteral("tabWages"));
+  tabWages_->SetCaption(QStringLiteral("Deductions|KiwiSaver"));
+  Place(tabWages_, 8, tabTop, width - 16, tabHeight);
+  const int bodyWidth = width - 24;
+  const int bodyHeight = tabHeight - 32;
+
+  auto* deductions = new forms::Frame(tabWages_->Page(0), QStringLiteral("vse_Deductions"));
+  deductions->SetBorderStyle(0);
+  Place(deductions, 0, 0, bodyWidth, bodyHeight);
+  tgrdDeductions_ = new grid::TDBGrid(deductions, QStringLiteral("tgrdDeductions"));
+  Place(tgrdDeductions_, 2, 2, bodyWidth - 4, bodyHeight - 4);
+
+  auto* kiwiSaver = new forms::Frame(tabWages_->Page(1), QStringLiteral("vse_Kiwisaver"));
+  kiwiSaver->SetBorderStyle(0);
+  Place(kiwiSaver, 0, 0, bodyWidth, bodyHeight);
+  auto ksRow = [](int r) { return 6 + r * 25; };
+  NewLabel(kiwiSaver, 15, QStringLiteral("Start Date"), 6, ksRow(0), 100);
+  text(7, 108, ksRow(0), 100);
+  NewLabel(kiwiSaver, 17, QStringLiteral("Enrolment Type"), 6, ksRow(1), 100);
+  combo(6, 108, ksRow(1), 180);
+  NewLabel(kiwiSaver, 14, QStringLiteral("KiwiSaver Member"), 6, ksRow(2), 100);
+  chkKiwiSaverEnrolled_ = new forms::CheckBox(kiwiSaver, QStringLiteral("chkKiwiSaverEnrolled"));
+  Place(chkKiwiSaverEnrolled_, 108, ksRow(2) + 2, 18, 18);
+  NewLabel(kiwiSaver, 19, QStringLiteral("Employee Contribution Rate"), 300, ksRow(0), 104);
+  combo(7, 408, ksRow(0), 180);
+  NewLabel(kiwiSaver, 20, QStringLiteral("Employer Contribution Rate"), 300, ksRow(1), 104);
+  combo(8, 408, ksRow(1), 180);
+  if (page) {
+    NewLabel(kiwiSaver, 21, QStringLiteral("Include ESCT Deduction"), 300, ksRow(2), 104);
+    chkIncudeESCT_ = new forms::CheckBox(kiwiSaver, QStringLiteral("chkIncudeESCT"));
+    Place(chkIncudeESCT_, 408, ksRow(2) + 2, 18, 18);
+  }
+  // The two long captions take two lines.
+  for (int i : {19, 20}) Payslabel(i)->SetWordWrap(true);
+  for (int i : {19, 20}) Place(Payslabel(i), 300, ksRow(i - 19) - 2, 104, 26);
+
+  // Tab order: down the left column, down the right column, then the tabs.
+  int order = 1000;
+  for (int i : {0}) Text(i)->SetTabIndex(order++);
+  Combo(0)->SetTabIndex(order++);
+  Text(4)->SetTabIndex(order++);
+  Text(5)->SetTabIndex(order++);
+  chkNonCash_->SetTabIndex(order++);
+  for (int i : {3, 4, 5}) Combo(i)->SetTabIndex(order++);
+  Text(1)->SetTabIndex(order++);
+  Combo(1)->SetTabIndex(order++);
+  Text(6)->SetTabIndex(order++);
+  Text(2)->SetTabIndex(order++);
+  Text(3)->SetTabIndex(order++);
+  Combo(2)->SetTabIndex(order++);
+  chkExcludeIR348_->SetTabIndex(order++);
+  tabWages_->SetTabIndex(order++);
+  tgrdDeductions_->SetTabIndex(order++);
+  Text(7)->SetTabIndex(order++);
+  for (int i : {6}) Combo(i)->SetTabIndex(order++);
+  chkKiwiSaverEnrolled_->SetTabIndex(order++);
+  for (int i : {7, 8}) Combo(i)->SetTabIndex(order++);
+  if (chkIncudeESCT_ != nullptr) chkIncudeESCT_->SetTabIndex(order++);
+}
+
+template <class F>
+void PayDetailsEditor::Slot(const QString& procedure, F&& body) {
+  try {
+    body();
+  } catch (const vb::VbError& e) {
+    ShowWindowError(traits_.form, e.Number(), e.Description(), procedure);
+  } catch (const std::exception& e) {
+    ShowWindowError(traits_.form, 0, QString::fromUtf8(e.what()), procedure);
+  }
+}
+
+void PayDetailsEditor::Connect() {
+  const QString boxes = traits_.textArray;
+  for (int i = 0; i <= 7; ++i) {
+    forms::TextBox* box = Text(i);
+    connect(box, &forms::TextBox::GotFocus, this,
+            [this, i, boxes] { Slot(boxes + QStringLiteral("_GotFocus"), [&] { Text_GotFocus(i); }); });
+    connect(box, &forms::TextBox::LostFocus, this,
+            [this, i, boxes] { Slot(boxes + QStringLiteral("_LostFocus"), [&] { Text_LostFocus(i); }); });
+    if (KRDatePicker* picker = Picker(i)) {
+      const QString name = picker->objectName() + QStringLiteral("_DateChanged");
+      connect(picker, &KRDatePicker::DateChanged, this, [this, i, name](vb::Date, vb::Date newDate) {
+        Slot(name, [&] { Picker_DateChanged(i, newDate); });
+      });
+    }
+  }
+  for (int i = 0; i <= 8; ++i) {
+    forms::ComboBox* list = Combo(i);
+    connect(list, &forms::ComboBox::GotFocus, this,
+            [this, i] { Slot(QStringLiteral("cmbWage_GotFocus"), [&] { cmbWage_GotFocus(i); }); });
+    connect(list, &forms::ComboBox::Change, this,
+            [this, i] { Slot(QStringLiteral("cmbWage_Change"), [&] { cmbWage_Change(i); }); });
+    connect(list, &forms::ComboBox::Click, this,
+            [this, i] { Slot(QStringLiteral("cmbWage_Click"), [&] { cmbWage_Click(i); }); });
+    connect(list, &forms::ComboBox::LostFocus, this,
+            [this, i] { Slot(QStringLiteral("cmbWage_LostFocus"), [&] { cmbWage_LostFocus(i); }); });
+  }
+  connect(chkNonCash_, &forms::CheckBox::Click, this,
+          [this] { Slot(QStringLiteral("chkNonCash_Click"), [&] { chkNonCash_Click(); }); });
+  connect(chkExcludeIR348_, &forms::CheckBox::Click, this,
+          [this] { Slot(QStringLiteral("chkExcludeIR348_Click"), [&] { chkExcludeIR348_Click(); }); });
+  connect(tgrdDeductions_, &grid::TDBGrid::AfterColUpdate, this, [this](int col) {
+    Slot(QStringLiteral("tgrdDeductions_AfterColUpdate"), [&] { tgrdDeductions_AfterColUpdate(col); });
+  });
+}
+
+std::int32_t PayDetailsEditor::SelectedData(int comboIndex) const { return SelectedDataOr(comboIndex, -1); }
+
+std::int32_t PayDetailsEditor::SelectedDataOr(int comboIndex, std::int32_t none) const {
+  forms::ComboBox* list = Combo(comboIndex);
+  const int index = list->ListIndex();
+  return index < 0 ? none : list->ItemData(index);
+}
+
+// ---- loading ---------------------------------------------------------------------------------
+
+void PayDetailsEditor::Load(std::int32_t AddressID) {
+  loading_ = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{loading_};
+  loadedAddressID_ = AddressID;
+  const vb::Date today = Today();
+  const QString todayText = ShortDate(vb::Variant(today));
+  dao::Recordset rs = wage_.OpenRecordset(
+      QStringLiteral("Select Distinctrow * from Employees where AddressID = ") + QString::number(AddressID),
+      dao::dbOpenSnapshot);
+  std::int32_t employeeID = 0;
+  try {
+    const std::int32_t wageAccount =
+        vb::CLng(PayeInfo(farm_, QStringLiteral("WageAccount"), vb::Variant(GetWageAccount())));
+    hasIncludeESCT_ = HasField(rs, QStringLiteral("IncludeESCT"));
+    std::int32_t typeID = 0, taxTypeID = 0, intervalID = 0, bankID = 1, enrolType = 0, employerRate = 0,
+                 kiwiSaverDeduct = 0, enterpriseID = 0;
+    if (rs.EOF_()) {
+      shownAddressID_ = 0;
+      for (int i = 0; i <= 7; ++i) Text(i)->SetText(QString());
+      typeID = GetDefaultEmployeeTypeID(wage_);
+      taxTypeID = GetDefaultTaxTypeID(wage_);
+      intervalID = GetDefaultPayIntervalID(wage_);
+      enrolType = traits_.noEnrolType;
+      // Nothing of the employee shown before stays: the boxes and pickers start afresh.
+      chkKiwiSaverEnrolled_->SetValue(forms::vbUnchecked);
+      chkExcludeIR348_->SetValue(forms::vbUnchecked);
+      if (chkIncudeESCT_ != nullptr) chkIncudeESCT_->SetValue(forms::vbUnchecked);
+      for (int i : {0, 5, 7}) {
+        Picker(i)->SetDateSelected(today);
+        Text(i)->SetText(QString());
+      }
+    } else {
+      shownAddressID_ = vb::CLng(rs.Fields(QStringLiteral("AddressID")).Value());
+      for (int i = 0; i <= 7; ++i) {
+        forms::TextBox* box = Text(i);
+        dao::Field& field = rs.Fields(DataField(box));
+        const vb::Variant value = field.Value();
+        if (!value.IsNull() && field.Type() == dao::dbCurrency) {
+          box->SetText(vb::Format(value, QStringLiteral("Currency")));
+        } else if (!value.IsNull() && field.Type() == dao::dbDate) {
+          box->SetText(ShortDate(value));
+          if (IsDateBox(i)) Picker(i)->SetDateSelected(vb::CDate(value));
+        } else if (!value.IsNull()) {
+          box->SetText(vb::CStr(value));
+        } else if (IsDateBox(i)) {
+          Picker(i)->SetDateSelected(today);
+          box->SetText(QString());
+        } else if (i == 7) {
+          Picker(i)->SetDateSelected(today);
+        } else {
+          box->SetText(QString());
+        }
+      }
+      typeID = vb::CLng(rs.Fields(QStringLiteral("EmployeeTypeID")).Value());
+      taxTypeID = vb::CLng(rs.Fields(QStringLiteral("TaxTypeID")).Value());
+      intervalID = vb::CLng(rs.Fields(QStringLiteral("PayIntervalID")).Value());
+      employeeID = vb::CLng(rs.Fields(QStringLiteral("EmployeeID")).Value());
+      if (chkIncudeESCT_ != nullptr) {
+        const vb::Variant esct = hasIncludeESCT_ ? rs.Fields(QStringLiteral("IncludeESCT")).Value() : vb::Variant::Null();
+        chkIncudeESCT_->SetValue(!esct.IsNull() && vb::CBool(esct) ? forms::vbChecked : forms::vbUnchecked);
+      }
+      const vb::Variant enrol = rs.Fields(QStringLiteral("KiwiSaverEnrolID")).Value();
+      enrolType = enrol.IsNull() ? traits_.noEnrolType : vb::CLng(enrol);
+      const vb::Variant enrolled = rs.Fields(QStringLiteral("KiwiSaverEnrolled")).Value();
+      if (!enrolled.IsNull() && vb::CBool(enrolled)) {
+        chkKiwiSaverEnrolled_->SetValue(forms::vbChecked);
+        kiwiSaverDeduct = GetKiwiSaverDeductID(wage_, employeeID);
+        const vb::Variant rate = rs.Fields(QStringLiteral("KiwiSaverEmployerRateID")).Value();
+        employerRate = rate.IsNull() ? 6 : vb::CLng(rate);
+      } else {
+        chkKiwiSaverEnrolled_->SetValue(forms::vbUnchecked);
+        employerRate = 6;
+      }
+      const vb::Variant start = rs.Fields(QStringLiteral("KiwiSaverStartDate")).Value();
+      Text(7)->SetText(start.IsNull() ? QString() : ShortDate(start));
+      if (!Text(7)->Text().isEmpty()) Picker(7)->SetDateSelected(vb::CDate(vb::Variant(Text(7)->Text())));
+      const vb::Variant bank = rs.Fields(QStringLiteral("BankID")).Value();
+      bankID = bank.IsNull() ? 1 : vb::CLng(bank);
+      const vb::Variant enterprise = rs.Fields(QStringLiteral("EnterpriseID")).Value();
+      enterpriseID = enterprise.IsNull() ? 0 : vb::CLng(enterprise);
+      const vb::Variant exclude = rs.Fields(QStringLiteral("ExcludeIR348")).Value();
+      chkExcludeIR348_->SetValue(!exclude.IsNull() && vb::CBool(exclude) ? forms::vbChecked : forms::vbUnchecked);
+      Payslabel(4)->SetCaption(AddressUnits(typeID, wage_));
+    }
+    // Without the field the box cannot be stored, so it cannot be changed either.
+    if (chkIncudeESCT_ != nullptr) chkIncudeESCT_->SetEnabled(hasIncludeESCT_);
+
+    // The hire date: today when the box holds no date.
+    forms::TextBox* hired = Text(4);
+    const vb::Variant hireText(hired->Text());
+    const bool noHireDate = hired->Text().isEmpty() || !vb::IsDate(hireText);
+    if (traits_.zeroHireIsToday) {
+      if (noHireDate || vb::CDate(hireText).days == 0) hired->SetText(todayText);
+      Picker(4)->SetDateSelected(vb::CDate(vb::Variant(hired->Text())));
+    } else if (noHireDate) {
+      Picker(4)->SetDateSelected(today);
+      hired->SetText(todayText);
+    }
+
+    FillDaoVBCombo(QStringLiteral("Select distinctrow EmployeeTypeID, EmployeeType from EmployeeAwardType ORDER BY "
+                                  "Employeetype;"),
+                   Combo(0), wage_, typeID, false, QString(), false, true, false);
+    FillDaoVBCombo(QStringLiteral("Select distinctrow TaxTypeID, TaxName from TaxTypes where CountryPhone = ") +
+                       QString::number(GetCountryCode()) +
+                       QStringLiteral(" or CountryPhone=0 ORDER BY TaxTypes.[Order]"),
+                   Combo(1), wage_, taxTypeID, false, QString(), false, true, false);
+    FillDaoVBCombo(QStringLiteral("Select distinctrow PayIntervalID, IntervalName from PayInterval ORDER BY "
+                                  "PayInterval.[order];"),
+                   Combo(2), wage_, intervalID, false, QString(), false, true, false);
+    FillDaoVBCombo(QStringLiteral("SELECT DeductNames.* From DeductNames WHERE DeductNames.TaxName=\"kiwisaver\" ORDER "
+                                  "BY DeductNames.Deductionname"),
+                   Combo(7), wage_, kiwiSaverDeduct, false, QString(), false, true, false);
+    FillDaoVBCombo(QStringLiteral("SELECT ContributionNames.ContributionNameID, ContributionNames.ContributionName, "
+                                  "ContributionNames.TaxName From ContributionNames WHERE "
+                                  "ContributionNames.TaxName=\"kiwisaver\" ORDER BY ContributionNames.ContributionName"),
+                   Combo(8), wage_, employerRate, false, QString(), false, true, false);
+    FillDaoVBCombo(QStringLiteral("SELECT KiwiSaverEnrollType.* From KiwiSaverEnrollType"), Combo(6), wage_, enrolType,
+                   false, QString(), false, true, false);
+
+    auto headingAndEnterprise = [&] {
+      FillHeadingCombo(farm_, Combo(4), wageAccount);
+      FillEnterpriseCombo(farm_, Combo(5), enterpriseID);
+    };
+    auto bankList = [&] {
+      chkNonCash_->SetValue(bankID >= 995 ? forms::vbChecked : forms::vbUnchecked);
+      FillPaymentBankCombo(*host_, bankID, Combo(3), farm_);
+    };
+    if (traits_.bankListFirst) {
+      bankList();
+      headingAndEnterprise();
+    } else {
+      headingAndEnterprise();
+      bankList();
+    }
+    rs.Close();
+  } catch (...) {
+    CloseQuietly(rs);
+    throw;
+  }
+  FillDeductGrid(wage_, employeeID, tgrdDeductions_);
+  FormatGrid(tgrdDeductions_, true);
+}
+
+// ---- saving ----------------------------------------------------------------------------------
+
+bool PayDetailsEditor::Save(std::int32_t AddressID) {
+  dao::Workspace workspace = dao::DBEngine().Workspaces(0);
+  dao::Recordset rs;
+  int position = 0;  // the list the loops have reached, named in the report
+  bool open = false;
+  try {
+    workspace.BeginTrans();
+    open = true;
+    rs = wage_.OpenRecordset(
+        QStringLiteral("Select Distinctrow * from Employees where AddressID = ") + QString::number(AddressID),
+        dao::dbOpenDynaset);
+    const bool added = rs.EOF_();
+    if (added) {
+      rs.AddNew();
+      rs.Fields(QStringLiteral("AddressID")).SetValue(vb::Variant(AddressID));
+    } else {
+      rs.Edit();
+    }
+    for (position = 0; position <= 6; ++position) {
+      forms::TextBox* box = Text(position);
+      dao::Field& field = rs.Fields(DataField(box));
+      if (box->Text().isEmpty()) {
+        field.SetValue(vb::Variant::Null());
+      } else {
+        try {
+          field.SetValue(vb::Variant(box->Text()));
+        } catch (const vb::VbError&) {
+          // A text the field cannot take leaves the field as it was.
+        }
+      }
+    }
+    for (position = 0; position <= 5; ++position) {
+      if (position == 4) continue;  // the heading list shows the wage account, not HeadingID
+      forms::ComboBox* list = Combo(position);
+      if (list->ListIndex() < 0) continue;
+      dao::Field& field = rs.Fields(DataField(list));
+      if (traits_.listWriteErrorsStop) {
+        field.SetValue(vb::Variant(list->ItemData(list->ListIndex())));
+      } else {
+        try {
+          field.SetValue(vb::Variant(list->ItemData(list->ListIndex())));
+        } catch (const vb::VbError&) {
+        }
+      }
+    }
+    position = 6;
+    const bool member = GetKiwiSaverMember(wage_, SelectedData(6));
+    rs.Fields(QStringLiteral("KiwiSaverEnrolled")).SetValue(vb::Variant(member));
+    rs.Fields(QStringLiteral("KiwiSaverEnrolID")).SetValue(vb::Variant(Combo(6)->ItemData(Combo(6)->ListIndex())));
+    const QString start = Text(7)->Text();
+    if (!start.isEmpty() && (!traits_.startDateMustBeDate || vb::IsDate(vb::Variant(start)))) {
+      rs.Fields(QStringLiteral("KiwiSaverStartDate")).SetValue(vb::Variant(start));
+    }
+    // A member's rates must be chosen; a non-member's are only passed on to the deletes.
+    const std::int32_t employeeRate = member ? Combo(7)->ItemData(Combo(7)->ListIndex()) : SelectedData(7);
+    const std::int32_t employerRate = member ? Combo(8)->ItemData(Combo(8)->ListIndex()) : SelectedData(8);
+    rs.Fields(QStringLiteral("KiwiSaverEmployerRateID"))
+        .SetValue(member ? vb::Variant(employerRate) : vb::Variant::Null());
+    rs.Fields(QStringLiteral("ExcludeIR348")).SetValue(vb::Variant(chkExcludeIR348_->Value() == forms::vbChecked));
+    if (chkIncudeESCT_ != nullptr && HasField(rs, QStringLiteral("IncludeESCT"))) {
+      rs.Fields(QStringLiteral("IncludeESCT")).SetValue(vb::Variant(chkIncudeESCT_->Value() == forms::vbChecked));
+    }
+    // The row is stored first, so that a new row has its EmployeeID for the rows that follow;
+    // the transaction keeps the whole save together.
+    rs.Update();
+    if (added) rs.SetBookmark(rs.LastModified());
+    const std::int32_t employeeID = vb::CLng(rs.Fields(QStringLiteral("EmployeeID")).Value());
+    SaveKiwiSaverDeductions(wage_, employeeID, employeeRate, !member);
+    SaveKiwiSaverContributions(wage_, employeeID, employerRate, !member);
+    SaveDeductXArray(tgrdDeductions_, wage_, employeeID);
+    workspace.CommitTrans();
+    open = false;
+    rs.Close();
+    chkKiwiSaverEnrolled_->SetValue(member ? forms::vbChecked : forms::vbUnchecked);
+    return true;
+  } catch (const std::exception& e) {
+    const auto* error = dynamic_cast<const vb::VbError*>(&e);
+    const int number = error != nullptr ? error->Number() : 0;
+    const QString description = error != nullptr ? error->Description() : QString::fromUtf8(e.what());
+    CloseQuietly(rs);
+    if (open) {
+      try {
+        workspace.Rollback();
+      } catch (const std::exception&) {
+      }
+    }
+    // The report names the list the loops reached and its chosen item data (-1 for none).
+    const int list = std::min(position, 6);
+    QString procedure = traits_.saveProcedure + DataField(Combo(list)) + traits_.reportSeparator +
+                        QString::number(SelectedData(list));
+    if (error != nullptr) {
+      ReportError(*error, procedure);
+    } else {
+      ReportError(description, QString(), procedure);
+    }
+    MsgBoxStub(QStringLiteral("The pay details could not be saved. Nothing was changed.") + QStringLiteral("\r\n\r\n") +
+                   description,
+               vbOKOnly, GetFirmName(), QStringLiteral("An Error has Occurred"),
+               QStringLiteral("Error ") + QString::number(number), kMsgStyleInformation, true);
+    return false;
+  }
+}
+
+// ---- field edits -----------------------------------------------------------------------------
+
+void PayDetailsEditor::Text_GotFocus(int Index) {
+  forms::TextBox* box = Text(Index);
+  if (IsDateBox(Index)) {
+    RevertText = box->Text();
+    const vb::Variant text(box->Text());
+    if (vb::IsDate(text)) Picker(Index)->SetDateSelected(vb::CDate(text));
+  } else if (Index == 2 || Index == 3) {
+    RevertText = box->Text();
+  }
+  FocusText = box->Text();
+  box->SetSelStart(0);
+  box->SetSelLength(static_cast<int>(box->Text().size()));
+}
+
+void PayDetailsEditor::Text_LostFocus(int Index) {
+  forms::TextBox* box = Text(Index);
+  const auto index = static_cast<std::int16_t>(Index);
+  box->SetText(FormatFieldText(index, box->Text(), RevertText, RevertText));
+  ValidateDateText(index, Text(4), Text(5));
+  NotePayChange(index, box->Text(), FocusText, traits_.textNotesToRowAddress ? shownAddressID_ : loadedAddressID_);
+}
+
+void PayDetailsEditor::cmbWage_GotFocus(int Index) { FocusText = Combo(Index)->Text(); }
+
+void PayDetailsEditor::cmbWage_Change(int Index) {
+  if (Index != 2) return;
+  NoteFieldChange(Combo(2)->Text(), FocusText, 2, Book().BookAddressID);
+}
+
+void PayDetailsEditor::cmbWage_Click(int Index) {
+  if (Index != 6) return;
+  const bool member = GetKiwiSaverMember(wage_, SelectedData(6));
+  chkKiwiSaverEnrolled_->SetValue(member ? forms::vbChecked : forms::vbUnchecked);
+  ShowKiwiSaverRates(member);
+}
+
+void PayDetailsEditor::ShowKiwiSaverRates(bool member) {
+  Combo(7)->SetVisible(member);
+  Combo(8)->SetVisible(member);
+  Payslabel(19)->SetVisible(member);
+  Payslabel(20)->SetVisible(member);
+  if (traits_.page) {
+    Payslabel(21)->SetVisible(member);
+    chkIncudeESCT_->SetVisible(member);
+  }
+}
+
+void PayDetailsEditor::cmbWage_LostFocus(int Index) {
+  forms::ComboBox* list = Combo(Index);
+  // An occupation typed but not chosen keeps the caption it had.
+  if (Index == 0 && list->ListIndex() >= 0) {
+    Payslabel(4)->SetCaption(AddressUnits(list->ItemData(list->ListIndex()), wage_));
+  }
+  NoteFieldChange(list->Text(), FocusText, static_cast<std::int16_t>(Index),
+                  traits_.listNotesToBookAddress ? Book().BookAddressID : loadedAddressID_);
+  if (AfterListNote) AfterListNote();
+}
+
+void PayDetailsEditor::Picker_DateChanged(int TextIndex, vb::Date NewDate) {
+  Text(TextIndex)->SetText(vb::Format(vb::Variant(NewDate), QStringLiteral("Short Date")));
+}
+
+void PayDetailsEditor::chkNonCash_Click() {
+  // Filling the bank list may set the box again, which runs this handler inside itself. One
+  // level of that is how the list settles on banks of the other kind; a deeper one means the
+  // Banks table sends each default to the other kind, and is dropped.
+  if (nonCashDepth_ >= 2) {
+    if (!Book().BanksLoopReported) {
+      Book().BanksLoopReported = true;
+      ReportError(QStringLiteral("The default cashbook bank is an e-payment account and the default e-payment bank "
+                                 "a cashbook account; the payment account cannot settle"),
+                  QStringLiteral("Banks"), QStringLiteral("chkNonCash_Click"));
+    }
+    return;
+  }
+  ++nonCashDepth_;
+  struct Depth {
+    int& depth;
+    ~Depth() { --depth; }
+  } depth{nonCashDepth_};
+  const bool nonCash = chkNonCash_->Value() != forms::vbUnchecked;
+  std::int32_t bankID = 0;
+  SetPaymentLabel(nonCash, Payslabel(13), bankID);
+  FillPaymentBankCombo(*host_, bankID, Combo(3), farm_);
+  if (nonCashDepth_ == 1) {
+    // The caption tells the kind the box shows in the end.
+    std::int32_t unused = 0;
+    SetPaymentLabel(chkNonCash_->Value() != forms::vbUnchecked, Payslabel(13), unused);
+  }
+}
+
+void PayDetailsEditor::chkExcludeIR348_Click() {
+  // Loading sets the box from the row; only a click by the user saves.
+  if (loading_) return;
+  if (SaveNow) SaveNow();
+}
+
+void PayDetailsEditor::tgrdDeductions_AfterColUpdate(int ColIndex) {
+  // A chosen deduction shows its name, so its column goes by the stored id.
+  if (ColIndex == 1 || vb::IsNumeric(vb::Variant(tgrdDeductions_->Columns(ColIndex).Text()))) {
+    UpdateDeductRow(tgrdDeductions_, static_cast<std::int16_t>(ColIndex));
+  }
+}
+
+void PayDetailsEditor::FormatPayCurrency() {
+  for (int i : {2, 3}) {
+    forms::TextBox* box = Text(i);
+    if (vb::IsNumeric(vb::Variant(box->Text()))) {
+      box->SetText(vb::Format(vb::Variant(vb::CCur(vb::Variant(box->Text()))), QStringLiteral("currency")));
+    }
+  }
+}
+
+}  // namespace addressbook

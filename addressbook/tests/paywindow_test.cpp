@@ -1,0 +1,475 @@
+// The pay details in both hosts on the demo data and on small fixtures: what loading shows and
+// seeds, the e-payment box, the closing check, the save's transaction, field edits with their
+// history lines, and the page's ESCT box.
+#include "CommonCode/KRDatePicker.h"
+#include "CommonCode/Messages.h"
+#include "addressbook/frmAddresses.h"
+#include "addressbook/frmPaydetails.h"
+#include "addressbook/tests/fixture.h"
+#include "platform/dao/Recordset.h"
+#include "platform/dao/Workspace.h"
+#include "platform/forms/CommonControls.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/Lists.h"
+#include "platform/grid/TDBGrid.h"
+#include "platform/suite/Calls.h"
+#include "platform/vb/Conversions.h"
+#include "platform/vb/DateTime.h"
+
+#include <memory>
+
+namespace addressbook::test {
+namespace {
+
+// The window with its protected events reachable.
+class PayWindow : public frmPaydetails {
+ public:
+  using frmPaydetails::cmdOK_Click;
+  using frmPaydetails::Form_Activate;
+};
+
+// The address window's pay page.
+class PageWindow : public frmAddresses {
+ public:
+  using frmAddresses::LoadWageTab;
+  using frmAddresses::OpenDatabases;
+  using frmAddresses::SaveWageTab;
+};
+
+class PayWindowTest : public BookTest {
+ protected:
+  void SetUp() override {
+    BookTest::SetUp();
+    Book().FixedToday = vb::DateSerial(2012, 3, 15);
+  }
+  void Demo() { mkdata::AddDemoRows(FarmPath(), WagePath()); }
+  void DefaultBanks() {
+    dao::Database farm = dao::DBEngine().OpenDatabase(FarmPath());
+    LoadDefaultBankIDs(farm);
+    farm.Close();
+  }
+
+  PayWindow& Open(std::int32_t addressID) {
+    DefaultBanks();
+    window = std::make_unique<PayWindow>();
+    window->SetAddressID(addressID);
+    window->Load();
+    window->Form_Activate();
+    return *window;
+  }
+  PayDetailsEditor& Editor() const { return window->Editor(); }
+
+  static QStringList Rows(const QString& path, const QString& sql) {
+    dao::Database db = dao::DBEngine().OpenDatabase(path);
+    QStringList rows;
+    dao::Recordset rs = db.OpenRecordset(sql, dao::dbOpenSnapshot);
+    for (; !rs.EOF_(); rs.MoveNext()) {
+      QStringList fields;
+      for (int i = 0; i < rs.Fields().Count(); ++i) {
+        const vb::Variant v = rs.Fields(i).Value();
+        fields << (v.IsNull() ? QStringLiteral("Null") : vb::CStr(v));
+      }
+      rows << fields.join('|');
+    }
+    rs.Close();
+    db.Close();
+    return rows;
+  }
+  QStringList Wage(const QString& sql) const { return Rows(WagePath(), sql); }
+  QStringList Farm(const QString& sql) const { return Rows(FarmPath(), sql); }
+  // The employee's row and KiwiSaver and deduction rows, to tell whether a save changed them.
+  QStringList Stored(int employeeID) const {
+    const QString id = QString::number(employeeID);
+    return Wage("SELECT * FROM Employees WHERE EmployeeID = " + id) +
+           Wage("SELECT * FROM EmployeeDeductions WHERE EmployeeID = " + id + " ORDER BY EmployeeDeductID") +
+           Wage("SELECT * FROM EmployerContributions WHERE EmployeeID = " + id + " ORDER BY EmployerContributionID");
+  }
+  static void Choose(forms::ComboBox* list, const QString& text) {
+    const int index = list->findText(text);
+    ASSERT_GE(index, 0) << text.toStdString();
+    list->SetListIndex(index);
+  }
+  static QStringList Entries(const forms::ComboBox* combo) {
+    QStringList out;
+    for (int i = 0; i < combo->ListCount(); ++i) out << combo->List(i);
+    return out;
+  }
+  // Types into a text box as the user does: focus, text, focus away.
+  void Type(int index, const QString& text) {
+    Editor().Text_GotFocus(index);
+    Editor().Text(index)->SetText(text);
+    Editor().Text_LostFocus(index);
+  }
+  void ExpectSaveFailedMessage(const suite::MessageBoxCall& call, const QString& description) {
+    EXPECT_EQ(call.prompt, "The pay details could not be saved. Nothing was changed.\r\n\r\n" + description);
+    EXPECT_EQ(call.buttons, 0);
+    EXPECT_EQ(call.title, "Korimo");
+    EXPECT_EQ(call.heading, "An Error has Occurred");
+    EXPECT_TRUE(call.detail.startsWith("Error "));
+    EXPECT_EQ(call.style, 6);
+    EXPECT_TRUE(call.launchFlag);
+  }
+
+  std::unique_ptr<PayWindow> window;
+};
+
+TEST_F(PayWindowTest, ABlankEmployeeSeedsEmptyListsOnce) {
+  Exec(WagePath(), {"DELETE FROM EmployeeAwardType", "DELETE FROM PayInterval", "DELETE FROM TaxSteps",
+                    "DELETE FROM TaxTypes"});
+  Exec(FarmPath(), {"INSERT INTO Addresses (AddressID, BusName, WageFlag) VALUES (30, 'New Hand', True)"});
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    PayWindow& w = Open(30);
+    EXPECT_EQ(Editor().Combo(0)->Text(), "Shearer");
+    EXPECT_EQ(Editor().Combo(1)->Text(), "General");
+    EXPECT_EQ(Editor().Combo(2)->Text(), "Weekly");
+    for (int i : {0, 1, 2, 3, 5, 6, 7}) EXPECT_EQ(Editor().Text(i)->Text(), "") << i;
+    EXPECT_EQ(Editor().Text(4)->Text(), "15/03/2012");
+    EXPECT_EQ(Editor().Combo(3)->Text(), "Cheque Account");
+    EXPECT_EQ(Editor().chkNonCash()->Value(), forms::vbUnchecked);
+    EXPECT_EQ(Editor().Combo(6)->Text(), "Not Enrolled");
+    EXPECT_EQ(Editor().chkKiwiSaverEnrolled()->Value(), forms::vbUnchecked);
+    EXPECT_FALSE(Editor().Combo(7)->Visible());
+    EXPECT_FALSE(Editor().Combo(8)->Visible());
+    EXPECT_EQ(w.Caption(), "Employee Pay Information");
+    EXPECT_EQ(Editor().Payslabel(4)->Caption(), "Pay Rate");
+    EXPECT_EQ(Editor().Payslabel(13)->Caption(), "Cashbook");
+    window.reset();
+  }
+  EXPECT_EQ(Wage("SELECT EmployeeType, UnitOfPay FROM EmployeeAwardType"), QStringList{"Shearer|Head"});
+  EXPECT_EQ(Wage("SELECT IntervalName, NumberOfDays, PaysPerYear, [Order] FROM PayInterval"),
+            QStringList{"Weekly|7|52.14|1"});
+  EXPECT_EQ(Wage("SELECT Taxname, [Order], CountryPhone FROM TaxTypes"), QStringList{"General|0|0"});
+  EXPECT_TRUE(Wage("SELECT * FROM Employees").isEmpty());  // loading adds no employee
+}
+
+TEST_F(PayWindowTest, TheDemoManagerAndANonMember) {
+  Demo();
+  Open(1);  // Aroha Ngata
+  EXPECT_EQ(Editor().Combo(6)->Text(), "Automatically Enrolled");
+  EXPECT_EQ(Editor().chkKiwiSaverEnrolled()->Value(), forms::vbChecked);
+  EXPECT_EQ(Editor().Combo(7)->Text(), "KiwiSaver 3.5%");
+  EXPECT_EQ(Editor().Combo(8)->Text(), "KiwiSaver Employer 3.5%");
+  EXPECT_TRUE(Editor().Combo(7)->Visible());
+  EXPECT_TRUE(Editor().Combo(8)->Visible());
+  EXPECT_TRUE(Editor().Payslabel(19)->Visible());
+  EXPECT_EQ(Editor().Text(2)->Text(), "$6,250.00");
+  EXPECT_EQ(Editor().Text(4)->Text(), "4/03/2019");
+  EXPECT_EQ(Editor().Text(7)->Text(), "4/03/2019");
+  EXPECT_EQ(Editor().Text(6)->Text(), "M");
+  EXPECT_EQ(Editor().Combo(0)->Text(), "Farm Manager");
+  EXPECT_EQ(Editor().Combo(2)->Text(), "Monthly");
+  EXPECT_EQ(Editor().Combo(3)->Text(), "Cheque Account");
+  EXPECT_EQ(Editor().Picker(4)->DateSelected().days, vb::DateSerial(2019, 3, 4).days);
+  // The heading list: "None", then the cached names by name, the farm's wage account chosen.
+  const QStringList headings = Entries(Editor().Combo(4));
+  ASSERT_EQ(headings.size(), 14);
+  EXPECT_EQ(headings.first(), "None");
+  EXPECT_EQ(headings.at(1), "Cattle Sales : Cattle Sales");
+  EXPECT_EQ(headings.last(), "Wages : Wages");
+  EXPECT_EQ(Editor().Combo(4)->Text(), "PAYE : Wage Account");
+  // The grid offers the ordinary deductions of the country.
+  EXPECT_EQ(Editor().tgrdDeductions()->Columns(1).ValueItems().Count(), 1);
+  window.reset();
+
+  Open(3);  // Priya Sharma
+  EXPECT_EQ(Editor().Combo(6)->Text(), "Not Enrolled");
+  EXPECT_EQ(Editor().chkKiwiSaverEnrolled()->Value(), forms::vbUnchecked);
+  EXPECT_FALSE(Editor().Combo(7)->Visible());
+  EXPECT_FALSE(Editor().Combo(8)->Visible());
+  EXPECT_FALSE(Editor().Payslabel(20)->Visible());
+}
+
+TEST_F(PayWindowTest, TickingEPaymentOffersTheEPaymentBanks) {
+  Demo();
+  Exec(FarmPath(), {"DELETE FROM Banks", "INSERT INTO Banks (BanksID, Name, AccountType) VALUES (1, 'One', 0)",
+                    "INSERT INTO Banks (BanksID, Name, AccountType) VALUES (3, 'Three', 0)"});
+  Open(1);
+  EXPECT_EQ(Book().DefaultCashBankID, 1);
+  EXPECT_EQ(Book().DefaultEPaymentBankID, 995);
+  Editor().chkNonCash()->SetValue(forms::vbChecked);
+  EXPECT_EQ(Editor().Payslabel(13)->Caption(), "Payments (Net)");
+  EXPECT_EQ(Editor().Combo(3)->ListCount(), 0);
+  EXPECT_EQ(Editor().chkNonCash()->Value(), forms::vbChecked);
+  Editor().chkNonCash()->SetValue(forms::vbUnchecked);
+  EXPECT_EQ(Editor().Payslabel(13)->Caption(), "Cashbook (Gross)");
+  EXPECT_EQ(Editor().Combo(3)->Text(), "One");
+  EXPECT_TRUE(components.errorLog.Reports().empty());
+}
+
+TEST_F(PayWindowTest, BanksThatSendEachKindToTheOtherSettle) {
+  Demo();
+  Exec(FarmPath(), {"DELETE FROM Banks", "INSERT INTO Banks (BanksID, Name, AccountType) VALUES (995, 'Cash', 0)",
+                    "INSERT INTO Banks (BanksID, Name, AccountType) VALUES (3, 'Epay', 1)"});
+  Open(1);
+  for (int value : {forms::vbChecked, forms::vbUnchecked, forms::vbChecked}) {
+    SCOPED_TRACE(value);
+    if (Editor().chkNonCash()->Value() == value) continue;
+    Editor().chkNonCash()->SetValue(value);
+    const bool nonCash = Editor().chkNonCash()->Value() != forms::vbUnchecked;
+    EXPECT_EQ(Editor().Payslabel(13)->Caption(), nonCash ? "Payments (Net)" : "Cashbook (Gross)");
+  }
+  EXPECT_EQ(components.errorLog.Reports().size(), 1u);
+  EXPECT_TRUE(components.messageBox.Calls().empty());
+}
+
+TEST_F(PayWindowTest, AMemberMustChooseTheEmployerRateBeforeClosing) {
+  Demo();
+  PayWindow& w = Open(1);
+  const QStringList before = Stored(1);
+  Editor().Text(6)->SetText("ME");
+  Choose(Editor().Combo(8), "<Please Select>");
+  components.messageBox.Answer(vbOK);
+  EXPECT_FALSE(w.Unload());
+  ASSERT_EQ(components.messageBox.Calls().size(), 1u);
+  const suite::MessageBoxCall& call = components.messageBox.Calls()[0];
+  EXPECT_EQ(call.prompt, "KiwiSaver Employer Contribution Rate has not been selected");
+  EXPECT_EQ(call.buttons, 0);
+  EXPECT_EQ(call.title, "Korimo");
+  EXPECT_EQ(call.heading, "Incomplete Data");
+  EXPECT_EQ(call.detail, "");
+  EXPECT_EQ(call.style, 6);
+  EXPECT_TRUE(call.launchFlag);
+  EXPECT_TRUE(w.Loaded());
+  EXPECT_EQ(Stored(1), before);
+
+  // Coming back to the window keeps the entries; the next OK saves them.
+  w.Form_Activate();
+  EXPECT_EQ(Editor().Text(6)->Text(), "ME");
+  Choose(Editor().Combo(8), "KiwiSaver Employer 3.5%");
+  w.cmdOK_Click();
+  EXPECT_FALSE(w.Loaded());
+  EXPECT_EQ(Wage("SELECT TaxCode, KiwiSaverEmployerRateID FROM Employees WHERE EmployeeID = 1"), QStringList{"ME|7"});
+}
+
+TEST_F(PayWindowTest, ANonMemberLosesTheKiwiSaverRows) {
+  Demo();
+  const struct {
+    const char* name;
+    bool deleteType;  // the enrolment type is deleted after loading instead of another chosen
+  } cases[] = {{"Not Enrolled", false}, {"type deleted", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Exec(WagePath(), {"UPDATE Employees SET KiwiSaverEnrolID = 1, KiwiSaverEnrolled = True, KiwiSaverEmployerRateID = 7 "
+                      "WHERE EmployeeID = 1",
+                      "DELETE FROM KiwiSaverEnrollType WHERE KSEnrollTypeID = 1",
+                      "INSERT INTO KiwiSaverEnrollType (KSEnrollTypeID, KSEnrollType, KSMember) "
+                      "VALUES (1, 'Automatically Enrolled', True)"});
+    Exec(WagePath(), {"DELETE FROM EmployeeDeductions WHERE EmployeeID = 1",
+                      "DELETE FROM EmployerContributions WHERE EmployeeID = 1",
+                      "INSERT INTO EmployeeDeductions (EmployeeID, DeductID, FixedAmount, SpecialRate, TaxName) "
+                      "VALUES (1, 5, 0, 3.5, 'KiwiSaver')",
+                      "INSERT INTO EmployerContributions (EmployeeID, ContributionID, FixedAmount, SpecialRate, TaxName) "
+                      "VALUES (1, 7, 0, 3.5, 'KiwiSaver')"});
+    PayWindow& w = Open(1);
+    ASSERT_EQ(Editor().chkKiwiSaverEnrolled()->Value(), forms::vbChecked);
+    if (c.deleteType) {
+      Exec(WagePath(), {"DELETE FROM KiwiSaverEnrollType WHERE KSEnrollTypeID = 1"});
+    } else {
+      Choose(Editor().Combo(6), "Not Enrolled");
+      EXPECT_EQ(Editor().chkKiwiSaverEnrolled()->Value(), forms::vbUnchecked);
+    }
+    EXPECT_TRUE(w.Unload());
+    EXPECT_EQ(Wage("SELECT KiwiSaverEnrolled, KiwiSaverEmployerRateID FROM Employees WHERE EmployeeID = 1"),
+              QStringList{"False|Null"});
+    EXPECT_TRUE(Wage("SELECT * FROM EmployeeDeductions WHERE EmployeeID = 1 AND TaxName = 'KiwiSaver'").isEmpty());
+    EXPECT_TRUE(Wage("SELECT * FROM EmployerContributions WHERE EmployeeID = 1").isEmpty());
+    window.reset();
+  }
+}
+
+TEST_F(PayWindowTest, AFailedSaveChangesNothingAndKeepsTheWindowOpen) {
+  Demo();
+  PayWindow& w = Open(1);
+  const QStringList before = Stored(1);
+  Editor().Text(6)->SetText("ME");
+  Choose(Editor().Combo(7), "KiwiSaver 6%");
+  grid::XArray array = Book().DeductXArray;
+  array.SetValue(0, 1, vb::Variant(std::int32_t{8}));  // Union Fees
+  array.SetValue(0, 2, vb::Variant("abc"));
+  Editor().tgrdDeductions()->ReBind();
+  components.messageBox.Answer(vbOK);
+  EXPECT_FALSE(w.Unload());
+  EXPECT_TRUE(w.Loaded());
+  EXPECT_EQ(dao::DBEngine().Workspaces(0).TransactionLevel(), 0);
+  EXPECT_EQ(Stored(1), before);
+  ASSERT_EQ(components.messageBox.Calls().size(), 1u);
+  ExpectSaveFailedMessage(components.messageBox.Calls()[0], components.errorLog.Reports().at(0).description);
+  ASSERT_EQ(components.errorLog.Reports().size(), 1u);
+  EXPECT_TRUE(components.errorLog.Reports()[0].sourceAndProcedure.endsWith("SaveWageForm  1"))
+      << components.errorLog.Reports()[0].sourceAndProcedure.toStdString();
+  EXPECT_EQ(Editor().Text(6)->Text(), "ME");
+}
+
+TEST_F(PayWindowTest, AReportNamesMinusOneForAListWithoutAChoice) {
+  Demo();
+  PayWindow& w = Open(1);
+  Editor().Combo(6)->SetListIndex(-1);  // no enrolment type: its id cannot be stored
+  components.messageBox.Answer(vbOK);
+  EXPECT_FALSE(w.Unload());
+  ASSERT_EQ(components.errorLog.Reports().size(), 1u);
+  EXPECT_TRUE(components.errorLog.Reports()[0].sourceAndProcedure.endsWith("SaveWageForm  -1"))
+      << components.errorLog.Reports()[0].sourceAndProcedure.toStdString();
+}
+
+TEST_F(PayWindowTest, FieldEditsWriteHistoryLines) {
+  Demo();
+  Exec(FarmPath(), {"UPDATE Addresses SET notes = 'Started well' WHERE AddressID = 2"});
+  Open(2);  // James McKenzie, a shepherd paid by the hour
+  Type(2, "18.5");
+  EXPECT_EQ(Editor().Text(2)->Text(), "$18.50");
+  Type(2, "abc");
+  EXPECT_EQ(Editor().Text(2)->Text(), "$18.50");
+  EXPECT_EQ(Farm("SELECT notes FROM Addresses WHERE AddressID = 2"),
+            QStringList{"Started well\r\n[15/03/2012] Pay rate amended to $18.50 Hour"});
+
+  Type(5, "1/01/2020");  // before the hire date of 14/08/2023
+  EXPECT_EQ(Editor().Text(5)->Text(), "");
+  Type(4, "32/13/2020");
+  EXPECT_EQ(Editor().Text(4)->Text(), "14/08/2023");
+  EXPECT_EQ(Farm("SELECT notes FROM Addresses WHERE AddressID = 2"),
+            QStringList{"Started well\r\n[15/03/2012] Pay rate amended to $18.50 Hour"});
+
+  // A picker's day goes into its box without a line.
+  Editor().Picker(0)->SetDateSelected(vb::DateSerial(1990, 5, 6));
+  EXPECT_EQ(Editor().Text(0)->Text(), "6/05/1990");
+
+  // Leaving the pay interval after choosing another writes one line.
+  Editor().cmbWage_GotFocus(2);
+  Choose(Editor().Combo(2), "Two Weekly");
+  Editor().cmbWage_LostFocus(2);
+  EXPECT_EQ(Farm("SELECT notes FROM Addresses WHERE AddressID = 2"),
+            QStringList{"Started well\r\n[15/03/2012] Pay rate amended to $18.50 Hour\r\n"
+                        "[15/03/2012] Pay interval changed to Two Weekly"});
+}
+
+TEST_F(PayWindowTest, TheGridRuleAfterAnEdit) {
+  Demo();
+  Open(1);
+  grid::TDBGrid* grid = Editor().tgrdDeductions();
+  grid::XArray array = Book().DeductXArray;
+  array.SetValue(0, 1, vb::Variant(std::int32_t{8}));
+  array.SetValue(0, 2, vb::Variant("$2.00"));
+  array.SetValue(0, 3, vb::Variant("5"));
+  grid->ReBind();
+  grid->SetBookmark(vb::Variant(std::int32_t{0}));
+  Editor().tgrdDeductions_AfterColUpdate(1);  // the chosen deduction's rate
+  EXPECT_EQ(vb::CStr(array.Value(0, 3)), "1");
+  Editor().tgrdDeductions_AfterColUpdate(2);
+  EXPECT_EQ(vb::CStr(array.Value(0, 3)), "0");
+  EXPECT_TRUE(components.messageBox.Calls().empty());
+}
+
+TEST_F(PayWindowTest, EnterMovesOnAsTab) {
+  Demo();
+  PayWindow& w = Open(1);
+  EXPECT_TRUE(w.KeyPreview());
+}
+
+class PayPageTest : public PayWindowTest {
+ protected:
+  PageWindow& Page(std::int32_t addressID) {
+    DefaultBanks();
+    if (!page) {
+      page = std::make_unique<PageWindow>();
+      page->OpenDatabases();
+    }
+    Book().BookMode = 1;
+    Book().BookAddressID = addressID;
+    page->LoadWageTab();
+    return *page;
+  }
+  PayDetailsEditor& PageEditor() const { return page->PayEditor(); }
+  std::unique_ptr<PageWindow> page;
+};
+
+TEST_F(PayPageTest, TheEsctBoxIsStored) {
+  Demo();
+  PageWindow& p = Page(1);
+  forms::CheckBox* esct = PageEditor().chkIncudeESCT();
+  EXPECT_EQ(esct->Value(), forms::vbChecked);
+  EXPECT_TRUE(esct->Enabled());
+  EXPECT_EQ(PageEditor().Payslabel(16)->Caption(), "e-Payment");
+  esct->SetValue(forms::vbUnchecked);
+  EXPECT_TRUE(p.SaveWageTab());
+  EXPECT_EQ(Wage("SELECT IncludeESCT FROM Employees WHERE AddressID = 1"), QStringList{"False"});
+  esct->SetValue(forms::vbChecked);
+  EXPECT_TRUE(p.SaveWageTab());
+  EXPECT_EQ(Wage("SELECT IncludeESCT FROM Employees WHERE AddressID = 1"), QStringList{"True"});
+}
+
+TEST_F(PayPageTest, WithoutTheEsctFieldTheBoxIsDisabledAndSavingWorks) {
+  Demo();
+  Exec(WagePath(), {"ALTER TABLE Employees DROP COLUMN IncludeESCT"});
+  PageWindow& p = Page(1);
+  EXPECT_FALSE(PageEditor().chkIncudeESCT()->Enabled());
+  PageEditor().Text(6)->SetText("ME");
+  EXPECT_TRUE(p.SaveWageTab());
+  EXPECT_EQ(Wage("SELECT TaxCode FROM Employees WHERE AddressID = 1"), QStringList{"ME"});
+}
+
+TEST_F(PayPageTest, ABlankEmployeeKeepsNothingOfThePreviousOne) {
+  Demo();
+  Page(1);
+  ASSERT_EQ(PageEditor().Text(7)->Text(), "4/03/2019");
+  Page(6);  // Inland Revenue: no employee
+  EXPECT_EQ(PageEditor().Text(7)->Text(), "");
+  EXPECT_EQ(PageEditor().Text(0)->Text(), "");
+  EXPECT_EQ(PageEditor().chkIncudeESCT()->Value(), forms::vbUnchecked);
+  EXPECT_EQ(PageEditor().chkExcludeIR348()->Value(), forms::vbUnchecked);
+  EXPECT_EQ(PageEditor().Text(4)->Text(), "15/03/2012");
+  EXPECT_EQ(PageEditor().Combo(6)->ListIndex(), 0);  // the first type of the list
+  EXPECT_EQ(PageEditor().Picker(0)->DateSelected().days, vb::DateSerial(2012, 3, 15).days);
+}
+
+TEST_F(PayPageTest, LoadingTheIr348BoxSavesNothing) {
+  Demo();
+  Exec(WagePath(), {"UPDATE Employees SET ExcludeIR348 = True WHERE AddressID = 5"});
+  Page(1);
+  const QStringList before = Stored(5);
+  Page(5);  // the box is ticked by loading, not by the user
+  EXPECT_EQ(PageEditor().chkExcludeIR348()->Value(), forms::vbChecked);
+  EXPECT_EQ(Stored(5), before);
+  // A click by the user saves at once.
+  PageEditor().Text(6)->SetText("ME");
+  PageEditor().chkExcludeIR348()->SetValue(forms::vbUnchecked);
+  EXPECT_EQ(Wage("SELECT TaxCode, ExcludeIR348 FROM Employees WHERE AddressID = 5"), QStringList{"ME|False"});
+}
+
+TEST_F(PayPageTest, AStartDateThatIsNoDateStopsThePagesSave) {
+  Demo();
+  PageWindow& p = Page(1);
+  const QStringList before = Stored(1);
+  PageEditor().Text(6)->SetText("ME");
+  PageEditor().Text(7)->SetText("soon");
+  components.messageBox.Answer(vbOK);
+  EXPECT_FALSE(p.SaveWageTab());
+  EXPECT_EQ(dao::DBEngine().Workspaces(0).TransactionLevel(), 0);
+  EXPECT_EQ(Stored(1), before);
+  ASSERT_EQ(components.errorLog.Reports().size(), 1u);
+  EXPECT_TRUE(components.errorLog.Reports()[0].sourceAndProcedure.endsWith("SaveWageTAb 1"))
+      << components.errorLog.Reports()[0].sourceAndProcedure.toStdString();
+}
+
+TEST_F(PayPageTest, ANewEmployeeRowGetsItsKiwiSaverRows) {
+  Demo();
+  Exec(FarmPath(), {"INSERT INTO Addresses (AddressID, BusName, WageFlag) VALUES (30, 'New Hand', True)"});
+  PageWindow& p = Page(30);
+  Choose(PageEditor().Combo(6), "Automatically Enrolled");
+  Choose(PageEditor().Combo(7), "KiwiSaver 3.5%");
+  Choose(PageEditor().Combo(8), "KiwiSaver Employer 3.5%");
+  PageEditor().Text(2)->SetText("$25.00");
+  EXPECT_TRUE(p.SaveWageTab());
+  const QStringList row = Wage("SELECT EmployeeID, PayRate, KiwiSaverEnrolled, KiwiSaverEmployerRateID, DateHired "
+                               "FROM Employees WHERE AddressID = 30");
+  ASSERT_EQ(row.size(), 1);
+  const QString id = row[0].section('|', 0, 0);
+  EXPECT_EQ(row[0].section('|', 1), "25|True|7|15/03/2012");
+  EXPECT_EQ(Wage("SELECT DeductID, SpecialRate, TaxName FROM EmployeeDeductions WHERE EmployeeID = " + id),
+            QStringList{"5|3.5|KiwiSaver"});
+  EXPECT_EQ(Wage("SELECT ContributionID, SpecialRate, TaxName FROM EmployerContributions WHERE EmployeeID = " + id),
+            QStringList{"7|3.5|KiwiSaver"});
+}
+
+}  // namespace
+}  // namespace addressbook::test
