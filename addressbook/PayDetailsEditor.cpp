@@ -23,6 +23,8 @@
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Format.h"
 
+#include <QLineEdit>
+
 #include <algorithm>
 #include <exception>
 
@@ -130,14 +132,15 @@ void PayDetailsEditor::CreateControls(QWidget* container) {
   const int width = container->width() > 0 ? container->width() : 612;
   const bool page = traits_.page;
   auto row = [](int r) { return 6 + r * 25; };
-  constexpr int kLeftLabel = 8, kLeftField = 114, kRightLabel = 312, kRightField = 424;
+  constexpr int kLeftLabel = 8, kLeftField = 114, kRightLabel = 304, kRightField = 428;
 
   // Text boxes; a date box lies over its picker's text, leaving the picker's button beside it.
+  QWidget* parent = container;
   auto text = [&](int index, int left, int top, int boxWidth) {
-    auto* box = new forms::TextBox(container, traits_.textArray, index);
+    auto* box = new forms::TextBox(parent, traits_.textArray, index);
     box->setProperty("DataField", QString::fromLatin1(kTextFields[index]));
     if (kPickers[index] != nullptr) {
-      auto* picker = new KRDatePicker(container);
+      auto* picker = new KRDatePicker(parent);
       forms::NameControl(picker, QString::fromLatin1(kPickers[index]), -1);
       Place(picker, left, top, boxWidth + 20, 20);
     }
@@ -146,7 +149,7 @@ void PayDetailsEditor::CreateControls(QWidget* container) {
     return box;
   };
   auto combo = [&](int index, int left, int top, int comboWidth = 180) {
-    auto* list = new forms::ComboBox(container, QStringLiteral("cmbWage"), index, forms::vbComboDropdown);
+    auto* list = new forms::ComboBox(parent, QStringLiteral("cmbWage"), index, forms::vbComboDropdown);
     if (index <= 5) list->setProperty("DataField", QString::fromLatin1(kListFields[index]));
     Place(list, left, top, comboWidth, 22);
     return list;
@@ -182,19 +185,19 @@ void PayDetailsEditor::CreateControls(QWidget* container) {
   combo(5, kLeftField, row(7));
 
   // Right column.
-  NewLabel(container, 1, QStringLiteral("Tax Office Number"), kRightLabel, row(0), 110);
+  NewLabel(container, 1, QStringLiteral("Tax Office Number"), kRightLabel, row(0), 122);
   text(1, kRightField, row(0), 120);
-  NewLabel(container, 3, QStringLiteral("Tax Type"), kRightLabel, row(1), 110);
-  combo(1, kRightField, row(1));
-  NewLabel(container, 10, QStringLiteral("Tax Code"), kRightLabel, row(2), 110);
+  NewLabel(container, 3, QStringLiteral("Tax Type"), kRightLabel, row(1), 122);
+  combo(1, kRightField, row(1), 176);
+  NewLabel(container, 10, QStringLiteral("Tax Code"), kRightLabel, row(2), 122);
   auto* taxCode = text(6, kRightField, row(2), 80);
   if (traits_.taxCodeMaxLength > 0) taxCode->SetMaxLength(traits_.taxCodeMaxLength);
-  NewLabel(container, 4, traits_.payRateCaption, kRightLabel, row(3), 110);
+  NewLabel(container, 4, traits_.payRateCaption, kRightLabel, row(3), 122);
   text(2, kRightField, row(3), 120);
-  NewLabel(container, 5, QStringLiteral("Salary"), kRightLabel, row(4), 110);
+  NewLabel(container, 5, QStringLiteral("Salary"), kRightLabel, row(4), 122);
   text(3, kRightField, row(4), 120);
-  NewLabel(container, 6, QStringLiteral("Pay Interval"), kRightLabel, row(5), 110);
-  combo(2, kRightField, row(5));
+  NewLabel(container, 6, QStringLiteral("Pay Interval"), kRightLabel, row(5), 122);
+  combo(2, kRightField, row(5), 176);
   chkExcludeIR348_ = new forms::CheckBox(container, QStringLiteral("chkExcludeIR348"));
   Place(chkExcludeIR348_, kRightField, row(6) + 2, 18, 18);
   if (page) {
@@ -222,26 +225,32 @@ void PayDetailsEditor::CreateControls(QWidget* container) {
   auto* kiwiSaver = new forms::Frame(tabWages_->Page(1), QStringLiteral("vse_Kiwisaver"));
   kiwiSaver->SetBorderStyle(0);
   Place(kiwiSaver, 0, 0, bodyWidth, bodyHeight);
-  auto ksRow = [](int r) { return 6 + r * 25; };
-  NewLabel(kiwiSaver, 15, QStringLiteral("Start Date"), 6, ksRow(0), 100);
-  text(7, 108, ksRow(0), 100);
-  NewLabel(kiwiSaver, 17, QStringLiteral("Enrolment Type"), 6, ksRow(1), 100);
-  combo(6, 108, ksRow(1), 180);
-  NewLabel(kiwiSaver, 14, QStringLiteral("KiwiSaver Member"), 6, ksRow(2), 100);
+  auto ksRow = [](int r) { return 6 + r * 30; };
+  parent = kiwiSaver;
+  NewLabel(kiwiSaver, 15, QStringLiteral("Start Date"), 6, ksRow(0), 112);
+  text(7, 120, ksRow(0), 100);
+  NewLabel(kiwiSaver, 17, QStringLiteral("Enrolment Type"), 6, ksRow(1), 112);
+  combo(6, 120, ksRow(1), 170);
+  NewLabel(kiwiSaver, 14, QStringLiteral("KiwiSaver Member"), 6, ksRow(2), 112);
   chkKiwiSaverEnrolled_ = new forms::CheckBox(kiwiSaver, QStringLiteral("chkKiwiSaverEnrolled"));
-  Place(chkKiwiSaverEnrolled_, 108, ksRow(2) + 2, 18, 18);
-  NewLabel(kiwiSaver, 19, QStringLiteral("Employee Contribution Rate"), 300, ksRow(0), 104);
-  combo(7, 408, ksRow(0), 180);
-  NewLabel(kiwiSaver, 20, QStringLiteral("Employer Contribution Rate"), 300, ksRow(1), 104);
-  combo(8, 408, ksRow(1), 180);
-  if (page) {
-    NewLabel(kiwiSaver, 21, QStringLiteral("Include ESCT Deduction"), 300, ksRow(2), 104);
-    chkIncudeESCT_ = new forms::CheckBox(kiwiSaver, QStringLiteral("chkIncudeESCT"));
-    Place(chkIncudeESCT_, 408, ksRow(2) + 2, 18, 18);
+  Place(chkKiwiSaverEnrolled_, 120, ksRow(2) + 2, 18, 18);
+  combo(7, 414, ksRow(0), 174);
+  combo(8, 414, ksRow(1), 174);
+  // The rates' long captions take two lines beside their lists.
+  for (int i : {19, 20}) {
+    forms::Label* label = NewLabel(kiwiSaver, i, i == 19 ? QStringLiteral("Employee Contribution Rate")
+                                                         : QStringLiteral("Employer Contribution Rate"),
+                                   296, ksRow(i - 19), 116);
+    label->SetWordWrap(true);
+    Place(label, 296, ksRow(i - 19) - 4, 116, 30);
   }
-  // The two long captions take two lines.
-  for (int i : {19, 20}) Payslabel(i)->SetWordWrap(true);
-  for (int i : {19, 20}) Place(Payslabel(i), 300, ksRow(i - 19) - 2, 104, 26);
+  if (page) {
+    forms::Label* label = NewLabel(kiwiSaver, 21, QStringLiteral("Include ESCT Deduction"), 296, ksRow(2), 116);
+    label->SetWordWrap(true);
+    Place(label, 296, ksRow(2) - 4, 116, 30);
+    chkIncudeESCT_ = new forms::CheckBox(kiwiSaver, QStringLiteral("chkIncudeESCT"));
+    Place(chkIncudeESCT_, 414, ksRow(2) + 2, 18, 18);
+  }
 
   // Tab order: down the left column, down the right column, then the tabs.
   int order = 1000;
@@ -467,6 +476,10 @@ void PayDetailsEditor::Load(std::int32_t AddressID) {
   }
   FillDeductGrid(wage_, employeeID, tgrdDeductions_);
   FormatGrid(tgrdDeductions_, true);
+  // A long choice shows from its first letter.
+  for (int i = 0; i <= 8; ++i) {
+    if (QLineEdit* edit = Combo(i)->lineEdit()) edit->setCursorPosition(0);
+  }
 }
 
 // ---- saving ----------------------------------------------------------------------------------

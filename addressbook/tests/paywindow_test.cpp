@@ -26,6 +26,7 @@ class PayWindow : public frmPaydetails {
  public:
   using frmPaydetails::cmdOK_Click;
   using frmPaydetails::Form_Activate;
+  using frmPaydetails::Form_KeyPress;
 };
 
 // The address window's pay page.
@@ -364,6 +365,31 @@ TEST_F(PayWindowTest, EnterMovesOnAsTab) {
   Demo();
   PayWindow& w = Open(1);
   EXPECT_TRUE(w.KeyPreview());
+  const struct {
+    int key;
+    int after;
+  } cases[] = {{13, 0}, {65, 65}, {9, 9}};
+  for (const auto& c : cases) {
+    int key = c.key;
+    w.Form_KeyPress(key);
+    EXPECT_EQ(key, c.after) << c.key;
+  }
+}
+
+TEST_F(PayWindowTest, AnEventThatFailsShowsTheWindowsMessage) {
+  Demo();
+  Open(1);
+  dao::DBEngine().Workspaces(0);
+  Editor().SetDatabases(dao::Database(), dao::Database());  // no databases: every lookup fails
+  components.messageBox.Answer(vbOK);
+  Choose(Editor().Combo(6), "Not Enrolled");
+  ASSERT_EQ(components.messageBox.Calls().size(), 1u);
+  const suite::MessageBoxCall& call = components.messageBox.Calls()[0];
+  EXPECT_TRUE(call.prompt.startsWith("Description - ")) << call.prompt.toStdString();
+  EXPECT_TRUE(call.prompt.endsWith(") was generated in frmPaydetails.cmbWage_Click")) << call.prompt.toStdString();
+  EXPECT_EQ(call.title, "Korimo Error");
+  EXPECT_EQ(call.heading, "An Error has Occurred");
+  EXPECT_EQ(call.detail, "Error 91");
 }
 
 class PayPageTest : public PayWindowTest {
