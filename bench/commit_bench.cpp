@@ -139,20 +139,23 @@ void BM_CommitPayPlainSqlite(benchmark::State& state) {
     Exec(farm, "BEGIN IMMEDIATE");
     for (int bank : {1, 995}) {
       sqlite3_stmt* s = nullptr;
-      sqlite3_prepare_v2(farm, QStringLiteral("SELECT Balance, \"Count\" FROM Transactions WHERE BanksID = %1 "
-                                              "ORDER BY TransactionsID DESC LIMIT 1")
-                                   .arg(bank)
-                                   .toUtf8()
-                                   .constData(),
+      sqlite3_prepare_v2(farm,
+                         QStringLiteral("SELECT Balance, \"Count\" FROM Transactions WHERE BanksID = %1 "
+                                        "ORDER BY TransactionsID DESC LIMIT 1")
+                             .arg(bank)
+                             .toUtf8()
+                             .constData(),
                          -1, &s, nullptr);
       sqlite3_step(s);
       sqlite3_finalize(s);
     }
     Exec(farm, "INSERT INTO Transactions (BanksID, Amount, Balance, \"Count\") VALUES (1, -5000000, 0, 1)");
     for (int i = 0; i < 4; ++i)
-      Exec(farm, "INSERT INTO TransactionDetails (TransactionsID, \"Account Code\", \"Net Amount\") VALUES (1, 401001, 1)");
+      Exec(farm,
+           "INSERT INTO TransactionDetails (TransactionsID, \"Account Code\", \"Net Amount\") VALUES (1, 401001, 1)");
     Exec(farm, "INSERT INTO Transactions (BanksID, Amount, Balance, \"Count\") VALUES (995, -1300000, 0, 1)");
-    Exec(farm, "INSERT INTO TransactionDetails (TransactionsID, \"Account Code\", \"Net Amount\") VALUES (2, 401005, 1)");
+    Exec(farm,
+         "INSERT INTO TransactionDetails (TransactionsID, \"Account Code\", \"Net Amount\") VALUES (2, 401005, 1)");
     Exec(farm, "INSERT INTO WagePostings (WageFileID, WageID, Reference) VALUES ('X', -1, 'B')");
     Exec(wage, "BEGIN IMMEDIATE");
     Exec(wage, "UPDATE Wages SET PaymentDate = PaymentDate WHERE WageID = 1");

@@ -40,8 +40,7 @@ class Workspace {
   // `before`) fails, the files already committed stay committed, every other file's level is
   // rolled back, the level ends and the error is raised: a caller committing two files knows
   // from the order which of them can hold the work.
-  void CommitTransInOrder(const std::vector<Database>& order,
-                          const std::function<void(const Database&)>& before = {});
+  void CommitTransInOrder(const std::vector<Database>& order, const std::function<void(const Database&)>& before = {});
   void Rollback();
   int TransactionLevel() const;
 

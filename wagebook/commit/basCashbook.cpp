@@ -102,8 +102,8 @@ Posting ReadPosting(WageSession& session, dao::Database& farm, dao::Recordset& p
 
 // Adds one Transactions row and returns its TransactionsID.
 std::int32_t AddTransaction(dao::Recordset& rs, vb::Date payDate, std::int32_t addressID, const QString& reference,
-                            vb::Currency amount, std::int32_t banksID, const QString& otherParty,
-                            vb::Currency balance, std::int32_t count) {
+                            vb::Currency amount, std::int32_t banksID, const QString& otherParty, vb::Currency balance,
+                            std::int32_t count) {
   rs.AddNew();
   rs[QStringLiteral("Date")].SetValue(vb::Variant(payDate));
   rs[QStringLiteral("AddressID")].SetValue(vb::Variant(addressID));
@@ -179,8 +179,7 @@ std::vector<std::int32_t> WritePosting(dao::Database& farm, const Posting& p, co
                                                   p.payeBankID, p.payeOtherParty, payeBalance, payeCount);
       ids.push_back(payeRow);
       CommitStep(QStringLiteral("PAYE payment detail"));
-      AddTransactionDetail(details, p.paye, payeRow, p.paymentAccount, p.enterpriseID, p.payeName, QString(), 0,
-                           false);
+      AddTransactionDetail(details, p.paye, payeRow, p.paymentAccount, p.enterpriseID, p.payeName, QString(), 0, false);
     }
     ws.CommitTrans();
     guard.Done();
@@ -262,9 +261,9 @@ QString GetOtherParty(dao::Database& db, std::int32_t addressID) {
   dao::Recordset rs;
   QString result;
   try {
-    rs = db.OpenRecordset(QStringLiteral("Select BusName from Addresses where AddressID = ") +
-                              QString::number(addressID),
-                          dao::dbOpenSnapshot);
+    rs = db.OpenRecordset(
+        QStringLiteral("Select BusName from Addresses where AddressID = ") + QString::number(addressID),
+        dao::dbOpenSnapshot);
     if (!rs.EOF_()) result = vb::CStr(rs[QStringLiteral("BusName")].Value());
     rs.Close();
   } catch (const vb::VbError& e) {
@@ -297,10 +296,11 @@ void GetBankBalance(dao::Database& db, std::int32_t banksID, vb::Currency& balan
   // BanksID however many rows the cashbook holds. (TOP 1 with an order would rank every row of the
   // account to find the ties of the last.)
   const QString id = QString::number(banksID);
-  dao::Recordset rs = db.OpenRecordset(QStringLiteral("Select * from Transactions where TransactionsID = "
-                                                      "(Select Max(TransactionsID) from Transactions where BanksID = ") +
-                                           id + QStringLiteral(")"),
-                                       dao::dbOpenSnapshot);
+  dao::Recordset rs =
+      db.OpenRecordset(QStringLiteral("Select * from Transactions where TransactionsID = "
+                                      "(Select Max(TransactionsID) from Transactions where BanksID = ") +
+                           id + QStringLiteral(")"),
+                       dao::dbOpenSnapshot);
   try {
     if (!rs.EOF_()) {
       const vb::Currency b = vb::CCur(rs[QStringLiteral("Balance")].Value());
@@ -337,11 +337,11 @@ std::int32_t GetPartnerBank(dao::Database& db, bool ownAccount) {
     partnerID = GetDefaultPartner(db);
   } catch (const vb::VbError&) {
   }
-  const QString sql =
-      ownAccount ? QStringLiteral("Select top 1 BanksID from Banks where  PartnerID = ") + QString::number(partnerID) +
-                       QStringLiteral(" and ") + QStringLiteral("BanksID < 995")
-                 : QStringLiteral("Select BanksID from Banks where PartnerID = ") + QString::number(partnerID) +
-                       QStringLiteral(" and AccountType=1");
+  const QString sql = ownAccount
+                          ? QStringLiteral("Select top 1 BanksID from Banks where  PartnerID = ") +
+                                QString::number(partnerID) + QStringLiteral(" and ") + QStringLiteral("BanksID < 995")
+                          : QStringLiteral("Select BanksID from Banks where PartnerID = ") +
+                                QString::number(partnerID) + QStringLiteral(" and AccountType=1");
   std::int32_t result = ownAccount ? 1 : 999;
   dao::Recordset rs;
   try {
@@ -434,8 +434,8 @@ CommitOutcome CommitPay(WageSession& session, dao::Recordset& pay, const CommitR
     ws.BeginTrans();
     // Farm before wage, always: two commits never wait on each other.
     farm.LockForWrite();
-    const std::vector<std::int32_t> ids = WritePosting(farm, p, request.reference, request.payPeriodText,
-                                                       request.payDate);
+    const std::vector<std::int32_t> ids =
+        WritePosting(farm, p, request.reference, request.payPeriodText, request.payDate);
     CommitStep(QStringLiteral("WagePostings"));
     {
       QStringList idText;
@@ -461,15 +461,12 @@ CommitOutcome CommitPay(WageSession& session, dao::Recordset& pay, const CommitR
     int committing = 0;
     ws.CommitTransInOrder({farm, session.WageDB}, [&](const dao::Database&) {
       switch (committing++) {
-        case 0:
-          CommitStep(QStringLiteral("commit Farm32"));
-          break;
+        case 0: CommitStep(QStringLiteral("commit Farm32")); break;
         case 1:
           farmCommitted = true;
           CommitStep(QStringLiteral("commit Wage32"));
           break;
-        default:
-          break;  // files of the workspace that wrote nothing here
+        default: break;  // files of the workspace that wrote nothing here
       }
     });
     guard.Done();

@@ -48,8 +48,7 @@ QString ProposeReference(const QString& lastReference) {
   const QString d = QRegularExpression::escape(QString(r.decimalSeparator));
   static QString pattern;
   static QRegularExpression number;
-  const QString wanted =
-      QStringLiteral("^\\s*[+-]?(\\d+(%1\\d*)?|%1\\d+)([eE][+-]?\\d+)?\\s*$").arg(d);
+  const QString wanted = QStringLiteral("^\\s*[+-]?(\\d+(%1\\d*)?|%1\\d+)([eE][+-]?\\d+)?\\s*$").arg(d);
   if (wanted != pattern) {
     pattern = wanted;
     number.setPattern(wanted);
@@ -123,8 +122,8 @@ frmCommit::frmCommit(WageSession& session, forms::Form& wageWindow, QWidget* par
   cmdCancel->SetCancel(true);
 
   int tab = 0;
-  for (QWidget* w : std::initializer_list<QWidget*>{txtReference, KRDatePicker_PayDate, chk_Print, chkMemo,
-                                                    chkCashbook, cmdCommit, cmdCancel})
+  for (QWidget* w : std::initializer_list<QWidget*>{txtReference, KRDatePicker_PayDate, chk_Print, chkMemo, chkCashbook,
+                                                    cmdCommit, cmdCancel})
     w->setProperty("TabIndex", tab++);
   setTabOrder(txtReference, KRDatePicker_PayDate);
   setTabOrder(KRDatePicker_PayDate, chk_Print);
@@ -268,8 +267,9 @@ void frmCommit::cmd_Commit_Click(int Index) {
       ReportError(e, QStringLiteral("cmd_Commit_Click"));
     }
     if (outcome == CommitOutcome::kPostedPending) {
-      ShowError(QStringLiteral("The pay was posted to the cashbook. Its reference will be saved when the wage book "
-                               "next starts."));
+      ShowError(
+          QStringLiteral("The pay was posted to the cashbook. Its reference will be saved when the wage book "
+                         "next starts."));
       Unload();
       return;
     }
@@ -278,7 +278,8 @@ void frmCommit::cmd_Commit_Click(int Index) {
   if (chk_Print->Value() == 1) {
     Hide();
     try {
-      if (!session_.PrintPayslip) vb::Raise(vb::kErrInvalidProcedureCall, QStringLiteral("PrintPayslip is not installed"));
+      if (!session_.PrintPayslip)
+        vb::Raise(vb::kErrInvalidProcedureCall, QStringLiteral("PrintPayslip is not installed"));
       session_.PrintPayslip(session_, wageWindow_, payPeriod, txtReference->Text(), payDate,
                             chkMemo->isVisibleTo(this) && chkMemo->Value() == 1);
     } catch (const vb::VbError& e) {

@@ -77,7 +77,8 @@ TEST_F(CommitOrderTest, FilesAreCommittedInTheOrderGiven) {
     std::vector<QString> seen;
     ws.BeginTrans();
     AddRows();
-    const std::vector<Database> order = secondFirst ? std::vector<Database>{second, first} : std::vector<Database>{first, second};
+    const std::vector<Database> order =
+        secondFirst ? std::vector<Database>{second, first} : std::vector<Database>{first, second};
     ws.CommitTransInOrder(order, [&](const Database& db) { seen.push_back(QFileInfo(db.Name()).fileName()); });
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0], secondFirst ? "Second.mdb" : "First.mdb");

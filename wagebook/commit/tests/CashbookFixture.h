@@ -35,8 +35,9 @@ class CashbookTest : public korimo::test::TempFolderTest {
     Farm("INSERT INTO Transactions (BanksID, Amount, Balance, [Count]) VALUES (1, 5, 5, 1)");
     Payee(false);
     Wage("INSERT INTO Employees (EmployeeID, AddressID, BankID, EnterpriseID) VALUES (1, 1, 3, 2)");
-    Wage("INSERT INTO Wages (WageID, EmployeeID, [Date], Hours, TakeHome, TotalTaxable, Deductions, NonTaxAllow, "
-         "PAYE, Details) VALUES (1, 1, #3/14/2010#, 40, 500, 620, 20, 30, 130, 'Lambing week')");
+    Wage(
+        "INSERT INTO Wages (WageID, EmployeeID, [Date], Hours, TakeHome, TotalTaxable, Deductions, NonTaxAllow, "
+        "PAYE, Details) VALUES (1, 1, #3/14/2010#, 40, 500, 620, 20, 30, 130, 'Lambing week')");
     session.CurrentEmployeeID = 1;
     session.CurrentWageID = 1;
   }
@@ -68,9 +69,9 @@ class CashbookTest : public korimo::test::TempFolderTest {
     dao::Database db = dao::DBEngine().OpenDatabase(FarmPath(temp), false, true);
     QStringList bracketed;
     for (const QString& f : fields) bracketed << QLatin1Char('[') + f + QLatin1Char(']');
-    dao::Recordset rs = db.OpenRecordset(
-        QStringLiteral("SELECT %1 FROM [%2] %3").arg(bracketed.join(QLatin1Char(',')), table, where),
-        dao::dbOpenSnapshot);
+    dao::Recordset rs =
+        db.OpenRecordset(QStringLiteral("SELECT %1 FROM [%2] %3").arg(bracketed.join(QLatin1Char(',')), table, where),
+                         dao::dbOpenSnapshot);
     QStringList out;
     while (!rs.EOF_()) {
       QStringList row;

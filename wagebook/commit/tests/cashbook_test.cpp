@@ -73,16 +73,31 @@ TEST_F(CashbookTest, EdgeCasesOfThePay) {
     QStringList transactions;
     int detailRows;
   } cases[] = {
-      {"no deductions or allowances", "UPDATE Wages SET Deductions = 0, NonTaxAllow = Null", false,
-       {"17/03/2010|1|41|-500|3||Null|Null|500|8"}, 2},
-      {"PAYE 0, paid electronically", "UPDATE Wages SET PAYE = 0", true,
-       {"17/03/2010|1|41|-500|3||Null|Null|500|8", "17/03/2010|6|41|0|999|Inland Revenue|17/03/2010|1|-200|4"}, 4},
-      {"paid from an electronic account", "UPDATE Employees SET BankID = 995", false,
-       {"17/03/2010|1|41|-500|995||17/03/2010|1|-500|1"}, 4},
-      {"no employee row: the entity's own account, enterprise 1", "DELETE FROM Employees", false,
-       {"17/03/2010|0|41|-500|1||Null|Null|-495|2"}, 4},
-      {"no default entity: partner 1 all the same", "farm:UPDATE Partners SET PartnerDefault = False", false,
-       {"17/03/2010|1|41|-500|3||Null|Null|500|8"}, 4},
+      {"no deductions or allowances",
+       "UPDATE Wages SET Deductions = 0, NonTaxAllow = Null",
+       false,
+       {"17/03/2010|1|41|-500|3||Null|Null|500|8"},
+       2},
+      {"PAYE 0, paid electronically",
+       "UPDATE Wages SET PAYE = 0",
+       true,
+       {"17/03/2010|1|41|-500|3||Null|Null|500|8", "17/03/2010|6|41|0|999|Inland Revenue|17/03/2010|1|-200|4"},
+       4},
+      {"paid from an electronic account",
+       "UPDATE Employees SET BankID = 995",
+       false,
+       {"17/03/2010|1|41|-500|995||17/03/2010|1|-500|1"},
+       4},
+      {"no employee row: the entity's own account, enterprise 1",
+       "DELETE FROM Employees",
+       false,
+       {"17/03/2010|0|41|-500|1||Null|Null|-495|2"},
+       4},
+      {"no default entity: partner 1 all the same",
+       "farm:UPDATE Partners SET PartnerDefault = False",
+       false,
+       {"17/03/2010|1|41|-500|3||Null|Null|500|8"},
+       4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -121,9 +136,7 @@ TEST_F(CashbookTest, FailuresStoreNothingAndReturnTheDescription) {
       {"a Null Balance on the account's last row",
        [&] { Farm("INSERT INTO Transactions (BanksID, Amount, [Count]) VALUES (3, 1, 8)"); }, "Invalid use of Null"},
       {"a detail row the database refuses rolls back the wage row",
-       [&] {
-         Farm("CREATE UNIQUE INDEX OneRowPerAccount ON TransactionDetails (TransactionsID, [Account Code])");
-       },
+       [&] { Farm("CREATE UNIQUE INDEX OneRowPerAccount ON TransactionDetails (TransactionsID, [Account Code])"); },
        ""},
       {"a Count beyond the range of Long",
        [&] { Farm("INSERT INTO Transactions (BanksID, Amount, Balance, [Count]) VALUES (3, 1, 1, 2147483647)"); },

@@ -26,11 +26,11 @@ class CommitKillTest : public test::CashbookTest {
     for (int id = 2; id <= kPays; ++id) {
       Wage(QStringLiteral("INSERT INTO Wages (WageID, EmployeeID, [Date], Hours, TakeHome, TotalTaxable, "
                           "Deductions, NonTaxAllow, PAYE) VALUES (%1, %2, #3/14/2010#, 40, %3, %4, 20, 30, %5)")
-                   .arg(id)
-                   .arg(id > kPays / 2 ? 2 : 1)
-                   .arg(400 + id)
-                   .arg(480 + id)
-                   .arg(80));
+               .arg(id)
+               .arg(id > kPays / 2 ? 2 : 1)
+               .arg(400 + id)
+               .arg(480 + id)
+               .arg(80));
     }
     WageFileID(session, true);
     dao::Database farm = dao::DBEngine().OpenDatabase(test::FarmPath(temp));
@@ -81,8 +81,8 @@ class CommitKillTest : public test::CashbookTest {
   // plus the row's Amount; every posting's rows present, no pay posted twice.
   void ExpectChainsUnbroken() {
     std::map<QString, std::pair<vb::Currency, std::int32_t>> last;
-    for (const QString& row : Rows("Transactions", {"BanksID", "Amount", "Balance", "Count"},
-                                   "ORDER BY TransactionsID")) {
+    for (const QString& row :
+         Rows("Transactions", {"BanksID", "Amount", "Balance", "Count"}, "ORDER BY TransactionsID")) {
       const QStringList f = row.split('|');
       const vb::Currency amount = vb::CCur(vb::Variant(f[1]));
       const vb::Currency balance = vb::CCur(vb::Variant(f[2]));
@@ -140,8 +140,8 @@ TEST_F(CommitKillTest, KilledAtEveryWriteStep) {
     ExpectChainsUnbroken();
     Release();
   }
-  std::printf("killed through the seam: %d before the farm's commit, %d between the commits, %d after both\n",
-              before, between, after);
+  std::printf("killed through the seam: %d before the farm's commit, %d between the commits, %d after both\n", before,
+              between, after);
   EXPECT_EQ(before, 11);
   EXPECT_EQ(between, 1);
   EXPECT_EQ(after, 1);

@@ -33,8 +33,8 @@ class CommitTest : public CashbookTest {
     return outcome;
   }
   QString PayRow() {
-    dao::Recordset rs = session.WageDB.OpenRecordset("SELECT Reference, PaymentDate FROM Wages WHERE WageID = 1",
-                                                     dao::dbOpenSnapshot);
+    dao::Recordset rs =
+        session.WageDB.OpenRecordset("SELECT Reference, PaymentDate FROM Wages WHERE WageID = 1", dao::dbOpenSnapshot);
     const QString row = Text(rs[0].Value()) + "|" + Text(rs[1].Value());
     rs.Close();
     return row;
@@ -118,7 +118,11 @@ TEST_F(CommitTest, AFailureAtEachStepLeavesBothFilesOrCompletesTheCommit) {
     EXPECT_EQ(steps.size(), electronic ? 12u : 10u);
 
     for (size_t k = 0; k < steps.size(); ++k) {
-      SCOPED_TRACE(QString("%1 PAYE, failing at %2 (%3)").arg(electronic ? "electronic" : "manual").arg(k).arg(steps[k]).toStdString());
+      SCOPED_TRACE(QString("%1 PAYE, failing at %2 (%3)")
+                       .arg(electronic ? "electronic" : "manual")
+                       .arg(k)
+                       .arg(steps[k])
+                       .toStdString());
       Rebuild();
       Payee(electronic);
       Prepare();
@@ -188,7 +192,8 @@ TEST_F(CommitTest, PendingCommitsSkipPaysGoneOrGivenTheirReference) {
   suite::ScopedComponents components;
   CompletePendingCommits(session);
   EXPECT_EQ(PayRow(), "A1|30/03/2010");
-  dao::Recordset rs = session.WageDB.OpenRecordset("SELECT WageID, Reference FROM Wages ORDER BY WageID", dao::dbOpenSnapshot);
+  dao::Recordset rs =
+      session.WageDB.OpenRecordset("SELECT WageID, Reference FROM Wages ORDER BY WageID", dao::dbOpenSnapshot);
   QStringList pays;
   for (; !rs.EOF_(); rs.MoveNext()) pays << Text(rs[0].Value()) + "=" + Text(rs[1].Value());
   rs.Close();

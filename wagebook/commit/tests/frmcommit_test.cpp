@@ -91,12 +91,22 @@ TEST(ProposeReferenceTest, NumbersInTheUsersFormGoUpByOne) {
     const char* last;
     const char* proposed;
   } cases[] = {
-      {"en_NZ", "", "1"},         {"en_NZ", "41", "42"},       {"en_NZ", " 9", "10"},
-      {"en_NZ", "9 ", "10"},      {"en_NZ", "7.5", "8.5"},     {"en_NZ", "INV-7", "INV-7"},
-      {"en_NZ", "-3", "-2"},      {"en_NZ", "+4", "5"},        {"en_NZ", "1e3", "1001"},
-      {"en_NZ", "1,000", "1,000"}, {"en_NZ", "$5", "$5"},      {"en_NZ", "0.10", "1.1"},
-      {"en_NZ", "123456789012345678", "1.23456789012346E+17"}, {"pt_BR", "7,5", "8,5"},
-      {"pt_BR", "7.5", "7.5"},    {"pt_BR", "41", "42"},
+      {"en_NZ", "", "1"},
+      {"en_NZ", "41", "42"},
+      {"en_NZ", " 9", "10"},
+      {"en_NZ", "9 ", "10"},
+      {"en_NZ", "7.5", "8.5"},
+      {"en_NZ", "INV-7", "INV-7"},
+      {"en_NZ", "-3", "-2"},
+      {"en_NZ", "+4", "5"},
+      {"en_NZ", "1e3", "1001"},
+      {"en_NZ", "1,000", "1,000"},
+      {"en_NZ", "$5", "$5"},
+      {"en_NZ", "0.10", "1.1"},
+      {"en_NZ", "123456789012345678", "1.23456789012346E+17"},
+      {"pt_BR", "7,5", "8,5"},
+      {"pt_BR", "7.5", "7.5"},
+      {"pt_BR", "41", "42"},
   };
   for (const Case& c : cases) {
     vb::ScopedRegional region{QString::fromLatin1(c.locale)};
@@ -125,8 +135,8 @@ TEST_F(CommitDialogTest, TheControlsTopToBottom) {
   EXPECT_EQ(vb::CStr(vb::Variant(dialog->KRDatePicker_PayDate->DateSelected())), "14/03/2010");
   EXPECT_TRUE(dialog->chkMemo->isVisibleTo(dialog.get()));
   EXPECT_TRUE(dialog->chkCashbook->isVisibleTo(dialog.get()));
-  const QList<QWidget*> order{dialog->txtReference,    dialog->KRDatePicker_PayDate, dialog->chk_Print,
-                              dialog->chkMemo,         dialog->chkCashbook,          dialog->cmdCommit,
+  const QList<QWidget*> order{dialog->txtReference, dialog->KRDatePicker_PayDate, dialog->chk_Print,
+                              dialog->chkMemo,      dialog->chkCashbook,          dialog->cmdCommit,
                               dialog->cmdCancel};
   for (int i = 0; i + 1 < order.size(); ++i) {
     EXPECT_EQ(order[i]->property("TabIndex").toInt(), i);
@@ -419,9 +429,8 @@ TEST_F(DemoCommitTest, JamesMcKenziesPayIsPostedAndShownCommitted) {
   controls.datPays->Refresh();
   controls.datPays->Recordset().MoveLast();
   QStringList shown;
-  QObject::connect(controls.datPays, &forms::DataControl::Reposition, [&] {
-    shown << forms::FieldText(controls.datPays->Recordset().Fields("Reference").Value());
-  });
+  QObject::connect(controls.datPays, &forms::DataControl::Reposition,
+                   [&] { shown << forms::FieldText(controls.datPays->Recordset().Fields("Reference").Value()); });
   int printed = 0;
   session.PrintPayslip = [&](WageSession&, forms::Form&, const QString&, const QString&, vb::Date, bool) { ++printed; };
 
