@@ -5,6 +5,7 @@
 #include "platform/grid/XArray.h"
 #include "platform/link/Link.h"
 #include "platform/vb/Variant.h"
+#include "platform/vb/VbError.h"
 
 #include <QPointer>
 #include <QString>
@@ -24,7 +25,11 @@ class TDBGrid;
 
 namespace wagebook {
 
+class WageSession;
 struct WageControls;
+
+// The shown pay's totals worked out again (modReCalc); the session's ReCalcPAYE starts as this.
+void ReCalcPAYE(WageSession& session, WageControls& Form, bool TellPayeFailure);
 
 // One listed employee, fields in the order the list has always kept them. A field whose source
 // is Null keeps its fresh value (0, False, the zero date, the empty text).
@@ -114,7 +119,10 @@ class WageSession {
   // the payslip rebuilt, and one edited row of a kind recalculated (the deduction and
   // contribution rows on the pay's taxable total). Unset, the routines that need them raise.
   std::function<void(WageSession&, const QString& table)> SaveWageXArray;
-  std::function<void(WageSession&, WageControls&)> ReCalcPAYE;
+  // ReCalcPAYE is the core's own routine from the start; a test may put a double in its place.
+  std::function<void(WageSession&, WageControls&)> ReCalcPAYE = [](WageSession& s, WageControls& f) {
+    ::wagebook::ReCalcPAYE(s, f, true);
+  };
   std::function<void(WageSession&, WageControls&)> RefreshPaySlip;
   std::function<void(WageSession&, grid::TDBGrid&, std::int16_t ColIndex, const QString& CellText)> RecalcPaymentRow;
   std::function<void(WageSession&, grid::TDBGrid&, std::int16_t ColIndex, const QString& CellText)> RecalcAllowanceRow;
@@ -157,8 +165,25 @@ class WageSession {
   QPointer<forms::Form> CurrentReportForm;
   std::int32_t CurrentReportID = 0;
 
+  // Routines of the windows that adding and showing a pay call: the shown pay's detail of
+  // CurrentDetailKind shown in the grid, the payslip shown in the grid, and the one-off dialog
+  // (frmOneOff) shown modally for a pay date, which writes the one-off pay itself or nothing.
+  // Unset, the routines that need them raise.
+  std::function<void(WageSession&, WageControls&, grid::TDBGrid&)> ShowPayDetail;
+  std::function<void(WageSession&, WageControls&)> ShowPaySlipGrid;
+  std::function<void(WageSession&, WageControls&, vb::Date PayDate)> ShowOneOffDialog;
+
   // Upper bound of EmpArray (the number of listed employees).
   int EmpCount() const { return static_cast<int>(EmpArray.size()) - 1; }
 };
+
+// A routine another library installs on the session; its absence is a wiring fault, never a
+// silent success.
+template <typename Hook>
+const Hook& Installed(const Hook& hook, const char* name) {
+  if (!hook)
+    throw vb::VbError(5, QStringLiteral("%1 is not available").arg(QString::fromLatin1(name)), QStringLiteral("Wage"));
+  return hook;
+}
 
 }  // namespace wagebook

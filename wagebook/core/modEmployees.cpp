@@ -175,12 +175,7 @@ void SelectEmployee(WageSession& session, const WageControls& window) {
   pays->SetRecordSource(QStringLiteral("SELECT Wages.* FROM Wages WHERE Wages.[EmployeeID] = ") +
                         QString::number(session.CurrentEmployeeID) + QStringLiteral(" ORDER BY Wages.Date"));
   {
-    // Put back also when the refresh (or its reposition handling) fails.
-    struct Refreshing {
-      bool& flag;
-      explicit Refreshing(bool& f) : flag(f) { flag = true; }
-      ~Refreshing() { flag = false; }
-    } refreshing(session.RefreshingPays);
+    const RefreshingPaysScope refreshing(session);
     pays->Refresh();
   }
   forms::DataRecordset rs = pays->Recordset();

@@ -25,4 +25,18 @@ void SelectEmployee(WageSession& session, const WageControls& window);
 // Empty when at least one employee can be listed, else why not (two lines).
 QString CheckEmployeeTable();
 
+// RefreshingPays set for the life of the scope and put back as it was, also when the reload
+// fails (a first pay is added, and its pays reloaded, inside the reload of the employee's pays).
+class RefreshingPaysScope {
+ public:
+  explicit RefreshingPaysScope(WageSession& session) : flag_(session.RefreshingPays), before_(flag_) { flag_ = true; }
+  ~RefreshingPaysScope() { flag_ = before_; }
+  RefreshingPaysScope(const RefreshingPaysScope&) = delete;
+  RefreshingPaysScope& operator=(const RefreshingPaysScope&) = delete;
+
+ private:
+  bool& flag_;
+  bool before_;
+};
+
 }  // namespace wagebook

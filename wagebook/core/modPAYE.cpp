@@ -47,11 +47,23 @@ void ShowTrace(const QString& text, QString* trace) {
     *trace += text;
     return;
   }
+  ShowPayeTrace(text);
+}
+
+}  // namespace
+
+void ShowPayeTrace(const QString& text) {
+  if (text.isEmpty()) return;
   MsgBoxStub(text, vbOKOnly, GetFirmName(), QStringLiteral("An Error has Occurred"), QString(), kMsgStyleInformation,
              true);
 }
 
-}  // namespace
+void ShowPayeNotCalculated(const QString& reason) {
+  const QString name = GetPayeName();
+  MsgBoxStub(QStringLiteral("The ") + name + QStringLiteral(" of this pay could not be calculated. It cannot be committed until it is.") +
+                 QStringLiteral("\r\n\r\n") + reason,
+             vbOKOnly, GetFirmName(), QStringLiteral("An Error has Occurred"), QString(), kMsgStyleInformation, true);
+}
 
 vb::Currency TaxBySteps(const std::vector<TaxStep>& steps, vb::Currency Amount, QString* trace) {
   vb::Currency lower{};
@@ -160,7 +172,7 @@ vb::Currency CalcPAYEDetails(WageSession& session, QString& StepsQuery, vb::Curr
 }
 
 std::optional<QString> CalcPAYE(WageSession& session, std::int32_t EmployeeID, std::int32_t WageID,
-                                vb::Currency TaxableAmount, float PaysPerYear, QString* trace) {
+                                vb::Currency TaxableAmount, float PaysPerYear, QString* trace, QString* failure) {
   dao::Workspace workspace = dao::DBEngine().Workspaces(0);
   bool open = false;
   QString text;
@@ -209,6 +221,10 @@ std::optional<QString> CalcPAYE(WageSession& session, std::int32_t EmployeeID, s
         workspace.Rollback();
       } catch (const vb::VbError&) {
       }
+    }
+    if (failure) {
+      const auto* error = dynamic_cast<const vb::VbError*>(&e);
+      *failure = error ? error->Description() : QString::fromUtf8(e.what());
     }
     if (!dynamic_cast<const TaxEquationError*>(&e)) {
       if (const auto* error = dynamic_cast<const vb::VbError*>(&e)) {

@@ -40,9 +40,17 @@ struct TaxCodeCredit {
 // which nests in a caller's. The pay's not-calculated mark is cleared.
 // When anything fails the error is reported once, TaxDetails stays as it was, the pay is marked
 // as not calculated and there is no value. With `trace`, the debug trace is handed back instead
-// of shown (for a caller that shows it once its own transaction has ended).
+// of shown (for a caller that shows it once its own transaction has ended); with `failure`, the
+// description of the error that left no value.
 std::optional<QString> CalcPAYE(WageSession& session, std::int32_t EmployeeID, std::int32_t WageID,
-                                vb::Currency TaxableAmount, float PaysPerYear, QString* trace = nullptr);
+                                vb::Currency TaxableAmount, float PaysPerYear, QString* trace = nullptr,
+                                QString* failure = nullptr);
+
+// Shows the debug trace of a PAYE calculation (nothing for an empty one).
+void ShowPayeTrace(const QString& text);
+
+// Tells the user once that the pay's PAYE could not be worked out, with the reason.
+void ShowPayeNotCalculated(const QString& reason);
 
 // Steps, then the pay's TaxDetails row deleted and written from Details; returns the PAYE rounded
 // to the currency's cents. StepsQuery is reused for the delete statement, as it always was.

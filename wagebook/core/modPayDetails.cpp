@@ -129,14 +129,6 @@ namespace wagebook {
 
 namespace {
 
-// A routine the window installs; its absence is a wiring fault, never a silent success.
-template <typename Hook>
-const Hook& Installed(const Hook& hook, const char* name) {
-  if (!hook)
-    throw vb::VbError(5, QStringLiteral("%1 is not available").arg(QString::fromLatin1(name)), QStringLiteral("Wage"));
-  return hook;
-}
-
 vb::Currency SumAsMoney(const WageSession& session, std::int32_t column) {
   return vb::Currency::FromDouble(SumXArrayColumn(session.WageXArray, column));
 }

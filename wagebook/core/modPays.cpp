@@ -1,0 +1,343 @@
+#include "wagebook/core/modPays.h"
+
+#include "CommonCode/Messages.h"
+#include "CommonCode/krDaoHelpers.h"
+#include "CommonCode/krFunctions.h"
+#include "CommonCode/krTranslation.h"
+#include "platform/dao/Dao.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/DataControl.h"
+#include "platform/vb/Conversions.h"
+#include "platform/vb/DateTime.h"
+#include "platform/vb/VbError.h"
+#include "wagebook/core/basWagePAy.h"
+#include "wagebook/core/modDefaultPays.h"
+#include "wagebook/core/modEmployees.h"
+#include "wagebook/core/modPAYE.h"
+#include "wagebook/core/modReCalc.h"
+
+#include <cmath>
+#include <exception>
+
+namespace wagebook {
+
+namespace {
+
+QString Id(std::int32_t id) { return QString::number(id); }
+
+bool Empty(const vb::Variant& v) { return v.IsNull() || v.IsEmpty(); }
+
+// The current employee's entry; an index outside the list raises 9.
+const EmployeeRec& CurrentEmployee(const WageSession& session) {
+  if (session.CurrentEmpIndex < 1 || session.CurrentEmpIndex > session.EmpCount())
+    vb::Raise(vb::kErrSubscriptOutOfRange, QStringLiteral("Subscript out of range"));
+  return session.EmpArray[static_cast<std::size_t>(session.CurrentEmpIndex)];
+}
+
+// Whole months of one pay counted in months: 12 / PaysPerYear to the nearest month, halves up,
+// never less than one (a step of no months would date the pay on the last one).
+int MonthsPerPay(float PaysPerYear) {
+  const float months = 12.0f / PaysPerYear;
+  return std::max(1, static_cast<int>(std::floor(static_cast<double>(months) + 0.5)));
+}
+
+void RollbackQuietly(dao::Workspace& workspace) {
+  try {
+    workspace.Rollback();
+  } catch (const vb::VbError&) {
+  }
+}
+
+QString Description(const std::exception& e) {
+  if (const auto* error = dynamic_cast<const vb::VbError*>(&e)) return error->Description();
+  return QString::fromUtf8(e.what());
+}
+
+// The pays reloaded by the program and the last one shown.
+void ReloadPaysShowingLast(WageSession& session, WageControls& window, bool refreshing) {
+  if (refreshing) {
+    const RefreshingPaysScope scope(session);
+    window.datPays->Refresh();
+  } else {
+    window.datPays->Refresh();
+  }
+  forms::DataRecordset pays = window.datPays->Recordset();
+  if (!(pays.BOF() && pays.EOF_())) pays.MoveLast();
+}
+
+}  // namespace
+
+bool AddnextPay(WageSession& session, WageControls& window) {
+  std::optional<vb::Date> payDate;
+  return AddPayment(session, session.CurrentEmployeeID, payDate, false, window);
+}
+
+bool AddPayment(WageSession& session, std::int32_t EmployeeID, std::optional<vb::Date>& PayDate, bool FirstPay,
+                WageControls& window) {
+  bool noticeDue = false;
+  QString unitOfPay;
+  QString trace;
+  QString payeFailure;
+  bool payeFailed = false;
+
+  // Steps 1-14 stand or fall together: a pay is never left half added.
+  dao::Workspace workspace = dao::DBEngine().Workspaces(0);
+  bool open = false;
+  try {
+    workspace.BeginTrans();
+    open = true;
+    const EmployeeRec& employee = CurrentEmployee(session);
+    const std::int32_t employeeTypeID = employee.EmployeeTypeID;
+    const vb::Currency payRate = employee.PayRate;
+    unitOfPay = employee.UnitOfPay.isEmpty() ? QStringLiteral("Hour") : employee.UnitOfPay;
+    const QString taxCode = employee.TaxCode;
+
+    float numberOfDays = 0, paysPerYear = 0, weeksPerPay = 0;
+    GetPayInterval(session, EmployeeID, numberOfDays, paysPerYear, weeksPerPay);
+    const std::int32_t lastWageID = GetLastWageID(session);
+    if (!PayDate) GetAddDate(session, EmployeeID, PayDate, paysPerYear, numberOfDays, window);
+    const QString intervalName = GetPayIntervalName(session);
+    std::int32_t wageID = 0;
+    AddBlankWage(session, EmployeeID, PayDate, payRate, wageID, intervalName, taxCode, false, {}, {}, {});
+    if (!FirstPay && lastWageID != 0) DefaultValuesToLastPay(session, wageID, lastWageID);
+
+    vb::Currency gross{};
+    noticeDue = AddDefaultPayments(session, lastWageID, wageID, gross, payRate, employeeTypeID, weeksPerPay,
+                                   paysPerYear, FirstPay, EmployeeID, unitOfPay, DefaultLinesMode::kInsidePay);
+    AddDefaultTaxable(session, lastWageID, wageID, employeeTypeID, DefaultLinesMode::kInsidePay);
+    const vb::Currency taxAllow = SumOfTaxableAllow(session.WageDB, wageID);
+    const vb::Currency taxable = gross + taxAllow;
+    // The pay's totals follow its new lines, so that the recalculation once it is shown works on
+    // the amount its PAYE is worked out on here (a first pay has no totals to copy, and a rate
+    // changed since the last pay changes the gross).
+    session.WageDB.Execute(
+        QStringLiteral("UPDATE Wages SET Gross = %1, TaxAllow = %2, TotalTaxable = %3 WHERE WageID = %4")
+            .arg(vb::CStr(vb::Variant(gross)), vb::CStr(vb::Variant(taxAllow)), vb::CStr(vb::Variant(taxable)),
+                 Id(wageID)),
+        dao::dbFailOnError);
+    AddDefaultNontax(session, lastWageID, wageID, employeeTypeID);
+    AddDefaultDeduct(session, wageID, taxable, FirstPay, EmployeeID, paysPerYear, DefaultLinesMode::kInsidePay);
+    if (IsKiwiSaverEnrolled(session.WageDB, EmployeeID))
+      AddDefaultContribution(session, wageID, taxable, FirstPay, EmployeeID, paysPerYear, DefaultLinesMode::kInsidePay);
+    // A PAYE that cannot be worked out leaves the pay marked, not unsaved.
+    payeFailed = !CalcPAYE(session, EmployeeID, wageID, taxable, paysPerYear, &trace, &payeFailure).has_value();
+
+    workspace.CommitTrans();
+    open = false;
+  } catch (const std::exception& e) {
+    if (open) RollbackQuietly(workspace);
+    MsgBoxStub(QStringLiteral("The pay could not be added.\r\n\r\n") + Description(e), vbOKOnly, GetFirmName(),
+               QStringLiteral("An Error has Occurred"), QString(), kMsgStyleInformation, true);
+    return false;
+  }
+
+  // What the steps had to say waits until the database is free again.
+  if (noticeDue) ShowNoPaymentsNotice(unitOfPay);
+  ShowPayeTrace(trace);
+  if (payeFailed) ShowPayeNotCalculated(payeFailure);
+
+  ReloadPaysShowingLast(session, window, true);
+  ReCalcPAYE(session, window, !payeFailed);
+  SetTakeHome(session, window);
+  return true;
+}
+
+void GetPayInterval(WageSession& session, std::int32_t EmployeeID, float& NumberOfDays, float& PaysPerYear,
+                    float& WeeksPerPay) {
+  dao::Recordset rs = session.WageDB.OpenRecordset(
+      QStringLiteral("SELECT DISTINCTROW ") + QStringLiteral("[PayInterval].[NumberOFDays], ") +
+          QStringLiteral("[PayInterval].[PaysPerYear] ") + QStringLiteral("FROM [PayInterval] INNER JOIN Employees ") +
+          QStringLiteral("ON [PayInterval].[PayIntervalID] = Employees.[PayIntervalID] ") +
+          QStringLiteral("WHERE Employees.[EmployeeID] = ") + Id(EmployeeID) + QStringLiteral(";"),
+      dao::dbOpenSnapshot);
+  try {
+    // An employee without an interval cannot be paid: nothing is worked out from made-up values.
+    if (rs.EOF_()) dao::RaiseDao(dao::kErrNoCurrentRecord, QStringLiteral("DAO.Field"));
+    NumberOfDays = vb::CSng(rs.Fields(QStringLiteral("NumberOfDays")).Value());
+    PaysPerYear = vb::CSng(rs.Fields(QStringLiteral("PaysPerYear")).Value());
+  } catch (...) {
+    CloseQuietly(rs);
+    throw;
+  }
+  // Kept in single precision: 52.14 pays a year give exactly one week.
+  WeeksPerPay = PaysPerYear > 0 ? 52.14f / PaysPerYear : 52.14f;
+  rs.Close();
+}
+
+std::int32_t GetLastWageID(WageSession& session) {
+  dao::Recordset rs = session.WageDB.OpenRecordset(
+      QStringLiteral("Select top 1 WageID from Wages ") + QStringLiteral("where EmployeeID = ") +
+          Id(session.CurrentEmployeeID) + QStringLiteral(" AND OneOff = false ") +
+          QStringLiteral("Order by Wages.date Desc"),
+      dao::dbOpenSnapshot);
+  std::int32_t id = 0;
+  try {
+    if (!rs.EOF_()) id = vb::CLng(rs.Fields(QStringLiteral("WageID")).Value());
+  } catch (...) {
+    CloseQuietly(rs);
+    throw;
+  }
+  rs.Close();
+  return id;
+}
+
+void GetAddDate(WageSession& session, std::int32_t EmployeeID, std::optional<vb::Date>& PayDate, float PaysPerYear,
+                float NumberOfDays, const WageControls& window) {
+  dao::Recordset rs;
+  try {
+    rs = session.WageDB.OpenRecordset(
+        QStringLiteral("SELECT top 1 Date From Wages ") + QStringLiteral("Where EmployeeID = ") + Id(EmployeeID) +
+            QStringLiteral(" And OneOFf = False ") + QStringLiteral("ORDER BY Wages.Date DESC;"),
+        dao::dbOpenSnapshot);
+    std::optional<vb::Date> last;
+    if (!rs.EOF_()) {
+      const vb::Variant value = rs.Fields(QStringLiteral("Date")).Value();
+      if (!Empty(value)) last = vb::CDate(value);
+    }
+    if (!last) {
+      // No regular pay yet: one interval after the pay shown.
+      const vb::Variant shown(window.lblPayDate->Caption());
+      if (vb::IsDate(shown)) last = vb::CDate(shown);
+    }
+    if (last) {
+      if (NumberOfDays > 0) {
+        PayDate = vb::DateAdd(QStringLiteral("d"), NumberOfDays, *last);
+      } else if (PaysPerYear > 0) {
+        PayDate = vb::DateAdd(QStringLiteral("m"), MonthsPerPay(PaysPerYear), *last);
+      }
+      // The one-off interval has no step: the date stays, and the pay is dated today.
+    } else {
+      PayDate = vb::Today();
+    }
+  } catch (const vb::VbError& e) {
+    ReportError(e, QStringLiteral("GetAddDate"));
+  }
+  CloseQuietly(rs);
+}
+
+void AddBlankWage(WageSession& session, std::int32_t EmployeeID, const std::optional<vb::Date>& PayDate,
+                  vb::Currency Rate, std::int32_t& WageID, const QString& IntervalName, const QString& TaxCode,
+                  bool OneOff, vb::Currency Gross, vb::Currency PAYE, vb::Currency TakeHome) {
+  dao::Recordset rs = session.WageDB.OpenRecordset(QStringLiteral("Wages"), dao::dbOpenTable);
+  try {
+    rs.AddNew();
+    rs.Fields(QStringLiteral("Date")).SetValue(vb::Variant(PayDate ? *PayDate : vb::Today()));
+    rs.Fields(QStringLiteral("Rate")).SetValue(vb::Variant(Rate));
+    rs.Fields(QStringLiteral("EmployeeID")).SetValue(vb::Variant(EmployeeID));
+    rs.Fields(QStringLiteral("TaxCode")).SetValue(vb::Variant(TaxCode));
+    rs.Fields(QStringLiteral("PayInterval")).SetValue(vb::Variant(IntervalName));
+    if (OneOff) {
+      rs.Fields(QStringLiteral("OneOff")).SetValue(vb::Variant(true));
+      rs.Fields(QStringLiteral("Gross")).SetValue(vb::Variant(Gross));
+      rs.Fields(QStringLiteral("TotalTaxable")).SetValue(vb::Variant(Gross));
+      rs.Fields(QStringLiteral("PAYE")).SetValue(vb::Variant(PAYE));
+      rs.Fields(QStringLiteral("TakeHome")).SetValue(vb::Variant(TakeHome));
+    }
+    rs.Update();
+    rs.SetBookmark(rs.LastModified());
+    WageID = vb::CLng(rs.Fields(QStringLiteral("WageID")).Value());
+  } catch (...) {
+    CloseQuietly(rs);
+    throw;
+  }
+  rs.Close();
+}
+
+void DefaultValuesToLastPay(WageSession& session, std::int32_t NewWageID, std::int32_t LastWageID) {
+  // Each set holds the one pay it is searched for.
+  const auto pay = [&session](std::int32_t id) {
+    return session.WageDB.OpenRecordset(QStringLiteral("SELECT * FROM Wages WHERE WageID = ") + Id(id),
+                                        dao::dbOpenDynaset);
+  };
+  dao::Recordset last = pay(LastWageID);
+  dao::Recordset next;
+  try {
+    last.FindFirst(QStringLiteral("[WageID]=") + Id(LastWageID));
+    if (!last.NoMatch()) {
+      next = pay(NewWageID);
+      next.FindFirst(QStringLiteral("[WageID]=") + Id(NewWageID));
+      static const char* const kTotals[] = {"Hours", "Gross",       "TaxAllow",   "TotalTaxable",
+                                            "PAYE",  "NonTaxAllow", "Deductions", "TakeHome"};
+      next.Edit();
+      for (const char* name : kTotals) {
+        const QString field = QString::fromLatin1(name);
+        next.Fields(field).SetValue(last.Fields(field).Value());
+      }
+      if (IsKiwiSaverEnrolled(session.WageDB, session.CurrentEmployeeID)) {
+        for (const char* name : {"KiwiSaverContribution", "ESCTDeductions"}) {
+          const QString field = QString::fromLatin1(name);
+          next.Fields(field).SetValue(last.Fields(field).Value());
+        }
+      }
+      next.Update();
+    }
+  } catch (...) {
+    CloseQuietly(next);
+    CloseQuietly(last);
+    throw;
+  }
+  CloseQuietly(next);
+  last.Close();
+}
+
+void AddOneOffPayment(WageSession& session, WageControls& window, vb::Date PayDate) {
+  Installed(session.ShowOneOffDialog, "ShowOneOffDialog")(session, window, PayDate);
+  ReloadPaysShowingLast(session, window, false);
+  forms::DataRecordset pays = window.datPays->Recordset();
+  if (!pays.EOF_() && !pays.BOF()) session.CurrentWageID = vb::CLng(pays.Fields(QStringLiteral("WageID")).Value());
+}
+
+bool DeleteEmployee(WageSession& session, const QString& Name) {
+  const QString prompt = TranslateText(
+      QStringLiteral("Are you sure you want to remove |0| completely from the Rovevudo?"), {vb::Variant(Name)});
+  if (MsgBoxStub(prompt, vbYesNo, GetFirmName(), QStringLiteral("Please Confirm"), QString(), kMsgStyleQuestion,
+                 true) != vbYes)
+    return false;
+
+  // Both files in one transaction of the workspace: the employee goes whole or not at all.
+  dao::Workspace workspace = dao::DBEngine().Workspaces(0);
+  dao::Database farm;
+  dao::Recordset address;
+  bool open = false;
+  try {
+    farm = dao::DBEngine().OpenDatabase(GetDataFileName());
+    workspace.BeginTrans();
+    open = true;
+    const QString employee = Id(session.CurrentEmployeeID);
+    const auto execute = [&session](const QString& sql) { session.WageDB.Execute(sql, dao::dbFailOnError); };
+    execute(QStringLiteral("Delete * ") + QStringLiteral("From Employees ") + QStringLiteral("WHERE EmployeeID =") +
+            employee);
+    // Nothing of his is left behind to be shown with no employee, or picked up by an id used again.
+    const QString hisPays = QStringLiteral(" WHERE WageID IN (SELECT WageID FROM Wages WHERE EmployeeID = ") +
+                            employee + QStringLiteral(")");
+    for (const char* table : {"PaymentDetails", "TaxAllowDetails", "NonTaxAllowDetails", "DeductionDetails",
+                              "ContributionDetails", "TaxDetails"})
+      execute(QStringLiteral("DELETE * FROM ") + QString::fromLatin1(table) + hisPays);
+    for (const char* table : {"Wages", "EmployeeDeductions", "EmployerContributions", "LeaveDetails"})
+      execute(QStringLiteral("DELETE * FROM ") + QString::fromLatin1(table) + QStringLiteral(" WHERE EmployeeID = ") +
+              employee);
+
+    address = farm.OpenRecordset(QStringLiteral("SELECT DISTINCTROW Addresses.WageFlag From Addresses WHERE "
+                                                "(((Addresses.AddressID)=") +
+                                     Id(session.CurrentAddressID) + QStringLiteral("));"),
+                                 dao::dbOpenDynaset);
+    if (!address.EOF_()) {
+      address.Edit();
+      address.Fields(QStringLiteral("WageFlag")).SetValue(vb::Variant(false));
+      address.Update();
+    }
+    address.Close();
+    workspace.CommitTrans();
+    open = false;
+  } catch (const vb::VbError& e) {
+    CloseQuietly(address);
+    if (open) RollbackQuietly(workspace);
+    ReportError(e, QStringLiteral("DeleteEmployee"));
+    CloseQuietly(farm);
+    return false;
+  }
+  CloseQuietly(farm);
+  return true;
+}
+
+}  // namespace wagebook

@@ -1,0 +1,251 @@
+#include "wagebook/core/modReCalc.h"
+
+#include "CommonCode/Messages.h"
+#include "CommonCode/krAppGlobals.h"
+#include "CommonCode/krDaoHelpers.h"
+#include "CommonCode/krFunctions.h"
+#include "CommonCode/krTranslation.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/DataControl.h"
+#include "platform/grid/TDBGrid.h"
+#include "platform/vb/Conversions.h"
+#include "platform/vb/DateTime.h"
+#include "platform/vb/Format.h"
+#include "platform/vb/VbError.h"
+#include "wagebook/core/basWagePAy.h"
+#include "wagebook/core/modDeductions.h"
+#include "wagebook/core/modEmployees.h"
+#include "wagebook/core/modMain.h"
+#include "wagebook/core/modPAYE.h"
+#include "wagebook/core/modPayDetails.h"
+#include "wagebook/core/modPays.h"
+
+#include <exception>
+
+namespace wagebook {
+
+namespace {
+
+QString Id(std::int32_t id) { return QString::number(id); }
+
+bool Empty(const vb::Variant& v) { return v.IsNull() || v.IsEmpty(); }
+
+// A total as the labels take it: the plain text of the currency value.
+QString Plain(vb::Currency value) { return vb::CStr(vb::Variant(value)); }
+
+// A committed pay has a reference of at least one character.
+bool IsCommitted(WageSession& session, std::int32_t WageID) {
+  dao::Recordset rs = session.WageDB.OpenRecordset(
+      QStringLiteral("SELECT Reference FROM Wages WHERE WageID = ") + Id(WageID), dao::dbOpenSnapshot, dao::dbReadOnly);
+  bool committed = false;
+  if (!rs.EOF_()) {
+    const vb::Variant reference = rs.Fields(0).Value();
+    committed = !Empty(reference) && !vb::CStr(reference).isEmpty();
+  }
+  rs.Close();
+  return committed;
+}
+
+// The first pay of an employee who has none: its date asked for once and read once.
+void AddFirstPay(WageSession& session, grid::TDBGrid& Grid, WageControls& Form, const QString& EmployeeName) {
+  const QString answer =
+      InputBx(TranslateText(QStringLiteral("Enter date of first pay for |0|"), {vb::Variant(EmployeeName)}),
+              QStringLiteral("Pay Date"), vb::Format(vb::Variant(vb::Today()), QStringLiteral("Short date")), 0, 0,
+              QString(), 0, 0, false, QString(), false);
+  const vb::Variant typed(answer);
+  std::optional<vb::Date> payDate = vb::IsDate(typed) ? vb::CDate(typed) : vb::Today();
+  if (session.CurrentEmpIndex < 1 || session.CurrentEmpIndex > session.EmpCount())
+    vb::Raise(vb::kErrSubscriptOutOfRange, QStringLiteral("Subscript out of range"));
+  AddPayment(session, session.CurrentEmployeeID, payDate, true, Form);
+  Grid.ZOrder(0);
+}
+
+// Whether the employee still has a pay (the list may only have been moved past its end).
+bool HasPays(WageSession& session, std::int32_t EmployeeID) {
+  dao::Recordset rs =
+      session.WageDB.OpenRecordset(QStringLiteral("SELECT Count(*) FROM Wages WHERE EmployeeID = ") + Id(EmployeeID),
+                                   dao::dbOpenSnapshot, dao::dbReadOnly);
+  const bool any = !rs.EOF_() && vb::CLng(rs.Fields(0).Value()) > 0;
+  rs.Close();
+  return any;
+}
+
+}  // namespace
+
+void ReCalcPAYE(WageSession& session, WageControls& Form, bool TellPayeFailure) {
+  // What has been committed has been paid out and posted: it is never worked out again.
+  if (IsCommitted(session, session.CurrentWageID)) return;
+  const float paysPerYear = GetPaysPerYear(session);
+  const vb::Currency taxableTotal =
+      RoundCents(vb::Variant(Form.lblTaxable->Caption())) + RoundCents(vb::Variant(Form.lblGross->Caption()));
+  Form.lblTotalTaxable->SetCaption(Plain(taxableTotal));
+
+  vb::Currency excluded{};
+  {
+    dao::Recordset rs = session.WageDB.OpenRecordset(
+        QStringLiteral("SELECT Sum(TaxAllowDetails.TaxableAllow) AS SumOfTaxableAllow ") +
+            QStringLiteral("FROM TaxAllowName INNER JOIN TaxAllowDetails ON TaxAllowName.TaxNameID = "
+                           "TaxAllowDetails.TaxNameID ") +
+            QStringLiteral("WHERE TaxAllowName.ExcludeKiwiSaver=True AND TaxAllowDetails.[WageID]= ") +
+            Id(session.CurrentWageID),
+        dao::dbOpenSnapshot);
+    try {
+      if (!rs.EOF_() && !rs.BOF())
+        excluded = vb::CCur(NullToZero(rs.Fields(QStringLiteral("SumOfTaxableAllow")).Value()));
+    } catch (...) {
+      CloseQuietly(rs);
+      throw;
+    }
+    rs.Close();
+  }
+
+  QString failure;
+  const std::optional<QString> paye =
+      CalcPAYE(session, session.CurrentEmployeeID, session.CurrentWageID, taxableTotal, paysPerYear, nullptr, &failure);
+  // Without a new PAYE the label keeps the one the pay has.
+  if (paye) {
+    Form.lblPaye->SetCaption(*paye);
+  } else if (TellPayeFailure) {
+    ShowPayeNotCalculated(failure);
+  }
+  UpdateDeductions(session, taxableTotal, session.CurrentWageID, *Form.lblDeduct, excluded);
+  UpdateContributions(session, taxableTotal - excluded, session.CurrentWageID, *Form.lblKiwiSaver, *Form.lblPayDate,
+                      *Form.lblTaxCredit, *Form.lblESCT);
+}
+
+void UpdateDeductions(WageSession& session, vb::Currency TaxableTotal, std::int32_t WageID, forms::Label& DeductLabel,
+                      vb::Currency Excluded) {
+  vb::Currency total{};
+  const float paysPerYear = GetPaysPerYear(session);
+  dao::Recordset rs = session.WageDB.OpenRecordset(
+      QStringLiteral("SELECT DISTINCTROW DeductNameID, AmountCalcon, Percentage, Deductions, WageID ") +
+          QStringLiteral("FROM DeductionDetails ") + QStringLiteral("WHERE WageID = ") + Id(WageID) +
+          QStringLiteral(";"),
+      dao::dbOpenDynaset);
+  try {
+    for (; !rs.EOF_(); rs.MoveNext()) {
+      const vb::Variant item = rs.Fields(QStringLiteral("DeductNameID")).Value();
+      if (Empty(item)) continue;
+      const std::int32_t deductNameID = vb::CLng(item);
+      float specialRate = 0;
+      vb::Currency fixedAmount{};
+      QString taxName;
+      GetEmpDeduct(session, deductNameID, specialRate, fixedAmount);
+      GetKSEmpDeduct(session, deductNameID, taxName);
+      const vb::Currency calcOn = taxName == QLatin1String("KiwiSaver") ? TaxableTotal - Excluded : TaxableTotal;
+      float percentage = 0;
+      vb::Currency calculatedOn{}, amount{};
+      CalcDeductAmount(session, specialRate, fixedAmount, calcOn, deductNameID, paysPerYear, percentage, calculatedOn,
+                       amount);
+      const vb::Variant stored = rs.Fields(QStringLiteral("Percentage")).Value();
+      if (Empty(stored) || vb::CSng(stored) == 100.0f) {
+        // A fixed amount keeps what it was; it still belongs to the pay's deductions.
+        total += vb::CCur(NullToZero(rs.Fields(QStringLiteral("Deductions")).Value()));
+        continue;
+      }
+      rs.Edit();
+      rs.Fields(QStringLiteral("Amountcalcon")).SetValue(vb::Variant(calculatedOn));
+      rs.Fields(QStringLiteral("Percentage")).SetValue(vb::Variant(percentage));
+      rs.Fields(QStringLiteral("Deductions")).SetValue(vb::Variant(amount));
+      rs.Update();
+      total += amount;
+    }
+  } catch (...) {
+    CloseQuietly(rs);
+    throw;
+  }
+  DeductLabel.SetCaption(Plain(total));
+  rs.Close();
+}
+
+void UpdateContributions(WageSession& session, vb::Currency KiwiSaverTaxable, std::int32_t WageID,
+                         forms::Label& ContributionLabel, forms::Label& PayDateLabel, forms::Label& TaxCreditLabel,
+                         forms::Label& ESCTLabel) {
+  vb::Currency total{};
+  vb::Currency esct{};
+  const float paysPerYear = GetPaysPerYear(session);
+  // The ESCT of each line is written with it, so the set carries that field too.
+  dao::Recordset rs = session.WageDB.OpenRecordset(
+      QStringLiteral("SELECT DISTINCTROW ContributionNameID, AmountCalcon, Percentage, Contributions, WageID, ESCT ") +
+          QStringLiteral("FROM ContributionDetails ") + QStringLiteral("WHERE WageID = ") + Id(WageID) +
+          QStringLiteral(";"),
+      dao::dbOpenDynaset);
+  try {
+    for (; !rs.EOF_(); rs.MoveNext()) {
+      const vb::Variant item = rs.Fields(QStringLiteral("ContributionNameID")).Value();
+      if (Empty(item)) continue;
+      const std::int32_t contributionNameID = vb::CLng(item);
+      float specialRate = 0;
+      vb::Currency fixedAmount{};
+      GetEmpContribution(session, contributionNameID, specialRate, fixedAmount);
+      float percentage = 0;
+      vb::Currency calculatedOn{}, amount{};
+      CalcContributionAmount(session, specialRate, fixedAmount, KiwiSaverTaxable, contributionNameID, paysPerYear,
+                             percentage, calculatedOn, amount);
+      const vb::Variant stored = rs.Fields(QStringLiteral("Percentage")).Value();
+      const bool kept = Empty(stored) || vb::CSng(stored) == 100.0f;
+      if (kept) amount = vb::CCur(NullToZero(rs.Fields(QStringLiteral("Contributions")).Value()));
+      // Each line's own ESCT, on its own item and amount.
+      const vb::Currency lineESCT = CalcESCT(session, contributionNameID, amount, KiwiSaverTaxable);
+      rs.Edit();
+      if (!kept) {
+        rs.Fields(QStringLiteral("Amountcalcon")).SetValue(vb::Variant(calculatedOn));
+        rs.Fields(QStringLiteral("Percentage")).SetValue(vb::Variant(percentage));
+        rs.Fields(QStringLiteral("Contributions")).SetValue(vb::Variant(amount));
+      }
+      rs.Fields(QStringLiteral("ESCT")).SetValue(vb::Variant(lineESCT));
+      rs.Update();
+      total += amount;
+      esct += lineESCT;
+    }
+  } catch (...) {
+    CloseQuietly(rs);
+    throw;
+  }
+  ContributionLabel.SetCaption(Plain(total));
+  ESCTLabel.SetCaption(Plain(esct));
+  const vb::Variant shown(PayDateLabel.Caption());
+  const vb::Currency credit = GetKiwiSaverCredit(session, vb::IsDate(shown) ? vb::CDate(shown) : vb::Date{});
+  TaxCreditLabel.SetCaption(Plain(credit > total ? total : credit));
+  rs.Close();
+}
+
+void RepositionPay(WageSession& session, const dao::Recordset& Pays, grid::TDBGrid& Grid, WageControls& Form,
+                   const QString& EmployeeName) {
+  try {
+    if (session.RefreshingPays) {
+      if (Pays.BOF() && Pays.EOF_()) AddFirstPay(session, Grid, Form, EmployeeName);
+      // The list as it stands now (a first pay reloads it).
+      forms::DataRecordset current = Form.datPays->Recordset();
+      session.CurrentWageID =
+          current.EOF_() || current.BOF() ? 0 : vb::CLng(current.Fields(QStringLiteral("WageID")).Value());
+      return;
+    }
+    if (!Pays.EOF_()) {
+      session.CurrentWageID = vb::CLng(Pays.Fields(QStringLiteral("WageID")).Value());
+      Installed(session.ShowPayDetail, "ShowPayDetail")(session, Form, Grid);
+      return;
+    }
+    // Past the last pay of a list that still has pays: nothing to show, nothing to ask.
+    if (HasPays(session, session.CurrentEmployeeID)) return;
+    if (DeleteEmployee(session, EmployeeName)) {
+      InitData(session, Form);
+      if (FillEmployeeArray(session) > 0) FillEmployeeCombo(session, Form);
+    } else {
+      AddFirstPay(session, Grid, Form, EmployeeName);
+    }
+  } catch (const vb::VbError& e) {
+    ReportError(e, QStringLiteral("RepositionPay"));
+  } catch (const std::exception& e) {
+    ReportError(QString::fromUtf8(e.what()), QStringLiteral("KRWageBook"), QStringLiteral("RepositionPay"));
+  }
+}
+
+void SetTakeHome(WageSession& session, WageControls& Form) {
+  HighlightTotalLabel(session, Form, *Form.lblTakehome, *Form.tgrdwages);
+  if (!Form.cmdSelect[kDetailTakeHome]->Value()) Form.cmdSelect[kDetailTakeHome]->SetValue(true);
+  session.CurrentDetailKind = kDetailTakeHome;
+  Installed(session.ShowPaySlipGrid, "ShowPaySlipGrid")(session, Form);
+}
+
+}  // namespace wagebook

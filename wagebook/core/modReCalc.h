@@ -1,0 +1,54 @@
+#pragma once
+// The shown pay kept consistent after a change: its total taxable, PAYE, deductions, employer
+// contributions with their ESCT and the KiwiSaver tax credit worked out again and written into
+// the lines and the total labels; the reposition handling of the pays; the take-home view.
+#include "platform/dao/Dao.h"
+#include "platform/vb/Variant.h"
+#include "wagebook/core/WageControls.h"
+#include "wagebook/core/WageSession.h"
+
+#include <QString>
+
+#include <cstdint>
+
+namespace forms {
+class Label;
+}
+
+namespace grid {
+class TDBGrid;
+}
+
+namespace wagebook {
+
+// Works out the shown pay (CurrentWageID) again from the captions of lblGross and lblTaxable:
+// lblTotalTaxable, lblPaye (kept when the PAYE cannot be worked out; the user is told once, unless
+// TellPayeFailure is False because the caller has told already), the deduction and contribution
+// lines with lblDeduct, lblKiwiSaver, lblESCT and lblTaxCredit. A committed pay (a Reference of at
+// least one character) is left as it is. Errors reach the caller; lines written before stay.
+void ReCalcPAYE(WageSession& session, WageControls& Form, bool TellPayeFailure = true);
+
+// The deduction lines of pay WageID worked out on TaxableTotal (a KiwiSaver deduction on
+// TaxableTotal less Excluded); lines stored at 100 % or without a percentage keep their amount.
+// DeductLabel shows the total of all lines.
+void UpdateDeductions(WageSession& session, vb::Currency TaxableTotal, std::int32_t WageID, forms::Label& DeductLabel,
+                      vb::Currency Excluded);
+
+// The contribution lines of pay WageID worked out on KiwiSaverTaxable, each line's ESCT written;
+// ContributionLabel shows their total, ESCTLabel the total ESCT, TaxCreditLabel the smaller of the
+// KiwiSaver credit for the date in PayDateLabel and the total.
+void UpdateContributions(WageSession& session, vb::Currency KiwiSaverTaxable, std::int32_t WageID,
+                         forms::Label& ContributionLabel, forms::Label& PayDateLabel, forms::Label& TaxCreditLabel,
+                         forms::Label& ESCTLabel);
+
+// The pays' data control moved (Pays is its recordset). While the program reloads the pays it
+// only keeps CurrentWageID, first adding a first pay for an employee without any; a move by the
+// user shows the pay's detail, and a list left without pays offers to remove the employee, or
+// else asks for a first pay. Every error is reported under "RepositionPay".
+void RepositionPay(WageSession& session, const dao::Recordset& Pays, grid::TDBGrid& Grid, WageControls& Form,
+                   const QString& EmployeeName);
+
+// Shows the take-home pay and the payslip (detail kind 6).
+void SetTakeHome(WageSession& session, WageControls& Form);
+
+}  // namespace wagebook

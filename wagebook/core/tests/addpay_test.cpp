@@ -1,0 +1,374 @@
+// Adding a pay on the demo data set with the control set built headless: the next pay of an
+// hourly KiwiSaver member, failures that leave nothing of the pay, a PAYE that cannot be worked
+// out, the first pay of an employee without pays, and the removal of an employee.
+#include "wagebook/core/modPays.h"
+
+#include "WageFixture.h"
+
+#include "CommonCode/krFunctions.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/DataControl.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/Lists.h"
+#include "platform/grid/TDBGrid.h"
+#include "platform/suite/testing/ScopedComponents.h"
+#include "platform/vb/Conversions.h"
+#include "platform/vb/DateTime.h"
+#include "platform/vb/Format.h"
+#include "platform/vb/VbError.h"
+#include "wagebook/core/modEmployees.h"
+#include "wagebook/core/modMain.h"
+#include "wagebook/core/modPAYE.h"
+#include "wagebook/core/modReCalc.h"
+
+#include <QFile>
+#include <QStringList>
+
+namespace wagebook {
+namespace {
+
+vb::Currency Cur(double v) { return vb::Currency::FromDouble(v); }
+
+class AddPayTest : public korimo::test::TempFolderTest {
+ protected:
+  void SetUp() override {
+    test::BuildDemo(temp);
+    OpenWageDatabase(session);
+    c = BuildWageControls(&window);
+    QObject::connect(c.cboEmployee, &forms::ComboBox::Click, [this] { SelectEmployee(session, c); });
+    // The window's reposition handler, until the window has its own.
+    QObject::connect(c.datPays, &forms::DataControl::Reposition, [this] {
+      RepositionPay(session, c.datPays->Recordset(), *c.tgrdwages, c, c.cboEmployee->Text());
+    });
+    session.ShowPayDetail = [this](WageSession& s, WageControls&, grid::TDBGrid&) {
+      calls << QStringLiteral("detail %1").arg(s.CurrentWageID);
+    };
+    session.ShowPaySlipGrid = [this](WageSession& s, WageControls&) {
+      calls << QStringLiteral("slip %1").arg(s.CurrentWageID);
+    };
+  }
+  void TearDown() override {
+    if (c.datPays->HasRecordset()) c.datPays->Close();
+    CloseWageDatabase(session);
+  }
+
+  void Start() {
+    ASSERT_EQ(FillEmployeeArray(session), EmployeesExpected);
+    InitData(session, c);
+    FillEmployeeCombo(session, c);
+  }
+  void Choose(const QString& listName) {
+    for (int i = 0; i < c.cboEmployee->ListCount(); ++i) {
+      if (c.cboEmployee->List(i) == listName) {
+        c.cboEmployee->SetListIndex(i);
+        return;
+      }
+    }
+    FAIL() << "not in the list: " << listName.toStdString();
+  }
+  vb::Variant Value(const QString& sql) {
+    dao::Recordset rs = session.WageDB.OpenRecordset(sql, dao::dbOpenSnapshot);
+    const vb::Variant value = rs.EOF_() ? vb::Variant::Null() : rs.Fields(0).Value();
+    rs.Close();
+    return value;
+  }
+  int Count(const QString& sql) { return vb::CLng(Value(sql)); }
+  vb::Currency Money(const QString& sql) { return vb::CCur(Value(sql)); }
+  // Every row of the pay tables, to tell that nothing changed.
+  QString Snapshot() {
+    QStringList parts;
+    for (const char* table :
+         {"Wages", "PaymentDetails", "TaxAllowDetails", "NonTaxAllowDetails", "DeductionDetails", "ContributionDetails",
+          "TaxDetails", "Employees", "EmployeeDeductions", "EmployerContributions", "LeaveDetails"}) {
+      dao::Recordset rs;
+      try {
+        rs = session.WageDB.OpenRecordset(QStringLiteral("SELECT * FROM ") + QString::fromLatin1(table),
+                                          dao::dbOpenSnapshot);
+      } catch (const vb::VbError&) {
+        continue;  // a table a test has dropped
+      }
+      for (; !rs.EOF_(); rs.MoveNext()) {
+        QString row = QString::fromLatin1(table);
+        for (int i = 0; i < rs.Fields().Count(); ++i) row += QLatin1Char('|') + forms::FieldText(rs.Fields(i).Value());
+        parts << row;
+      }
+      rs.Close();
+    }
+    return parts.join(QLatin1Char('\n'));
+  }
+  bool WageFlag(int address) {
+    dao::Database farm = dao::DBEngine().OpenDatabase(test::FarmPath(temp));
+    dao::Recordset rs = farm.OpenRecordset(
+        QStringLiteral("SELECT WageFlag FROM Addresses WHERE AddressID = %1").arg(address), dao::dbOpenSnapshot);
+    const bool flag = !rs.EOF_() && vb::CBool(rs.Fields(0).Value());
+    rs.Close();
+    farm.Close();
+    return flag;
+  }
+  // An employee of the shepherds' occupation without any pay.
+  void AddSmithWithoutPays() {
+    test::Exec(
+        test::FarmPath(temp),
+        QStringLiteral("INSERT INTO Addresses (AddressID, ContactFirstName, ContactLastName, WageFlag, BusinessFlag) "
+                       "VALUES (600, 'John', 'Smith', True, False)"));
+    session.WageDB.Execute(QStringLiteral("INSERT INTO Employees (EmployeeID, AddressID, EmployeeTypeID, TaxTypeID, "
+                                          "PayIntervalID, PayRate, DateHired, TaxCode, KiwiSaverEnrolled) VALUES "
+                                          "(6, 600, 2, 1, 1, 25, #1/5/2026#, 'M', False)"),
+                           dao::dbFailOnError);
+    EmployeesExpected = 6;
+  }
+  // The one message shown since `seen` messages had been.
+  const suite::MessageBoxCall& OneMessage(std::size_t seen = 0) {
+    EXPECT_EQ(components.messageBox.Calls().size(), seen + 1);
+    return components.messageBox.Calls().at(seen);
+  }
+
+  suite::ScopedComponents components;
+  WageSession session;
+  forms::Form window;
+  WageControls c;
+  QStringList calls;
+  int EmployeesExpected = 5;
+};
+
+TEST_F(AddPayTest, TheNextPayOfAWeeklyKiwiSaverMember) {
+  Start();
+  Choose(QStringLiteral("McKenzie, James"));
+  const int before = Count(QStringLiteral("SELECT Max(WageID) FROM Wages"));
+  calls.clear();
+  ASSERT_TRUE(AddnextPay(session, c));
+  const int id = Count(QStringLiteral("SELECT Max(WageID) FROM Wages"));
+  ASSERT_EQ(id, before + 1);
+  const QString row = QStringLiteral("SELECT %2 FROM Wages WHERE WageID = %1").arg(id);
+  EXPECT_EQ(vb::CLng(Value(row.arg("EmployeeID"))), 2);
+  EXPECT_EQ(vb::CDate(Value(row.arg("[Date]"))), vb::DateSerial(2026, 12, 4));
+  EXPECT_EQ(Money(row.arg("Rate")), Cur(29));
+  EXPECT_EQ(vb::CStr(Value(row.arg("TaxCode"))), "M SL");
+  EXPECT_EQ(vb::CStr(Value(row.arg("PayInterval"))), "Weekly");
+  EXPECT_TRUE(Value(row.arg("Reference")).IsNull());
+  EXPECT_FALSE(vb::CBool(Value(row.arg("PayeNotCalculated"))));
+  EXPECT_EQ(Money(row.arg("Gross")), Cur(1305));
+  EXPECT_EQ(Money(row.arg("TotalTaxable")), Cur(1305));
+
+  const QString line = QStringLiteral("SELECT %2 FROM PaymentDetails WHERE WageID = %1 AND PaymentNameID = %3").arg(id);
+  EXPECT_EQ(vb::CSng(Value(line.arg("DetailHours").arg(1))), 45.0f);
+  EXPECT_EQ(Money(line.arg("EquivPayRate").arg(1)), Cur(29));
+  EXPECT_EQ(Money(line.arg("Payment").arg(1)), Cur(1305));
+  EXPECT_EQ(vb::CSng(Value(line.arg("DetailHours").arg(2))), 0.0f);  // time and a half
+  EXPECT_EQ(Money(line.arg("EquivPayRate").arg(2)), Cur(43.5));
+  EXPECT_EQ(Money(line.arg("Payment").arg(2)), Cur(0));
+
+  EXPECT_EQ(Money(QStringLiteral("SELECT TaxableAmount FROM TaxDetails WHERE WageID = %1").arg(id)), Cur(1305));
+  EXPECT_EQ(Money(QStringLiteral("SELECT PAYE FROM TaxDetails WHERE WageID = %1").arg(id)), Cur(264.73));
+  EXPECT_EQ(Money(QStringLiteral("SELECT Deductions FROM DeductionDetails WHERE WageID = %1").arg(id)), Cur(52.20));
+  EXPECT_EQ(vb::CSng(Value(QStringLiteral("SELECT Percentage FROM DeductionDetails WHERE WageID = %1").arg(id))), 4.0f);
+  EXPECT_EQ(Money(QStringLiteral("SELECT Contributions FROM ContributionDetails WHERE WageID = %1").arg(id)),
+            Cur(45.67));
+  EXPECT_EQ(Money(QStringLiteral("SELECT ESCT FROM ContributionDetails WHERE WageID = %1").arg(id)), Cur(13.50));
+
+  // Shown, worked out again and in the take-home view.
+  EXPECT_EQ(session.CurrentWageID, id);
+  EXPECT_EQ(vb::CLng(c.datPays->Recordset().Fields(QStringLiteral("WageID")).Value()), id);
+  EXPECT_EQ(vb::CDate(vb::Variant(c.lblPayDate->Caption())), vb::DateSerial(2026, 12, 4));
+  EXPECT_EQ(c.lblPaye->Caption(), "$264.73");
+  EXPECT_EQ(c.lblTotalTaxable->Caption(), "1305");
+  EXPECT_EQ(c.lblDeduct->Caption(), "52.2");
+  EXPECT_EQ(c.lblKiwiSaver->Caption(), "45.67");
+  EXPECT_EQ(c.lblESCT->Caption(), "13.5");
+  EXPECT_EQ(session.CurrentDetailKind, 6);
+  ASSERT_FALSE(calls.isEmpty());
+  EXPECT_EQ(calls.back(), QStringLiteral("slip %1").arg(id));
+  EXPECT_TRUE(calls.contains(QStringLiteral("detail %1").arg(id)));
+  EXPECT_FALSE(session.RefreshingPays);
+  EXPECT_TRUE(components.messageBox.Calls().empty());
+
+  // The next one is a week later again.
+  ASSERT_TRUE(AddnextPay(session, c));
+  EXPECT_EQ(vb::CDate(Value(QStringLiteral("SELECT Max([Date]) FROM Wages WHERE EmployeeID = 2"))),
+            vb::DateSerial(2026, 12, 11));
+}
+
+TEST_F(AddPayTest, AFailureLeavesNothingOfThePayAndIsShownOnce) {
+  const struct {
+    const char* name;
+    const char* sql;
+  } cases[] = {
+      {"in AddDefaultDeduct", "DROP TABLE EmployeeDeductions"},
+      {"no pay interval", "UPDATE Employees SET PayIntervalID = 77 WHERE EmployeeID = 2"},
+  };
+  Start();
+  Choose(QStringLiteral("McKenzie, James"));
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    test::Exec(test::WagePath(temp), QString::fromLatin1(k.sql));
+    const QString before = Snapshot();
+    const std::size_t seen = components.messageBox.Calls().size();
+    components.messageBox.Answer(suite::kAnswerOk);
+    EXPECT_FALSE(AddnextPay(session, c));
+    EXPECT_EQ(Snapshot(), before);
+    const auto& call = OneMessage(seen);
+    EXPECT_TRUE(call.prompt.startsWith(QStringLiteral("The pay could not be added.\r\n\r\n")))
+        << call.prompt.toStdString();
+    EXPECT_GT(call.prompt.size(), 31);
+    EXPECT_EQ(call.heading, "An Error has Occurred");
+    EXPECT_EQ(call.style, 6);
+    EXPECT_EQ(vb::CDate(c.datPays->Recordset().Fields(QStringLiteral("Date")).Value()), vb::DateSerial(2026, 11, 27));
+  }
+}
+
+TEST_F(AddPayTest, ModulesThatCannotBeRead) {
+  Start();
+  {
+    QFile modules(GetModuleFileName());
+    ASSERT_TRUE(modules.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    modules.write("not a database");
+  }
+  // Nothing of hers needs the equations but her PAYE: the pay stays, marked, and she is told once.
+  Choose(QStringLiteral("Sharma, Priya"));
+  components.messageBox.Answer(suite::kAnswerOk);
+  ASSERT_TRUE(AddnextPay(session, c));
+  const int id = Count(QStringLiteral("SELECT Max(WageID) FROM Wages"));
+  EXPECT_EQ(vb::CLng(Value(QStringLiteral("SELECT EmployeeID FROM Wages WHERE WageID = %1").arg(id))), 3);
+  EXPECT_TRUE(IsPayeNotCalculated(session, id));
+  EXPECT_EQ(Money(QStringLiteral("SELECT PAYE FROM Wages WHERE WageID = %1").arg(id)),
+            Money(QStringLiteral("SELECT PAYE FROM Wages WHERE WageID = %1").arg(9)));  // copied from her last pay
+  EXPECT_EQ(OneMessage().prompt.left(46), QStringLiteral("The PAYE of this pay could not be calculated. "));
+
+  // His KiwiSaver line cannot be rounded: no pay.
+  Choose(QStringLiteral("McKenzie, James"));
+  const QString before = Snapshot();
+  components.messageBox.Answer(suite::kAnswerOk);
+  EXPECT_FALSE(AddnextPay(session, c));
+  EXPECT_EQ(Snapshot(), before);
+  EXPECT_TRUE(OneMessage(1).prompt.startsWith(QStringLiteral("The pay could not be added.")));
+}
+
+TEST_F(AddPayTest, APassedDateIsKeptAndAnEarlierPayLeavesTheCommittedOneAlone) {
+  Start();
+  Choose(QStringLiteral("McKenzie, James"));
+  const int shown = vb::CLng(c.datPays->Recordset().Fields(QStringLiteral("WageID")).Value());
+  const auto lines = [this, shown] {
+    return QStringList{
+        forms::FieldText(Value(QStringLiteral("SELECT Deductions FROM DeductionDetails WHERE WageID = %1").arg(shown))),
+        forms::FieldText(Value(QStringLiteral("SELECT ESCT FROM ContributionDetails WHERE WageID = %1").arg(shown))),
+        forms::FieldText(Value(QStringLiteral("SELECT PAYE FROM TaxDetails WHERE WageID = %1").arg(shown))),
+        forms::FieldText(Value(QStringLiteral("SELECT Deductions FROM Wages WHERE WageID = %1").arg(shown)))};
+  };
+  const QStringList committed = lines();
+  for (const vb::Date date : {vb::DateSerial(2026, 11, 27), vb::DateSerial(2026, 11, 1)}) {
+    std::optional<vb::Date> payDate = date;
+    ASSERT_TRUE(AddPayment(session, 2, payDate, false, c));
+    EXPECT_EQ(payDate, date);
+    EXPECT_EQ(
+        vb::CDate(Value(QStringLiteral("SELECT [Date] FROM Wages WHERE WageID = (SELECT Max(WageID) FROM Wages)"))),
+        date);
+    EXPECT_EQ(lines(), committed);
+  }
+  EXPECT_EQ(Count(QStringLiteral("SELECT Count(*) FROM Wages WHERE EmployeeID = 2 AND [Date] = #11/27/2026#")), 2);
+}
+
+TEST_F(AddPayTest, FirstPayAskedForOnceAndAgainAfterItsDeletion) {
+  AddSmithWithoutPays();
+  Start();
+  components.inputBox.Answer(QString());  // cancelled
+  Choose(QStringLiteral("Smith, John"));
+  ASSERT_EQ(components.inputBox.Calls().size(), 1u);
+  const auto& asked = components.inputBox.Calls()[0];
+  EXPECT_EQ(asked.prompt, "Enter date of first pay for Smith, John");
+  EXPECT_EQ(asked.title, "Pay Date");
+  EXPECT_EQ(asked.defaultText, vb::Format(vb::Variant(vb::Today()), QStringLiteral("Short date")));
+  ASSERT_EQ(Count(QStringLiteral("SELECT Count(*) FROM Wages WHERE EmployeeID = 6")), 1);
+  const int first = Count(QStringLiteral("SELECT WageID FROM Wages WHERE EmployeeID = 6"));
+  EXPECT_EQ(vb::CDate(Value(QStringLiteral("SELECT [Date] FROM Wages WHERE WageID = %1").arg(first))), vb::Today());
+  EXPECT_EQ(session.CurrentWageID, first);
+  // A first pay's hours are his occupation's standard hours, and its totals are its lines'.
+  EXPECT_EQ(Money(QStringLiteral("SELECT Gross FROM Wages WHERE WageID = %1").arg(first)), Cur(45 * 25));
+  EXPECT_EQ(Money(QStringLiteral("SELECT TaxableAmount FROM TaxDetails WHERE WageID = %1").arg(first)), Cur(45 * 25));
+  EXPECT_NE(c.lblPaye->Caption(), "$0.00");
+
+  // The only pay deleted and the removal declined: the date is asked for again.
+  components.messageBox.Answer(suite::kAnswerNo);
+  components.inputBox.Answer(QStringLiteral("5/12/2026"));
+  forms::DataRecordset pays = c.datPays->Recordset();
+  pays.Delete();
+  pays.MoveNext();
+  ASSERT_EQ(components.messageBox.Calls().size(), 1u);
+  EXPECT_EQ(components.messageBox.Calls()[0].prompt,
+            "Are you sure you want to remove Smith, John completely from the Rovevudo?");
+  ASSERT_EQ(components.inputBox.Calls().size(), 2u);
+  EXPECT_EQ(vb::CDate(Value(QStringLiteral("SELECT [Date] FROM Wages WHERE EmployeeID = 6"))),
+            vb::DateSerial(2026, 12, 5));
+
+  // Deleted again and the removal accepted: he is gone and the list is built again.
+  components.messageBox.Answer(suite::kAnswerYes);
+  pays = c.datPays->Recordset();
+  pays.Delete();
+  pays.MoveNext();
+  EXPECT_EQ(Count(QStringLiteral("SELECT Count(*) FROM Employees WHERE EmployeeID = 6")), 0);
+  EXPECT_FALSE(WageFlag(600));
+  EXPECT_EQ(session.EmpCount(), 5);
+  EXPECT_EQ(c.cboEmployee->ListCount(), 5);
+  EXPECT_EQ(components.inputBox.Calls().size(), 2u);
+}
+
+TEST_F(AddPayTest, DeleteEmployee) {
+  Start();
+  Choose(QStringLiteral("McKenzie, James"));
+  const QString before = Snapshot();
+
+  components.messageBox.Answer(suite::kAnswerNo);
+  EXPECT_FALSE(DeleteEmployee(session, QStringLiteral("McKenzie, James")));
+  const auto& asked = OneMessage();
+  EXPECT_EQ(asked.prompt, "Are you sure you want to remove McKenzie, James completely from the Rovevudo?");
+  EXPECT_EQ(asked.buttons, 4);
+  EXPECT_EQ(asked.heading, "Please Confirm");
+  EXPECT_EQ(asked.detail, "");
+  EXPECT_EQ(asked.style, 9);
+  EXPECT_EQ(Snapshot(), before);
+  EXPECT_TRUE(WageFlag(2));
+
+  // A failure after the first delete: both files as they were.
+  test::Exec(test::WagePath(temp), QStringLiteral("DROP TABLE LeaveDetails"));
+  components.messageBox.Answer(suite::kAnswerYes);
+  const auto reports = components.errorLog.Reports().size();
+  EXPECT_FALSE(DeleteEmployee(session, QStringLiteral("McKenzie, James")));
+  EXPECT_EQ(Count(QStringLiteral("SELECT Count(*) FROM Employees WHERE EmployeeID = 2")), 1);
+  EXPECT_EQ(Count(QStringLiteral("SELECT Count(*) FROM Wages WHERE EmployeeID = 2")), 3);
+  EXPECT_TRUE(WageFlag(2));
+  ASSERT_EQ(components.errorLog.Reports().size(), reports + 1);
+  EXPECT_TRUE(components.errorLog.Reports().back().sourceAndProcedure.endsWith(QStringLiteral("DeleteEmployee")));
+  EXPECT_EQ(
+      Count(QStringLiteral("SELECT Count(*) FROM DeductionDetails WHERE WageID IN (SELECT WageID FROM Wages WHERE "
+                           "EmployeeID = 2)")),
+      3);
+}
+
+TEST_F(AddPayTest, DeleteEmployeeRemovesEverythingOfHis) {
+  Start();
+  Choose(QStringLiteral("McKenzie, James"));
+  const int others = Count(QStringLiteral("SELECT Count(*) FROM Wages WHERE EmployeeID <> 2"));
+  components.messageBox.Answer(suite::kAnswerYes);
+  EXPECT_TRUE(DeleteEmployee(session, QStringLiteral("McKenzie, James")));
+  for (const char* table : {"Employees", "Wages", "EmployeeDeductions", "EmployerContributions", "LeaveDetails"})
+    EXPECT_EQ(Count(QStringLiteral("SELECT Count(*) FROM %1 WHERE EmployeeID = 2").arg(QString::fromLatin1(table))), 0)
+        << table;
+  for (const char* table : {"PaymentDetails", "DeductionDetails", "ContributionDetails", "TaxDetails"})
+    EXPECT_EQ(Count(QStringLiteral("SELECT Count(*) FROM %1 WHERE WageID NOT IN (SELECT WageID FROM Wages)")
+                        .arg(QString::fromLatin1(table))),
+              0)
+        << table;
+  EXPECT_EQ(Count(QStringLiteral("SELECT Count(*) FROM Wages WHERE EmployeeID <> 2")), others);
+  EXPECT_FALSE(WageFlag(2));
+  EXPECT_TRUE(WageFlag(3));
+
+  // An address no longer there still lets the employee go.
+  session.CurrentEmployeeID = 3;
+  session.CurrentAddressID = 3;
+  test::Exec(test::FarmPath(temp), QStringLiteral("DELETE FROM Addresses WHERE AddressID = 3"));
+  components.messageBox.Answer(suite::kAnswerYes);
+  EXPECT_TRUE(DeleteEmployee(session, QStringLiteral("Sharma, Priya")));
+  EXPECT_EQ(Count(QStringLiteral("SELECT Count(*) FROM Employees WHERE EmployeeID = 3")), 0);
+}
+
+}  // namespace
+}  // namespace wagebook
