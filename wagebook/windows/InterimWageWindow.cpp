@@ -4,6 +4,8 @@
 #include "wagebook/core/WageSession.h"
 #include "wagebook/core/modEmployees.h"
 #include "wagebook/core/modMain.h"
+#include "wagebook/core/modPays.h"
+#include "wagebook/core/modReCalc.h"
 
 #include "CommonCode/Messages.h"
 #include "CommonCode/krFunctions.h"
@@ -33,6 +35,11 @@ class InterimWageWindow : public forms::Form {
     controls_ = BuildWageControls(this);
     Arrange();
     connect(controls_.cboEmployee, &forms::ComboBox::Click, this, [this] { cboEmployee_Click(); });
+    connect(controls_.datPays, &forms::DataControl::Reposition, this, [this] { datPays_Reposition(); });
+    connect(controls_.cmdAddPay, &forms::CommandButton::Click, this, [this] { cmdAddPay_Click(); });
+    // This window has no detail area: where the windows' routines are not there, it shows nothing.
+    if (!session_.ShowPayDetail) session_.ShowPayDetail = [](WageSession&, WageControls&, grid::TDBGrid&) {};
+    if (!session_.ShowPaySlipGrid) session_.ShowPaySlipGrid = [](WageSession&, WageControls&) {};
   }
 
  protected:
@@ -54,6 +61,22 @@ class InterimWageWindow : public forms::Form {
       SelectEmployee(session_, controls_);
     } catch (const vb::VbError& e) {
       ReportError(e, QStringLiteral("cboEmployee_Click"));
+    }
+  }
+
+  void datPays_Reposition() {
+    if (!controls_.datPays->HasRecordset()) return;
+    RepositionPay(session_, controls_.datPays->Recordset(), *controls_.tgrdwages, controls_,
+                  controls_.cboEmployee->Text());
+  }
+
+  // Errors not caught by the adding itself go the program's one way for a window's events.
+  void cmdAddPay_Click() {
+    forms::MousePointer hourglass(forms::vbHourglass);
+    try {
+      AddnextPay(session_, controls_);
+    } catch (...) {
+      forms::HandleEscapedError("cmdAddPay_Click");
     }
   }
 
