@@ -86,6 +86,8 @@ bool AddPayment(WageSession& session, std::int32_t EmployeeID, std::optional<vb:
   try {
     workspace.BeginTrans();
     open = true;
+    // What is read of the last pay cannot change before the new one is written.
+    session.WageDB.LockForWrite();
     const EmployeeRec& employee = CurrentEmployee(session);
     const std::int32_t employeeTypeID = employee.EmployeeTypeID;
     const vb::Currency payRate = employee.PayRate;
@@ -303,6 +305,9 @@ bool DeleteEmployee(WageSession& session, const QString& Name) {
     farm = dao::DBEngine().OpenDatabase(GetDataFileName());
     workspace.BeginTrans();
     open = true;
+    // Farm before wage, as every writer of both takes them, so that none waits on another.
+    farm.LockForWrite();
+    session.WageDB.LockForWrite();
     const QString employee = Id(session.CurrentEmployeeID);
     const auto execute = [&session](const QString& sql) { session.WageDB.Execute(sql, dao::dbFailOnError); };
     execute(QStringLiteral("Delete * ") + QStringLiteral("From Employees ") + QStringLiteral("WHERE EmployeeID =") +
@@ -327,8 +332,11 @@ bool DeleteEmployee(WageSession& session, const QString& Name) {
       address.Update();
     }
     address.Close();
-    workspace.CommitTrans();
+    // The files commit one by one: the address first, so that a wage file that then fails to
+    // commit keeps the employee (no longer offered) rather than losing him with his address still
+    // offered.
     open = false;
+    workspace.CommitTransInOrder({farm, session.WageDB});
   } catch (const vb::VbError& e) {
     CloseQuietly(address);
     if (open) RollbackQuietly(workspace);
