@@ -29,12 +29,18 @@ class PayWindow : public frmPaydetails {
   using frmPaydetails::Form_KeyPress;
 };
 
-// The address window's pay page.
+// The address window's pay page; the notes page's reload is recorded.
 class PageWindow : public frmAddresses {
  public:
+  using frmAddresses::FormatPayCurrency;
   using frmAddresses::LoadWageTab;
   using frmAddresses::OpenDatabases;
   using frmAddresses::SaveWageTab;
+  using frmAddresses::SetDefaultPayIDs;
+  int notesLoaded = 0;
+
+ protected:
+  void LoadAddressNotes() override { ++notesLoaded; }
 };
 
 class PayWindowTest : public BookTest {
@@ -361,6 +367,14 @@ TEST_F(PayWindowTest, TheGridRuleAfterAnEdit) {
   EXPECT_TRUE(components.messageBox.Calls().empty());
 }
 
+TEST_F(PayWindowTest, ExcludingFromIr348SavesAtOnce) {
+  Demo();
+  Open(1);
+  Editor().Text(6)->SetText("ME");
+  Editor().chkExcludeIR348()->SetValue(forms::vbChecked);
+  EXPECT_EQ(Wage("SELECT TaxCode, ExcludeIR348 FROM Employees WHERE EmployeeID = 1"), QStringList{"ME|True"});
+}
+
 TEST_F(PayWindowTest, EnterMovesOnAsTab) {
   Demo();
   PayWindow& w = Open(1);
@@ -379,7 +393,6 @@ TEST_F(PayWindowTest, EnterMovesOnAsTab) {
 TEST_F(PayWindowTest, AnEventThatFailsShowsTheWindowsMessage) {
   Demo();
   Open(1);
-  dao::DBEngine().Workspaces(0);
   Editor().SetDatabases(dao::Database(), dao::Database());  // no databases: every lookup fails
   components.messageBox.Answer(vbOK);
   Choose(Editor().Combo(6), "Not Enrolled");
@@ -460,6 +473,56 @@ TEST_F(PayPageTest, LoadingTheIr348BoxSavesNothing) {
   PageEditor().Text(6)->SetText("ME");
   PageEditor().chkExcludeIR348()->SetValue(forms::vbUnchecked);
   EXPECT_EQ(Wage("SELECT TaxCode, ExcludeIR348 FROM Employees WHERE AddressID = 5"), QStringList{"ME|False"});
+}
+
+TEST_F(PayPageTest, ListEditsWriteLinesAndTheNotesPageFollows) {
+  Demo();
+  PageWindow& p = Page(2);
+  auto* tabs = p.Control<forms::IndexTab>("Tab1");
+  // A typed change of the pay interval writes its line at once.
+  PageEditor().cmbWage_GotFocus(2);
+  PageEditor().Combo(2)->SetText("Weekly x");  // raises Change
+  EXPECT_EQ(Farm("SELECT notes FROM Addresses WHERE AddressID = 2"),
+            QStringList{"[15/03/2012] Pay interval changed to Weekly x"});
+  // Leaving the occupation: its unit of pay in the caption, a line, and the notes page reloaded
+  // when it shows.
+  tabs->SetCurrTab(p.NotesPage());
+  PageEditor().cmbWage_GotFocus(0);
+  Choose(PageEditor().Combo(0), "Farm Manager");
+  PageEditor().cmbWage_LostFocus(0);
+  EXPECT_EQ(PageEditor().Payslabel(4)->Caption(), "Pay Rate (per Month)");
+  EXPECT_EQ(Farm("SELECT notes FROM Addresses WHERE AddressID = 2"),
+            QStringList{"[15/03/2012] Pay interval changed to Weekly x\r\n"
+                        "[15/03/2012] Occupation changed to Farm Manager"});
+  EXPECT_EQ(p.notesLoaded, 1);
+  tabs->SetCurrTab(0);
+  PageEditor().cmbWage_GotFocus(1);
+  PageEditor().cmbWage_LostFocus(1);  // unchanged: no line
+  EXPECT_EQ(p.notesLoaded, 1);
+}
+
+TEST_F(PayPageTest, AmountsInTheCurrencyFormAfterAMove) {
+  Demo();
+  PageWindow& p = Page(2);
+  PageEditor().Text(2)->SetText("18.5");
+  PageEditor().Text(3)->SetText("a lot");
+  p.FormatPayCurrency();
+  EXPECT_EQ(PageEditor().Text(2)->Text(), "$18.50");
+  EXPECT_EQ(PageEditor().Text(3)->Text(), "a lot");
+}
+
+TEST_F(PayPageTest, ANewEmployeeRowTakesTheDefaults) {
+  Demo();
+  PageWindow& p = Page(1);
+  dao::Database wage = p.WageDatabase();
+  dao::Recordset rs = wage.OpenRecordset("Employees", dao::dbOpenDynaset);
+  rs.AddNew();
+  rs.Fields("AddressID").SetValue(vb::Variant(std::int32_t{30}));
+  p.SetDefaultPayIDs(rs);
+  rs.Update();
+  rs.Close();
+  EXPECT_EQ(Wage("SELECT EmployeeTypeID, PayIntervalID, TaxTypeID FROM Employees WHERE AddressID = 30"),
+            QStringList{"1|1|1"});
 }
 
 TEST_F(PayPageTest, AStartDateThatIsNoDateStopsThePagesSave) {
