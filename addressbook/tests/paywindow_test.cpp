@@ -204,6 +204,34 @@ TEST_F(PayWindowTest, TickingEPaymentOffersTheEPaymentBanks) {
   EXPECT_TRUE(components.errorLog.Reports().empty());
 }
 
+TEST_F(PayWindowTest, ADefaultBankOfTheOtherKindTurnsTheBoxBack) {
+  Demo();
+  const struct {
+    const char* banks;  // two rows: (BanksID, Name, AccountType)
+    int tick;           // the value set by the user, after the other one
+    int box;
+    const char* caption;
+    const char* chosen;
+  } cases[] = {{"(1, 'Cash', 0)|(3, 'Epay3', 1)", forms::vbChecked, forms::vbUnchecked, "Cashbook (Gross)", "Epay3"},
+               {"(995, 'Cash995', 0)|(996, 'Epay996', 1)", forms::vbUnchecked, forms::vbChecked, "Payments (Net)",
+                "Epay996"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.banks);
+    QStringList statements{"DELETE FROM Banks"};
+    for (const QString& row : QString(c.banks).split('|'))
+      statements << "INSERT INTO Banks (BanksID, Name, AccountType) VALUES " + row;
+    Exec(FarmPath(), statements);
+    Open(1);
+    Editor().chkNonCash()->SetValue(c.tick == forms::vbChecked ? forms::vbUnchecked : forms::vbChecked);
+    Editor().chkNonCash()->SetValue(c.tick);
+    EXPECT_EQ(Editor().chkNonCash()->Value(), c.box);
+    EXPECT_EQ(Editor().Payslabel(13)->Caption(), c.caption);
+    EXPECT_EQ(Editor().Combo(3)->Text(), c.chosen);
+    window.reset();
+  }
+  EXPECT_TRUE(components.errorLog.Reports().empty());
+}
+
 TEST_F(PayWindowTest, BanksThatSendEachKindToTheOtherSettle) {
   Demo();
   Exec(FarmPath(), {"DELETE FROM Banks", "INSERT INTO Banks (BanksID, Name, AccountType) VALUES (995, 'Cash', 0)",
