@@ -173,6 +173,11 @@ class WageSession {
   std::function<void(WageSession&, WageControls&)> ShowPaySlipGrid;
   std::function<void(WageSession&, WageControls&, vb::Date PayDate)> ShowOneOffDialog;
 
+  // The detail grid's query without its WHERE clause (the save appends through it) and the
+  // grid's width in twips as its last load read it.
+  QString DetailGridSQL;
+  std::int32_t DetailGridWidth = 0;
+
   // Upper bound of EmpArray (the number of listed employees).
   int EmpCount() const { return static_cast<int>(EmpArray.size()) - 1; }
 };

@@ -30,6 +30,14 @@ QString GetPayIntervalName(WageSession& session) {
   return name;
 }
 
+QString GetEmpIntervalName(WageSession& session) {
+  dao::Recordset rs = OpenPayInterval(session, QStringLiteral("PayInterval.IntervalName "));
+  QString name;
+  if (HasRow(rs)) name = vb::CStr(rs.Fields(QStringLiteral("IntervalName")).Value());
+  rs.Close();
+  return name;
+}
+
 float GetPaysPerYear(WageSession& session) {
   dao::Recordset rs = OpenPayInterval(session, QStringLiteral("PayInterval.Paysperyear "));
   float pays = 0;

@@ -19,6 +19,8 @@ namespace wagebook {
 QString GetPayIntervalName(WageSession& session);
 float GetPaysPerYear(WageSession& session);
 float GetPayIntervalID(WageSession& session);
+// The same interval name read through its own select list, as the commit dialog asks for it.
+QString GetEmpIntervalName(WageSession& session);
 
 // The KiwiSaver tax credit of a pay: always 0, but the interval's query still runs, so a missing
 // PayInterval table fails here as in the other lookups.

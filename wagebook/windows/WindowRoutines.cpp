@@ -1,14 +1,23 @@
 #include "wagebook/windows/WindowRoutines.h"
 
 #include "wagebook/core/WageSession.h"
+#include "wagebook/core/basWagePAy.h"
 #include "wagebook/windows/basQuickVPrint.h"
+#include "wagebook/windows/basWagePAy.h"
 
 namespace wagebook {
 
 void InstallWindowRoutines(WageSession& session) {
   // One line per hook, kept in the order the session declares them.
+  session.SaveWageXArray = SaveWageXArray;
+  session.RefreshPaySlip = RefreshPaySlip;
+  session.RecalcPaymentRow = RecalcPaymentRow;
+  session.RecalcAllowanceRow = RecalcAllowanceRow;
+  session.RecalcDeductionRow = RecalcDeductionRow;
+  session.RecalcContributionRow = RecalcContributionRow;
   session.PrintQView = PrintQView;
   session.PrintPayslip = PrintPayslip;
+  session.GetEmpIntervalName = GetEmpIntervalName;
 }
 
 }  // namespace wagebook
