@@ -8,6 +8,7 @@
 #include "platform/dao/internal/Connection.h"
 #include "platform/dao/DaoErrors.h"
 #include "platform/dao/internal/Values.h"
+#include "platform/vb/VbError.h"
 
 namespace dao {
 
@@ -159,7 +160,8 @@ void Catalog::RenameField(const QString& table, const QString& field, const QStr
   Refresh(true);
 }
 
-void Catalog::RebuildTable(const TableInfo& before, const std::vector<FieldInfo>& fields, const QString& source) {
+void Catalog::RebuildTable(const TableInfo& before, const std::vector<FieldInfo>& fields, const QString& source,
+                           const QString& changed, const QString& changedCopy) {
   const QString name = before.name;
   WriteScope scope(connection_, source);
   const qint64 id = TableId(name, source);
@@ -180,7 +182,9 @@ void Catalog::RebuildTable(const TableInfo& before, const std::vector<FieldInfo>
     if (old) kept << QuoteName(f.name);
     // Amounts of the older REAL form become ten-thousandths; each REAL was the double nearest
     // a four-place decimal, so rounding its ten-thousandths gives that decimal exactly.
-    if (old)
+    if (old && !changed.isEmpty() && f.name.compare(changed, Qt::CaseInsensitive) == 0)
+      copied << changedCopy;
+    else if (old)
       copied << (f.type == dbCurrency && before.fields[before.FieldIndex(f.name)].realMoney
                      ? QStringLiteral("CAST(round(%1 * 10000) AS INTEGER)").arg(QuoteName(f.name))
                      : QuoteName(f.name));
@@ -206,8 +210,15 @@ void Catalog::RebuildTable(const TableInfo& before, const std::vector<FieldInfo>
                 SqlContext::Write);
     q.BindInt64(1, id).Bind(2, f.name).Run();
   }
-  for (const FieldInfo& f : fields)
-    if (before.FieldIndex(f.name) < 0) InsertFieldRow(id, f, source);
+  for (const FieldInfo& f : fields) {
+    const bool rewritten = !changed.isEmpty() && f.name.compare(changed, Qt::CaseInsensitive) == 0;
+    if (rewritten) {
+      Statement q(connection_, QStringLiteral("DELETE FROM MSysFields WHERE TableId = ?1 AND Name = ?2"), source,
+                  SqlContext::Write);
+      q.BindInt64(1, id).Bind(2, f.name).Run();
+    }
+    if (rewritten || before.FieldIndex(f.name) < 0) InsertFieldRow(id, f, source);
+  }
   Refresh(true);
   // The old table's indexes went with it.
   if (const TableInfo* t = Table(name)) {
@@ -252,6 +263,76 @@ void Catalog::UpgradeStorage(const QString& source) {
   }
   scope.Commit();
   Refresh(true);
+}
+
+namespace {
+
+// The dialect's conversion of a value of type `from` to type `to`, in SQL over `column`.
+QString ConvertedColumn(const QString& column, int from, int to) {
+  const char* fn = nullptr;
+  switch (to) {
+    case dbText:
+    case dbMemo: fn = "jet_cstr"; break;
+    case dbBoolean: fn = "jet_cbool"; break;
+    case dbByte: fn = "jet_cbyte"; break;
+    case dbInteger: fn = "jet_cint"; break;
+    case dbLong: fn = "jet_clng"; break;
+    case dbSingle: fn = "jet_csng"; break;
+    case dbDouble: fn = "jet_cdbl"; break;
+    case dbCurrency: fn = "jet_ccur"; break;
+    case dbDate: fn = "jet_cdate"; break;
+    default: return {};
+  }
+  return QStringLiteral("%1(%2, %3)").arg(QLatin1String(fn), column).arg(from);
+}
+
+}  // namespace
+
+void Catalog::AlterField(const QString& table, const FieldInfo& field, const QString& source) {
+  Refresh();
+  const TableInfo* t = Table(table);
+  if (!t) RaiseDao(kErrItemNotFound, source);
+  const int index = t->FieldIndex(field.name);
+  if (index < 0) RaiseDao(kErrItemNotFound, source);
+  const TableInfo before = *t;
+  const FieldInfo& old = before.fields[static_cast<size_t>(index)];
+  // The row number stays what it is, and related fields keep their type.
+  if ((old.IsAutoNumber() && old.type == dbLong) || field.IsAutoNumber()) RaiseDao(kErrInvalidOperation, source);
+  for (const RelationInfo& r : relations_)
+    for (const auto& [one, many] : r.fields)
+      if ((r.table.compare(before.name, Qt::CaseInsensitive) == 0 && one.compare(old.name, Qt::CaseInsensitive) == 0) ||
+          (r.foreignTable.compare(before.name, Qt::CaseInsensitive) == 0 && many.compare(old.name, Qt::CaseInsensitive) == 0))
+        RaiseDao(kErrInRelationship, source, {old.name});
+  FieldInfo now = field;
+  now.name = old.name;
+  now.ordinalPosition = old.ordinalPosition;
+  const QString column = QuoteName(old.name);
+  const int from = old.realMoney ? dbCurrency : old.type;
+  QString copy = column;
+  if (now.type != old.type || old.realMoney) {
+    copy = ConvertedColumn(column, from, now.type);
+    if (copy.isEmpty() || ((old.type == dbBinary || old.type == dbLongBinary || old.type == dbGUID) && now.type != old.type))
+      RaiseDao(kErrConversion, source);
+    if (old.realMoney && now.type == dbCurrency) copy = QStringLiteral("CAST(round(%1 * 10000) AS INTEGER)").arg(column);
+  }
+  // Every value is tried before anything changes.
+  try {
+    Statement q(connection_, QStringLiteral("SELECT %1 FROM %2").arg(copy, QuoteName(before.name)), source);
+    while (q.Step()) {
+    }
+  } catch (const vb::VbError&) {
+    RaiseDao(kErrConversion, source);
+  }
+  if (now.type == dbText && now.size > 0) {
+    Statement q(connection_, QStringLiteral("SELECT 1 FROM %1 WHERE length(%2) > %3 LIMIT 1")
+                                 .arg(QuoteName(before.name), copy)
+                                 .arg(now.size),
+                source);
+    if (q.Step()) RaiseDao(kErrFieldTooSmall, source);
+  }
+  std::vector<FieldInfo> fields = before.fields;
+  fields[static_cast<size_t>(index)] = now;
+  RebuildTable(before, fields, source, old.name, copy);
 }
 
 }  // namespace dao

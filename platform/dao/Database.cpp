@@ -140,6 +140,28 @@ void RunDdl(Database& db, Connection& conn, const jet::DdlStatement& d) {
       td.Fields().Delete(d.name);
       return;
     }
+    case jet::DdlStatement::AlterColumn: {
+      TableDef td = TableOf(db, d.table);
+      const jet::DdlColumn& c = d.columns.front();
+      const TableInfo* t = conn.Catalogue().Table(td.Name());
+      const int at = t ? t->FieldIndex(c.name) : -1;
+      if (at < 0) RaiseDdl(3381, QStringLiteral("There is no field named '%1' in table '%2'.").arg(c.name, td.Name()));
+      // the field as a new one of this type would be recorded, keeping what the statement does not say
+      FieldInfo f = t->fields[static_cast<size_t>(at)];
+      f.type = c.type;
+      const int fixed = FixedSize(c.type);
+      f.size = fixed > 0 ? fixed : (c.type == dbText ? (c.size > 0 ? c.size : 255) : 0);
+      f.attributes = DefaultAttributes(c.type) | (c.autoIncrement ? dbAutoIncrField : 0);
+      if (c.notNull) f.required = true;
+      if (!c.defaultValue.isEmpty()) f.defaultValue = c.defaultValue;
+      f.realMoney = false;
+      conn.Catalogue().AlterField(td.Name(), f, kDatabaseSource);
+      for (const jet::DdlConstraint& k : d.constraints) {
+        if (k.kind == jet::DdlConstraint::ForeignKey) AddRelation(db, td.Name(), k);
+        else td.Indexes().Append(MakeIndex(td, k));
+      }
+      return;
+    }
     case jet::DdlStatement::AddConstraint: {
       TableDef td = TableOf(db, d.table);
       const jet::DdlConstraint& c = d.constraints.front();

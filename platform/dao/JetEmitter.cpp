@@ -190,6 +190,16 @@ const FnSpec kFunctions[] = {
     {u"DatePart", "jet_datepart", 2, 3, kFixed, dbInteger, 0},
     {u"IsNumeric", "jet_isnumeric", 1, 1, kFixed, dbBoolean, 0},
     {u"IsDate", "jet_isdate", 1, 1, kFixed, dbBoolean, 0},
+    {u"IsEmpty", "jet_isempty", 1, 1, kFixed, dbBoolean, 0},
+    {u"Partition", "jet_partition", 4, 4, kFixed, dbText, 0},
+    {u"Rnd", "jet_rnd", 0, 1, kFixed, dbSingle, kNoArgsCall},
+    {u"Timer", "jet_timer", 0, 0, kFixed, dbSingle, kNoArgsCall},
+    {u"WeekdayName", "jet_weekdayname", 1, 3, kFixed, dbText, 0},
+    {u"FormatNumber", "jet_formatnumber", 1, 5, kFixed, dbText, kTypeHint0},
+    {u"FormatCurrency", "jet_formatcurrency", 1, 5, kFixed, dbText, kTypeHint0},
+    {u"FormatPercent", "jet_formatpercent", 1, 5, kFixed, dbText, kTypeHint0},
+    {u"FormatDateTime", "jet_formatdatetime", 1, 2, kFixed, dbText, kTypeHint0},
+    {u"StrConv", "jet_strconv", 2, 3, kFixed, dbText, kTextArg0},
 };
 
 const FnSpec* FindFunction(const QString& name) {
@@ -442,6 +452,7 @@ class Emitter {
       if (f && (f->flags & kNoArgsCall)) {
         E e;
         e.sql = QString::fromLatin1(f->sql) + QStringLiteral("()");
+        if (QLatin1String(f->sql) == QLatin1String("jet_rnd")) e.sql = QStringLiteral("(SELECT jet_rnd())");
         e.type = f->type;
         return e;
       }
@@ -1142,6 +1153,7 @@ class Emitter {
       RaiseWrongArguments(x.text);
     QStringList args;
     int argType0 = kUnknown;
+    const size_t touchedBefore = touchedColumns_.size();
     for (int i = 0; i < n; ++i) {
       if (x.args[i]->kind == ExprKind::Star) RaiseJet(kErrSyntaxInExpression, x.text + QStringLiteral("(*)"));
       E v = Value(Emit(*x.args[i], sc));
@@ -1153,6 +1165,9 @@ class Emitter {
     }
     if (f->flags & kTypeHint0) args << QString::number(argType0);
     e.sql = QString::fromLatin1(f->sql) + u'(' + args.join(u',') + u')';
+    // Rnd of no field is worked out once for the statement: every row gets the same number
+    if (QLatin1String(f->sql) == QLatin1String("jet_rnd") && touchedColumns_.size() == touchedBefore)
+      e.sql = QStringLiteral("(SELECT ") + e.sql + u')';
     switch (f->rule) {
       case kFixed: e.type = f->type; break;
       case kArg0: e.type = argType0; break;

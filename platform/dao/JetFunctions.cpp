@@ -1,9 +1,11 @@
 #include "platform/dao/internal/JetFunctions.h"
 
 #include <QDate>
+#include <QTime>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -256,6 +258,32 @@ void FnVal(sqlite3_context* ctx, int, sqlite3_value** argv) { sqlite3_result_dou
 void FnStr(sqlite3_context* ctx, int argc, sqlite3_value** argv) { ResultText(ctx, vb::Str(Arg(argv[0], ExtraType(argc, argv, 1)))); }
 
 // Format(value [, format], type)
+// FormatNumber, FormatCurrency, FormatPercent (value [, digits [, leading 0 [, parentheses
+// [, grouping]]]]) with the value's type after the arguments.
+template <QString (*F)(const Variant&, int, int, int, int)>
+void FnFormatAmount(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  const int type = IntArg(argv[argc - 1]);
+  const int n = argc - 1;
+  auto opt = [&](int i, int otherwise) { return i < n ? static_cast<int>(Whole(argv[i])) : otherwise; };
+  ResultText(ctx, F(Arg(argv[0], type), opt(1, -1), opt(2, vb::vbUseDefault), opt(3, vb::vbUseDefault),
+                    opt(4, vb::vbUseDefault)));
+}
+
+void FnFormatDateTime(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  const int type = IntArg(argv[argc - 1]);
+  const int named = argc > 2 ? static_cast<int>(Whole(argv[1])) : vb::vbGeneralDate;
+  ResultText(ctx, vb::FormatDateTime(Arg(argv[0], type), named));
+}
+
+void FnStrConv(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  ResultText(ctx, vb::StrConv(TextArg(argv[0]), static_cast<int>(Whole(argv[1]))));
+}
+
+// IsEmpty: only an uninitialised variable is Empty; no field value, Null included, is.
+void FnIsEmpty(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  sqlite3_result_int(ctx, vb::IsEmpty(Arg(argv[0])) ? -1 : 0);
+}
+
 void FnFormat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   const int type = IntArg(argv[argc - 1]);
   const QString fmt = argc == 3 && !IsNullArg(argv[1]) ? TextArg(argv[1]) : QString();
@@ -434,6 +462,46 @@ void FnDatePartOf(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 void FnWeekday(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   const int first = argc > 1 && !IsNullArg(argv[1]) ? IntArg(argv[1]) : vb::vbSunday;
   sqlite3_result_int(ctx, vb::Weekday(DateArg(argv[0]), first));
+}
+
+// WeekdayName(weekday [, abbreviate [, firstdayofweek]]) in the regional language.
+void FnWeekdayName(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  const bool abbreviate = argc > 1 && sqlite3_value_int(argv[1]) != 0;
+  const int first = argc > 2 ? static_cast<int>(Whole(argv[2])) : vb::vbSunday;
+  ResultText(ctx, vb::WeekdayName(static_cast<int>(Whole(argv[0])), abbreviate, first));
+}
+
+// Timer: seconds since midnight, with their fraction, as a Single.
+void FnTimer(sqlite3_context* ctx, int, sqlite3_value**) {
+  ResultVariant(ctx, Variant(static_cast<float>(QTime::currentTime().msecsSinceStartOfDay() / 1000.0)));
+}
+
+// Rnd([n]): the runtime's generator (the same sequence from the same seed). A negative n seeds
+// it from n's bits, 0 repeats the last number, anything else gives the next.
+void FnRnd(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  static std::uint32_t seed = 0x50000;  // the runtime's seed before any Randomize
+  const float n = argc > 0 ? static_cast<float>(Number(argv[0])) : 1.0f;
+  if (n < 0) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &n, sizeof bits);
+    seed = (bits + (bits >> 24)) & 0xFFFFFFu;
+  }
+  if (n != 0) seed = (seed * 0x43FD43FDu + 0xC39EC3u) & 0xFFFFFFu;
+  ResultVariant(ctx, Variant(static_cast<float>(seed) / 16777216.0f));
+}
+
+// Partition(number, start, stop, interval): the range holding number, "lower:upper", both sides
+// padded to the width of stop + 1 (and of start - 1) so that the texts sort as the ranges do.
+void FnPartition(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  const std::int64_t n = Whole(argv[0]), start = Whole(argv[1]), stop = Whole(argv[2]), interval = Whole(argv[3]);
+  if (start < 0 || stop <= start || interval < 1) vb::Raise(vb::kErrInvalidProcedureCall);
+  const qsizetype width = std::max(QString::number(stop + 1).size(), QString::number(start - 1).size());
+  auto side = [&](std::int64_t v) { return QString::number(v).rightJustified(width, u' '); };
+  const QString blank(width, u' ');
+  if (n < start) return ResultText(ctx, blank + u':' + side(start - 1));
+  if (n > stop) return ResultText(ctx, side(stop + 1) + u':' + blank);
+  const std::int64_t lower = interval == 1 ? n : start + (n - start) / interval * interval;
+  ResultText(ctx, side(lower) + u':' + side(std::min(lower + interval - 1, stop)));
 }
 
 void FnDate(sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_double(ctx, vb::Today().days); }
@@ -677,6 +745,16 @@ const Scalars kScalars[] = {
     {"jet_minute", 2, Scalar<FnDatePartOf<vb::Minute>, true>, true},
     {"jet_second", 2, Scalar<FnDatePartOf<vb::Second>, true>, true},
     {"jet_weekday", -1, Scalar<FnWeekday, false>, true},
+    {"jet_weekdayname", -1, Scalar<FnWeekdayName, true>, true},
+    {"jet_timer", 0, Scalar<FnTimer, false>, false},
+    {"jet_rnd", -1, Scalar<FnRnd, true>, false},
+    {"jet_partition", 4, Scalar<FnPartition, true>, true},
+    {"jet_formatnumber", -1, Scalar<FnFormatAmount<vb::FormatNumber>, true>, true},
+    {"jet_formatcurrency", -1, Scalar<FnFormatAmount<vb::FormatCurrency>, true>, true},
+    {"jet_formatpercent", -1, Scalar<FnFormatAmount<vb::FormatPercent>, true>, true},
+    {"jet_formatdatetime", -1, Scalar<FnFormatDateTime, true>, true},
+    {"jet_strconv", -1, Scalar<FnStrConv, true>, true},
+    {"jet_isempty", 1, Scalar<FnIsEmpty, false>, true},
     {"jet_date", 0, Scalar<FnDate, false>, false},
     {"jet_now", 0, Scalar<FnNow, false>, false},
     {"jet_time", 0, Scalar<FnTime, false>, false},

@@ -732,6 +732,12 @@ class Parser {
       d->columns.push_back(ColumnDefinition(d.get()));
       return;
     }
+    if (AcceptWord(u"ALTER")) {
+      AcceptWord(u"COLUMN");
+      d->action = DdlStatement::AlterColumn;
+      d->columns.push_back(ColumnDefinition(d.get()));
+      return;
+    }
     if (AcceptWord(u"DROP")) {
       if (AcceptWord(u"CONSTRAINT")) {
         d->action = DdlStatement::DropConstraint;

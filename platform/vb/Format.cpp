@@ -259,14 +259,19 @@ QString FormatNumber(const DecimalText& value, bool isZero, const QStringList& s
   return negative ? QLatin1Char('-') + body : body;
 }
 
-QString CurrencyForm(DecimalText value, const Regional& r) {
+// The regional currency form; FormatCurrency passes its own digits, grouping, leading 0 and
+// negative form (-1: the regional one).
+QString CurrencyForm(DecimalText value, const Regional& r, int digits = -1, bool group = true, bool leadingDigit = true,
+                     int negativePattern = -1) {
+  if (digits < 0) digits = r.currencyDigits;
+  if (negativePattern < 0) negativePattern = r.currencyNegativePattern;
   const bool negative = value.negative && !value.IsZero();
   value.negative = false;
-  value.RoundTo(r.currencyDigits, false);
+  value.RoundTo(digits, false);
   std::string whole = value.IntegerDigits();
-  if (whole.empty()) whole.push_back('0');
-  QString n = Group(whole, true, r.groupSeparator);
-  if (r.currencyDigits > 0) n += r.decimalSeparator + QString::fromLatin1(value.FractionDigits(r.currencyDigits).c_str());
+  if (whole.empty() && (leadingDigit || digits == 0)) whole.push_back('0');
+  QString n = Group(whole, group, r.groupSeparator);
+  if (digits > 0) n += r.decimalSeparator + QString::fromLatin1(value.FractionDigits(digits).c_str());
   const QString& s = r.currencySymbol;
   if (!negative) {
     switch (r.currencyPositivePattern) {
@@ -276,7 +281,7 @@ QString CurrencyForm(DecimalText value, const Regional& r) {
       default: return s + n;
     }
   }
-  switch (r.currencyNegativePattern) {
+  switch (negativePattern) {
     case 0: return QLatin1Char('(') + s + n + QLatin1Char(')');
     case 2: return s + QLatin1Char('-') + n;
     case 3: return s + n + QLatin1Char('-');
@@ -651,6 +656,76 @@ QString Format(const Variant& value, const QString& fmt, int firstDayOfWeek) {
     }
   }
   return {};
+}
+
+namespace {
+
+bool Tri(int value, bool regional) {
+  if (value == vbUseDefault) return regional;
+  if (value != vbTrue && value != vbFalse) Raise(kErrInvalidProcedureCall);
+  return value == vbTrue;
+}
+
+// The value as a number for FormatNumber and its kin: anything else raises 13.
+DecimalText NumberArgument(const Variant& value, const Regional& r) {
+  if (value.Holds<bool>()) return DecimalText::FromDouble(value.Get<bool>() ? -1 : 0, 15);
+  if (value.Holds<Date>()) return DecimalText::FromDouble(value.Get<Date>().days, 15);
+  const auto n = value.IsEmpty() ? std::optional<DecimalText>(DecimalText::FromDouble(0, 15)) : NumberOf(value, r);
+  if (!n) Raise(kErrTypeMismatch);
+  return *n;
+}
+
+// "#,##0.00" and its kin for FormatNumber and FormatPercent.
+QString NumberPattern(int digits, int leadingDigit, int parentheses, int groupDigits, const QString& suffix) {
+  if (digits < -1 || digits > 99) Raise(kErrInvalidProcedureCall);
+  if (digits < 0) digits = 2;
+  QString body = Tri(groupDigits, true) ? QStringLiteral("#,##") : QStringLiteral("#");
+  body += Tri(leadingDigit, true) ? QLatin1Char('0') : QLatin1Char('#');
+  if (digits > 0) body += QLatin1Char('.') + QString(digits, QLatin1Char('0'));
+  body += suffix;
+  return Tri(parentheses, false) ? body + QStringLiteral(";(") + body + QLatin1Char(')') : body;
+}
+
+}  // namespace
+
+QString FormatNumber(const Variant& value, int digits, int leadingDigit, int parentheses, int groupDigits) {
+  const Regional& r = Regional::Current();
+  const DecimalText n = NumberArgument(value, r);
+  return FormatNumber(n, n.IsZero(), Sections(NumberPattern(digits, leadingDigit, parentheses, groupDigits, {})), r);
+}
+
+QString FormatPercent(const Variant& value, int digits, int leadingDigit, int parentheses, int groupDigits) {
+  const Regional& r = Regional::Current();
+  const DecimalText n = NumberArgument(value, r);
+  return FormatNumber(n, n.IsZero(),
+                      Sections(NumberPattern(digits, leadingDigit, parentheses, groupDigits, QStringLiteral("%"))), r);
+}
+
+QString FormatCurrency(const Variant& value, int digits, int leadingDigit, int parentheses, int groupDigits) {
+  const Regional& r = Regional::Current();
+  if (digits < -1 || digits > 99) Raise(kErrInvalidProcedureCall);
+  int negative = -1;
+  if (parentheses != vbUseDefault) {
+    const bool regionalParens = r.currencyNegativePattern == 0 || r.currencyNegativePattern == 4 ||
+                                r.currencyNegativePattern == 14 || r.currencyNegativePattern == 15;
+    if (Tri(parentheses, regionalParens) != regionalParens) negative = regionalParens ? 1 : 0;
+  }
+  return CurrencyForm(NumberArgument(value, r), r, digits, Tri(groupDigits, true), Tri(leadingDigit, true), negative);
+}
+
+QString FormatDateTime(const Variant& value, int namedFormat) {
+  static const char* const kNames[] = {"General Date", "Long Date", "Short Date", "Long Time", "Short Time"};
+  if (namedFormat < vbGeneralDate || namedFormat > vbShortTime) Raise(kErrInvalidProcedureCall);
+  if (value.IsNull()) Raise(kErrInvalidUseOfNull);
+  return Format(Variant(CDate(value)), QString::fromLatin1(kNames[namedFormat]));
+}
+
+QString WeekdayName(int weekday, bool abbreviate, int firstDayOfWeek) {
+  const Regional& r = Regional::Current();
+  if (firstDayOfWeek == vbUseSystemDayOfWeek) firstDayOfWeek = r.firstDayOfWeek;
+  if (weekday < 1 || weekday > 7 || firstDayOfWeek < vbSunday || firstDayOfWeek > 7) Raise(kErrInvalidProcedureCall);
+  const int sundayFirst = (weekday - 1 + firstDayOfWeek - 1) % 7;
+  return (abbreviate ? r.shortDayNames : r.dayNames).value(sundayFirst);
 }
 
 }  // namespace vb

@@ -131,6 +131,32 @@ QString LCase(const QString& s) { return MapLetters<Lower>(s); }
 Variant UCase(const Variant& s) { return NullOr(s, [](const QString& t) { return UCase(t); }); }
 Variant LCase(const Variant& s) { return NullOr(s, [](const QString& t) { return LCase(t); }); }
 
+QString StrConv(const QString& s, int conversion) {
+  switch (conversion) {
+    case vbUpperCase: return UCase(s);
+    case vbLowerCase: return LCase(s);
+    case vbProperCase: {
+      // each word's first letter up, the rest down; words part at blanks and control breaks only
+      // ("o'brien" becomes "O'brien")
+      QString out = LCase(s);
+      bool wordStart = true;
+      for (qsizetype i = 0; i < out.size(); ++i) {
+        const char16_t c = out[i].unicode();
+        const bool separator = c == 0 || (c >= 9 && c <= 13) || c == 32;
+        if (wordStart && !separator) {
+          const char32_t up = QChar::toUpper(static_cast<char32_t>(c));
+          if (!QChar::requiresSurrogates(up)) out[i] = QChar(static_cast<char16_t>(up));
+        }
+        wordStart = separator;
+      }
+      return out;
+    }
+    default:
+      // the wide, narrow, kana and byte conversions belong to East Asian and byte strings
+      BadArgument();
+  }
+}
+
 QString Replace(const QString& expression, const QString& find, const QString& replaceWith, int start, int count,
                 int compare) {
   if (start < 1 || count < -1) BadArgument();

@@ -39,6 +39,9 @@ QString UCase(const QString& s);
 QString LCase(const QString& s);
 Variant UCase(const Variant& s);
 Variant LCase(const Variant& s);
+// StrConv for the case conversions (vbUpperCase, vbLowerCase, vbProperCase); the others raise 5.
+enum StrConvKind : int { vbUpperCase = 1, vbLowerCase = 2, vbProperCase = 3 };
+QString StrConv(const QString& s, int conversion);
 
 // Replaces up to `count` (-1: all) occurrences; the result starts at `start`, as the runtime's did.
 QString Replace(const QString& expression, const QString& find, const QString& replaceWith, int start = 1,

@@ -148,6 +148,10 @@ class Catalog : public jet::CatalogView {
   void AddField(const QString& table, FieldInfo field, const QString& source);
   void DropTable(const QString& table, const QString& source);
   void DropField(const QString& table, const QString& field, const QString& source);
+  // Gives a field a new type and size (ALTER TABLE ... ALTER COLUMN): the table is made anew with
+  // each value converted as the dialect converts it. A value that does not convert raises 3421,
+  // a text longer than the new size 3163, and nothing changes.
+  void AlterField(const QString& table, const FieldInfo& field, const QString& source);
   // Brings a file made before money was kept in ten-thousandths to today's form: each table with
   // a Currency column in the REAL decimal form is made anew, its amounts converted exactly, and
   // the indexes built with the text collation of an older version are rebuilt. Nothing is done
@@ -200,7 +204,10 @@ class Catalog : public jet::CatalogView {
   void DropRelationTriggers(const QString& name, const QString& source);
   // Makes the table anew with these fields (copying the columns both have, rows in order), then
   // its indexes and the triggers of its relations: for what ALTER TABLE cannot do.
-  void RebuildTable(const TableInfo& table, const std::vector<FieldInfo>& fields, const QString& source);
+  // `changed` names a field whose values are copied as `changedCopy` and whose catalogue row is
+  // written anew (a field given another type).
+  void RebuildTable(const TableInfo& table, const std::vector<FieldInfo>& fields, const QString& source,
+                    const QString& changed = {}, const QString& changedCopy = {});
   void RewriteRelationTriggers(const QString& table, const QString& source);
 
   Connection& connection_;

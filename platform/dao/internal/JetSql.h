@@ -74,10 +74,11 @@ struct DdlConstraint {
 };
 
 struct DdlStatement {
-  enum Action { CreateTable, CreateIndex, AddColumn, DropColumn, AddConstraint, DropConstraint } action = CreateTable;
+  enum Action { CreateTable, CreateIndex, AddColumn, DropColumn, AddConstraint, DropConstraint, AlterColumn } action =
+      CreateTable;
   QString table;
   QString name;                      // the index, column or constraint named
-  std::vector<DdlColumn> columns;    // CreateTable, AddColumn
+  std::vector<DdlColumn> columns;    // CreateTable, AddColumn, AlterColumn (its new type and size)
   std::vector<DdlConstraint> constraints;  // CreateTable (column and table constraints), AddConstraint
   // CreateIndex
   bool unique = false, primary = false, disallowNull = false, ignoreNull = false;

@@ -164,5 +164,73 @@ TEST_F(DdlTest, TheEngineErrors) {
   EXPECT_EQ(db.TableDefs(QStringLiteral("Staff")).Indexes().Count(), 0);
 }
 
+// The rows of a query as text: "a,b|c,d".
+QString Rows(Database& db, const QString& sql) {
+  Recordset rs = db.OpenRecordset(sql, dbOpenSnapshot);
+  QStringList rows;
+  while (!rs.EOF_()) {
+    QStringList cells;
+    for (int i = 0; i < rs.Fields().Count(); ++i) {
+      const vb::Variant v = rs.Fields(i).Value();
+      cells << (v.IsNull() ? QStringLiteral("Null") : vb::CStr(v));
+    }
+    rows << cells.join(u',');
+    rs.MoveNext();
+  }
+  return rows.join(u'|');
+}
+
+TEST_F(DdlTest, AlterColumnGivesAFieldAnotherTypeAndSize) {
+  Database db = NewDatabase();
+  db.Execute(QStringLiteral("CREATE TABLE Staff (StaffID LONG CONSTRAINT PrimaryKey PRIMARY KEY, Code TEXT(10), "
+                            "Num TEXT(10), Pay DOUBLE, Hired TEXT(20), CONSTRAINT ByCode UNIQUE (Code))"));
+  db.Execute(QStringLiteral("INSERT INTO Staff VALUES (1, 'abc', '12', 10.25, '15/01/2020')"), dbFailOnError);
+  db.Execute(QStringLiteral("INSERT INTO Staff VALUES (2, 'xyz', Null, 0.1, Null)"), dbFailOnError);
+  db.Execute(QStringLiteral("ALTER TABLE Staff ALTER COLUMN Code TEXT(40)"));
+  db.Execute(QStringLiteral("ALTER TABLE Staff ALTER COLUMN Num LONG"));
+  db.Execute(QStringLiteral("ALTER TABLE Staff ALTER Pay CURRENCY"));
+  db.Execute(QStringLiteral("ALTER TABLE Staff ALTER COLUMN Hired DATETIME"));
+  // recorded as a table made with those types
+  db.Execute(QStringLiteral("CREATE TABLE Fresh (StaffID LONG CONSTRAINT PrimaryKey PRIMARY KEY, Code TEXT(40), "
+                            "Num LONG, Pay CURRENCY, Hired DATETIME, CONSTRAINT ByCode UNIQUE (Code))"));
+  EXPECT_EQ(Describe(db, QStringLiteral("Staff")).toStdString(), Describe(db, QStringLiteral("Fresh")).toStdString());
+  // the values converted as the dialect converts them, the index kept
+  EXPECT_EQ(Rows(db, QStringLiteral("SELECT Code, Num + 1, Pay * 3, Year(Hired) FROM Staff ORDER BY StaffID")),
+            QStringLiteral("abc,13,30.75,2020|xyz,Null,0.3,Null"));
+  Recordset rs = db.OpenRecordset(QStringLiteral("SELECT Pay FROM Staff WHERE StaffID = 1"), dbOpenSnapshot);
+  EXPECT_TRUE(rs.Fields(0).Value().Holds<vb::Currency>());
+  EXPECT_EQ(ErrorOf([&] { db.Execute(QStringLiteral("INSERT INTO Staff (StaffID, Code) VALUES (3, 'ABC')"), dbFailOnError); }),
+            3022);
+}
+
+TEST_F(DdlTest, AlterColumnThatCannotConvertChangesNothing) {
+  Database db = NewDatabase();
+  db.Execute(QStringLiteral("CREATE TABLE Staff (StaffID LONG CONSTRAINT PrimaryKey PRIMARY KEY, Name TEXT(50), Qty LONG)"));
+  db.Execute(QStringLiteral("CREATE TABLE Pays (PayID LONG, StaffID LONG, "
+                            "CONSTRAINT StaffPays FOREIGN KEY (StaffID) REFERENCES Staff (StaffID))"));
+  db.Execute(QStringLiteral("INSERT INTO Staff VALUES (1, 'Tūhoe', 40000)"), dbFailOnError);
+  const QString before = Describe(db, QStringLiteral("Staff"));
+  struct Case {
+    const char* sql;
+    int number;
+  } cases[] = {
+      {"ALTER TABLE Staff ALTER COLUMN Name LONG", 3421},      // text that is no number
+      {"ALTER TABLE Staff ALTER COLUMN Qty SHORT", 3421},      // a number past the new type's range
+      {"ALTER TABLE Staff ALTER COLUMN Name TEXT(3)", 3163},   // a text longer than the new size
+      {"ALTER TABLE Staff ALTER COLUMN Nosuch LONG", 3381},
+      {"ALTER TABLE Pays ALTER COLUMN StaffID DOUBLE", 3303},  // a related field keeps its type
+      {"ALTER TABLE Staff ALTER COLUMN Qty WHATEVER", 3292},
+      // CHECK belongs to the ANSI-92 mode of the later OLE DB provider, not to this dialect
+      {"ALTER TABLE Staff ADD CONSTRAINT Positive CHECK (Qty > 0)", 3289},
+      {"CREATE TABLE T (X LONG, CONSTRAINT Positive CHECK (X > 0))", 3289},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sql);
+    EXPECT_EQ(ErrorOf([&] { db.Execute(QString::fromLatin1(c.sql)); }), c.number);
+  }
+  EXPECT_EQ(Describe(db, QStringLiteral("Staff")), before);
+  EXPECT_EQ(Rows(db, QStringLiteral("SELECT * FROM Staff")), QStringLiteral("1,Tūhoe,40000"));
+}
+
 }  // namespace
 }  // namespace dao::test

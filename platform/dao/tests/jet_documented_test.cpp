@@ -3,6 +3,7 @@
 // documentation gives for it.
 #include <gtest/gtest.h>
 
+#include <QSet>
 #include <QStringList>
 
 #include "platform/dao/internal/JetSql.h"
@@ -406,6 +407,85 @@ const RowCase kLanguage[] = {
 };
 
 TEST_F(JetDocumented, TheRestOfTheLanguage) { ExpectRows(kLanguage, std::size(kLanguage)); }
+
+// The expression service's functions for queries, as its documentation gives their results.
+const RowCase kServiceFunctions[] = {
+    {"Partition before, after and at the end of the ranges",
+     "SELECT Partition(-3, 0, 99, 5) & '|' & Partition(100, 0, 99, 5) & '|' & Partition(1000, 100, 1010, 20) & '|' & "
+     "Partition(7, 0, 99, 5) & '|' & Partition(55, 0, 500, 1) FROM Staff WHERE StaffID = 1",
+     "   : -1|100:   |1000:1010|  5:  9| 55: 55"},
+    {"Partition grouping amounts (rounded to even)",
+     "SELECT Partition(Rate, 20, 30, 5), Count(*) FROM Staff WHERE Rate Is Not Null GROUP BY Partition(Rate, 20, 30, 5)",
+     "20:24,1|25:29,2|30:30,1"},
+    {"Partition of Null", "SELECT Partition(Rate, 0, 99, 5) FROM Staff WHERE StaffID = 5", "Null"},
+    {"WeekdayName", "SELECT WeekdayName(1) & ' ' & WeekdayName(2, True) & ' ' & WeekdayName(1, False, 2) & ' ' & "
+     "WeekdayName(7, True, 0) FROM Staff WHERE StaffID = 1", "Sunday Mon Monday Sun"},
+    {"FormatNumber with the regional defaults", "SELECT FormatNumber(1234.5) FROM Staff WHERE StaffID = 1", "1,234.50"},
+    {"FormatNumber to one place", "SELECT FormatNumber(-1234.567, 1) FROM Staff WHERE StaffID = 1", "-1,234.6"},
+    {"FormatNumber without the leading 0", "SELECT FormatNumber(0.5, 2, 0) FROM Staff WHERE StaffID = 1", ".50"},
+    {"FormatNumber in parentheses", "SELECT FormatNumber(-3, 0, -2, -1) FROM Staff WHERE StaffID = 1", "(3)"},
+    {"FormatNumber ungrouped", "SELECT FormatNumber(1234.5, 2, -2, -2, 0) FROM Staff WHERE StaffID = 1", "1234.50"},
+    {"FormatNumber of money", "SELECT FormatNumber(Rate * 1000) FROM Staff WHERE StaffID = 3", "22,250.00"},
+    {"FormatCurrency of money", "SELECT FormatCurrency(Rate) FROM Staff WHERE StaffID = 3", "$22.25"},
+    {"FormatCurrency of a negative amount", "SELECT FormatCurrency(-Rate, 0) FROM Staff WHERE StaffID = 3", "-$22"},
+    {"FormatCurrency in parentheses", "SELECT FormatCurrency(-1234.5, 2, -2, -1) FROM Staff WHERE StaffID = 1",
+     "($1,234.50)"},
+    {"FormatPercent", "SELECT FormatPercent(0.256) & ' ' & FormatPercent(1/3, 1) FROM Staff WHERE StaffID = 1",
+     "25.60% 33.3%"},
+    {"FormatDateTime", "SELECT FormatDateTime(Started) & ' / ' & FormatDateTime(Started, 1) & ' / ' & "
+     "FormatDateTime(#1/15/2020 14:05#, 4) FROM Staff WHERE StaffID = 1",
+     "15/01/2020 / Wednesday, 15 January 2020 / 14:05"},
+    {"StrConv to proper case", "SELECT StrConv('mary o''brien-SMITH', 3) FROM Staff WHERE StaffID = 1",
+     "Mary O'brien-smith"},
+    {"StrConv to upper and lower case", "SELECT StrConv(Name, 1) & ' ' & StrConv(Name, 2) FROM Staff WHERE StaffID = 4",
+     "ŌTĀHUHU ōtāhuhu"},
+    {"IsEmpty of values and Null", "SELECT IsEmpty(Rate) & IsEmpty(Name) FROM Staff WHERE StaffID = 5", "00"},
+};
+
+TEST_F(JetDocumented, ExpressionServiceFunctions) { ExpectRows(kServiceFunctions, std::size(kServiceFunctions)); }
+
+const ErrorCase kServiceFunctionErrors[] = {
+    {"Partition with stop before start", "SELECT Partition(1, 10, 5, 1) FROM Staff", 5, nullptr},
+    {"WeekdayName past Saturday", "SELECT WeekdayName(8) FROM Staff", 5, nullptr},
+    {"FormatNumber of text", "SELECT FormatNumber(Name) FROM Staff", 13, nullptr},
+    {"StrConv to wide characters", "SELECT StrConv(Name, 4) FROM Staff", 5, nullptr},
+};
+
+TEST_F(JetDocumented, ExpressionServiceFunctionErrors) {
+  for (const ErrorCase& c : kServiceFunctionErrors) {
+    SCOPED_TRACE(c.what);
+    try {
+      Run(c.sql);
+      ADD_FAILURE() << c.sql << " ran";
+    } catch (const std::exception& e) {
+      // raised inside SQLite: the runtime's text comes back as the statement's error
+      const QString text = QString::fromUtf8(e.what());
+      EXPECT_TRUE(text.contains(vb::ErrorDescription(c.number))) << c.sql << ": " << e.what();
+    }
+  }
+}
+
+TEST_F(JetDocumented, RndAndTimerAreSinglesInTheirRanges) {
+  // Rnd of a field: a number in [0, 1) for each row; of no field: one number for the statement
+  const QStringList perRow = Run("SELECT Rnd(StaffID) FROM Staff").split(u'|');
+  ASSERT_EQ(perRow.size(), 5);
+  for (const QString& v : perRow) {
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    EXPECT_TRUE(ok && d >= 0 && d < 1) << v.toStdString();
+  }
+  EXPECT_GT(QSet<QString>(perRow.begin(), perRow.end()).size(), 1);
+  const QStringList once = Run("SELECT Rnd() FROM Staff").split(u'|');
+  EXPECT_EQ(QSet<QString>(once.begin(), once.end()).size(), 1) << once.join(u' ').toStdString();
+  // a negative argument seeds the sequence: the same number each time
+  EXPECT_EQ(Run("SELECT Rnd(-1) FROM Staff WHERE StaffID = 1"), Run("SELECT Rnd(-1) FROM Staff WHERE StaffID = 2"));
+  EXPECT_EQ(Run("SELECT Round(Rnd(-1), 6) FROM Staff WHERE StaffID = 1"), QStringLiteral("0.224007"));
+  for (const char* sql : {"SELECT Rnd(StaffID) FROM Staff", "SELECT Timer() FROM Staff", "SELECT Timer FROM Staff"})
+    EXPECT_EQ(Translate(QString::fromUtf8(sql), db.Catalog()).columns.at(0).type, dbSingle) << sql;
+  const double seconds = Run("SELECT Timer FROM Staff WHERE StaffID = 1").toDouble();
+  EXPECT_GE(seconds, 0);
+  EXPECT_LT(seconds, 86400);
+}
 
 // ---- crosstab headings -------------------------------------------------------------------------
 
