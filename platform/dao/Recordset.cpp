@@ -551,6 +551,7 @@ int FindKept(RecordsetState& s, const jet::CriteriaTranslation& ct, int start, i
                   .arg(where),
               kRecordsetSource);
   sqlite3_stmt* h = q.Handle();
+  jet::BindCriteriaLiterals(h, ct);
   std::vector<int> lineSlots;
   lineSlots.reserve(static_cast<size_t>(batch));
   for (int i = start; i >= 0 && i < rows.Size();) {
@@ -597,10 +598,12 @@ int FindBySql(RecordsetState& s, const QString& criteria, const jet::CriteriaTra
               .arg(names.join(u','), s.selectSql, keyNames.join(u','), where);
   }
   if (inOrder) {
-    sql += (step > 0 ? QStringLiteral(" AND %1 >= ?1 ORDER BY %1") : QStringLiteral(" AND %1 <= ?1 ORDER BY %1 DESC"))
+    // named, as the criteria's own values are: a later ?1 would share the first name's slot
+    sql += (step > 0 ? QStringLiteral(" AND %1 >= :start ORDER BY %1") : QStringLiteral(" AND %1 <= :start ORDER BY %1 DESC"))
                .arg(key);
     Statement q(conn, sql, kRecordsetSource);
-    q.BindInt64(1, rows.FirstKey(start));
+    jet::BindCriteriaLiterals(q.Handle(), ct);
+    q.BindInt64(sqlite3_bind_parameter_index(q.Handle(), ":start"), rows.FirstKey(start));
     while (q.Step()) {
       const qint64 rowid = q.Int64(0);
       const int slot = q.IsNull(0) ? -1 : rows.SlotOf(&rowid);
@@ -615,6 +618,7 @@ int FindBySql(RecordsetState& s, const QString& criteria, const jet::CriteriaTra
         found.criteria == criteria && CoarseMilliseconds() - found.readAt < kFetchedLifetimeMs)) {
     found = {};
     Statement q(conn, sql, kRecordsetSource);
+    jet::BindCriteriaLiterals(q.Handle(), ct);
     std::vector<qint64> k(static_cast<size_t>(rows.baseCount));
     while (q.Step()) {
       for (int b = 0; b < rows.baseCount; ++b) k[static_cast<size_t>(b)] = q.IsNull(b) ? kNoRow : q.Int64(b);

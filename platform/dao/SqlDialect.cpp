@@ -21,7 +21,7 @@ std::shared_ptr<const jet::Translation> TranslateStatement(Connection& connectio
 }
 
 jet::CriteriaTranslation TranslateFindCriteria(const QString& criteria, const std::vector<jet::OutputColumn>& columns) {
-  return jet::TranslateCriteria(criteria, columns);
+  return jet::TranslateCriteria(criteria, columns, /*bindLiterals=*/true);
 }
 
 }  // namespace dao

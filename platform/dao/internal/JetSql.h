@@ -22,6 +22,7 @@
 #include "platform/vb/Variant.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace dao::jet {
 
@@ -153,11 +154,26 @@ class TranslationCache {
 // A criteria text (FindFirst, Filter) over a recordset's columns: an SQLite expression in which
 // each column reference is a bound parameter ?1, ?2 ...; columnRefs[k] is the column index bound
 // to ?(k+1).
+//
+// With `bindLiterals` the criteria's constants are taken out of the text as well: each becomes a
+// named parameter :l1, :l2 ... whose value is literals[k - 1], so that finds that differ only in
+// their values share one prepared statement. A criteria holding a subquery keeps its constants.
+struct CriteriaLiteral {
+  enum Kind { Integer, Real, Text } kind = Integer;
+  qint64 integer = 0;
+  double real = 0;
+  QByteArray text;  // UTF-8
+};
+
 struct CriteriaTranslation {
   QString sqlExpr;
   std::vector<int> columnRefs;
+  std::vector<CriteriaLiteral> literals;
 };
-CriteriaTranslation TranslateCriteria(const QString& criteria, const std::vector<OutputColumn>& columns);
+CriteriaTranslation TranslateCriteria(const QString& criteria, const std::vector<OutputColumn>& columns,
+                                      bool bindLiterals = false);
+// Binds a criteria's literals to a statement whose text holds its sqlExpr.
+void BindCriteriaLiterals(sqlite3_stmt* statement, const CriteriaTranslation& criteria);
 
 // Registers the dialect's functions (IIf, Nz, Format, CLng, DateAdd, the concatenation and
 // comparison helpers the emitter uses ...) on a connection.

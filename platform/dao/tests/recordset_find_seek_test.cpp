@@ -1,6 +1,8 @@
 // Finding rows in every kind of recordset after rows were edited, deleted and added; Seek on
 // every comparison over an index with repeated values; counts and positions as rows come and
 // go; a snapshot's kept values of every kind, many rows and long texts.
+#include <QSet>
+
 #include <algorithm>
 #include <functional>
 
@@ -80,6 +82,58 @@ QStringList InOrder(Database& db, const Source& s, const std::function<bool(cons
   for (Recordset rs = Open(db, s); !rs.EOF_(); rs.MoveNext())
     if (match(rs)) out << vb::CStr(rs["Name"].Value());
   return out;
+}
+
+// A criteria's values are bound, not written into the statement, so one prepared statement
+// serves finds that differ in their values: each find still gives the rows a query with the same
+// WHERE gives, for every type, Null and texts that look like parameters.
+TEST_F(FindSeekTest, FindsDifferingOnlyInTheirValuesGiveWhatTheQueryGives) {
+  AddTable(db, QStringLiteral("Mixed"),
+           {{"ID", dbLong}, {"Name", dbText, 50}, {"Qty", dbLong}, {"Pay", dbCurrency}, {"Born", dbDate},
+            {"Active", dbBoolean}, {"Ratio", dbDouble}});
+  TableDef td = db.TableDefs(QStringLiteral("Mixed"));
+  Index pk = td.CreateIndex(QStringLiteral("PrimaryKey"));
+  pk.SetPrimary(true);
+  pk.SetFields(QStringLiteral("+ID"));
+  td.Indexes().Append(pk);
+  Index byQty = td.CreateIndex(QStringLiteral("Qty"));
+  byQty.SetFields(QStringLiteral("+Qty"));
+  td.Indexes().Append(byQty);
+  for (const char* row : {"1, 'Ann', 1, 10.5, #1/15/2020#, True, 0.1", "2, 'Bob', 2, 20, #3/1/2021#, False, 0.2",
+                          "3, 'it''s', Null, Null, Null, True, Null", "4, 'Cyd', 3, 30.25, #12/31/2021#, False, 0.1",
+                          "5, ':l1', 1, 10.5, Null, True, 0.3", "6, Null, 2, Null, #1/15/2020#, False, Null"})
+    db.Execute(QStringLiteral("INSERT INTO Mixed VALUES (%1)").arg(QString::fromUtf8(row)), dbFailOnError);
+  const char* const criteria[] = {
+      "Qty = 1", "Qty = 2", "Qty = 1", "ID = 5", "ID = 2", "Qty > 1.5", "Qty = '2'", "Pay = 10.5", "Pay = 20",
+      "Pay >= 10.5 AND Pay < 30", "Name = 'Bob'", "Name = 'BOB'", "Name Like 'b*'", "Name = 'it''s'",
+      "Name = ':l1'", "Name = \"?1\"", "Born = #1/15/2020#", "Born > #2020-01-02# AND Born < #12/31/2021#",
+      "Active = True", "Active = False", "Active", "Ratio = 0.1", "Ratio * 3 > 0.25", "Qty Is Null",
+      "Pay Is Null OR Born Is Null", "Nz(Qty, -1) = -1", "Qty = Null", "IIf(Qty Is Null, 'none', 'some') = 'none'",
+      "Qty In (1, 3)", "Name In ('Ann', 'Cyd')", "Qty Between 1 And 2", "Format(Born, 'yyyy') = '2020'",
+      "Len(Name) = 3", "Qty * 1.5 = 4.5", "Qty = 1E0 + 1"};
+  const Source sources[] = {{"Mixed", dbOpenDynaset, nullptr},
+                            {"Mixed", dbOpenTable, nullptr},
+                            {"Mixed", dbOpenTable, "Qty"},
+                            {"Mixed", dbOpenSnapshot, nullptr},
+                            {"SELECT * FROM Mixed ORDER BY Name DESC", dbOpenDynaset, nullptr},
+                            {"SELECT * FROM Mixed ORDER BY Name DESC", dbOpenSnapshot, nullptr}};
+  for (const Source& s : sources) {
+    SCOPED_TRACE(std::string(s.text) + (s.index ? " by index" : "") + " type " + std::to_string(s.type));
+    Recordset rs = Open(db, s);
+    for (const char* c : criteria) {
+      SCOPED_TRACE(c);
+      const QString text = QString::fromUtf8(c);
+      QSet<int> matching;
+      for (Recordset q = db.OpenRecordset(QStringLiteral("SELECT ID FROM Mixed WHERE ") + text, dbOpenSnapshot); !q.EOF_();
+           q.MoveNext())
+        matching.insert(vb::CLng(q["ID"].Value()));
+      QList<int> expected, visited;
+      for (Recordset all = Open(db, s); !all.EOF_(); all.MoveNext())
+        if (matching.contains(vb::CLng(all["ID"].Value()))) expected << vb::CLng(all["ID"].Value());
+      for (rs.FindFirst(text); !rs.NoMatch(); rs.FindNext(text)) visited << vb::CLng(rs["ID"].Value());
+      EXPECT_EQ(visited, expected);
+    }
+  }
 }
 
 TEST_F(FindSeekTest, FindVisitsMatchesInTheRecordsetsOwnOrderBothWays) {
