@@ -2,6 +2,8 @@
 #include "platform/vb/DateTime.h"
 #include "platform/vb/Format.h"
 #include "platform/vb/Regional.h"
+#include "platform/vb/VbError.h"
+#include "platform/vb/Strings.h"
 #include "platform/vb/tests/FormatCases.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +49,50 @@ TEST(FormatTest, NamedNumberFormats) {
 }
 
 // Money is rounded to cents by formatting with "Currency" and reading the text back.
+// FormatNumber, FormatCurrency and FormatPercent with their optional digits and tristates, in
+// the regional forms; FormatDateTime's named forms; WeekdayName; StrConv's case conversions.
+TEST(FormatTest, FormatNumberAndItsKin) {
+  struct Case {
+    const char* locale;
+    QString (*fn)(const Variant&, int, int, int, int);
+    Variant value;
+    int digits, leading, parens, group;
+    const char* expected;
+  } cases[] = {
+      {"en_NZ", FormatNumber, Variant(1234.5), -1, vbUseDefault, vbUseDefault, vbUseDefault, "1,234.50"},
+      {"en_NZ", FormatNumber, Variant(-0.5), 1, vbFalse, vbUseDefault, vbUseDefault, "-.5"},
+      {"en_NZ", FormatNumber, Variant(-1234.5), 0, vbUseDefault, vbTrue, vbFalse, "(1235)"},
+      {"en_NZ", FormatNumber, Variant(Currency::FromRaw(12345)), 3, vbUseDefault, vbUseDefault, vbUseDefault, "1.235"},
+      {"pt_BR", FormatNumber, Variant(1234.5), 2, vbUseDefault, vbUseDefault, vbUseDefault, "1.234,50"},
+      {"en_NZ", FormatCurrency, Variant(-1234.5), -1, vbUseDefault, vbUseDefault, vbUseDefault, "-$1,234.50"},
+      {"en_NZ", FormatCurrency, Variant(-1234.5), 0, vbUseDefault, vbTrue, vbFalse, "($1235)"},
+      {"en_NZ", FormatCurrency, Variant(0.25), 2, vbFalse, vbUseDefault, vbUseDefault, "$.25"},
+      {"de_DE", FormatCurrency, Variant(1234.5), 1, vbUseDefault, vbUseDefault, vbUseDefault, "1.234,5 €"},
+      {"en_NZ", FormatPercent, Variant(0.125), -1, vbUseDefault, vbUseDefault, vbUseDefault, "12.50%"},
+      {"en_NZ", FormatPercent, Variant(-12.5), 0, vbUseDefault, vbTrue, vbUseDefault, "(1,250%)"},
+  };
+  for (const Case& c : cases) {
+    ScopedRegional region{QString::fromLatin1(c.locale)};
+    EXPECT_EQ(c.fn(c.value, c.digits, c.leading, c.parens, c.group).toStdString(), c.expected) << c.expected;
+  }
+  ScopedRegional nz{QStringLiteral("en_NZ")};
+  EXPECT_THROW(FormatNumber(Variant(QStringLiteral("abc"))), VbError);
+  EXPECT_THROW(FormatNumber(Variant(1), 2, 5), VbError);
+  const Variant when(Date{DateSerial(2020, 1, 15).days + TimeSerial(14, 5, 0).days});
+  EXPECT_EQ(FormatDateTime(when, vbShortDate), QStringLiteral("15/01/2020"));
+  EXPECT_EQ(FormatDateTime(when, vbShortTime), QStringLiteral("14:05"));
+  EXPECT_EQ(FormatDateTime(when, vbLongDate), QStringLiteral("Wednesday, 15 January 2020"));
+  EXPECT_THROW(FormatDateTime(when, 5), VbError);
+  EXPECT_EQ(WeekdayName(1), QStringLiteral("Sunday"));
+  EXPECT_EQ(WeekdayName(1, true, vbMonday), QStringLiteral("Mon"));
+  EXPECT_EQ(WeekdayName(7, false, vbUseSystemDayOfWeek), QStringLiteral("Sunday"));  // the region's week starts on Monday
+  EXPECT_THROW(WeekdayName(0), VbError);
+  EXPECT_EQ(StrConv(QString::fromUtf8("ōtāhuhu  mary o'brien-SMITH\tnz"), vbProperCase),
+            QString::fromUtf8("Ōtāhuhu  Mary O'brien-smith\tNz"));
+  EXPECT_EQ(StrConv(QString::fromUtf8("Straße"), vbUpperCase), QString::fromUtf8("STRAßE"));
+  EXPECT_THROW(StrConv(QStringLiteral("x"), 4), VbError);
+}
+
 TEST(FormatTest, CurrencyTextReadsBackInEveryRegion) {
   const double amounts[] = {1234.5, -1234.5, 0.125, -0.125, 1234567.885, 0.0};
   const std::int64_t cents[] = {12345000, -12345000, 1300, -1300, 12345678900, 0};
