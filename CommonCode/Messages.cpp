@@ -2,6 +2,7 @@
 
 #include "CommonCode/krAppGlobals.h"
 #include "CommonCode/krFunctions.h"
+#include "CommonCode/krWindowHelpers.h"
 #include "platform/forms/Runtime.h"
 #include "platform/suite/Components.h"
 
@@ -117,6 +118,13 @@ void StartProgram(const QString& programName) {
   forms::SetUnhandledErrorHandler([](const vb::VbError& error, const QString& event) {
     ReportError(error, event);
     ShowErrorMessage(error.Number(), error.Description());
+  });
+  forms::SetHelpRequestHandler([](const QString& helpFile, int contextId) {
+    if (contextId == 0) {
+      ShowHelpContents(helpFile);
+    } else {
+      ShowHelpContext(helpFile, contextId);
+    }
   });
 }
 

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <cstdint>
+
 class QEventLoop;
 class QMenuBar;
 
@@ -59,6 +61,9 @@ class Form : public QWidget {
   QString Caption() const { return windowTitle(); }
   void SetCaption(const QString& caption) { setWindowTitle(caption); }
   QString Name() const { return objectName(); }
+  // The help topic F1 opens in this window (see SetAppHelpFile); 0 the help file's contents.
+  std::int32_t HelpContextID() const { return helpContextId_; }
+  void SetHelpContextID(std::int32_t id) { helpContextId_ = id; }
 
   // Destroys the object (deleteLater) once it unloads, for forms created with new and left to
   // themselves.
@@ -126,6 +131,7 @@ class Form : public QWidget {
   bool loading_ = false;
   bool unloading_ = false;
   bool keyPreview_ = false;
+  std::int32_t helpContextId_ = 0;
   bool deleteOnUnload_ = false;
   QEventLoop* modalLoop_ = nullptr;
   QMenuBar* menuBar_ = nullptr;

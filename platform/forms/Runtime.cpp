@@ -21,6 +21,16 @@ namespace {
 // The runtime's "Internal error": what an exception that is not one of its errors is reported as.
 constexpr int kErrInternal = 51;
 
+QString& HelpFileSetting() {
+  static QString file;
+  return file;
+}
+
+HelpRequestHandler& CurrentHelpHandler() {
+  static HelpRequestHandler handler;
+  return handler;
+}
+
 UnhandledErrorHandler& CurrentErrorHandler() {
   static UnhandledErrorHandler handler;
   return handler;
@@ -46,6 +56,15 @@ vb::VbError CurrentError() {
 }
 
 }  // namespace
+
+void SetAppHelpFile(const QString& helpFile) { HelpFileSetting() = helpFile; }
+QString AppHelpFile() { return HelpFileSetting(); }
+
+HelpRequestHandler SetHelpRequestHandler(HelpRequestHandler handler) {
+  HelpRequestHandler previous = std::move(CurrentHelpHandler());
+  CurrentHelpHandler() = std::move(handler);
+  return previous;
+}
 
 UnhandledErrorHandler SetUnhandledErrorHandler(UnhandledErrorHandler handler) {
   UnhandledErrorHandler previous = std::move(CurrentErrorHandler());
@@ -235,6 +254,13 @@ bool Engine::OnKeyPress(QWidget* receiver, Form* form, Control* control, QKeyEve
     if (control != nullptr) {
       Guard("KeyDown", [&] { control->RaiseKeyDown(keyCode, shift); });
       if (keyCode == 0) return true;
+    }
+    if (keyCode == vbKeyF1 && shift == 0 && form != nullptr) {
+      // A copy: the handler may replace itself while it runs.
+      const HelpRequestHandler handler = CurrentHelpHandler();
+      const QString file = HelpFileSetting();
+      if (handler && !file.isEmpty()) Guard("Help", [&] { handler(file, form->HelpContextID()); });
+      return true;
     }
   }
   const int typed = VbKeyAscii(*event);

@@ -82,6 +82,16 @@ UnhandledErrorHandler SetUnhandledErrorHandler(UnhandledErrorHandler handler);
 // Hands the exception being handled to that handler; call it inside a catch block. Never throws.
 void HandleEscapedError(const char* event) noexcept;
 
+// The program's help file (its old name, e.g. "<help folder>\Korimo.chm"; "" for none) and what
+// opens it. F1 pressed in a form, when neither its key preview nor the control used the key,
+// opens the help file at the form's help context id (its contents for 0) through the handler;
+// nothing happens without a file or a handler. CommonCode's StartProgram installs the handler.
+void SetAppHelpFile(const QString& helpFile);
+QString AppHelpFile();
+using HelpRequestHandler = std::function<void(const QString& helpFile, int contextId)>;
+// Returns the handler that was in force; an empty function removes it.
+HelpRequestHandler SetHelpRequestHandler(HelpRequestHandler handler);
+
 // Installs the focus and key handling. Forms and controls do it on their creation.
 void InstallRuntime();
 

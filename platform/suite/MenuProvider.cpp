@@ -73,6 +73,18 @@ std::vector<MenuItem> Items(const QJsonValue& value, const QString& where) {
     item.visible = visible.toBool(true);
     item.helpFile = Text(object, "helpFile", itemWhere);
     item.helpType = Number(object.value(QLatin1String("helpType")), itemWhere + QStringLiteral(".helpType"));
+    item.program = Text(object, "program", itemWhere);
+    const QJsonValue arguments = object.value(QLatin1String("arguments"));
+    if (arguments.isString()) {
+      item.arguments = QStringList{arguments.toString()};
+    } else if (arguments.isArray()) {
+      for (const QJsonValue& argument : arguments.toArray()) {
+        if (!argument.isString()) throw ParseError(itemWhere + QStringLiteral(": \"arguments\" must be texts"));
+        item.arguments << argument.toString();
+      }
+    } else if (!arguments.isUndefined()) {
+      throw ParseError(itemWhere + QStringLiteral(": \"arguments\" must be a text or a list of texts"));
+    }
     items.push_back(item);
   }
   return items;

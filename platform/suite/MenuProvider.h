@@ -10,7 +10,8 @@
 //     "defaultLaunchOption": 14,
 //     "closingCaption": "Close",
 //     "items": [ {"group": "Modules", "caption": "Wages", "visible": true,
-//                 "helpFile": "", "helpType": 0}, ... ],
+//                 "helpFile": "", "helpType": 0,
+//                 "program": "KRWageBook", "arguments": ["x"]}, ... ],
 //     "windowHelp": { "7": {"context": 7000, "topic": 7001}, ... },
 //     "launchOptions": { "16": {"moduleName": "CLUB", "moduleKey": "CB_WAGE_PAY",
 //                               "items": [...], "closingCaption": "...", "windowHelp": {...}}, ... }
@@ -20,6 +21,7 @@
 // provider, else SetLaunchOption(), else $KORIMO_LAUNCH_OPTION (the menu program sets it when it
 // starts a program), else the file's default.
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <map>
@@ -35,6 +37,10 @@ struct MenuItem {
   QString group;  // "Modules", "Tools", "Reports" or "Help"
   QString helpFile;
   int helpType = 0;
+  // The suite program the item starts when no menu program hosts the caller ("" none), and its
+  // argument list (one text, or a list of texts, in the file).
+  QString program;
+  QStringList arguments;
 };
 
 struct WindowHelp {

@@ -12,6 +12,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <vector>
 
 namespace forms {
@@ -27,6 +29,7 @@ namespace wagebook {
 
 class WageSession;
 struct WageControls;
+class PHWage;
 
 // The shown pay's totals worked out again (modReCalc); the session's ReCalcPAYE starts as this.
 void ReCalcPAYE(WageSession& session, WageControls& Form, bool TellPayeFailure);
@@ -141,14 +144,13 @@ class WageSession {
 
   // The dialogs and the history window: the add-or-edit dialog's answer (one flag set by OK, all
   // cleared otherwise), the history's grid array and its order (kept for the whole run; it also
-  // chooses the report file), the help context id the main window obtained, and the printing of
-  // the history, which the report routines install (unset, "&Report" raises).
+  // chooses the report file), and the printing of the history, which the report routines install
+  // (unset, "&Report" raises). The windows' help id is the main window's WindowHelpContext below.
   bool AddPayFlag = false;
   bool EditPayFlag = false;
   bool OneOffPayFlag = false;
   grid::XArray QVXArray;
   bool QVDateOrder = false;
-  std::int32_t WindowHelpContext = 0;
   std::function<void(WageSession&, forms::Form& window)> PrintQView;
 
   // The commit dialog's reach into the windows: the payslip printed for the shown pay of the wage
@@ -177,6 +179,18 @@ class WageSession {
   // grid's width in twips as its last load read it.
   QString DetailGridSQL;
   std::int32_t DetailGridWidth = 0;
+
+  // Menus and help of the main window: the provider's help ids of the main window (also the help
+  // id of every other window), the help file of the Help menu, the module this program is as a
+  // hosting menu program named it, and the hand-off object such a host shares (none otherwise).
+  std::int32_t WindowHelpContext = 0;
+  std::int32_t WindowHelpTopic = 0;
+  QString MenuHelpFile;
+  QString CurrentModuleName;
+  std::shared_ptr<PHWage> PHWageInstance;
+  std::int16_t ConnectorCount = 0;
+  // Suite programs the menus started while no host runs (lower-case name -> process id).
+  std::map<QString, std::int64_t> StartedPrograms;
 
   // Upper bound of EmpArray (the number of listed employees).
   int EmpCount() const { return static_cast<int>(EmpArray.size()) - 1; }

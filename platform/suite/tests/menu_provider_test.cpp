@@ -118,6 +118,19 @@ TEST_F(MenuProviderTest, FindItemComparesCaptionsWithoutTrailingBlanks) {
   }
 }
 
+TEST_F(MenuProviderTest, AnItemNamesItsProgramWithOneArgumentOrAList) {
+  const auto data = suite::ParseMenuData(R"({"items": [
+      {"group": "Modules", "caption": "A", "program": "KRAddressBook", "arguments": "0,0,False,False"},
+      {"group": "Tools", "caption": "B", "program": "X", "arguments": ["one", "two words"]},
+      {"group": "Tools", "caption": "C"}]})", nullptr);
+  ASSERT_TRUE(data);
+  EXPECT_EQ(data->items[0].program, "KRAddressBook");
+  EXPECT_EQ(data->items[0].arguments, QStringList{"0,0,False,False"});
+  EXPECT_EQ(data->items[1].arguments, (QStringList{"one", "two words"}));
+  EXPECT_TRUE(data->items[2].program.isEmpty());
+  EXPECT_TRUE(data->items[2].arguments.isEmpty());
+}
+
 TEST_F(MenuProviderTest, BadFilesAreRejectedWithAClearMessage) {
   const struct {
     const char* json;
@@ -129,7 +142,9 @@ TEST_F(MenuProviderTest, BadFilesAreRejectedWithAClearMessage) {
                {R"({"items": [{"visible": "yes"}]})", "\"visible\" must be true or false"},
                {R"({"items": [{"helpType": 1.5}]})", "items[0].helpType must be a whole number"},
                {R"({"windowHelp": {"seven": {}}})", "\"seven\" is not a number"},
-               {R"({"launchOptions": {"16": []}})", "launchOptions.16 must be an object"}};
+               {R"({"launchOptions": {"16": []}})", "launchOptions.16 must be an object"},
+               {R"({"items": [{"arguments": 3}]})", "\"arguments\" must be a text or a list of texts"},
+               {R"({"items": [{"arguments": ["a", 3]}]})", "\"arguments\" must be texts"}};
   for (const auto& c : cases) {
     QString error;
     EXPECT_FALSE(suite::ParseMenuData(c.json, &error)) << c.json;

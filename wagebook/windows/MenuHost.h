@@ -1,0 +1,20 @@
+// The wage book's own stand-in for a hosting menu program, which takes the menu choices while no
+// host has made a hand-off object (the normal case: the suite's programs run on their own).
+#pragma once
+
+#include <QString>
+
+namespace wagebook {
+
+class WageSession;
+
+// A choice handed over with its caption:
+//  - the provider's closing caption closes the wage book as its close box does;
+//  - an item that names a suite program ("program" in the menu file) starts it with its argument
+//    list, or brings its window forward when the one started before still runs; an item naming
+//    the wage book itself does nothing;
+//  - anything else needs the menu program: a notice says so.
+// A program that cannot be found or started raises 53 or 75 with the reason.
+void HostMenuChoice(WageSession& session, const QString& caption);
+
+}  // namespace wagebook
