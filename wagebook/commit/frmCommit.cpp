@@ -228,10 +228,8 @@ void frmCommit::cmd_Commit_Click(int Index) {
                               {vb::Variant(GetPayeName())}));
       return;
     }
-    const QString interval =
-        session_.GetEmpIntervalName ? session_.GetEmpIntervalName(session_) : GetPayIntervalName(session_);
     payPeriod = TranslateText(QStringLiteral("|0| up to |1|"),
-                              {vb::Variant(interval), vb::Variant(wage_.lblPayDate->Caption())});
+                              {vb::Variant(GetEmpIntervalName(session_)), vb::Variant(wage_.lblPayDate->Caption())});
     payDate = KRDatePicker_PayDate->DateSelected();
 
     if (!reprint_) {

@@ -154,13 +154,10 @@ class WageSession {
   std::function<void(WageSession&, forms::Form& window)> PrintQView;
 
   // The commit dialog's reach into the windows: the payslip printed for the shown pay of the wage
-  // window (pay-period text, reference, payment date, memo switch) and the current employee's pay
-  // interval name for that text. Unset, printing raises; the name is then the core's reading of
-  // the same field.
+  // window (pay-period text, reference, payment date, memo switch). Unset, printing raises.
   std::function<void(WageSession&, forms::Form& wageWindow, const QString& payPeriod, const QString& reference,
                      vb::Date payDate, bool memo)>
       PrintPayslip;
-  std::function<QString(WageSession&)> GetEmpIntervalName;
 
   // Report printing: the report window while a print procedure prepares or shows it, and the
   // report whose customised headings are added.

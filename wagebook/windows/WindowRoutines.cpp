@@ -17,7 +17,6 @@ void InstallWindowRoutines(WageSession& session) {
   session.RecalcContributionRow = RecalcContributionRow;
   session.PrintQView = PrintQView;
   session.PrintPayslip = PrintPayslip;
-  session.GetEmpIntervalName = GetEmpIntervalName;
 }
 
 }  // namespace wagebook

@@ -34,7 +34,7 @@ class CashbookTest : public korimo::test::TempFolderTest {
     Farm("INSERT INTO Transactions (BanksID, Amount, Balance, [Count]) VALUES (999, -200, -200, 3)");
     Farm("INSERT INTO Transactions (BanksID, Amount, Balance, [Count]) VALUES (1, 5, 5, 1)");
     Payee(false);
-    Wage("INSERT INTO Employees (EmployeeID, AddressID, BankID, EnterpriseID) VALUES (1, 1, 3, 2)");
+    Wage("INSERT INTO Employees (EmployeeID, AddressID, BankID, EnterpriseID, PayIntervalID) VALUES (1, 1, 3, 2, 1)");
     Wage(
         "INSERT INTO Wages (WageID, EmployeeID, [Date], Hours, TakeHome, TotalTaxable, Deductions, NonTaxAllow, "
         "PAYE, Details) VALUES (1, 1, #3/14/2010#, 40, 500, 620, 20, 30, 130, 'Lambing week')");

@@ -34,7 +34,6 @@ class CommitDialogTest : public test::CashbookTest {
     controls = BuildWageControls(window.get());
     controls.datPays->SetDatabaseName(test::WagePath(temp));
     ShowPay(1);
-    session.GetEmpIntervalName = [](WageSession&) { return QStringLiteral("Weekly"); };
     session.PrintPayslip = [this](WageSession&, forms::Form& w, const QString& period, const QString& reference,
                                   vb::Date date, bool memo) {
       EXPECT_EQ(&w, window.get());
