@@ -157,6 +157,7 @@ class PrintingTest : public korimo::test::TempFolderTest {
     while (form.cry_timer->Enabled() && t.elapsed() < 10000) QTest::qWait(20);
   }
 
+  void Run(const QString& sql) { session.WageDB.Execute(sql, dao::dbFailOnError); }
   vb::Variant Scalar(const QString& sql) {
     dao::Recordset rs = session.WageDB.OpenRecordset(sql, dao::dbOpenSnapshot);
     vb::Variant v = rs.EOF_() ? vb::Variant::Null() : rs.Fields(0).Value();
@@ -624,6 +625,39 @@ TEST_F(HistoryTest, AFailureIsReportedAndTheReportFormCleared) {
   EXPECT_TRUE(Pdfs().isEmpty());
   session.WageDB = dao::Database();
   history->Unload();
+}
+
+TEST_F(HistoryTest, AHundredPaysMakePagesEachWithItsHeaderAndTotalsThatAreTheSums) {
+  suite::ScopedComponents components;
+  for (int i = 0; i < 100; ++i)
+    Run(QStringLiteral("INSERT INTO Wages (EmployeeID, [Date], Hours, Gross, TaxAllow, PAYE, TotalTaxable, NonTaxAllow, "
+                       "Deductions, TakeHome, KiwiSaverContribution) VALUES (1, #01/02/2024# + %1, 40, %2, 0, 150.25, "
+                       "%2, 10, 30, 700.33, 31.1)")
+            .arg(i * 7)
+            .arg(1000 + i * 3.17));
+  frmQuickView* history = OpenHistory(QStringLiteral("Ngata, Aroha"));
+  session.QVDateOrder = true;
+  WhileHistoryShown();
+  PrintQView(session, *history);
+  history->Unload();
+  ASSERT_EQ(Pdfs().size(), 1);
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "pdftotext missing";
+  QStringList pages = PdfText(Pdfs().front()).split(QLatin1Char('\f'));
+  if (!pages.isEmpty() && pages.back().trimmed().isEmpty()) pages.removeLast();
+  ASSERT_GE(pages.size(), 3);
+  int rows = 0;
+  for (int p = 0; p < pages.size(); ++p) {
+    EXPECT_TRUE(pages[p].contains(QRegularExpression(QStringLiteral("Date\\s+Hours\\s+Gross")))) << "page " << p + 1;
+    EXPECT_TRUE(pages[p].contains(QStringLiteral("Page %1 of %2").arg(p + 1).arg(pages.size()))) << "page " << p + 1;
+    rows += pages[p].count(QRegularExpression(QStringLiteral("(?m)^ *\\d{1,2}/\\d{2}/\\d{4} +\\d+\\.\\d{2} ")));
+  }
+  EXPECT_EQ(rows, vb::CLng(Scalar(QStringLiteral("SELECT Count(*) FROM Wages WHERE EmployeeID = 1"))));
+  const QString totals = pages.back().section(QStringLiteral("Totals"), 1).section(QLatin1Char('\n'), 0, 0);
+  for (const char* column : {"Gross", "PAYE", "TotalTaxable-PAYE", "takehome", "KiwiSaverContribution"}) {
+    const QString sum = vb::Format(Scalar(QStringLiteral("SELECT Sum(%1) FROM Wages WHERE EmployeeID = 1").arg(column)),
+                                   QStringLiteral("Currency"));
+    EXPECT_TRUE(totals.contains(sum)) << column << " " << sum.toStdString() << " in " << totals.toStdString();
+  }
 }
 
 }  // namespace
