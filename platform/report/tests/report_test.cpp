@@ -12,7 +12,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QApplication>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -312,6 +316,36 @@ TEST_F(ReportTest, OutputFolderGetsOnePdfPerRunWithTheText) {
   EXPECT_TRUE(text.contains(QStringLiteral("O'Brien & Sons, staff office"))) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("$1,305.00")));
   EXPECT_TRUE(text.contains(QStringLiteral("Page 1 of 1")));
+}
+
+TEST_F(ReportTest, ScreenShowsTheMaximisedPreviewAndPrinterTheDialog) {
+  AddPay(1, 3, "100", QStringLiteral("Ana"));
+  qunsetenv("KORIMO_REPORT_OUTPUT");
+  CrystalReport control;
+  Point(control);
+  control.SetWindowState(crptMaximized);
+  bool previewMaximised = false;
+  int previewPages = 0;
+  QTimer::singleShot(0, [&] {
+    auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(preview, nullptr);
+    previewMaximised = preview->windowState() & Qt::WindowMaximized;
+    previewPages = preview->findChildren<QWidget*>().isEmpty() ? 0 : control.LastPageCount();
+    preview->reject();
+  });
+  control.SetAction(1);
+  EXPECT_TRUE(previewMaximised);
+  EXPECT_EQ(previewPages, 1);
+  control.SetDestination(crptToPrinter);
+  bool printDialog = false;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+    printDialog = dialog != nullptr;
+    if (dialog) dialog->reject();
+  });
+  control.SetAction(1);
+  EXPECT_TRUE(printDialog);
+  EXPECT_EQ(ErrorOf([&] { control.SetDestination(2); }), 380);
 }
 
 }  // namespace
