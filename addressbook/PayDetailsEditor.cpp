@@ -73,11 +73,18 @@ void Place(QWidget* widget, int left, int top, int width, int height) {
   forms::MoveTwips(widget, left * kPx, top * kPx, width * kPx, height * kPx);
 }
 
-const char* const kTextFields[] = {"Birthdate", "IRDnumber", "PayRate",  "Yearlytotal",
+const char* const kTextFields[] = {"Birthdate", "IRDnumber",    "PayRate", "Yearlytotal",
                                    "Datehired", "Datefinished", "TaxCode", "KiwiSaverStartDate"};
-const char* const kListFields[] = {"EmployeeTypeID", "TaxTypeID", "PayIntervalID", "BankID", "HeadingID", "EnterpriseID"};
-const char* const kPickers[] = {"KRDatePicker_BirthDate", nullptr, nullptr, nullptr, "KRDatePicker_HireDate",
-                                "KRDatePicker_FinishDate", nullptr, "KRDatePicker_KiwiSaverStartDate"};
+const char* const kListFields[] = {"EmployeeTypeID", "TaxTypeID", "PayIntervalID",
+                                   "BankID",         "HeadingID", "EnterpriseID"};
+const char* const kPickers[] = {"KRDatePicker_BirthDate",
+                                nullptr,
+                                nullptr,
+                                nullptr,
+                                "KRDatePicker_HireDate",
+                                "KRDatePicker_FinishDate",
+                                nullptr,
+                                "KRDatePicker_KiwiSaverStartDate"};
 
 bool IsDateBox(int index) { return index == 0 || index == 4 || index == 5; }
 
@@ -238,9 +245,10 @@ void PayDetailsEditor::CreateControls(QWidget* container) {
   combo(8, 414, ksRow(1), 174);
   // The rates' long captions take two lines beside their lists.
   for (int i : {19, 20}) {
-    forms::Label* label = NewLabel(kiwiSaver, i, i == 19 ? QStringLiteral("Employee Contribution Rate")
-                                                         : QStringLiteral("Employer Contribution Rate"),
-                                   296, ksRow(i - 19), 116);
+    forms::Label* label =
+        NewLabel(kiwiSaver, i,
+                 i == 19 ? QStringLiteral("Employee Contribution Rate") : QStringLiteral("Employer Contribution Rate"),
+                 296, ksRow(i - 19), 116);
     label->SetWordWrap(true);
     Place(label, 296, ksRow(i - 19) - 4, 116, 30);
   }
@@ -297,9 +305,8 @@ void PayDetailsEditor::Connect() {
             [this, i, boxes] { Slot(boxes + QStringLiteral("_LostFocus"), [&] { Text_LostFocus(i); }); });
     if (KRDatePicker* picker = Picker(i)) {
       const QString name = picker->objectName() + QStringLiteral("_DateChanged");
-      connect(picker, &KRDatePicker::DateChanged, this, [this, i, name](vb::Date, vb::Date newDate) {
-        Slot(name, [&] { Picker_DateChanged(i, newDate); });
-      });
+      connect(picker, &KRDatePicker::DateChanged, this,
+              [this, i, name](vb::Date, vb::Date newDate) { Slot(name, [&] { Picker_DateChanged(i, newDate); }); });
     }
   }
   for (int i = 0; i <= 8; ++i) {
@@ -393,7 +400,8 @@ void PayDetailsEditor::Load(std::int32_t AddressID) {
       intervalID = vb::CLng(rs.Fields(QStringLiteral("PayIntervalID")).Value());
       employeeID = vb::CLng(rs.Fields(QStringLiteral("EmployeeID")).Value());
       if (chkIncudeESCT_ != nullptr) {
-        const vb::Variant esct = hasIncludeESCT_ ? rs.Fields(QStringLiteral("IncludeESCT")).Value() : vb::Variant::Null();
+        const vb::Variant esct =
+            hasIncludeESCT_ ? rs.Fields(QStringLiteral("IncludeESCT")).Value() : vb::Variant::Null();
         chkIncudeESCT_->SetValue(!esct.IsNull() && vb::CBool(esct) ? forms::vbChecked : forms::vbUnchecked);
       }
       const vb::Variant enrol = rs.Fields(QStringLiteral("KiwiSaverEnrolID")).Value();
@@ -447,10 +455,11 @@ void PayDetailsEditor::Load(std::int32_t AddressID) {
     FillDaoVBCombo(QStringLiteral("SELECT DeductNames.* From DeductNames WHERE DeductNames.TaxName=\"kiwisaver\" ORDER "
                                   "BY DeductNames.Deductionname"),
                    Combo(7), wage_, kiwiSaverDeduct, false, QString(), false, true, false);
-    FillDaoVBCombo(QStringLiteral("SELECT ContributionNames.ContributionNameID, ContributionNames.ContributionName, "
-                                  "ContributionNames.TaxName From ContributionNames WHERE "
-                                  "ContributionNames.TaxName=\"kiwisaver\" ORDER BY ContributionNames.ContributionName"),
-                   Combo(8), wage_, employerRate, false, QString(), false, true, false);
+    FillDaoVBCombo(
+        QStringLiteral("SELECT ContributionNames.ContributionNameID, ContributionNames.ContributionName, "
+                       "ContributionNames.TaxName From ContributionNames WHERE "
+                       "ContributionNames.TaxName=\"kiwisaver\" ORDER BY ContributionNames.ContributionName"),
+        Combo(8), wage_, employerRate, false, QString(), false, true, false);
     FillDaoVBCombo(QStringLiteral("SELECT KiwiSaverEnrollType.* From KiwiSaverEnrollType"), Combo(6), wage_, enrolType,
                    false, QString(), false, true, false);
 
@@ -572,8 +581,8 @@ bool PayDetailsEditor::Save(std::int32_t AddressID) {
     }
     // The report names the list the loops reached and its chosen item data (-1 for none).
     const int list = std::min(position, 6);
-    QString procedure = traits_.saveProcedure + DataField(Combo(list)) + traits_.reportSeparator +
-                        QString::number(SelectedData(list));
+    QString procedure =
+        traits_.saveProcedure + DataField(Combo(list)) + traits_.reportSeparator + QString::number(SelectedData(list));
     if (error != nullptr) {
       ReportError(*error, procedure);
     } else {

@@ -41,11 +41,11 @@ namespace addressbook {
 
 // How the two hosts of the editor differ.
 struct PayHostTraits {
-  QString form;               // the host's name in its error messages
-  QString textArray;          // name of the text boxes
-  bool page = false;          // the address window's pay page
-  int taxCodeMaxLength = 0;   // 0: no limit
-  QString payRateCaption;     // design caption of Payslabel 4
+  QString form;              // the host's name in its error messages
+  QString textArray;         // name of the text boxes
+  bool page = false;         // the address window's pay page
+  int taxCodeMaxLength = 0;  // 0: no limit
+  QString payRateCaption;    // design caption of Payslabel 4
   // Enrolment type of a blank employee and of a row without one (0: the list's first type).
   std::int32_t noEnrolType = 6;
   // The page shows a hire date of 30 December 1899 as today; the window shows it as it is.

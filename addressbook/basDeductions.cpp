@@ -86,9 +86,10 @@ QString DeductGridHead() {
 
 QString DeductValueListSql(std::int32_t country) {
   // Every deduction whose TaxName is not KiwiSaver (Null included), of this country or of all.
-  return QStringLiteral("select DeductNameID, DeductionName from DeductNames where (DeductNames.TaxName Is Null Or "
-                        "DeductNames.TaxName <> \"KiwiSaver\") And (DeductNames.CountryPhone = 0 Or "
-                        "DeductNames.CountryPhone = ") +
+  return QStringLiteral(
+             "select DeductNameID, DeductionName from DeductNames where (DeductNames.TaxName Is Null Or "
+             "DeductNames.TaxName <> \"KiwiSaver\") And (DeductNames.CountryPhone = 0 Or "
+             "DeductNames.CountryPhone = ") +
          QString::number(country) + QStringLiteral(") ORDER BY DeductNames.Deductionname");
 }
 
@@ -108,8 +109,8 @@ void FillDeductGrid(dao::Database& db, std::int32_t EmployeeID, grid::TDBGrid* g
     SetGridColumnValues(grid, {vb::Variant("EmployeeDeductID"), vb::Variant("Deduction"), vb::Variant("Fixed Amount"),
                                vb::Variant("Percent"), vb::Variant("")});
     FillGridCombo(grid, QStringLiteral("DeductNames"), QStringLiteral("Deduction"), QStringLiteral("DeductNameID"),
-                  QStringLiteral("DeductionName"), path, DeductValueListSql(GetCountryCode()), true, 10, false, QString(),
-                  false, false);
+                  QStringLiteral("DeductionName"), path, DeductValueListSql(GetCountryCode()), true, 10, false,
+                  QString(), false, false);
     FillpayInfoArray(QStringLiteral("Select distinctrow DeductNameID, Percentage from DeductNames"), db);
   } catch (const vb::VbError& e) {
     ReportError(e, QStringLiteral("FillDeductGrid"));

@@ -54,7 +54,8 @@ frmPaydetails::frmPaydetails(QWidget* parent) : Form(parent, QStringLiteral("frm
   ok->SetCaption(QStringLiteral("&OK"));
   Place(ok, 512, 408, 96, 28);
   ok->SetTabIndex(2000);
-  connect(ok, &forms::CommandButton::Click, this, [this] { Handle(QStringLiteral("cmdOK_Click"), [this] { cmdOK_Click(); }); });
+  connect(ok, &forms::CommandButton::Click, this,
+          [this] { Handle(QStringLiteral("cmdOK_Click"), [this] { cmdOK_Click(); }); });
 }
 
 void frmPaydetails::Form_Load() {

@@ -53,7 +53,8 @@ class PayDataTest : public BookTest {
 };
 
 TEST_F(PayDataTest, EmptyWageListsAreSeededOnceEach) {
-  Exec(WagePath(), {"DELETE FROM EmployeeAwardType", "DELETE FROM PayInterval", "DELETE FROM TaxSteps", "DELETE FROM TaxTypes"});
+  Exec(WagePath(),
+       {"DELETE FROM EmployeeAwardType", "DELETE FROM PayInterval", "DELETE FROM TaxSteps", "DELETE FROM TaxTypes"});
   const std::int32_t type = GetDefaultEmployeeTypeID(wage);
   const std::int32_t interval = GetDefaultPayIntervalID(wage);
   const std::int32_t tax = GetDefaultTaxTypeID(wage);
@@ -85,7 +86,8 @@ TEST_F(PayDataTest, DefaultsAreTheFirstRowsAndTheCountrysLowestOrder) {
 }
 
 TEST_F(PayDataTest, KiwiSaverMembershipByTheTypesId) {
-  Exec(WagePath(), {"INSERT INTO KiwiSaverEnrollType (KSEnrollTypeID, KSEnrollType, KSMember) VALUES (7, 'Unknown', Null)"});
+  Exec(WagePath(),
+       {"INSERT INTO KiwiSaverEnrollType (KSEnrollTypeID, KSEnrollType, KSMember) VALUES (7, 'Unknown', Null)"});
   const struct {
     std::int32_t id;
     bool member;
@@ -108,14 +110,16 @@ TEST_F(PayDataTest, KiwiSaverWritersKeepOneRowEachWithTheStoredRate) {
                     "INSERT INTO EmployeeDeductions (EmployeeID, DeductID, FixedAmount, SpecialRate, TaxName) "
                     "VALUES (5, 61, 3, 0, Null)"});
   for (int i = 0; i < 2; ++i) {
-    SaveKiwiSaverDeductions(wage, 5, 5, false);       // "KiwiSaver 3.5%"
-    SaveKiwiSaverContributions(wage, 5, 7, false);    // "KiwiSaver Employer 3.5%"
+    SaveKiwiSaverDeductions(wage, 5, 5, false);     // "KiwiSaver 3.5%"
+    SaveKiwiSaverContributions(wage, 5, 7, false);  // "KiwiSaver Employer 3.5%"
   }
-  EXPECT_EQ(Rows(wage, "SELECT DeductID, FixedAmount, SpecialRate, TaxName FROM EmployeeDeductions WHERE EmployeeID = 5 "
-                       "ORDER BY DeductID"),
+  EXPECT_EQ(Rows(wage,
+                 "SELECT DeductID, FixedAmount, SpecialRate, TaxName FROM EmployeeDeductions WHERE EmployeeID = 5 "
+                 "ORDER BY DeductID"),
             (QStringList{"5|0|3.5|KiwiSaver", "60|12|0|Union", "61|3|0|Null"}));
-  EXPECT_EQ(Rows(wage, "SELECT ContributionID, FixedAmount, SpecialRate, TaxName FROM EmployerContributions "
-                       "WHERE EmployeeID = 5"),
+  EXPECT_EQ(Rows(wage,
+                 "SELECT ContributionID, FixedAmount, SpecialRate, TaxName FROM EmployerContributions "
+                 "WHERE EmployeeID = 5"),
             QStringList{"7|0|3.5|KiwiSaver"});
   EXPECT_FLOAT_EQ(GetDeductNamePercentage(wage, 5), 3.5f);
   EXPECT_FLOAT_EQ(GetContributionPercentage(wage, 7), 3.5f);
@@ -129,13 +133,14 @@ TEST_F(PayDataTest, KiwiSaverWritersKeepOneRowEachWithTheStoredRate) {
 }
 
 TEST_F(PayDataTest, DeductionValueListLeavesOutKiwiSaverAndOtherCountries) {
-  Exec(WagePath(), {"DELETE FROM DeductNames",
-                    "INSERT INTO DeductNames (DeductNameID, Deductionname, TaxName, CountryPhone) VALUES (1, 'A', Null, 64)",
-                    "INSERT INTO DeductNames (DeductNameID, Deductionname, TaxName, CountryPhone) VALUES (2, 'B', Null, 61)",
-                    "INSERT INTO DeductNames (DeductNameID, Deductionname, TaxName, CountryPhone) VALUES (3, 'C', 'Union', 64)",
-                    "INSERT INTO DeductNames (DeductNameID, Deductionname, TaxName, CountryPhone) VALUES (4, 'D', 'KiwiSaver', 0)",
-                    "INSERT INTO DeductNames (DeductNameID, Deductionname, TaxName, CountryPhone) VALUES (5, 'E', 'Union', 61)",
-                    "INSERT INTO DeductNames (DeductNameID, Deductionname, TaxName, CountryPhone) VALUES (6, 'F', Null, 0)"});
+  Exec(WagePath(),
+       {"DELETE FROM DeductNames",
+        "INSERT INTO DeductNames (DeductNameID, Deductionname, TaxName, CountryPhone) VALUES (1, 'A', Null, 64)",
+        "INSERT INTO DeductNames (DeductNameID, Deductionname, TaxName, CountryPhone) VALUES (2, 'B', Null, 61)",
+        "INSERT INTO DeductNames (DeductNameID, Deductionname, TaxName, CountryPhone) VALUES (3, 'C', 'Union', 64)",
+        "INSERT INTO DeductNames (DeductNameID, Deductionname, TaxName, CountryPhone) VALUES (4, 'D', 'KiwiSaver', 0)",
+        "INSERT INTO DeductNames (DeductNameID, Deductionname, TaxName, CountryPhone) VALUES (5, 'E', 'Union', 61)",
+        "INSERT INTO DeductNames (DeductNameID, Deductionname, TaxName, CountryPhone) VALUES (6, 'F', Null, 0)"});
   EXPECT_EQ(Rows(wage, DeductValueListSql(64)), (QStringList{"1|A", "3|C", "6|F"}));
 }
 
@@ -179,8 +184,9 @@ TEST_F(PayDataTest, GridShowsOrdinaryRowsAndSavingReplacesThem) {
   array.SetValue(2, 2, vb::Variant("$25.00"));
   host.grid->ReBind();
   SaveDeductXArray(host.grid, wage, 5);
-  EXPECT_EQ(Rows(wage, "SELECT DeductID, FixedAmount, SpecialRate, TaxName FROM EmployeeDeductions WHERE EmployeeID = 5 "
-                       "ORDER BY DeductID, TaxName"),
+  EXPECT_EQ(Rows(wage,
+                 "SELECT DeductID, FixedAmount, SpecialRate, TaxName FROM EmployeeDeductions WHERE EmployeeID = 5 "
+                 "ORDER BY DeductID, TaxName"),
             (QStringList{"5|0|3.5|KiwiSaver", "60|0|0|Null", "61|25|0|Null", "61|7|0|Club"}));
 }
 
@@ -203,10 +209,12 @@ TEST_F(PayDataTest, ARowEditClearsTheOtherAmount) {
   const struct {
     int column;
     vb::Variant value;
-    const char* fixed;  // column 2 afterwards
+    const char* fixed;    // column 2 afterwards
     const char* percent;  // column 3 afterwards
-  } cases[] = {{2, vb::Variant("25"), "25", "0"},   {3, vb::Variant("3"), "0", "3"},
-               {2, vb::Variant("0"), "0", "9"},     {3, vb::Variant("-1"), "9", "-1"},
+  } cases[] = {{2, vb::Variant("25"), "25", "0"},
+               {3, vb::Variant("3"), "0", "3"},
+               {2, vb::Variant("0"), "0", "9"},
+               {3, vb::Variant("-1"), "9", "-1"},
                {1, vb::Variant(std::int32_t{60}), "9", "1.5"}};
   for (const auto& c : cases) {
     array.SetValue(0, 1, vb::Variant(std::int32_t{60}));
@@ -274,9 +282,8 @@ TEST_F(PayDataTest, HeadingAndEnterpriseLists) {
   ASSERT_EQ(listed.size(), 14);
   EXPECT_EQ(listed.first(), "None");
   QStringList sorted = listed.mid(1);
-  std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
-    return a.compare(b, Qt::CaseInsensitive) < 0;
-  });
+  std::sort(sorted.begin(), sorted.end(),
+            [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
   EXPECT_EQ(listed.mid(1), sorted);
   EXPECT_EQ(headings->Text(), "PAYE : Wage Account");
   FillHeadingCombo(farm, headings, 0);
@@ -302,11 +309,16 @@ TEST_F(PayDataTest, FieldTextsAfterAnEdit) {
     const char* text;
     const char* revert;
     const char* shown;
-  } cases[] = {{2, "18.5", "$1.00", "$18.50"},         {2, "$1,234.5", "$1.00", "$1,234.50"},
-               {2, "abc", "$1.00", "$1.00"},           {3, "", "$1.00", "$0.00"},
-               {4, "3/4/2020", "1/01/2019", "3/04/2020"}, {4, "31/02/2020", "1/01/2019", "1/01/2019"},
-               {5, "", "1/01/2019", ""},               {0, "xyz", "abc", "abc"},
-               {6, "  m ", "", "  m "},                {1, "123", "", "123"}};
+  } cases[] = {{2, "18.5", "$1.00", "$18.50"},
+               {2, "$1,234.5", "$1.00", "$1,234.50"},
+               {2, "abc", "$1.00", "$1.00"},
+               {3, "", "$1.00", "$0.00"},
+               {4, "3/4/2020", "1/01/2019", "3/04/2020"},
+               {4, "31/02/2020", "1/01/2019", "1/01/2019"},
+               {5, "", "1/01/2019", ""},
+               {0, "xyz", "abc", "abc"},
+               {6, "  m ", "", "  m "},
+               {1, "123", "", "123"}};
   for (const auto& c : cases) {
     EXPECT_EQ(FormatFieldText(static_cast<std::int16_t>(c.index), c.text, c.revert, c.revert), c.shown)
         << c.index << " " << c.text;
@@ -322,8 +334,10 @@ TEST_F(PayDataTest, FinishDateBeforeHireDateIsEmptied) {
     const char* hire;
     const char* finish;
     const char* after;
-  } cases[] = {{5, "1/05/2020", "30/04/2020", ""},          {4, "1/05/2020", "30/04/2020", ""},
-               {5, "1/05/2020", "1/05/2020", "1/05/2020"},  {5, "", "30/04/2020", "30/04/2020"},
+  } cases[] = {{5, "1/05/2020", "30/04/2020", ""},
+               {4, "1/05/2020", "30/04/2020", ""},
+               {5, "1/05/2020", "1/05/2020", "1/05/2020"},
+               {5, "", "30/04/2020", "30/04/2020"},
                {3, "1/05/2020", "30/04/2020", "30/04/2020"}};
   for (const auto& c : cases) {
     hired->SetText(c.hire);

@@ -121,8 +121,8 @@ class PayWindowTest : public BookTest {
 };
 
 TEST_F(PayWindowTest, ABlankEmployeeSeedsEmptyListsOnce) {
-  Exec(WagePath(), {"DELETE FROM EmployeeAwardType", "DELETE FROM PayInterval", "DELETE FROM TaxSteps",
-                    "DELETE FROM TaxTypes"});
+  Exec(WagePath(),
+       {"DELETE FROM EmployeeAwardType", "DELETE FROM PayInterval", "DELETE FROM TaxSteps", "DELETE FROM TaxTypes"});
   Exec(FarmPath(), {"INSERT INTO Addresses (AddressID, BusName, WageFlag) VALUES (30, 'New Hand', True)"});
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
@@ -212,9 +212,9 @@ TEST_F(PayWindowTest, ADefaultBankOfTheOtherKindTurnsTheBoxBack) {
     int box;
     const char* caption;
     const char* chosen;
-  } cases[] = {{"(1, 'Cash', 0)|(3, 'Epay3', 1)", forms::vbChecked, forms::vbUnchecked, "Cashbook (Gross)", "Epay3"},
-               {"(995, 'Cash995', 0)|(996, 'Epay996', 1)", forms::vbUnchecked, forms::vbChecked, "Payments (Net)",
-                "Epay996"}};
+  } cases[] = {
+      {"(1, 'Cash', 0)|(3, 'Epay3', 1)", forms::vbChecked, forms::vbUnchecked, "Cashbook (Gross)", "Epay3"},
+      {"(995, 'Cash995', 0)|(996, 'Epay996', 1)", forms::vbUnchecked, forms::vbChecked, "Payments (Net)", "Epay996"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.banks);
     QStringList statements{"DELETE FROM Banks"};
@@ -285,17 +285,19 @@ TEST_F(PayWindowTest, ANonMemberLosesTheKiwiSaverRows) {
   } cases[] = {{"Not Enrolled", false}, {"type deleted", true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Exec(WagePath(), {"UPDATE Employees SET KiwiSaverEnrolID = 1, KiwiSaverEnrolled = True, KiwiSaverEmployerRateID = 7 "
-                      "WHERE EmployeeID = 1",
-                      "DELETE FROM KiwiSaverEnrollType WHERE KSEnrollTypeID = 1",
-                      "INSERT INTO KiwiSaverEnrollType (KSEnrollTypeID, KSEnrollType, KSMember) "
-                      "VALUES (1, 'Automatically Enrolled', True)"});
-    Exec(WagePath(), {"DELETE FROM EmployeeDeductions WHERE EmployeeID = 1",
-                      "DELETE FROM EmployerContributions WHERE EmployeeID = 1",
-                      "INSERT INTO EmployeeDeductions (EmployeeID, DeductID, FixedAmount, SpecialRate, TaxName) "
-                      "VALUES (1, 5, 0, 3.5, 'KiwiSaver')",
-                      "INSERT INTO EmployerContributions (EmployeeID, ContributionID, FixedAmount, SpecialRate, TaxName) "
-                      "VALUES (1, 7, 0, 3.5, 'KiwiSaver')"});
+    Exec(WagePath(),
+         {"UPDATE Employees SET KiwiSaverEnrolID = 1, KiwiSaverEnrolled = True, KiwiSaverEmployerRateID = 7 "
+          "WHERE EmployeeID = 1",
+          "DELETE FROM KiwiSaverEnrollType WHERE KSEnrollTypeID = 1",
+          "INSERT INTO KiwiSaverEnrollType (KSEnrollTypeID, KSEnrollType, KSMember) "
+          "VALUES (1, 'Automatically Enrolled', True)"});
+    Exec(WagePath(),
+         {"DELETE FROM EmployeeDeductions WHERE EmployeeID = 1",
+          "DELETE FROM EmployerContributions WHERE EmployeeID = 1",
+          "INSERT INTO EmployeeDeductions (EmployeeID, DeductID, FixedAmount, SpecialRate, TaxName) "
+          "VALUES (1, 5, 0, 3.5, 'KiwiSaver')",
+          "INSERT INTO EmployerContributions (EmployeeID, ContributionID, FixedAmount, SpecialRate, TaxName) "
+          "VALUES (1, 7, 0, 3.5, 'KiwiSaver')"});
     PayWindow& w = Open(1);
     ASSERT_EQ(Editor().chkKiwiSaverEnrolled()->Value(), forms::vbChecked);
     if (c.deleteType) {
@@ -577,8 +579,9 @@ TEST_F(PayPageTest, ANewEmployeeRowGetsItsKiwiSaverRows) {
   Choose(PageEditor().Combo(8), "KiwiSaver Employer 3.5%");
   PageEditor().Text(2)->SetText("$25.00");
   EXPECT_TRUE(p.SaveWageTab());
-  const QStringList row = Wage("SELECT EmployeeID, PayRate, KiwiSaverEnrolled, KiwiSaverEmployerRateID, DateHired "
-                               "FROM Employees WHERE AddressID = 30");
+  const QStringList row = Wage(
+      "SELECT EmployeeID, PayRate, KiwiSaverEnrolled, KiwiSaverEmployerRateID, DateHired "
+      "FROM Employees WHERE AddressID = 30");
   ASSERT_EQ(row.size(), 1);
   const QString id = row[0].section('|', 0, 0);
   EXPECT_EQ(row[0].section('|', 1), "25|True|7|15/03/2012");
