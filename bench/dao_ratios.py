@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Layer-to-raw ratios from a benchmark run in JSON with repetitions:
 
-    korimo_bench --benchmark_filter='BM_(Scan8|Small5|Join5|EditUpdate|Seek|Find|Add)_' \
+    korimo_bench --benchmark_filter='BM_(Scan8|Small5|Join5|EditUpdate|Seek|FindIndexed|FindUnindexed|Add)_' \
         --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
         --benchmark_format=json > run.json
     python3 bench/dao_ratios.py run.json
