@@ -157,6 +157,10 @@ void BuildDemo(const std::vector<DatabaseDef>& defs, const QString& publicDocume
   ini += QStringLiteral("InternetFileName=%1\n").arg(path(QDir(data).filePath(QStringLiteral("Internet.mdb"))));
   ini += QStringLiteral("ExportFileName=%1\n").arg(path(QDir(data).filePath(QStringLiteral("Export.mdb"))));
   ini += QStringLiteral("\n[START]\nFirm=Kowhai Downs Station\n");
+  // The colours the settings program writes on a new installation; without them every grid's
+  // heading and the address window's header would be black.
+  ini += QStringLiteral("\n[COLOURS]\nGridHeader=198,214,232\nGridSelectedRow=255,236,179\n");
+  ini += QStringLiteral("GridEvenRow=255,255,255\nGridOddRow=240,245,250\nKRHeader=198,214,232\n");
   WriteText(QDir(common).filePath(QStringLiteral("Korimo.ini")), ini);
 }
 

@@ -229,6 +229,8 @@ TEST_F(MkdataTest, DemoDataSetAndItsConfiguration) {
   const QString text = QString::fromUtf8(ini.readAll());
   EXPECT_TRUE(text.contains(QStringLiteral("DataFileName=") + data.filePath(QStringLiteral("Farm32.mdb"))));
   EXPECT_TRUE(text.contains(QStringLiteral("WageFileName=") + data.filePath(QStringLiteral("Wage32.mdb"))));
+  // Grid headings in a light colour, so that their black captions read.
+  EXPECT_TRUE(text.contains(QStringLiteral("[COLOURS]\nGridHeader=198,214,232\n")));
 
   dao::Database wage = dao::DBEngine().OpenDatabase(data.filePath(QStringLiteral("Wage32.mdb")));
   auto value = [&](const char* sql) {
