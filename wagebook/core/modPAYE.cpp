@@ -30,7 +30,9 @@ void SetPayeMark(WageSession& session, std::int32_t WageID, bool notCalculated) 
 }
 
 void AddTaxDetails(WageSession& session, std::int32_t WageID, const TaxDetailsRec& Details) {
-  dao::Recordset rs = session.WageDB.OpenRecordset(QStringLiteral("TaxDetails"), dao::dbOpenDynaset);
+  // A set of the pay's own rows: a set of the whole table would read a key of every pay's row.
+  dao::Recordset rs = session.WageDB.OpenRecordset(
+      QStringLiteral("SELECT * FROM TaxDetails WHERE WageID = ") + QString::number(WageID), dao::dbOpenDynaset);
   rs.AddNew();
   rs.Fields(QStringLiteral("WageID")).SetValue(WageID);
   rs.Fields(QStringLiteral("PayIntervalID")).SetValue(Details.PayIntervalID);

@@ -220,7 +220,9 @@ void GetAddDate(WageSession& session, std::int32_t EmployeeID, std::optional<vb:
 void AddBlankWage(WageSession& session, std::int32_t EmployeeID, const std::optional<vb::Date>& PayDate,
                   vb::Currency Rate, std::int32_t& WageID, const QString& IntervalName, const QString& TaxCode,
                   bool OneOff, vb::Currency Gross, vb::Currency PAYE, vb::Currency TakeHome) {
-  dao::Recordset rs = session.WageDB.OpenRecordset(QStringLiteral("Wages"), dao::dbOpenTable);
+  // A set that holds no pay: the table itself would first read the key of every pay there is.
+  dao::Recordset rs =
+      session.WageDB.OpenRecordset(QStringLiteral("SELECT * FROM Wages WHERE WageID Is Null"), dao::dbOpenDynaset);
   try {
     rs.AddNew();
     rs.Fields(QStringLiteral("Date")).SetValue(vb::Variant(PayDate ? *PayDate : vb::Today()));

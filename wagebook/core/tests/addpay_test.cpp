@@ -22,6 +22,8 @@
 #include "wagebook/core/modReCalc.h"
 
 #include <QFile>
+
+#include <algorithm>
 #include <QStringList>
 
 namespace wagebook {
@@ -265,6 +267,45 @@ TEST_F(AddPayTest, APassedDateIsKeptAndAnEarlierPayLeavesTheCommittedOneAlone) {
     EXPECT_EQ(lines(), committed);
   }
   EXPECT_EQ(Count(QStringLiteral("SELECT Count(*) FROM Wages WHERE EmployeeID = 2 AND [Date] = #11/27/2026#")), 2);
+}
+
+TEST_F(AddPayTest, AOneOffPayFromTheDialogIsShownWhenItIsTheLatest) {
+  Start();
+  Choose(QStringLiteral("McKenzie, James"));
+  std::vector<bool> refreshing;
+  QObject::connect(c.datPays, &forms::DataControl::Reposition, [&] { refreshing.push_back(session.RefreshingPays); });
+  std::vector<vb::Date> asked;
+  bool writes = true;
+  // The dialog's double writes the one-off pay as the dialog does, or nothing when cancelled.
+  session.ShowOneOffDialog = [&](WageSession& s, WageControls&, vb::Date payDate) {
+    asked.push_back(payDate);
+    if (!writes) return;
+    std::int32_t id = 0;
+    AddBlankWage(s, 2, payDate, Cur(1), id, QStringLiteral("Weekly"), QStringLiteral("M SL"), true, Cur(500), Cur(150),
+                 Cur(350));
+  };
+  AddOneOffPayment(session, c, vb::DateSerial(2026, 12, 1));
+  const int id = Count(QStringLiteral("SELECT Max(WageID) FROM Wages"));
+  ASSERT_EQ(asked, std::vector<vb::Date>{vb::DateSerial(2026, 12, 1)});
+  EXPECT_EQ(session.CurrentWageID, id);
+  EXPECT_EQ(vb::CLng(c.datPays->Recordset().Fields(QStringLiteral("WageID")).Value()), id);
+  EXPECT_EQ(c.lblGross->Caption(), "500");
+  ASSERT_FALSE(refreshing.empty());
+  EXPECT_TRUE(std::none_of(refreshing.begin(), refreshing.end(), [](bool b) { return b; }));
+
+  // Cancelled: the latest pay is shown again.
+  writes = false;
+  AddOneOffPayment(session, c, vb::DateSerial(2026, 11, 1));
+  EXPECT_EQ(Count(QStringLiteral("SELECT Max(WageID) FROM Wages")), id);
+  EXPECT_EQ(session.CurrentWageID, id);
+
+  // A later regular pay is dated from the last regular one, not from the one-off pay.
+  ASSERT_TRUE(AddnextPay(session, c));
+  EXPECT_EQ(vb::CDate(Value(QStringLiteral("SELECT [Date] FROM Wages WHERE WageID = %1").arg(id + 1))),
+            vb::DateSerial(2026, 12, 4));
+
+  session.ShowOneOffDialog = nullptr;
+  EXPECT_THROW(AddOneOffPayment(session, c, vb::DateSerial(2026, 12, 1)), vb::VbError);
 }
 
 TEST_F(AddPayTest, FirstPayAskedForOnceAndAgainAfterItsDeletion) {

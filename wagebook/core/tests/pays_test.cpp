@@ -38,13 +38,12 @@ class PaysTest : public wagebook::test::PayeTest {
              .arg(id)
              .arg(date, oneOff ? QStringLiteral("True") : QStringLiteral("False")));
   }
-  std::optional<vb::Date> Next(int days, const QString& paysPerYear) {
+  std::optional<vb::Date> Next(int days) {
     float numberOfDays = -1, pays = -1, weeks = -1;
     GetPayInterval(session, 1, numberOfDays, pays, weeks);
     EXPECT_EQ(numberOfDays, static_cast<float>(days));
     std::optional<vb::Date> date;
     GetAddDate(session, 1, date, pays, numberOfDays, c);
-    (void)paysPerYear;
     return date;
   }
 
@@ -88,9 +87,19 @@ TEST_F(PaysTest, NextDates) {
     int id = 10;
     for (const auto& [date, oneOff] : k.pays) Pay(++id, QString::fromLatin1(date), oneOff);
     c.lblPayDate->SetCaption(QString::fromLatin1(k.shown));
-    EXPECT_EQ(Next(k.days, QString::fromLatin1(k.paysPerYear)), k.expected);
+    EXPECT_EQ(Next(k.days), k.expected);
   }
   EXPECT_TRUE(components.errorLog.Reports().empty());
+}
+
+TEST_F(PaysTest, NextDateErrorsAreReportedAndTheDateKept) {
+  Employee(1, 1, QStringLiteral("M"));
+  Wage(QStringLiteral("DROP TABLE Wages"));
+  std::optional<vb::Date> date = vb::DateSerial(2026, 1, 2);
+  GetAddDate(session, 1, date, 52.14f, 7, c);
+  EXPECT_EQ(date, vb::DateSerial(2026, 1, 2));
+  ASSERT_EQ(components.errorLog.Reports().size(), 1u);
+  EXPECT_TRUE(components.errorLog.Reports()[0].sourceAndProcedure.endsWith(QStringLiteral("GetAddDate")));
 }
 
 TEST_F(PaysTest, WeeksPerPayInSinglePrecision) {

@@ -232,4 +232,25 @@ TEST_F(ReCalcTest, RepositionKeepsTheShownPayAndShowsItsDetail) {
   c.datPays->Close();
 }
 
+TEST_F(ReCalcTest, AFirstPayNeedsTheCurrentEmployeesEntry) {
+  Wage(QStringLiteral("DELETE FROM Wages"));
+  c.datPays->SetDatabaseName(wagebook::test::WagePath(temp));
+  c.datPays->SetRecordSource(QStringLiteral("SELECT Wages.* FROM Wages WHERE Wages.[EmployeeID] = 1"));
+  QObject::connect(c.datPays, &forms::DataControl::Reposition, [this] {
+    RepositionPay(session, c.datPays->Recordset(), *c.tgrdwages, c, QStringLiteral("Smith, John"));
+  });
+  session.CurrentEmpIndex = 2;  // past the list
+  components.inputBox.Answer(QStringLiteral("4/12/2026"));
+  session.RefreshingPays = true;
+  c.datPays->Refresh();
+  session.RefreshingPays = false;
+  ASSERT_EQ(components.inputBox.Calls().size(), 1u);
+  EXPECT_EQ(components.inputBox.Calls()[0].prompt, "Enter date of first pay for Smith, John");
+  EXPECT_EQ(Count(QStringLiteral("SELECT Count(*) FROM Wages")), 0);
+  ASSERT_EQ(components.errorLog.Reports().size(), 1u);
+  EXPECT_EQ(components.errorLog.Reports()[0].number, 9);
+  EXPECT_TRUE(components.errorLog.Reports()[0].sourceAndProcedure.endsWith(QStringLiteral("RepositionPay")));
+  c.datPays->Close();
+}
+
 }  // namespace
