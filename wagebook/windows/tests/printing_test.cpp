@@ -11,6 +11,7 @@
 #include "wagebook/windows/krReportHead.h"
 #include "wagebook/windows/ReportInf.h"
 #include "wagebook/windows/basQuickV.h"
+#include "wagebook/windows/basWagePAy.h"
 #include "wagebook/windows/frmQuickView.h"
 
 #include "CommonCode/krFunctions.h"
@@ -74,7 +75,10 @@ class PrintingTest : public korimo::test::TempFolderTest {
     FillEmployeeArray(session);
     InitData(session, controls);
     FillEmployeeCombo(session, controls);
-    session.RefreshPaySlip = [this](WageSession& s, WageControls&) { RefreshDouble(s); };
+    session.RefreshPaySlip = [this](WageSession& s, WageControls& c) {
+      ++refreshes;
+      RefreshPaySlip(s, c);
+    };
   }
   void TearDown() override {
     qunsetenv("KORIMO_REPORT_OUTPUT");
@@ -97,40 +101,6 @@ class PrintingTest : public korimo::test::TempFolderTest {
       }
     }
     FAIL() << "not in the list: " << listName.toStdString();
-  }
-
-  // Stands in for the payslip table's rebuild: the current pay's payment lines and take-home pay.
-  void RefreshDouble(WageSession& s) {
-    ++refreshes;
-    s.WageDB.Execute(QStringLiteral("DELETE PaySlip.* FROM PaySlip;"), dao::dbFailOnError);
-    dao::Recordset slip = s.WageDB.OpenRecordset(QStringLiteral("PaySlip"), dao::dbOpenTable);
-    auto add = [&](const QString& d, const QString& n, const QString& r, const QString& a, const QString& t) {
-      slip.AddNew();
-      slip[QStringLiteral("Description")] = vb::Variant(d);
-      slip[QStringLiteral("Number")] = vb::Variant(n);
-      slip[QStringLiteral("Rate")] = vb::Variant(r);
-      slip[QStringLiteral("Amount")] = vb::Variant(a);
-      slip[QStringLiteral("Total")] = vb::Variant(t);
-      slip.Update();
-    };
-    auto fixed = [](const vb::Variant& v) { return vb::Format(v, QStringLiteral("Fixed")); };
-    add(QStringLiteral("Gross"), {}, {}, {}, {});
-    dao::Recordset lines = s.WageDB.OpenRecordset(
-        QStringLiteral("SELECT PaymentNames.PayUnitname, PaymentDetails.DetailHours, PaymentDetails.EquivPayRate, "
-                       "PaymentDetails.Payment FROM PaymentNames INNER JOIN PaymentDetails ON "
-                       "PaymentNames.PaymentNameID = PaymentDetails.PaymentNameID WHERE PaymentDetails.WageID = %1")
-            .arg(s.CurrentWageID),
-        dao::dbOpenSnapshot);
-    for (; !lines.EOF_(); lines.MoveNext())
-      add(QStringLiteral("    ") + vb::CStr(lines.Fields(0).Value()), fixed(lines.Fields(1).Value()),
-          fixed(lines.Fields(2).Value()), fixed(lines.Fields(3).Value()), {});
-    lines.Close();
-    dao::Recordset pay = s.WageDB.OpenRecordset(
-        QStringLiteral("SELECT TakeHome FROM Wages WHERE WageID = %1").arg(s.CurrentWageID), dao::dbOpenSnapshot);
-    add(QString(), {}, {}, {}, {});
-    add(QStringLiteral("Take Home Pay"), {}, {}, {}, fixed(pay.Fields(0).Value()));
-    pay.Close();
-    slip.Close();
   }
 
   frm_crystal& ReportForm() {
@@ -229,12 +199,19 @@ TEST_F(PrintingTest, PayslipSlotsInOrderAndItsPdf) {
   for (const char* wanted : {"Kowhai Downs Station", "111-222-333", "111-222-302", "Weekly up to 27/11/2026",
                              "Payslip For James McKenzie", "PAY0006", "27/11/2026", "3 of 3", "Page 1 of 1"})
     EXPECT_TRUE(text.contains(QString::fromUtf8(wanted))) << wanted << "\n" << text.toStdString();
-  EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Ordinary Time\\s+45\\.00\\s+29\\.00\\s+1305\\.00"))))
-      << text.toStdString();
-  const QString takeHome = vb::Format(Scalar(QStringLiteral("SELECT TakeHome FROM Wages WHERE WageID = %1").arg(session.CurrentWageID)),
-                                      QStringLiteral("Fixed"));
-  EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Take Home Pay\\s+") + QRegularExpression::escape(takeHome))))
-      << text.toStdString();
+  // The lines of the pay printed, rebuilt before printing; the take-home pay and the employer's
+  // contribution as the pay stores them.
+  auto fixed = [this](const QString& sql) {
+    return QRegularExpression::escape(vb::Format(Scalar(sql.arg(session.CurrentWageID)), QStringLiteral("Fixed")));
+  };
+  const QStringList lines = {
+      QStringLiteral("Ordinary Time \\(x1\\)\\s+45\\.00\\s+29\\.00\\s+1305\\.00"),
+      QStringLiteral("KiwiSaver 4%\\s+1305\\.00\\s+4\\.00\\s+52\\.20"),
+      QStringLiteral("Take Home Pay\\s+") + fixed(QStringLiteral("SELECT TakeHome FROM Wages WHERE WageID = %1")),
+      QStringLiteral("KiwiSaver Employer 3\\.5%\\s+1305\\.00\\s+3\\.50\\s+") +
+          fixed(QStringLiteral("SELECT Contributions FROM ContributionDetails WHERE WageID = %1"))};
+  for (const QString& line : lines)
+    EXPECT_TRUE(text.contains(QRegularExpression(line))) << line.toStdString() << "\n" << text.toStdString();
   EXPECT_TRUE(components.messageBox.Calls().empty());
 }
 
