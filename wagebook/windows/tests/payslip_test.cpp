@@ -164,6 +164,18 @@ TEST_F(PaySlipTest, KiwiSaverMembersGetTheirContributions) {
   EXPECT_TRUE(components.errorLog.Reports().empty());
 }
 
+TEST_F(PaySlipTest, LinesThatCancelOutShowTheirNilTotalBesideTheHeading) {
+  OrdinaryPay(false);
+  Wage(QStringLiteral("INSERT INTO NonTaxAllowDetails VALUES (1, 1, 10, 5, 50)"));
+  Wage(QStringLiteral("INSERT INTO NonTaxAllowDetails VALUES (1, 1, 10, -5, -50)"));
+  RefreshPaySlip(session, c);
+  const QStringList slip = Slip();
+  ASSERT_EQ(slip.size(), 16);
+  EXPECT_EQ(slip.mid(9, 4), QStringList({"Non Taxable Allowances|||0.00|", "    Tools|10.00|5.00|50.00|",
+                                          "    Tools|10.00|-5.00|-50.00|", "||||"}));
+  EXPECT_EQ(slip.at(15), "Take Home Pay||||850.00");
+}
+
 TEST_F(PaySlipTest, PayWithoutTaxDetailsHasANilPaye) {
   Employee(1, 1, QStringLiteral("M"), 1000);
   Wage(QStringLiteral("INSERT INTO PaymentDetails VALUES (1, 1, 40, 25, 1000)"));
