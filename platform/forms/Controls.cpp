@@ -208,7 +208,11 @@ CommandButton::CommandButton(QWidget* parent, const QString& name, int index)
     : ControlT<QPushButton>(parent, name, index) {
   InstallRuntime();
   setAutoDefault(false);
-  connect(this, &QPushButton::clicked, this, detail::Guarded("Click", [this] { emit Click(); }));
+  connect(this, &QPushButton::clicked, this, detail::Guarded("Click", [this] {
+    // A pressed option button stays pressed when clicked again.
+    if (optionStyle_) PressInGroup();
+    emit Click();
+  }));
 }
 
 namespace {
@@ -232,7 +236,38 @@ void CommandButton::SetCancel(bool value) {
 }
 
 void CommandButton::SetValue(bool value) {
-  if (value) emit Click();
+  if (!optionStyle_) {
+    if (value) emit Click();
+    return;
+  }
+  if (value) {
+    PressInGroup();
+  } else {
+    setChecked(false);
+  }
+}
+
+void CommandButton::SetOptionStyle(bool value) {
+  optionStyle_ = value;
+  setCheckable(value);
+  if (!value) setChecked(false);
+}
+
+void CommandButton::PressInGroup() {
+  setChecked(true);
+  if (Index() < 0 || parentWidget() == nullptr) return;
+  for (CommandButton* other : parentWidget()->findChildren<CommandButton*>(objectName(), Qt::FindDirectChildrenOnly)) {
+    if (other != this && other->optionStyle_ && other->Index() >= 0) other->setChecked(false);
+  }
+}
+
+void CommandButton::SetLook(int value) {
+  look_ = value;
+  QFont f = font();
+  f.setBold(value != 0);
+  setFont(f);
+  // The marked face: a warm tint that reads on the light and the dark styles alike.
+  setStyleSheet(value != 0 ? QStringLiteral("QPushButton { background-color: #ffe08a; color: #000000; }") : QString());
 }
 
 void CommandButton::keyPressEvent(QKeyEvent* event) {

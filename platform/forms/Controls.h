@@ -160,9 +160,19 @@ class CommandButton : public ControlT<QPushButton> {
   void SetDefault(bool value);
   bool Cancel() const { return cancel_; }
   void SetCancel(bool value);
-  bool Value() const { return false; }
-  // Value = true clicks the button (synchronously).
+  // A plain button's Value is always false and Value = true clicks it (synchronously). An
+  // option-style button's Value is whether it is pressed.
+  bool Value() const { return optionStyle_ && isChecked(); }
   void SetValue(bool value);
+  // Option style: the buttons of one control array in one container form a group. A click by
+  // the user presses the button (it stays pressed), releases the others and raises Click; a
+  // Value set from code presses or releases it without a Click.
+  bool OptionStyle() const { return optionStyle_; }
+  void SetOptionStyle(bool value);
+  // The button's numbered look: 0 plain; any other value is drawn marked (bold caption on a
+  // tinted face), so that a button can show a state (a pay's memo present) beside its caption.
+  int Look() const { return look_; }
+  void SetLook(int value);
 
   bool TakesReturn() const override { return true; }
 
@@ -179,8 +189,11 @@ class CommandButton : public ControlT<QPushButton> {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  void PressInGroup();
   bool default_ = false;
   bool cancel_ = false;
+  bool optionStyle_ = false;
+  int look_ = 0;
 };
 
 class CheckBox : public ControlT<QCheckBox> {

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 namespace forms {
 namespace {
 
@@ -96,6 +99,62 @@ TEST(CommandButtonTest, ValueTrueClicks) {
   cmd.SetValue(false);
   EXPECT_EQ(clicks, 1);
   EXPECT_EQ(cmd.Caption(), "&Commit");
+}
+
+TEST(CommandButtonTest, OptionStyleButtonsOfOneArrayPressOneAtATime) {
+  QWidget host;
+  QWidget other;
+  std::vector<std::unique_ptr<CommandButton>> buttons;
+  for (int i = 0; i < 3; ++i) {
+    buttons.push_back(std::make_unique<CommandButton>(&host, "cmdSelect", i));
+    buttons.back()->SetOptionStyle(true);
+  }
+  // Same name in another container: not in the group.
+  CommandButton elsewhere(&other, "cmdSelect", 0);
+  elsewhere.SetOptionStyle(true);
+  elsewhere.SetValue(true);
+  std::vector<int> clicks;
+  for (int i = 0; i < 3; ++i)
+    QObject::connect(buttons[i].get(), &CommandButton::Click, [&clicks, i] { clicks.push_back(i); });
+  const auto pressed = [&] {
+    QString s;
+    for (auto& b : buttons) s += b->Value() ? QLatin1Char('1') : QLatin1Char('0');
+    return s;
+  };
+
+  // From code: pressed without a Click.
+  buttons[0]->SetValue(true);
+  EXPECT_EQ(pressed(), "100");
+  EXPECT_TRUE(clicks.empty());
+  // By the user: pressed, the others released, Click raised; clicking it again keeps it pressed.
+  QTest::mouseClick(buttons[2].get(), Qt::LeftButton);
+  EXPECT_EQ(pressed(), "001");
+  QTest::mouseClick(buttons[2].get(), Qt::LeftButton);
+  EXPECT_EQ(pressed(), "001");
+  EXPECT_EQ(clicks, (std::vector<int>{2, 2}));
+  // The keyboard presses it as the mouse does.
+  buttons[1]->setFocus();
+  QTest::keyClick(buttons[1].get(), Qt::Key_Space);
+  EXPECT_EQ(pressed(), "010");
+  EXPECT_EQ(clicks.back(), 1);
+  buttons[1]->SetValue(false);
+  EXPECT_EQ(pressed(), "000");
+  EXPECT_TRUE(elsewhere.Value());
+}
+
+TEST(CommandButtonTest, LookMarksTheButtonVisibly) {
+  QWidget host;
+  CommandButton cmd(&host, "cmdMemo");
+  cmd.SetCaption("&Memo");
+  cmd.resize(90, 30);
+  const QImage plain = cmd.grab().toImage();
+  cmd.SetLook(2);
+  EXPECT_EQ(cmd.Look(), 2);
+  EXPECT_TRUE(cmd.font().bold());
+  EXPECT_NE(cmd.grab().toImage(), plain);
+  cmd.SetLook(0);
+  EXPECT_FALSE(cmd.font().bold());
+  EXPECT_EQ(cmd.grab().toImage(), plain);
 }
 
 template <class T>
