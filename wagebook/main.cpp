@@ -1,8 +1,8 @@
 // The wage book program: started by the suite's menu with a command line, which it keeps.
 #include "wagebook/core/WageSession.h"
 #include "wagebook/core/modMain.h"
-#include "wagebook/windows/InterimWageWindow.h"
 #include "wagebook/windows/WindowRoutines.h"
+#include "wagebook/windows/frmWage.h"
 
 #include "CommonCode/Messages.h"
 #include "CommonCode/krFunctions.h"
@@ -33,7 +33,7 @@ int Main(QApplication& app) {
   QCoreApplication::setApplicationName(QStringLiteral("RoveVudo"));
   WageSession session;
   InstallWindowRoutines(session);
-  session.CreateMainWindow = [](WageSession& s) { return CreateInterimWageWindow(s); };
+  session.CreateMainWindow = [](WageSession& s) { return CreateWageWindow(s); };
   try {
     StartSession(session, command);
     if (session.MainWindow.isNull() || !session.MainWindow->isVisible()) return 0;

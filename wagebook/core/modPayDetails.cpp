@@ -21,6 +21,17 @@
 
 namespace wagebook {
 
+bool IsCommittedReference(const vb::Variant& reference) {
+  return !reference.IsNull() && !reference.IsEmpty() && !vb::CStr(reference).isEmpty();
+}
+
+bool ShownPayCommitted(const WageControls& window) {
+  if (!window.datPays->HasRecordset()) return false;
+  forms::DataRecordset rs = window.datPays->Recordset();
+  if (rs.EOF_() || rs.BOF()) return false;
+  return IsCommittedReference(rs.Fields(QStringLiteral("Reference")).Value());
+}
+
 bool PayeEditable(const WageSession& session) { return session.PayeEditable; }
 void SetPayeEditable(WageSession& session, bool value) { session.PayeEditable = value; }
 
@@ -228,8 +239,7 @@ void ShowNonTaxTotal(WageSession& session, WageControls& Form) {
 void UpdateTaxable(WageSession& session, WageControls& Form) {
   Form.lblTaxable->SetCaption(AsCurrency(SumAsMoney(session, 4)));
   const vb::Variant reference = Form.datPays->Recordset().Fields(QStringLiteral("Reference")).Value();
-  // A committed pay has its reference; one without (Null or no characters) may still change.
-  if (reference.IsNull() || vb::CStr(reference).isEmpty()) SaveWageGrid(session, Form);
+  if (!IsCommittedReference(reference)) SaveWageGrid(session, Form);
 }
 
 void UpdateGross(WageSession& session, WageControls& Form) {

@@ -32,6 +32,13 @@ enum PayDetailKind : std::int16_t {
   kDetailContributions = 7,
 };
 
+// A pay is committed once its Reference holds at least one character; Null and "" are not.
+// The one rule for the status line, the commit button, the PAYE lock, the grid refusals and the
+// deletion's prompt.
+bool IsCommittedReference(const vb::Variant& reference);
+// Whether the pay shown by datPays is committed; false without a shown pay.
+bool ShownPayCommitted(const WageControls& window);
+
 // Whether the shown pay may still be changed (it is not committed).
 bool PayeEditable(const WageSession& session);
 void SetPayeEditable(WageSession& session, bool value);

@@ -4,6 +4,7 @@
 #include "wagebook/core/basWagePAy.h"
 #include "wagebook/windows/basQuickVPrint.h"
 #include "wagebook/windows/basWagePAy.h"
+#include "wagebook/windows/basWagePAyDisplay.h"
 
 namespace wagebook {
 
@@ -17,6 +18,8 @@ void InstallWindowRoutines(WageSession& session) {
   session.RecalcContributionRow = RecalcContributionRow;
   session.PrintQView = PrintQView;
   session.PrintPayslip = PrintPayslip;
+  session.ShowPayDetail = ShowPayDetail;
+  session.ShowPaySlipGrid = ShowPaySlipGrid;
 }
 
 }  // namespace wagebook

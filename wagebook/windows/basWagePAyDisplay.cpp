@@ -1,0 +1,157 @@
+#include "wagebook/windows/basWagePAyDisplay.h"
+
+#include "CommonCode/krAppGlobals.h"
+#include "CommonCode/krDaoHelpers.h"
+#include "CommonCode/krFunctions.h"
+#include "platform/dao/Dao.h"
+#include "platform/forms/Colours.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/DataControl.h"
+#include "platform/forms/Geometry.h"
+#include "platform/grid/TDBGrid.h"
+#include "platform/vb/Conversions.h"
+#include "platform/vb/Format.h"
+#include "wagebook/core/basWagePAy.h"
+#include "wagebook/core/modPayDetails.h"
+
+namespace wagebook {
+
+namespace {
+
+// A loader of the detail grids; passed over while the program has none.
+void Load(const std::function<void(WageSession&, WageControls&)>& loader, WageSession& session,
+          WageControls& window) {
+  if (loader) loader(session, window);
+}
+
+void GridToFront(WageControls& window, bool focus) {
+  window.tgrdwages->ZOrder(0);
+  window.tgrdwages->window()->update();
+  if (focus) window.tgrdwages->SetFocus();
+}
+
+QString FieldPart(dao::Recordset& rs, const char* field) { return forms::FieldText(rs.Fields(QLatin1String(field)).Value()); }
+
+}  // namespace
+
+void ShowPayDetail(WageSession& session, WageControls& window) {
+  switch (session.CurrentDetailKind) {
+    case kDetailPayments: Load(session.LoadPaymentGrid, session, window); break;
+    case kDetailTaxableAllowances: Load(session.LoadTaxableGrid, session, window); break;
+    case kDetailPaye: ShowTaxDetails(session, window); break;
+    case kDetailNonTaxAllowances: Load(session.LoadNonTaxGrid, session, window); break;
+    case kDetailDeductions: Load(session.LoadDeductionGrid, session, window); break;
+    case kDetailTakeHome: Load(session.LoadPaySlipGrid, session, window); break;
+    case kDetailContributions: Load(session.LoadContributionGrid, session, window); break;
+    default: break;
+  }
+  forms::DataRecordset rs = window.datPays->Recordset();
+  if (rs.EOF_() || rs.BOF()) return;
+  window.lblpayment[10]->SetCaption(FieldPart(rs, "PayInterval") + QStringLiteral(" (") + FieldPart(rs, "TaxCode") +
+                                    QStringLiteral(")"));
+}
+
+void ShowPaymentGrid(WageSession& session, WageControls& window) {
+  Load(session.LoadPaymentGrid, session, window);
+  GridToFront(window, true);
+}
+
+void ShowTaxableGrid(WageSession& session, WageControls& window, grid::TDBGrid& grid) {
+  (void)grid;  // the loader works on tgrdwages, the grid passed
+  Load(session.LoadTaxableGrid, session, window);
+  GridToFront(window, true);
+}
+
+void ShowNonTaxGrid(WageSession& session, WageControls& window, grid::TDBGrid& grid) {
+  (void)grid;
+  Load(session.LoadNonTaxGrid, session, window);
+  GridToFront(window, true);
+}
+
+void ShowDeductionGrid(WageSession& session, WageControls& window) {
+  Load(session.LoadDeductionGrid, session, window);
+  GridToFront(window, true);
+}
+
+void ShowContributionGrid(WageSession& session, WageControls& window) {
+  Load(session.LoadContributionGrid, session, window);
+  GridToFront(window, true);
+}
+
+void ShowTaxCredit(WageSession& session, WageControls& window) {
+  const vb::Date payDate = vb::CDate(vb::Variant(window.lblPayDate->Caption()));
+  const vb::Currency credit = GetKiwiSaverCredit(session, payDate);
+  const vb::Currency contribution = RoundCents(vb::Variant(window.lblKiwiSaver->Caption()));
+  const vb::Currency shown = contribution < credit ? contribution : credit;
+  window.lblTaxCredit->SetCaption(vb::CStr(vb::Variant(shown)));
+  GridToFront(window, true);
+}
+
+void ShowPayePanel(WageSession& session, WageControls& window, bool editable) {
+  ShowTaxDetails(session, window);
+  window.vsePAYE->ZOrder(0);
+  window.txtPAYE->SetFocus();
+  SetPayeEditable(*window.txtPAYE, editable);
+  window.vsePAYE->window()->update();
+}
+
+void ShowPaySlipGrid(WageSession& session, WageControls& window) {
+  Load(session.LoadPaySlipGrid, session, window);
+  window.tgrdwages->ZOrder(0);
+  window.tgrdwages->Refresh();
+}
+
+void ShowTaxDetails(WageSession& session, WageControls& window) {
+  dao::Recordset rs = session.WageDB.OpenRecordset(
+      QStringLiteral("SELECT DISTINCTROW TaxDetails.TaxableAmount, TaxDetails.PAYE, TaxTypes.Taxname, "
+                     "PayInterval.Intervalname, Employees.TaxCode FROM (Employees INNER JOIN Wages ON "
+                     "Employees.EmployeeID = Wages.EmployeeID) INNER JOIN ((TaxDetails INNER JOIN TaxTypes ON "
+                     "TaxDetails.TaxTypeID = TaxTypes.TaxTypeID) INNER JOIN PayInterval ON TaxDetails.PayIntervalID "
+                     "= PayInterval.PayIntervalID) ON (PayInterval.PayIntervalID = Employees.PayIntervalID) AND "
+                     "(TaxTypes.TaxTypeID = Employees.TaxTypeID) AND (Wages.WageID = TaxDetails.WageID) WHERE "
+                     "TaxDetails.WageID=") +
+          QString::number(session.CurrentWageID) + QStringLiteral(";"),
+      dao::dbOpenSnapshot, dao::dbReadOnly);
+  for (forms::TextBox* box : {window.txtCalcOn, window.txtPAYE, window.txtTaxType, window.txtTaxCode,
+                              window.txtpayInterval}) {
+    box->SetText(QString());
+  }
+  if (!rs.EOF_()) {
+    const auto money = [&rs](const char* field, forms::TextBox* box) {
+      const vb::Variant v = rs.Fields(QLatin1String(field)).Value();
+      if (!v.IsNull()) box->SetText(vb::Format(v, QStringLiteral("currency")));
+    };
+    const auto text = [&rs](const char* field, forms::TextBox* box) {
+      const vb::Variant v = rs.Fields(QLatin1String(field)).Value();
+      if (!v.IsNull()) box->SetText(vb::CStr(v));
+    };
+    money("TaxableAmount", window.txtCalcOn);
+    money("PAYE", window.txtPAYE);
+    text("Taxname", window.txtTaxType);
+    text("TaxCode", window.txtTaxCode);
+    text("Intervalname", window.txtpayInterval);
+  }
+  window.lblPayrollTax->SetCaption(GetPayeName());
+  window.lblpayrollCalc->SetCaption(QStringLiteral("Total Taxable"));
+  window.lblTaxType->SetCaption(QStringLiteral("Tax Type"));
+  window.lblTaxCode->SetCaption(QStringLiteral("Tax Code"));
+  window.lblPayInterval->SetCaption(QStringLiteral("Pay Interval"));
+  CloseQuietly(rs);
+}
+
+void SetPayeEditable(forms::TextBox& box, bool editable) {
+  if (editable) {
+    box.SetLocked(false);
+    box.SetBackColor(forms::vbWindowBackground);
+  } else {
+    box.SetBackColor(kLockedBoxBackColor);
+    box.SetLocked(true);
+  }
+}
+
+void StoreFormSize(WageSession& session, QWidget& window) {
+  session.FormWidth = forms::WidthTwips(&window);
+  session.FormHeight = forms::HeightTwips(&window);
+}
+
+}  // namespace wagebook

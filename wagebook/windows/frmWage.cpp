@@ -1,0 +1,786 @@
+#include "wagebook/windows/frmWage.h"
+
+#include "wagebook/core/modEmployees.h"
+#include "wagebook/core/modMain.h"
+#include "wagebook/core/modPayDetails.h"
+#include "wagebook/windows/WageBookHook.h"
+#include "wagebook/windows/basWagePAyDisplay.h"
+
+#include "CommonCode/KRAPIWindows.h"
+#include "CommonCode/Messages.h"
+#include "CommonCode/krAppGlobals.h"
+#include "CommonCode/krFunctions.h"
+#include "CommonCode/krTranslation.h"
+#include "CommonCode/krWindowHelpers.h"
+#include "platform/forms/CommonControls.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/DataControl.h"
+#include "platform/forms/KeyCodes.h"
+#include "platform/forms/Lists.h"
+#include "platform/forms/Runtime.h"
+#include "platform/grid/TDBGrid.h"
+#include "platform/vb/Conversions.h"
+#include "platform/vb/DateTime.h"
+#include "platform/vb/Format.h"
+#include "platform/vb/VbError.h"
+
+#include <QAbstractItemView>
+#include <QBoxLayout>
+#include <QGridLayout>
+#include <QKeyEvent>
+
+#include <exception>
+#include <functional>
+
+namespace wagebook {
+
+namespace {
+
+// Every event of the window ends here: an error is reported under the event's name and goes no
+// further.
+void Guard(const char* event, const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const vb::VbError& e) {
+    ReportError(e, QString::fromLatin1(event));
+  } catch (const std::exception& e) {
+    ReportError(QString::fromLocal8Bit(e.what()), QStringLiteral("Rovevudo"), QString::fromLatin1(event));
+  }
+}
+
+// Runs a routine the program may not have yet.
+template <class Hook, class... Args>
+void Call(const Hook& hook, Args&&... args) {
+  if (hook) hook(std::forward<Args>(args)...);
+}
+
+QString AsCurrency(const vb::Variant& value) { return vb::Format(value, QStringLiteral("Currency")); }
+
+// Enter in the calendar chooses the date shown, as a click on it does.
+class CalendarKeys : public QObject {
+ public:
+  CalendarKeys(QObject* parent, std::function<void()> chosen) : QObject(parent), chosen_(std::move(chosen)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
+        chosen_();
+        return true;
+      }
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<void()> chosen_;
+};
+
+}  // namespace
+
+frmWage::frmWage(WageSession& session) : forms::Form(nullptr, QStringLiteral("frmWage")), session_(session) {
+  SetCaption(QStringLiteral("Rovevudo"));
+  controls_ = BuildWageControls(this);
+  Arrange();
+  Connect();
+}
+
+frmWage::~frmWage() = default;
+
+// --- layout -------------------------------------------------------------------------------------
+
+void frmWage::Arrange() {
+  WageControls& c = controls_;
+  auto* top = new QVBoxLayout(this);
+  top->setContentsMargins(0, 0, 0, 0);
+  top->setSpacing(0);
+
+  // Title bar: the menu buttons on the right.
+  auto* bar = new QHBoxLayout(c.els_TitleBar);
+  bar->setContentsMargins(6, 2, 6, 2);
+  bar->addStretch(1);
+  bar->addWidget(c.els_Buttons);
+  auto* buttons = new QHBoxLayout(c.els_Buttons);
+  buttons->setContentsMargins(0, 0, 0, 0);
+  for (forms::CommandButton* b : c.els_TitleButton) buttons->addWidget(b);
+  top->addWidget(c.els_TitleBar);
+  top->addWidget(c.els_Form, 1);
+
+  // Body: the employee line, then the tabs.
+  auto* body = new QVBoxLayout(c.els_Form);
+  body->setContentsMargins(8, 6, 8, 8);
+  auto* employee = new QHBoxLayout;
+  c.cboEmployee->setMinimumWidth(220);
+  employee->addWidget(c.cboEmployee);
+  employee->addSpacing(12);
+  employee->addWidget(c.Label1);
+  c.lblAddress->SetBorderStyle(1);
+  employee->addWidget(c.lblAddress, 3);
+  employee->addSpacing(8);
+  employee->addWidget(c.Label2);
+  c.lblOccupation->SetBorderStyle(1);
+  employee->addWidget(c.lblOccupation, 1);
+  body->addLayout(employee);
+  body->addWidget(c.tabMain, 1);
+  c.tabMain->setMinimumHeight(470);
+
+  auto* tabBody = new QVBoxLayout(c.tabMain->Body());
+  tabBody->setContentsMargins(4, 4, 4, 4);
+  tabBody->addWidget(c.vseWageTabContainer);
+  auto* panels = new QGridLayout(c.vseWageTabContainer);
+  panels->setContentsMargins(0, 0, 0, 0);
+  panels->addWidget(c.vseWage[0], 0, 0);
+  panels->addWidget(c.vseWage[1], 0, 0);
+
+  // Pay panel: totals on the left, the detail area on the right, the pay list below.
+  auto* pay = new QGridLayout(c.vseWage[0]);
+  pay->setContentsMargins(0, 0, 0, 0);
+  pay->addWidget(c.vseWageDisplay, 0, 0);
+  pay->addWidget(c.tgrdwages, 0, 1);
+  pay->addWidget(c.CalWage, 0, 1);
+  pay->addWidget(c.vsePAYE, 0, 1);
+  pay->addWidget(c.vseBottom, 1, 0, 1, 2);
+  pay->setColumnStretch(1, 1);
+  pay->setRowStretch(0, 1);
+  c.tgrdwages->setMinimumSize(420, 260);
+
+  auto* display = new QVBoxLayout(c.vseWageDisplay);
+  display->setContentsMargins(0, 0, 0, 0);
+  display->addWidget(c.vseCentreWDisplay);
+  display->addWidget(c.cmdPrintPay);
+  display->addStretch(1);
+
+  struct Line {
+    int caption;
+    forms::Label* total;
+    int select;
+  };
+  const Line lines[] = {{0, c.lblPayDate, 0},      {1, c.lblGross, 1},   {2, c.lblTaxable, 2},
+                        {3, c.lblTotalTaxable, -1}, {4, c.lblPaye, 3},    {5, c.lblNonTax, 4},
+                        {6, c.lblDeduct, 5},        {7, c.lblTakehome, 6}, {9, c.lblKiwiSaver, 7}};
+  auto* totals = new QGridLayout(c.vseCentreWDisplay);
+  totals->setContentsMargins(4, 4, 4, 4);
+  totals->setHorizontalSpacing(6);
+  int r = 0;
+  for (const Line& line : lines) {
+    totals->addWidget(c.lblpayment[line.caption], r, 0);
+    line.total->SetAlignment(forms::vbRightJustify);
+    line.total->SetBorderStyle(1);
+    line.total->SetBackStyle(1);
+    line.total->setMinimumWidth(110);
+    line.total->SetBackColor(line.total == c.lblPayDate ? kHighlightBackColor : kTotalLabelBackColor);
+    line.total->SetForeColor(line.total == c.lblPayDate ? kHighlightForeColor : kTotalLabelForeColor);
+    totals->addWidget(line.total, r, 1);
+    if (line.select >= 0) {
+      c.cmdSelect[line.select]->setFixedWidth(32);
+      totals->addWidget(c.cmdSelect[line.select], r, 2);
+    }
+    ++r;
+  }
+  // The tax credit and the ESCT are kept with the pay but not shown as totals of their own.
+  c.lblTaxCredit->setVisible(false);
+  c.lblESCT->setVisible(false);
+  c.lblpayment[10]->SetBorderStyle(1);
+  totals->addWidget(c.lblpayment[10], r++, 0, 1, 3);
+  c.lblpayment[8]->SetWordWrap(true);
+  totals->addWidget(c.lblpayment[8], r++, 0, 1, 3);
+  auto* memo = new QHBoxLayout;
+  memo->addWidget(c.cmdDelete);
+  memo->addWidget(c.cmdMemo);
+  totals->addLayout(memo, r++, 0, 1, 3);
+
+  auto* bottom = new QGridLayout(c.vseBottom);
+  bottom->setContentsMargins(0, 4, 0, 0);
+  bottom->addWidget(c.lblScroll, 0, 0);
+  bottom->addWidget(c.datPays, 1, 0);
+  int col = 1;
+  for (forms::CommandButton* b : {c.cmdAddPay, c.cmdOneOff, c.cmdQuick, c.cmdClose}) bottom->addWidget(b, 1, col++);
+  bottom->setColumnStretch(0, 1);
+  c.datPays->setMinimumWidth(260);
+
+  // PAYE panel: five captions and boxes from the top.
+  auto* paye = new QGridLayout(c.vsePAYE);
+  paye->setContentsMargins(24, 24, 24, 24);
+  paye->setVerticalSpacing(10);
+  const std::pair<forms::Label*, forms::TextBox*> rows[] = {{c.lblpayrollCalc, c.txtCalcOn},
+                                                             {c.lblPayInterval, c.txtpayInterval},
+                                                             {c.lblTaxType, c.txtTaxType},
+                                                             {c.lblTaxCode, c.txtTaxCode},
+                                                             {c.lblPayrollTax, c.txtPAYE}};
+  int p = 0;
+  for (const auto& [caption, box] : rows) {
+    paye->addWidget(caption, p, 0);
+    box->setMinimumWidth(180);
+    paye->addWidget(box, p++, 1);
+  }
+  for (forms::TextBox* money : {c.txtCalcOn, c.txtPAYE}) money->SetAlignment(forms::vbRightJustify);
+  paye->setColumnStretch(2, 1);
+  paye->setRowStretch(p, 1);
+
+  // Leave panel.
+  auto* leave = new QVBoxLayout(c.vseWage[1]);
+  leave->setContentsMargins(0, 0, 0, 0);
+  leave->addWidget(c.tabLeave);
+  auto* leaveBody = new QGridLayout(c.tabLeave->Body());
+  auto* years = new QGridLayout(c.Frame1);
+  years->addWidget(c.optWhichYears[0], 0, 0);
+  years->addWidget(c.optWhichYears[1], 1, 0);
+  years->addWidget(c.lblHired, 0, 1);
+  years->addWidget(c.lblfDate, 0, 2);
+  years->addWidget(c.lblTo, 1, 1);
+  years->addWidget(c.lbltDate, 1, 2);
+  c.lblfDate->setMinimumWidth(90);
+  c.lbltDate->setMinimumWidth(90);
+  leaveBody->addWidget(c.Frame1, 0, 0, 5, 1);
+  const std::pair<forms::Label*, forms::TextBox*> leaveRows[] = {{c.lblCForward, c.txtLeaveCForward},
+                                                                  {c.lblAdded, c.txtLeaveAdded},
+                                                                  {c.lblTaken, c.txtLeaveTaken},
+                                                                  {c.lblAvailable, c.txtLeaveAvailable},
+                                                                  {c.Label5, c.txtLeaveTotal}};
+  int l = 0;
+  for (const auto& [caption, box] : leaveRows) {
+    leaveBody->addWidget(caption, l, 1);
+    box->SetAlignment(forms::vbRightJustify);
+    leaveBody->addWidget(box, l++, 2);
+  }
+  leaveBody->addWidget(c.tgrdLeave, 5, 0, 1, 4);
+  leaveBody->setColumnStretch(3, 1);
+  leaveBody->setRowStretch(5, 1);
+
+  // Tab order: the employee, the tabs, the select buttons and the pay commands, the detail.
+  int tab = 0;
+  const auto order = [&tab](QWidget* w) { w->setProperty("TabIndex", tab++); };
+  order(c.cboEmployee);
+  order(c.tabMain);
+  for (forms::CommandButton* b : c.cmdSelect) order(b);
+  order(c.cmdPrintPay);
+  order(c.cmdDelete);
+  order(c.cmdMemo);
+  order(c.tgrdwages);
+  order(c.CalWage);
+  order(c.txtPAYE);
+  order(c.datPays);
+  for (forms::CommandButton* b : {c.cmdAddPay, c.cmdOneOff, c.cmdQuick, c.cmdClose}) order(b);
+  for (forms::CommandButton* b : c.els_TitleButton) order(b);
+  resize(1000, 640);
+}
+
+// --- wiring -------------------------------------------------------------------------------------
+
+void frmWage::Connect() {
+  WageControls& c = controls_;
+  connect(c.cboEmployee, &forms::ComboBox::Click, this, [this] { Guard("cboEmployee_Click", [this] { cboEmployee_Click(); }); });
+  // Reposition catches its own errors.
+  connect(c.datPays, &forms::DataControl::Reposition, this, [this] { datPays_Reposition(); });
+  connect(c.datPays, &forms::DataControl::Validate, this, [this](int& action, int& save) {
+    Guard("datPays_Validate", [&] { datPays_Validate(action, save); });
+  });
+  connect(c.CalWage, &forms::MonthCalendar::DateClick, this,
+          [this](vb::Date) { Guard("CalWage_DateChosen", [this] { CalWage_DateChosen(); }); });
+  auto* keys = new CalendarKeys(c.CalWage, [this] { Guard("CalWage_DateChosen", [this] { CalWage_DateChosen(); }); });
+  for (QAbstractItemView* view : c.CalWage->findChildren<QAbstractItemView*>()) view->installEventFilter(keys);
+  for (int i = 0; i < 2; ++i) {
+    connect(c.optWhichYears[i], &forms::OptionButton::Click, this,
+            [this, i] { Guard("optWhichYears_Click", [this, i] { optWhichYears_Click(i); }); });
+  }
+
+  // The totals: clicks choose the detail, changes show money.
+  struct Click {
+    forms::Label* label;
+    void (frmWage::*handler)();
+    const char* name;
+  };
+  const Click clicks[] = {{c.lblPayDate, &frmWage::lblPayDate_Click, "lblPayDate_Click"},
+                          {c.lblGross, &frmWage::lblGross_Click, "lblGross_Click"},
+                          {c.lblTaxable, &frmWage::lblTaxable_Click, "lblTaxable_Click"},
+                          {c.lblTotalTaxable, &frmWage::lblTotalTaxable_Click, "lblTotalTaxable_Click"},
+                          {c.lblPaye, &frmWage::lblPaye_Click, "lblPaye_Click"},
+                          {c.lblNonTax, &frmWage::lblNonTax_Click, "lblNonTax_Click"},
+                          {c.lblDeduct, &frmWage::lblDeduct_Click, "lblDeduct_Click"},
+                          {c.lblTakehome, &frmWage::lblTakehome_Click, "lblTakehome_Click"},
+                          {c.lblKiwiSaver, &frmWage::lblKiwiSaver_Click, "lblKiwiSaver_Click"}};
+  for (const Click& k : clicks) {
+    connect(k.label, &forms::Label::Click, this, [this, k] { Guard(k.name, [this, k] { (this->*k.handler)(); }); });
+  }
+  for (forms::Label* money : {c.lblGross, c.lblTaxable, c.lblTotalTaxable, c.lblPaye, c.lblNonTax, c.lblDeduct,
+                              c.lblTakehome, c.lblKiwiSaver, c.lblTaxCredit}) {
+    connect(money, &forms::Label::Change, this, [this, money] { Guard("Change", [this, money] { TotalLabel_Change(*money); }); });
+  }
+  for (int i = 0; i < static_cast<int>(c.lblpayment.size()); ++i) {
+    connect(c.lblpayment[i], &forms::Label::Click, this, [this, i] { Guard("lblpayment_Click", [this, i] { lblpayment_Click(i); }); });
+  }
+  for (int i = 0; i < static_cast<int>(c.cmdSelect.size()); ++i) {
+    connect(c.cmdSelect[i], &forms::CommandButton::Click, this, [this, i] { Guard("cmdSelect_Click", [this, i] { cmdSelect_Click(i); }); });
+  }
+  connect(c.cmdClose, &forms::CommandButton::Click, this, [this] { Guard("cmdClose_Click", [this] { cmdClose_Click(); }); });
+
+  // The detail grid.
+  grid::TDBGrid* g = c.tgrdwages;
+  connect(g, &grid::TDBGrid::BeforeColEdit, this, [this](int col, int key, bool& cancel) {
+    Guard("tgrdwages_BeforeColEdit", [&] { tgrdwages_BeforeColEdit(col, key, cancel); });
+  });
+  connect(g, &grid::TDBGrid::BeforeColUpdate, this, [this](int col, const vb::Variant& old, bool& cancel) {
+    Guard("tgrdwages_BeforeColUpdate", [&] { tgrdwages_BeforeColUpdate(col, old, cancel); });
+  });
+  connect(g, &grid::TDBGrid::AfterColUpdate, this,
+          [this](int col) { Guard("tgrdwages_AfterColUpdate", [&] { tgrdwages_AfterColUpdate(col); }); });
+  connect(g, &grid::TDBGrid::BeforeInsert, this,
+          [this](bool& cancel) { Guard("tgrdwages_BeforeInsert", [&] { tgrdwages_BeforeInsert(cancel); }); });
+  connect(g, &grid::TDBGrid::BeforeUpdate, this,
+          [this](bool& cancel) { Guard("tgrdwages_BeforeUpdate", [&] { tgrdwages_BeforeUpdate(cancel); }); });
+  connect(g, &grid::TDBGrid::BeforeDelete, this,
+          [this](bool& cancel) { Guard("tgrdwages_BeforeDelete", [&] { tgrdwages_BeforeDelete(cancel); }); });
+  connect(g, &grid::TDBGrid::AfterInsert, this, [this] { Guard("tgrdwages_AfterInsert", [this] { tgrdwages_AfterInsert(); }); });
+  connect(g, &grid::TDBGrid::AfterUpdate, this, [this] { Guard("tgrdwages_AfterUpdate", [this] { tgrdwages_AfterUpdate(); }); });
+  connect(g, &grid::TDBGrid::AfterDelete, this, [this] { Guard("tgrdwages_AfterDelete", [this] { tgrdwages_AfterDelete(); }); });
+  connect(g, &grid::TDBGrid::LostFocus, this, [this] { Guard("tgrdwages_LostFocus", [this] { tgrdwages_LostFocus(); }); });
+  connect(g, &grid::TDBGrid::Error, this,
+          [this](int error, int& response) { Guard("tgrdwages_Error", [&] { tgrdwages_Error(error, response); }); });
+  connect(g, &grid::TDBGrid::KeyDown, this,
+          [this](int& key, int shift) { Guard("tgrdwages_KeyDown", [&] { tgrdwages_KeyDown(key, shift); }); });
+
+  // The typed PAYE.
+  connect(c.txtPAYE, &forms::TextBox::GotFocus, this, [this] { Guard("txtPAYE_GotFocus", [this] { txtPAYE_GotFocus(); }); });
+  connect(c.txtPAYE, &forms::TextBox::KeyDown, this,
+          [this](int& key, int shift) { Guard("txtPAYE_KeyDown", [&] { txtPAYE_KeyDown(key, shift); }); });
+  connect(c.txtPAYE, &forms::TextBox::Validate, this,
+          [this](bool& cancel) { Guard("txtPAYE_Validate", [&] { txtPAYE_Validate(cancel); }); });
+}
+
+// --- loading and unloading ------------------------------------------------------------------------
+
+void frmWage::Form_Load() {
+  WageControls& c = controls_;
+  session_.HighlightedTotalLabel = c.lblPayDate;
+  SetUpWageWindow(session_, c, [this] {
+    Call(session_.ReadmenuOptions, session_, controls_);
+    Call(session_.LoadMenus, session_, controls_);
+  });
+  StoreFormSize(session_, *this);
+  SetKeyPreview(true);
+  ApplySkin(this);
+  CentreForm(this);
+  c.lblpayment[4]->SetCaption(GetPayeName());
+  c.tabLeave->SetCaption(QStringLiteral("Annual Leave|Sick Leave|Special Leave|In Lieu|Leave without Pay"));
+  c.tabLeave->SetCurrTab(0);
+  HookWageWindow(*this);
+}
+
+void frmWage::Form_Activate() { Call(session_.SetWindowHelp, session_, controls_, 7); }
+
+void frmWage::Form_Unload(int& cancel) {
+  (void)cancel;  // never refused
+  WageControls& c = controls_;
+  const auto step = [](const std::function<void()>& f) {
+    try {
+      f();
+    } catch (...) {
+    }
+  };
+  step([&] {
+    WriteSetting(QStringLiteral("WAGE"), QStringLiteral("AllLeave"),
+                 c.optWhichYears[0]->Value() ? QStringLiteral("N") : QStringLiteral("Y"));
+  });
+  step([&] {
+    if (session_.AddressBookWindow != 0) {
+      CloseAppWindow(session_.AddressBookWindow);
+      session_.AddressBookWindow = 0;
+      session_.AddressBookProcess = 0;
+    }
+  });
+  step([&] {
+    if (c.tabMain->CurrTab() == 1) Call(session_.SaveLeaveXArray, session_, c);
+  });
+  step([] { forms::DoEvents(); });
+  step([&] { CloseSession(session_); });
+  step([&] { UnhookWageWindow(*this); });
+  session_.MainWindow = nullptr;
+}
+
+// --- the employee -------------------------------------------------------------------------------
+
+void frmWage::SetAddressID(std::int32_t value) {
+  AddressID_ = value;
+  session_.CurrentAddressID = value;
+  InitData(session_, controls_);
+  FillEmployeeArray(session_);
+  FillEmployeeCombo(session_, controls_);
+  SetEmpArray(session_, value, QStringLiteral("address"));
+  if (GlobalOldTab_ == 1) Call(session_.InitLeave, session_, controls_, controls_.tabLeave->CurrTab());
+  SelectCurrentEmp(session_, *controls_.cboEmployee);
+}
+
+void frmWage::GotMessage(std::int32_t& addressID) {
+  Guard("GotMessage", [&] {
+    const auto listed = [this, addressID] {
+      for (int i = 1; i <= session_.EmpCount(); ++i)
+        if (session_.EmpArray[i].AddressID == addressID) return true;
+      return false;
+    };
+    if (!listed()) {
+      // The lists as the address book may just have changed them; the window's own lists stay
+      // untouched until the address is known to be an employee's.
+      const std::vector<EmployeeRec> shown = session_.EmpArray;
+      FillEmployeeArray(session_);
+      const bool known = listed();
+      session_.EmpArray = shown;
+      if (!known) {
+        ReportError(QStringLiteral("Address %1 is not a listed employee; nothing was changed").arg(addressID),
+                    QStringLiteral("Rovevudo"), QStringLiteral("GotMessage"));
+        return;
+      }
+    }
+    SetAddressID(addressID);
+  });
+}
+
+void frmWage::cboEmployee_Click() {
+  forms::MousePointer hourglass(forms::vbHourglass);
+  if (session_.CurrentEmployeeID != 0) Call(session_.SaveLeaveXArray, session_, controls_);
+  SelectEmployee(session_, controls_);
+  if (controls_.tabMain->CurrTab() == 1) {
+    Call(session_.FillLeaveData, session_, controls_, controls_.tabLeave->CurrTab());
+    controls_.tgrdLeave->SetFocus();
+  }
+}
+
+void frmWage::datPays_Reposition() {
+  WageControls& c = controls_;
+  QString P;
+  try {
+    const QString name = c.cboEmployee->Text();
+    P = QStringLiteral("got employeename ") + name;
+    Call(session_.RepositionPay, session_, c, name);
+    P = QStringLiteral("repositionedpay");
+    forms::DataRecordset rs = c.datPays->Recordset();
+    if (rs.EOF_() || rs.BOF()) {
+      P = QStringLiteral("stopmessage");
+      WarnTooFewEmployees();
+      return;
+    }
+    c.cmdMemo->SetLook(rs.Fields(QStringLiteral("Details")).Value().IsNull() ? 0 : 2);
+    P = QStringLiteral("got memo");
+    c.datPays->SetCaption(TranslateText(QStringLiteral("|0| of |1|"),
+                                        {vb::Variant(QString::number(rs.AbsolutePosition() + 1)),
+                                         vb::Variant(QString::number(rs.RecordCount()))}));
+    P = QStringLiteral("datpays.caption=") + c.datPays->Caption();
+    const vb::Variant reference = rs.Fields(QStringLiteral("Reference")).Value();
+    const bool committed = IsCommittedReference(reference);
+    QString status;
+    if (committed) {
+      status = TranslateText(QStringLiteral("Committed, reference: |0|"), {reference});
+      c.cmdPrintPay->SetCaption(QStringLiteral("&Pay Slip"));
+    } else {
+      status = QStringLiteral("Uncommitted");
+      c.cmdPrintPay->SetCaption(QStringLiteral("&Commit"));
+    }
+    P = QStringLiteral("cmdprintpay.caption=") + c.cmdPrintPay->Caption();
+    c.lblpayment[8]->SetCaption(status);
+    try {
+      c.CalWage->SetValue(vb::CDate(rs.Fields(QStringLiteral("Date")).Value()));
+      P = QStringLiteral("calwage.value = ") + vb::CStr(vb::Variant(c.CalWage->Value()));
+    } catch (const vb::VbError&) {
+    }
+    OldPayeText_ = c.txtPAYE->Text();
+    const bool editable = !committed;
+    P = QStringLiteral("editable = ") + (editable ? QStringLiteral("True") : QStringLiteral("False"));
+    wagebook::SetPayeEditable(session_, editable);
+    SetPayeEditable(*c.txtPAYE, PayeEditable(session_));
+    P = QStringLiteral("done editpayesettings");
+  } catch (const vb::VbError& e) {
+    ReportError(e.Description(), e.Source(), P + QStringLiteral(" datpays_reposition "), QString(), 0, false);
+  } catch (const std::exception& e) {
+    ReportError(QString::fromLocal8Bit(e.what()), QStringLiteral("Rovevudo"), P + QStringLiteral(" datpays_reposition "),
+                QString(), 0, false);
+  }
+}
+
+void frmWage::datPays_Validate(int& Action, int& Save) {
+  (void)Action;
+  // A committed pay is never written from the window: captions rebuilt for viewing (a payslip,
+  // a tax credit) must not change its posted totals.
+  if (wagebook::ShownPayCommitted(controls_)) Save = 0;
+}
+
+void frmWage::CalWage_DateChosen() {
+  if (!session_.ChangePayDate) return;
+  bool cancelled = false;
+  session_.ChangePayDate(session_, controls_, cancelled);
+  if (cancelled) controls_.CalWage->SetValue(vb::Today());
+}
+
+void frmWage::optWhichYears_Click(int Index) {
+  (void)Index;
+  Call(session_.SaveLeaveXArray, session_, controls_);
+  Call(session_.FillLeaveData, session_, controls_, controls_.tabLeave->CurrTab());
+}
+
+void frmWage::cmdSelect_Click(int Index) {
+  switch (Index) {
+    case 0: lblPayDate_Click(); break;
+    case 1: lblGross_Click(); break;
+    case 2: lblTaxable_Click(); break;
+    case 3: lblPaye_Click(); break;
+    case 4: lblNonTax_Click(); break;
+    case 5: lblDeduct_Click(); break;
+    case 6: lblTakehome_Click(); break;
+    case 7: lblKiwiSaver_Click(); break;
+    default: break;
+  }
+}
+
+void frmWage::cmdClose_Click() {
+  try {
+    forms::UnloadAllForms();
+  } catch (...) {
+  }
+}
+
+// --- the totals and the detail kinds --------------------------------------------------------------
+
+void frmWage::TotalLabel_Change(forms::Label& label) {
+  const bool hasRow = controls_.datPays->HasRecordset() && !controls_.datPays->Recordset().EOF_() &&
+                      !controls_.datPays->Recordset().BOF();
+  const QString shown = hasRow ? AsCurrency(vb::Variant(label.Caption())) : AsCurrency(vb::Variant(0));
+  label.SetCaption(shown);  // the same text again raises nothing
+}
+
+void frmWage::ChooseKind(std::int16_t kind, forms::Label& label, bool pressSelect, void (frmWage::*show)()) {
+  HighlightTotalLabel(session_, controls_, label, *controls_.tgrdwages);
+  if (pressSelect && !controls_.cmdSelect[kind]->Value()) controls_.cmdSelect[kind]->SetValue(true);
+  session_.CurrentDetailKind = kind;
+  (this->*show)();
+}
+
+void frmWage::ShowPayments() { ShowPaymentGrid(session_, controls_); }
+void frmWage::ShowTaxable() { ShowTaxableGrid(session_, controls_, *controls_.tgrdwages); }
+void frmWage::ShowNonTax() { ShowNonTaxGrid(session_, controls_, *controls_.tgrdwages); }
+void frmWage::ShowDeductions() { ShowDeductionGrid(session_, controls_); }
+void frmWage::ShowContributions() {
+  ShowContributionGrid(session_, controls_);
+  ShowTaxCredit(session_, controls_);
+}
+void frmWage::ShowPaye() { ShowPayePanel(session_, controls_, !wagebook::ShownPayCommitted(controls_)); }
+
+void frmWage::lblPayDate_Click() {
+  WageControls& c = controls_;
+  HighlightTotalLabel(session_, c, *c.lblPayDate, *c.tgrdwages);
+  try {
+    session_.CurrentDetailKind = kDetailPayDate;
+    c.CalWage->ZOrder(0);
+    c.CalWage->SetFocus();
+  } catch (const vb::VbError&) {
+  }
+  try {
+    if (!c.cmdSelect[0]->Value()) c.cmdSelect[0]->SetValue(true);
+  } catch (const vb::VbError&) {
+  }
+}
+
+void frmWage::lblGross_Click() { ChooseKind(kDetailPayments, *controls_.lblGross, true, &frmWage::ShowPayments); }
+void frmWage::lblTaxable_Click() {
+  ChooseKind(kDetailTaxableAllowances, *controls_.lblTaxable, true, &frmWage::ShowTaxable);
+}
+void frmWage::lblPaye_Click() { ChooseKind(kDetailPaye, *controls_.lblPaye, true, &frmWage::ShowPaye); }
+void frmWage::lblTotalTaxable_Click() {
+  ChooseKind(kDetailPaye, *controls_.lblTotalTaxable, false, &frmWage::ShowPaye);
+}
+void frmWage::lblNonTax_Click() { ChooseKind(kDetailNonTaxAllowances, *controls_.lblNonTax, true, &frmWage::ShowNonTax); }
+void frmWage::lblDeduct_Click() { ChooseKind(kDetailDeductions, *controls_.lblDeduct, true, &frmWage::ShowDeductions); }
+void frmWage::lblKiwiSaver_Click() {
+  ChooseKind(kDetailContributions, *controls_.lblKiwiSaver, true, &frmWage::ShowContributions);
+}
+
+void frmWage::lblTakehome_Click() {
+  if (!controls_.cmdSelect[kDetailTakeHome]->Value()) controls_.cmdSelect[kDetailTakeHome]->SetValue(true);
+  Call(session_.SetTakeHome, session_, controls_);
+}
+
+void frmWage::lblpayment_Click(int Index) {
+  switch (Index) {
+    case 0: lblPayDate_Click(); break;
+    case 1: lblGross_Click(); break;
+    case 2: lblTaxable_Click(); break;
+    case 3: lblTotalTaxable_Click(); break;
+    case 4: lblPaye_Click(); break;
+    case 5: lblNonTax_Click(); break;
+    case 6: lblDeduct_Click(); break;
+    case 7: lblTakehome_Click(); break;
+    case 9: lblKiwiSaver_Click(); break;
+    default: break;  // the two status lines
+  }
+}
+
+// --- the detail grid ------------------------------------------------------------------------------
+
+bool frmWage::ShownPayCommitted() { return wagebook::ShownPayCommitted(controls_); }
+
+void frmWage::AlreadyCommitted() {
+  MsgBoxStub(QStringLiteral("This pay has already been committed (recorded as paid).\r\n\r\n"
+                            "You therefore cannot alter any details relating to this pay."),
+             vbOKOnly, GetFirmName(), QStringLiteral("Already Committed"), QString(), kMsgStyleInformation, true);
+}
+
+void frmWage::tgrdwages_BeforeColEdit(int ColIndex, int KeyAscii, bool& Cancel) {
+  (void)ColIndex, (void)KeyAscii;
+  if (!ShownPayCommitted()) return;
+  AlreadyCommitted();
+  Cancel = true;
+}
+
+void frmWage::tgrdwages_BeforeInsert(bool& Cancel) {
+  if (!ShownPayCommitted()) return;
+  AlreadyCommitted();
+  Cancel = true;
+}
+
+void frmWage::tgrdwages_BeforeUpdate(bool& Cancel) {
+  if (!ShownPayCommitted()) return;
+  AlreadyCommitted();
+  Cancel = true;
+}
+
+void frmWage::tgrdwages_BeforeDelete(bool& Cancel) {
+  if (!ShownPayCommitted()) return;
+  AlreadyCommitted();
+  Cancel = true;
+}
+
+void frmWage::tgrdwages_BeforeColUpdate(int ColIndex, const vb::Variant& OldValue, bool& Cancel) {
+  (void)OldValue;  // the grid puts the old value back when the update is cancelled
+  grid::TDBGrid& g = *controls_.tgrdwages;
+  if (ShownPayCommitted()) {
+    AlreadyCommitted();
+    Cancel = true;
+    return;
+  }
+  const vb::Variant value = g.Columns(ColIndex).Value();
+  const QString text = value.IsNull() || value.IsEmpty() ? QString() : vb::CStr(value);
+  if (!IsNumericCell(text)) {
+    MsgBoxStub(QStringLiteral("Invalid entry in column ") + QString::number(ColIndex + 1) +
+                   QStringLiteral("\r\n\r\nThe previous value has been restored"),
+               vbOKOnly, GetFirmName(), QStringLiteral("Invalid Entry"), QString(), kMsgStyleInvalidEntry, true);
+    Cancel = true;
+    return;
+  }
+  if (session_.CurrentDetailKind == kDetailDeductions || session_.CurrentDetailKind == kDetailContributions) {
+    const vb::Variant caption(controls_.lblTotalTaxable->Caption());
+    const vb::Currency taxable = vb::IsNumeric(caption) ? RoundCents(caption) : vb::Currency{};
+    if (session_.CurrentDetailKind == kDetailDeductions) {
+      SetDeductionRowDefaults(session_, static_cast<std::int16_t>(ColIndex), taxable, g);
+    } else {
+      SetContributionRowDefaults(session_, static_cast<std::int16_t>(ColIndex), taxable, g);
+    }
+  }
+}
+
+void frmWage::tgrdwages_AfterColUpdate(int ColIndex) {
+  WageControls& c = controls_;
+  AfterDetailEdit(session_, c, static_cast<std::int16_t>(ColIndex), c.tgrdwages->Columns(ColIndex).Text(), *c.tgrdwages);
+  try {
+    const vb::Currency T = vb::CCur(vb::Variant(c.lblTotalTaxable->Caption()));
+    const vb::Currency P = vb::CCur(vb::Variant(c.lblPaye->Caption()));
+    const vb::Currency N = vb::CCur(vb::Variant(c.lblNonTax->Caption()));
+    const vb::Currency D = vb::CCur(vb::Variant(c.lblDeduct->Caption()));
+    c.lblTakehome->SetCaption(AsCurrency(vb::Variant(T - P + N - D)));
+  } catch (const vb::VbError&) {
+  }
+}
+
+void frmWage::tgrdwages_AfterInsert() { SaveWageGrid(session_, controls_); }
+void frmWage::tgrdwages_AfterUpdate() { SaveWageGrid(session_, controls_); }
+void frmWage::tgrdwages_AfterDelete() { SaveWageGrid(session_, controls_); }
+
+void frmWage::tgrdwages_LostFocus() {
+  controls_.tgrdwages->Update();
+  if (PayeEditable(session_)) SaveWageGrid(session_, controls_);
+}
+
+void frmWage::tgrdwages_Error(int DataError, int& Response) {
+  if (DataError == grid::kDataErrorRowWrite) Response = 0;
+}
+
+void frmWage::tgrdwages_KeyDown(int& KeyCode, int Shift) {
+  (void)Shift;
+  if (KeyCode != forms::vbKeyTab) return;
+  switch (session_.CurrentDetailKind) {
+    case kDetailPayments: lblTaxable_Click(); break;
+    case kDetailTaxableAllowances: lblPaye_Click(); break;
+    case kDetailNonTaxAllowances: lblDeduct_Click(); break;
+    case kDetailDeductions: lblTakehome_Click(); break;
+    case kDetailTakeHome: lblKiwiSaver_Click(); break;
+    default: break;
+  }
+}
+
+// --- the typed PAYE -------------------------------------------------------------------------------
+
+void frmWage::txtPAYE_GotFocus() { OldPayeText_ = controls_.txtPAYE->Text(); }
+
+bool frmWage::CheckTypedPaye() {
+  forms::TextBox& box = *controls_.txtPAYE;
+  const vb::Variant typed(box.Text());
+  const vb::Variant old(OldPayeText_);
+  if (!vb::IsNumeric(typed)) return false;
+  // A pay without a PAYE shows an empty box: any amount typed there is a new one.
+  const bool wasEmpty = OldPayeText_.trimmed().isEmpty();
+  if (!wasEmpty && !(vb::IsNumeric(old) && RoundCents(typed) != RoundCents(old))) return false;
+  const vb::Currency amount = RoundCents(typed);
+  if (ConfirmPayeOverwrite(session_, amount)) {
+    controls_.lblPaye->SetCaption(vb::Format(vb::Variant(amount), QStringLiteral("currency")));
+    // The pay's own PAYE is written with its tax details, so that the two agree at once.
+    controls_.datPays->UpdateRecord();
+    box.SetText(controls_.lblPaye->Caption());
+    OldPayeText_ = box.Text();
+    return true;
+  }
+  box.SetText(OldPayeText_);
+  return false;
+}
+
+void frmWage::txtPAYE_KeyDown(int& KeyCode, int Shift) {
+  (void)Shift;
+  if (KeyCode != forms::vbKeyReturn && KeyCode != forms::vbKeyTab) return;
+  if (!CheckTypedPaye()) return;
+  Call(session_.RefreshPaySlip, session_, controls_);
+  lblNonTax_Click();
+}
+
+void frmWage::txtPAYE_Validate(bool& Cancel) {
+  (void)Cancel;  // leaving the box is never refused
+  if (CheckTypedPaye()) Call(session_.RefreshPaySlip, session_, controls_);
+}
+
+// --- keys -----------------------------------------------------------------------------------------
+
+void frmWage::Form_KeyDown(int& keyCode, int shift) {
+  try {
+    WageControls& c = controls_;
+    if (keyCode == forms::vbKeyTab && (shift & forms::vbCtrlMask) != 0) {
+      if (c.tabMain->CurrTab() == 1) {
+        const int next = c.tabLeave->CurrTab() + 1;
+        c.tabLeave->SetCurrTab(next >= c.tabLeave->NumTabs() ? 0 : next);
+      }
+      return;
+    }
+    if ((keyCode == forms::vbKeyDown || keyCode == forms::vbKeyUp) && (shift & forms::vbAltMask) != 0) return;
+    // The arrows are left to the control that has the focus (the grid's rows, the calendar's
+    // days, the employee list): here a zero key code would swallow them.
+    if (keyCode >= forms::vbKeyLeft && keyCode <= forms::vbKeyDown) return;
+    Call(session_.FormKeyDown, session_, c, keyCode, shift);
+  } catch (const vb::VbError& e) {
+    ReportError(e.Description(), e.Source(), QStringLiteral("form_keydown"), QString(), 0, false);
+  } catch (const std::exception& e) {
+    ReportError(QString::fromLocal8Bit(e.what()), QStringLiteral("Rovevudo"), QStringLiteral("form_keydown"), QString(), 0,
+                false);
+  }
+}
+
+forms::Form* CreateWageWindow(WageSession& session) {
+  auto* window = new frmWage(session);
+  window->SetDeleteOnUnload(true);
+  return window;
+}
+
+}  // namespace wagebook

@@ -1,0 +1,151 @@
+#pragma once
+// The main wage window on a copy of the demo data set, started as the program starts it, with
+// the routines of the window's other parts as recording doubles and the message boxes scripted.
+#include "wagebook/core/modMain.h"
+#include "wagebook/core/tests/WageFixture.h"
+#include "wagebook/windows/WindowRoutines.h"
+#include "wagebook/windows/frmWage.h"
+
+#include "platform/forms/CommonControls.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/DataControl.h"
+#include "platform/forms/Lists.h"
+#include "platform/forms/Runtime.h"
+#include "platform/grid/TDBGrid.h"
+#include "platform/suite/testing/ScopedComponents.h"
+#include "platform/vb/Conversions.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QStringList>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace wagebook::test {
+
+class WageWindowTest : public korimo::test::TempFolderTest {
+ protected:
+  void SetUp() override {
+    BuildDemo(temp);
+    quit_ = forms::SetQuitAction([] {});
+    InstallWindowRoutines(session);
+    session.CreateMainWindow = [](WageSession& s) { return CreateWageWindow(s); };
+    const auto record = [this](const char* name) {
+      return [this, name](WageSession&, WageControls& c) {
+        calls << QString::fromLatin1(name);
+        if (QString::fromLatin1(name).startsWith(QLatin1String("Load"))) Lines(c);
+      };
+    };
+    for (auto [hook, name] : {std::pair{&WageSession::LoadPaymentGrid, "LoadPaymentGrid"},
+                              std::pair{&WageSession::LoadTaxableGrid, "LoadTaxableGrid"},
+                              std::pair{&WageSession::LoadNonTaxGrid, "LoadNonTaxGrid"},
+                              std::pair{&WageSession::LoadDeductionGrid, "LoadDeductionGrid"},
+                              std::pair{&WageSession::LoadContributionGrid, "LoadContributionGrid"},
+                              std::pair{&WageSession::LoadPaySlipGrid, "LoadPaySlipGrid"},
+                              std::pair{&WageSession::SaveLeaveXArray, "SaveLeaveXArray"}}) {
+      session.*hook = record(name);
+    }
+    session.RefreshPaySlip = [this](WageSession&, WageControls&) { calls << QStringLiteral("RefreshPaySlip"); };
+    session.ReCalcPAYE = [this](WageSession&, WageControls&) { calls << QStringLiteral("ReCalcPAYE"); };
+    session.SaveWageXArray = [this](WageSession&, const QString& table) { calls << QStringLiteral("SaveWageXArray ") + table; };
+    session.FillLeaveData = [this](WageSession&, WageControls&, int tab) { calls << QStringLiteral("FillLeaveData %1").arg(tab); };
+    session.InitLeave = [this](WageSession&, WageControls&, int tab) { calls << QStringLiteral("InitLeave %1").arg(tab); };
+    session.SetTakeHome = [this](WageSession& s, WageControls& c) {
+      calls << QStringLiteral("SetTakeHome");
+      s.CurrentDetailKind = 6;
+      if (s.ShowPaySlipGrid) s.ShowPaySlipGrid(s, c);
+    };
+    // Moving to a pay keeps its id and shows the detail chosen, as the pay routines do.
+    session.RepositionPay = [](WageSession& s, WageControls& c, const QString&) {
+      forms::DataRecordset rs = c.datPays->Recordset();
+      if (rs.EOF_() || rs.BOF()) return;
+      s.CurrentWageID = vb::CLng(rs.Fields(QStringLiteral("WageID")).Value());
+      if (!s.RefreshingPays) s.ShowPayDetail(s, c);
+    };
+  }
+
+  void TearDown() override {
+    if (!session.MainWindow.isNull()) session.MainWindow->Unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    forms::SetQuitAction(quit_);
+  }
+
+  // Starts the program's session: the window loads and shows its first employee.
+  void Start() {
+    StartSession(session, QStringLiteral("demo"));
+    ASSERT_FALSE(session.MainWindow.isNull());
+    window = static_cast<frmWage*>(session.MainWindow.data());
+    c = &window->Controls();
+    QApplication::setActiveWindow(window);
+  }
+
+  void Choose(const QString& listName) {
+    for (int i = 0; i < c->cboEmployee->ListCount(); ++i) {
+      if (c->cboEmployee->List(i) == listName) {
+        c->cboEmployee->SetListIndex(i);
+        return;
+      }
+    }
+    FAIL() << "not listed: " << listName.toStdString();
+  }
+
+  // Two lines of five columns in the detail grid, as a loader leaves them.
+  void Lines(WageControls& controls) {
+    grid::XArray a;
+    a.ReDim(0, 1, 0, 4);
+    for (int r = 0; r < 2; ++r) {
+      a.SetValue(r, 0, vb::Variant(r + 1));
+      a.SetValue(r, 1, vb::Variant(7));
+      a.SetValue(r, 2, vb::Variant(QStringLiteral("45.00")));
+      a.SetValue(r, 3, vb::Variant(QStringLiteral("29.00")));
+      a.SetValue(r, 4, vb::Variant(QStringLiteral("1305.00")));
+    }
+    session.WageXArray = a;
+    controls.tgrdwages->SetArray(a);
+    controls.tgrdwages->ReBind();
+  }
+
+  // SQL on the wage database while the window runs.
+  void Wage(const QString& sql) { session.WageDB.Execute(sql, dao::dbFailOnError); }
+  vb::Variant WageValue(const QString& sql) {
+    dao::Recordset rs = session.WageDB.OpenRecordset(sql, dao::dbOpenSnapshot);
+    const vb::Variant v = rs.EOF_() ? vb::Variant::Null() : rs.Fields(0).Value();
+    rs.Close();
+    return v;
+  }
+  // The shown pay read anew from its table.
+  void Requery() { c->datPays->Refresh(); }
+
+  // The cell editor of the detail grid, when one is open.
+  QLineEdit* CellEditor() const {
+    for (auto* e : c->tgrdwages->viewport()->findChildren<QLineEdit*>())
+      if (e->isVisible()) return e;
+    return nullptr;
+  }
+  void TypeInGrid(const QString& text) {
+    for (QChar ch : text) {
+      QWidget* target = CellEditor() ? static_cast<QWidget*>(CellEditor()) : static_cast<QWidget*>(c->tgrdwages);
+      QTest::keyClick(target, ch.toLatin1());
+    }
+  }
+
+  // A key in the open cell editor; the editor takes Enter through a queued call.
+  void PressInCell(Qt::Key key) {
+    QLineEdit* editor = CellEditor();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, key);
+    QApplication::processEvents();
+  }
+
+  suite::ScopedComponents components;
+  WageSession session;
+  frmWage* window = nullptr;
+  WageControls* c = nullptr;
+  QStringList calls;
+
+ private:
+  std::function<void()> quit_;
+};
+
+}  // namespace wagebook::test

@@ -1,0 +1,126 @@
+// The address book's message to the main wage window: sent from another process through the
+// suite's link, received while the window is loaded, acting only on a listed employee's address.
+#include "WageWindowFixture.h"
+
+#include "CommonCode/modShared.h"
+#include "platform/link/Link.h"
+#include "platform/link/WindowEndpoint.h"
+#include "wagebook/windows/WageBookHook.h"
+
+#include <QDeadlineTimer>
+#include <QProcess>
+
+#include <cstdio>
+
+namespace wagebook {
+namespace {
+
+using test::WageWindowTest;
+
+// Run as a process of its own by the tests below (the environment names the address): sends the
+// message as the address book does and prints the result.
+TEST(LinkSender, SendsTheAddressToTheWageWindow) {
+  const QByteArray address = qgetenv("KORIMO_TEST_SEND_ADDRESS");
+  if (address.isEmpty()) GTEST_SKIP() << "started by the wage window's tests only";
+  const krlink::WindowHandle window = krlink::FindWindow(QStringLiteral("Rovevudo"));
+  ASSERT_NE(window, 0u);
+  const std::int64_t result = krlink::SendMessage(window, GetTestMessageId(), address.toLongLong(), 0);
+  std::printf("result=%lld\n", static_cast<long long>(result));
+  std::fflush(stdout);
+}
+
+class WageBookHookTest : public WageWindowTest {
+ protected:
+  // Sends the message from another process while this one keeps handling its events.
+  QString SendFromAnotherProcess(std::int32_t addressID) {
+    QProcess sender;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KORIMO_TEST_SEND_ADDRESS"), QString::number(addressID));
+    sender.setProcessEnvironment(env);
+    sender.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_filter=LinkSender.SendsTheAddressToTheWageWindow")});
+    const QDeadlineTimer deadline(60000);
+    while (sender.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      sender.waitForFinished(10);
+    }
+    const QString out = QString::fromLocal8Bit(sender.readAllStandardOutput());
+    EXPECT_EQ(sender.exitCode(), 0) << out.toStdString();
+    return out;
+  }
+};
+
+TEST_F(WageBookHookTest, TheMessageShowsThePickedEmployeeAndIsAnsweredNought) {
+  Start();
+  ASSERT_NE(krlink::FindWindow(QStringLiteral("Rovevudo")), 0u);
+  const QString out = SendFromAnotherProcess(3);
+  EXPECT_TRUE(out.contains(QStringLiteral("result=0"))) << out.toStdString();
+  EXPECT_EQ(c->cboEmployee->Text(), "Sharma, Priya");
+  EXPECT_EQ(session.CurrentAddressID, 3);
+  EXPECT_EQ(window->AddressID(), 3);
+  EXPECT_EQ(c->lblpayment[10]->Caption(), "Two Weekly (M)");
+  EXPECT_EQ(c->datPays->Caption(), "3 of 3");
+
+  window->Unload();
+  EXPECT_EQ(krlink::FindWindow(QStringLiteral("Rovevudo")), 0u);
+}
+
+TEST_F(WageBookHookTest, OtherMessagesKeepTheEndpointsOwnHandling) {
+  Start();
+  EXPECT_FALSE(WageWindowProc(*window, 0x000F, 0, 0).has_value()) << "a paint message";
+  EXPECT_FALSE(WageWindowProc(*window, krlink::kWmClose, 0, 0).has_value());
+  EXPECT_EQ(WageWindowProc(*window, GetTestMessageId(), 2, 0), std::optional<std::int64_t>(0));
+  EXPECT_EQ(c->cboEmployee->Text(), "McKenzie, James");
+  // Hooking twice keeps one endpoint; the close message closes the window like any other.
+  const krlink::WindowHandle handle = HookWageWindow(*window);
+  EXPECT_EQ(HookWageWindow(*window), handle);
+  EXPECT_EQ(window->findChildren<krlink::WindowEndpoint*>().size(), 1);
+  krlink::WindowEndpoint::Local(handle)->Dispatch(krlink::kWmClose, 0, 0);
+  EXPECT_TRUE(session.MainWindow.isNull());
+  EXPECT_EQ(krlink::FindWindow(QStringLiteral("Rovevudo")), 0u);
+}
+
+TEST_F(WageBookHookTest, AnAddressOfNoListedEmployeeChangesNothingAndIsLogged) {
+  Start();
+  Choose("Whitaker, Tom");
+  calls.clear();
+  const std::int32_t listed = session.EmpCount();
+  for (std::int32_t id : {999, 6, -1}) {
+    std::int32_t address = id;
+    window->GotMessage(address);
+    EXPECT_EQ(c->cboEmployee->Text(), "Whitaker, Tom") << id;
+    EXPECT_EQ(session.CurrentAddressID, 4);
+    EXPECT_EQ(session.EmpCount(), listed);
+    EXPECT_EQ(c->cboEmployee->ListCount(), listed);
+    ASSERT_FALSE(components.errorLog.Reports().empty());
+    EXPECT_TRUE(components.errorLog.Reports().back().description.contains(QString::number(id)));
+  }
+  EXPECT_TRUE(calls.isEmpty()) << "not even the leave was saved: " << calls.join(",").toStdString();
+}
+
+TEST_F(WageBookHookTest, AnEmployeeAddedInTheAddressBookIsListedAndShown) {
+  Start();
+  test::Exec(test::FarmPath(temp), QStringLiteral("INSERT INTO Addresses (AddressID, WageFlag, BusAddress1, BusCity, "
+                                                  "ContactFirstName, ContactLastName) VALUES (60, True, 'Hill Road', "
+                                                  "'Waipukurau', 'Hemi', 'Walker')"));
+  test::Exec(test::WagePath(temp), QStringLiteral("INSERT INTO Employees (EmployeeID, AddressID, EmployeeTypeID, "
+                                                  "TaxTypeID, PayIntervalID, DateHired, TaxCode) VALUES "
+                                                  "(60, 60, 1, 1, 1, #01/02/2026#, 'M')"));
+  // A first pay so that the window has one to show.
+  test::Exec(test::WagePath(temp), QStringLiteral("INSERT INTO Wages (WageID, EmployeeID, [Date], PayInterval, TaxCode) "
+                                                  "VALUES (60, 60, #11/27/2026#, 'Weekly', 'M')"));
+  const std::int32_t before = session.EmpCount();
+  std::int32_t address = 60;
+  window->SetGlobalOldTab(1);
+  window->GotMessage(address);
+  EXPECT_EQ(session.EmpCount(), before + 1);
+  EXPECT_EQ(c->cboEmployee->ListCount(), before + 1);
+  EXPECT_EQ(session.CurrentAddressID, 60);
+  EXPECT_EQ(session.CurrentEmployeeID, 60);
+  EXPECT_EQ(c->cboEmployee->Text(), "Walker, Hemi");
+  EXPECT_EQ(c->datPays->Caption(), "1 of 1");
+  EXPECT_TRUE(calls.contains("InitLeave 0")) << "the Leave tab was shown when the address book started";
+}
+
+}  // namespace
+}  // namespace wagebook
