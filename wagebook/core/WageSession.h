@@ -136,15 +136,9 @@ class WageSession {
                      vb::Currency TaxableTotal)>
       RecalcContributionRow;
 
-  // The main window's detail area, which the pay routines fill when a pay is shown and when its
-  // take-home view is chosen (installed by the windows).
-  std::function<void(WageSession&, WageControls&)> ShowPayDetail;
-  std::function<void(WageSession&, WageControls&)> ShowPaySlipGrid;
-  // Routines the main window calls whose owners are not in the program yet: moving to a pay and
-  // the take-home view, the detail grids' loaders, a date chosen in the calendar, the leave, the
-  // menus and the help. An unset one is passed over (tests set doubles).
-  std::function<void(WageSession&, WageControls&, const QString& EmployeeName)> RepositionPay;
-  std::function<void(WageSession&, WageControls&)> SetTakeHome;
+  // Routines the main window calls whose owners are not in the program yet: the detail grids'
+  // loaders, a date chosen in the calendar, the leave, the menus and the help. An unset one is
+  // passed over (tests set doubles).
   std::function<void(WageSession&, WageControls&)> LoadPaymentGrid;
   std::function<void(WageSession&, WageControls&)> LoadTaxableGrid;
   std::function<void(WageSession&, WageControls&)> LoadNonTaxGrid;

@@ -34,7 +34,8 @@ QString FieldPart(dao::Recordset& rs, const char* field) { return forms::FieldTe
 
 }  // namespace
 
-void ShowPayDetail(WageSession& session, WageControls& window) {
+void ShowPayDetail(WageSession& session, WageControls& window, grid::TDBGrid& grid) {
+  (void)grid;  // the loaders fill tgrdwages, the grid passed
   switch (session.CurrentDetailKind) {
     case kDetailPayments: Load(session.LoadPaymentGrid, session, window); break;
     case kDetailTaxableAllowances: Load(session.LoadTaxableGrid, session, window); break;

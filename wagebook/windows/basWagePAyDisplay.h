@@ -20,7 +20,7 @@ namespace wagebook {
 
 // Fills the detail area for CurrentDetailKind (0 leaves it as it is) and sets lblpayment(10) to
 // the shown pay's interval and, in brackets, its tax code. Moves neither the focus nor the order.
-void ShowPayDetail(WageSession& session, WageControls& window);
+void ShowPayDetail(WageSession& session, WageControls& window, grid::TDBGrid& grid);
 
 // Each loads the lines of its kind of the shown pay into tgrdwages, brings the grid to the front
 // and gives it the focus.

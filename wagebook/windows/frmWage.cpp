@@ -3,6 +3,8 @@
 #include "wagebook/core/modEmployees.h"
 #include "wagebook/core/modMain.h"
 #include "wagebook/core/modPayDetails.h"
+#include "wagebook/core/modPays.h"
+#include "wagebook/core/modReCalc.h"
 #include "wagebook/windows/WageBookHook.h"
 #include "wagebook/windows/basWagePAyDisplay.h"
 
@@ -314,6 +316,12 @@ void frmWage::Connect() {
     connect(c.cmdSelect[i], &forms::CommandButton::Click, this, [this, i] { Guard("cmdSelect_Click", [this, i] { cmdSelect_Click(i); }); });
   }
   connect(c.cmdClose, &forms::CommandButton::Click, this, [this] { Guard("cmdClose_Click", [this] { cmdClose_Click(); }); });
+  connect(c.cmdAddPay, &forms::CommandButton::Click, this, [this] {
+    Guard("cmdAddPay_Click", [this] {
+      forms::MousePointer hourglass(forms::vbHourglass);
+      cmdAddPay_Click();
+    });
+  });
 
   // The detail grid.
   grid::TDBGrid* g = c.tgrdwages;
@@ -451,7 +459,7 @@ void frmWage::datPays_Reposition() {
   try {
     const QString name = c.cboEmployee->Text();
     P = QStringLiteral("got employeename ") + name;
-    Call(session_.RepositionPay, session_, c, name);
+    RepositionPay(session_, c.datPays->Recordset(), *c.tgrdwages, c, name);
     P = QStringLiteral("repositionedpay");
     forms::DataRecordset rs = c.datPays->Recordset();
     if (rs.EOF_() || rs.BOF()) {
@@ -530,6 +538,21 @@ void frmWage::cmdSelect_Click(int Index) {
   }
 }
 
+bool frmWage::HasTaxCode() {
+  if (GetCountryCode() != 64) return true;
+  if (!session_.EmpArray.at(session_.CurrentEmpIndex).TaxCode.isEmpty()) return true;
+  MsgBoxStub(QStringLiteral("This employee doesn't have a valid Tax Code entered.\r\n\r\nPlease Enter a valid Tax Code"),
+             vbOKOnly, GetFirmName(), QStringLiteral("Missing Tax Code"), QString(), kMsgStyleInvalidEntry, true);
+  return false;
+}
+
+void frmWage::cmdAddPay_Click() {
+  wagebook::SetPayeEditable(session_, true);
+  if (!HasTaxCode()) return;
+  AddnextPay(session_, controls_);
+  lblTakehome_Click();
+}
+
 void frmWage::cmdClose_Click() {
   try {
     forms::UnloadAllForms();
@@ -594,7 +617,7 @@ void frmWage::lblKiwiSaver_Click() {
 
 void frmWage::lblTakehome_Click() {
   if (!controls_.cmdSelect[kDetailTakeHome]->Value()) controls_.cmdSelect[kDetailTakeHome]->SetValue(true);
-  Call(session_.SetTakeHome, session_, controls_);
+  SetTakeHome(session_, controls_);
 }
 
 void frmWage::lblpayment_Click(int Index) {

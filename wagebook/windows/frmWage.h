@@ -56,6 +56,7 @@ class frmWage : public forms::Form {
   void lblKiwiSaver_Click();
   void lblpayment_Click(int Index);
   void cmdSelect_Click(int Index);
+  void cmdAddPay_Click();
   void cmdClose_Click();
   void TotalLabel_Change(forms::Label& label);
   void tgrdwages_BeforeColEdit(int ColIndex, int KeyAscii, bool& Cancel);
@@ -93,6 +94,8 @@ class frmWage : public forms::Form {
   void ShowContributions();
   void ShowPaye();
   bool CheckTypedPaye();
+  // New Zealand pays need the employee's tax code; without one the user is told.
+  bool HasTaxCode();
   // The refusal of any change to a committed pay.
   void AlreadyCommitted();
   bool ShownPayCommitted();

@@ -51,18 +51,6 @@ class WageWindowTest : public korimo::test::TempFolderTest {
     session.SaveWageXArray = [this](WageSession&, const QString& table) { calls << QStringLiteral("SaveWageXArray ") + table; };
     session.FillLeaveData = [this](WageSession&, WageControls&, int tab) { calls << QStringLiteral("FillLeaveData %1").arg(tab); };
     session.InitLeave = [this](WageSession&, WageControls&, int tab) { calls << QStringLiteral("InitLeave %1").arg(tab); };
-    session.SetTakeHome = [this](WageSession& s, WageControls& c) {
-      calls << QStringLiteral("SetTakeHome");
-      s.CurrentDetailKind = 6;
-      if (s.ShowPaySlipGrid) s.ShowPaySlipGrid(s, c);
-    };
-    // Moving to a pay keeps its id and shows the detail chosen, as the pay routines do.
-    session.RepositionPay = [](WageSession& s, WageControls& c, const QString&) {
-      forms::DataRecordset rs = c.datPays->Recordset();
-      if (rs.EOF_() || rs.BOF()) return;
-      s.CurrentWageID = vb::CLng(rs.Fields(QStringLiteral("WageID")).Value());
-      if (!s.RefreshingPays) s.ShowPayDetail(s, c);
-    };
   }
 
   void TearDown() override {

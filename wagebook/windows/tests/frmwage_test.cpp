@@ -9,6 +9,7 @@
 #include "platform/vb/DateTime.h"
 #include "platform/vb/Format.h"
 #include "wagebook/core/modPayDetails.h"
+#include "wagebook/core/modReCalc.h"
 #include "wagebook/windows/basWagePAyDisplay.h"
 
 #include <QAbstractItemView>
@@ -429,15 +430,14 @@ TEST_F(WageWindowTest, ACommittedPayIsNeverWrittenFromItsLabels) {
 
 TEST_F(WageWindowTest, AnErrorWhileShowingAPayIsReportedWithTheStepReached) {
   Start();
-  session.RepositionPay = [](WageSession&, WageControls&, const QString&) {
-    vb::Raise(3021, QStringLiteral("No current record."), QStringLiteral("DAO.Recordset"));
-  };
-  c->datPays->Recordset().MoveFirst();
+  // A pay list without the memo field: reading the memo fails.
+  c->datPays->SetRecordSource(QStringLiteral("SELECT WageID, [Date], PayInterval, TaxCode, Reference FROM Wages "
+                                             "WHERE EmployeeID = 1 ORDER BY [Date]"));
+  c->datPays->Refresh();
   ASSERT_FALSE(components.errorLog.Reports().empty());
   const suite::ErrorReport& report = components.errorLog.Reports().back();
-  EXPECT_EQ(report.description, "No current record.");
-  EXPECT_EQ(report.sourceAndProcedure, "DAO.Recordset got employeename Ngata, Aroha datpays_reposition ");
-  EXPECT_EQ(report.number, 3021);
+  EXPECT_TRUE(report.sourceAndProcedure.endsWith(" repositionedpay datpays_reposition ")) << report.sourceAndProcedure.toStdString();
+  EXPECT_EQ(report.number, 3265);
   // The steps after the failing one did not run.
   EXPECT_EQ(c->datPays->Caption(), "3 of 3");
 }
@@ -516,6 +516,49 @@ TEST_F(WageWindowTest, ClosingWritesTheYearChoiceSavesTheLeaveShownAndEndsTheSes
     EXPECT_EQ(krlink::FindWindow(QStringLiteral("Rovevudo")), 0u);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
+}
+
+TEST_F(WageWindowTest, AddShowsTheNextPayWithItsPayslip) {
+  Start();
+  session.ReCalcPAYE = [](WageSession& s, WageControls& f) { ReCalcPAYE(s, f, true); };
+  Choose("McKenzie, James");
+  const int last = vb::CLng(WageValue(QStringLiteral("SELECT Max(WageID) FROM Wages")));
+  calls.clear();
+  QTest::mouseClick(c->cmdAddPay, Qt::LeftButton);
+  const int added = vb::CLng(WageValue(QStringLiteral("SELECT Max(WageID) FROM Wages")));
+  ASSERT_EQ(added, last + 1);
+  EXPECT_EQ(vb::CLng(WageValue(QStringLiteral("SELECT EmployeeID FROM Wages WHERE WageID = %1").arg(added))), 2);
+  EXPECT_EQ(session.CurrentWageID, added);
+  EXPECT_EQ(c->lblPayDate->Caption(), forms::FieldText(vb::Variant(vb::DateSerial(2026, 12, 4))));
+  EXPECT_EQ(c->lblGross->Caption(), Money(1305));
+  EXPECT_EQ(c->lblPaye->Caption(), Money(264.73));
+  EXPECT_EQ(c->lblpayment[8]->Caption(), "Uncommitted");
+  EXPECT_EQ(c->cmdPrintPay->Caption(), "&Commit");
+  EXPECT_EQ(c->datPays->Caption(), "4 of 4");
+  // The new pay is shown with its payslip.
+  EXPECT_EQ(session.CurrentDetailKind, 6);
+  EXPECT_TRUE(c->cmdSelect[6]->Value());
+  EXPECT_TRUE(calls.contains("LoadPaySlipGrid")) << calls.join(",").toStdString();
+  EXPECT_TRUE(components.messageBox.Calls().empty());
+}
+
+TEST_F(WageWindowTest, ANewZealandPayNeedsTheEmployeesTaxCode) {
+  Start();
+  Wage(QStringLiteral("UPDATE Employees SET TaxCode = Null WHERE EmployeeID = 2"));
+  std::int32_t address = 2;  // the lists read again, so the missing code is seen
+  window->GotMessage(address);
+  ASSERT_EQ(c->cboEmployee->Text(), "McKenzie, James");
+  const int pays = vb::CLng(WageValue(QStringLiteral("SELECT Count(*) FROM Wages")));
+  wagebook::SetPayeEditable(session, false);
+  components.messageBox.Answer(suite::kAnswerOk);
+  window->cmdAddPay_Click();
+  ASSERT_EQ(components.messageBox.Calls().size(), 1u);
+  EXPECT_EQ(components.messageBox.Calls()[0].heading, "Missing Tax Code");
+  EXPECT_EQ(components.messageBox.Calls()[0].prompt,
+            "This employee doesn't have a valid Tax Code entered.\r\n\r\nPlease Enter a valid Tax Code");
+  EXPECT_EQ(components.messageBox.Calls()[0].style, 3);
+  EXPECT_EQ(vb::CLng(WageValue(QStringLiteral("SELECT Count(*) FROM Wages"))), pays);
+  EXPECT_TRUE(PayeEditable(session)) << "set before the refusal";
 }
 
 TEST_F(WageWindowTest, TheTaxCreditIsTheSmallerOfCreditAndContribution) {
