@@ -136,23 +136,12 @@ class WageSession {
                      vb::Currency TaxableTotal)>
       RecalcContributionRow;
 
-  // Routines the main window calls whose owners are not in the program yet: the detail grids'
-  // loaders, a date chosen in the calendar, the leave, the menus and the help. An unset one is
-  // passed over (tests set doubles).
-  std::function<void(WageSession&, WageControls&)> LoadPaymentGrid;
-  std::function<void(WageSession&, WageControls&)> LoadTaxableGrid;
-  std::function<void(WageSession&, WageControls&)> LoadNonTaxGrid;
-  std::function<void(WageSession&, WageControls&)> LoadDeductionGrid;
-  std::function<void(WageSession&, WageControls&)> LoadContributionGrid;
-  std::function<void(WageSession&, WageControls&)> LoadPaySlipGrid;
+  // Routines the main window calls whose owners are not in the program yet: a date chosen in the
+  // calendar and the leave. An unset one is passed over (tests set doubles).
   std::function<void(WageSession&, WageControls&, bool& Cancelled)> ChangePayDate;
   std::function<void(WageSession&, WageControls&, int LeaveTab)> FillLeaveData;
   std::function<void(WageSession&, WageControls&, int LeaveTab)> InitLeave;
   std::function<void(WageSession&, WageControls&)> SaveLeaveXArray;
-  std::function<void(WageSession&, WageControls&)> ReadmenuOptions;
-  std::function<void(WageSession&, WageControls&)> LoadMenus;
-  std::function<void(WageSession&, WageControls&, std::int32_t WindowNumber)> SetWindowHelp;
-  std::function<void(WageSession&, WageControls&, int& KeyCode, int Shift)> FormKeyDown;
   // The main window's size at its set-up, in twips (whole numbers; nothing reads them).
   std::int32_t FormWidth = 0;
   std::int32_t FormHeight = 0;

@@ -13,16 +13,11 @@
 #include "platform/vb/Format.h"
 #include "wagebook/core/basWagePAy.h"
 #include "wagebook/core/modPayDetails.h"
+#include "wagebook/windows/basWagePAy.h"
 
 namespace wagebook {
 
 namespace {
-
-// A loader of the detail grids; passed over while the program has none.
-void Load(const std::function<void(WageSession&, WageControls&)>& loader, WageSession& session,
-          WageControls& window) {
-  if (loader) loader(session, window);
-}
 
 void GridToFront(WageControls& window, bool focus) {
   window.tgrdwages->ZOrder(0);
@@ -35,15 +30,14 @@ QString FieldPart(dao::Recordset& rs, const char* field) { return forms::FieldTe
 }  // namespace
 
 void ShowPayDetail(WageSession& session, WageControls& window, grid::TDBGrid& grid) {
-  (void)grid;  // the loaders fill tgrdwages, the grid passed
   switch (session.CurrentDetailKind) {
-    case kDetailPayments: Load(session.LoadPaymentGrid, session, window); break;
-    case kDetailTaxableAllowances: Load(session.LoadTaxableGrid, session, window); break;
+    case kDetailPayments: LoadPaymentGrid(session, window); break;
+    case kDetailTaxableAllowances: LoadTaxableGrid(session, grid, session.DetailGridWidth); break;
     case kDetailPaye: ShowTaxDetails(session, window); break;
-    case kDetailNonTaxAllowances: Load(session.LoadNonTaxGrid, session, window); break;
-    case kDetailDeductions: Load(session.LoadDeductionGrid, session, window); break;
-    case kDetailTakeHome: Load(session.LoadPaySlipGrid, session, window); break;
-    case kDetailContributions: Load(session.LoadContributionGrid, session, window); break;
+    case kDetailNonTaxAllowances: LoadNonTaxGrid(session, grid, session.DetailGridWidth); break;
+    case kDetailDeductions: LoadDeductionGrid(session, window); break;
+    case kDetailTakeHome: LoadPaySlipGrid(session, window); break;
+    case kDetailContributions: LoadContributionGrid(session, window); break;
     default: break;
   }
   forms::DataRecordset rs = window.datPays->Recordset();
@@ -53,29 +47,27 @@ void ShowPayDetail(WageSession& session, WageControls& window, grid::TDBGrid& gr
 }
 
 void ShowPaymentGrid(WageSession& session, WageControls& window) {
-  Load(session.LoadPaymentGrid, session, window);
+  LoadPaymentGrid(session, window);
   GridToFront(window, true);
 }
 
 void ShowTaxableGrid(WageSession& session, WageControls& window, grid::TDBGrid& grid) {
-  (void)grid;  // the loader works on tgrdwages, the grid passed
-  Load(session.LoadTaxableGrid, session, window);
+  LoadTaxableGrid(session, grid, session.DetailGridWidth);
   GridToFront(window, true);
 }
 
 void ShowNonTaxGrid(WageSession& session, WageControls& window, grid::TDBGrid& grid) {
-  (void)grid;
-  Load(session.LoadNonTaxGrid, session, window);
+  LoadNonTaxGrid(session, grid, session.DetailGridWidth);
   GridToFront(window, true);
 }
 
 void ShowDeductionGrid(WageSession& session, WageControls& window) {
-  Load(session.LoadDeductionGrid, session, window);
+  LoadDeductionGrid(session, window);
   GridToFront(window, true);
 }
 
 void ShowContributionGrid(WageSession& session, WageControls& window) {
-  Load(session.LoadContributionGrid, session, window);
+  LoadContributionGrid(session, window);
   GridToFront(window, true);
 }
 
@@ -97,7 +89,7 @@ void ShowPayePanel(WageSession& session, WageControls& window, bool editable) {
 }
 
 void ShowPaySlipGrid(WageSession& session, WageControls& window) {
-  Load(session.LoadPaySlipGrid, session, window);
+  LoadPaySlipGrid(session, window);
   window.tgrdwages->ZOrder(0);
   window.tgrdwages->Refresh();
 }

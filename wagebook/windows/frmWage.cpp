@@ -6,6 +6,7 @@
 #include "wagebook/core/modPays.h"
 #include "wagebook/core/modReCalc.h"
 #include "wagebook/windows/WageBookHook.h"
+#include "wagebook/windows/basWageRS.h"
 #include "wagebook/windows/basWagePAyDisplay.h"
 
 #include "CommonCode/KRAPIWindows.h"
@@ -19,6 +20,7 @@
 #include "platform/forms/DataControl.h"
 #include "platform/forms/KeyCodes.h"
 #include "platform/forms/Lists.h"
+#include "platform/forms/Menu.h"
 #include "platform/forms/Runtime.h"
 #include "platform/grid/TDBGrid.h"
 #include "platform/vb/Conversions.h"
@@ -323,6 +325,11 @@ void frmWage::Connect() {
     });
   });
 
+  // The title bar's buttons and the menus.
+  for (int i = 0; i < static_cast<int>(c.els_TitleButton.size()); ++i) {
+    connect(c.els_TitleButton[i], &forms::CommandButton::Click, this, [this, i] { els_TitleButton_Click(i); });
+  }
+
   // The detail grid.
   grid::TDBGrid* g = c.tgrdwages;
   connect(g, &grid::TDBGrid::BeforeColEdit, this, [this](int col, int key, bool& cancel) {
@@ -362,8 +369,8 @@ void frmWage::Form_Load() {
   WageControls& c = controls_;
   session_.HighlightedTotalLabel = c.lblPayDate;
   SetUpWageWindow(session_, c, [this] {
-    Call(session_.ReadmenuOptions, session_, controls_);
-    Call(session_.LoadMenus, session_, controls_);
+    ReadmenuOptions();
+    LoadMenus(session_, *this, true);
   });
   StoreFormSize(session_, *this);
   SetKeyPreview(true);
@@ -372,10 +379,25 @@ void frmWage::Form_Load() {
   c.lblpayment[4]->SetCaption(GetPayeName());
   c.tabLeave->SetCaption(QStringLiteral("Annual Leave|Sick Leave|Special Leave|In Lieu|Leave without Pay"));
   c.tabLeave->SetCurrTab(0);
+  // The menu arrays as LoadMenus left them, one handler each.
+  ConnectMenuClicks(*this, QStringLiteral("mnu_modules"), [this](std::int16_t i) {
+    MenuClick("mnu_modules_Click", [this, i] { ModulesMenuClick(session_, i, *this); });
+  });
+  ConnectMenuClicks(*this, QStringLiteral("mnu_tools"), [this](std::int16_t i) {
+    MenuClick("mnu_tools_Click", [this, i] { ToolsMenuClick(session_, i, *this); });
+  });
+  ConnectMenuClicks(*this, QStringLiteral("mnu_reports"), [this](std::int16_t i) {
+    MenuClick("mnu_reports_Click", [this, i] { ReportsMenuClick(session_, i, *this); });
+  });
+  ConnectMenuClicks(*this, QStringLiteral("mnu_help"), [this](std::int16_t i) {
+    MenuClick("mnu_Help_Click", [this, i] {
+      HelpMenu(session_, Find<forms::Menu>(QStringLiteral("mnu_help"), i)->Caption(), *this);
+    });
+  });
   HookWageWindow(*this);
 }
 
-void frmWage::Form_Activate() { Call(session_.SetWindowHelp, session_, controls_, 7); }
+void frmWage::Form_Activate() { SetWindowHelp(session_, *this, 7); }
 
 void frmWage::Form_Unload(int& cancel) {
   (void)cancel;  // never refused
@@ -551,6 +573,29 @@ void frmWage::cmdAddPay_Click() {
   if (!HasTaxCode()) return;
   AddnextPay(session_, controls_);
   lblTakehome_Click();
+}
+
+void frmWage::els_TitleButton_Click(int Index) {
+  try {
+    Call(session_.SaveLeaveXArray, session_, controls_);
+    elsTitleBarClick(session_, static_cast<std::int16_t>(Index), *this);
+  } catch (const vb::VbError& e) {
+    ReportError(e.Description(), e.Source(), QStringLiteral("els_TitleBar_Click"), QString(), 0, false);
+  } catch (const std::exception& e) {
+    ReportError(QString::fromLocal8Bit(e.what()), QStringLiteral("Rovevudo"), QStringLiteral("els_TitleBar_Click"),
+                QString(), 0, false);
+  }
+}
+
+void frmWage::MenuClick(const char* procedure, const std::function<void()>& choice) {
+  try {
+    choice();
+  } catch (const vb::VbError& e) {
+    ReportError(e.Description(), e.Source(), QString::fromLatin1(procedure), QString(), 0, false);
+  } catch (const std::exception& e) {
+    ReportError(QString::fromLocal8Bit(e.what()), QStringLiteral("Rovevudo"), QString::fromLatin1(procedure), QString(),
+                0, false);
+  }
 }
 
 void frmWage::cmdClose_Click() {
@@ -791,7 +836,7 @@ void frmWage::Form_KeyDown(int& keyCode, int shift) {
     // The arrows are left to the control that has the focus (the grid's rows, the calendar's
     // days, the employee list): here a zero key code would swallow them.
     if (keyCode >= forms::vbKeyLeft && keyCode <= forms::vbKeyDown) return;
-    Call(session_.FormKeyDown, session_, c, keyCode, shift);
+    FormKeyDown(session_, static_cast<std::int16_t>(keyCode), static_cast<std::int16_t>(shift), *this);
   } catch (const vb::VbError& e) {
     ReportError(e.Description(), e.Source(), QStringLiteral("form_keydown"), QString(), 0, false);
   } catch (const std::exception& e) {

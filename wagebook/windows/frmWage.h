@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 namespace forms {
 class Label;
@@ -57,6 +58,7 @@ class frmWage : public forms::Form {
   void lblpayment_Click(int Index);
   void cmdSelect_Click(int Index);
   void cmdAddPay_Click();
+  void els_TitleButton_Click(int Index);
   void cmdClose_Click();
   void TotalLabel_Change(forms::Label& label);
   void tgrdwages_BeforeColEdit(int ColIndex, int KeyAscii, bool& Cancel);
@@ -94,6 +96,8 @@ class frmWage : public forms::Form {
   void ShowContributions();
   void ShowPaye();
   bool CheckTypedPaye();
+  // A menu choice; its error is reported under the menu's handler name.
+  void MenuClick(const char* procedure, const std::function<void()>& choice);
   // New Zealand pays need the employee's tax code; without one the user is told.
   bool HasTaxCode();
   // The refusal of any change to a committed pay.

@@ -31,21 +31,7 @@ class WageWindowTest : public korimo::test::TempFolderTest {
     quit_ = forms::SetQuitAction([] {});
     InstallWindowRoutines(session);
     session.CreateMainWindow = [](WageSession& s) { return CreateWageWindow(s); };
-    const auto record = [this](const char* name) {
-      return [this, name](WageSession&, WageControls& c) {
-        calls << QString::fromLatin1(name);
-        if (QString::fromLatin1(name).startsWith(QLatin1String("Load"))) Lines(c);
-      };
-    };
-    for (auto [hook, name] : {std::pair{&WageSession::LoadPaymentGrid, "LoadPaymentGrid"},
-                              std::pair{&WageSession::LoadTaxableGrid, "LoadTaxableGrid"},
-                              std::pair{&WageSession::LoadNonTaxGrid, "LoadNonTaxGrid"},
-                              std::pair{&WageSession::LoadDeductionGrid, "LoadDeductionGrid"},
-                              std::pair{&WageSession::LoadContributionGrid, "LoadContributionGrid"},
-                              std::pair{&WageSession::LoadPaySlipGrid, "LoadPaySlipGrid"},
-                              std::pair{&WageSession::SaveLeaveXArray, "SaveLeaveXArray"}}) {
-      session.*hook = record(name);
-    }
+    session.SaveLeaveXArray = [this](WageSession&, WageControls&) { calls << QStringLiteral("SaveLeaveXArray"); };
     session.RefreshPaySlip = [this](WageSession&, WageControls&) { calls << QStringLiteral("RefreshPaySlip"); };
     session.ReCalcPAYE = [this](WageSession&, WageControls&) { calls << QStringLiteral("ReCalcPAYE"); };
     session.SaveWageXArray = [this](WageSession&, const QString& table) { calls << QStringLiteral("SaveWageXArray ") + table; };
@@ -76,22 +62,6 @@ class WageWindowTest : public korimo::test::TempFolderTest {
       }
     }
     FAIL() << "not listed: " << listName.toStdString();
-  }
-
-  // Two lines of five columns in the detail grid, as a loader leaves them.
-  void Lines(WageControls& controls) {
-    grid::XArray a;
-    a.ReDim(0, 1, 0, 4);
-    for (int r = 0; r < 2; ++r) {
-      a.SetValue(r, 0, vb::Variant(r + 1));
-      a.SetValue(r, 1, vb::Variant(7));
-      a.SetValue(r, 2, vb::Variant(QStringLiteral("45.00")));
-      a.SetValue(r, 3, vb::Variant(QStringLiteral("29.00")));
-      a.SetValue(r, 4, vb::Variant(QStringLiteral("1305.00")));
-    }
-    session.WageXArray = a;
-    controls.tgrdwages->SetArray(a);
-    controls.tgrdwages->ReBind();
   }
 
   // SQL on the wage database while the window runs.

@@ -37,7 +37,7 @@ TEST_F(WageWindowTest, EveryControlOfTheWindowIsThereUnderItsName) {
   const char* const titles[] = {"Modules", "Tools", "Reports", "Help"};
   for (int i = 0; i < 4; ++i) EXPECT_EQ(c->els_TitleButton[i]->Caption(), titles[i]);
   EXPECT_EQ(c->els_TitleBar->Caption(), " Wages");
-  EXPECT_EQ(c->mnu_modules->Caption(), "test");
+  EXPECT_EQ(c->mnu_modules->Caption(), "Cashbook") << "the menus filled from the provider";
   EXPECT_FALSE(c->mnu_modulesmain->Visible());
   EXPECT_EQ(c->cmdClose->Caption(), "Close");
   EXPECT_EQ(c->cmdOneOff->Caption(), "&One Off");
@@ -132,7 +132,7 @@ TEST_F(WageWindowTest, ChoosingEmployeesShowsTheirLastPayAndKeepsTheDetailKind) 
   EXPECT_EQ(c->datPays->Caption(), "3 of 3");
   EXPECT_EQ(c->lblpayment[10]->Caption(), "Weekly (M SL)");
   EXPECT_EQ(session.CurrentDetailKind, 1);
-  EXPECT_TRUE(calls.contains("LoadPaymentGrid"));
+  EXPECT_EQ(c->tgrdwages->Columns(1).Caption(), "Payment") << "the payments of his pay";
   EXPECT_TRUE(calls.contains("SaveLeaveXArray")) << "the leave of the employee shown until then";
   EXPECT_FALSE(calls.contains("FillLeaveData")) << "the Leave tab is not shown";
 }
@@ -146,14 +146,14 @@ TEST_F(WageWindowTest, TotalClicksChooseTheirDetailKind) {
     int pressed;  // -1: the buttons keep their state
     QWidget* front;
   } cases[] = {
-      {&frmWage::lblGross_Click, 1, "LoadPaymentGrid", 1, c->tgrdwages},
-      {&frmWage::lblTaxable_Click, 2, "LoadTaxableGrid", 2, c->tgrdwages},
+      {&frmWage::lblGross_Click, 1, "Payment", 1, c->tgrdwages},
+      {&frmWage::lblTaxable_Click, 2, nullptr, 2, c->tgrdwages},
       {&frmWage::lblPaye_Click, 3, nullptr, 3, c->vsePAYE},
-      {&frmWage::lblNonTax_Click, 4, "LoadNonTaxGrid", 4, c->tgrdwages},
+      {&frmWage::lblNonTax_Click, 4, nullptr, 4, c->tgrdwages},
       {&frmWage::lblTotalTaxable_Click, 3, nullptr, -1, c->vsePAYE},
-      {&frmWage::lblDeduct_Click, 5, "LoadDeductionGrid", 5, c->tgrdwages},
-      {&frmWage::lblKiwiSaver_Click, 7, "LoadContributionGrid", 7, c->tgrdwages},
-      {&frmWage::lblTakehome_Click, 6, "LoadPaySlipGrid", 6, c->tgrdwages},
+      {&frmWage::lblDeduct_Click, 5, nullptr, 5, c->tgrdwages},
+      {&frmWage::lblKiwiSaver_Click, 7, nullptr, 7, c->tgrdwages},
+      {&frmWage::lblTakehome_Click, 6, nullptr, 6, c->tgrdwages},
       {&frmWage::lblPayDate_Click, 0, nullptr, 0, c->CalWage},
   };
   int previouslyPressed = 0;
@@ -162,7 +162,7 @@ TEST_F(WageWindowTest, TotalClicksChooseTheirDetailKind) {
     (window->*k.click)();
     SCOPED_TRACE(k.kind);
     EXPECT_EQ(session.CurrentDetailKind, k.kind);
-    if (k.loaded != nullptr) { EXPECT_TRUE(calls.contains(QString::fromLatin1(k.loaded))) << calls.join(",").toStdString(); }
+    if (k.loaded != nullptr) { EXPECT_EQ(c->tgrdwages->Columns(1).Caption(), k.loaded); }
     const int pressed = k.pressed >= 0 ? k.pressed : previouslyPressed;
     for (int i = 0; i < 8; ++i) EXPECT_EQ(c->cmdSelect[i]->Value(), i == pressed) << i;
     previouslyPressed = pressed;
@@ -197,6 +197,19 @@ TEST_F(WageWindowTest, TotalClicksChooseTheirDetailKind) {
   QTest::keyClick(c->cmdSelect[4], Qt::Key_Space);
   EXPECT_EQ(session.CurrentDetailKind, 4);
   EXPECT_TRUE(c->cmdSelect[4]->Value());
+}
+
+TEST_F(WageWindowTest, JamesPaymentsAreShownByHisGross) {
+  Start();
+  Choose("McKenzie, James");
+  window->lblGross_Click();
+  grid::TDBGrid& g = *c->tgrdwages;
+  const char* const captions[] = {"Payment", "Units (Hour)", "Rate", "Amount"};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(g.Columns(i + 1).Caption(), captions[i]);
+  const char* const line[] = {"Ordinary Time (x1)", "45.00", "$29.00", "$1,305.00"};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(g.CellText(0, i + 1), line[i]);
+  EXPECT_EQ(c->lblpayment[10]->Caption(), "Weekly (M SL)");
+  EXPECT_EQ(c->lblGross->Caption(), Money(1305));
 }
 
 TEST_F(WageWindowTest, ACommittedPayRefusesEveryChangeInTheGrid) {
@@ -338,7 +351,7 @@ TEST_F(UncommittedPayTest, ATypedPayeConfirmedIsStoredAndTheNonTaxableAllowances
   EXPECT_DOUBLE_EQ(Stored("TaxDetails"), 125);
   EXPECT_EQ(calls.value(0), "RefreshPaySlip");
   EXPECT_EQ(session.CurrentDetailKind, 4) << "the non-taxable allowances come next";
-  EXPECT_TRUE(calls.contains("LoadNonTaxGrid"));
+  EXPECT_EQ(c->lblNonTax->BackColor(), kHighlightBackColor);
 }
 
 TEST_F(UncommittedPayTest, LeavingThePayeBoxStoresAConfirmedAmountAndIsNeverRefused) {
@@ -398,7 +411,7 @@ TEST_F(UncommittedPayTest, TabInTheGridMovesOnToTheNextKind) {
   calls.clear();
   QTest::keyClick(c->tgrdwages, Qt::Key_Tab);
   EXPECT_EQ(session.CurrentDetailKind, 2);
-  EXPECT_TRUE(calls.contains("LoadTaxableGrid"));
+  EXPECT_EQ(c->lblTaxable->BackColor(), kHighlightBackColor);
 }
 
 TEST_F(UncommittedPayTest, GridWritesSaveTheKindAndItsDataErrorShowsNoMessage) {
@@ -467,10 +480,6 @@ TEST_F(WageWindowTest, ACancelledDateChoiceShowsTodayAndAnErrorInAHandlerGoesNoF
 
 TEST_F(WageWindowTest, KeysOfTheWindow) {
   Start();
-  int fromMenus = 0;
-  session.FormKeyDown = [&fromMenus](WageSession&, WageControls&, int& key, int shift) {
-    if (key == forms::vbKeyM && shift == forms::vbCtrlMask) ++fromMenus;
-  };
   // Ctrl+Tab on the Wages tab does nothing; on the Leave tab it cycles the leave tabs.
   int key = forms::vbKeyTab;
   window->Form_KeyDown(key, forms::vbCtrlMask);
@@ -481,14 +490,10 @@ TEST_F(WageWindowTest, KeysOfTheWindow) {
     window->Form_KeyDown(key, forms::vbCtrlMask);
     EXPECT_EQ(c->tabLeave->CurrTab(), expected);
   }
-  key = forms::vbKeyM;
-  window->Form_KeyDown(key, forms::vbCtrlMask);
-  EXPECT_EQ(fromMenus, 1);
   // Arrows reach the control with the focus.
   key = forms::vbKeyDown;
   window->Form_KeyDown(key, 0);
   EXPECT_EQ(key, forms::vbKeyDown);
-  EXPECT_EQ(fromMenus, 1);
 }
 
 TEST_F(WageWindowTest, ClosingWritesTheYearChoiceSavesTheLeaveShownAndEndsTheSession) {
@@ -538,7 +543,7 @@ TEST_F(WageWindowTest, AddShowsTheNextPayWithItsPayslip) {
   // The new pay is shown with its payslip.
   EXPECT_EQ(session.CurrentDetailKind, 6);
   EXPECT_TRUE(c->cmdSelect[6]->Value());
-  EXPECT_TRUE(calls.contains("LoadPaySlipGrid")) << calls.join(",").toStdString();
+  EXPECT_GT(c->tgrdwages->RowCount(), 0) << "the payslip's lines";
   EXPECT_TRUE(components.messageBox.Calls().empty());
 }
 
