@@ -198,7 +198,10 @@ TEST_F(ReCalcTest, SetTakeHomeShowsThePayslip) {
   SetTakeHome(session, c);
   EXPECT_EQ(session.CurrentDetailKind, kDetailTakeHome);
   EXPECT_EQ(session.HighlightedTotalLabel.data(), c.lblTakehome);
-  EXPECT_EQ(clicks, 1);
+  // The select buttons are an option group: pressed from code, without a click of their own.
+  EXPECT_TRUE(c.cmdSelect[6]->Value());
+  EXPECT_FALSE(c.cmdSelect[0]->Value());
+  EXPECT_EQ(clicks, 0);
   EXPECT_EQ(calls, QStringList{QStringLiteral("slip")});
   session.ShowPaySlipGrid = nullptr;
   EXPECT_THROW(SetTakeHome(session, c), vb::VbError);
