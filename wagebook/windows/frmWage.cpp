@@ -203,7 +203,9 @@ void frmWage::Arrange() {
   bottom->setColumnStretch(0, 1);
   c.datPays->setMinimumWidth(260);
 
-  // PAYE panel: five captions and boxes from the top.
+  // PAYE panel: five captions and boxes from the top, on a face of its own that hides the grid
+  // behind it.
+  c.vsePAYE->setStyleSheet(QStringLiteral("QGroupBox { border: none; background-color: palette(window); }"));
   auto* paye = new QGridLayout(c.vsePAYE);
   paye->setContentsMargins(24, 24, 24, 24);
   paye->setVerticalSpacing(10);
