@@ -1,0 +1,105 @@
+// The history window for an employee with 1,000 pays: one iteration makes the window, loads it
+// (the history query into the grid array, bound to the grid, captions) and shows its totals, then
+// closes it; the goal is under 100 ms. The baseline reads the same rows with plain SQLite and
+// sums the nine columns.
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+
+#include "platform/dao/Dao.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/Runtime.h"
+#include "tools/mkdata/Builder.h"
+#include "wagebook/core/WageSession.h"
+#include "wagebook/windows/basQuickV.h"
+#include "wagebook/windows/frmQuickView.h"
+
+namespace {
+
+constexpr int kPays = 1000;
+constexpr int kEmployee = 3;
+
+// A wage database with one employee's 1,000 weekly pays, built once per run.
+class LongHistory {
+ public:
+  static LongHistory& Get() {
+    static LongHistory history;
+    return history;
+  }
+  QString Path() const { return QDir(dir_.path()).filePath(QStringLiteral("Wage32.mdb")); }
+
+ private:
+  LongHistory() {
+    for (const mkdata::DatabaseDef& def : mkdata::LoadDefinitions(QStringLiteral(KORIMO_DATA_DEFINITIONS_DIR)))
+      if (def.name.compare(QStringLiteral("Wage32.mdb"), Qt::CaseInsensitive) == 0) mkdata::BuildDatabase(def, Path());
+    dao::Database db = dao::DBEngine().OpenDatabase(Path());
+    dao::Workspace ws = dao::DBEngine().Workspaces(0);
+    ws.BeginTrans();
+    for (int i = 0; i < kPays; ++i) {
+      // Entered newest first, so entry and date order differ.
+      db.Execute(QStringLiteral("INSERT INTO Wages (EmployeeID, [Date], Hours, Gross, TaxAllow, TotalTaxable, PAYE, "
+                                "NonTaxAllow, Deductions, TakeHome, KiwiSaverContribution) VALUES (%1, #01/01/2045# - %2, "
+                                "45, 1305, 12.5, 1317.5, 264.73, 20, 52.2, 1020.57, 45.67)")
+                     .arg(kEmployee)
+                     .arg(i * 7),
+                 dao::dbFailOnError);
+    }
+    ws.CommitTrans();
+    db.Close();
+  }
+  QTemporaryDir dir_;
+};
+
+void BM_QuickViewLoadAndTotals(benchmark::State& state) {
+  LongHistory& history = LongHistory::Get();
+  const auto quit = forms::SetQuitAction([] {});
+  wagebook::WageSession session;
+  session.WageDB = dao::DBEngine().OpenDatabase(history.Path());
+  session.CurrentEmployeeID = kEmployee;
+  session.QVDateOrder = state.range(0) != 0;
+  for (auto _ : state) {
+    wagebook::frmQuickView window(session);
+    window.Load();
+    wagebook::ShowQuickViewTotals(session, window);
+    benchmark::DoNotOptimize(window.Text1[8]->Text());
+    window.Unload();
+  }
+  if (session.QVXArray.Count(1) != kPays) state.SkipWithError("the history is not whole");
+  session.WageDB.Close();
+  forms::SetQuitAction(quit);
+}
+BENCHMARK(BM_QuickViewLoadAndTotals)->Arg(0)->Arg(1)->ArgName("date_order")->Unit(benchmark::kMillisecond);
+
+void BM_QuickViewRaw(benchmark::State& state) {
+  LongHistory& history = LongHistory::Get();
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(history.Path().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+  const char* sql =
+      "SELECT \"Date\", \"Hours\", \"Gross\", \"TaxAllow\", \"PAYE\", \"TotalTaxable\" - \"PAYE\", \"NonTaxAllow\", "
+      "\"Deductions\", \"TakeHome\", \"KiwiSaverContribution\" FROM Wages WHERE EmployeeID = 3 ORDER BY WageID";
+  for (auto _ : state) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+      state.SkipWithError(sqlite3_errmsg(db));
+      break;
+    }
+    double hours = 0;
+    long long money[8] = {};
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+      benchmark::DoNotOptimize(sqlite3_column_double(stmt, 0));
+      hours += sqlite3_column_double(stmt, 1);
+      for (int c = 2; c < 10; ++c) money[c - 2] += sqlite3_column_int64(stmt, c);
+    }
+    sqlite3_finalize(stmt);
+    benchmark::DoNotOptimize(hours);
+    benchmark::DoNotOptimize(money);
+  }
+  sqlite3_close(db);
+}
+BENCHMARK(BM_QuickViewRaw)->Unit(benchmark::kMillisecond);
+
+}  // namespace
