@@ -83,7 +83,7 @@ class ControlT : public W, public Control {
   // Position in the tab order of the form (applied when the form is shown).
   int TabIndex() const { return this->property("TabIndex").isValid() ? this->property("TabIndex").toInt() : -1; }
   void SetTabIndex(int value) { this->setProperty("TabIndex", value); }
-  bool TabStop() const { return this->focusPolicy() != Qt::NoFocus; }
+  bool TabStop() const { return (this->focusPolicy() & Qt::TabFocus) != 0; }
   void SetTabStop(bool value) { this->setFocusPolicy(value ? Qt::StrongFocus : Qt::ClickFocus); }
 
   std::int64_t BackColor() const { return colour("BackColor", QPalette::Window); }

@@ -72,6 +72,17 @@ TEST_F(FocusTest, MovingOnRaisesValidateLostFocusGotFocus) {
   EXPECT_EQ(form.log.Joined(), "txtA.Validate,txtA.LostFocus,txtB.GotFocus");
 }
 
+TEST_F(FocusTest, AControlOutOfTheTabOrderIsPassedOverButTakesAClick) {
+  form.txtB->SetTabStop(false);
+  EXPECT_FALSE(form.txtB->TabStop());
+  QTest::keyClick(form.txtA, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), form.txtC);
+  QTest::mouseClick(form.txtB, Qt::LeftButton);
+  EXPECT_EQ(QApplication::focusWidget(), form.txtB);
+  form.txtB->SetTabStop(true);
+  EXPECT_TRUE(form.txtB->TabStop());
+}
+
 TEST_F(FocusTest, TabKeyRaisesTheSameOrder) {
   QTest::keyClick(form.txtA, Qt::Key_Tab);
   EXPECT_EQ(QApplication::focusWidget(), form.txtB);
