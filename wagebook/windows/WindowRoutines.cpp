@@ -5,6 +5,7 @@
 #include "wagebook/windows/basQuickVPrint.h"
 #include "wagebook/windows/basWagePAy.h"
 #include "wagebook/windows/basWagePAyDisplay.h"
+#include "wagebook/windows/frmOneOff.h"
 
 namespace wagebook {
 
@@ -20,6 +21,7 @@ void InstallWindowRoutines(WageSession& session) {
   session.PrintPayslip = PrintPayslip;
   session.ShowPayDetail = ShowPayDetail;
   session.ShowPaySlipGrid = ShowPaySlipGrid;
+  session.ShowOneOffDialog = ShowOneOffDialog;
 }
 
 }  // namespace wagebook

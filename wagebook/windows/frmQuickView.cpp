@@ -167,9 +167,7 @@ void frmQuickView::cmdEntryOrder_Click() {
 }
 
 void frmQuickView::cmdPrint_Click() {
-  if (!session_.PrintQView)
-    throw vb::VbError(5, QStringLiteral("PrintQView is not available"), QStringLiteral("Wage"));
-  session_.PrintQView(session_, *this);
+  Installed(session_.PrintQView, "PrintQView")(session_, *this);
 }
 
 void frmQuickView::cmdOK_Click() { Unload(); }
