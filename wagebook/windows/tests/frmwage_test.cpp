@@ -15,6 +15,8 @@
 #include <QAbstractItemView>
 #include <QKeyEvent>
 
+#include <functional>
+
 namespace wagebook {
 namespace {
 
@@ -140,26 +142,26 @@ TEST_F(WageWindowTest, ChoosingEmployeesShowsTheirLastPayAndKeepsTheDetailKind) 
 TEST_F(WageWindowTest, TotalClicksChooseTheirDetailKind) {
   Start();
   struct Case {
-    void (frmWage::*click)();
+    std::function<void()> click;
     int kind;
     const char* loaded;
     int pressed;  // -1: the buttons keep their state
     QWidget* front;
   } cases[] = {
-      {&frmWage::lblGross_Click, 1, "Payment", 1, c->tgrdwages},
-      {&frmWage::lblTaxable_Click, 2, nullptr, 2, c->tgrdwages},
-      {&frmWage::lblPaye_Click, 3, nullptr, 3, c->vsePAYE},
-      {&frmWage::lblNonTax_Click, 4, nullptr, 4, c->tgrdwages},
-      {&frmWage::lblTotalTaxable_Click, 3, nullptr, -1, c->vsePAYE},
-      {&frmWage::lblDeduct_Click, 5, nullptr, 5, c->tgrdwages},
-      {&frmWage::lblKiwiSaver_Click, 7, nullptr, 7, c->tgrdwages},
-      {&frmWage::lblTakehome_Click, 6, nullptr, 6, c->tgrdwages},
-      {&frmWage::lblPayDate_Click, 0, nullptr, 0, c->CalWage},
+      {[this] { window->lblGross_Click(); }, 1, "Payment", 1, c->tgrdwages},
+      {[this] { window->lblTaxable_Click(); }, 2, nullptr, 2, c->tgrdwages},
+      {[this] { window->lblPaye_Click(); }, 3, nullptr, 3, c->vsePAYE},
+      {[this] { window->lblNonTax_Click(); }, 4, nullptr, 4, c->tgrdwages},
+      {[this] { window->lblTotalTaxable_Click(); }, 3, nullptr, -1, c->vsePAYE},
+      {[this] { window->lblDeduct_Click(); }, 5, nullptr, 5, c->tgrdwages},
+      {[this] { window->lblKiwiSaver_Click(); }, 7, nullptr, 7, c->tgrdwages},
+      {[this] { window->lblTakehome_Click(); }, 6, nullptr, 6, c->tgrdwages},
+      {[this] { window->lblPayDate_Click(); }, 0, nullptr, 0, c->CalWage},
   };
   int previouslyPressed = 0;
   for (const auto& k : cases) {
     calls.clear();
-    (window->*k.click)();
+    k.click();
     SCOPED_TRACE(k.kind);
     EXPECT_EQ(session.CurrentDetailKind, k.kind);
     if (k.loaded != nullptr) { EXPECT_EQ(c->tgrdwages->Columns(1).Caption(), k.loaded); }
@@ -233,11 +235,13 @@ TEST_F(WageWindowTest, ACommittedPayRefusesEveryChangeInTheGrid) {
   EXPECT_EQ(c->tgrdwages->CellText(0, 2), before);
 
   // Inserting, writing and deleting rows are refused the same way.
-  for (auto handler : {&frmWage::tgrdwages_BeforeInsert, &frmWage::tgrdwages_BeforeUpdate,
-                       &frmWage::tgrdwages_BeforeDelete}) {
+  const std::function<void(bool&)> refusals[] = {[this](bool& cancel) { window->tgrdwages_BeforeInsert(cancel); },
+                                                  [this](bool& cancel) { window->tgrdwages_BeforeUpdate(cancel); },
+                                                  [this](bool& cancel) { window->tgrdwages_BeforeDelete(cancel); }};
+  for (const auto& refuse : refusals) {
     components.messageBox.Answer(suite::kAnswerOk);
     bool cancel = false;
-    (window->*handler)(cancel);
+    refuse(cancel);
     EXPECT_TRUE(cancel);
   }
   components.messageBox.Answer(suite::kAnswerOk);
@@ -394,13 +398,13 @@ TEST_F(UncommittedPayTest, NoughtTypedOnAPayWithoutTaxDetailsIsStoredInBoth) {
 
 TEST_F(UncommittedPayTest, TabInTheGridMovesOnToTheNextKind) {
   struct Case {
-    void (frmWage::*from)();
+    std::function<void()> from;
     int next;
-  } cases[] = {{&frmWage::lblGross_Click, 2}, {&frmWage::lblTaxable_Click, 3}, {&frmWage::lblNonTax_Click, 5},
-               {&frmWage::lblDeduct_Click, 6}, {&frmWage::lblTakehome_Click, 7}, {&frmWage::lblKiwiSaver_Click, 7},
-               {&frmWage::lblPayDate_Click, 0}};
+  } cases[] = {{[this] { window->lblGross_Click(); }, 2}, {[this] { window->lblTaxable_Click(); }, 3}, {[this] { window->lblNonTax_Click(); }, 5},
+               {[this] { window->lblDeduct_Click(); }, 6}, {[this] { window->lblTakehome_Click(); }, 7}, {[this] { window->lblKiwiSaver_Click(); }, 7},
+               {[this] { window->lblPayDate_Click(); }, 0}};
   for (const Case& k : cases) {
-    (window->*k.from)();
+    k.from();
     int key = forms::vbKeyTab;
     window->tgrdwages_KeyDown(key, 0);
     EXPECT_EQ(session.CurrentDetailKind, k.next);
@@ -502,12 +506,14 @@ TEST_F(WageWindowTest, ClosingWritesTheYearChoiceSavesTheLeaveShownAndEndsTheSes
     bool leaveTab;
     const char* setting;
   } cases[] = {{1, false, "Y"}, {0, true, "N"}};
+  // Outlives the loop: the next round's start-up calls the double set in this one.
+  bool databaseOpenAtSave = false;
   for (const Case& k : cases) {
     Start();
     c->optWhichYears[k.year]->SetValue(true);
     if (k.leaveTab) c->tabMain->SetCurrTab(1);
     calls.clear();
-    bool databaseOpenAtSave = false;
+    databaseOpenAtSave = false;
     session.SaveLeaveXArray = [&](WageSession& s, WageControls&) {
       calls << QStringLiteral("SaveLeaveXArray");
       databaseOpenAtSave = !s.WageDB.IsNothing();
