@@ -9,16 +9,12 @@
 #include "platform/link/Link.h"
 #include "platform/link/Programs.h"
 #include "platform/suite/MenuProvider.h"
+#include "platform/vb/Strings.h"
 #include "platform/vb/VbError.h"
 
 namespace wagebook {
 
 namespace {
-
-QString TrimRight(QString text) {
-  while (!text.isEmpty() && text.back() == QLatin1Char(' ')) text.chop(1);
-  return text;
-}
 
 // Starts the program, or raises the window of the one started before while it still runs.
 void StartOrRaise(WageSession& session, const QString& program, const QStringList& arguments) {
@@ -46,7 +42,7 @@ void HostMenuChoice(WageSession& session, const QString& caption) {
     forms::MousePointer hourglass(forms::vbHourglass);
     const auto provider = suite::CreateMenuProvider();
     suite::MenuItem item;
-    if (TrimRight(caption) == TrimRight(provider->ClosingCaption())) {
+    if (vb::RTrim(caption) == vb::RTrim(provider->ClosingCaption())) {
       if (!session.MainWindow.isNull()) session.MainWindow->Unload(forms::vbFormControlMenu);
       return;
     }

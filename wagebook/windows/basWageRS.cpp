@@ -13,6 +13,7 @@
 #include "platform/forms/Menu.h"
 #include "platform/forms/Runtime.h"
 #include "platform/suite/MenuProvider.h"
+#include "platform/vb/Strings.h"
 #include "platform/vb/VbError.h"
 
 #include <QWidget>
@@ -20,11 +21,6 @@
 namespace wagebook {
 
 namespace {
-
-QString TrimRight(QString text) {
-  while (!text.isEmpty() && text.back() == QLatin1Char(' ')) text.chop(1);
-  return text;
-}
 
 QString JoinHelpPath(const QString& file) { return GetHelpFolder() + QLatin1Char('/') + file; }
 
@@ -74,8 +70,8 @@ void LoadMenus(WageSession& session, forms::Form& window, bool flag) {
       } else {
         element = MenuElement(window, group->array, 0);
       }
-      if (group == &groups[3] && item.helpType == 1) session.MenuHelpFile = JoinHelpPath(TrimRight(item.helpFile));
-      element->SetCaption(TrimRight(item.caption));
+      if (group == &groups[3] && item.helpType == 1) session.MenuHelpFile = JoinHelpPath(vb::RTrim(item.helpFile));
+      element->SetCaption(vb::RTrim(item.caption));
       ++group->count;
     }
     if (groups[0].count > 0) {
