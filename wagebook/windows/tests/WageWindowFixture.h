@@ -27,6 +27,9 @@ namespace wagebook::test {
 class WageWindowTest : public korimo::test::TempFolderTest {
  protected:
   void SetUp() override {
+    // A link folder of the test's own: windows of tests running beside it stay out of FindWindow.
+    savedLinkDir_ = qgetenv("KORIMO_LINK_DIR");
+    qputenv("KORIMO_LINK_DIR", temp.Path(QStringLiteral("link")).toUtf8());
     BuildDemo(temp);
     quit_ = forms::SetQuitAction([] {});
     InstallWindowRoutines(session);
@@ -43,6 +46,11 @@ class WageWindowTest : public korimo::test::TempFolderTest {
     if (!session.MainWindow.isNull()) session.MainWindow->Unload();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     forms::SetQuitAction(quit_);
+    if (savedLinkDir_.isNull()) {
+      qunsetenv("KORIMO_LINK_DIR");
+    } else {
+      qputenv("KORIMO_LINK_DIR", savedLinkDir_);
+    }
   }
 
   // Starts the program's session: the window loads and shows its first employee.
@@ -98,6 +106,7 @@ class WageWindowTest : public korimo::test::TempFolderTest {
 
   suite::ScopedComponents components;
   WageSession session;
+  QByteArray savedLinkDir_;
   frmWage* window = nullptr;
   WageControls* c = nullptr;
   QStringList calls;
