@@ -4,6 +4,7 @@
 #include "platform/dao/Dao.h"
 #include "platform/grid/XArray.h"
 #include "platform/link/Link.h"
+#include "platform/vb/DateTime.h"
 #include "platform/vb/Variant.h"
 #include "platform/vb/VbError.h"
 
@@ -198,6 +199,11 @@ class WageSession {
   std::int16_t ConnectorCount = 0;
   // Suite programs the menus started while no host runs (lower-case name -> process id).
   std::map<QString, std::int64_t> StartedPrograms;
+
+  // "Today" for the window's commands and the leave records: the machine's date unless a test
+  // sets a clock of its own.
+  std::function<vb::Date()> Clock;
+  vb::Date Today() const { return Clock ? Clock() : vb::Today(); }
 
   // Upper bound of EmpArray (the number of listed employees).
   int EmpCount() const { return static_cast<int>(EmpArray.size()) - 1; }
