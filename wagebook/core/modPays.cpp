@@ -53,7 +53,8 @@ QString Description(const std::exception& e) {
   return QString::fromUtf8(e.what());
 }
 
-// The pays reloaded by the program and the last one shown.
+}  // namespace
+
 void ReloadPaysShowingLast(WageSession& session, WageControls& window, bool refreshing) {
   if (refreshing) {
     const RefreshingPaysScope scope(session);
@@ -64,8 +65,6 @@ void ReloadPaysShowingLast(WageSession& session, WageControls& window, bool refr
   forms::DataRecordset pays = window.datPays->Recordset();
   if (!(pays.BOF() && pays.EOF_())) pays.MoveLast();
 }
-
-}  // namespace
 
 bool AddnextPay(WageSession& session, WageControls& window) {
   std::optional<vb::Date> payDate;

@@ -57,6 +57,10 @@ void DefaultValuesToLastPay(WageSession& session, std::int32_t NewWageID, std::i
 // Shows the one-off dialog for PayDate, then reloads the pays and shows the last one.
 void AddOneOffPayment(WageSession& session, WageControls& window, vb::Date PayDate);
 
+// The pays read anew and the last one shown. Refreshing marks the reload as the program's own,
+// so that an employee left without pays is given a first pay at once instead of being asked about.
+void ReloadPaysShowingLast(WageSession& session, WageControls& window, bool refreshing);
+
 // Asks whether to remove the current employee (Name) from the wage book; on Yes removes him with
 // his deductions, contributions, leave and any pays, and clears his address's WageFlag, all or
 // nothing. True when removed; an error is reported and gives False with both files unchanged.

@@ -2,6 +2,7 @@
 
 #include "wagebook/core/WageSession.h"
 #include "wagebook/core/basWagePAy.h"
+#include "wagebook/windows/basPayChanges.h"
 #include "wagebook/windows/basQuickVPrint.h"
 #include "wagebook/windows/basWagePAy.h"
 #include "wagebook/windows/basWagePAyDisplay.h"
@@ -17,6 +18,7 @@ void InstallWindowRoutines(WageSession& session) {
   session.RecalcAllowanceRow = RecalcAllowanceRow;
   session.RecalcDeductionRow = RecalcDeductionRow;
   session.RecalcContributionRow = RecalcContributionRow;
+  session.ChangePayDate = ChangePayDate;
   session.PrintQView = PrintQView;
   session.PrintPayslip = PrintPayslip;
   session.ShowPayDetail = ShowPayDetail;

@@ -5,9 +5,13 @@
 #include "wagebook/core/modPayDetails.h"
 #include "wagebook/core/modPays.h"
 #include "wagebook/core/modReCalc.h"
+#include "wagebook/commit/frmCommit.h"
 #include "wagebook/windows/WageBookHook.h"
 #include "wagebook/windows/basWageRS.h"
 #include "wagebook/windows/basWagePAyDisplay.h"
+#include "wagebook/windows/basPayChanges.h"
+#include "wagebook/windows/frmMemo.h"
+#include "wagebook/windows/frmQuickView.h"
 
 #include "CommonCode/KRAPIWindows.h"
 #include "CommonCode/Messages.h"
@@ -88,6 +92,7 @@ frmWage::frmWage(WageSession& session) : forms::Form(nullptr, QStringLiteral("fr
   controls_ = BuildWageControls(this);
   Arrange();
   Connect();
+  ConnectPayCommands();
 }
 
 frmWage::~frmWage() = default;
@@ -539,7 +544,7 @@ void frmWage::CalWage_DateChosen() {
   if (!session_.ChangePayDate) return;
   bool cancelled = false;
   session_.ChangePayDate(session_, controls_, cancelled);
-  if (cancelled) controls_.CalWage->SetValue(vb::Today());
+  if (cancelled) controls_.CalWage->SetValue(session_.Today());
 }
 
 void frmWage::optWhichYears_Click(int Index) {
@@ -686,11 +691,7 @@ void frmWage::lblpayment_Click(int Index) {
 
 bool frmWage::ShownPayCommitted() { return wagebook::ShownPayCommitted(controls_); }
 
-void frmWage::AlreadyCommitted() {
-  MsgBoxStub(QStringLiteral("This pay has already been committed (recorded as paid).\r\n\r\n"
-                            "You therefore cannot alter any details relating to this pay."),
-             vbOKOnly, GetFirmName(), QStringLiteral("Already Committed"), QString(), kMsgStyleInformation, true);
-}
+void frmWage::AlreadyCommitted() { TellAlreadyCommitted(); }
 
 void frmWage::tgrdwages_BeforeColEdit(int ColIndex, int KeyAscii, bool& Cancel) {
   (void)ColIndex, (void)KeyAscii;
@@ -845,6 +846,63 @@ void frmWage::Form_KeyDown(int& keyCode, int shift) {
     ReportError(QString::fromLocal8Bit(e.what()), QStringLiteral("Rovevudo"), QStringLiteral("form_keydown"), QString(), 0,
                 false);
   }
+}
+
+// --- the pay commands ------------------------------------------------------------------------------
+
+void frmWage::ConnectPayCommands() {
+  WageControls& c = controls_;
+  connect(c.cmdOneOff, &forms::CommandButton::Click, this, [this] { Guard("cmdOneOff_Click", [this] { cmdOneOff_Click(); }); });
+  connect(c.cmdPrintPay, &forms::CommandButton::Click, this,
+          [this] { Guard("cmdPrintPay_Click", [this] { cmdPrintPay_Click(); }); });
+  connect(c.cmdDelete, &forms::CommandButton::Click, this, [this] { Guard("cmdDelete_Click", [this] { cmdDelete_Click(); }); });
+  connect(c.cmdMemo, &forms::CommandButton::Click, this, [this] { Guard("cmdMemo_Click", [this] { cmdMemo_Click(); }); });
+  connect(c.cmdQuick, &forms::CommandButton::Click, this, [this] { Guard("cmdQuick_Click", [this] { cmdQuick_Click(); }); });
+}
+
+void frmWage::cmdOneOff_Click() {
+  wagebook::SetPayeEditable(session_, true);
+  if (!HasTaxCode()) return;
+  AddOneOffPayment(session_, controls_, session_.Today());
+}
+
+void frmWage::cmdPrintPay_Click() {
+  if (!HasTaxCode()) return;
+  lblTakehome_Click();
+  // Nothing here is renewed afterwards: the next reposition shows what the dialog stored.
+  ShowCommitDialog(session_, *this);
+}
+
+void frmWage::cmdDelete_Click() {
+  forms::MousePointer hourglass(forms::vbHourglass);
+  WageControls& c = controls_;
+  const auto hasPay = [&c] {
+    if (!c.datPays->HasRecordset()) return false;
+    forms::DataRecordset rs = c.datPays->Recordset();
+    return !(rs.EOF_() && rs.BOF());
+  };
+  if (hasPay()) DeletePay(session_, c, ShownPayCommitted(), c.cboEmployee->Text());
+  QString payType;
+  if (hasPay()) {
+    forms::DataRecordset rs = c.datPays->Recordset();
+    if (!rs.EOF_() && !rs.BOF()) {
+      payType = forms::FieldText(rs.Fields(QStringLiteral("PayInterval")).Value()) + QStringLiteral(" (") +
+                forms::FieldText(rs.Fields(QStringLiteral("TaxCode")).Value()) + QStringLiteral(")");
+    }
+  }
+  c.lblpayment[10]->SetCaption(payType);
+}
+
+void frmWage::cmdMemo_Click() { ShowMemo(session_); }
+
+void frmWage::cmdQuick_Click() {
+  // Pending edits of an uncommitted pay reach the table before the history reads it; a committed
+  // pay is never written from the window.
+  if (controls_.datPays->HasRecordset()) {
+    forms::DataRecordset rs = controls_.datPays->Recordset();
+    if (!rs.EOF_() && !rs.BOF() && !ShownPayCommitted()) controls_.datPays->UpdateRecord();
+  }
+  ShowQuickView(session_);
 }
 
 forms::Form* CreateWageWindow(WageSession& session) {

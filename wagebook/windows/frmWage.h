@@ -79,6 +79,13 @@ class frmWage : public forms::Form {
   void datPays_Validate(int& Action, int& Save);
   void Form_KeyDown(int& keyCode, int shift) override;
 
+  // The pay commands under the totals and the pay list.
+  void cmdOneOff_Click();
+  void cmdPrintPay_Click();
+  void cmdDelete_Click();
+  void cmdMemo_Click();
+  void cmdQuick_Click();
+
  protected:
   void Form_Load() override;
   void Form_Activate() override;
@@ -87,6 +94,7 @@ class frmWage : public forms::Form {
  private:
   void Arrange();
   void Connect();
+  void ConnectPayCommands();
   // A total label's click: highlight, press the select button, set the kind, show the detail.
   void ChooseKind(std::int16_t kind, forms::Label& label, bool pressSelect, void (frmWage::*show)());
   void ShowPayments();
