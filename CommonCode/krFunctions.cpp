@@ -195,6 +195,8 @@ QString GetPayeName() {
   return TextSetting(QStringLiteral("TAX"), QStringLiteral("PayAsYouEarn"), QStringLiteral("PAYE"));
 }
 
+QString GetHelpContextID(const QString& key) { return Setting(QStringLiteral("HELPCONTEXTIDS"), key); }
+
 std::int32_t GetPayeAccount() { return NumberSetting(QStringLiteral("TAX"), QStringLiteral("PAYEAccount"), 401002); }
 std::int32_t GetWageAccount() { return NumberSetting(QStringLiteral("TAX"), QStringLiteral("WageAccount"), 401001); }
 std::int32_t GetPaymentAccount() {

@@ -54,6 +54,9 @@ QString GetTaxName();        // [TAX] TaxName, else "GST"
 QString GetTaxNumberName();  // [TAX] TaxNumberName, else GetTaxName()
 QString GetIncomeTaxName();  // [TAX] IncomeTaxName, else "PAYG Instalment" in country 61, else "Income Tax"
 QString GetPayeName();       // [TAX] PayAsYouEarn, else "PAYE"
+// A window's help context as configured: [HELPCONTEXTIDS] key as written, "" when missing. The
+// caller converts it to a number.
+QString GetHelpContextID(const QString& key);
 
 // Numbers: a value numeric in the user's locale is rounded to a 32-bit number (halves to even);
 // any other value gives the default; a number out of the 32-bit range gives 0.

@@ -60,6 +60,9 @@ struct BookState {
   std::vector<DeductRateRec> DeductRateArray;
   bool BanksLoopReported = false;
   std::optional<vb::Date> FixedToday;
+
+  // The user opened help from the address window: closing it closes the help windows.
+  bool HelpShown = false;
 };
 
 // The state of this run.

@@ -8,14 +8,31 @@
 #include "addressbook/AlphaList.h"
 #include "addressbook/PayDetailsEditor.h"
 #include "addressbook/basAddress.h"
+#include "CommonCode/krDaoHelpers.h"
+#include "CommonCode/krPayeInfo.h"
+#include "CommonCode/krTranslation.h"
+#include "addressbook/frmPaydetails.h"
+#include "addressbook/krHelpFile.h"
 #include "platform/dao/DBEngine.h"
 #include "platform/dao/DaoTypes.h"
+#include "platform/dao/Workspace.h"
 #include "platform/forms/Colours.h"
 #include "platform/forms/CommonControls.h"
 #include "platform/forms/Controls.h"
+#include "platform/forms/DataControl.h"
+#include "platform/forms/KeyCodes.h"
 #include "platform/forms/Lists.h"
+#include "platform/forms/Runtime.h"
 #include "platform/link/WindowEndpoint.h"
+#include "platform/suite/Help.h"
 #include "platform/vb/Conversions.h"
+#include "platform/vb/Strings.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QMouseEvent>
+#include <QScopedValueRollback>
+#include <QSignalBlocker>
 
 #include <exception>
 #include <unordered_set>
@@ -46,7 +63,66 @@ forms::TextBox* NewText(QWidget* parent, int index, int maxLength, int left, int
   return box;
 }
 
+// The Addresses field each Text1 box is bound to, by index.
+const char* const kText1Fields[25] = {
+    "BusName",        "ContactTitle",   "ContactInitials", "contactFirstName", "ContactLastName",
+    "BusAddress1",    "BusAddress2",    "BusAddress3",     "BusPOBox",         "BusCity",
+    "BusState",       "BusCountry",     "BusPostCode",     "BusPhone",         "BusFax",
+    "BusCellular",    "ContactEmail",   "BusWeb",          "BusBankAcName",    "BusBankAcbank",
+    "BusBankAcBranch", "BusBankAcNo",   "BusBankAcSuffix", "CustomerNumber",   "TaxNumber"};
+
+// Drawing of the window stops for a page switch and comes back on every way out.
+class UpdatesSuspended {
+ public:
+  explicit UpdatesSuspended(QWidget* window) : window_(window), was_(window->updatesEnabled()) {
+    window_->setUpdatesEnabled(false);
+  }
+  ~UpdatesSuspended() { window_->setUpdatesEnabled(was_); }
+  UpdatesSuspended(const UpdatesSuspended&) = delete;
+  UpdatesSuspended& operator=(const UpdatesSuspended&) = delete;
+
+ private:
+  QWidget* window_;
+  bool was_;
+};
+
+// Runs Check2's MouseUp once the box has taken the release (and changed its value), as the
+// old event came after the click.
+class MouseUpFilter : public QObject {
+ public:
+  MouseUpFilter(QObject* parent, std::function<void()> action) : QObject(parent), action_(std::move(action)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::MouseButtonRelease || passing_) return false;
+    {
+      const QScopedValueRollback<bool> passing(passing_, true);
+      QCoreApplication::sendEvent(watched, event);
+    }
+    action_();
+    return true;
+  }
+
+ private:
+  std::function<void()> action_;
+  bool passing_ = false;
+};
+
+QString Id(std::int32_t id) { return QString::number(id); }
+
+void RollbackQuietly(dao::Workspace& workspace) {
+  try {
+    workspace.Rollback();
+  } catch (...) {
+  }
+}
+
 }  // namespace
+
+QString frmAddresses::PrimarySource(std::int16_t mode) {
+  return mode == 0 ? QStringLiteral("SELECT DISTINCTROW Addresses.* From Addresses;")
+                   : QStringLiteral("SELECT DISTINCTROW Addresses.* From Addresses WHERE (((Addresses.WageFlag)=True));");
+}
 
 QString frmAddresses::NameListSql(std::int16_t mode, const QString& Filter) {
   const QString select = QStringLiteral("SELECT DISTINCTROW Addresses.AddressID, Addresses.BusName ");
@@ -160,17 +236,17 @@ void frmAddresses::CreateControls() {
   top += 22;
   NewLabel(address, QStringLiteral("label1"), 27, QStringLiteral("Required for electronic payments "), 356, top, 248);
   top += 22;
-  auto* cashbook = new forms::CheckBox(address, QStringLiteral("Check3"));
+  auto* cashbook = check3_ = new forms::CheckBox(address, QStringLiteral("Check3"));
   Place(cashbook, 316, top, 18, 18);
   NewLabel(address, QStringLiteral("label1"), 22, QStringLiteral("Show In Cashbook"), 336, top + 1, 120);
-  auto* wage = new forms::CheckBox(address, QStringLiteral("Check2"));
+  auto* wage = check2_ = new forms::CheckBox(address, QStringLiteral("Check2"));
   Place(wage, 462, top, 18, 18);
   NewLabel(address, QStringLiteral("label1"), 23, QStringLiteral("Show in Rovevudo"), 482, top + 1, 122);
   top += 26;
   NewLabel(address, QStringLiteral("label1"), 24, QStringLiteral("Cashbook Heading"), 316, top + 2, 110);
-  auto* heading = new forms::ComboBox(address, QStringLiteral("cmbHeading"), -1, forms::vbComboDropdownList);
+  auto* heading = cmbHeading_ = new forms::ComboBox(address, QStringLiteral("cmbHeading"), -1, forms::vbComboDropdownList);
   Place(heading, 440, top, 164, 22);
-  auto* editPays = new forms::CommandButton(address, QStringLiteral("cmdEditPays"));
+  auto* editPays = cmdEditPays_ = new forms::CommandButton(address, QStringLiteral("cmdEditPays"));
   editPays->SetCaption(QStringLiteral("&Edit Pay Details"));
   Place(editPays, 122, 330, 140, 26);
   editPays->setVisible(false);
@@ -183,7 +259,7 @@ void frmAddresses::CreateControls() {
   };
 
   // Notes page.
-  auto* text = new forms::MemoBox(notes, QStringLiteral("txtNotes"));
+  auto* text = txtNotes_ = new forms::MemoBox(notes, QStringLiteral("txtNotes"));
   Place(text, 8, 12, 596, 300);
   NewLabel(notes, QStringLiteral("lblCtrlEnter"), -1, QStringLiteral("Ctrl Enter for a new line"), 8, 318, 300);
   NewLabel(notes, QStringLiteral("lblmerge"), -1,
@@ -200,8 +276,53 @@ void frmAddresses::CreateControls() {
     button->SetCaption(QString::fromUtf8(b.caption));
     Place(button, b.left, 476, 100, 28);
   }
-  connect(Control<forms::CommandButton>(QStringLiteral("cmdClose")), &forms::CommandButton::Click, this,
-          [this] { Handle(QStringLiteral("cmdClose_Click"), [this] { Unload(); }); });
+  cmdAdd_ = Control<forms::CommandButton>(QStringLiteral("cmdAdd"));
+  cmdDelete_ = Control<forms::CommandButton>(QStringLiteral("cmdDelete"));
+  cmdClose_ = Control<forms::CommandButton>(QStringLiteral("cmdClose"));
+  connect(cmdAdd_, &forms::CommandButton::Click, this, [this] { cmdAdd_Click(); });
+  connect(cmdDelete_, &forms::CommandButton::Click, this, [this] { cmdDelete_Click(); });
+  connect(cmdClose_, &forms::CommandButton::Click, this, [this] { cmdClose_Click(); });
+  connect(cmdEditPays_, &forms::CommandButton::Click, this, [this] { cmdEditPays_Click(); });
+
+  // The data controls: the address rows with the page's boxes bound to them, and the employee
+  // rows the window adds and follows. Neither is shown.
+  datPrimaryRS_ = new forms::DataControl(this, QStringLiteral("datPrimaryRS"));
+  datPrimaryRS_->setVisible(false);
+  for (int i = 0; i <= 24; ++i) {
+    auto* box = Control<forms::TextBox>(QStringLiteral("Text1"), i);
+    datPrimaryRS_->Bind(box, QString::fromLatin1(kText1Fields[i]));
+    connect(box, &forms::TextBox::GotFocus, this, [this, i] { Text1_GotFocus(i); });
+    connect(box, &forms::TextBox::LostFocus, this, [this, i] { Text1_LostFocus(i); });
+  }
+  datPrimaryRS_->Bind(check2_, QStringLiteral("WageFlag"));
+  datPrimaryRS_->Bind(check3_, QStringLiteral("BusinessFlag"));
+  connect(datPrimaryRS_, &forms::DataControl::Reposition, this, [this] { datPrimaryRS_Reposition(); });
+  connect(datPrimaryRS_, &forms::DataControl::Validate, this, [this](int& action, int& save) {
+    datPrimaryRS_Validate(action, save);
+  });
+  connect(datPrimaryRS_, &forms::DataControl::Error, this, [this](int dataErr, int& response) {
+    datPrimaryRS_Error(dataErr, response);
+  });
+  datEmployee_ = new forms::DataControl(this, QStringLiteral("datEmployee"));
+  datEmployee_->setVisible(false);
+  connect(datEmployee_, &forms::DataControl::Reposition, this, [this] { datEmployee_Reposition(); });
+  connect(datEmployee_, &forms::DataControl::Validate, this, [this](int& action, int& save) {
+    datEmployee_Validate(action, save);
+  });
+  connect(datEmployee_, &forms::DataControl::Error, this, [this](int dataErr, int& response) {
+    datEmployee_Error(dataErr, response);
+  });
+
+  connect(check2_, &forms::CheckBox::LostFocus, this, [this] { Check2_LostFocus(); });
+  check2_->installEventFilter(new MouseUpFilter(check2_, [this] { Check2_MouseUp(); }));
+  connect(txtNotes_, &forms::MemoBox::Change, this, [this] {
+    if (!notesLoading_) notesChanged_ = true;
+  });
+  connect(tab1_, &forms::IndexTab::Switch, this, [this](int oldTab, int& newTab, int& cancel) {
+    if (oldTab < 0 || oldTab == newTab) return;
+    if (!Tab1_Click(oldTab, newTab)) cancel = 1;
+  });
+  SetKeyPreview(true);
 
   // Tab order: the list, the strip, then the address fields in reading order.
   int order = 0;
@@ -212,6 +333,12 @@ void frmAddresses::CreateControls() {
   cashbook->SetTabIndex(order++);
   wage->SetTabIndex(order++);
   heading->SetTabIndex(order++);
+  editPays->SetTabIndex(order++);
+  text->SetTabIndex(order++);
+  tab1_->SetTabIndex(order++);
+  cmdAdd_->SetTabIndex(order++);
+  cmdDelete_->SetTabIndex(order++);
+  cmdClose_->SetTabIndex(order++);
 }
 
 template <class F>
@@ -239,8 +366,23 @@ void frmAddresses::Form_Load() {
   SetCaption(Book().Title);
   try {
     OpenDatabases();
+    datPrimaryRS_->SetDatabaseName(BookSettings().DatabaseName());
+    datEmployee_->SetDatabaseName(BookSettings().WageDataBase());
     LoadAddressPrompts();
     LoadDefaultBankIDs(farmDB_);
+
+    Book().BookHelpFile = GetHelpFolder() + QLatin1Char('/') + GetHelpFileName();
+    forms::SetAppHelpFile(Book().BookHelpFile);
+    // A context that is empty or no number gives the help file's contents; loading goes on.
+    const QString context = GetHelpContextID(QStringLiteral("AddressBook"));
+    std::int32_t contextId = 0;
+    try {
+      if (vb::IsNumeric(vb::Variant(context))) contextId = vb::CLng(vb::Variant(context));
+    } catch (const vb::VbError&) {
+      contextId = 0;
+    }
+    SetHelpContextID(contextId);
+
     addressPage_ = 0;
     tab1_->SetCurrTab(addressPage_);
     if (Book().BookMode == 0) {
@@ -250,21 +392,36 @@ void frmAddresses::Form_Load() {
       payPage_ = 1;
       notesPage_ = 2;
     }
-    FillHeadingCombo(farmDB_, Control<forms::ComboBox>(QStringLiteral("cmbHeading")), 0);
+    datPrimaryRS_->SetRecordSource(PrimarySource(Book().BookMode));
+    datEmployee_->SetRecordSource(QStringLiteral("select * from Employees"));
+    datPrimaryRS_->Refresh();
+    datEmployee_->Refresh();
+    FillHeadingCombo(farmDB_, cmbHeading_, 0);
     LoadColour(QStringLiteral("KRHeader"));
     const LoadedColourParts& colour = LoadedColour();
     alphaListFilter_->SetBackColor(forms::RGB(colour.red, colour.green, colour.blue));
     const bool employees = Book().BookMode != 0;
     chkEmployee_->SetVisible(employees);
     lblChkEmployee_->SetVisible(employees);
+    // The title-bar buttons, on windows that carry the suite's title bar.
+    QWidget* titleBar = Find<QWidget>(QStringLiteral("els_TitleBar"));
+    QWidget* buttons = Find<QWidget>(QStringLiteral("els_Buttons"));
+    if (titleBar != nullptr && buttons != nullptr) {
+      forms::MoveTwips(buttons, forms::WidthTwips(titleBar) - forms::WidthTwips(buttons) - 240, forms::TopTwips(buttons));
+    }
     CentreForm(this);
   } catch (const vb::VbError& e) {
     ShowError(e, QStringLiteral("Form_Load"));
     loadError_ = true;
+    // Only Close is offered: nothing is shown that could be edited or saved.
+    for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+      if (child != cmdClose_) child->setEnabled(false);
+    }
   }
 }
 
 void frmAddresses::Form_Activate() {
+  if (loadError_) return;
   Handle(QStringLiteral("Form_Activate"), [this] {
     const bool employeeOnly = BookSettings().EmployeeOnly();
     if (Book().BookMode == 0) {
@@ -273,6 +430,7 @@ void frmAddresses::Form_Activate() {
       alphaListFilter_->SetVisible(true);
       addressFilter_ = QStringLiteral("*");
       FillNameList(false, 0, addressFilter_);
+      UpdateScreenDisplay();
     } else {
       ShowEditPays(false);
       chkEmployee_->SetVisible(true);
@@ -421,11 +579,621 @@ void frmAddresses::SetDefaultPayIDs(dao::Recordset& rs) {
 
 void frmAddresses::FormatPayCurrency() { payEditor_->FormatPayCurrency(); }
 
-// The notes page, the address page and showing the picked address belong to the window's
-// record handling; until that is in place a pick only selects the name.
-void frmAddresses::SavePrimary() {}
-void frmAddresses::SaveAddressNotes() {}
-void frmAddresses::LoadAddressNotes() {}
-void frmAddresses::cmbName_Click() {}
+// ---- showing and saving the address ------------------------------------------------------------
+
+bool frmAddresses::SaveShownPage(const QString& procedure) {
+  // A page that does not show BookAddressID yet (the first pick of a picker run) holds nothing of
+  // that address to save.
+  if (shownAddressID_ != Book().BookAddressID) return true;
+  try {
+    const int page = tab1_->CurrTab();
+    if (payPage_ >= 0 && page == payPage_) return SaveWageTab();
+    if (page == notesPage_) {
+      SaveAddressNotes();
+    } else {
+      SavePrimary();
+    }
+    return true;
+  } catch (const vb::VbError& e) {
+    ShowError(e, procedure);
+  } catch (const std::exception& e) {
+    ShowError(0, QString::fromUtf8(e.what()), procedure);
+  }
+  return false;
+}
+
+void frmAddresses::ReselectShownAddress() {
+  const QSignalBlocker quiet(cmbName_);
+  int index = -1;
+  for (int i = 0; i < cmbName_->ListCount(); ++i) {
+    if (cmbName_->ItemData(i) == Book().BookAddressID) {
+      index = i;
+      break;
+    }
+  }
+  cmbName_->SetListIndex(index);
+}
+
+void frmAddresses::cmbName_Click() {
+  Handle(QStringLiteral("cmbName_Click"), [this] {
+    if (!SaveShownPage(QStringLiteral("cmbName_Click"))) {
+      ReselectShownAddress();
+      return;
+    }
+    UpdateScreenDisplay();
+  });
+}
+
+void frmAddresses::UpdateScreenDisplay() {
+  try {
+    bool done = false;
+    if (cmbName_->ListIndex() < 0) {
+      if (cmbName_->ListCount() > 0) {
+        cmbName_->SetListIndex(0);
+      } else {
+        ClearAddressFields();
+        shownAddressID_ = 0;
+        done = true;
+      }
+    }
+    if (!done) {
+      const std::int32_t id = cmbName_->ListIndex() >= 0 ? cmbName_->ItemData(cmbName_->ListIndex()) : 0;
+      if (id <= 0) {
+        ClearAddressFields();
+        shownAddressID_ = 0;
+      } else {
+        forms::DataRecordset rs = datPrimaryRS_->Recordset();
+        rs.FindFirst(QStringLiteral("AddressID = ") + Id(id));
+        if (!rs.NoMatch()) {
+          Book().BookAddressID = id;
+          shownAddressID_ = id;
+          if (Book().BookMode == 1) {
+            datEmployee_->Recordset().FindFirst(QStringLiteral("AddressID = ") + Id(id));
+          } else {
+            const vb::Variant flag = rs.Fields(QStringLiteral("WageFlag")).Value();
+            ShowEditPays(!flag.IsNull() && vb::CBool(flag));
+          }
+          const int page = tab1_->CurrTab();
+          if (payPage_ >= 0 && page == payPage_) {
+            LoadWageTab();
+          } else if (page == notesPage_) {
+            LoadAddressNotes();
+          }
+        }
+      }
+    }
+  } catch (const vb::VbError& e) {
+    ShowError(e, QStringLiteral("UpdateScreenDisplay"));
+  } catch (const std::exception& e) {
+    ShowError(0, QString::fromUtf8(e.what()), QStringLiteral("UpdateScreenDisplay"));
+  }
+  forms::Screen::SetMousePointer(forms::vbDefault);
+}
+
+void frmAddresses::SavePrimary() {
+  // Boxes that show no address (nothing shown yet, or cleared) hold nothing to write into the
+  // data control's row.
+  if (shownAddressID_ != 0 && datPrimaryRS_->HasRecordset()) {
+    const forms::DataRecordset rs = datPrimaryRS_->Recordset();
+    if (!rs.EOF_() && !rs.BOF()) datPrimaryRS_->UpdateRecord();
+  }
+  const int index = cmbHeading_->ListIndex();
+  QString heading;
+  if (index < 1) {
+    if (index == 0 && cmbHeading_->Text() == QStringLiteral("None")) heading = QStringLiteral("Null");
+  } else {
+    const std::int32_t data = cmbHeading_->ItemData(index);
+    if (data >= 1) heading = Id(data);
+  }
+  if (heading.isEmpty()) return;
+  farmDB_.Execute(HeadingSql(heading, Book().BookAddressID), dao::dbFailOnError);
+}
+
+QString frmAddresses::HeadingSql(const QString& heading, std::int32_t AddressID) {
+  return QStringLiteral("UPDATE DISTINCTROW Addresses SET Addresses.HeadingAccount = ") + heading +
+         QStringLiteral(" WHERE (((Addresses.AddressID)=") + Id(AddressID) + QStringLiteral("));");
+}
+
+bool frmAddresses::Tab1_Click(int PreviousTab, int NewTab) {
+  const UpdatesSuspended suspended(this);
+  bool saved = false;
+  try {
+    // The page left is saved only while it shows the address named by BookAddressID.
+    bool save = shownAddressID_ == Book().BookAddressID;
+    if (Book().BookMode != 0) {
+      const int index = cmbName_->ListIndex();
+      save = save && index >= 0 && cmbName_->ItemData(index) == Book().BookAddressID;
+    }
+    if (save) {
+      if (payPage_ >= 0 && PreviousTab == payPage_) {
+        if (!SaveWageTab()) return false;
+      } else if (PreviousTab == notesPage_) {
+        SaveAddressNotes();
+      } else {
+        SavePrimary();
+      }
+    }
+    saved = true;
+
+    auto* address = Control<forms::Frame>(QStringLiteral("Frame1"), 0);
+    auto* pay = Control<forms::Frame>(QStringLiteral("Frame1"), 1);
+    auto* notes = Control<forms::Frame>(QStringLiteral("vseNotes"));
+    address->SetVisible(false);
+    pay->SetVisible(false);
+    notes->SetVisible(false);
+    cmdAdd_->SetEnabled(false);
+    cmdDelete_->SetEnabled(false);
+    if (NewTab == addressPage_) {
+      address->SetVisible(true);
+      address->ZOrder(0);
+      cmdAdd_->SetEnabled(true);
+      cmdDelete_->SetEnabled(true);
+    } else if (payPage_ >= 0 && NewTab == payPage_) {
+      pay->SetVisible(true);
+      pay->ZOrder(0);
+      LoadWageTab();
+    } else if (NewTab == notesPage_) {
+      notes->SetVisible(true);
+      notes->ZOrder(0);
+      LoadAddressNotes();
+    }
+    return true;
+  } catch (const vb::VbError& e) {
+    ReportError(e.Description(), e.Source(), QStringLiteral("tab1.click"), QString(), 0, false);
+    ShowError(e, QStringLiteral("Tab1_Click"));
+  } catch (const std::exception& e) {
+    ReportError(QString::fromUtf8(e.what()), QString(), QStringLiteral("tab1.click"), QString(), 0, false);
+    ShowError(0, QString::fromUtf8(e.what()), QStringLiteral("Tab1_Click"));
+  }
+  // A page left unsaved keeps the user on it; once it was saved the new page stays.
+  return saved;
+}
+
+void frmAddresses::Text1_GotFocus(int Index) {
+  Handle(QStringLiteral("Text1_GotFocus"), [this, Index] {
+    if (Index == 0 || Index == 4) rememberedText_ = Control<forms::TextBox>(QStringLiteral("Text1"), Index)->Text();
+  });
+}
+
+void frmAddresses::Text1_LostFocus(int Index) {
+  Handle(QStringLiteral("Text1_LostFocus"), [this, Index] {
+    if (Index != 0 && Index != 4) return;
+    auto* box = Control<forms::TextBox>(QStringLiteral("Text1"), Index);
+    if (box->Text().isEmpty()) box->SetText(rememberedText_);
+  });
+}
+
+// ---- keys -----------------------------------------------------------------------------------------
+
+void frmAddresses::Form_KeyDown(int& keyCode, int shift) {
+  Handle(QStringLiteral("Form_KeyDown"), [&] {
+    const bool ctrl = (shift & forms::vbCtrlMask) != 0;
+    if (keyCode == forms::vbKeyTab && ctrl) {
+      keyCode = 0;
+      const int current = tab1_->CurrTab();
+      tab1_->SetCurrTab(current < tab1_->NumTabs() - 1 ? current + 1 : 0);
+    } else if (keyCode == forms::vbKeyReturn) {
+      keyCode = 0;
+      if (ctrl && txtNotes_->hasFocus()) {
+        // The notes take a new line, as their hint says.
+        txtNotes_->insertPlainText(QStringLiteral("\n"));
+      } else {
+        SendKey(forms::vbKeyTab, true);
+      }
+    } else if (keyCode == forms::vbKeyF1) {
+      keyCode = 0;
+      ShowHelpContext(forms::AppHelpFile(), HelpContextID());
+      Book().HelpShown = true;
+      forms::DoEvents();
+    }
+  });
+}
+
+void frmAddresses::Form_KeyPress(int& keyAscii) {
+  Handle(QStringLiteral("Form_KeyPress"), [&] {
+    if (keyAscii == 13) {
+      keyAscii = 0;
+      SendKey(forms::vbKeyTab, true);
+    }
+  });
+}
+
+// ---- notes ----------------------------------------------------------------------------------------
+
+void frmAddresses::LoadAddressNotes() {
+  {
+    const QScopedValueRollback<bool> loading(notesLoading_, true);
+    txtNotes_->SetText(QString());
+    notesChanged_ = false;
+    dao::Recordset rs = farmDB_.OpenRecordset(
+        QStringLiteral("Select distinctrow notes from Addresses where addressid = ") + Id(Book().BookAddressID),
+        dao::dbOpenSnapshot);
+    try {
+      if (!rs.EOF_()) {
+        const vb::Variant notes = rs.Fields(QStringLiteral("notes")).Value();
+        if (!notes.IsNull()) txtNotes_->SetText(vb::CStr(notes));
+      }
+    } catch (...) {
+      CloseQuietly(rs);
+      throw;
+    }
+    rs.Close();
+  }
+  notesChanged_ = false;
+}
+
+void frmAddresses::SaveAddressNotes() {
+  // Untouched notes are not written back: history lines added meanwhile stay.
+  if (Book().BookAddressID == 0 || !notesChanged_) return;
+  dao::Recordset rs = farmDB_.OpenRecordset(
+      QStringLiteral("Select distinctrow * from Addresses where addressid = ") + Id(Book().BookAddressID),
+      dao::dbOpenDynaset);
+  try {
+    if (!rs.EOF_()) {
+      rs.Edit();
+      rs.Fields(QStringLiteral("notes")).SetValue(vb::Variant(txtNotes_->Text()));
+      rs.Update();
+    }
+  } catch (...) {
+    CloseQuietly(rs);
+    throw;
+  }
+  rs.Close();
+  notesChanged_ = false;
+}
+
+// ---- closing --------------------------------------------------------------------------------------
+
+void frmAddresses::Form_QueryUnload(int& cancel, int unloadMode) {
+  (void)cancel;
+  (void)unloadMode;
+  if (!Book().HelpShown) return;
+  try {
+    if (std::unique_ptr<suite::HelpViewerComponent> viewer = suite::CreateHelpViewer()) viewer->CloseAll();
+  } catch (...) {
+  }
+}
+
+void frmAddresses::Form_Unload(int& cancel) {
+  if (!loadError_) {
+    try {
+      auto* last = Control<forms::TextBox>(QStringLiteral("Text1"), 4);
+      if (last->Text().isEmpty()) {
+        last->SetText(SplitName(Control<forms::TextBox>(QStringLiteral("Text1"), 0)->Text(), true));
+      }
+    } catch (...) {
+    }
+    if (!SaveShownPage(QStringLiteral("Form_Unload"))) {
+      cancel = 1;
+      return;
+    }
+    try {
+      // The data control writes what is still typed into its row as it closes; boxes that show
+      // no address give it nothing.
+      if (shownAddressID_ == 0) datPrimaryRS_->UpdateControls();
+      datPrimaryRS_->Close();
+    } catch (...) {
+    }
+  }
+  try {
+    datEmployee_->Close();
+  } catch (...) {
+  }
+  CloseQuietly(farmDB_);
+  CloseQuietly(wageDB_);
+  farmDB_ = dao::Database();
+  wageDB_ = dao::Database();
+  forms::Screen::SetMousePointer(forms::vbDefault);
+}
+
+void frmAddresses::cmdClose_Click() {
+  Handle(QStringLiteral("cmdClose_Click"), [this] { Unload(); });
+}
+
+// ---- data controls --------------------------------------------------------------------------------
+
+void frmAddresses::datPrimaryRS_Reposition() {
+  forms::Screen::SetMousePointer(forms::vbDefault);
+  try {
+    const forms::DataRecordset rs = datPrimaryRS_->Recordset();
+    if (rs.EOF_() || rs.BOF()) return;
+    const vb::Variant heading = rs.Fields(QStringLiteral("HeadingAccount")).Value();
+    const std::int32_t account = heading.IsNull() ? 0 : vb::CLng(heading);
+    if (account == 0) {
+      if (cmbHeading_->ListCount() > 0) cmbHeading_->SetListIndex(0);
+      return;
+    }
+    for (int i = 1; i < cmbHeading_->ListCount(); ++i) {
+      if (cmbHeading_->ItemData(i) == account) {
+        cmbHeading_->SetListIndex(i);
+        return;
+      }
+    }
+  } catch (...) {
+    // The heading shown stays as it was.
+  }
+}
+
+void frmAddresses::datPrimaryRS_Validate(int& Action, int& Save) {
+  (void)Save;
+  if (Action == forms::vbDataActionClose) forms::Screen::SetMousePointer(forms::vbDefault);
+  forms::Screen::SetMousePointer(forms::vbHourglass);
+}
+
+void frmAddresses::datPrimaryRS_Error(int DataErr, int& Response) {
+  (void)DataErr;
+  ShowError(DataErr, vb::ErrorDescription(DataErr), QStringLiteral("datPrimaryRS_Error"));
+  Response = 0;
+}
+
+void frmAddresses::datEmployee_Reposition() {
+  Handle(QStringLiteral("datEmployee_Reposition"), [this] { FormatPayCurrency(); });
+}
+
+void frmAddresses::datEmployee_Validate(int& Action, int& Save) {
+  (void)Action;
+  (void)Save;
+}
+
+void frmAddresses::datEmployee_Error(int DataErr, int& Response) {
+  MsgDataError(static_cast<std::int16_t>(DataErr));
+  Response = 0;
+}
+
+// ---- adding, deleting and flagging addresses --------------------------------------------------------
+
+bool frmAddresses::NoEmployee(std::int32_t AddressID) {
+  dao::Database wage = dao::DBEngine().OpenDatabase(BookSettings().WageDataBase());
+  dao::Recordset rs;
+  try {
+    rs = wage.OpenRecordset(QStringLiteral("SELECT DISTINCTROW Employees.AddressID From Employees WHERE "
+                                           "(((Employees.AddressID)=") +
+                                Id(AddressID) + QStringLiteral("));"),
+                            dao::dbOpenSnapshot);
+    const bool none = rs.EOF_();
+    rs.Close();
+    wage.Close();
+    return none;
+  } catch (...) {
+    CloseQuietly(rs);
+    CloseQuietly(wage);
+    throw;
+  }
+}
+
+bool frmAddresses::NoWageRecords(std::int32_t AddressID) {
+  dao::Recordset rs = wageDB_.OpenRecordset(
+      QStringLiteral("SELECT DISTINCTROW Wages.Date FROM Employees INNER JOIN Wages ON Employees.EmployeeID = "
+                     "Wages.EmployeeID WHERE (((Employees.AddressID)=") +
+          Id(AddressID) + QStringLiteral("));"),
+      dao::dbOpenSnapshot);
+  const bool none = rs.EOF_();
+  rs.Close();
+  return none;
+}
+
+bool frmAddresses::NoCashbookRecords(std::int32_t AddressID) {
+  dao::Recordset rs = farmDB_.OpenRecordset(
+      QStringLiteral("SELECT DISTINCTROW Transactions.Date FROM Transactions WHERE (((Transactions.AddressID)=") +
+          Id(AddressID) + QStringLiteral("));"),
+      dao::dbOpenSnapshot);
+  const bool none = rs.EOF_();
+  rs.Close();
+  return none;
+}
+
+void frmAddresses::cmdAdd_Click() {
+  Handle(QStringLiteral("cmdAdd_Click"), [this] {
+    const QString name = vb::Trim(InputBx(Book().NewEntryPrompt, GetFirmName(), QString(), 0, 0, QString(), 0, 0,
+                                          true, QStringLiteral("Add New Address"), true));
+    if (name.isEmpty()) {
+      MsgNoNameEntered();
+    } else {
+      const bool employees = Book().BookMode == 1;
+      // A new employee's defaults may first fill empty lists of the wage file: done before the
+      // two rows are written together.
+      std::int32_t typeID = 0, intervalID = 0, taxTypeID = 0;
+      if (employees) {
+        typeID = GetDefaultEmployeeTypeID(wageDB_);
+        intervalID = GetDefaultPayIntervalID(wageDB_);
+        taxTypeID = GetDefaultTaxTypeID(wageDB_);
+      }
+      datPrimaryRS_->Refresh();
+      if (employees) datEmployee_->Refresh();
+      // The address and, in employees mode, its Employees row are added together or not at all.
+      dao::Workspace workspace = dao::DBEngine().Workspaces(0);
+      workspace.BeginTrans();
+      std::int32_t added = 0;
+      try {
+        forms::DataRecordset rs = datPrimaryRS_->Recordset();
+        rs.AddNew();
+        check2_->SetValue(employees ? forms::vbChecked : forms::vbUnchecked);
+        if (cmdEditPays_->Visible()) cmdEditPays_->SetVisible(false);
+        rs.Fields(QStringLiteral("WageFlag")).SetValue(vb::Variant(employees));
+        rs.Fields(QStringLiteral("busname")).SetValue(vb::Variant(name));
+        if (employees) rs.Fields(QStringLiteral("contactlastname")).SetValue(vb::Variant(SplitName(name, true)));
+        rs.Update();
+        rs.SetBookmark(rs.LastModified());
+        added = vb::CLng(rs.Fields(QStringLiteral("AddressID")).Value());
+        if (employees) {
+          forms::DataRecordset employee = datEmployee_->Recordset();
+          employee.AddNew();
+          employee.Fields(QStringLiteral("AddressID")).SetValue(vb::Variant(added));
+          employee.Fields(QStringLiteral("EmployeetypeID")).SetValue(vb::Variant(typeID));
+          employee.Fields(QStringLiteral("PayIntervalID")).SetValue(vb::Variant(intervalID));
+          employee.Fields(QStringLiteral("TaxTypeID")).SetValue(vb::Variant(taxTypeID));
+          employee.Update();
+          employee.SetBookmark(employee.LastModified());
+        }
+        // The address first: a wage file that then fails to commit leaves an address whose pay
+        // page makes the Employees row when it is saved.
+        workspace.CommitTransInOrder({datPrimaryRS_->Database(), datEmployee_->Database()});
+      } catch (...) {
+        if (workspace.TransactionLevel() > 0) RollbackQuietly(workspace);
+        // The data controls show the files as they are.
+        try {
+          datPrimaryRS_->UpdateControls();
+          datPrimaryRS_->Refresh();
+          if (employees) datEmployee_->Refresh();
+        } catch (...) {
+        }
+        throw;
+      }
+      Book().BookAddressID = added;
+      shownAddressID_ = added;
+      Control<forms::TextBox>(QStringLiteral("Text1"), 1)->SetFocus();
+    }
+    FillNameList(BookSettings().EmployeeOnly(), Book().BookAddressID, QStringLiteral("*"));
+    UpdateScreenDisplay();
+  });
+}
+
+void frmAddresses::cmdDelete_Click() {
+  Handle(QStringLiteral("cmdDelete_Click"), [this] {
+    if (!datPrimaryRS_->HasRecordset()) return;
+    {
+      const forms::DataRecordset rs = datPrimaryRS_->Recordset();
+      if (rs.EOF_() && rs.BOF()) return;
+    }
+    const int index = cmbName_->ListIndex();
+    if (index < 0) return;
+    const std::int32_t id = cmbName_->ItemData(index);
+    if (id <= 0) return;
+    const QString name = cmbName_->Text();
+    const bool wages = !NoWageRecords(id);
+    const bool cashbook = !NoCashbookRecords(id);
+    if (wages && cashbook) {
+      MsgWagesAndCashbookExist(name);
+      return;
+    }
+    if (wages) {
+      MsgWagesExist(name);
+      return;
+    }
+    if (cashbook) {
+      MsgCashbookExists(name);
+      return;
+    }
+    // The tax office the PAYE is paid to stays while the settings name it.
+    const vb::Variant payeAddress = PayeInfo(farmDB_, QStringLiteral("PayeAddressID"), vb::Variant(GetPayeAddressID()));
+    if (vb::IsNumeric(payeAddress) && vb::CDbl(payeAddress) == id) {
+      MsgBoxStub(TranslateText(QStringLiteral("|0| is the tax office that |1| is paid to. Choose another tax office "
+                                              "in the |1| settings first"),
+                               {vb::Variant(name), vb::Variant(GetPayeName())}),
+                 vbOKOnly, GetFirmName(), QStringLiteral("Cannot Delete Address"), QStringLiteral("PAYE Tax Office"),
+                 kMsgStyleInformation, true);
+      return;
+    }
+    if (!ConfirmDeleteAddress(name)) return;
+    // What was typed for the address going is dropped with it.
+    datPrimaryRS_->UpdateControls();
+    DeleteAddressRows(id);
+    datPrimaryRS_->Refresh();
+    datEmployee_->Refresh();
+    FillNameList(BookSettings().EmployeeOnly(), 0, QStringLiteral("*"));
+    UpdateScreenDisplay();
+    forms::DoEvents();
+  });
+}
+
+void frmAddresses::DeleteAddressRows(std::int32_t AddressID) {
+  dao::Workspace workspace = dao::DBEngine().Workspaces(0);
+  workspace.BeginTrans();
+  try {
+    // Farm before wage, as every writer of both takes them.
+    farmDB_.LockForWrite();
+    wageDB_.LockForWrite();
+    farmDB_.Execute(QStringLiteral("DELETE * FROM Addresses WHERE AddressID = ") + Id(AddressID), dao::dbFailOnError);
+    const QString hisRows =
+        QStringLiteral(" WHERE EmployeeID IN (SELECT EmployeeID FROM Employees WHERE AddressID = ") + Id(AddressID) +
+        QStringLiteral(")");
+    for (const char* table : {"EmployeeDeductions", "EmployerContributions", "LeaveDetails"}) {
+      wageDB_.Execute(QStringLiteral("DELETE * FROM ") + QString::fromLatin1(table) + hisRows, dao::dbFailOnError);
+    }
+    wageDB_.Execute(QStringLiteral("DELETE * FROM Employees WHERE AddressID = ") + Id(AddressID), dao::dbFailOnError);
+    // The wage file first: should the farm file then fail to commit, the address stays with no
+    // employee rather than an employee left without an address.
+    workspace.CommitTransInOrder({wageDB_, farmDB_});
+  } catch (...) {
+    if (workspace.TransactionLevel() > 0) RollbackQuietly(workspace);
+    throw;
+  }
+}
+
+void frmAddresses::cmdEditPays_Click() {
+  try {
+    const int index = cmbName_->ListIndex();
+    if (index < 0 || cmbName_->ItemData(index) < 1) {
+      MsgSelectFromList();
+      return;
+    }
+    ShowPayDetails(cmbName_->ItemData(index));
+    UpdateScreenDisplay();
+  } catch (const vb::VbError& e) {
+    ShowError(e, QStringLiteral("cmdEditPays_Click."));
+  } catch (const std::exception& e) {
+    ShowError(0, QString::fromUtf8(e.what()), QStringLiteral("cmdEditPays_Click."));
+  }
+}
+
+void frmAddresses::ShowPayDetails(std::int32_t AddressID) {
+  frmPaydetails details;
+  details.Load();
+  details.SetAddressID(AddressID);
+  details.Show(forms::vbModal, this);
+}
+
+void frmAddresses::Check2_LostFocus() {
+  Handle(QStringLiteral("Check2_LostFocus"), [this] { ShowInRovevudo(); });
+}
+
+void frmAddresses::Check2_MouseUp() {
+  Handle(QStringLiteral("Check2_MouseUp"), [this] { ShowInRovevudo(); });
+}
+
+void frmAddresses::ShowInRovevudo() {
+  // The pay-details window opened from here takes the focus from the box: that LostFocus is
+  // part of this run.
+  if (inCheck2_) return;
+  const QScopedValueRollback<bool> running(inCheck2_, true);
+  const int index = cmbName_->ListIndex();
+  if (index < 0) return;
+  const std::int32_t id = cmbName_->ItemData(index);
+  if (id <= 0) {
+    MsgSelectionRequired();
+    check2_->SetValue(check2_->Value() != forms::vbUnchecked ? forms::vbUnchecked : forms::vbChecked);
+    return;
+  }
+  if (check2_->Value() != forms::vbUnchecked) {
+    if (NoEmployee(id)) {
+      forms::DataRecordset employee = datEmployee_->Recordset();
+      employee.AddNew();
+      forms::DataRecordset rs = datPrimaryRS_->Recordset();
+      rs.FindFirst(QStringLiteral("AddressID = ") + Id(id));
+      if (rs.NoMatch()) {
+        employee.CancelUpdate();
+        return;
+      }
+      employee.Fields(QStringLiteral("AddressID")).SetValue(rs.Fields(QStringLiteral("AddressID")).Value());
+      SetDefaultPayIDs(employee);
+      employee.Update();
+      cmdEditPays_Click();
+    }
+    if (Book().BookMode == 0) ShowEditPays(true);
+    SavePrimary();
+    forms::DataRecordset rs = datPrimaryRS_->Recordset();
+    if (!rs.EOF_() && !rs.BOF()) {
+      const vb::Variant last = rs.Fields(QStringLiteral("contactlastname")).Value();
+      if (last.IsNull() || vb::CStr(last).isEmpty()) {
+        rs.Edit();
+        rs.Fields(QStringLiteral("contactlastname"))
+            .SetValue(vb::Variant(SplitName(vb::CStr(rs.Fields(QStringLiteral("busname")).Value()), true)));
+        rs.Update();
+      }
+    }
+  } else if (Book().BookMode == 0) {
+    ShowEditPays(false);
+  }
+}
 
 }  // namespace addressbook

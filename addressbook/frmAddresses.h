@@ -20,6 +20,7 @@ namespace forms {
 class CheckBox;
 class ComboBox;
 class CommandButton;
+class DataControl;
 class Frame;
 class IndexTab;
 class Label;
@@ -43,6 +44,19 @@ class frmAddresses : public forms::Form {
   void SetAddressFilter(const QString& value) { addressFilter_ = value; }
   bool LoadError() const { return loadError_; }
 
+  // True when the wage file holds no Employees row for the address (read on a connection of
+  // its own).
+  bool NoEmployee(std::int32_t AddressID);
+  // Shows the address chosen in the name list (selecting the first entry when none is); errors
+  // are shown with the window's message.
+  void UpdateScreenDisplay();
+  // True when the address's employee has no pay / no cashbook transaction names the address.
+  bool NoWageRecords(std::int32_t AddressID);
+  bool NoCashbookRecords(std::int32_t AddressID);
+  // Writes the address page: the bound fields into the current row, then the cashbook heading.
+  // Errors reach the caller.
+  virtual void SavePrimary();
+
   // Refills the name list and selects the target entry (AddressID when above 0, else the entry
   // selected now); selecting raises cmbName_Click inside the call. Errors are shown with the
   // window's message and leave the list as far as it got.
@@ -52,6 +66,10 @@ class frmAddresses : public forms::Form {
   // query of the current employees' addresses.
   static QString NameListSql(std::int16_t mode, const QString& Filter);
   static QString CurrentEmployeesSql();
+  // The data control's record source for a mode.
+  static QString PrimarySource(std::int16_t mode);
+  // The statement that stores an address's cashbook heading ("Null" or the account's id).
+  static QString HeadingSql(const QString& heading, std::int32_t AddressID);
 
   // The window's message for an error caught in one of its procedures: "Description - ... (n)
   // was generated in frmAddresses." followed by the procedure's name.
@@ -77,18 +95,45 @@ class frmAddresses : public forms::Form {
   void AlphaListFilter_KeyUp();
   void chk_employee_Click();
 
+  // The buttons and the "Show in Rovevudo" box.
+  void cmdAdd_Click();
+  void cmdDelete_Click();
+  void cmdEditPays_Click();
+  void cmdClose_Click();
+  void Check2_LostFocus();
+  void Check2_MouseUp();
+
  protected:
   void Form_Load() override;
   void Form_Activate() override;
+  void Form_QueryUnload(int& cancel, int unloadMode) override;
+  void Form_Unload(int& cancel) override;
+  void Form_KeyDown(int& keyCode, int shift) override;
+  void Form_KeyPress(int& keyAscii) override;
 
   // Saving the page shown and showing a picked name: the records of the window and its pay page.
   // SaveWageTab saves the pay page for BookAddressID; false when the save failed (the user was
   // told and nothing was changed).
   virtual bool SaveWageTab();
-  virtual void SavePrimary();
   virtual void SaveAddressNotes();
   virtual void LoadAddressNotes();
   virtual void cmbName_Click();
+  // The page switch from PreviousTab to NewTab; false when the page left could not be saved
+  // (the switch is then cancelled).
+  bool Tab1_Click(int PreviousTab, int NewTab);
+  void Text1_GotFocus(int Index);
+  void Text1_LostFocus(int Index);
+
+  // The data controls' events.
+  void datPrimaryRS_Reposition();
+  void datPrimaryRS_Validate(int& Action, int& Save);
+  void datPrimaryRS_Error(int DataErr, int& Response);
+  void datEmployee_Reposition();
+  void datEmployee_Validate(int& Action, int& Save);
+  void datEmployee_Error(int DataErr, int& Response);
+
+  // Opens the pay-details window for the address, modally over this one; a test may stand in.
+  virtual void ShowPayDetails(std::int32_t AddressID);
 
   // The pay page: shows the employee of BookAddressID (errors reach the caller); the defaults of
   // an Employees row being added; the amounts in the currency form after a move of the page's
@@ -102,9 +147,20 @@ class frmAddresses : public forms::Form {
   void ClearAddressFields();
   void ShowEditPays(bool Show);
 
+  forms::DataControl* datPrimaryRS() const { return datPrimaryRS_; }
+  forms::DataControl* datEmployee() const { return datEmployee_; }
+
  private:
   void CreateControls();
   void ApplyLetter();
+  // Saves the page shown (the pay page, the notes or the address page). A failure is shown
+  // with the window's message naming `procedure`; false comes back.
+  bool SaveShownPage(const QString& procedure);
+  // Puts the name list back on BookAddressID's entry without raising its Click.
+  void ReselectShownAddress();
+  void ShowInRovevudo();
+  // Deletes the address and what its employee has without pays, in one transaction.
+  void DeleteAddressRows(std::int32_t AddressID);
   // Runs a handler with the window's message for any error it raises.
   template <class F>
   void Handle(const QString& procedure, F&& body);
@@ -114,6 +170,11 @@ class frmAddresses : public forms::Form {
   int addressPage_ = 0;
   int payPage_ = -1;
   int notesPage_ = 1;
+  QString rememberedText_;   // the business or last name when its box got the focus
+  bool notesLoading_ = false;
+  bool notesChanged_ = false;  // txtNotes typed into since the notes were loaded
+  bool inCheck2_ = false;
+  std::int32_t shownAddressID_ = 0;  // the address the pages show (set by UpdateScreenDisplay)
   krlink::WindowEndpoint* endpoint_ = nullptr;
   PayDetailsEditor* payEditor_ = nullptr;
   dao::Database farmDB_;
@@ -124,6 +185,16 @@ class frmAddresses : public forms::Form {
   forms::CheckBox* chkEmployee_ = nullptr;
   forms::Label* lblChkEmployee_ = nullptr;
   forms::IndexTab* tab1_ = nullptr;
+  forms::DataControl* datPrimaryRS_ = nullptr;
+  forms::DataControl* datEmployee_ = nullptr;
+  forms::MemoBox* txtNotes_ = nullptr;
+  forms::CheckBox* check2_ = nullptr;
+  forms::CheckBox* check3_ = nullptr;
+  forms::ComboBox* cmbHeading_ = nullptr;
+  forms::CommandButton* cmdEditPays_ = nullptr;
+  forms::CommandButton* cmdAdd_ = nullptr;
+  forms::CommandButton* cmdDelete_ = nullptr;
+  forms::CommandButton* cmdClose_ = nullptr;
 };
 
 }  // namespace addressbook

@@ -12,6 +12,8 @@ if [ ! -f "$demo/.built" ]; then
   "$build/tools/mkdata/mkdata" --demo "$KORIMO_PUBLIC_DOCUMENTS"
   touch "$demo/.built"
 fi
+# The wage book finds the address book in its own build folder.
+export KORIMO_PROGRAM_PATH="$(cd "$build" && pwd)/addressbook${KORIMO_PROGRAM_PATH:+:$KORIMO_PROGRAM_PATH}"
 if [ -x "$build/wagebook/KRWageBook" ]; then
   echo "Starting the wage book ($build/wagebook/KRWageBook) on the demo data set in $KORIMO_PUBLIC_DOCUMENTS"
   exec "$build/wagebook/KRWageBook" demo

@@ -517,6 +517,7 @@ TEST_F(PayPageTest, ListEditsWriteLinesAndTheNotesPageFollows) {
   // Leaving the occupation: its unit of pay in the caption, a line, and the notes page reloaded
   // when it shows.
   tabs->SetCurrTab(p.NotesPage());
+  p.notesLoaded = 0;  // the switch itself loads the notes; only the reload after a line counts here
   PageEditor().cmbWage_GotFocus(0);
   Choose(PageEditor().Combo(0), "Farm Manager");
   PageEditor().cmbWage_LostFocus(0);

@@ -124,13 +124,16 @@ void AddDemoRows(const QString& farmPath, const QString& wagePath) {
     int id = 0;
     for (const Staff& s : kStaff) {
       const Person& p = s.person;
-      farm.Execute(QStringLiteral("INSERT INTO Addresses (AddressID, ContactTitle, ContactFirstName, ContactLastName, "
+      // The address book lists an address by its business name: staff go by "<first> <last>".
+      const QString busName = QString::fromUtf8(p.first) + QLatin1Char(' ') + QString::fromUtf8(p.last);
+      farm.Execute(QStringLiteral("INSERT INTO Addresses (AddressID, BusName, ContactTitle, ContactFirstName, ContactLastName, "
                                   "BusAddress1, BusCity, BusCountry, BusPostCode, BusCellular, TaxNumber, WageFlag, "
-                                  "BusinessFlag) VALUES (%1, %2, %3, %4, %5, %6, \"New Zealand\", %7, %8, %9, True, False)")
+                                  "BusinessFlag) VALUES (%1, %10, %2, %3, %4, %5, %6, \"New Zealand\", %7, %8, %9, True, False)")
                        .arg(++id)
                        .arg(dao::JetTextLiteral(QString::fromUtf8(p.title)), dao::JetTextLiteral(QString::fromUtf8(p.first)), dao::JetTextLiteral(QString::fromUtf8(p.last)),
                             dao::JetTextLiteral(QString::fromUtf8(p.address)), dao::JetTextLiteral(QString::fromUtf8(p.city)),
-                            dao::JetTextLiteral(QString::fromUtf8(p.postCode)), dao::JetTextLiteral(QString::fromUtf8(p.phone)), dao::JetTextLiteral(QString::fromUtf8(p.ird))),
+                            dao::JetTextLiteral(QString::fromUtf8(p.postCode)), dao::JetTextLiteral(QString::fromUtf8(p.phone)), dao::JetTextLiteral(QString::fromUtf8(p.ird)))
+                       .arg(dao::JetTextLiteral(busName)),
                    dao::dbFailOnError);
     }
     const char* const kBusinesses[][4] = {

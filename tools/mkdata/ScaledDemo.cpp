@@ -84,7 +84,8 @@ void BuildScaledDemo(const std::vector<DatabaseDef>& defs, const QString& public
     MakeCopies(farm, staffCopies);
     CopyRows(farm, TableOf(defs, QStringLiteral("Farm32.mdb"), QStringLiteral("Addresses")),
              {{QStringLiteral("AddressID"), QStringLiteral("Addresses.AddressID + %1 + Copies.k * %2").arg(addressBase).arg(kDemoStaff)},
-              {QStringLiteral("ContactLastName"), QStringLiteral("Addresses.ContactLastName & ' ' & Copies.k")}},
+              {QStringLiteral("ContactLastName"), QStringLiteral("Addresses.ContactLastName & ' ' & Copies.k")},
+              {QStringLiteral("BusName"), QStringLiteral("Addresses.BusName & ' ' & Copies.k")}},
              QStringLiteral("Addresses.AddressID <= %1").arg(kDemoStaff));
     DropCopies(farm);
     farm.Close();

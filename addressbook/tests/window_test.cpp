@@ -1,0 +1,608 @@
+// The address window on the demo data set: its pages in both modes, what is saved on a pick, a
+// page switch and closing, the keys, the notes, and adding, deleting and flagging addresses.
+#include "CommonCode/Messages.h"
+#include "CommonCode/krPayeInfo.h"
+#include "addressbook/AddressGlobals.h"
+#include "addressbook/frmAddresses.h"
+#include "addressbook/frmPaydetails.h"
+#include "platform/dao/DBEngine.h"
+#include "platform/dao/DaoTypes.h"
+#include "platform/dao/Recordset.h"
+#include "platform/forms/CommonControls.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/DataControl.h"
+#include "platform/forms/KeyCodes.h"
+#include "platform/forms/Lists.h"
+#include "platform/forms/Runtime.h"
+#include "platform/link/Link.h"
+#include "platform/suite/testing/ScopedComponents.h"
+#include "platform/vb/Conversions.h"
+#include "platform/vb/VbError.h"
+#include "tests/support/TempFolder.h"
+#include "tools/mkdata/Builder.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <sqlite3.h>
+
+#include <memory>
+
+namespace addressbook::test {
+namespace {
+
+// The window with its protected events reachable; the pay-details window it opens is counted and
+// closed again as soon as it shows.
+class Window : public frmAddresses {
+ public:
+  using frmAddresses::datPrimaryRS;
+  using frmAddresses::Form_Activate;
+  using frmAddresses::Text1_GotFocus;
+  using frmAddresses::Text1_LostFocus;
+
+  int payDetailsShown = 0;
+  bool failPrimary = false;
+
+  forms::ComboBox* Names() const { return Control<forms::ComboBox>("cmbName"); }
+  forms::IndexTab* Tabs() const { return Control<forms::IndexTab>("Tab1"); }
+  forms::TextBox* Text1(int index) const { return Control<forms::TextBox>("Text1", index); }
+  forms::CheckBox* Check2() const { return Control<forms::CheckBox>("Check2"); }
+  forms::MemoBox* Notes() const { return Control<forms::MemoBox>("txtNotes"); }
+  forms::CommandButton* Button(const char* name) const { return Control<forms::CommandButton>(name); }
+  QStringList Listed() const {
+    QStringList names;
+    for (int i = 0; i < Names()->ListCount(); ++i) names << Names()->List(i);
+    return names;
+  }
+  QStringList TabCaptions() const {
+    QStringList captions;
+    for (int i = 0; i < Tabs()->NumTabs(); ++i) captions << Tabs()->TabCaption(i);
+    return captions;
+  }
+  void Pick(const QString& name) {
+    const int index = Names()->findText(name);
+    ASSERT_GE(index, 0) << name.toStdString();
+    Names()->SetListIndex(index);
+  }
+
+  void SavePrimary() override {
+    if (failPrimary) vb::Raise(3021, "No current record.");
+    frmAddresses::SavePrimary();
+  }
+
+ protected:
+  void ShowPayDetails(std::int32_t AddressID) override {
+    ++payDetailsShown;
+    QTimer::singleShot(0, [] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* details = qobject_cast<frmPaydetails*>(w); details != nullptr && details->Loaded()) details->Unload();
+      }
+    });
+    frmAddresses::ShowPayDetails(AddressID);
+  }
+};
+
+class WindowTest : public korimo::test::TempFolderTest {
+ protected:
+  void SetUp() override {
+    mkdata::BuildDemo(mkdata::LoadDefinitions(qEnvironmentVariable("KORIMO_DATA_DEFINITIONS")),
+                      temp.PublicDocuments());
+    previousQuit = forms::SetQuitAction([] {});
+    // A link folder of the test's own: windows of tests running beside it stay out of FindWindow.
+    savedLinkDir = qgetenv("KORIMO_LINK_DIR");
+    qputenv("KORIMO_LINK_DIR", temp.Path("link").toUtf8());
+  }
+  void TearDown() override {
+    if (window && window->Loaded()) {
+      components.requireAllAnswersUsed = false;
+      window->Unload();
+    }
+    window.reset();
+    forms::SetQuitAction(previousQuit);
+    if (savedLinkDir.isNull()) {
+      qunsetenv("KORIMO_LINK_DIR");
+    } else {
+      qputenv("KORIMO_LINK_DIR", savedLinkDir);
+    }
+  }
+
+  QString FarmPath() const { return temp.Path("public/data/Farm32.mdb"); }
+  QString WagePath() const { return temp.Path("public/data/Wage32.mdb"); }
+  void AppendIni(const QByteArray& text) const {
+    const QByteArray ini = temp.ReadFile("public/Korimo/Common/Korimo.ini");
+    temp.WriteFile("public/Korimo/Common/Korimo.ini", ini + "\n" + text);
+  }
+
+  Window& Open(std::int16_t mode, std::int32_t addressID = 0) {
+    Book().BookMode = mode;
+    Book().BookAddressID = addressID;
+    window = std::make_unique<Window>();
+    window->Show(forms::vbModeless);
+    QApplication::setActiveWindow(window.get());
+    window->Form_Activate();
+    return *window;
+  }
+
+  static QStringList Rows(const QString& path, const QString& sql) {
+    dao::Database db = dao::DBEngine().OpenDatabase(path);
+    QStringList rows;
+    dao::Recordset rs = db.OpenRecordset(sql, dao::dbOpenSnapshot);
+    for (; !rs.EOF_(); rs.MoveNext()) {
+      QStringList fields;
+      for (int i = 0; i < rs.Fields().Count(); ++i) {
+        const vb::Variant v = rs.Fields(i).Value();
+        fields << (v.IsNull() ? QStringLiteral("Null") : vb::CStr(v));
+      }
+      rows << fields.join('|');
+    }
+    rs.Close();
+    db.Close();
+    return rows;
+  }
+  QStringList Farm(const QString& sql) const { return Rows(FarmPath(), sql); }
+  QStringList Wage(const QString& sql) const { return Rows(WagePath(), sql); }
+  static void Exec(const QString& path, const QStringList& statements) {
+    dao::Database db = dao::DBEngine().OpenDatabase(path);
+    for (const QString& sql : statements) db.Execute(sql, dao::dbFailOnError);
+    db.Close();
+  }
+  // Everything both files hold of the rows a delete may touch.
+  QStringList Snapshot() const {
+    return Farm("SELECT AddressID, BusName FROM Addresses ORDER BY AddressID") +
+           Wage("SELECT EmployeeID, AddressID FROM Employees ORDER BY EmployeeID") +
+           Wage("SELECT EmployeeID, DeductID FROM EmployeeDeductions ORDER BY EmployeeDeductID") +
+           Wage("SELECT EmployeeID, ContributionID FROM EmployerContributions ORDER BY EmployerContributionID") +
+           Wage("SELECT EmployeeID FROM LeaveDetails ORDER BY EmployeeID");
+  }
+  // A trigger of the test's own: the file refuses to delete rows of the table.
+  static void RefuseDeletes(const QString& path, const char* table) {
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &raw), SQLITE_OK);
+    const QByteArray sql = QByteArray("CREATE TRIGGER refuse_delete BEFORE DELETE ON ") + table +
+                           " BEGIN SELECT RAISE(ABORT, 'delete refused'); END;";
+    char* message = nullptr;
+    EXPECT_EQ(sqlite3_exec(raw, sql.constData(), nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
+    sqlite3_free(message);
+    sqlite3_close(raw);
+  }
+
+  const suite::MessageBoxCall& OnlyMessage() const {
+    EXPECT_EQ(components.messageBox.Calls().size(), 1u);
+    return components.messageBox.Calls().back();
+  }
+
+  FreshBookState book;
+  suite::ScopedComponents components;
+  std::function<void()> previousQuit;
+  QByteArray savedLinkDir;
+  std::unique_ptr<Window> window;
+};
+
+TEST_F(WindowTest, EmployeesModeListsTheStaffOnThreePages) {
+  Window& w = Open(1, 3);
+  EXPECT_EQ(w.Listed(), (QStringList{"Aroha Ngata", "James McKenzie", "Mere Tipene", "Priya Sharma", "Tom Whitaker"}));
+  EXPECT_EQ(w.TabCaptions(), (QStringList{"Addresses", "Pay Information", "Notes"}));
+  EXPECT_EQ(w.Names()->Text(), "Priya Sharma");
+  EXPECT_EQ(w.Text1(3)->Text(), "Priya");
+  EXPECT_EQ(w.Text1(5)->Text(), "9 Takapau Road");
+  EXPECT_EQ(Book().BookAddressID, 3);
+  EXPECT_EQ(w.Caption(), "Address Book");
+  EXPECT_FALSE(w.LoadError());
+  EXPECT_TRUE(components.messageBox.Calls().empty());
+}
+
+TEST_F(WindowTest, AddressModeListsEveryAddressOnTwoPages) {
+  Window& w = Open(0);
+  EXPECT_EQ(w.Listed(), (QStringList{"Aroha Ngata", "Central Hawke's Bay Accountants", "Inland Revenue",
+                                     "James McKenzie", "Mere Tipene", "Priya Sharma", "Tom Whitaker",
+                                     "Waipukurau Farm Supplies Ltd"}));
+  EXPECT_EQ(w.TabCaptions(), (QStringList{"Addresses", "Notes"}));
+  EXPECT_EQ(w.AddressFilter(), "*");
+  // The first name is shown; a staff address offers its pay details, a business does not.
+  EXPECT_EQ(Book().BookAddressID, 1);
+  EXPECT_TRUE(w.Button("cmdEditPays")->Visible());
+  w.Pick("Inland Revenue");
+  EXPECT_FALSE(w.Button("cmdEditPays")->Visible());
+  EXPECT_EQ(w.Text1(0)->Text(), "Inland Revenue");
+  EXPECT_EQ(Book().BookAddressID, 6);
+}
+
+TEST_F(WindowTest, TypedTextIsStoredWhenAnotherNameIsPicked) {
+  Window& w = Open(1, 3);
+  w.Text1(5)->SetText("12 Mill Road");
+  w.Pick("Tom Whitaker");
+  EXPECT_EQ(w.Text1(5)->Text(), "315 State Highway 2");
+  EXPECT_EQ(Farm("SELECT BusAddress1 FROM Addresses WHERE AddressID = 3"), QStringList{"12 Mill Road"});
+  w.Pick("Priya Sharma");
+  EXPECT_EQ(w.Text1(5)->Text(), "12 Mill Road");
+  // The other address is untouched.
+  EXPECT_EQ(Farm("SELECT BusAddress1 FROM Addresses WHERE AddressID = 4"), QStringList{"315 State Highway 2"});
+}
+
+TEST_F(WindowTest, BusinessAndLastNameCannotBeLeftEmpty) {
+  Window& w = Open(1, 3);
+  for (int index : {0, 4}) {
+    const QString before = w.Text1(index)->Text();
+    w.Text1_GotFocus(index);
+    w.Text1(index)->SetText("");
+    w.Text1_LostFocus(index);
+    EXPECT_EQ(w.Text1(index)->Text(), before) << index;
+  }
+  // Other boxes may be emptied.
+  w.Text1_GotFocus(3);
+  w.Text1(3)->SetText("");
+  w.Text1_LostFocus(3);
+  EXPECT_EQ(w.Text1(3)->Text(), "");
+}
+
+TEST_F(WindowTest, CtrlTabWalksThePagesAndWrapsToTheAddressPage) {
+  Window& w = Open(1, 3);
+  w.Text1(1)->setFocus();
+  QTest::keyClick(w.Text1(1), Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(w.Tabs()->CurrTab(), 1);
+  EXPECT_TRUE(w.Control<forms::Frame>("Frame1", 1)->isVisible());
+  EXPECT_FALSE(w.Control<forms::Frame>("Frame1", 0)->isVisible());
+  EXPECT_FALSE(w.Button("cmdAdd")->isEnabled());
+  w.Tabs()->SetCurrTab(2);
+  EXPECT_TRUE(w.Control<forms::Frame>("vseNotes")->isVisible());
+  QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w, Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(w.Tabs()->CurrTab(), 0);
+  EXPECT_TRUE(w.Control<forms::Frame>("Frame1", 0)->isVisible());
+  EXPECT_TRUE(w.Button("cmdAdd")->isEnabled());
+  EXPECT_TRUE(w.Button("cmdDelete")->isEnabled());
+  EXPECT_TRUE(w.updatesEnabled());
+}
+
+TEST_F(WindowTest, EnterMovesTheFocusOnceAndCtrlEnterBreaksANotesLine) {
+  Window& w = Open(0);
+  w.Text1(1)->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), w.Text1(1));
+  QTest::keyClick(w.Text1(1), Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::focusWidget(), w.Text1(2));
+  w.Tabs()->SetCurrTab(w.NotesPage());
+  w.Notes()->setFocus();
+  QTest::keyClicks(w.Notes(), "one");
+  QTest::keyClick(w.Notes(), Qt::Key_Return, Qt::ControlModifier);
+  QTest::keyClicks(w.Notes(), "two");
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::focusWidget(), w.Notes());
+  EXPECT_EQ(w.Notes()->Text(), "one\r\ntwo");
+}
+
+TEST_F(WindowTest, AddInEmployeesModeMakesTheAddressAndItsEmployee) {
+  Window& w = Open(1, 3);
+  components.inputBox.Answer("  Smith Farm Ltd ");
+  w.cmdAdd_Click();
+  ASSERT_EQ(components.inputBox.Calls().size(), 1u);
+  const suite::InputBoxCall& ask = components.inputBox.Calls()[0];
+  EXPECT_EQ(ask.prompt, "Enter the Company/Employee name for the New Entry");
+  EXPECT_EQ(ask.title, "Kowhai Downs Station");
+  EXPECT_EQ(ask.kind, suite::InputKind::kSecond);
+  EXPECT_EQ(ask.e, "Add New Address");
+  EXPECT_EQ(ask.defaultText, "");
+  const QStringList added =
+      Farm("SELECT AddressID, busname, contactlastname, WageFlag FROM Addresses WHERE BusName = 'Smith Farm Ltd'");
+  ASSERT_EQ(added.size(), 1);
+  const QString id = added[0].section('|', 0, 0);
+  EXPECT_EQ(added[0].section('|', 1), "Smith Farm Ltd|Ltd|True");
+  EXPECT_EQ(Wage("SELECT EmployeeTypeID, PayIntervalID, TaxTypeID FROM Employees WHERE AddressID = " + id),
+            QStringList{"1|1|1"});
+  EXPECT_EQ(w.Names()->Text(), "Smith Farm Ltd");
+  EXPECT_EQ(Book().BookAddressID, id.toInt());
+  EXPECT_EQ(w.Text1(0)->Text(), "Smith Farm Ltd");
+  EXPECT_TRUE(components.messageBox.Calls().empty());
+}
+
+TEST_F(WindowTest, AddWithoutANameAddsNothing) {
+  Window& w = Open(1, 3);
+  const QStringList before = Snapshot();
+  components.inputBox.Answer("   ");
+  components.messageBox.Answer(suite::kAnswerOk);
+  w.cmdAdd_Click();
+  const suite::MessageBoxCall& call = OnlyMessage();
+  EXPECT_EQ(call.prompt, "Enter the Company/Employee name for the New Entry");
+  EXPECT_EQ(call.buttons, 0);
+  EXPECT_EQ(call.title, "Kowhai Downs Station");
+  EXPECT_EQ(call.heading, "No Name Entered!");
+  EXPECT_EQ(call.detail, "");
+  EXPECT_EQ(call.style, 6);
+  EXPECT_TRUE(call.launchFlag);
+  EXPECT_EQ(Snapshot(), before);
+  EXPECT_EQ(w.Listed().size(), 5);
+  EXPECT_EQ(w.Names()->Text(), "Priya Sharma");
+}
+
+TEST_F(WindowTest, AddInAddressModeMakesNoEmployee) {
+  Window& w = Open(0);
+  components.inputBox.Answer("Hawke's Bay Vets");
+  w.cmdAdd_Click();
+  EXPECT_EQ(w.Names()->Text(), "Hawke's Bay Vets");
+  EXPECT_FALSE(w.Button("cmdEditPays")->Visible());
+  ASSERT_TRUE(w.Unload());
+  EXPECT_EQ(Farm("SELECT contactlastname, WageFlag FROM Addresses WHERE BusName = 'Hawke''s Bay Vets'"),
+            QStringList{"Vets|False"});
+  EXPECT_EQ(Wage("SELECT Count(*) FROM Employees WHERE AddressID = " + QString::number(Book().BookAddressID)),
+            QStringList{"0"});
+}
+
+TEST_F(WindowTest, DeleteIsRefusedWhilePaysOrCashbookEntriesExist) {
+  Exec(FarmPath(), {"INSERT INTO Transactions (AddressID, [Date]) VALUES (7, #2026-11-01#)",
+                    "INSERT INTO Transactions (AddressID, [Date]) VALUES (1, #2026-11-01#)"});
+  Window& w = Open(0);
+  const QStringList before = Snapshot();
+  struct Case {
+    const char* name;
+    const char* prompt;
+    const char* detail;
+  } cases[] = {
+      {"Aroha Ngata", "Need to delete Cashbook and Rovevudo entries for Aroha Ngata first", "Wages/Cashbook Data Exists"},
+      {"James McKenzie", "Need to delete wages for James McKenzie first", "Wages Exist"},
+      {"Waipukurau Farm Supplies Ltd", "Need to delete Cashbook entries for Waipukurau Farm Supplies Ltd first",
+       "Cashbook Data Exists"},
+  };
+  for (const Case& c : cases) {
+    w.Pick(c.name);
+    components.messageBox.Answer(suite::kAnswerOk);
+    w.cmdDelete_Click();
+    const suite::MessageBoxCall& call = components.messageBox.Calls().back();
+    EXPECT_EQ(call.prompt, c.prompt);
+    EXPECT_EQ(call.heading, "Cannot Delete Employee");
+    EXPECT_EQ(call.detail, c.detail);
+  }
+  EXPECT_EQ(components.messageBox.Calls().size(), 3u);
+  EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(WindowTest, TheTaxOfficeOfThePayeSettingsIsNotDeleted) {
+  dao::Database farm = dao::DBEngine().OpenDatabase(FarmPath());
+  SavePayeInfo(farm, "PayeAddressID", vb::Variant(6));
+  farm.Close();
+  Window& w = Open(0);
+  const QStringList before = Snapshot();
+  w.Pick("Inland Revenue");
+  components.messageBox.Answer(suite::kAnswerOk);
+  w.cmdDelete_Click();
+  const suite::MessageBoxCall& call = OnlyMessage();
+  EXPECT_EQ(call.prompt,
+            "Inland Revenue is the tax office that PAYE is paid to. Choose another tax office in the PAYE settings first");
+  EXPECT_EQ(call.buttons, 0);
+  EXPECT_EQ(call.title, "Kowhai Downs Station");
+  EXPECT_EQ(call.heading, "Cannot Delete Address");
+  EXPECT_EQ(call.detail, "PAYE Tax Office");
+  EXPECT_EQ(call.style, 6);
+  EXPECT_TRUE(call.launchFlag);
+  EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(WindowTest, DeleteRemovesTheAddressWithItsEmployeeAndStandingRows) {
+  Window& w = Open(1, 3);
+  components.inputBox.Answer("Hemi Walker");
+  w.cmdAdd_Click();
+  const QString id = QString::number(Book().BookAddressID);
+  const QString employee = Wage("SELECT EmployeeID FROM Employees WHERE AddressID = " + id).value(0);
+  ASSERT_FALSE(employee.isEmpty());
+  Exec(WagePath(), {"INSERT INTO EmployeeDeductions (EmployeeID, DeductID, TaxName) VALUES (" + employee + ", 8, Null)",
+                    "INSERT INTO EmployerContributions (EmployeeID, ContributionID) VALUES (" + employee + ", 7)",
+                    "INSERT INTO LeaveDetails (EmployeeID) VALUES (" + employee + ")"});
+  components.messageBox.Answer(suite::kAnswerYes);
+  w.cmdDelete_Click();
+  const suite::MessageBoxCall& call = OnlyMessage();
+  EXPECT_EQ(call.prompt, "Are you sure you want to delete Hemi Walker");
+  EXPECT_EQ(Farm("SELECT Count(*) FROM Addresses WHERE AddressID = " + id), QStringList{"0"});
+  for (const char* table : {"Employees", "EmployeeDeductions", "EmployerContributions", "LeaveDetails"}) {
+    EXPECT_EQ(Wage(QString("SELECT Count(*) FROM %1 WHERE EmployeeID = %2").arg(table, employee)), QStringList{"0"})
+        << table;
+  }
+  EXPECT_EQ(w.Listed().size(), 5);
+  EXPECT_FALSE(w.Listed().contains("Hemi Walker"));
+  EXPECT_EQ(w.Names()->ListIndex(), 0);
+  EXPECT_EQ(Book().BookAddressID, w.Names()->ItemData(0));
+}
+
+TEST_F(WindowTest, AFailedWageSideDeleteLeavesBothFilesAsTheyWere) {
+  Window& w = Open(1, 3);
+  components.inputBox.Answer("Hemi Walker");
+  w.cmdAdd_Click();
+  const QStringList before = Snapshot();
+  RefuseDeletes(WagePath(), "Employees");
+  components.messageBox.Answers({suite::kAnswerYes, suite::kAnswerOk});
+  w.cmdDelete_Click();
+  ASSERT_EQ(components.messageBox.Calls().size(), 2u);
+  const suite::MessageBoxCall& call = components.messageBox.Calls()[1];
+  EXPECT_TRUE(call.prompt.startsWith("Description - ")) << call.prompt.toStdString();
+  EXPECT_TRUE(call.prompt.endsWith(") was generated in frmAddresses.cmdDelete_Click")) << call.prompt.toStdString();
+  EXPECT_EQ(call.heading, "An Error has Occurred");
+  EXPECT_EQ(Snapshot(), before);
+  EXPECT_EQ(w.Names()->Text(), "Hemi Walker");
+}
+
+TEST_F(WindowTest, TheHeadingIsStoredByTheChosenEntry) {
+  EXPECT_EQ(frmAddresses::HeadingSql("Null", 7),
+            "UPDATE DISTINCTROW Addresses SET Addresses.HeadingAccount = Null WHERE (((Addresses.AddressID)=7));");
+  Exec(FarmPath(), {"UPDATE Addresses SET HeadingAccount = 123 WHERE AddressID = 7"});
+  Window& w = Open(0);
+  w.Pick("Waipukurau Farm Supplies Ltd");
+  auto* heading = w.Control<forms::ComboBox>("cmbHeading");
+  ASSERT_GE(heading->ListCount(), 1);
+  ASSERT_EQ(heading->List(0), "None");
+  // An entry whose item data is 0 stores nothing.
+  heading->AddItem("Nothing behind it");
+  heading->SetItemData(heading->NewIndex(), 0);
+  heading->SetListIndex(heading->NewIndex());
+  w.SavePrimary();
+  EXPECT_EQ(Farm("SELECT HeadingAccount FROM Addresses WHERE AddressID = 7"), QStringList{"123"});
+  heading->SetListIndex(0);
+  w.SavePrimary();
+  EXPECT_EQ(Farm("SELECT HeadingAccount FROM Addresses WHERE AddressID = 7"), QStringList{"Null"});
+}
+
+TEST_F(WindowTest, ShowInRovevudoMakesTheEmployeeOnce) {
+  Window& w = Open(0);
+  w.Pick("Waipukurau Farm Supplies Ltd");
+  ASSERT_EQ(w.Text1(4)->Text(), "");
+  w.Check2()->SetValue(forms::vbChecked);
+  w.Check2_MouseUp();
+  w.Check2_LostFocus();
+  EXPECT_EQ(Wage("SELECT EmployeeTypeID, PayIntervalID, TaxTypeID FROM Employees WHERE AddressID = 7"),
+            QStringList{"1|1|1"});
+  EXPECT_EQ(w.payDetailsShown, 1);
+  EXPECT_EQ(Farm("SELECT contactlastname, WageFlag FROM Addresses WHERE AddressID = 7"), QStringList{"Ltd|True"});
+  EXPECT_TRUE(w.Button("cmdEditPays")->Visible());
+  // Cleared: the button goes, the Employees row stays.
+  w.Check2()->SetValue(forms::vbUnchecked);
+  w.Check2_LostFocus();
+  EXPECT_FALSE(w.Button("cmdEditPays")->Visible());
+  EXPECT_EQ(Wage("SELECT Count(*) FROM Employees WHERE AddressID = 7"), QStringList{"1"});
+  EXPECT_TRUE(components.messageBox.Calls().empty());
+}
+
+TEST_F(WindowTest, ARealClickOnTheBoxRunsItsSteps) {
+  Window& w = Open(0);
+  w.Pick("Central Hawke's Bay Accountants");
+  QTest::mouseClick(w.Check2(), Qt::LeftButton);
+  EXPECT_EQ(w.Check2()->Value(), forms::vbChecked);
+  EXPECT_EQ(w.payDetailsShown, 1);
+  EXPECT_EQ(Wage("SELECT Count(*) FROM Employees WHERE AddressID = 8"), QStringList{"1"});
+}
+
+TEST_F(WindowTest, AHelpContextThatIsNoNumberOpensTheContents) {
+  AppendIni("[HELPCONTEXTIDS]\nAddressBook=abc\n");
+  Window& w = Open(1, 3);
+  EXPECT_FALSE(w.LoadError());
+  EXPECT_TRUE(components.messageBox.Calls().empty());
+  EXPECT_EQ(w.Listed().size(), 5);
+  EXPECT_EQ(w.HelpContextID(), 0);
+  w.Text1(1)->setFocus();
+  QTest::keyClick(w.Text1(1), Qt::Key_F1);
+  ASSERT_EQ(components.help.Calls().size(), 1u);
+  EXPECT_EQ(components.help.Calls()[0].kind, suite::HelpCall::kContext);
+  EXPECT_EQ(components.help.Calls()[0].contextId, 0);
+  EXPECT_EQ(components.help.Calls()[0].helpFile, Book().BookHelpFile);
+  EXPECT_TRUE(Book().BookHelpFile.endsWith("/KRPastora.chm")) << Book().BookHelpFile.toStdString();
+  ASSERT_TRUE(w.Unload());
+  ASSERT_EQ(components.help.Calls().size(), 2u);
+  EXPECT_EQ(components.help.Calls()[1].kind, suite::HelpCall::kCloseAll);
+}
+
+TEST_F(WindowTest, ANumericHelpContextIsTheWindows) {
+  AppendIni("[HELPCONTEXTIDS]\nAddressBook=4100\n");
+  Window& w = Open(0);
+  EXPECT_EQ(w.HelpContextID(), 4100);
+  ASSERT_TRUE(w.Unload());
+  EXPECT_TRUE(components.help.Calls().empty());  // no help shown, none closed
+}
+
+TEST_F(WindowTest, UntouchedNotesKeepALineAddedMeanwhileTypedNotesAreSaved) {
+  Window& w = Open(0);
+  w.Pick("Priya Sharma");
+  w.Tabs()->SetCurrTab(w.NotesPage());
+  EXPECT_EQ(w.Notes()->Text(), "");
+  Exec(FarmPath(), {"UPDATE Addresses SET notes = '[15/03/2026] Tax code changed to M' WHERE AddressID = 3"});
+  w.Tabs()->SetCurrTab(0);
+  EXPECT_EQ(Farm("SELECT notes FROM Addresses WHERE AddressID = 3"), QStringList{"[15/03/2026] Tax code changed to M"});
+  w.Tabs()->SetCurrTab(w.NotesPage());
+  EXPECT_EQ(w.Notes()->Text(), "[15/03/2026] Tax code changed to M");
+  w.Notes()->setFocus();
+  QTest::keyClick(w.Notes(), Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClicks(w.Notes(), " ok");
+  w.Tabs()->SetCurrTab(0);
+  EXPECT_EQ(Farm("SELECT notes FROM Addresses WHERE AddressID = 3"),
+            QStringList{"[15/03/2026] Tax code changed to M ok"});
+}
+
+TEST_F(WindowTest, NotesAreSavedWhenAnotherNameIsPickedAndOnClosing) {
+  Window& w = Open(0);
+  w.Pick("Priya Sharma");
+  w.Tabs()->SetCurrTab(w.NotesPage());
+  w.Notes()->setFocus();
+  QTest::keyClicks(w.Notes(), "Call after lambing");
+  w.Pick("Tom Whitaker");
+  EXPECT_EQ(w.Notes()->Text(), "");
+  EXPECT_EQ(Farm("SELECT notes FROM Addresses WHERE AddressID = 3"), QStringList{"Call after lambing"});
+  QTest::keyClicks(w.Notes(), "Ute");
+  ASSERT_TRUE(w.Unload());
+  EXPECT_EQ(Farm("SELECT notes FROM Addresses WHERE AddressID = 4"), QStringList{"Ute"});
+}
+
+TEST_F(WindowTest, AFailedSaveKeepsTheShownAddressAndPage) {
+  Window& w = Open(1, 3);
+  w.failPrimary = true;
+  components.messageBox.Answers({suite::kAnswerOk, suite::kAnswerOk, suite::kAnswerOk});
+  w.Pick("Tom Whitaker");
+  ASSERT_EQ(components.messageBox.Calls().size(), 1u);
+  EXPECT_EQ(components.messageBox.Calls()[0].prompt,
+            "Description - No current record.(3021) was generated in frmAddresses.cmbName_Click");
+  EXPECT_EQ(w.Names()->Text(), "Priya Sharma");
+  EXPECT_EQ(w.Text1(3)->Text(), "Priya");
+  EXPECT_EQ(Book().BookAddressID, 3);
+  // A page switch stays on the page, reported under the old name too.
+  w.Tabs()->SetCurrTab(w.NotesPage());
+  EXPECT_EQ(w.Tabs()->CurrTab(), 0);
+  EXPECT_EQ(components.messageBox.Calls()[1].prompt,
+            "Description - No current record.(3021) was generated in frmAddresses.Tab1_Click");
+  ASSERT_FALSE(components.errorLog.Reports().empty());
+  EXPECT_TRUE(w.updatesEnabled());
+  // Closing stays open.
+  EXPECT_FALSE(w.Unload());
+  EXPECT_TRUE(w.Loaded());
+  w.failPrimary = false;
+}
+
+TEST_F(WindowTest, ClosingFillsAnEmptyLastNameFromTheBusinessName) {
+  Window& w = Open(0);
+  w.Pick("Inland Revenue");
+  ASSERT_EQ(w.Text1(4)->Text(), "");
+  ASSERT_TRUE(w.Unload());
+  EXPECT_EQ(Farm("SELECT ContactLastName FROM Addresses WHERE AddressID = 6"), QStringList{"Revenue"});
+}
+
+TEST_F(WindowTest, AFailedLoadLeavesOnlyClose) {
+  QFile::remove(FarmPath());
+  components.messageBox.Answer(suite::kAnswerOk);
+  Window& w = Open(0);
+  EXPECT_TRUE(w.LoadError());
+  EXPECT_TRUE(OnlyMessage().prompt.endsWith("was generated in frmAddresses.Form_Load")) << OnlyMessage().prompt.toStdString();
+  EXPECT_FALSE(w.Button("cmdAdd")->isEnabled());
+  EXPECT_FALSE(w.Names()->isEnabled());
+  EXPECT_TRUE(w.Button("cmdClose")->isEnabled());
+  w.Button("cmdClose")->click();
+  EXPECT_FALSE(w.Loaded());
+}
+
+TEST_F(WindowTest, ThePickerReportsTheNamePickedToTheWageWindow) {
+  QProcess receiver;
+  receiver.start(KORIMO_TEST_RECEIVER, {"Rovevudo", temp.Path("received.txt")});
+  ASSERT_TRUE(receiver.waitForStarted(10000));
+  QDeadlineTimer deadline(20000);
+  while (krlink::FindWindow("Rovevudo") == 0 && !deadline.hasExpired()) QThread::msleep(20);
+  ASSERT_NE(krlink::FindWindow("Rovevudo"), 0u);
+
+  QStringList seen;
+  QTimer::singleShot(0, [&seen] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* picker = qobject_cast<frmAddresses*>(w);
+      if (picker == nullptr || !picker->Loaded()) continue;
+      QApplication::setActiveWindow(picker);  // as the desktop does for a window shown
+      seen << picker->Caption();
+      auto* names = picker->Control<forms::ComboBox>("cmbName");
+      seen << names->Text();
+      names->SetListIndex(names->findText("Priya Sharma"));
+      picker->Control<forms::CommandButton>("cmdClose")->click();
+    }
+  });
+  std::int32_t id = 1;
+  RunEmployeePicker(id);
+  EXPECT_EQ(seen, (QStringList{"Employees", "Aroha Ngata"}));
+  EXPECT_EQ(id, 3);
+  EXPECT_EQ(temp.ReadLines("received.txt"), QStringList{"message 3 0"});
+  receiver.kill();
+  receiver.waitForFinished(5000);
+}
+
+}  // namespace
+}  // namespace addressbook::test
