@@ -205,6 +205,15 @@ class WageSession {
   std::function<vb::Date()> Clock;
   vb::Date Today() const { return Clock ? Clock() : vb::Today(); }
 
+  // The leave shown on the Leave tab: its grid array, the query and condition of the loaded set
+  // (the save deletes by the same condition), and the leave type and employee it was loaded for
+  // (0 until a load).
+  grid::XArray LeaveXArray;
+  QString LeaveSelectSQL;
+  QString LeaveWhereSQL;
+  std::int32_t CurrentLeaveType = 0;
+  std::int32_t LeaveEmployeeID = 0;
+
   // Upper bound of EmpArray (the number of listed employees).
   int EmpCount() const { return static_cast<int>(EmpArray.size()) - 1; }
 };

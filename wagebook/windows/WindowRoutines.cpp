@@ -2,6 +2,7 @@
 
 #include "wagebook/core/WageSession.h"
 #include "wagebook/core/basWagePAy.h"
+#include "wagebook/windows/basLeave.h"
 #include "wagebook/windows/basPayChanges.h"
 #include "wagebook/windows/basQuickVPrint.h"
 #include "wagebook/windows/basWagePAy.h"
@@ -19,6 +20,9 @@ void InstallWindowRoutines(WageSession& session) {
   session.RecalcDeductionRow = RecalcDeductionRow;
   session.RecalcContributionRow = RecalcContributionRow;
   session.ChangePayDate = ChangePayDate;
+  session.FillLeaveData = FillLeaveData;
+  session.InitLeave = InitLeave;
+  session.SaveLeaveXArray = SaveLeaveXArray;
   session.PrintQView = PrintQView;
   session.PrintPayslip = PrintPayslip;
   session.ShowPayDetail = ShowPayDetail;

@@ -7,6 +7,7 @@
 #include "wagebook/core/modReCalc.h"
 #include "wagebook/commit/frmCommit.h"
 #include "wagebook/windows/WageBookHook.h"
+#include "wagebook/windows/basLeave.h"
 #include "wagebook/windows/basWageRS.h"
 #include "wagebook/windows/basWagePAyDisplay.h"
 #include "wagebook/windows/basPayChanges.h"
@@ -93,6 +94,7 @@ frmWage::frmWage(WageSession& session) : forms::Form(nullptr, QStringLiteral("fr
   Arrange();
   Connect();
   ConnectPayCommands();
+  ConnectLeave();
 }
 
 frmWage::~frmWage() = default;
@@ -429,6 +431,9 @@ void frmWage::Form_Unload(int& cancel) {
   step([&] {
     if (c.tabMain->CurrTab() == 1) Call(session_.SaveLeaveXArray, session_, c);
   });
+  // The leave loaded belongs to this window's grid: a later window loads its own before any save.
+  session_.LeaveEmployeeID = 0;
+  session_.CurrentLeaveType = 0;
   step([] { forms::DoEvents(); });
   step([&] { CloseSession(session_); });
   step([&] { UnhookWageWindow(*this); });
@@ -904,6 +909,178 @@ void frmWage::cmdQuick_Click() {
   }
   ShowQuickView(session_);
 }
+
+// --- the tabs and the leave -----------------------------------------------------------------------
+
+void frmWage::ConnectLeave() {
+  WageControls& c = controls_;
+  connect(c.tabMain, &forms::IndexTab::Switch, this, [this](int oldTab, int& newTab, int& cancel) {
+    Guard("tabMain_Switch", [&] { tabMain_Switch(oldTab, newTab, cancel); });
+  });
+  connect(c.tabLeave, &forms::IndexTab::Switch, this, [this](int oldTab, int& newTab, int& cancel) {
+    Guard("tabLeave_Switch", [&] { tabLeave_Switch(oldTab, newTab, cancel); });
+  });
+  grid::TDBGrid* g = c.tgrdLeave;
+  connect(g, &grid::TDBGrid::AfterColUpdate, this,
+          [this](int col) { Guard("tgrdLeave_AfterColUpdate", [&] { tgrdLeave_AfterColUpdate(col); }); });
+  connect(g, &grid::TDBGrid::AfterDelete, this, [this] { Guard("tgrdLeave_AfterDelete", [this] { tgrdLeave_AfterDelete(); }); });
+  connect(g, &grid::TDBGrid::AfterInsert, this, [this] { Guard("tgrdLeave_AfterInsert", [this] { tgrdLeave_AfterInsert(); }); });
+  connect(g, &grid::TDBGrid::AfterUpdate, this, [this] { Guard("tgrdLeave_AfterUpdate", [this] { tgrdLeave_AfterUpdate(); }); });
+  connect(g, &grid::TDBGrid::BeforeColUpdate, this, [this](int col, const vb::Variant& old, bool& cancel) {
+    Guard("tgrdLeave_BeforeColUpdate", [&] { tgrdLeave_BeforeColUpdate(col, old, cancel); });
+  });
+  connect(g, &grid::TDBGrid::BeforeDelete, this,
+          [this](bool& cancel) { Guard("tgrdLeave_BeforeDelete", [&] { tgrdLeave_BeforeDelete(cancel); }); });
+  connect(g, &grid::TDBGrid::BeforeUpdate, this,
+          [this](bool& cancel) { Guard("tgrdLeave_BeforeUpdate", [&] { tgrdLeave_BeforeUpdate(cancel); }); });
+  connect(g, &grid::TDBGrid::Error, this,
+          [this](int error, int& response) { Guard("tgrdLeave_Error", [&] { tgrdLeave_Error(error, response); }); });
+  connect(g, &grid::TDBGrid::KeyPress, this,
+          [this](int& key) { Guard("tgrdLeave_KeyPress", [&] { tgrdLeave_KeyPress(key); }); });
+  connect(c.txtLeaveAvailable, &forms::TextBox::Click, this,
+          [this] { Guard("txtLeaveAvailable_Click", [this] { txtLeaveAvailable_Click(); }); });
+  connect(c.txtLeaveTaken, &forms::TextBox::Click, this,
+          [this] { Guard("txtLeaveTaken_Click", [this] { txtLeaveTaken_Click(); }); });
+  connect(c.txtLeaveTotal, &forms::TextBox::Click, this,
+          [this] { Guard("txtLeaveTotal_Click", [this] { txtLeaveTotal_Click(); }); });
+}
+
+void frmWage::tabMain_Switch(int OldTab, int NewTab, int& Cancel) {
+  WageControls& c = controls_;
+  GlobalOldTab_ = static_cast<std::int16_t>(OldTab);
+  if (OldTab == 1) {
+    Call(session_.SaveLeaveXArray, session_, c);
+    WriteSetting(QStringLiteral("WAGE"), QStringLiteral("AllLeave"),
+                 c.optWhichYears[0]->Value() ? QStringLiteral("N") : QStringLiteral("Y"));
+  }
+  if (NewTab == OldTab) return;
+  switch (NewTab) {
+    case 0:
+      c.vseWage[1]->SetVisible(false);
+      c.vseWage[0]->SetVisible(true);
+      c.vseWage[0]->ZOrder(0);
+      ShowWageControls(c);
+      break;
+    case 1: {
+      // A change of the choice saves and loads through optWhichYears_Click.
+      const auto chooseYears = [&c] { c.optWhichYears[GetAllLeave() ? 1 : 0]->SetValue(true); };
+      chooseYears();
+      c.vseWage[0]->SetVisible(false);
+      c.vseWage[1]->SetVisible(true);
+      c.vseWage[1]->ZOrder(0);
+      HidePayControls(c);
+      chooseYears();
+      Call(session_.FillLeaveData, session_, c, c.tabLeave->CurrTab());
+      c.tgrdLeave->SetFocus();
+      break;
+    }
+    case 2: {
+      // The address book picks the employee; this window stays on the tab it showed, whatever
+      // becomes of the start.
+      Cancel = 1;
+      std::exception_ptr failure;
+      try {
+        RunAddressBook(session_, 1, session_.CurrentAddressID, true, true);
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      if (OldTab == 1) Call(session_.InitLeave, session_, c, c.tabLeave->CurrTab());
+      if (failure) std::rethrow_exception(failure);
+      break;
+    }
+    default: break;
+  }
+}
+
+void frmWage::tabLeave_Switch(int OldTab, int NewTab, int& Cancel) {
+  (void)OldTab, (void)Cancel;  // never refused
+  // The window's own choice of the first tab at its load, and any while the pays are shown, has
+  // nothing to save or load: the Leave tab loads the chosen type when it opens.
+  if (controls_.tabMain->CurrTab() != 1) return;
+  Call(session_.SaveLeaveXArray, session_, controls_);
+  Call(session_.FillLeaveData, session_, controls_, NewTab);
+  controls_.tgrdLeave->SetFocus();
+}
+
+void frmWage::LeaveYearBounds(bool forRow, vb::Date& yearStart, vb::Date& yearEnd) {
+  WageControls& c = controls_;
+  if (c.optWhichYears[0]->Value()) {
+    yearEnd = LeaveCellDate(vb::Variant(c.lbltDate->Caption()));
+    const QString from = c.lblfDate->Caption();
+    yearStart = from.isEmpty() ? vb::Date{0} : LeaveCellDate(vb::Variant(from));
+  } else if (forRow) {
+    yearStart = yearEnd = session_.Today();
+  } else {
+    yearStart = yearEnd = vb::Date{0};
+  }
+}
+
+void frmWage::tgrdLeave_AfterColUpdate(int ColIndex) {
+  (void)ColIndex;
+  grid::TDBGrid& g = *controls_.tgrdLeave;
+  for (int col = kLeaveIDColumn; col <= kLeaveDescriptionColumn; ++col) {
+    const vb::Variant value = g.Columns(col).Value();
+    if (value.IsNull() || value.IsEmpty() || (value.IsString() && value.Get<QString>().isEmpty())) return;
+  }
+  // Raised while the cell's editor is still open: the row is written once the edit has ended (a
+  // new edit started by then is left to the row's own write).
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        Guard("tgrdLeave_AfterColUpdate", [this] {
+          if (controls_.tgrdLeave->EditActive()) return;
+          controls_.tgrdLeave->Update();
+          ShowLeaveTotals(session_, controls_);
+        });
+      },
+      Qt::QueuedConnection);
+}
+
+void frmWage::tgrdLeave_AfterDelete() { ShowLeaveTotals(session_, controls_); }
+void frmWage::tgrdLeave_AfterInsert() { ShowLeaveTotals(session_, controls_); }
+void frmWage::tgrdLeave_AfterUpdate() { ShowLeaveTotals(session_, controls_); }
+
+void frmWage::tgrdLeave_BeforeColUpdate(int ColIndex, const vb::Variant& OldValue, bool& Cancel) {
+  (void)OldValue;  // the grid puts the old value back when the update is cancelled
+  vb::Date yearStart{};
+  vb::Date yearEnd{};
+  LeaveYearBounds(false, yearStart, yearEnd);
+  if (ValidateLeaveField(session_, static_cast<std::int16_t>(ColIndex), *controls_.tgrdLeave, yearEnd, yearStart)) return;
+  MsgBoxStub(QString(), vbOKOnly, GetFirmName(), QStringLiteral("Invalid Entry"), QString(), kMsgStyleInvalidEntry, true);
+  Cancel = true;
+}
+
+void frmWage::tgrdLeave_BeforeDelete(bool& Cancel) {
+  if (MsgBoxStub(QStringLiteral("Are you sure you want to delete this entry?"), vbYesNo, GetFirmName(),
+                 QStringLiteral("Please Confirm"), QStringLiteral("Delete Entry?"), kMsgStyleQuestion, true) == vbNo) {
+    Cancel = true;
+  }
+}
+
+void frmWage::tgrdLeave_BeforeUpdate(bool& Cancel) {
+  vb::Date yearStart{};
+  vb::Date yearEnd{};
+  LeaveYearBounds(true, yearStart, yearEnd);
+  if (FormatLeaveDates(session_, controls_, yearStart, yearEnd)) return;
+  MsgBoxStub(QStringLiteral("This record entry is invalid. The From Date, Leave Type and Days fields must all contain data."),
+             vbOKOnly, GetFirmName(), QStringLiteral("Invalid Data"), QString(), kMsgStyleInformation, true);
+  Cancel = true;
+}
+
+void frmWage::tgrdLeave_Error(int DataError, int& Response) {
+  if (DataError == grid::kDataErrorRowWrite) Response = 0;
+}
+
+void frmWage::tgrdLeave_KeyPress(int& KeyAscii) {
+  // A character typed in the kind's column opens its list; the character goes on to the grid.
+  // Characters typed once the list is open only type.
+  grid::TDBGrid& g = *controls_.tgrdLeave;
+  if (KeyAscii >= 33 && KeyAscii <= 126 && g.Col() == kLeaveDescriptionColumn && !g.EditActive()) SendKey(40, true);
+}
+
+void frmWage::txtLeaveAvailable_Click() { controls_.tgrdLeave->SetFocus(); }
+void frmWage::txtLeaveTaken_Click() { controls_.tgrdLeave->SetFocus(); }
+void frmWage::txtLeaveTotal_Click() { controls_.tgrdLeave->SetFocus(); }
 
 forms::Form* CreateWageWindow(WageSession& session) {
   auto* window = new frmWage(session);

@@ -86,6 +86,22 @@ class frmWage : public forms::Form {
   void cmdMemo_Click();
   void cmdQuick_Click();
 
+  // The main tabs, the leave tabs, the leave grid and its total boxes.
+  void tabMain_Switch(int OldTab, int NewTab, int& Cancel);
+  void tabLeave_Switch(int OldTab, int NewTab, int& Cancel);
+  void tgrdLeave_AfterColUpdate(int ColIndex);
+  void tgrdLeave_AfterDelete();
+  void tgrdLeave_AfterInsert();
+  void tgrdLeave_AfterUpdate();
+  void tgrdLeave_BeforeColUpdate(int ColIndex, const vb::Variant& OldValue, bool& Cancel);
+  void tgrdLeave_BeforeDelete(bool& Cancel);
+  void tgrdLeave_BeforeUpdate(bool& Cancel);
+  void tgrdLeave_Error(int DataError, int& Response);
+  void tgrdLeave_KeyPress(int& KeyAscii);
+  void txtLeaveAvailable_Click();
+  void txtLeaveTaken_Click();
+  void txtLeaveTotal_Click();
+
  protected:
   void Form_Load() override;
   void Form_Activate() override;
@@ -111,6 +127,10 @@ class frmWage : public forms::Form {
   // The refusal of any change to a committed pay.
   void AlreadyCommitted();
   bool ShownPayCommitted();
+  // The leave panel's connections, and the leave year the grid's checks keep dates in: the shown
+  // year under "Current Year"; under "All Years" the zero date for a cell, today for a row.
+  void ConnectLeave();
+  void LeaveYearBounds(bool forRow, vb::Date& yearStart, vb::Date& yearEnd);
 
   WageSession& session_;
   WageControls controls_;

@@ -510,8 +510,9 @@ TEST_F(WageWindowTest, ClosingWritesTheYearChoiceSavesTheLeaveShownAndEndsTheSes
   bool databaseOpenAtSave = false;
   for (const Case& k : cases) {
     Start();
-    c->optWhichYears[k.year]->SetValue(true);
+    // Opening the Leave tab chooses the years kept; the choice made after it is the one written.
     if (k.leaveTab) c->tabMain->SetCurrTab(1);
+    c->optWhichYears[k.year]->SetValue(true);
     calls.clear();
     databaseOpenAtSave = false;
     session.SaveLeaveXArray = [&](WageSession& s, WageControls&) {
