@@ -222,8 +222,8 @@ void frmAddresses::CreateControls() {
   }
   // Bank number, branch, account and suffix in one row, with their captions above.
   NewLabel(address, QStringLiteral("label1"), 26, QStringLiteral("Bank"), 316, top + 19, 40);
-  NewLabel(address, QStringLiteral("label1"), 17, QStringLiteral("Bank Number"), 342, top, 74);
-  NewLabel(address, QStringLiteral("label1"), 18, QStringLiteral("Branch"), 416, top, 48);
+  NewLabel(address, QStringLiteral("label1"), 17, QStringLiteral("Bank Number"), 334, top, 82);
+  NewLabel(address, QStringLiteral("label1"), 18, QStringLiteral("Branch"), 420, top, 44);
   NewLabel(address, QStringLiteral("label1"), 19, QStringLiteral("Account"), 466, top, 88);
   NewLabel(address, QStringLiteral("label1"), 20, QStringLiteral("Suffix"), 556, top, 48);
   top += 18;
