@@ -46,6 +46,18 @@ std::optional<QString> CalcPAYE(WageSession& session, std::int32_t EmployeeID, s
                                 vb::Currency TaxableAmount, float PaysPerYear, QString* trace = nullptr,
                                 QString* failure = nullptr);
 
+// A PAYE that CalcPAYE has just worked out and written: what it was worked out on and what came
+// of it (the formatted PAYE and the debug trace). Working it out again on the same figures would
+// write the same TaxDetails row and give the same PAYE.
+struct PayeWorkedOut {
+  std::int32_t EmployeeID = 0;
+  std::int32_t WageID = 0;
+  vb::Currency TaxableAmount{};
+  float PaysPerYear = 0;
+  QString Paye;
+  QString Trace;
+};
+
 // Shows the debug trace of a PAYE calculation (nothing for an empty one).
 void ShowPayeTrace(const QString& text);
 

@@ -78,6 +78,7 @@ bool AddPayment(WageSession& session, std::int32_t EmployeeID, std::optional<vb:
   QString trace;
   QString payeFailure;
   bool payeFailed = false;
+  PayeWorkedOut worked;
 
   // Steps 1-14 stand or fall together: a pay is never left half added.
   dao::Workspace workspace = dao::DBEngine().Workspaces(0);
@@ -121,7 +122,10 @@ bool AddPayment(WageSession& session, std::int32_t EmployeeID, std::optional<vb:
     if (IsKiwiSaverEnrolled(session.WageDB, EmployeeID))
       AddDefaultContribution(session, wageID, taxable, FirstPay, EmployeeID, paysPerYear, DefaultLinesMode::kInsidePay);
     // A PAYE that cannot be worked out leaves the pay marked, not unsaved.
-    payeFailed = !CalcPAYE(session, EmployeeID, wageID, taxable, paysPerYear, &trace, &payeFailure).has_value();
+    const std::optional<QString> paye =
+        CalcPAYE(session, EmployeeID, wageID, taxable, paysPerYear, &trace, &payeFailure);
+    payeFailed = !paye.has_value();
+    if (paye) worked = PayeWorkedOut{EmployeeID, wageID, taxable, paysPerYear, *paye, trace};
 
     workspace.CommitTrans();
     open = false;
@@ -138,7 +142,13 @@ bool AddPayment(WageSession& session, std::int32_t EmployeeID, std::optional<vb:
   if (payeFailed) ShowPayeNotCalculated(payeFailure);
 
   ReloadPaysShowingLast(session, window, true);
-  ReCalcPAYE(session, window, !payeFailed);
+  // The recalculation of the shown pay takes the PAYE just worked out when it is this pay's on
+  // the same total taxable; a failed one is tried again (the user has been told already).
+  if (payeFailed) {
+    ReCalcPAYE(session, window, false);
+  } else {
+    ReCalcPAYE(session, window, true, worked);
+  }
   SetTakeHome(session, window);
   return true;
 }

@@ -70,9 +70,8 @@ bool HasPays(WageSession& session, std::int32_t EmployeeID) {
   return any;
 }
 
-}  // namespace
-
-void ReCalcPAYE(WageSession& session, WageControls& Form, bool TellPayeFailure) {
+// ReCalcPAYE, given the PAYE the caller has just worked out (or none).
+void ReCalcShownPay(WageSession& session, WageControls& Form, bool TellPayeFailure, const PayeWorkedOut* known) {
   // What has been committed has been paid out and posted: it is never worked out again.
   if (IsCommitted(session, session.CurrentWageID)) return;
   const float paysPerYear = GetPaysPerYear(session);
@@ -100,8 +99,17 @@ void ReCalcPAYE(WageSession& session, WageControls& Form, bool TellPayeFailure) 
   }
 
   QString failure;
-  const std::optional<QString> paye =
-      CalcPAYE(session, session.CurrentEmployeeID, session.CurrentWageID, taxableTotal, paysPerYear, nullptr, &failure);
+  std::optional<QString> paye;
+  if (known != nullptr && known->EmployeeID == session.CurrentEmployeeID && known->WageID == session.CurrentWageID &&
+      known->TaxableAmount == taxableTotal && known->PaysPerYear == paysPerYear) {
+    // The pay just added, on the very figures its PAYE was worked out on: that PAYE and its
+    // TaxDetails row stand (a calculation on them would write the same row again).
+    ShowPayeTrace(known->Trace);
+    paye = known->Paye;
+  } else {
+    paye = CalcPAYE(session, session.CurrentEmployeeID, session.CurrentWageID, taxableTotal, paysPerYear, nullptr,
+                    &failure);
+  }
   // Without a new PAYE the label keeps the one the pay has.
   if (paye) {
     Form.lblPaye->SetCaption(*paye);
@@ -111,6 +119,16 @@ void ReCalcPAYE(WageSession& session, WageControls& Form, bool TellPayeFailure) 
   UpdateDeductions(session, taxableTotal, session.CurrentWageID, *Form.lblDeduct, excluded);
   UpdateContributions(session, taxableTotal - excluded, session.CurrentWageID, *Form.lblKiwiSaver, *Form.lblPayDate,
                       *Form.lblTaxCredit, *Form.lblESCT);
+}
+
+}  // namespace
+
+void ReCalcPAYE(WageSession& session, WageControls& Form, bool TellPayeFailure) {
+  ReCalcShownPay(session, Form, TellPayeFailure, nullptr);
+}
+
+void ReCalcPAYE(WageSession& session, WageControls& Form, bool TellPayeFailure, const PayeWorkedOut& JustWorkedOut) {
+  ReCalcShownPay(session, Form, TellPayeFailure, &JustWorkedOut);
 }
 
 void UpdateDeductions(WageSession& session, vb::Currency TaxableTotal, std::int32_t WageID, forms::Label& DeductLabel,

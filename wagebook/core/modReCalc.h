@@ -28,6 +28,14 @@ namespace wagebook {
 // least one character) is left as it is. Errors reach the caller; lines written before stay.
 void ReCalcPAYE(WageSession& session, WageControls& Form, bool TellPayeFailure = true);
 
+struct PayeWorkedOut;
+
+// ReCalcPAYE right after AddPayment has worked out and written the PAYE of the pay it added
+// (JustWorkedOut). When the shown pay is that pay and the captions give the same total taxable
+// on the same pays a year, that PAYE and its TaxDetails row stand as they are: a second
+// calculation would write the same again. Any other pay or total is worked out anew.
+void ReCalcPAYE(WageSession& session, WageControls& Form, bool TellPayeFailure, const PayeWorkedOut& JustWorkedOut);
+
 // The deduction lines of pay WageID worked out on TaxableTotal (a KiwiSaver deduction on
 // TaxableTotal less Excluded); lines stored at 100 % or without a percentage keep their amount.
 // DeductLabel shows the total of all lines.

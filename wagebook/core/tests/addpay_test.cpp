@@ -190,6 +190,45 @@ TEST_F(AddPayTest, TheNextPayOfAWeeklyKiwiSaverMember) {
             vb::DateSerial(2026, 12, 11));
 }
 
+// The shown pay is worked out again after the add; the PAYE of the add only stands for that very
+// pay on the very total taxable the captions then give.
+TEST_F(AddPayTest, TheRecalculationAfterTheAddFollowsWhatIsShown) {
+  Start();
+  Choose(QStringLiteral("McKenzie, James"));
+  const QString tax = QStringLiteral("SELECT %2 FROM TaxDetails WHERE WageID = %1");
+
+  // The total taxable shown differs from the one the add worked the PAYE out on.
+  bool changeGross = true;
+  session.ShowPayDetail = [&](WageSession&, WageControls& f, grid::TDBGrid&) {
+    if (changeGross) f.lblGross->SetCaption(QStringLiteral("1000"));
+  };
+  ASSERT_TRUE(AddnextPay(session, c));
+  const int added = Count(QStringLiteral("SELECT Max(WageID) FROM Wages"));
+  ASSERT_EQ(session.CurrentWageID, added);
+  EXPECT_EQ(c.lblTotalTaxable->Caption(), "1000");
+  EXPECT_EQ(Money(tax.arg(added).arg("TaxableAmount")), Cur(1000));
+  const vb::Currency onThousand = Money(tax.arg(added).arg("PAYE"));
+  EXPECT_LT(onThousand, Cur(264.73));
+  EXPECT_EQ(c.lblPaye->Caption(), vb::Format(vb::Variant(onThousand), QStringLiteral("Currency")));
+  EXPECT_EQ(Money(QStringLiteral("SELECT Deductions FROM DeductionDetails WHERE WageID = %1").arg(added)), Cur(40));
+
+  // A pay dated before the latest: the latest (its tax row made stale) is the one shown and
+  // worked out again on its captions; the new pay keeps what the add wrote.
+  changeGross = false;
+  session.WageDB.Execute(QStringLiteral("UPDATE TaxDetails SET PAYE = 1 WHERE WageID = %1").arg(added),
+                         dao::dbFailOnError);
+  std::optional<vb::Date> earlier = vb::DateSerial(2026, 11, 20);
+  ASSERT_TRUE(AddPayment(session, 2, earlier, false, c));
+  const int earlierPay = Count(QStringLiteral("SELECT Max(WageID) FROM Wages"));
+  EXPECT_EQ(session.CurrentWageID, added);
+  EXPECT_EQ(Money(tax.arg(added).arg("TaxableAmount")), Cur(1305));
+  EXPECT_EQ(Money(tax.arg(added).arg("PAYE")), Cur(264.73));
+  EXPECT_EQ(c.lblPaye->Caption(), "$264.73");
+  EXPECT_EQ(Money(tax.arg(earlierPay).arg("TaxableAmount")), Cur(1305));
+  EXPECT_EQ(Money(tax.arg(earlierPay).arg("PAYE")), Cur(264.73));
+  EXPECT_TRUE(components.messageBox.Calls().empty());
+}
+
 TEST_F(AddPayTest, AFailureLeavesNothingOfThePayAndIsShownOnce) {
   const struct {
     const char* name;
