@@ -205,8 +205,18 @@ TEST_F(LeaveTest, CarriedForwardIsTheEmployeesOwnWhenTwoEmployeeRowsShareAnAddre
   test::Exec(test::WagePath(temp),
              QStringLiteral("INSERT INTO LeaveDetails (EmployeeID, LeaveTypeID, TransTypeID, NumberofDays, DateFrom, "
                             "DateTo) VALUES (9, 1, 4, 3, #01/10/2024#, #01/10/2024#)"));
+  // Begun before the year and ended inside it: neither shown nor carried.
+  test::Exec(test::WagePath(temp),
+             QStringLiteral("INSERT INTO LeaveDetails (EmployeeID, LeaveTypeID, TransTypeID, NumberofDays, DateFrom, "
+                            "DateTo) VALUES (2, 1, 2, 4, #08/10/2026#, #08/15/2026#)"));
+  // Begun on the year's last day and ended after it: shown and counted in the year.
+  test::Exec(test::WagePath(temp),
+             QStringLiteral("INSERT INTO LeaveDetails (EmployeeID, LeaveTypeID, TransTypeID, NumberofDays, DateFrom, "
+                            "DateTo) VALUES (2, 1, 2, 2, #08/13/2027#, #08/16/2027#)"));
   OpenLeave("N");
-  EXPECT_EQ(Totals(), "26.0 0.0 5.0 21.0");
+  EXPECT_EQ(Shown(), (QStringList{"Leave Taken|5.00|19/10/2026|23/10/2026|School holidays",
+                                  "Leave Taken|2.00|13/08/2027|16/08/2027|"}));
+  EXPECT_EQ(Totals(), "26.0 0.0 7.0 19.0");
   EXPECT_FLOAT_EQ(GetLeaveCarriedForward(session, QStringLiteral("14/08/2026"), 1, 2), 26);
   EXPECT_FLOAT_EQ(GetLeaveCarriedForward(session, QStringLiteral("14/08/2026"), 1, 9), 3);
   EXPECT_FLOAT_EQ(GetLeaveCarriedForward(session, QStringLiteral("14/08/2026"), 2, 2), 0);
@@ -341,6 +351,18 @@ TEST_F(LeaveTest, AWrittenRowIsCompletedWithTodayAndCounted) {
   EnterCell(1, kLeaveDaysColumn, QStringLiteral("22"));
   EXPECT_FALSE(g->DataChanged());
   EXPECT_EQ(Totals(), "- 22.0 7.0 15.0");
+}
+
+TEST_F(LeaveTest, OnlyTheGridsRowWriteErrorGoesWithoutTheGridsOwnMessage) {
+  OpenLeave();
+  struct Case {
+    int error, response;
+  } cases[] = {{grid::kDataErrorRowWrite, 0}, {3022, 1}, {7, 1}};
+  for (const Case& k : cases) {
+    int response = 1;
+    window->tgrdLeave_Error(k.error, response);
+    EXPECT_EQ(response, k.response) << k.error;
+  }
 }
 
 TEST_F(LeaveTest, DeletingARowAsksFirst) {
