@@ -4,12 +4,14 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <sqlite3.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include "platform/dao/DaoErrors.h"
 
@@ -27,18 +29,23 @@ void CheckDatabaseFile(const QString& nativePath, const QString& given, const QS
   if (nativePath.isEmpty() || ::stat(name.constData(), &st) != 0 || S_ISDIR(st.st_mode))
     RaiseDao(kErrFileNotFound, source, {given});
   if (!S_ISREG(st.st_mode)) RaiseDao(kErrUnrecognizedFormat, source, {given});
-  // Non-blocking, in case the name was swapped for a pipe since it was looked at.
-  const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) RaiseDao(kErrCannotOpenFile, source, {given});
-  char head[sizeof kHeader] = {};
-  ssize_t got = -1;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    do {
-      got = ::read(fd, head, sizeof head);
-    } while (got < 0 && errno == EINTR);
+  // Read through the database engine's own file layer: closing a descriptor of our own would drop
+  // every lock this program's open connections hold on the file, and another program closing the
+  // file would then take it for unused and remove its write-ahead log with our later writes in it.
+  // The engine keeps such a descriptor open until those locks are released.
+  sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+  std::unique_ptr<char[]> storage(new char[static_cast<std::size_t>(vfs->szOsFile)]());
+  auto* file = reinterpret_cast<sqlite3_file*>(storage.get());
+  const QByteArray absolute = QFile::encodeName(QFileInfo(nativePath).absoluteFilePath());
+  int flags = 0;
+  if (vfs->xOpen(vfs, absolute.constData(), file, SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB, &flags) != SQLITE_OK) {
+    if (file->pMethods != nullptr) file->pMethods->xClose(file);
+    RaiseDao(kErrCannotOpenFile, source, {given});
   }
-  ::close(fd);
-  if (got != static_cast<ssize_t>(sizeof head) || std::memcmp(head, kHeader, sizeof head) != 0)
+  char head[sizeof kHeader] = {};
+  const int rc = file->pMethods->xRead(file, head, static_cast<int>(sizeof head), 0);
+  file->pMethods->xClose(file);
+  if (rc != SQLITE_OK || std::memcmp(head, kHeader, sizeof head) != 0)
     RaiseDao(kErrUnrecognizedFormat, source, {given});
 }
 

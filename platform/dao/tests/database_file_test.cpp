@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <sqlite3.h>
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -148,6 +149,36 @@ TEST_F(DatabaseFileTest, LockFilesSitBesideTheDatabaseWithItsPermissionsAndGoWit
   EXPECT_EQ(ErrorOf([&] { DBEngine().OpenDatabase(path, true).Close(); }), 0);
   ::close(fd);
   ::unlink(QFile::encodeName(planted).constData());
+}
+
+// True when another program asking to write anywhere in the file would find it locked (asked
+// from a child process: a program never conflicts with its own locks).
+bool LockedForOthers(const QString& path) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR);
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;  // from the start to beyond the end
+    ::_exit(fd >= 0 && ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK ? 0 : 1);
+  }
+  int status = -1;
+  return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(DatabaseFileTest, OpeningTheFileAgainKeepsTheLocksOfTheConnectionsAlreadyOpen) {
+  // An open connection keeps the file locked, so no other program takes it for unused and removes
+  // its write-ahead log (with the writes still in it) when it closes the file itself.
+  const QString path = MakeDatabase(PathOf("Wage32.mdb"), "Pays");
+  Database first = DBEngine().OpenDatabase(path);
+  first.Execute("INSERT INTO Pays (ID) VALUES (1)");
+  ASSERT_TRUE(LockedForOthers(path));
+  Database second = DBEngine().OpenDatabase(path);
+  EXPECT_TRUE(LockedForOthers(path));
+  Database readOnly = DBEngine().OpenDatabase(path, false, true);
+  EXPECT_TRUE(LockedForOthers(path));
+  first.Execute("INSERT INTO Pays (ID) VALUES (2)");
+  EXPECT_TRUE(QFileInfo::exists(path + "-wal"));
 }
 
 TEST_F(DatabaseFileTest, ADatabaseInAReadOnlyFolderIsReadAndRefusesWrites) {
