@@ -8,6 +8,7 @@
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QScreen>
 #include <QPrinter>
 #include <QToolBar>
 
@@ -141,7 +142,12 @@ void CrystalReport::Run() {
   }
   QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                    [&doc](QPrinter* p) { detail::Paint(doc, *p); });
-  if (windowState_ == crptMaximized) preview.setWindowState(Qt::WindowMaximized);
+  if (windowState_ == crptMaximized) {
+    // Sized to the screen first: where no window manager maximises it, or once it is restored,
+    // it still fills the screen instead of its default of a tool bar over a few lines.
+    preview.setGeometry(preview.screen()->availableGeometry());
+    preview.setWindowState(Qt::WindowMaximized);
+  }
   else if (windowState_ == crptMinimized) preview.setWindowState(Qt::WindowMinimized);
   preview.exec();
 }

@@ -16,6 +16,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QStandardPaths>
+#include <QScreen>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -326,16 +327,22 @@ TEST_F(ReportTest, ScreenShowsTheMaximisedPreviewAndPrinterTheDialog) {
   control.SetWindowState(crptMaximized);
   bool previewMaximised = false;
   int previewPages = 0;
+  QRect restored, screenArea;
   QTimer::singleShot(0, [&] {
     auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(preview, nullptr);
     previewMaximised = preview->windowState() & Qt::WindowMaximized;
+    // Where no window manager maximises it, or once the user restores it, the preview still
+    // fills the screen rather than keeping its default of a tool bar and a few lines.
+    restored = preview->normalGeometry();
+    screenArea = preview->screen()->availableGeometry();
     previewPages = preview->findChildren<QWidget*>().isEmpty() ? 0 : control.LastPageCount();
     preview->reject();
   });
   control.SetAction(1);
   EXPECT_TRUE(previewMaximised);
   EXPECT_EQ(previewPages, 1);
+  EXPECT_EQ(restored, screenArea);
   control.SetDestination(crptToPrinter);
   bool printDialog = false;
   QTimer::singleShot(0, [&] {
