@@ -225,7 +225,14 @@ bool Engine::eventFilter(QObject* watched, QEvent* event) {
   Form* form = FormOf(receiver);
   Control* control = ControlOf(receiver);
   if (form == nullptr && control == nullptr) return false;
-  return type == QEvent::KeyPress ? OnKeyPress(receiver, form, control, key) : OnKeyRelease(form, control, key);
+  const QPointer<QWidget> handledBy(receiver);
+  const bool handled =
+      type == QEvent::KeyPress ? OnKeyPress(receiver, form, control, key) : OnKeyRelease(form, control, key);
+  // A handler that ran an event loop (a pop-up menu, a modal window) saw other keys meanwhile;
+  // this key is still the one that may go on to the parents next.
+  lastKey_ = signature;
+  lastKeyReceiver_ = handledBy;
+  return handled;
 }
 
 Engine::KeySignature Engine::SignatureOf(const QKeyEvent* event) {

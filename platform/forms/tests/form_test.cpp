@@ -8,10 +8,13 @@
 #include "platform/forms/tests/Recorder.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace forms {
 namespace {
@@ -35,6 +38,7 @@ class LifeForm : public Form {
   int cancelQueryUnload = 0;
   int cancelUnload = 0;
   int swallowKeyCode = -1;
+  std::function<void(int keyCode)> duringKeyDown;  // runs inside Form_KeyDown
   TextBox* txtName;
 
  protected:
@@ -51,6 +55,7 @@ class LifeForm : public Form {
   }
   void Form_KeyDown(int& keyCode, int shift) override {
     (*log_)(QStringLiteral("Form.KeyDown %1 %2").arg(keyCode).arg(shift));
+    if (duringKeyDown) duringKeyDown(keyCode);
     if (keyCode == swallowKeyCode) keyCode = 0;
   }
   void Form_KeyPress(int& keyAscii) override { (*log_)(QStringLiteral("Form.KeyPress %1").arg(keyAscii)); }
@@ -245,6 +250,26 @@ TEST_F(KeyPreviewTest, FormCanSwallowTheKey) {
   QTest::keyClick(form.txtName, Qt::Key_M, Qt::ControlModifier);
   EXPECT_EQ(log.Joined(), "Form.KeyDown 17 2,txtName.KeyDown 17 2,Form.KeyDown 77 2");
   EXPECT_EQ(form.txtName->Text(), "");  // the key never reached the box
+}
+
+TEST_F(KeyPreviewTest, AKeyWhoseHandlerRanAnEventLoopReachesTheFormOnce) {
+  // As a pop-up menu opened by the key: other keys come and go before the handler returns, and
+  // the box leaves the key unused, so it goes on to the form.
+  form.SetKeyPreview(true);
+  auto* other = new TextBox(&form, "txtOther");
+  other->show();
+  form.duringKeyDown = [&](int keyCode) {
+    if (keyCode != vbKeyM) return;
+    QEventLoop loop;
+    QTimer::singleShot(0, [&] {
+      QTest::keyClick(other, Qt::Key_Escape);
+      loop.quit();
+    });
+    loop.exec();
+  };
+  QTest::keyClick(form.txtName, Qt::Key_M, Qt::ControlModifier);
+  EXPECT_EQ(log.events.count("Form.KeyDown 77 2"), 1) << log.Joined().toStdString();
+  EXPECT_EQ(log.events.count("Form.KeyDown 27 0"), 1);
 }
 
 TEST_F(KeyPreviewTest, WithoutKeyPreviewTheFormSeesNothing) {
