@@ -251,6 +251,23 @@ TEST_F(PayCommandsTest, TheOnlyPaysQuestionNamesTheEmployeeAndNoKeepsIt) {
   EXPECT_EQ(c->lblpayment[10]->Caption(), "Monthly (M)");
 }
 
+TEST_F(PayCommandsTest, WithoutAPayDeleteAndMemoDoNothing) {
+  StartOnJames();
+  // The pay list read on a set without rows (the window warns that there is no pay to show).
+  components.messageBox.Answer(suite::kAnswerOk);
+  c->datPays->SetRecordSource(QStringLiteral("SELECT Wages.* FROM Wages WHERE Wages.[EmployeeID] = 99"));
+  c->datPays->Refresh();
+  const std::size_t seen = components.messageBox.Calls().size();
+  const int pays = Pays();
+  ModalDriver<frmMemo> memo{QStringLiteral("frmMemo")};
+  QTest::mouseClick(c->cmdDelete, Qt::LeftButton);
+  QTest::mouseClick(c->cmdMemo, Qt::LeftButton);
+  EXPECT_EQ(components.messageBox.Calls().size(), seen) << "no question";
+  EXPECT_EQ(Pays(), pays);
+  EXPECT_EQ(c->lblpayment[10]->Caption(), "");
+  EXPECT_EQ(memo.Shown(), 0);
+}
+
 TEST_F(PayCommandsTest, YesDeletesThePayWithItsLinesAndShowsTheLastPay) {
   StartOnJames();
   c->datPays->Recordset().MoveFirst();
