@@ -12,10 +12,10 @@ namespace wagebook {
 frm_switch::frm_switch(QWidget* parent) : forms::Form(parent, QStringLiteral("frm_switch")) {
   using namespace forms;
   setWindowFlag(Qt::FramelessWindowHint);
-  Move(0, 0, 3600, 900);
+  Move(0, 0, 3600, 600);
 
   shpBorder = new Shape(this, QStringLiteral("shpBorder"));
-  shpBorder->Move(0, 0, 3600, 900);
+  shpBorder->Move(0, 0, 3600, 600);
   shpBorder->SetBorderColor(vbBlack);
 
   lbl_load = new Label(this, QStringLiteral("lbl_load"));
@@ -26,7 +26,7 @@ frm_switch::frm_switch(QWidget* parent) : forms::Form(parent, QStringLiteral("fr
   lbl_load->setFont(font);
   lbl_load->SetAlignment(vbCenter);
   lbl_load->SetBackStyle(0);
-  lbl_load->Move(0, 0, 3600, 900);
+  lbl_load->Move(0, 0, 3600, 600);
 
   Timer1 = new TimerControl(this, QStringLiteral("Timer1"));
 }
