@@ -42,8 +42,9 @@ frmAddEdit::frmAddEdit(WageSession& session, QWidget* parent)
   cmdCancel->Move(2040, 1620, 1215, 375);
   cmdCancel->SetCancel(true);
   cmdCancel->SetTabIndex(4);
-  Move(0, 0, 3900, 2520);
-  // Placed by the window system, not centred by code.
+  // Sized only: placed by the window system over the main window, not centred by code (a position
+  // of its own would pin it to the screen's corner).
+  resize(TwipsToPixels(3900), TwipsToPixels(2520));
 
   connect(cmdOKAY, &CommandButton::Click, this, &frmAddEdit::cmdOKAY_Click);
   connect(cmdCancel, &CommandButton::Click, this, &frmAddEdit::cmdCancel_Click);

@@ -98,7 +98,9 @@ frmOneOff::frmOneOff(WageSession& session, QWidget* parent)
   int tab = 0;
   for (QWidget* w : std::initializer_list<QWidget*>{Text1[0], cmbPayName, Text1[1], cmbTaxType, Text1[2], cmdOK, cmdCancel})
     w->setProperty("TabIndex", tab++);
-  Move(0, 0, kInputLeft + kInputWidth + 360, RowTop(5) + 1020);
+  // Sized only: placed by the window system over the main window (a position of its own would
+  // pin it to the screen's corner).
+  resize(TwipsToPixels(kInputLeft + kInputWidth + 360), TwipsToPixels(RowTop(5) + 1020));
 
   connect(KRDatePicker1, &KRDatePicker::DateChanged, this, &frmOneOff::KRDatePicker_DateChanged);
   connect(cmbTaxType, &ComboBox::Click, this, &frmOneOff::cmbTaxType_Click);

@@ -109,6 +109,14 @@ TEST_F(OneOffTest, TheListsAndTheDateOnActivation) {
   EXPECT_EQ(w.Text1[0]->Text(), "24/12/2026");
 }
 
+TEST_F(OneOffTest, LeftForTheWindowSystemToPlace) {
+  frmOneOff& w = Open();
+  // No position of its own: the window system puts it over the main window, not in the corner.
+  EXPECT_FALSE(w.testAttribute(Qt::WA_Moved));
+  EXPECT_GT(w.width(), w.cmdCancel->geometry().right());
+  EXPECT_GT(w.height(), w.cmdCancel->geometry().bottom());
+}
+
 TEST_F(OneOffTest, LeavingTheAmountShowsItAndItsPayeAndOkWritesThePay) {
   suite::ScopedComponents components;
   frmOneOff& w = Open();
