@@ -1030,11 +1030,14 @@ void frmAddresses::cmdAdd_Click() {
         workspace.CommitTransInOrder({datPrimaryRS_->Database(), datEmployee_->Database()});
       } catch (...) {
         if (workspace.TransactionLevel() > 0) RollbackQuietly(workspace);
-        // The data controls show the files as they are.
+        // The data controls show the files as they are, on the address shown before.
         try {
           datPrimaryRS_->UpdateControls();
           datPrimaryRS_->Refresh();
           if (employees) datEmployee_->Refresh();
+          const QString shown = QStringLiteral("AddressID = ") + Id(shownAddressID_);
+          datPrimaryRS_->Recordset().FindFirst(shown);
+          if (employees) datEmployee_->Recordset().FindFirst(shown);
         } catch (...) {
         }
         throw;
@@ -1088,6 +1091,7 @@ void frmAddresses::cmdDelete_Click() {
     // What was typed for the address going is dropped with it.
     datPrimaryRS_->UpdateControls();
     DeleteAddressRows(id);
+    shownAddressID_ = 0;  // nothing of the address gone is left to save
     datPrimaryRS_->Refresh();
     datEmployee_->Refresh();
     FillNameList(BookSettings().EmployeeOnly(), 0, QStringLiteral("*"));

@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QProcess>
+#include <QSignalBlocker>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -227,9 +228,12 @@ TEST_F(WindowTest, BusinessAndLastNameCannotBeLeftEmpty) {
   Window& w = Open(1, 3);
   for (int index : {0, 4}) {
     const QString before = w.Text1(index)->Text();
-    w.Text1_GotFocus(index);
-    w.Text1(index)->SetText("");
-    w.Text1_LostFocus(index);
+    w.Text1(index)->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), w.Text1(index));
+    QTest::keyClick(w.Text1(index), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(w.Text1(index), Qt::Key_Delete);
+    EXPECT_EQ(w.Text1(index)->Text(), "");
+    w.Text1(index + 1)->setFocus();
     EXPECT_EQ(w.Text1(index)->Text(), before) << index;
   }
   // Other boxes may be emptied.
@@ -315,6 +319,50 @@ TEST_F(WindowTest, AddWithoutANameAddsNothing) {
   EXPECT_EQ(Snapshot(), before);
   EXPECT_EQ(w.Listed().size(), 5);
   EXPECT_EQ(w.Names()->Text(), "Priya Sharma");
+}
+
+TEST_F(WindowTest, AnEmployeeRowThatCannotBeWrittenAddsNoAddressEither) {
+  Window& w = Open(1, 3);
+  const QStringList before = Snapshot();
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open(WagePath().toUtf8().constData(), &raw), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(raw, "CREATE TRIGGER refuse_insert BEFORE INSERT ON Employees BEGIN SELECT RAISE(ABORT, "
+                              "'insert refused'); END;",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(raw);
+  components.inputBox.Answer("Smith Farm Ltd");
+  components.messageBox.Answer(suite::kAnswerOk);
+  w.cmdAdd_Click();
+  EXPECT_TRUE(OnlyMessage().prompt.endsWith(") was generated in frmAddresses.cmdAdd_Click")) << OnlyMessage().prompt.toStdString();
+  EXPECT_EQ(Snapshot(), before);
+  EXPECT_EQ(w.Names()->Text(), "Priya Sharma");
+  EXPECT_EQ(Book().BookAddressID, 3);
+  // The window goes on working: another pick shows and saves as before.
+  w.Text1(5)->SetText("12 Mill Road");
+  w.Pick("Tom Whitaker");
+  EXPECT_EQ(Farm("SELECT BusAddress1 FROM Addresses WHERE AddressID = 3"), QStringList{"12 Mill Road"});
+}
+
+TEST_F(WindowTest, AnEntryWithoutAnAddressIsRefusedByTheBoxAndThePayButton) {
+  Window& w = Open(0);
+  w.Names()->AddItem("(no address)");
+  w.Names()->SetItemData(w.Names()->NewIndex(), 0);
+  {
+    const QSignalBlocker quiet(w.Names());
+    w.Names()->SetListIndex(w.Names()->NewIndex());
+  }
+  const QStringList before = Snapshot();
+  components.messageBox.Answers({suite::kAnswerOk, suite::kAnswerOk});
+  w.Check2()->SetValue(forms::vbChecked);
+  w.Check2_MouseUp();
+  EXPECT_EQ(w.Check2()->Value(), forms::vbUnchecked);
+  w.cmdEditPays_Click();
+  ASSERT_EQ(components.messageBox.Calls().size(), 2u);
+  EXPECT_EQ(components.messageBox.Calls()[0].prompt, "Please Select Record From The Selection Box !");
+  EXPECT_EQ(components.messageBox.Calls()[1].prompt, "Select Record From The List");
+  EXPECT_EQ(w.payDetailsShown, 0);
+  EXPECT_EQ(Snapshot(), before);
 }
 
 TEST_F(WindowTest, AddInAddressModeMakesNoEmployee) {
