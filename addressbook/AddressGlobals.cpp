@@ -11,6 +11,7 @@
 #include "platform/forms/Form.h"
 #include "CommonCode/krDAOVBCombo.h"
 #include "CommonCode/krDaoHelpers.h"
+#include "platform/dao/DaoErrors.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/DaoTypes.h"
 #include "platform/dao/Recordset.h"
@@ -396,8 +397,10 @@ void MsgSelectFromList() {
              QString(), kMsgStyleInformation, true);
 }
 
+QString DataErrorText(int errorNumber) { return dao::DaoErrorText(errorNumber); }
+
 void MsgDataError(std::int16_t errorNumber) {
-  Message(TranslateText(QStringLiteral("Data error: |0|"), {vb::Variant(vb::ErrorDescription(errorNumber))}),
+  Message(TranslateText(QStringLiteral("Data error: |0|"), {vb::Variant(DataErrorText(errorNumber))}),
           vbOKOnly, QStringLiteral("An Error has Occurred"), QString(), kMsgStyleInformation);
 }
 

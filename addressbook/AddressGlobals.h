@@ -145,5 +145,8 @@ void MsgCashbookExists(const QString& name);
 void MsgWagesAndCashbookExist(const QString& name);
 void MsgSelectFromList();
 void MsgDataError(std::int16_t errorNumber);
+// The text of an error a data control reports: the database engine's own for its numbers, the
+// runtime's for the others.
+QString DataErrorText(int errorNumber);
 
 }  // namespace addressbook

@@ -410,8 +410,13 @@ void frmAddresses::Form_Load() {
       forms::MoveTwips(buttons, forms::WidthTwips(titleBar) - forms::WidthTwips(buttons) - 240, forms::TopTwips(buttons));
     }
     CentreForm(this);
-  } catch (const vb::VbError& e) {
-    ShowError(e, QStringLiteral("Form_Load"));
+  } catch (const std::exception& e) {
+    const vb::VbError* error = dynamic_cast<const vb::VbError*>(&e);
+    if (error != nullptr) {
+      ShowError(*error, QStringLiteral("Form_Load"));
+    } else {
+      ShowError(0, QString::fromUtf8(e.what()), QStringLiteral("Form_Load"));
+    }
     loadError_ = true;
     // Only Close is offered: nothing is shown that could be edited or saved.
     for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
@@ -921,8 +926,7 @@ void frmAddresses::datPrimaryRS_Validate(int& Action, int& Save) {
 }
 
 void frmAddresses::datPrimaryRS_Error(int DataErr, int& Response) {
-  (void)DataErr;
-  ShowError(DataErr, vb::ErrorDescription(DataErr), QStringLiteral("datPrimaryRS_Error"));
+  ShowError(DataErr, DataErrorText(DataErr), QStringLiteral("datPrimaryRS_Error"));
   Response = 0;
 }
 
@@ -1198,6 +1202,8 @@ void frmAddresses::ShowInRovevudo() {
   } else if (Book().BookMode == 0) {
     ShowEditPays(false);
   }
+  // The row's writes above leave the data control's hourglass up; no move follows to take it down.
+  forms::Screen::SetMousePointer(forms::vbDefault);
 }
 
 }  // namespace addressbook

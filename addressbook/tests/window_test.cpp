@@ -40,7 +40,9 @@ namespace {
 // closed again as soon as it shows.
 class Window : public frmAddresses {
  public:
+  using frmAddresses::datEmployee_Error;
   using frmAddresses::datPrimaryRS;
+  using frmAddresses::datPrimaryRS_Error;
   using frmAddresses::Form_Activate;
   using frmAddresses::Text1_GotFocus;
   using frmAddresses::Text1_LostFocus;
@@ -365,6 +367,36 @@ TEST_F(WindowTest, AnEntryWithoutAnAddressIsRefusedByTheBoxAndThePayButton) {
   EXPECT_EQ(Snapshot(), before);
 }
 
+TEST_F(WindowTest, WithNothingSelectedDeleteAndTheBoxDoNothing) {
+  Window& w = Open(0);
+  w.FillNameList(false, 0, "Q*");
+  ASSERT_EQ(w.Names()->ListIndex(), -1);
+  const QStringList before = Snapshot();
+  w.cmdDelete_Click();
+  w.Check2()->SetValue(w.Check2()->Value() == forms::vbChecked ? forms::vbUnchecked : forms::vbChecked);
+  w.Check2_MouseUp();
+  w.Check2_LostFocus();
+  EXPECT_TRUE(components.messageBox.Calls().empty());
+  EXPECT_EQ(Snapshot(), before);
+  EXPECT_EQ(Wage("SELECT Count(*) FROM Employees"), QStringList{"5"});
+}
+
+TEST_F(WindowTest, DataControlErrorsAreShownInsteadOfTheControlsOwnMessage) {
+  Window& w = Open(0);
+  components.messageBox.Answers({suite::kAnswerOk, suite::kAnswerOk});
+  int response = 1;
+  w.datPrimaryRS_Error(3021, response);
+  EXPECT_EQ(response, 0);
+  response = 1;
+  w.datEmployee_Error(3021, response);
+  EXPECT_EQ(response, 0);
+  ASSERT_EQ(components.messageBox.Calls().size(), 2u);
+  EXPECT_EQ(components.messageBox.Calls()[0].prompt,
+            "Description - No current record.(3021) was generated in frmAddresses.datPrimaryRS_Error");
+  EXPECT_EQ(components.messageBox.Calls()[0].detail, "Error 3021");
+  EXPECT_EQ(components.messageBox.Calls()[1].prompt, "Data error: No current record.");
+}
+
 TEST_F(WindowTest, AddInAddressModeMakesNoEmployee) {
   Window& w = Open(0);
   components.inputBox.Answer("Hawke's Bay Vets");
@@ -501,6 +533,7 @@ TEST_F(WindowTest, ShowInRovevudoMakesTheEmployeeOnce) {
   EXPECT_EQ(w.payDetailsShown, 1);
   EXPECT_EQ(Farm("SELECT contactlastname, WageFlag FROM Addresses WHERE AddressID = 7"), QStringList{"Ltd|True"});
   EXPECT_TRUE(w.Button("cmdEditPays")->Visible());
+  EXPECT_EQ(forms::Screen::MousePointer(), forms::vbDefault);
   // Cleared: the button goes, the Employees row stays.
   w.Check2()->SetValue(forms::vbUnchecked);
   w.Check2_LostFocus();
