@@ -137,8 +137,8 @@ class WageSession {
                      vb::Currency TaxableTotal)>
       RecalcContributionRow;
 
-  // Routines the main window calls whose owners are not in the program yet: a date chosen in the
-  // calendar and the leave. An unset one is passed over (tests set doubles).
+  // Routines of the windows that the main window calls through the session, so that tests can put
+  // doubles in their place: a date chosen in the calendar and the leave. An unset one is passed over.
   std::function<void(WageSession&, WageControls&, bool& Cancelled)> ChangePayDate;
   std::function<void(WageSession&, WageControls&, int LeaveTab)> FillLeaveData;
   std::function<void(WageSession&, WageControls&, int LeaveTab)> InitLeave;

@@ -39,7 +39,8 @@ void TellAlreadyCommitted() {
 }
 
 void ChangePayDate(WageSession& session, WageControls& Form, bool& Cancelled) {
-  const EmployeeRec& employee = session.EmpArray.at(static_cast<std::size_t>(session.CurrentEmpIndex));
+  // Copied: the lists may be read again while the dialog is up (a message of the address book).
+  const EmployeeRec employee = session.EmpArray.at(static_cast<std::size_t>(session.CurrentEmpIndex));
   if (employee.DateFinished == vb::Date{}) {
     // An answer of an earlier choice is never taken for this one.
     session.AddPayFlag = false;
