@@ -181,6 +181,22 @@ TEST_F(DatabaseFileTest, OpeningTheFileAgainKeepsTheLocksOfTheConnectionsAlready
   EXPECT_TRUE(QFileInfo::exists(path + "-wal"));
 }
 
+TEST_F(DatabaseFileTest, OpeningAFileThatStaysOpenAgainAndAgainUsesNoMoreDescriptors) {
+  // The descriptors the engine keeps while the file is locked are taken up by later openings.
+  const QString path = MakeDatabase(PathOf("Wage32.mdb"), "Pays");
+  Database kept = DBEngine().OpenDatabase(path);
+  kept.Execute("INSERT INTO Pays (ID) VALUES (1)");
+  auto descriptors = [] {
+    return QDir("/proc/self/fd").entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size();
+  };
+  DBEngine().OpenDatabase(path).Close();
+  DBEngine().OpenDatabase(path, false, true).Close();
+  const qsizetype before = descriptors();
+  for (int i = 0; i < 40; ++i) DBEngine().OpenDatabase(path).Close();
+  for (int i = 0; i < 40; ++i) DBEngine().OpenDatabase(path, false, true).Close();
+  EXPECT_EQ(descriptors(), before);
+}
+
 TEST_F(DatabaseFileTest, ADatabaseInAReadOnlyFolderIsReadAndRefusesWrites) {
   // Needs a user the folder's permissions apply to: the test drops to "nobody" in a child.
   if (::geteuid() != 0) GTEST_SKIP() << "needs to run as the administrator to switch users";
