@@ -10,6 +10,8 @@
 #include "platform/vb/Conversions.h"
 #include "platform/vb/VbError.h"
 
+#include <QHash>
+
 namespace {
 
 const QString kIniName = QStringLiteral("Korimo.ini");
@@ -63,15 +65,40 @@ bool UpperSettingIs(const QString& section, const QString& key, const QString& u
 
 LoadedColourParts gLoadedColour;
 
-}  // namespace
+// What the open SettingsReadOnce scopes have read: ReadIni's answers by section, key and file,
+// and the configuration file's path.
+struct KeptSettings {
+  int scopes = 0;
+  QHash<QString, QString> values;
+  std::optional<QString> iniPath;
+};
+KeptSettings gKept;
 
-QString GetIniPath() {
+QString KeptKey(const QString& section, const QString& key, const QString& file) {
+  return section + QLatin1Char('\n') + key + QLatin1Char('\n') + file;
+}
+
+QString FindIniPath() {
   try {
     const QString candidate = profile::ResolveCase(profile::JoinPath(GetCommonFolder(), kIniName));
     if (profile::IsOrdinaryFile(candidate)) return candidate;
   } catch (...) {
   }
   return kIniName;
+}
+
+}  // namespace
+
+SettingsReadOnce::SettingsReadOnce() { ++gKept.scopes; }
+
+SettingsReadOnce::~SettingsReadOnce() {
+  if (--gKept.scopes == 0) gKept = KeptSettings{};
+}
+
+QString GetIniPath() {
+  if (gKept.scopes == 0) return FindIniPath();
+  if (!gKept.iniPath) gKept.iniPath = FindIniPath();
+  return *gKept.iniPath;
 }
 
 bool LineHasEquals(const QString& line) { return line.contains(QLatin1Char('=')); }
@@ -113,7 +140,9 @@ bool IniKeyExists(const QString& file, const QString& section, const QString& ke
   return doc && HasHeader(*doc, header) && KeyInSection(*doc, header, key);
 }
 
-QString ReadIni(const QString& section, const QString& key, const QString& file) {
+namespace {
+
+QString ReadIniNow(const QString& section, const QString& key, const QString& file) {
   const QString context = QStringLiteral("Section=") + section + QStringLiteral(", Key=") + key;
   const QString upper = section.toUpper();
   const QString value = profile::GetPrivateProfileString(upper, key, QString(), file, kProfileBuffer);
@@ -135,7 +164,21 @@ QString ReadIni(const QString& section, const QString& key, const QString& file)
   return value;
 }
 
+}  // namespace
+
+QString ReadIni(const QString& section, const QString& key, const QString& file) {
+  if (gKept.scopes == 0) return ReadIniNow(section, key, file);
+  const QString kept = KeptKey(section, key, file);
+  const auto found = gKept.values.constFind(kept);
+  if (found != gKept.values.constEnd()) return *found;
+  const QString value = ReadIniNow(section, key, file);
+  gKept.values.insert(kept, value);
+  return value;
+}
+
 void WriteIni(const QString& section, const QString& key, const QString& value, const QString& file) {
+  gKept.values.clear();
+  gKept.iniPath.reset();
   if (!profile::WritePrivateProfileString(section, key, value, file)) {
     vb::Raise(vb::kErrPathFileAccess, vb::ErrorDescription(vb::kErrPathFileAccess) + QStringLiteral(": ") + file);
   }

@@ -2,13 +2,26 @@
 // The configuration file Korimo.ini: locating it, reading and writing single keys, the
 // programs' own checks that a section and a key exist (a missing one is noted in KRErrors.log),
 // and the typed getters with their defaults. Nothing is remembered between calls: every call
-// works the path out again and sees the file as it is now.
+// works the path out again and sees the file as it is now (but within a SettingsReadOnce).
 #include "platform/vb/Variant.h"
 
 #include <QString>
 
 #include <cstdint>
 #include <optional>
+
+// While one is alive, a piece of work reads each setting once: ReadIni answers a section and key
+// of a file it has read already with what it read then (a missing key is noted once), and
+// GetIniPath keeps the path it found first. A figure worked out many times over (a pay's tax
+// and lines) is then worked out under one configuration, without reading the file for each.
+// WriteIni forgets what was kept. Scopes nest; the outermost one ends the keeping.
+class SettingsReadOnce {
+ public:
+  SettingsReadOnce();
+  ~SettingsReadOnce();
+  SettingsReadOnce(const SettingsReadOnce&) = delete;
+  SettingsReadOnce& operator=(const SettingsReadOnce&) = delete;
+};
 
 // The configuration file: the common folder's Korimo.ini when that is an ordinary file, else
 // the bare name "Korimo.ini", which the profile functions look up in the Windows folder.

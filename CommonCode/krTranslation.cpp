@@ -17,7 +17,8 @@ constexpr qsizetype kLongestText = 32767;
 std::int32_t RegionCountryCode() {
   QString name = vb::Regional::Current().localeName;
   name = name.section(QLatin1Char('.'), 0, 0).section(QLatin1Char('@'), 0, 0);
-  const QString region = name.section(QRegularExpression(QStringLiteral("[_-]")), 1, 1).toUpper();
+  static const QRegularExpression kSeparator(QStringLiteral("[_-]"));
+  const QString region = name.section(kSeparator, 1, 1).toUpper();
   if (region == QLatin1String("NZ")) return 64;
   if (region == QLatin1String("AU")) return 61;
   if (region == QLatin1String("BR")) return 55;

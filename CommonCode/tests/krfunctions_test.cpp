@@ -113,6 +113,37 @@ TEST_F(ReadIniTest, ThreeMissingKeysGiveThreeLinesInCallOrder) {
   EXPECT_EQ(Log().count("\r\n"), 3);
 }
 
+TEST_F(ReadIniTest, WithinSettingsReadOnceEachKeyIsReadOnce) {
+  SetIni("[TAX]\r\nPAYEFreq=2\r\n");
+  const QString path = GetIniPath();
+  {
+    const SettingsReadOnce outer;
+    EXPECT_EQ(ReadIni("TAX", "PAYEFreq", GetIniPath()), "2");
+    EXPECT_EQ(ReadIni("TAX", "Missing", GetIniPath()), "");
+    // The file changed behind the work's back, and the common file gone: the work goes on with
+    // what it read.
+    SetIni("[TAX]\r\nPAYEFreq=4\r\nMissing=now\r\n");
+    {
+      const SettingsReadOnce inner;
+      EXPECT_EQ(ReadIni("TAX", "PAYEFreq", path), "2");
+      EXPECT_EQ(ReadIni("TAX", "Missing", path), "");
+    }
+    EXPECT_EQ(ReadIni("TAX", "PAYEFreq", path), "2");
+    EXPECT_EQ(LoggedMessages(), QStringList{"A key from " + path + " is missing.Section=TAX, Key=Missing"});
+    QFile::remove(path);
+    EXPECT_EQ(GetIniPath(), path);
+    // What the work writes itself it reads back.
+    SetIni("[TAX]\r\nPAYEFreq=4\r\n");
+    WriteIni("TAX", "PAYEFreq", "6", path);
+    EXPECT_EQ(ReadIni("TAX", "PAYEFreq", path), "6");
+    WriteIni("TAX", "PAYEFreq", "4", path);
+  }
+  // The work done, the file is read as it is now.
+  EXPECT_EQ(ReadIni("TAX", "PAYEFreq", path), "4");
+  QFile::remove(path);
+  EXPECT_EQ(GetIniPath(), "Korimo.ini");
+}
+
 TEST_F(ReadIniTest, WindowsFileLogsNoMissingSection) {
   temp.WriteFile("windows/WIN.INI", "[intl]\r\niCountry=61\r\n");
   EXPECT_EQ(ReadIni("INTL", "iCountry", "WIN.INI"), "61");

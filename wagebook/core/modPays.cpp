@@ -73,6 +73,8 @@ bool AddnextPay(WageSession& session, WageControls& window) {
 
 bool AddPayment(WageSession& session, std::int32_t EmployeeID, std::optional<vb::Date>& PayDate, bool FirstPay,
                 WageControls& window) {
+  // One pay is worked out under one configuration, read once however many figures need it.
+  const SettingsReadOnce settings;
   bool noticeDue = false;
   QString unitOfPay;
   QString trace;

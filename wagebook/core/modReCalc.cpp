@@ -72,6 +72,8 @@ bool HasPays(WageSession& session, std::int32_t EmployeeID) {
 
 // ReCalcPAYE, given the PAYE the caller has just worked out (or none).
 void ReCalcShownPay(WageSession& session, WageControls& Form, bool TellPayeFailure, const PayeWorkedOut* known) {
+  // The pay's tax and every line under one configuration, read once.
+  const SettingsReadOnce settings;
   // What has been committed has been paid out and posted: it is never worked out again.
   if (IsCommitted(session, session.CurrentWageID)) return;
   const float paysPerYear = GetPaysPerYear(session);
