@@ -1,5 +1,5 @@
 // Adding pays and working out a shown pay again on a large station's data: the demo set grown to
-// 500 employees with 300 pays each (mkdata's scaled demo), in a folder of its own because the
+// 500 employees with 300 pays each (support/ScaledStation.h), a station of its own because the
 // benchmarks add pays to it.
 // - BM_AddNextPayForEveryone: one iteration adds the next pay of each of the 500 employees
 //   (AddPayment with its default lines, PAYE, reload and recalculation); making the employee
@@ -11,8 +11,6 @@
 //   the tax details with plain SQLite.
 // The windows' display routines (detail grid, payslip) are not part of the core and do nothing
 // here.
-#include <QDir>
-#include <QTemporaryDir>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
@@ -21,12 +19,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench/support/ScaledStation.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/DataControl.h"
 #include "platform/forms/Lists.h"
 #include "platform/grid/TDBGrid.h"
 #include "platform/vb/Conversions.h"
-#include "tools/mkdata/Builder.h"
 #include "wagebook/core/WageControls.h"
 #include "wagebook/core/modEmployees.h"
 #include "wagebook/core/modMain.h"
@@ -35,8 +33,7 @@
 
 namespace {
 
-constexpr int kEmployees = 500;
-constexpr int kPaysEach = 300;
+constexpr int kEmployees = korimo::bench::kScaledEmployees;
 
 // The scaled data set with the wage book's session open on it and the main window's controls
 // (headless) wired as the window wires them.
@@ -45,10 +42,10 @@ class PayRun {
   // The configuration finds this set's folders (another benchmark's set may have been chosen since).
   static PayRun& Get() {
     static PayRun run;
-    run.UseFolders();
+    run.station_.Use();
     return run;
   }
-  QString Data(const QString& file) const { return QDir(dir_.path()).filePath(QStringLiteral("public/data/") + file); }
+  QString Data(const QString& file) const { return station_.Data(file); }
 
   void Choose(int index) {
     c.cboEmployee->SetListIndex(index);  // its Click selects the employee and loads his pays
@@ -58,16 +55,7 @@ class PayRun {
   wagebook::WageControls c;
 
  private:
-  void UseFolders() const {
-    qputenv("KORIMO_PUBLIC_DOCUMENTS", QDir(dir_.path()).filePath(QStringLiteral("public")).toUtf8());
-    qputenv("KORIMO_WINDOWS_DIR", QDir(dir_.path()).filePath(QStringLiteral("windows")).toUtf8());
-  }
-
   PayRun() {
-    UseFolders();
-    QDir().mkpath(QDir(dir_.path()).filePath(QStringLiteral("windows")));
-    mkdata::BuildScaledDemo(mkdata::LoadDefinitions(QStringLiteral(KORIMO_DATA_DEFINITIONS_DIR)),
-                            QDir(dir_.path()).filePath(QStringLiteral("public")), kEmployees, kPaysEach);
     wagebook::OpenWageDatabase(session);
     c = wagebook::BuildWageControls(&window_);
     QObject::connect(c.cboEmployee, &forms::ComboBox::Click, [this] { wagebook::SelectEmployee(session, c); });
@@ -80,7 +68,8 @@ class PayRun {
     wagebook::InitData(session, c);
     wagebook::FillEmployeeCombo(session, c);
   }
-  QTemporaryDir dir_;
+  // A station of its own: the pays are added to it. Built before the body opens the session on it.
+  korimo::bench::ScaledStation station_;
   QWidget window_;
 };
 

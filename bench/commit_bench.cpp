@@ -7,9 +7,6 @@
 //
 // The baseline writes the same rows with plain SQLite in the same two files: the bank's last row
 // read under BEGIN IMMEDIATE, the seven inserts, the two updates, two commits.
-#include <QDir>
-#include <QTemporaryDir>
-
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -17,37 +14,32 @@
 #include <cstdlib>
 
 #include "CommonCode/krFunctions.h"
+#include "bench/support/ScaledStation.h"
 #include "platform/dao/Dao.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/DateTime.h"
-#include "tools/mkdata/Builder.h"
 #include "wagebook/commit/basCashbook.h"
 #include "wagebook/core/WageSession.h"
 
 namespace {
 
-constexpr int kEmployees = 500;
-constexpr int kPaysEach = 300;
 constexpr int kBankRows = 100000;
 
+// The large station of its own (the commits write to it), with the last pay made uncommitted,
+// electronic PAYE set up and the bank's earlier rows.
 class CommitStation {
  public:
   static CommitStation& Get() {
     static CommitStation station;
+    station.station_.Use();
     return station;
   }
-  QString Data(const QString& file) const { return QDir(dir_.path()).filePath(QStringLiteral("public/data/") + file); }
+  QString Data(const QString& file) const { return station_.Data(file); }
   std::int32_t wageID = 0;
   std::int32_t employeeID = 0;
 
  private:
   CommitStation() {
-    qputenv("KORIMO_PUBLIC_DOCUMENTS", QDir(dir_.path()).filePath(QStringLiteral("public")).toUtf8());
-    qputenv("KORIMO_WINDOWS_DIR", QDir(dir_.path()).filePath(QStringLiteral("windows")).toUtf8());
-    QDir().mkpath(QDir(dir_.path()).filePath(QStringLiteral("windows")));
-    mkdata::BuildScaledDemo(mkdata::LoadDefinitions(QStringLiteral(KORIMO_DATA_DEFINITIONS_DIR)),
-                            QDir(dir_.path()).filePath(QStringLiteral("public")), kEmployees, kPaysEach);
-
     dao::Database wage = dao::DBEngine().OpenDatabase(Data(QStringLiteral("Wage32.mdb")));
     dao::Recordset last = wage.OpenRecordset(
         QStringLiteral("SELECT TOP 1 WageID, EmployeeID FROM Wages ORDER BY WageID DESC"), dao::dbOpenSnapshot);
@@ -87,7 +79,7 @@ class CommitStation {
     wagebook::EnsureWagePostings(farm);
     farm.Close();
   }
-  QTemporaryDir dir_;
+  korimo::bench::ScaledStation station_;
 };
 
 void BM_CommitPayWithElectronicPaye(benchmark::State& state) {

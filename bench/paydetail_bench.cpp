@@ -12,6 +12,7 @@
 
 #include <memory>
 
+#include "bench/support/ScaledStation.h"
 #include "platform/dao/Dao.h"
 #include "platform/forms/DataControl.h"
 #include "platform/forms/Form.h"
@@ -62,32 +63,18 @@ const Station& Scaled() {
   return station;
 }
 
-// The main window as far as the detail grid needs it.
-class DetailWindow : public forms::Form {
- public:
-  explicit DetailWindow(wagebook::WageSession& session) : session_(session) {
-    controls = wagebook::BuildWageControls(this);
-    controls.tgrdwages->resize(600, 200);
-    QObject::connect(controls.cboEmployee, &forms::ComboBox::Click, this,
-                     [this] { wagebook::SelectEmployee(session_, controls); });
-  }
-  wagebook::WageControls controls;
-
- protected:
-  void Form_Load() override { wagebook::SetUpWageWindow(session_, controls); }
-  void Form_Unload(int&) override { wagebook::CloseSession(session_); }
-
- private:
-  wagebook::WageSession& session_;
-};
-
 void PaymentCellEdit(benchmark::State& state, const Station& station) {
   station.Use();
   const auto quit = forms::SetQuitAction([] {});
   wagebook::WageSession session;
   wagebook::InstallWindowRoutines(session);
-  DetailWindow* window = nullptr;
-  session.CreateMainWindow = [&window](wagebook::WageSession& s) -> forms::Form* { return window = new DetailWindow(s); };
+  // The main window as far as the detail grid needs it.
+  korimo::bench::BareWageWindow* window = nullptr;
+  session.CreateMainWindow = [&window](wagebook::WageSession& s) -> forms::Form* {
+    window = new korimo::bench::BareWageWindow(s);
+    window->controls.tgrdwages->resize(600, 200);
+    return window;
+  };
   try {
     wagebook::StartSession(session, QStringLiteral("demo"));
     if (window == nullptr) throw vb::VbError(5, QStringLiteral("no pay shown"));

@@ -1,87 +1,45 @@
 // The wage book's start-up on a large station's data: the demo set grown to 500 employees with
-// 300 pays each (150,000 pays with their lines and tax details, built by mkdata's scaled demo,
-// which the pay-run benchmarks share). One iteration is StartSession up to the first employee's
-// last pay bound in the main window's controls (offscreen); the goal is under half a second.
+// 300 pays each (150,000 pays with their lines and tax details; the shared station of
+// support/ScaledStation.h). One iteration is StartSession up to the first employee's last pay
+// bound in the main window's controls on a bare window (offscreen); the goal is under half a
+// second. It is also the baseline of the real window's start (wagewindow_bench.cpp).
 // The baseline reads the same rows with plain SQLite: the employee join, the listed addresses
 // and the first employee's pays in date order.
-#include <QDir>
-#include <QTemporaryDir>
-
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 
-#include "platform/forms/Controls.h"
+#include "bench/support/ScaledStation.h"
 #include "platform/forms/DataControl.h"
-#include "platform/forms/Form.h"
 #include "platform/forms/Lists.h"
 #include "platform/forms/Runtime.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/DateTime.h"
-#include "tools/mkdata/Builder.h"
-#include "wagebook/core/WageControls.h"
-#include "wagebook/core/modEmployees.h"
 #include "wagebook/core/modMain.h"
 
 namespace {
 
-constexpr int kEmployees = 500;
-constexpr int kPaysEach = 300;
-
-// The scaled data set, built once per run in a folder of its own that the configuration finds.
-class ScaledStation {
- public:
-  static ScaledStation& Get() {
-    static ScaledStation station;
-    return station;
-  }
-  QString Data(const QString& file) const { return QDir(dir_.path()).filePath(QStringLiteral("public/data/") + file); }
-
- private:
-  ScaledStation() {
-    qputenv("KORIMO_PUBLIC_DOCUMENTS", QDir(dir_.path()).filePath(QStringLiteral("public")).toUtf8());
-    qputenv("KORIMO_WINDOWS_DIR", QDir(dir_.path()).filePath(QStringLiteral("windows")).toUtf8());
-    QDir().mkpath(QDir(dir_.path()).filePath(QStringLiteral("windows")));
-    mkdata::BuildScaledDemo(mkdata::LoadDefinitions(QStringLiteral(KORIMO_DATA_DEFINITIONS_DIR)),
-                            QDir(dir_.path()).filePath(QStringLiteral("public")), kEmployees, kPaysEach);
-  }
-  QTemporaryDir dir_;
-};
-
-// The main window as far as start-up needs it: the control set, its load sequence and the
-// employee choice.
-class StartWindow : public forms::Form {
- public:
-  explicit StartWindow(wagebook::WageSession& session) : session_(session) {
-    controls = wagebook::BuildWageControls(this);
-    QObject::connect(controls.cboEmployee, &forms::ComboBox::Click, this,
-                     [this] { wagebook::SelectEmployee(session_, controls); });
-  }
-  wagebook::WageControls controls;
-
- protected:
-  void Form_Load() override { wagebook::SetUpWageWindow(session_, controls); }
-  void Form_Unload(int&) override { wagebook::CloseSession(session_); }
-
- private:
-  wagebook::WageSession& session_;
-};
+using korimo::bench::BareWageWindow;
+using korimo::bench::kScaledEmployees;
+using korimo::bench::ScaledStation;
 
 void BM_WageBookStartToLastPay(benchmark::State& state) {
-  ScaledStation::Get();
+  ScaledStation::Shared();
   const auto quit = forms::SetQuitAction([] {});
   for (auto _ : state) {
     wagebook::WageSession session;
-    StartWindow* window = nullptr;
-    session.CreateMainWindow = [&window](wagebook::WageSession& s) -> forms::Form* { return window = new StartWindow(s); };
+    BareWageWindow* window = nullptr;
+    session.CreateMainWindow = [&window](wagebook::WageSession& s) -> forms::Form* {
+      return window = new BareWageWindow(s);
+    };
     wagebook::StartSession(session, QStringLiteral("demo"));
     state.PauseTiming();
-    if (window == nullptr || session.EmpCount() != kEmployees || window->controls.cboEmployee->ListCount() != kEmployees ||
+    if (window == nullptr || session.EmpCount() != kScaledEmployees ||
+        window->controls.cboEmployee->ListCount() != kScaledEmployees ||
         vb::CDate(window->controls.datPays->Recordset().Fields(QStringLiteral("Date")).Value()) !=
-                                 vb::DateSerial(2026, 11, 27)) {
+            vb::DateSerial(2026, 11, 27)) {
       state.SkipWithError("the first employee's last pay is not shown");
     }
     if (window != nullptr) {
@@ -95,7 +53,7 @@ void BM_WageBookStartToLastPay(benchmark::State& state) {
 BENCHMARK(BM_WageBookStartToLastPay)->Unit(benchmark::kMillisecond);
 
 void BM_WageBookStartToLastPayRaw(benchmark::State& state) {
-  const ScaledStation& station = ScaledStation::Get();
+  const ScaledStation& station = ScaledStation::Shared();
   for (auto _ : state) {
     sqlite3* wage = nullptr;
     sqlite3* farm = nullptr;

@@ -1,0 +1,54 @@
+#pragma once
+// The large station the wage book's benchmarks run on: the demo set grown by mkdata's scaled
+// demo to 500 employees with 300 pays each (150,000 pays with their lines and tax details), in
+// a folder of its own that the configuration is pointed at; and the main window as far as
+// start-up needs it (the control set on a bare form, loaded as the real window loads it).
+#include <QString>
+#include <QTemporaryDir>
+
+#include "platform/forms/Form.h"
+#include "wagebook/core/WageControls.h"
+#include "wagebook/core/WageSession.h"
+
+namespace korimo::bench {
+
+inline constexpr int kScaledEmployees = 500;
+inline constexpr int kScaledPaysEach = 300;
+
+class ScaledStation {
+ public:
+  // The station shared by the benchmarks that only read it: built on first use, and made the
+  // configured one on every call (another benchmark of the run may have pointed elsewhere).
+  static ScaledStation& Shared();
+
+  // A station of its own, for a benchmark that writes to it; made the configured one.
+  ScaledStation();
+  ScaledStation(const ScaledStation&) = delete;
+  ScaledStation& operator=(const ScaledStation&) = delete;
+
+  // Points the public documents and Windows folders at this station.
+  void Use() const;
+  // A file of the station's data folder ("Wage32.mdb", "Farm32.mdb").
+  QString Data(const QString& file) const;
+
+ private:
+  QString Folder(const QString& name) const;
+  QTemporaryDir dir_;
+};
+
+// The main window as far as start-up needs it: the control set, its load sequence (the set-up
+// and, on unload, the session's close) and the employee choice.
+class BareWageWindow : public forms::Form {
+ public:
+  explicit BareWageWindow(wagebook::WageSession& session);
+  wagebook::WageControls controls;
+
+ protected:
+  void Form_Load() override;
+  void Form_Unload(int& Cancel) override;
+
+ private:
+  wagebook::WageSession& session_;
+};
+
+}  // namespace korimo::bench
