@@ -13,3 +13,10 @@ void CloseQuietly(dao::Database& db) {
   } catch (...) {
   }
 }
+
+void RollbackQuietly(dao::Workspace& workspace) {
+  try {
+    workspace.Rollback();
+  } catch (...) {
+  }
+}

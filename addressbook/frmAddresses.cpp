@@ -110,13 +110,6 @@ class MouseUpFilter : public QObject {
 
 QString Id(std::int32_t id) { return QString::number(id); }
 
-void RollbackQuietly(dao::Workspace& workspace) {
-  try {
-    workspace.Rollback();
-  } catch (...) {
-  }
-}
-
 }  // namespace
 
 QString frmAddresses::PrimarySource(std::int16_t mode) {

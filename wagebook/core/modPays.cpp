@@ -41,13 +41,6 @@ int MonthsPerPay(float PaysPerYear) {
   return std::max(1, static_cast<int>(std::floor(static_cast<double>(months) + 0.5)));
 }
 
-void RollbackQuietly(dao::Workspace& workspace) {
-  try {
-    workspace.Rollback();
-  } catch (const vb::VbError&) {
-  }
-}
-
 QString Description(const std::exception& e) {
   if (const auto* error = dynamic_cast<const vb::VbError*>(&e)) return error->Description();
   return QString::fromUtf8(e.what());
