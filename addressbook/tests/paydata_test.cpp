@@ -27,21 +27,6 @@ class PayDataTest : public BookTest {
     farm.Close();
   }
 
-  // The rows of a query, each as its fields' texts joined by "|" (Null as "Null").
-  static QStringList Rows(dao::Database& db, const QString& sql) {
-    QStringList rows;
-    dao::Recordset rs = db.OpenRecordset(sql, dao::dbOpenSnapshot);
-    for (; !rs.EOF_(); rs.MoveNext()) {
-      QStringList fields;
-      for (int i = 0; i < rs.Fields().Count(); ++i) {
-        const vb::Variant v = rs.Fields(i).Value();
-        fields << (v.IsNull() ? QStringLiteral("Null") : vb::CStr(v));
-      }
-      rows << fields.join('|');
-    }
-    rs.Close();
-    return rows;
-  }
   static QStringList Entries(const forms::ComboBox* combo) {
     QStringList out;
     for (int i = 0; i < combo->ListCount(); ++i) out << combo->List(i);

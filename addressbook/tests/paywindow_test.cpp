@@ -66,22 +66,6 @@ class PayWindowTest : public BookTest {
   }
   PayDetailsEditor& Editor() const { return window->Editor(); }
 
-  static QStringList Rows(const QString& path, const QString& sql) {
-    dao::Database db = dao::DBEngine().OpenDatabase(path);
-    QStringList rows;
-    dao::Recordset rs = db.OpenRecordset(sql, dao::dbOpenSnapshot);
-    for (; !rs.EOF_(); rs.MoveNext()) {
-      QStringList fields;
-      for (int i = 0; i < rs.Fields().Count(); ++i) {
-        const vb::Variant v = rs.Fields(i).Value();
-        fields << (v.IsNull() ? QStringLiteral("Null") : vb::CStr(v));
-      }
-      rows << fields.join('|');
-    }
-    rs.Close();
-    db.Close();
-    return rows;
-  }
   QStringList Wage(const QString& sql) const { return Rows(WagePath(), sql); }
   QStringList Farm(const QString& sql) const { return Rows(FarmPath(), sql); }
   // The employee's row and KiwiSaver and deduction rows, to tell whether a save changed them.

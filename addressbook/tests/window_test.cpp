@@ -5,6 +5,7 @@
 #include "addressbook/AddressGlobals.h"
 #include "addressbook/frmAddresses.h"
 #include "addressbook/frmPaydetails.h"
+#include "addressbook/tests/fixture.h"
 #include "platform/dao/DBEngine.h"
 #include "platform/dao/DaoTypes.h"
 #include "platform/dao/Recordset.h"
@@ -130,29 +131,9 @@ class WindowTest : public korimo::test::TempFolderTest {
     return *window;
   }
 
-  static QStringList Rows(const QString& path, const QString& sql) {
-    dao::Database db = dao::DBEngine().OpenDatabase(path);
-    QStringList rows;
-    dao::Recordset rs = db.OpenRecordset(sql, dao::dbOpenSnapshot);
-    for (; !rs.EOF_(); rs.MoveNext()) {
-      QStringList fields;
-      for (int i = 0; i < rs.Fields().Count(); ++i) {
-        const vb::Variant v = rs.Fields(i).Value();
-        fields << (v.IsNull() ? QStringLiteral("Null") : vb::CStr(v));
-      }
-      rows << fields.join('|');
-    }
-    rs.Close();
-    db.Close();
-    return rows;
-  }
   QStringList Farm(const QString& sql) const { return Rows(FarmPath(), sql); }
   QStringList Wage(const QString& sql) const { return Rows(WagePath(), sql); }
-  static void Exec(const QString& path, const QStringList& statements) {
-    dao::Database db = dao::DBEngine().OpenDatabase(path);
-    for (const QString& sql : statements) db.Execute(sql, dao::dbFailOnError);
-    db.Close();
-  }
+  static void Exec(const QString& path, const QStringList& statements) { ExecStatements(path, statements); }
   // Everything both files hold of the rows a delete may touch.
   QStringList Snapshot() const {
     return Farm("SELECT AddressID, BusName FROM Addresses ORDER BY AddressID") +
