@@ -424,6 +424,23 @@ TEST_F(LeaveTest, LeavingTheSetSavesItAndKeepsWhatWasNotLoaded) {
   EXPECT_TRUE(components.errorLog.Reports().empty()) << Reports();
 }
 
+TEST_F(LeaveTest, ChangingTheYearChoiceSavesTheShownSetAndLoadsTheOther) {
+  OpenLeave();
+  EnterCell(1, kLeaveCommentsColumn, QStringLiteral("Annual leave, pro rata"));
+  QTest::mouseClick(c->optWhichYears[0], Qt::LeftButton);
+  EXPECT_TRUE(Stored().contains("1|4|20|2026-07-01|2026-07-01|Annual leave, pro rata"));
+  EXPECT_EQ(Shown(), (QStringList{"Leave Taken|5.00|19/10/2026|23/10/2026|School holidays"}));
+  EXPECT_EQ(Totals(), "26.0 0.0 5.0 21.0");
+  // The current year's set alone is saved: the records before it stay as they are.
+  EnterCell(0, kLeaveDaysColumn, QStringLiteral("4"));
+  QTest::mouseClick(c->optWhichYears[1], Qt::LeftButton);
+  EXPECT_EQ(Stored(), (QStringList{"1|1|6|2023-08-14|2023-08-14|Balance brought forward",
+                                   "1|4|20|2026-07-01|2026-07-01|Annual leave, pro rata",
+                                   "1|2|4|2026-10-19|2026-10-23|School holidays"}));
+  EXPECT_EQ(Totals(), "- 20.0 4.0 16.0");
+  EXPECT_TRUE(components.errorLog.Reports().empty()) << Reports();
+}
+
 // A trigger of the test's own that refuses the second leave record written.
 void RefuseSecondInsert(const QString& path) {
   sqlite3* raw = nullptr;
