@@ -389,12 +389,7 @@ void SaveLeaveXArray(WageSession& session, WageControls& form) {
       description = QString::fromLocal8Bit(e.what());
     }
     CloseQuietly(rs);
-    if (open) {
-      try {
-        workspace.Rollback();
-      } catch (const vb::VbError&) {
-      }
-    }
+    if (open) RollbackQuietly(workspace);
     ReportLeaveError("SaveLeaveXArray");
     MsgBoxStub(QStringLiteral("The leave could not be saved. Nothing was changed.\r\n\r\n") + description, vbOKOnly,
                GetFirmName(), QStringLiteral("An Error has Occurred"), QString(), kMsgStyleInformation, true);
