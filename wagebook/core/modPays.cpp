@@ -252,7 +252,8 @@ void AddBlankWage(WageSession& session, std::int32_t EmployeeID, const std::opti
 }
 
 void DefaultValuesToLastPay(WageSession& session, std::int32_t NewWageID, std::int32_t LastWageID) {
-  // Each set holds the one pay it is searched for.
+  // Each set holds just the pay it is opened for and stands on it: no search is needed to find it
+  // (an empty set is a pay not found).
   const auto pay = [&session](std::int32_t id) {
     return session.WageDB.OpenRecordset(QStringLiteral("SELECT * FROM Wages WHERE WageID = ") + Id(id),
                                         dao::dbOpenDynaset);
@@ -260,10 +261,8 @@ void DefaultValuesToLastPay(WageSession& session, std::int32_t NewWageID, std::i
   dao::Recordset last = pay(LastWageID);
   dao::Recordset next;
   try {
-    last.FindFirst(QStringLiteral("[WageID]=") + Id(LastWageID));
-    if (!last.NoMatch()) {
+    if (!last.EOF_()) {
       next = pay(NewWageID);
-      next.FindFirst(QStringLiteral("[WageID]=") + Id(NewWageID));
       static const char* const kTotals[] = {"Hours", "Gross",       "TaxAllow",   "TotalTaxable",
                                             "PAYE",  "NonTaxAllow", "Deductions", "TakeHome"};
       next.Edit();
