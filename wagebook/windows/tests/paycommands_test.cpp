@@ -165,15 +165,21 @@ TEST_F(PayCommandsTest, ANewZealandEmployeeWithoutATaxCodeGetsNoPayAndNoCommit) 
   c->datPays->Recordset().MoveLast();
   int oneOffDialogs = 0;
   session.ShowOneOffDialog = [&oneOffDialogs](WageSession&, WageControls&, vb::Date) { ++oneOffDialogs; };
+  enum Command { kAdd, kOneOff, kCommit };
+  const auto click = [this](Command command) {
+    switch (command) {
+      case kAdd: window->cmdAddPay_Click(); break;
+      case kOneOff: window->cmdOneOff_Click(); break;
+      case kCommit: window->cmdPrintPay_Click(); break;
+    }
+  };
   struct Case {
-    const char* command;
-    void (frmWage::*click)();
+    const char* name;
+    Command command;
     bool paye;  // PayeEditable set before the refusal
-  } cases[] = {{"Add", &frmWage::cmdAddPay_Click, true},
-               {"One Off", &frmWage::cmdOneOff_Click, true},
-               {"Commit", &frmWage::cmdPrintPay_Click, false}};
+  } cases[] = {{"Add", kAdd, true}, {"One Off", kOneOff, true}, {"Commit", kCommit, false}};
   for (const Case& k : cases) {
-    SCOPED_TRACE(k.command);
+    SCOPED_TRACE(k.name);
     SetCountry("64");
     const int pays = Pays();
     const int oneOffsBefore = oneOffDialogs;
@@ -181,7 +187,7 @@ TEST_F(PayCommandsTest, ANewZealandEmployeeWithoutATaxCodeGetsNoPayAndNoCommit) 
     wagebook::SetPayeEditable(session, false);
     ModalDriver<frmCommit> dialog{QStringLiteral("frmCommit")};
     components.messageBox.Answer(suite::kAnswerOk);
-    (window->*k.click)();
+    click(k.command);
     ASSERT_EQ(components.messageBox.Calls().size(), seen + 1);
     const suite::MessageBoxCall& call = components.messageBox.Calls()[seen];
     EXPECT_EQ(call.heading, "Missing Tax Code");
@@ -196,12 +202,11 @@ TEST_F(PayCommandsTest, ANewZealandEmployeeWithoutATaxCodeGetsNoPayAndNoCommit) 
     // Elsewhere the code is not asked for.
     SetCountry("61");
     dialog.Then([](frmCommit& d) { d.cmdCancel->SetValue(true); });
-    (window->*k.click)();
+    click(k.command);
     EXPECT_EQ(components.messageBox.Calls().size(), seen + 1);
-    const bool added = k.click == &frmWage::cmdAddPay_Click;
-    EXPECT_EQ(Pays(), pays + (added ? 1 : 0));
-    EXPECT_EQ(dialog.Shown(), k.click == &frmWage::cmdPrintPay_Click ? 1 : 0);
-    EXPECT_EQ(oneOffDialogs, oneOffsBefore + (k.click == &frmWage::cmdOneOff_Click ? 1 : 0));
+    EXPECT_EQ(Pays(), pays + (k.command == kAdd ? 1 : 0));
+    EXPECT_EQ(dialog.Shown(), k.command == kCommit ? 1 : 0);
+    EXPECT_EQ(oneOffDialogs, oneOffsBefore + (k.command == kOneOff ? 1 : 0));
   }
 }
 
