@@ -213,7 +213,7 @@ void GetAddDate(WageSession& session, std::int32_t EmployeeID, std::optional<vb:
       }
       // The one-off interval has no step: the date stays, and the pay is dated today.
     } else {
-      PayDate = vb::Today();
+      PayDate = session.Today();
     }
   } catch (const vb::VbError& e) {
     ReportError(e, QStringLiteral("GetAddDate"));
@@ -229,7 +229,7 @@ void AddBlankWage(WageSession& session, std::int32_t EmployeeID, const std::opti
       session.WageDB.OpenRecordset(QStringLiteral("SELECT * FROM Wages WHERE WageID Is Null"), dao::dbOpenDynaset);
   try {
     rs.AddNew();
-    rs.Fields(QStringLiteral("Date")).SetValue(vb::Variant(PayDate ? *PayDate : vb::Today()));
+    rs.Fields(QStringLiteral("Date")).SetValue(vb::Variant(PayDate ? *PayDate : session.Today()));
     rs.Fields(QStringLiteral("Rate")).SetValue(vb::Variant(Rate));
     rs.Fields(QStringLiteral("EmployeeID")).SetValue(vb::Variant(EmployeeID));
     rs.Fields(QStringLiteral("TaxCode")).SetValue(vb::Variant(TaxCode));

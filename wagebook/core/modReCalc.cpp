@@ -50,10 +50,10 @@ bool IsCommitted(WageSession& session, std::int32_t WageID) {
 void AddFirstPay(WageSession& session, grid::TDBGrid& Grid, WageControls& Form, const QString& EmployeeName) {
   const QString answer =
       InputBx(TranslateText(QStringLiteral("Enter date of first pay for |0|"), {vb::Variant(EmployeeName)}),
-              QStringLiteral("Pay Date"), vb::Format(vb::Variant(vb::Today()), QStringLiteral("Short date")), 0, 0,
+              QStringLiteral("Pay Date"), vb::Format(vb::Variant(session.Today()), QStringLiteral("Short date")), 0, 0,
               QString(), 0, 0, false, QString(), false);
   const vb::Variant typed(answer);
-  std::optional<vb::Date> payDate = vb::IsDate(typed) ? vb::CDate(typed) : vb::Today();
+  std::optional<vb::Date> payDate = vb::IsDate(typed) ? vb::CDate(typed) : session.Today();
   if (session.CurrentEmpIndex < 1 || session.CurrentEmpIndex > session.EmpCount())
     vb::Raise(vb::kErrSubscriptOutOfRange, QStringLiteral("Subscript out of range"));
   AddPayment(session, session.CurrentEmployeeID, payDate, true, Form);

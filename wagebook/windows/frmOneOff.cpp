@@ -146,7 +146,7 @@ void frmOneOff::Text1_LostFocus(int Index) {
   forms::TextBox* box = Text1[static_cast<std::size_t>(Index)];
   if (Index == 0) {
     const QString text = box->Text();
-    box->SetText(IsDateText(text) ? AsShortDate(vb::CDate(vb::Variant(text))) : AsShortDate(vb::Today()));
+    box->SetText(IsDateText(text) ? AsShortDate(vb::CDate(vb::Variant(text))) : AsShortDate(session_.Today()));
   } else {
     const QString text = box->Text();
     box->SetText(IsNumericText(text) ? AsCurrency(vb::Variant(vb::CCur(vb::Variant(text)))) : SavedText);

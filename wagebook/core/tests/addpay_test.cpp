@@ -350,16 +350,19 @@ TEST_F(AddPayTest, AOneOffPayFromTheDialogIsShownWhenItIsTheLatest) {
 TEST_F(AddPayTest, FirstPayAskedForOnceAndAgainAfterItsDeletion) {
   AddSmithWithoutPays();
   Start();
+  // The session's clock, not the machine's, is today.
+  const vb::Date today = vb::DateSerial(2026, 12, 4);
+  session.Clock = [today] { return today; };
   components.inputBox.Answer(QString());  // cancelled
   Choose(QStringLiteral("Smith, John"));
   ASSERT_EQ(components.inputBox.Calls().size(), 1u);
   const auto& asked = components.inputBox.Calls()[0];
   EXPECT_EQ(asked.prompt, "Enter date of first pay for Smith, John");
   EXPECT_EQ(asked.title, "Pay Date");
-  EXPECT_EQ(asked.defaultText, vb::Format(vb::Variant(vb::Today()), QStringLiteral("Short date")));
+  EXPECT_EQ(asked.defaultText, vb::Format(vb::Variant(today), QStringLiteral("Short date")));
   ASSERT_EQ(Count(QStringLiteral("SELECT Count(*) FROM Wages WHERE EmployeeID = 6")), 1);
   const int first = Count(QStringLiteral("SELECT WageID FROM Wages WHERE EmployeeID = 6"));
-  EXPECT_EQ(vb::CDate(Value(QStringLiteral("SELECT [Date] FROM Wages WHERE WageID = %1").arg(first))), vb::Today());
+  EXPECT_EQ(vb::CDate(Value(QStringLiteral("SELECT [Date] FROM Wages WHERE WageID = %1").arg(first))), today);
   EXPECT_EQ(session.CurrentWageID, first);
   // A first pay's hours are his occupation's standard hours, and its totals are its lines'.
   EXPECT_EQ(Money(QStringLiteral("SELECT Gross FROM Wages WHERE WageID = %1").arg(first)), Cur(45 * 25));

@@ -257,8 +257,9 @@ TEST_F(OneOffTest, BoxesPutBackWhatTheyHadAndDatesAreReformatted) {
 
   Type(w.Text1[0], "5/1/27", w.cmbPayName);
   EXPECT_EQ(w.Text1[0]->Text(), "5/01/2027");
+  session.Clock = [] { return vb::DateSerial(2026, 12, 4); };  // the session's today
   Type(w.Text1[0], "someday", w.cmbPayName);
-  EXPECT_EQ(w.Text1[0]->Text(), vb::Format(vb::Variant(vb::Today()), "Short Date"));
+  EXPECT_EQ(w.Text1[0]->Text(), "4/12/2026");
   // The calendar is not moved by typing.
   EXPECT_EQ(w.KRDatePicker1->DateSelected(), vb::DateSerial(2026, 12, 9));
 }
