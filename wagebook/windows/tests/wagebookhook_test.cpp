@@ -122,5 +122,68 @@ TEST_F(WageBookHookTest, AnEmployeeAddedInTheAddressBookIsListedAndShown) {
   EXPECT_TRUE(calls.contains("InitLeave 0")) << "the Leave tab was shown when the address book started";
 }
 
+
+// An employee just added in the address book has no pay yet: the message shows him on the first
+// pay he is asked for, with his own address and occupation; a cancelled answer dates it today.
+TEST_F(WageBookHookTest, AnEmployeeWithoutPaysArrivesOnHisFirstPayWithHisOwnAddress) {
+  Start();
+  Choose("Whitaker, Tom");
+  struct Case {
+    std::int32_t id;
+    const char* first;
+    const char* last;
+    const char* street;
+    const char* town;
+    const char* answer;
+    vb::Date payDate;
+  };
+  const Case cases[] = {{60, "Hemi", "Walker", "Hill Road", "Waipukurau", "4/12/2026", vb::DateSerial(2026, 12, 4)},
+                        {61, "Mere", "Tane", "Lake Road", "Otane", "", vb::Today()}};
+  const QString occupation =
+      vb::CStr(WageValue(QStringLiteral("SELECT EmployeeType FROM EmployeeAwardType WHERE EmployeeTypeID = 2")));
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.last);
+    const QString listName = QStringLiteral("%1, %2").arg(QLatin1String(k.last), QLatin1String(k.first));
+    const QString address = QStringLiteral("%1, %2").arg(QLatin1String(k.street), QLatin1String(k.town));
+    ASSERT_NE(c->lblAddress->Caption(), address);
+    test::Exec(test::FarmPath(temp), QStringLiteral("INSERT INTO Addresses (AddressID, WageFlag, BusAddress1, BusCity, "
+                                                    "ContactFirstName, ContactLastName) VALUES (%1, True, '%2', '%3', "
+                                                    "'%4', '%5')")
+                                         .arg(k.id)
+                                         .arg(QLatin1String(k.street), QLatin1String(k.town), QLatin1String(k.first),
+                                              QLatin1String(k.last)));
+    test::Exec(test::WagePath(temp), QStringLiteral("INSERT INTO Employees (EmployeeID, AddressID, EmployeeTypeID, "
+                                                    "TaxTypeID, PayIntervalID, DateHired, TaxCode, PayRate, "
+                                                    "KiwiSaverEnrolled) VALUES (%1, %1, 2, 1, 1, #01/02/2026#, 'M', "
+                                                    "25, False)")
+                                         .arg(k.id));
+    const std::size_t asked = components.inputBox.Calls().size();
+    components.inputBox.Answer(QString::fromLatin1(k.answer));
+    std::int32_t addressID = k.id;
+    window->GotMessage(addressID);
+
+    EXPECT_EQ(c->cboEmployee->Text(), listName);
+    EXPECT_EQ(session.CurrentEmployeeID, k.id);
+    EXPECT_EQ(session.CurrentAddressID, k.id);
+    EXPECT_EQ(c->lblAddress->Caption(), address);
+    EXPECT_EQ(c->lblOccupation->Caption(), occupation);
+    ASSERT_EQ(components.inputBox.Calls().size(), asked + 1) << "asked once";
+    EXPECT_EQ(components.inputBox.Calls().back().prompt, "Enter date of first pay for " + listName);
+    ASSERT_EQ(vb::CLng(WageValue(QStringLiteral("SELECT Count(*) FROM Wages WHERE EmployeeID = %1").arg(k.id))), 1);
+    const std::int32_t first =
+        vb::CLng(WageValue(QStringLiteral("SELECT WageID FROM Wages WHERE EmployeeID = %1").arg(k.id)));
+    EXPECT_EQ(vb::CDate(WageValue(QStringLiteral("SELECT [Date] FROM Wages WHERE WageID = %1").arg(first))), k.payDate);
+    EXPECT_EQ(session.CurrentWageID, first);
+    EXPECT_EQ(c->datPays->Caption(), "1 of 1");
+    EXPECT_EQ(c->lblPayDate->Caption(), forms::FieldText(vb::Variant(k.payDate)));
+    EXPECT_EQ(c->lblpayment[10]->Caption(), "Weekly (M)");
+    EXPECT_EQ(c->lblpayment[8]->Caption(), "Uncommitted");
+    EXPECT_EQ(c->cmdPrintPay->Caption(), "&Commit");
+  }
+  for (const auto& shown : components.messageBox.Calls())
+    EXPECT_NE(shown.prompt, "Please close the Rovevudo down until you have entered more employees");
+  EXPECT_TRUE(components.errorLog.Reports().empty()) << components.errorLog.Reports().front().description.toStdString();
+}
+
 }  // namespace
 }  // namespace wagebook
