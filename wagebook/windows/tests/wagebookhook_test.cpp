@@ -128,6 +128,9 @@ TEST_F(WageBookHookTest, AnEmployeeAddedInTheAddressBookIsListedAndShown) {
 TEST_F(WageBookHookTest, AnEmployeeWithoutPaysArrivesOnHisFirstPayWithHisOwnAddress) {
   Start();
   Choose("Whitaker, Tom");
+  // Today is the session's clock's.
+  const vb::Date today = vb::DateSerial(2026, 12, 11);
+  session.Clock = [today] { return today; };
   struct Case {
     std::int32_t id;
     const char* first;
@@ -138,7 +141,7 @@ TEST_F(WageBookHookTest, AnEmployeeWithoutPaysArrivesOnHisFirstPayWithHisOwnAddr
     vb::Date payDate;
   };
   const Case cases[] = {{60, "Hemi", "Walker", "Hill Road", "Waipukurau", "4/12/2026", vb::DateSerial(2026, 12, 4)},
-                        {61, "Mere", "Tane", "Lake Road", "Otane", "", vb::Today()}};
+                        {61, "Mere", "Tane", "Lake Road", "Otane", "", today}};
   const QString occupation =
       vb::CStr(WageValue(QStringLiteral("SELECT EmployeeType FROM EmployeeAwardType WHERE EmployeeTypeID = 2")));
   for (const Case& k : cases) {
