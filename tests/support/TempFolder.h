@@ -37,8 +37,11 @@ class TempFolder {
   // recorded, one event a line.
   QStringList ReadLines(const QString& relative) const;
 
- private:
+  // Sets an environment variable for the test; its old value (or its absence) is put back when
+  // the folder goes.
   void SetEnv(const char* name, const QByteArray& value);
+
+ private:
   std::unique_ptr<QTemporaryDir> dir_;
   std::map<QByteArray, std::optional<QByteArray>> saved_;
 };

@@ -4,6 +4,8 @@
 // user's regional form, and the Employees tab started from the Leave tab.
 #include "WageWindowFixture.h"
 
+#include "tests/support/StandIns.h"
+
 #include "wagebook/windows/basLeave.h"
 
 #include "CommonCode/krFunctions.h"
@@ -15,10 +17,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QDeadlineTimer>
 #include <QRegularExpression>
-
-#include <csignal>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -534,34 +533,12 @@ TEST_F(LeaveTest, ClickingATotalBoxGoesBackToTheGrid) {
 // The Employees tab with the tests' stand-in as the address book.
 class EmployeesTabTest : public LeaveTest {
  protected:
-  void SetUp() override {
-    LeaveTest::SetUp();
-    Set("KORIMO_PROGRAM_PATH", KORIMO_STANDIN_DIR);
-    Set("KORIMO_STANDIN_RECORD", temp.Path("record.txt").toUtf8());
-    Set("KORIMO_STANDIN_TITLE", "Address Book");
-    Set("KORIMO_STANDIN_DELAY_MS", "0");
-  }
-  void TearDown() override {
-    LeaveTest::TearDown();
-    for (const QString& line : temp.ReadLines("record.txt")) {
-      if (line.startsWith("start ")) ::kill(line.section(' ', 1, 1).toInt(), SIGTERM);
-    }
-    for (const auto& [name, value] : saved_) {
-      if (value.isNull()) qunsetenv(name.constData()); else qputenv(name.constData(), value);
-    }
-  }
-  void Set(const char* name, const QByteArray& value) {
-    if (!saved_.contains(name)) saved_[name] = qgetenv(name);
-    qputenv(name, value);
-  }
+  // The stand-in's start, waited for.
   QStringList Starts() const {
-    QDeadlineTimer deadline(10000);
-    QStringList starts;
-    while ((starts = temp.ReadLines("record.txt").filter(QRegularExpression("^start "))).isEmpty() && !deadline.hasExpired())
-      QTest::qWait(20);
-    return starts;
+    standIns.WaitFor("start ", 1);
+    return standIns.Starts();
   }
-  std::map<QByteArray, QByteArray> saved_;
+  korimo::test::StandIns standIns{temp, KORIMO_STANDIN_DIR};
 };
 
 TEST_F(EmployeesTabTest, FromTheLeaveTabTheLeaveIsSavedTheAddressBookStartedAndTheLeaveShownAgain) {

@@ -10,14 +10,11 @@
 #include "platform/link/Link.h"
 #include "platform/suite/testing/ScopedComponents.h"
 #include "platform/vb/VbError.h"
+#include "tests/support/StandIns.h"
 #include "tests/support/TempFolder.h"
 
 #include <QDeadlineTimer>
-#include <QRegularExpression>
 #include <QTest>
-
-#include <csignal>
-#include <map>
 
 #include <gtest/gtest.h>
 
@@ -26,52 +23,25 @@ namespace {
 
 class MenuHostTest : public korimo::test::TempFolderTest {
  protected:
-  void SetUp() override {
-    Set("KORIMO_PROGRAM_PATH", KORIMO_STANDIN_DIR);
-    Set("KORIMO_STANDIN_RECORD", temp.Path("record.txt").toUtf8());
-    Set("KORIMO_LINK_DIR", temp.Path("link").toUtf8());
-    Set("KORIMO_STANDIN_TITLE", "Address Book");
-    Set("KORIMO_STANDIN_DELAY_MS", "0");
-  }
-  void TearDown() override {
-    for (const QString& line : Lines()) {
-      if (line.startsWith("start ")) ::kill(line.section(' ', 1, 1).toInt(), SIGTERM);
-    }
-    for (const auto& [name, value] : saved_) {
-      if (value.isNull()) qunsetenv(name.constData()); else qputenv(name.constData(), value);
-    }
-  }
-  void Set(const char* name, const QByteArray& value) {
-    if (!saved_.contains(name)) saved_[name] = qgetenv(name);
-    qputenv(name, value);
-  }
-  QStringList Lines() const { return temp.ReadLines("record.txt"); }
-  bool WaitFor(const QString& prefix, int count) const {
-    QDeadlineTimer deadline(10000);
-    while (Lines().filter(QRegularExpression("^" + prefix)).size() < count) {
-      if (deadline.hasExpired()) return false;
-      QTest::qWait(20);
-    }
-    return true;
-  }
+  void SetUp() override { temp.SetEnv("KORIMO_LINK_DIR", temp.Path("link").toUtf8()); }
 
   WageSession session;
   suite::ScopedComponents components;
-  std::map<QByteArray, QByteArray> saved_;
+  korimo::test::StandIns standIns{temp, KORIMO_STANDIN_DIR};
 };
 
 TEST_F(MenuHostTest, AddressBookStartsWithItsArgumentsAndASecondChoiceRaisesIt) {
   HandOverMenuChoice(session, 0, "Address Book");
   EXPECT_EQ(forms::Screen::MousePointer(), forms::vbDefault);
-  ASSERT_TRUE(WaitFor("start ", 1));
-  EXPECT_EQ(Lines().filter(QRegularExpression("^start "))[0].section(' ', 2), "0,0,False,False");
+  ASSERT_TRUE(standIns.WaitFor("start ", 1));
+  EXPECT_EQ(standIns.Starts()[0].section(' ', 2), "0,0,False,False");
   // Once its window shows, the next choice brings it forward instead of starting another.
   const std::int64_t pid = session.StartedPrograms.at("kraddressbook");
   QDeadlineTimer deadline(10000);
   while (krlink::FindProcessWindow(pid) == 0 && !deadline.hasExpired()) QTest::qWait(20);
   HandOverMenuChoice(session, 0, "Address Book");
-  EXPECT_TRUE(WaitFor("activate", 1));
-  EXPECT_EQ(Lines().filter(QRegularExpression("^start ")).size(), 1);
+  EXPECT_TRUE(standIns.WaitFor("activate", 1));
+  EXPECT_EQ(standIns.Starts().size(), 1);
 }
 
 TEST_F(MenuHostTest, TheWageBookItselfDoesNothingAndAMissingProgramRaises) {
