@@ -220,6 +220,7 @@ void Database::Execute(const QString& sqlOrQueryName, int options) {
       catalog.CreateTable(info, kDatabaseSource);
       Statement q(conn, QStringLiteral("INSERT INTO %1 (%2) %3").arg(QuoteName(info.name), names.join(QStringLiteral(", ")), tr->sql),
                   kDatabaseSource, SqlContext::Write);
+      jet::BindStatementLiterals(q.Handle(), tr->literals);
       affected = q.Run();
       scope.Commit();
       break;
@@ -240,6 +241,7 @@ void Database::Execute(const QString& sqlOrQueryName, int options) {
       conn.EnsureWriteTransaction(kDatabaseSource);
       Statement q(conn, tr->sql, kDatabaseSource,
                   tr->kind == jet::StatementKind::Delete ? SqlContext::Delete : SqlContext::Write);
+      jet::BindStatementLiterals(q.Handle(), tr->literals);
       affected = q.Run();
       break;
     }

@@ -280,6 +280,7 @@ void LoadRows(RecordsetState& s) {
                        : s.selectSql + s.orderBy,
               kRecordsetSource);
   sqlite3_stmt* h = q.Handle();
+  if (!keysOnly) jet::BindStatementLiterals(h, s.selectLiterals);
   std::vector<qint64> keys(static_cast<size_t>(rows->baseCount));
   while (q.Step()) {
     for (size_t k = 0; k < storedColumns.size(); ++k) rows->stored[k].Append(h, storedColumns[k]);
@@ -603,6 +604,7 @@ int FindBySql(RecordsetState& s, const QString& criteria, const jet::CriteriaTra
                .arg(key);
     Statement q(conn, sql, kRecordsetSource);
     jet::BindCriteriaLiterals(q.Handle(), ct);
+    if (s.table.isEmpty()) jet::BindStatementLiterals(q.Handle(), s.selectLiterals);
     q.BindInt64(sqlite3_bind_parameter_index(q.Handle(), ":start"), rows.FirstKey(start));
     while (q.Step()) {
       const qint64 rowid = q.Int64(0);
@@ -619,6 +621,7 @@ int FindBySql(RecordsetState& s, const QString& criteria, const jet::CriteriaTra
     found = {};
     Statement q(conn, sql, kRecordsetSource);
     jet::BindCriteriaLiterals(q.Handle(), ct);
+    if (s.table.isEmpty()) jet::BindStatementLiterals(q.Handle(), s.selectLiterals);
     std::vector<qint64> k(static_cast<size_t>(rows.baseCount));
     while (q.Step()) {
       for (int b = 0; b < rows.baseCount; ++b) k[static_cast<size_t>(b)] = q.IsNull(b) ? kNoRow : q.Int64(b);
@@ -770,6 +773,7 @@ std::shared_ptr<RecordsetState> OpenRecordsetState(const std::shared_ptr<Databas
     }
     s->outputColumns = tr->columns;
     s->selectSql = tr->sql;
+    s->selectLiterals = tr->literals;
     keyed = type != dbOpenSnapshot && tr->updatable && !tr->baseTables.empty();
     s->updatable = keyed;
     if (keyed) {
@@ -1211,6 +1215,7 @@ void Recordset::Update() {
                       .arg(names.join(QStringLiteral(", ")), s.selectSql, QuoteName(s.bases[insertedBase].rowidName)),
                   kRecordsetSource);
       q.BindInt64(1, rowids[insertedBase]);
+      jet::BindStatementLiterals(q.Handle(), s.selectLiterals);
       if (q.Step()) {
         for (int b = 0; b < baseCount; ++b)
           if (rowids[b] == kNoRow && !q.IsNull(b)) rowids[b] = q.Int64(b);

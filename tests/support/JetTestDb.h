@@ -115,6 +115,7 @@ class TestDb {
       const QByteArray b = binds[i].toUtf8();
       sqlite3_bind_text(stmt, static_cast<int>(i + 1), b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
     }
+    BindStatementLiterals(stmt, tr.literals);
     const bool isSelect = tr.kind == StatementKind::Select || tr.kind == StatementKind::SelectInto;
     const int visible = isSelect ? static_cast<int>(tr.columns.size()) : 0;
     QStringList rows;

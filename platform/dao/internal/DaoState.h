@@ -339,6 +339,7 @@ struct RecordsetState {
   bool closed = false;
   QString name;
   QString selectSql;   // without the index's ORDER BY
+  std::vector<jet::CriteriaLiteral> selectLiterals;  // bound to selectSql wherever it runs
   QString orderBy;     // the current index's order (table-type)
   QString table;       // opened on a table: its name, quoted (its rows' keys are read alone)
   std::vector<Column> columns;

@@ -101,6 +101,20 @@ struct BaseTable {
   int rowidColumn = -1;  // index of the hidden rowid column in the emitted SELECT's result
 };
 
+// A constant taken out of an SQL text and bound to it instead (see TranslateCriteria and
+// Translation::literals).
+struct CriteriaLiteral {
+  enum Kind { Integer, Real, Text } kind = Integer;
+  qint64 integer = 0;
+  double real = 0;
+  QByteArray text;  // UTF-8
+};
+
+// Statements that differ only in constants compared with a column in WHERE, ON or HAVING share
+// one translation: such a constant is bound to ?(kLiftedLiteralBase + k) from literals[k - 1].
+// The number stands clear of the ?1, ?2 ... that parameters and criteria use.
+constexpr int kLiftedLiteralBase = 200;
+
 struct Translation {
   StatementKind kind = StatementKind::Other;
   QString sql;                        // SQLite text; for SelectInto the SELECT that fills the new table
@@ -112,6 +126,7 @@ struct Translation {
   std::vector<QString> parameters;    // names declared by PARAMETERS or unresolved in order, bound in this order
   bool crosstab = false;              // TRANSFORM ... PIVOT: its columns depend on the data (never cached)
   std::shared_ptr<const DdlStatement> ddl;  // StatementKind::Ddl
+  std::vector<CriteriaLiteral> literals;    // values of the statement's lifted constants, bound in this order
 };
 
 struct TranslateOptions {
@@ -147,8 +162,14 @@ class TranslationCache {
   void Clear();
 
  private:
+  struct StatementShape;
+  std::shared_ptr<const Translation> FromShape(const QString& jetSql, const CatalogView& catalog,
+                                               const TranslateOptions& options, const QString& prefix);
+
   int capacity_;
   QHash<QString, std::shared_ptr<const Translation>> entries_;
+  // by the text with its liftable constants marked; null where the constants cannot be lifted
+  QHash<QString, std::shared_ptr<const StatementShape>> shapes_;
 };
 
 // A criteria text (FindFirst, Filter) over a recordset's columns: an SQLite expression in which
@@ -158,13 +179,6 @@ class TranslationCache {
 // With `bindLiterals` the criteria's constants are taken out of the text as well: each becomes a
 // named parameter :l1, :l2 ... whose value is literals[k - 1], so that finds that differ only in
 // their values share one prepared statement. A criteria holding a subquery keeps its constants.
-struct CriteriaLiteral {
-  enum Kind { Integer, Real, Text } kind = Integer;
-  qint64 integer = 0;
-  double real = 0;
-  QByteArray text;  // UTF-8
-};
-
 struct CriteriaTranslation {
   QString sqlExpr;
   std::vector<int> columnRefs;
@@ -174,6 +188,8 @@ CriteriaTranslation TranslateCriteria(const QString& criteria, const std::vector
                                       bool bindLiterals = false);
 // Binds a criteria's literals to a statement whose text holds its sqlExpr.
 void BindCriteriaLiterals(sqlite3_stmt* statement, const CriteriaTranslation& criteria);
+// Binds a translation's lifted constants to a statement whose text holds its sql.
+void BindStatementLiterals(sqlite3_stmt* statement, const std::vector<CriteriaLiteral>& literals);
 
 // Registers the dialect's functions (IIf, Nz, Format, CLng, DateAdd, the concatenation and
 // comparison helpers the emitter uses ...) on a connection.

@@ -1,0 +1,216 @@
+// Statements that differ only in the constants they compare a column with share one translation
+// (and so one prepared statement), the constants bound; constants whose meaning the translation
+// reads stay written. Every statement must return the rows its own translation returns.
+#include <gtest/gtest.h>
+
+#include "platform/dao/internal/JetSql.h"
+#include "platform/vb/Conversions.h"
+#include "platform/vb/Regional.h"
+#include "tests/support/DaoFixture.h"
+#include "tests/support/JetTestDb.h"
+
+namespace dao::jet::test {
+namespace {
+
+class SharedTranslation : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db.CreateTable(QStringLiteral("People"), {{QStringLiteral("ID"), dbLong, 4, dbAutoIncrField},
+                                              {QStringLiteral("Name"), dbText, 50, 0},
+                                              {QStringLiteral("Rate"), dbCurrency, 8, 0},
+                                              {QStringLiteral("Started"), dbDate, 8, 0},
+                                              {QStringLiteral("Order"), dbInteger, 2, 0},
+                                              {QStringLiteral("Code"), dbText, 10, 0}});
+    db.Exec(QStringLiteral(
+        "INSERT INTO People VALUES (1,'Smith',12.5,39903,2,'7'),(2,'Jones',20,NULL,1,'07'),"
+        "(3,'smythe',NULL,0,3,'x'),(4,'Brown',7.25,40000,NULL,'40000'),(5,'adams',1,39904,5,NULL)"));
+    db.CreateTable(QStringLiteral("Pays"), {{QStringLiteral("PayID"), dbLong, 4, dbAutoIncrField},
+                                            {QStringLiteral("PersonID"), dbLong, 4, 0},
+                                            {QStringLiteral("Kind"), dbLong, 4, 0}});
+    db.Exec(QStringLiteral("INSERT INTO Pays VALUES (1,1,1),(2,1,2),(3,2,1),(4,9,3),(5,40000,2)"));
+  }
+
+  vb::ScopedRegional nz{QStringLiteral("en_NZ")};
+  TestDb db;
+  TranslationCache cache;
+};
+
+struct PairCase {
+  const char* first;
+  const char* second;  // the same statement with other constants
+  bool shared;         // whether the two share one translation
+  const char* firstRows;
+  const char* secondRows;
+};
+
+TEST_F(SharedTranslation, StatementsDifferingInConstantsShareOneTranslationAndKeepTheirRows) {
+  const PairCase cases[] = {
+      {"SELECT ID FROM People WHERE ID = 2", "SELECT ID FROM People WHERE ID = 4", true, "2", "4"},
+      {"SELECT ID FROM People WHERE Name = 'smith'", "SELECT ID FROM People WHERE Name = 'JONES'", true, "1", "2"},
+      {"SELECT PayID FROM Pays WHERE PersonID = 1 AND Kind = 2", "SELECT PayID FROM Pays WHERE PersonID = 2 AND Kind = 1",
+       true, "2", "3"},
+      {"SELECT PayID FROM Pays WHERE PersonID = 40000 ORDER BY PayID", "SELECT PayID FROM Pays WHERE PersonID = 99999 ORDER BY PayID",
+       true, "5", ""},
+      // the same value twice: each place keeps its own constant
+      {"SELECT ID FROM People WHERE ID = 2 OR [Order] = 2 ORDER BY ID", "SELECT ID FROM People WHERE ID = 5 OR [Order] = 1 ORDER BY ID",
+       true, "1|2", "2|5"},
+      // the column named by position stays written while the compared constant is bound
+      {"SELECT Name, ID FROM People WHERE ID > 1 ORDER BY 2 DESC", "SELECT Name, ID FROM People WHERE ID > 3 ORDER BY 2 DESC",
+       true, "adams,5|Brown,4|smythe,3|Jones,2", "adams,5|Brown,4"},
+      {"SELECT p.ID FROM People AS p INNER JOIN Pays ON p.ID = Pays.PersonID WHERE Pays.Kind = 1 ORDER BY p.ID",
+       "SELECT p.ID FROM People AS p INNER JOIN Pays ON p.ID = Pays.PersonID WHERE Pays.Kind = 2 ORDER BY p.ID",
+       true, "1|2", "1"},
+      // a number compared with a text column
+      {"SELECT ID FROM People WHERE Code = 7 ORDER BY ID", "SELECT ID FROM People WHERE Code = 40000 ORDER BY ID",
+       true, "1", "4"},
+      // patterns, row counts, function arguments, money, dates and texts read as numbers are
+      // translated as written
+      {"SELECT ID FROM People WHERE Name LIKE 'S*' ORDER BY ID", "SELECT ID FROM People WHERE Name LIKE 'J*' ORDER BY ID",
+       false, "1|3", "2"},
+      {"SELECT TOP 2 ID FROM People ORDER BY ID", "SELECT TOP 3 ID FROM People ORDER BY ID", false, "1|2", "1|2|3"},
+      {"SELECT ID FROM People WHERE IIf(ID = 2, 1, 0) = 1", "SELECT ID FROM People WHERE IIf(ID = 3, 1, 0) = 1", false,
+       "2", "3"},
+      {"SELECT ID FROM People WHERE Format(ID, '0.0') = '2.0'", "SELECT ID FROM People WHERE Format(ID, '0.0') = '3.0'",
+       false, "2", "3"},
+      {"SELECT ID FROM People WHERE Rate = 20 ORDER BY ID", "SELECT ID FROM People WHERE Rate = 1 ORDER BY ID", false,
+       "2", "5"},
+      {"SELECT ID FROM People WHERE ID = '2'", "SELECT ID FROM People WHERE ID = '3'", false, "2", "3"},
+      {"SELECT ID FROM People WHERE Started = '31/03/2009'", "SELECT ID FROM People WHERE Started = '1/04/2009'", false,
+       "1", "5"},
+      {"SELECT ID FROM People WHERE Started = #3/31/2009#", "SELECT ID FROM People WHERE Started = #4/1/2009#", false,
+       "1", "5"},
+  };
+  for (const PairCase& c : cases) {
+    SCOPED_TRACE(c.first);
+    const QString first = QString::fromUtf8(c.first), second = QString::fromUtf8(c.second);
+    const auto a = cache.Get(first, db.Catalog());
+    const auto b = cache.Get(second, db.Catalog());
+    EXPECT_EQ(db.RunSql(*a).toStdString(), c.firstRows);
+    EXPECT_EQ(db.RunSql(*b).toStdString(), c.secondRows);
+    // each as its own translation, with its constants written, gives the same rows
+    EXPECT_EQ(db.Run(first).toStdString(), c.firstRows);
+    EXPECT_EQ(db.Run(second).toStdString(), c.secondRows);
+    if (c.shared) {
+      EXPECT_EQ(a->sql, b->sql);
+      EXPECT_FALSE(a->literals.empty());
+    } else {
+      EXPECT_NE(a->sql, b->sql);
+      EXPECT_TRUE(a->literals.empty());
+      EXPECT_TRUE(b->literals.empty());
+    }
+    // and again, from the cache
+    EXPECT_EQ(db.RunSql(*cache.Get(first, db.Catalog())).toStdString(), c.firstRows);
+  }
+}
+
+TEST_F(SharedTranslation, ActionQueriesBindTheirConstants) {
+  const auto a = cache.Get(QStringLiteral("UPDATE Pays SET Kind = 7 WHERE PayID = 1"), db.Catalog());
+  const auto b = cache.Get(QStringLiteral("UPDATE Pays SET Kind = 7 WHERE PayID = 3"), db.Catalog());
+  EXPECT_EQ(a->sql, b->sql);
+  EXPECT_EQ(db.RunSql(*a).toStdString(), "changes=1");
+  EXPECT_EQ(db.RunSql(*b).toStdString(), "changes=1");
+  EXPECT_EQ(db.Raw(QStringLiteral("SELECT PayID FROM Pays WHERE Kind = 7 ORDER BY PayID")).toStdString(), "1|3");
+  EXPECT_EQ(db.RunSql(*cache.Get(QStringLiteral("DELETE FROM Pays WHERE PersonID = 9"), db.Catalog())).toStdString(),
+            "changes=1");
+  EXPECT_EQ(db.RunSql(*cache.Get(QStringLiteral("DELETE FROM Pays WHERE PersonID = 1"), db.Catalog())).toStdString(),
+            "changes=2");
+  EXPECT_EQ(db.Raw(QStringLiteral("SELECT PayID FROM Pays ORDER BY PayID")).toStdString(), "3|5");
+}
+
+TEST_F(SharedTranslation, ErrorsStillQuoteTheStatementAsWritten) {
+  for (const char* sql : {"SELECT ID FROM People WHERE Nosuch = 2", "SELECT ID FROM People WHERE Nosuch = 3"}) {
+    TranslateOptions fail;
+    try {
+      cache.Get(QString::fromUtf8(sql), db.Catalog(), fail);
+      ADD_FAILURE() << "unknown name accepted: " << sql;
+    } catch (const vb::VbError& e) {
+      EXPECT_EQ(e.Number(), 3061) << sql;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace dao::jet::test
+
+namespace dao::test {
+namespace {
+
+// Through the object model: recordsets, finds, rows added to a join and action queries whose
+// statements share one translation.
+class SharedStatementTest : public DaoTest {
+ protected:
+  void SetUp() override {
+    db = NewDatabase(QStringLiteral("Wages.mdb"));
+    AddTable(db, QStringLiteral("Employees"), {{"EmployeeID", dbLong, 0, 17}, {"Name", dbText, 50}});
+    AddTable(db, QStringLiteral("Wages"),
+             {{"WageID", dbLong, 0, 17}, {"EmployeeID", dbLong}, {"Hours", dbDouble}, {"Note", dbText, 50}});
+    for (const char* name : {"Smith", "Jones", "Brown"})
+      db.Execute(QStringLiteral("INSERT INTO Employees (Name) VALUES ('%1')").arg(QString::fromUtf8(name)), dbFailOnError);
+    for (int e = 1; e <= 3; ++e)
+      for (int k = 1; k <= e + 1; ++k)
+        db.Execute(QStringLiteral("INSERT INTO Wages (EmployeeID, Hours, Note) VALUES (%1, %2, 'w%1.%2')").arg(e).arg(k * 10),
+                   dbFailOnError);
+  }
+  QStringList Notes(Recordset& rs) {
+    QStringList out;
+    for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext()) out << vb::CStr(rs["Note"].Value());
+    return out;
+  }
+  Database db;
+};
+
+TEST_F(SharedStatementTest, EachEmployeesRecordsetHoldsHisOwnRows) {
+  for (int round = 0; round < 2; ++round) {
+    for (int e = 1; e <= 3; ++e) {
+      SCOPED_TRACE(e);
+      Recordset rs = db.OpenRecordset(
+          QStringLiteral("SELECT * FROM Wages WHERE EmployeeID = %1 ORDER BY WageID").arg(e), dbOpenDynaset);
+      EXPECT_EQ(rs.RecordCount() > 0, true);
+      QStringList expected;
+      for (int k = 1; k <= e + 1; ++k) expected << QStringLiteral("w%1.%2").arg(e).arg(k * 10);
+      EXPECT_EQ(Notes(rs), expected);
+      // a find over the query's rows
+      rs.FindFirst(QStringLiteral("Hours = 20"));
+      ASSERT_FALSE(rs.NoMatch());
+      EXPECT_EQ(vb::CStr(rs["Note"].Value()), QStringLiteral("w%1.20").arg(e));
+      rs.FindFirst(QStringLiteral("Hours > 10"));
+      EXPECT_EQ(vb::CStr(rs["Note"].Value()), QStringLiteral("w%1.20").arg(e));
+    }
+  }
+}
+
+TEST_F(SharedStatementTest, RowsAddedToAJoinFindTheirPartners) {
+  for (int e = 1; e <= 2; ++e) {
+    SCOPED_TRACE(e);
+    Recordset rs = db.OpenRecordset(
+        QStringLiteral("SELECT Wages.*, Employees.Name FROM Wages INNER JOIN Employees ON Wages.EmployeeID = "
+                       "Employees.EmployeeID WHERE Employees.EmployeeID = %1")
+            .arg(e),
+        dbOpenDynaset);
+    rs.AddNew();
+    rs["EmployeeID"] = e;
+    rs["Note"] = QStringLiteral("new%1").arg(e);
+    rs.Update();
+    rs.Requery();
+    QStringList names;
+    for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext()) names << vb::CStr(rs["Name"].Value());
+    EXPECT_EQ(names.size(), e + 2);
+    EXPECT_EQ(names.removeDuplicates(), e + 1);
+  }
+}
+
+TEST_F(SharedStatementTest, ActionQueriesChangeTheRowsTheyName) {
+  db.Execute(QStringLiteral("UPDATE Wages SET Note = 'paid' WHERE EmployeeID = 2"), dbFailOnError);
+  EXPECT_EQ(db.RecordsAffected(), 3);
+  db.Execute(QStringLiteral("UPDATE Wages SET Note = 'paid' WHERE EmployeeID = 3"), dbFailOnError);
+  EXPECT_EQ(db.RecordsAffected(), 4);
+  db.Execute(QStringLiteral("DELETE FROM Wages WHERE EmployeeID = 1"), dbFailOnError);
+  EXPECT_EQ(db.RecordsAffected(), 2);
+  Recordset rs = db.OpenRecordset(QStringLiteral("SELECT * FROM Wages WHERE Note = 'paid'"), dbOpenSnapshot);
+  EXPECT_EQ(Notes(rs).size(), 7);
+  Recordset left = db.OpenRecordset(QStringLiteral("SELECT * FROM Wages WHERE Note = 'w1.10'"), dbOpenSnapshot);
+  EXPECT_TRUE(left.EOF_());
+}
+
+}  // namespace
+}  // namespace dao::test
