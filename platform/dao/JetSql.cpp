@@ -233,6 +233,35 @@ bool EndsCondition(const Token& t) {
   return false;
 }
 
+bool IsNameToken(const Token& t) {
+  return (t.kind == TokKind::Name && !IsOperatorWord(t)) || t.kind == TokKind::Bracket;
+}
+
+// Whether the tokens before `at` are a column: a name, qualified or not, or one in brackets as
+// the old query designer wrote it ((Wages.[WageID])=1), never a function's result.
+bool IsColumnBefore(const std::vector<Token>& tokens, size_t at) {
+  size_t k = at;
+  int wrapped = 0;
+  while (k > 0 && tokens[k - 1].IsOp(u")")) {
+    ++wrapped;
+    --k;
+  }
+  if (k == 0 || !IsNameToken(tokens[k - 1])) return false;
+  --k;
+  if (k >= 2 && (tokens[k - 1].IsOp(u".") || tokens[k - 1].IsOp(u"!")) && IsNameToken(tokens[k - 2])) k -= 2;
+  for (; wrapped > 0; --wrapped) {
+    if (k == 0 || !tokens[k - 1].IsOp(u"(")) return false;
+    --k;
+  }
+  if (k == 0) return true;
+  // the column starts its condition: no function's arguments, no arithmetic before it
+  const Token& before = tokens[k - 1];
+  if (before.IsOp(u"(")) return true;
+  for (const char16_t* w : {u"WHERE", u"ON", u"HAVING", u"AND", u"OR", u"NOT"})
+    if (before.IsWord(w)) return true;
+  return false;
+}
+
 // The statement's liftable constants; none where the statement is not a plain SELECT, INSERT,
 // UPDATE or DELETE.
 std::vector<LiftedConstant> LiftableConstants(const QString& jetSql) {
@@ -275,9 +304,7 @@ std::vector<LiftedConstant> LiftableConstants(const QString& jetSql) {
     if (t.kind != TokKind::Number && !(t.kind == TokKind::String && jetSql[t.pos] == u'\'')) continue;
     const Level& level = levels.back();
     if (level.arguments || !(level.clause == u"WHERE" || level.clause == u"ON" || level.clause == u"HAVING")) continue;
-    if (i < 2 || !IsComparison(tokens[i - 1])) continue;
-    const Token& column = tokens[i - 2];
-    if (!((column.kind == TokKind::Name && !IsOperatorWord(column)) || column.kind == TokKind::Bracket)) continue;
+    if (i < 2 || !IsComparison(tokens[i - 1]) || !IsColumnBefore(tokens, i - 1)) continue;
     if (i + 1 >= tokens.size() || !EndsCondition(tokens[i + 1])) continue;
     LiftedConstant c;
     c.pos = t.pos;

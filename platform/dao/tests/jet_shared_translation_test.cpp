@@ -54,6 +54,9 @@ TEST_F(SharedTranslation, StatementsDifferingInConstantsShareOneTranslationAndKe
       // the same value twice: each place keeps its own constant
       {"SELECT ID FROM People WHERE ID = 2 OR [Order] = 2 ORDER BY ID", "SELECT ID FROM People WHERE ID = 5 OR [Order] = 1 ORDER BY ID",
        true, "1|2", "2|5"},
+      // the column in brackets, as the query designer writes it
+      {"SELECT ID FROM People WHERE (((People.[ID])=2));", "SELECT ID FROM People WHERE (((People.[ID])=3));", true,
+       "2", "3"},
       // the column named by position stays written while the compared constant is bound
       {"SELECT Name, ID FROM People WHERE ID > 1 ORDER BY 2 DESC", "SELECT Name, ID FROM People WHERE ID > 3 ORDER BY 2 DESC",
        true, "adams,5|Brown,4|smythe,3|Jones,2", "adams,5|Brown,4"},
@@ -72,6 +75,8 @@ TEST_F(SharedTranslation, StatementsDifferingInConstantsShareOneTranslationAndKe
        "2", "3"},
       {"SELECT ID FROM People WHERE Format(ID, '0.0') = '2.0'", "SELECT ID FROM People WHERE Format(ID, '0.0') = '3.0'",
        false, "2", "3"},
+      {"SELECT ID FROM People WHERE (Abs(ID)) = 2", "SELECT ID FROM People WHERE (Abs(ID)) = 3", false, "2", "3"},
+      {"SELECT ID FROM People WHERE 1 + ID = 3", "SELECT ID FROM People WHERE 1 + ID = 4", false, "2", "3"},
       {"SELECT ID FROM People WHERE Rate = 20 ORDER BY ID", "SELECT ID FROM People WHERE Rate = 1 ORDER BY ID", false,
        "2", "5"},
       {"SELECT ID FROM People WHERE ID = '2'", "SELECT ID FROM People WHERE ID = '3'", false, "2", "3"},
