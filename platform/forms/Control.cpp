@@ -15,6 +15,13 @@ void NameControl(QObject* control, const QString& name, int index) {
   if (index >= 0) control->setProperty(kIndexProperty, index);
 }
 
+QFont DesignFont(const QString& family, double points) {
+  QFont font(family);
+  font.setStyleHint(QFont::SansSerif);
+  font.setPointSizeF(points);
+  return font;
+}
+
 int ArrayIndex(const QObject* control) {
   const QVariant v = control->property(kIndexProperty);
   return v.isValid() ? v.toInt() : -1;

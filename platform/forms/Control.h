@@ -18,6 +18,9 @@ namespace forms {
 void NameControl(QObject* control, const QString& name, int index);
 // The array index of a control; -1 when it is not in an array.
 int ArrayIndex(const QObject* control);
+// A typeface as a form's design names it (family and point size); the system's sans serif stands
+// in where that family is not installed.
+QFont DesignFont(const QString& family, double points);
 
 class Control {
  public:

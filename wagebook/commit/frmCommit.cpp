@@ -19,7 +19,6 @@
 #include "wagebook/core/basWagePAy.h"
 #include "wagebook/core/modPAYE.h"
 
-#include <QFont>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -77,10 +76,7 @@ frmCommit::frmCommit(WageSession& session, forms::Form& wageWindow, QWidget* par
       wage_(FindWageControls(&wageWindow)) {
   using namespace forms;
   SetCaption(QStringLiteral("Commit Pay"));
-  QFont font(QStringLiteral("Tahoma"));
-  font.setStyleHint(QFont::SansSerif);
-  font.setPointSizeF(8.25);
-  setFont(font);
+  setFont(forms::DesignFont(QStringLiteral("Tahoma"), 8.25));
 
   auto label = [this](const char* name, const char* caption, double top, double left, double width) {
     auto* l = new Label(this, QString::fromLatin1(name));

@@ -10,7 +10,6 @@
 #include "wagebook/commit/BasTaxation.h"
 #include "wagebook/commit/PAYEDetails.h"
 
-#include <QFont>
 
 namespace wagebook {
 
@@ -42,10 +41,7 @@ T* WithCaption(T* control, const QString& caption) {
 frmPayeInfo::frmPayeInfo(QWidget* parent) : forms::Form(parent, QStringLiteral("frmPayeInfo")) {
   using namespace forms;
   SetCaption(QStringLiteral("Tax Information"));
-  QFont font(QStringLiteral("Tahoma"));
-  font.setStyleHint(QFont::SansSerif);
-  font.setPointSizeF(8.25);
-  setFont(font);
+  setFont(forms::DesignFont(QStringLiteral("Tahoma"), 8.25));
 
   vse_frame = WithCaption(new Frame(this, QStringLiteral("vse_frame")), QStringLiteral("Taxation"));
   vse_frame->Move(120, 60, 12000, 5100);

@@ -5,7 +5,6 @@
 #include "CommonCode/krWindowHelpers.h"
 #include "platform/forms/Controls.h"
 
-#include <QFont>
 
 namespace wagebook {
 
@@ -13,10 +12,7 @@ frmAddEdit::frmAddEdit(WageSession& session, QWidget* parent)
     : forms::Form(parent, QStringLiteral("frmAddEdit")), session_(session) {
   using namespace forms;
   SetCaption(QStringLiteral("Add or Edit"));
-  QFont font(QStringLiteral("Tahoma"));
-  font.setStyleHint(QFont::SansSerif);
-  font.setPointSizeF(8.25);
-  setFont(font);
+  setFont(forms::DesignFont(QStringLiteral("Tahoma"), 8.25));
 
   // One row per choice: the option button, its label beside it.
   auto row = [this](const char* option, const char* label, const char* caption, int r, OptionButton*& opt, Label*& lbl) {

@@ -8,7 +8,6 @@
 #include "platform/vb/Conversions.h"
 #include "platform/vb/VbError.h"
 
-#include <QFont>
 
 namespace wagebook {
 
@@ -28,10 +27,7 @@ bool HasCurrentRow(dao::Recordset& rs) { return !rs.IsNothing() && !rs.EOF_() &&
 frmMemo::frmMemo(WageSession& session, QWidget* parent) : forms::Form(parent, QStringLiteral("frmMemo")), session_(session) {
   using namespace forms;
   SetCaption(QStringLiteral("Memo"));
-  QFont font(QStringLiteral("Tahoma"));
-  font.setStyleHint(QFont::SansSerif);
-  font.setPointSizeF(8.25);
-  setFont(font);
+  setFont(forms::DesignFont(QStringLiteral("Tahoma"), 8.25));
 
   txtMemo = new MemoBox(this, QStringLiteral("txtMemo"));
   txtMemo->Move(120, 120, 5280, 2280);

@@ -21,7 +21,6 @@
 #include "platform/vb/Format.h"
 #include "platform/vb/VbError.h"
 
-#include <QFont>
 
 namespace wagebook {
 
@@ -46,10 +45,7 @@ frmOneOff::frmOneOff(WageSession& session, QWidget* parent)
     : forms::Form(parent, QStringLiteral("frmOneOff")), session_(session) {
   using namespace forms;
   SetCaption(QStringLiteral("One Off Payments"));
-  QFont font(QStringLiteral("Tahoma"));
-  font.setStyleHint(QFont::SansSerif);
-  font.setPointSizeF(8.25);
-  setFont(font);
+  setFont(forms::DesignFont(QStringLiteral("Tahoma"), 8.25));
 
   // Row of each label element, and its caption.
   const struct {

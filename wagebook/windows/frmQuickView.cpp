@@ -41,10 +41,7 @@ frmQuickView::frmQuickView(WageSession& session, QWidget* parent)
     : forms::Form(parent, QStringLiteral("frmQuickView")), session_(session) {
   using namespace forms;
   SetCaption(QStringLiteral("History"));
-  QFont font(QStringLiteral("Tahoma"));
-  font.setStyleHint(QFont::SansSerif);
-  font.setPointSizeF(8.25);
-  setFont(font);
+  setFont(forms::DesignFont(QStringLiteral("Tahoma"), 8.25));
 
   txtEmployee = new TextBox(this, QStringLiteral("txtEmployee"));
   txtEmployee->Move(kGridLeft, 150, 4200, kTotalHeight);

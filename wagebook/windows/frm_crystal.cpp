@@ -23,10 +23,7 @@ frm_crystal::frm_crystal(WageSession& session, QWidget* parent)
     : forms::Form(parent, QStringLiteral("frm_crystal")), session_(session) {
   using namespace forms;
   SetCaption(QStringLiteral("Reports"));
-  QFont font(QStringLiteral("Tahoma"));
-  font.setStyleHint(QFont::SansSerif);
-  font.setPointSizeF(8.25);
-  setFont(font);
+  setFont(forms::DesignFont(QStringLiteral("Tahoma"), 8.25));
 
   lbl_ReportInfo = new Label(this, QStringLiteral("lbl_ReportInfo"));
   lbl_ReportInfo->Move(240, 180, 5160, 1200);

@@ -5,7 +5,6 @@
 #include "platform/forms/Shape.h"
 #include "platform/forms/Timer.h"
 
-#include <QFont>
 
 namespace wagebook {
 
@@ -20,10 +19,7 @@ frm_switch::frm_switch(QWidget* parent) : forms::Form(parent, QStringLiteral("fr
 
   lbl_load = new Label(this, QStringLiteral("lbl_load"));
   lbl_load->SetCaption(QStringLiteral("Loading Reports"));
-  QFont font(QStringLiteral("Tahoma"));
-  font.setStyleHint(QFont::SansSerif);
-  font.setPointSizeF(12);
-  lbl_load->setFont(font);
+  lbl_load->setFont(forms::DesignFont(QStringLiteral("Tahoma"), 12));
   lbl_load->SetAlignment(vbCenter);
   lbl_load->SetBackStyle(0);
   lbl_load->Move(0, 0, 3600, 600);

@@ -20,6 +20,7 @@
 #include "wagebook/core/modMain.h"
 #include "wagebook/core/modPAYE.h"
 #include "wagebook/core/modReCalc.h"
+#include "wagebook/core/tests/ChooseEmployee.h"
 
 #include <QFile>
 
@@ -59,15 +60,7 @@ class AddPayTest : public korimo::test::TempFolderTest {
     InitData(session, c);
     FillEmployeeCombo(session, c);
   }
-  void Choose(const QString& listName) {
-    for (int i = 0; i < c.cboEmployee->ListCount(); ++i) {
-      if (c.cboEmployee->List(i) == listName) {
-        c.cboEmployee->SetListIndex(i);
-        return;
-      }
-    }
-    FAIL() << "not in the list: " << listName.toStdString();
-  }
+  void Choose(const QString& listName) { ChooseEmployee(*c.cboEmployee, listName); }
   vb::Variant Value(const QString& sql) {
     dao::Recordset rs = session.WageDB.OpenRecordset(sql, dao::dbOpenSnapshot);
     const vb::Variant value = rs.EOF_() ? vb::Variant::Null() : rs.Fields(0).Value();

@@ -14,6 +14,7 @@
 #include "platform/vb/Conversions.h"
 #include "platform/vb/DateTime.h"
 #include "platform/vb/VbError.h"
+#include "wagebook/core/tests/ChooseEmployee.h"
 
 #include <QSignalBlocker>
 
@@ -31,15 +32,7 @@ class DemoTest : public korimo::test::TempFolderTest {
   }
   void TearDown() override { CloseWageDatabase(session); }
 
-  void Choose(const QString& listName) {
-    for (int i = 0; i < c.cboEmployee->ListCount(); ++i) {
-      if (c.cboEmployee->List(i) == listName) {
-        c.cboEmployee->SetListIndex(i);
-        return;
-      }
-    }
-    FAIL() << "not in the list: " << listName.toStdString();
-  }
+  void Choose(const QString& listName) { ChooseEmployee(*c.cboEmployee, listName); }
   vb::Date ShownPayDate() { return vb::CDate(c.datPays->Recordset().Fields("Date").Value()); }
 
   WageSession session;

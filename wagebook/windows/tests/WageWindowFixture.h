@@ -14,6 +14,7 @@
 #include "platform/grid/TDBGrid.h"
 #include "platform/suite/testing/ScopedComponents.h"
 #include "platform/vb/Conversions.h"
+#include "wagebook/core/tests/ChooseEmployee.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -62,15 +63,7 @@ class WageWindowTest : public korimo::test::TempFolderTest {
     QApplication::setActiveWindow(window);
   }
 
-  void Choose(const QString& listName) {
-    for (int i = 0; i < c->cboEmployee->ListCount(); ++i) {
-      if (c->cboEmployee->List(i) == listName) {
-        c->cboEmployee->SetListIndex(i);
-        return;
-      }
-    }
-    FAIL() << "not listed: " << listName.toStdString();
-  }
+  void Choose(const QString& listName) { ChooseEmployee(*c->cboEmployee, listName); }
 
   // SQL on the wage database while the window runs.
   void Wage(const QString& sql) { session.WageDB.Execute(sql, dao::dbFailOnError); }

@@ -15,6 +15,7 @@
 #include "platform/forms/Runtime.h"
 #include "platform/vb/Conversions.h"
 #include "tests/support/TempFolder.h"
+#include "wagebook/core/tests/ChooseEmployee.h"
 
 #include <QApplication>
 
@@ -79,15 +80,7 @@ class WindowsTest : public korimo::test::TempFolderTest {
     InitData(session, controls);
     FillEmployeeCombo(session, controls);
   }
-  void Choose(const QString& listName) {
-    for (int i = 0; i < controls.cboEmployee->ListCount(); ++i) {
-      if (controls.cboEmployee->List(i) == listName) {
-        controls.cboEmployee->SetListIndex(i);
-        return;
-      }
-    }
-    FAIL() << "not in the list: " << listName.toStdString();
-  }
+  void Choose(const QString& listName) { ChooseEmployee(*controls.cboEmployee, listName); }
 
   WageSession session;
   std::unique_ptr<forms::Form> window;

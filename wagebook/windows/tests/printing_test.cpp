@@ -29,6 +29,7 @@
 #include "platform/vb/DateTime.h"
 #include "platform/vb/Format.h"
 #include "tests/support/TempFolder.h"
+#include "wagebook/core/tests/ChooseEmployee.h"
 
 #include <QDir>
 #include <QFile>
@@ -89,18 +90,12 @@ class PrintingTest : public korimo::test::TempFolderTest {
 
   // Shows the employee's last pay as the main window does.
   void Choose(const QString& listName) {
-    for (int i = 0; i < controls.cboEmployee->ListCount(); ++i) {
-      if (controls.cboEmployee->List(i) == listName) {
-        controls.cboEmployee->SetListIndex(i);
-        dao::Recordset pays = controls.datPays->Recordset();
-        pays.MoveLast();
-        session.CurrentWageID = vb::CLng(pays.Fields("WageID").Value());
-        // The navigator's caption as the main window shows it.
-        controls.datPays->SetCaption(QStringLiteral("%1 of %2").arg(pays.AbsolutePosition() + 1).arg(pays.RecordCount()));
-        return;
-      }
-    }
-    FAIL() << "not in the list: " << listName.toStdString();
+    if (!ChooseEmployee(*controls.cboEmployee, listName)) return;
+    dao::Recordset pays = controls.datPays->Recordset();
+    pays.MoveLast();
+    session.CurrentWageID = vb::CLng(pays.Fields("WageID").Value());
+    // The navigator's caption as the main window shows it.
+    controls.datPays->SetCaption(QStringLiteral("%1 of %2").arg(pays.AbsolutePosition() + 1).arg(pays.RecordCount()));
   }
 
   frm_crystal& ReportForm() {
