@@ -53,12 +53,7 @@ class PayeTest : public korimo::test::TempFolderTest {
     session.CurrentWageID = 1;
   }
 
-  vb::Variant Value(const QString& sql) {
-    dao::Recordset rs = session.WageDB.OpenRecordset(sql, dao::dbOpenSnapshot);
-    const vb::Variant value = rs.EOF_() ? vb::Variant::Null() : rs.Fields(0).Value();
-    rs.Close();
-    return value;
-  }
+  vb::Variant Value(const QString& sql) { return test::FirstValue(session.WageDB, sql); }
   int Count(const QString& sql) { return vb::CLng(Value(sql)); }
 
   suite::ScopedComponents components;

@@ -43,6 +43,14 @@ inline void BuildDemo(const korimo::test::TempFolder& temp) { mkdata::BuildDemo(
 inline QString FarmPath(const korimo::test::TempFolder& temp) { return DataFolder(temp) + QStringLiteral("/Farm32.mdb"); }
 inline QString WagePath(const korimo::test::TempFolder& temp) { return DataFolder(temp) + QStringLiteral("/Wage32.mdb"); }
 
+// The first field of the first row a query gives; Null when it gives no row.
+inline vb::Variant FirstValue(dao::Database& db, const QString& sql) {
+  dao::Recordset rs = db.OpenRecordset(sql, dao::dbOpenSnapshot);
+  const vb::Variant value = rs.EOF_() ? vb::Variant::Null() : rs.Fields(0).Value();
+  rs.Close();
+  return value;
+}
+
 inline void Exec(const QString& path, const QString& sql) {
   dao::Database db = dao::DBEngine().OpenDatabase(path);
   db.Execute(sql, dao::dbFailOnError);

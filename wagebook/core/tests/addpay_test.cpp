@@ -61,12 +61,7 @@ class AddPayTest : public korimo::test::TempFolderTest {
     FillEmployeeCombo(session, c);
   }
   void Choose(const QString& listName) { ChooseEmployee(*c.cboEmployee, listName); }
-  vb::Variant Value(const QString& sql) {
-    dao::Recordset rs = session.WageDB.OpenRecordset(sql, dao::dbOpenSnapshot);
-    const vb::Variant value = rs.EOF_() ? vb::Variant::Null() : rs.Fields(0).Value();
-    rs.Close();
-    return value;
-  }
+  vb::Variant Value(const QString& sql) { return test::FirstValue(session.WageDB, sql); }
   int Count(const QString& sql) { return vb::CLng(Value(sql)); }
   vb::Currency Money(const QString& sql) { return vb::CCur(Value(sql)); }
   // Every row of the pay tables, to tell that nothing changed.

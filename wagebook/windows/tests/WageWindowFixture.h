@@ -67,12 +67,7 @@ class WageWindowTest : public korimo::test::TempFolderTest {
 
   // SQL on the wage database while the window runs.
   void Wage(const QString& sql) { session.WageDB.Execute(sql, dao::dbFailOnError); }
-  vb::Variant WageValue(const QString& sql) {
-    dao::Recordset rs = session.WageDB.OpenRecordset(sql, dao::dbOpenSnapshot);
-    const vb::Variant v = rs.EOF_() ? vb::Variant::Null() : rs.Fields(0).Value();
-    rs.Close();
-    return v;
-  }
+  vb::Variant WageValue(const QString& sql) { return test::FirstValue(session.WageDB, sql); }
   // The shown pay read anew from its table.
   void Requery() { c->datPays->Refresh(); }
 

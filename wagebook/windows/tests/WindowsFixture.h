@@ -50,12 +50,7 @@ class WindowsTest : public korimo::test::TempFolderTest {
   }
 
   void Run(const QString& sql) { session.WageDB.Execute(sql, dao::dbFailOnError); }
-  vb::Variant Scalar(const QString& sql) {
-    dao::Recordset rs = session.WageDB.OpenRecordset(sql, dao::dbOpenSnapshot);
-    vb::Variant v = rs.EOF_() ? vb::Variant::Null() : rs.Fields(0).Value();
-    rs.Close();
-    return v;
-  }
+  vb::Variant Scalar(const QString& sql) { return test::FirstValue(session.WageDB, sql); }
   int Count(const QString& table) { return vb::CLng(Scalar("SELECT Count(*) FROM " + table)); }
 
   // The main window: the control set on a plain form, its pays those of the employee.

@@ -123,12 +123,7 @@ class PrintingTest : public korimo::test::TempFolderTest {
   }
 
   void Run(const QString& sql) { session.WageDB.Execute(sql, dao::dbFailOnError); }
-  vb::Variant Scalar(const QString& sql) {
-    dao::Recordset rs = session.WageDB.OpenRecordset(sql, dao::dbOpenSnapshot);
-    vb::Variant v = rs.EOF_() ? vb::Variant::Null() : rs.Fields(0).Value();
-    rs.Close();
-    return v;
-  }
+  vb::Variant Scalar(const QString& sql) { return test::FirstValue(session.WageDB, sql); }
 
   QStringList Pdfs() const { return QDir(out).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name); }
 
