@@ -1,0 +1,71 @@
+#pragma once
+// The settings program's state: what the old program kept in module globals, under the same
+// names, gathered in one object so that each run (and each test) starts from a fresh one.
+#include "platform/dao/Dao.h"
+#include "platform/vb/DateTime.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace settings {
+
+// One page of the settings window as the Setup table lists it: the tab's caption (25
+// characters, cut or padded), its Ctrl shortcut (one character, blank for none) and the page
+// frame it shows.
+struct SetupPage {
+  QString Name;
+  QString Key;
+  std::int16_t Frame = 0;
+};
+
+struct SettingsSession {
+  // Started with "/TRUE": handed to every message box and to the programs the settings start.
+  bool TrueSwitch = false;
+  // The farm database holds the GST types table TaxTypes.
+  bool gGSTTrans = false;
+  // The farm database, open while the settings window is loaded.
+  dao::Database gFarmDatabase;
+  // What the menu provider says of the calling module: its launch option (14 and 18 farm,
+  // 11 business, 16 club) and the module key that selects the pages.
+  std::int32_t gLaunchOption = 0;
+  QString gModuleKey;
+  // The pages of the window, entry i being tab i.
+  std::vector<SetupPage> SetupPages;
+
+  // Page-filled flags: a page binds its lists on its first visit in a window only; the window's
+  // first set-up clears them all.
+  bool gHeadingsPageReady = false;
+  bool gEnterprisesPageReady = false;
+  bool gGSTPageReady = false;
+  bool gWageListsPageReady = false;
+  bool gContributionsPageReady = false;
+  bool gSpareReady = false;  // cleared with the others; nothing reads it
+
+  // The range of seasons the budget season box offers (four-digit years).
+  std::int16_t gFirstSeason = 0;
+  std::int16_t gLastSeason = 0;
+  // Stock classes listed sorted.
+  bool gSortStock = false;
+
+  // Help of the window: the help file of the Help menu, the window's two help ids, and whether
+  // a Help item opened a help window (the window's close then shuts them).
+  QString gHelpFile;
+  std::int32_t gHelpContextID = 0;
+  std::int32_t gHelpTopicID = 0;
+  bool gHelpShown = false;
+  QString gMenuProviderText;
+
+  // A headings cell was edited since the last save.
+  bool gAccountCodesChanged = false;
+  // The highest enterprise code known to the program; it only grows during the run.
+  std::int32_t gLastEnterpriseCode = 0;
+
+  // "Today" for the readers' defaults: the machine's date unless a test sets a clock of its own.
+  std::function<vb::Date()> Clock;
+  vb::Date Today() const;
+};
+
+}  // namespace settings
