@@ -1,0 +1,116 @@
+#pragma once
+// The update program's run-wide state: what the old program kept in module globals, gathered in
+// one object so that each run (and each test) starts from a fresh one.
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+namespace update {
+
+class UpdateSession;
+
+// What the driver needs of the status window: the list of data sets with their results, the
+// current action line and an immediate repaint. frm_icon implements it; tests record it.
+class StatusDisplay {
+ public:
+  virtual ~StatusDisplay() = default;
+  virtual QString DataList() const = 0;               // lblData
+  virtual void SetDataList(const QString& text) = 0;  // lines separated by a carriage return
+  virtual void SetAction(const QString& text) = 0;    // lbl_diary
+  virtual void Repaint() = 0;
+};
+
+// The steps one data set's update calls, each by contract: True when it ran to its end. Every step
+// opens and closes its own databases. The program installs the built ones (UpdateSteps::Program);
+// tests put recording doubles in their place.
+struct UpdateSteps {
+  using PathStep = std::function<bool(UpdateSession&, const QString& filePath)>;
+  using FolderStep = std::function<bool(UpdateSession&, const QString& dataSetFolder)>;
+
+  // Structure passes of the main data file and the wage database.
+  PathStep IsDBUpdated;
+  std::function<bool(UpdateSession&, const QString& fileName, const QString& filePath)> UpdateDBSchema;
+  std::function<bool(UpdateSession&, const QString& fileName, const QString& filePath)> UpdateDBIndexes;
+
+  // Installation from the common folder's skeleton files.
+  std::function<bool(UpdateSession&, const QString& dataSetFolder, const QString& fileName, const QString& iniKey,
+                     const QString& skeletonName)>
+      InstallFromSkeleton;
+  std::function<bool(UpdateSession&, const QString& dataSetFolder, const QString& fileName)> LacksVersionTable;
+  std::function<bool(UpdateSession&, const QString& dataSetFolder, const QString& fileName, const QString& iniKey,
+                     const QString& action, const QString& filePath)>
+      UpdateExportDB;
+  std::function<void(UpdateSession&, const QString& dataSetFolder)> EnsureMapFiles;
+
+  // The diary and map rebuild from their templates. The rebuild adds its notes of deleted
+  // information to problemText.
+  std::function<bool(UpdateSession&, const QString& templateName, const QString& target, const QString& oldCopy,
+                     const QString& dataSetFolder, QString& problemText, bool flag1, bool flag2,
+                     const QString& mainDataFilePath)>
+      UpdateData;
+
+  // Corrections of the main data file.
+  PathStep ClearEmptyBankFields;
+  std::function<bool(UpdateSession&, const QString& tableName, const QString& filePath)> AddBudgetStart;
+  std::function<bool(UpdateSession&, const QString& filePath, const QString& templateName, bool flag)>
+      RefreshFarmTrans;
+
+  // The wage database: its tax-type copy and the thirteen corrections, in the order they run.
+  std::function<bool(UpdateSession&, const QString& filePath, const QString& fileName)> CheckWagetaxRates;
+  PathStep UpdateKiwiSaverDeductNames;
+  PathStep CheckKiwiSaverEnrollType;
+  PathStep CheckKiwiSaverContributionRates;
+  PathStep CheckPayInterval;
+  PathStep CheckContributionNames;
+  PathStep FillWageNulls;
+  PathStep FixKiwiSaverTaxCredit;
+  PathStep CheckEarnerPremium;
+  PathStep CheckAccommodationBenefit;
+  PathStep FixDeductNames;
+  PathStep FixEmployeeDeductions;
+  PathStep CheckNZTaxTypes;
+  PathStep CheckESCTRates;
+
+  // The internet and wizard databases.
+  std::function<bool(UpdateSession&, const QString& filePath, std::int32_t version)> AddVersionTable;
+  PathStep AddCountryCodes;
+  PathStep AddDefaultURLs;
+  FolderStep UpdateWizardsDB;
+
+  // The closing steps of a complete data set. RefreshLanguage with an empty folder is the "ALL" run.
+  FolderStep RefreshLanguage;
+  PathStep UpdatetaxType;
+  PathStep DropTransBankQuery;
+  std::function<bool(UpdateSession&, const QString& diaryPath, const QString& mainDataFilePath)> ConvertDiaryToGrid;
+
+  // The steps as the program runs them: those not built yet change nothing and return True.
+  static UpdateSteps Program();
+};
+
+class UpdateSession {
+ public:
+  std::int32_t EditionCode = 0;       // 14, 18 farm editions; 11, 16 money editions
+  bool CurrentOnly = false;           // a "CURRENT" run: the data root alone
+  bool SwitchRun = false;             // a comma-switch run whose data folder exists
+  StatusDisplay* StatusWindow = nullptr;  // none in an "ALL" or comma-switch run
+  QString MainDataFilePath;           // the main data file of the data set being updated
+  bool StopOnConflict = false;        // the rebuild stops on an auto-increment conflict
+  QString SavedLanguage;              // in effect before a comma-switch run
+  std::int32_t SavedCountry = 0;
+  QString SavedProgramDirectory;
+
+  UpdateSteps Steps = UpdateSteps::Program();
+
+  // The loop's record of the run: the data sets whose line ended "Incomplete", and whether a
+  // rebuild stopped on an auto-increment conflict, which a re-run without stopping can mend.
+  QString ProblemList;
+  bool FixableProblem = false;
+  // Set by the template rebuild when it stopped on an auto-increment conflict (error 1000);
+  // the loop reads it after each data set.
+  bool ConflictStopped = false;
+  // Whether the last data set's line ended "Done" (or the data set was skipped).
+  bool DataSetDone = false;
+};
+
+}  // namespace update
