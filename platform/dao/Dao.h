@@ -3,3 +3,4 @@
 #include "platform/dao/DBEngine.h"
 #include "platform/dao/DaoErrors.h"
 #include "platform/dao/DaoTypes.h"
+#include "platform/dao/FileHold.h"

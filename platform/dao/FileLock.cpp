@@ -1,8 +1,10 @@
 #include "platform/dao/internal/FileLock.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -10,7 +12,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <map>
+#include <mutex>
 
+#include "platform/dao/DaoErrors.h"
+#include "platform/dao/FileHold.h"
+#include "platform/dao/internal/DaoState.h"
 #include "platform/profile/Paths.h"
 #include "platform/vb/VbError.h"
 
@@ -27,15 +34,24 @@ QString LockFileName(const struct stat& st) {
   return QStringLiteral(".korimo-%1-%2.lck").arg(static_cast<qulonglong>(st.st_dev)).arg(static_cast<qulonglong>(st.st_ino));
 }
 
+// A hold belongs to the file's name, not to the file: a file that takes the name by a rename is
+// held too. Beside the file it is named after the file name; in the user's own folder after the
+// whole path.
+QString HoldName(const QString& text) {
+  return QStringLiteral(".korimo-hold-%1.lck")
+      .arg(QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1).toHex().left(24)));
+}
+
 // The user's own lock folder: the runtime folder, else one under the temporary folder that
-// belongs to this user and nobody else can enter; empty when no such folder can be had.
-QString UserLockFolder() {
+// belongs to this user and nobody else can enter; empty when no such folder can be had (or,
+// unless `create`, when there is none yet).
+QString UserLockFolder(bool create = true) {
   const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
   const QString folder = !runtime.isEmpty() && QDir::isAbsolutePath(runtime)
                              ? runtime + QStringLiteral("/korimo-locks")
                              : QDir::tempPath() + QStringLiteral("/korimo-locks-%1").arg(::geteuid());
   const QByteArray name = QFile::encodeName(folder);
-  if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST) return QString();
+  if (create && ::mkdir(name.constData(), 0700) != 0 && errno != EEXIST) return QString();
   struct stat st {};
   if (::lstat(name.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
       (st.st_mode & 0077) != 0)
@@ -43,10 +59,24 @@ QString UserLockFolder() {
   return folder;
 }
 
-struct Opened {
-  int fd = -1;
-  QString path;
+// Where a lock of the file at `path` lives: beside it under `besideName`, or in the user's own
+// folder under `ownName`.
+struct LockPlace {
+  QString beside;
+  QString ownName;
 };
+
+LockPlace InodeLockPlace(const QString& path, const struct stat& st) {
+  const QString name = LockFileName(st);
+  return {QFileInfo(path).absolutePath() + QLatin1Char('/') + name, name};
+}
+
+LockPlace HoldPlace(const QString& path) {
+  const QFileInfo info(path);
+  const QString folder = info.canonicalPath().isEmpty() ? info.absolutePath() : info.canonicalPath();
+  return {info.absolutePath() + QLatin1Char('/') + HoldName(info.fileName()),
+          HoldName(folder + QLatin1Char('/') + info.fileName())};
+}
 
 // Opens (making it when needed) the lock file at `lockPath` with the given permissions.
 int OpenLockFile(const QString& lockPath, mode_t permissions) {
@@ -71,35 +101,99 @@ bool StillNamed(int fd, const QString& lockPath) {
   return open.st_dev == named.st_dev && open.st_ino == named.st_ino && S_ISREG(named.st_mode);
 }
 
+int Flock(int fd, int operation) {
+  int rc;
+  do {
+    rc = ::flock(fd, operation | LOCK_NB);
+  } while (rc != 0 && errno == EINTR);
+  return rc;
+}
+
+struct Locked {
+  int fd = -1;
+  QString path;
+};
+
+// Takes the lock file of `place` (`operation` LOCK_SH or LOCK_EX) without waiting; fd -1 when
+// another holder stands in the way or no lock file can be had.
+Locked TakeLockFile(const LockPlace& place, mode_t permissions, int operation) {
+  QString lockPath = place.beside;
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    int fd = OpenLockFile(lockPath, permissions);
+    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+      const QString own = UserLockFolder();
+      if (own.isEmpty()) return {};
+      lockPath = own + QLatin1Char('/') + place.ownName;
+      fd = OpenLockFile(lockPath, 0600);
+    }
+    if (fd < 0) return {};
+    if (Flock(fd, operation) != 0) {
+      ::close(fd);
+      return {};
+    }
+    if (StillNamed(fd, lockPath)) return {fd, lockPath};
+    ::close(fd);  // removed under us: take the new one
+  }
+  return {};
+}
+
+// The holds this program has, by the path of their lock file, for its own opens to pass. A
+// child process forked from the program is another program: the holds stay the parent's.
+struct OwnHolds {
+  std::mutex mutex;
+  pid_t pid = ::getpid();
+  std::map<QString, std::weak_ptr<FileLock>> byLockPath;
+};
+
+OwnHolds& Holds() {
+  static OwnHolds holds;
+  if (holds.pid != ::getpid()) {
+    holds.byLockPath.clear();
+    holds.pid = ::getpid();
+  }
+  return holds;
+}
+
+std::shared_ptr<FileLock> OwnHold(const QString& lockPath) {
+  OwnHolds& holds = Holds();
+  const std::lock_guard<std::mutex> guard(holds.mutex);
+  const auto it = holds.byLockPath.find(lockPath);
+  return it == holds.byLockPath.end() ? nullptr : it->second.lock();
+}
+
+// Where a hold of the file at `path` may be: beside it, or in the user's own folder.
+QStringList HoldPaths(const LockPlace& place) {
+  QStringList paths{place.beside};
+  const QString own = UserLockFolder(false);
+  if (!own.isEmpty()) paths << own + QLatin1Char('/') + place.ownName;
+  return paths;
+}
+
+// True when another program holds the name (see FileHold). The caller has the file's own lock
+// already, so a holder that comes later finds the file in use and gives up.
+bool HeldByAnotherProgram(const QString& path) {
+  for (const QString& lockPath : HoldPaths(HoldPlace(path))) {
+    if (OwnHold(lockPath)) continue;
+    const int fd = ::open(QFile::encodeName(lockPath).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) continue;
+    const bool held = Flock(fd, LOCK_SH) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    if (held) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::unique_ptr<FileLock> FileLock::Acquire(const QString& path, Mode mode) {
   struct stat st {};
   if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
-  const QString fileName = LockFileName(st);
-  QString lockPath = QFileInfo(path).absolutePath() + QLatin1Char('/') + fileName;
-  const mode_t permissions = st.st_mode & 0666;
-  for (int attempt = 0; attempt < 16; ++attempt) {
-    int fd = OpenLockFile(lockPath, permissions);
-    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
-      const QString own = UserLockFolder();
-      if (own.isEmpty()) return nullptr;
-      lockPath = own + QLatin1Char('/') + fileName;
-      fd = OpenLockFile(lockPath, 0600);
-    }
-    if (fd < 0) return nullptr;
-    int rc;
-    do {
-      rc = ::flock(fd, (mode == Mode::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB);
-    } while (rc != 0 && errno == EINTR);
-    if (rc != 0) {
-      ::close(fd);
-      return nullptr;
-    }
-    if (StillNamed(fd, lockPath)) return std::unique_ptr<FileLock>(new FileLock(fd, lockPath));
-    ::close(fd);  // removed under us: take the new one
-  }
-  return nullptr;
+  const Locked locked = TakeLockFile(InodeLockPlace(path, st), st.st_mode & 0666,
+                                     mode == Mode::Exclusive ? LOCK_EX : LOCK_SH);
+  if (locked.fd < 0) return nullptr;
+  std::unique_ptr<FileLock> lock(new FileLock(locked.fd, locked.path));
+  if (HeldByAnotherProgram(path)) return nullptr;
+  return lock;
 }
 
 FileLock::~FileLock() {
@@ -118,6 +212,40 @@ bool IsFileInUse(const QString& path) {
 void CheckFileNotInUse(const QString& path, FileOperation operation) {
   if (!IsFileInUse(path)) return;
   vb::Raise(operation == FileOperation::Rename ? vb::kErrPathFileAccess : vb::kErrPermissionDenied);
+}
+
+FileHold::FileHold(const QString& path) : path_(profile::NativePath(path)) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(path_).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+    RaiseDao(kErrFileNotFound, detail::kEngineSource, {path});
+  const LockPlace place = HoldPlace(path_);
+  for (const QString& lockPath : HoldPaths(place)) {
+    if ((hold_ = OwnHold(lockPath))) return;
+  }
+  const Locked locked = TakeLockFile(place, st.st_mode & 0666, LOCK_EX);
+  if (locked.fd < 0) RaiseDao(kErrFileInUse, detail::kEngineSource, {path});
+  hold_ = std::shared_ptr<FileLock>(new FileLock(locked.fd, locked.path));
+  {
+    OwnHolds& holds = Holds();
+    const std::lock_guard<std::mutex> guard(holds.mutex);
+    holds.byLockPath[locked.path] = hold_;
+  }
+  // Nobody may have the file open now: whoever opens it from here on finds the hold.
+  if (!FileLock::Acquire(path_, FileLock::Mode::Exclusive)) {
+    Release();
+    RaiseDao(kErrFileInUse, detail::kEngineSource, {path});
+  }
+}
+
+FileHold::~FileHold() { Release(); }
+
+void FileHold::Release() {
+  if (!hold_) return;
+  OwnHolds& holds = Holds();
+  const std::lock_guard<std::mutex> guard(holds.mutex);
+  // The last of this program's holds on the name ends it.
+  if (hold_.use_count() == 1) holds.byLockPath.erase(hold_->path_);
+  hold_.reset();
 }
 
 }  // namespace dao

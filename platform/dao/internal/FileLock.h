@@ -5,7 +5,8 @@
 // did. The locks sit on a lock file of their own beside the database, named after the file's
 // device and inode and given its permissions (never on the database file itself, whose locks
 // belong to SQLite); the lock follows the file through renames, ends with the process, and the
-// last holder removes the lock file.
+// last holder removes the lock file. A file another program holds (FileHold) is refused to
+// every lock.
 #include <QString>
 
 #include <memory>
@@ -17,13 +18,14 @@ class FileLock {
  public:
   enum class Mode { Shared, Exclusive };
   // The lock on an existing file (a native path) without waiting; nullptr when another holder
-  // stands in the way (or the file does not exist).
+  // stands in the way, another program holds the file (or the file does not exist).
   static std::unique_ptr<FileLock> Acquire(const QString& path, Mode mode);
   ~FileLock();
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;
 
  private:
+  friend class FileHold;
   FileLock(int fd, QString path) : fd_(fd), path_(std::move(path)) {}
   int fd_;
   QString path_;
