@@ -43,6 +43,7 @@ enum ErrorNumber : int {
   kErrFileNotFound = 53,
   kErrFileAlreadyOpen = 55,
   kErrFileAlreadyExists = 58,
+  kErrDiskFull = 61,
   kErrPermissionDenied = 70,
   kErrPathFileAccess = 75,
   kErrPathNotFound = 76,

@@ -1,0 +1,233 @@
+#include "update/driver/DataSetBackup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/dao/Dao.h"
+#include "platform/profile/Paths.h"
+#include "platform/vb/VbError.h"
+
+namespace update {
+
+namespace {
+
+// The databases of a data set after its main data file, as the update takes them.
+const QStringList kDataSetFiles = {
+    QStringLiteral("Modules.mdb"),  QStringLiteral("Import.mdb"),   QStringLiteral("Diary.mdb"),
+    QStringLiteral("map\\Map.mdb"), QStringLiteral("Wage32.mdb"),   QStringLiteral("Internet.mdb"),
+    QStringLiteral("Export.mdb"),   QStringLiteral("Wizards.mdb"),
+};
+
+const QString kFolderFormat = QStringLiteral("yyyy-MM-dd hh.mm.ss");
+const QString kIncomplete = QStringLiteral(".incomplete-");
+const QString kDescription = QStringLiteral("DataSet.txt");
+constexpr int kBackupsKept = 3;
+
+// A failed file call as the runtime reports it.
+[[noreturn]] void RaiseFileError(int error) {
+  switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+      vb::Raise(vb::kErrDiskFull);
+    case ENOENT:
+    case ENOTDIR:
+      vb::Raise(vb::kErrPathNotFound);
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      vb::Raise(vb::kErrPermissionDenied);
+    default:
+      vb::Raise(vb::kErrPathFileAccess);
+  }
+}
+
+QByteArray Native(const QString& path) { return QFile::encodeName(path); }
+
+void MakeFolder(const QString& path) {
+  if (::mkdir(Native(path).constData(), 0777) == 0) return;
+  const int error = errno;
+  if (error == EEXIST && QFileInfo(path).isDir()) return;
+  RaiseFileError(error);
+}
+
+// Writes what the file holds to the disk itself, so a backup that has taken its name survives a
+// power cut.
+void Sync(const QString& path) {
+  const int fd = ::open(Native(path).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) RaiseFileError(errno);
+  const int rc = ::fsync(fd);
+  const int error = errno;
+  ::close(fd);
+  if (rc != 0 && error != EINVAL) RaiseFileError(error);
+}
+
+void WriteAll(int fd, const char* data, qint64 size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      RaiseFileError(errno);
+    }
+    data += n;
+    size -= n;
+  }
+}
+
+void CopyBytes(const QString& from, const QString& to) {
+  const int in = ::open(Native(from).constData(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) RaiseFileError(errno);
+  const int out = ::open(Native(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (out < 0) {
+    const int error = errno;
+    ::close(in);
+    RaiseFileError(error);
+  }
+  try {
+    char buffer[65536];
+    for (;;) {
+      const ssize_t n = ::read(in, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) RaiseFileError(errno);
+      if (n == 0) break;
+      WriteAll(out, buffer, n);
+    }
+  } catch (...) {
+    ::close(in);
+    ::close(out);
+    throw;
+  }
+  ::close(in);
+  if (::close(out) != 0) RaiseFileError(errno);
+}
+
+// Where a file of the set goes in its backup: its place under the data-set folder, else its name.
+QString PlaceInBackup(const QString& folder, const QString& file) {
+  const QString relative = QDir(folder).relativeFilePath(file);
+  return relative.startsWith(QLatin1String("..")) || QDir::isAbsolutePath(relative) ? QFileInfo(file).fileName()
+                                                                                      : relative;
+}
+
+bool IsBackupName(const QString& name) {
+  static const QRegularExpression pattern(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}\\.\\d{2}\\.\\d{2}$"));
+  return pattern.match(name).hasMatch();
+}
+
+QString BackupRoot(const QString& dataSetFolder) {
+  return profile::JoinPath(profile::NativePath(dataSetFolder), QStringLiteral("backup"));
+}
+
+}  // namespace
+
+QStringList DataSetDatabases(const QString& dataSetFolder, const QString& mainDataFilePath) {
+  QStringList files;
+  const QString main = profile::NativePath(mainDataFilePath);
+  if (!mainDataFilePath.isEmpty() && profile::IsOrdinaryFile(main)) files << main;
+  for (const QString& name : kDataSetFiles) {
+    const QString path = profile::NativePath(dataSetFolder + QLatin1Char('\\') + name);
+    if (profile::IsOrdinaryFile(path) && !files.contains(path)) files << path;
+  }
+  return files;
+}
+
+DataSetHold HoldDataSet(const QStringList& files) {
+  DataSetHold hold;
+  for (const QString& file : files) {
+    try {
+      hold.files.emplace_back(file);
+    } catch (const vb::VbError& e) {
+      if (e.Number() != dao::kErrFileInUse) throw;
+      hold.files.clear();
+      hold.inUse = file;
+      break;
+    }
+  }
+  return hold;
+}
+
+void CopyIntoBackup(const QString& from, const QString& to) {
+  try {
+    dao::DBEngine().CompactDatabase(from, to);
+  } catch (const vb::VbError& e) {
+    if (e.Number() != dao::kErrUnrecognizedFormat) throw;
+    QFile::remove(to);
+    CopyBytes(from, to);
+  }
+  // The backup is readable by whoever may read the data.
+  QFile::setPermissions(to, QFile::permissions(from));
+}
+
+QString BackUpDataSet(const QString& dataSetFolder, const QStringList& files, const QDateTime& time,
+                      const BackupCopy& copy) {
+  if (files.isEmpty()) return QString();
+  const QString folder = profile::NativePath(dataSetFolder);
+  const QString root = BackupRoot(dataSetFolder);
+  MakeFolder(root);
+  // What a run that was stopped half-way left behind is no backup.
+  const QDir rootDir(root);
+  for (const QString& name : rootDir.entryList({kIncomplete + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden))
+    QDir(rootDir.filePath(name)).removeRecursively();
+  QDateTime at = time;
+  while (QFileInfo::exists(rootDir.filePath(at.toString(kFolderFormat)))) at = at.addSecs(1);
+  const QString name = at.toString(kFolderFormat);
+  const QString work = rootDir.filePath(kIncomplete + name);
+  const QString done = rootDir.filePath(name);
+  MakeFolder(work);
+  try {
+    QStringList written;
+    for (const QString& file : files) {
+      const QString target = QDir(work).filePath(PlaceInBackup(folder, file));
+      if (!QDir().mkpath(QFileInfo(target).absolutePath())) vb::Raise(vb::kErrPathFileAccess);
+      copy(file, target);
+      written << target;
+    }
+    const QString description = QDir(work).filePath(kDescription);
+    const QByteArray text = QStringLiteral("Data set: %1\nBacked up: %2\n")
+                                .arg(QDir::toNativeSeparators(folder), at.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")))
+                                .toUtf8();
+    {
+      const int fd = ::open(Native(description).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+      if (fd < 0) RaiseFileError(errno);
+      try {
+        WriteAll(fd, text.constData(), text.size());
+      } catch (...) {
+        ::close(fd);
+        throw;
+      }
+      if (::close(fd) != 0) RaiseFileError(errno);
+    }
+    written << description;
+    QStringList folders;
+    for (const QString& file : written) {
+      Sync(file);
+      folders << QFileInfo(file).absolutePath();
+    }
+    folders.removeDuplicates();
+    for (const QString& each : folders) Sync(each);
+    if (::rename(Native(work).constData(), Native(done).constData()) != 0) RaiseFileError(errno);
+    Sync(root);
+  } catch (...) {
+    QDir(work).removeRecursively();
+    throw;
+  }
+  const QStringList backups = DataSetBackups(dataSetFolder);
+  for (qsizetype i = 0; i + kBackupsKept < backups.size(); ++i) QDir(backups[i]).removeRecursively();
+  return done;
+}
+
+QStringList DataSetBackups(const QString& dataSetFolder) {
+  const QDir root(BackupRoot(dataSetFolder));
+  QStringList backups;
+  for (const QString& name : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+    if (IsBackupName(name)) backups << root.filePath(name);
+  return backups;
+}
+
+}  // namespace update

@@ -1,0 +1,48 @@
+#pragma once
+// Before the update changes anything of a data set, its databases are held for this program (no
+// other program opens them until the data set is done) and copied into
+// backup/<yyyy-MM-dd hh.mm.ss>/ of the data-set folder, so that a failed run can be undone by
+// copying that backup back. The three latest backups of a data set stay.
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+#include "platform/dao/FileHold.h"
+
+namespace update {
+
+// The databases of a data set that exist, as native paths: the main data file, then Modules.mdb,
+// Import.mdb, Diary.mdb, map\Map.mdb, Wage32.mdb, Internet.mdb, Export.mdb and Wizards.mdb of
+// the folder.
+QStringList DataSetDatabases(const QString& dataSetFolder, const QString& mainDataFilePath);
+
+// The files held, or the first file another program has open or holds (none of them held then).
+struct DataSetHold {
+  std::vector<dao::FileHold> files;
+  QString inUse;
+};
+// Holds each file (dao::FileHold); other failures arrive as vb::VbError.
+DataSetHold HoldDataSet(const QStringList& files);
+
+// How one file goes into a backup: through the database engine (what a program that ended
+// without closing left in the write-ahead log comes along; the copy is a file of its own), or
+// byte for byte when it is no database the engine can read. Tests put faults in its place.
+using BackupCopy = std::function<void(const QString& from, const QString& to)>;
+void CopyIntoBackup(const QString& from, const QString& to);
+
+// Copies the data set's files into backup/<time>/ of the folder (a file under the folder keeps
+// its place there, any other its file name), with DataSet.txt naming the folder and the time, and
+// keeps the three latest backups. The backup is written in a folder of its own that takes its
+// name only when whole (a name already taken moves the time on by a second); whatever fails is
+// raised as vb::VbError with no part of this backup left. Returns the backup's folder, or ""
+// when there are no files.
+QString BackUpDataSet(const QString& dataSetFolder, const QStringList& files, const QDateTime& time,
+                      const BackupCopy& copy = CopyIntoBackup);
+
+// The backups of a data set, oldest first (their folders' full paths).
+QStringList DataSetBackups(const QString& dataSetFolder);
+
+}  // namespace update

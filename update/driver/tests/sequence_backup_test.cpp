@@ -1,0 +1,163 @@
+// A data set's databases held and backed up before the update changes anything of them: the
+// backup equals the files, keeps what a killed program left in the write-ahead log, is whole or
+// not there at all, and the three latest stay.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <csignal>
+
+#include <gtest/gtest.h>
+
+#include "platform/dao/Dao.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/ErrorOf.h"
+#include "tests/support/TempFolder.h"
+#include "tools/dbdump/DbDump.h"
+#include "tools/mkdata/Builder.h"
+#include "update/driver/DataSetBackup.h"
+
+namespace update::test {
+namespace {
+
+using korimo::test::ChildProcess;
+using korimo::test::ErrorInChildProcess;
+using korimo::test::ErrorOf;
+
+const std::vector<mkdata::DatabaseDef>& Definitions() {
+  static const std::vector<mkdata::DatabaseDef> defs = mkdata::LoadDefinitions(QStringLiteral(KORIMO_DATA_DEFINITIONS));
+  return defs;
+}
+
+class BackupTest : public korimo::test::TempFolderTest {
+ protected:
+  void SetUp() override {
+    mkdata::BuildDemo(Definitions(), temp.PublicDocuments());
+    folder = temp.PublicDocuments() + QStringLiteral("/data");
+    files = DataSetDatabases(folder, folder + QStringLiteral("\\Farm32.mdb"));
+  }
+  // Every file of the set as dbdump --rows shows it (a file that is no database by its bytes),
+  // from the data-set folder or a backup of it.
+  QStringList Dumps(const QString& root) const {
+    QStringList dumps;
+    for (const QString& file : files) {
+      const QString path = QDir(root).filePath(QDir(folder).relativeFilePath(file));
+      try {
+        dumps << dbdump::DumpFile(path, {true});
+      } catch (const vb::VbError&) {
+        QFile bytes(path);
+        dumps << (bytes.open(QIODevice::ReadOnly) ? QString::fromLatin1(bytes.readAll().toHex()) : QString());
+      }
+    }
+    return dumps;
+  }
+  QStringList BackupFolderEntries() const {
+    return QDir(folder + QStringLiteral("/backup")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+  }
+  QString folder;
+  QStringList files;
+  const QDateTime time{QDate(2026, 3, 31), QTime(14, 5, 9)};
+};
+
+TEST_F(BackupTest, TheBackupEqualsTheFilesAndNamesTheFolderAndTime) {
+  const QStringList expectedNames = {"Farm32.mdb", "Modules.mdb", "Import.mdb", "Diary.mdb", "Map.mdb",
+                                     "Wage32.mdb", "Internet.mdb", "Export.mdb", "Wizards.mdb"};
+  QStringList names;
+  for (const QString& file : files) names << QFileInfo(file).fileName();
+  ASSERT_EQ(names, expectedNames);
+  const QStringList before = Dumps(folder);
+  const QString backup = BackUpDataSet(folder, files, time);
+  EXPECT_EQ(backup, folder + QStringLiteral("/backup/2026-03-31 14.05.09"));
+  EXPECT_TRUE(QFileInfo::exists(backup + QStringLiteral("/map/Map.mdb")));
+  EXPECT_EQ(Dumps(backup), before);
+  EXPECT_EQ(Dumps(folder), before);
+  EXPECT_EQ(QString::fromUtf8(temp.ReadFile(QDir(temp.Root()).relativeFilePath(backup + QStringLiteral("/DataSet.txt")))),
+            QStringLiteral("Data set: %1\nBacked up: 2026-03-31 14:05:09\n").arg(folder));
+  EXPECT_EQ(BackupFolderEntries(), QStringList{"2026-03-31 14.05.09"});
+  // A backup stands alone: nothing of the write-ahead log beside it.
+  EXPECT_TRUE(QDir(backup).entryList({"*-wal", "*-shm"}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST_F(BackupTest, WhatAKilledProgramLeftInTheWriteAheadLogIsBackedUp) {
+  const QString wage = folder + QStringLiteral("/Wage32.mdb");
+  ChildProcess wageBook([&](const auto& keep) {
+    dao::Database db = dao::DBEngine().OpenDatabase(wage);
+    db.Execute(QStringLiteral("UPDATE Wages SET TaxCode = 'LOGGED'"), dao::dbFailOnError);
+    keep();
+  });
+  ASSERT_EQ(wageBook.Ready(), 0);
+  wageBook.Kill();
+  ASSERT_TRUE(QFileInfo(wage + QStringLiteral("-wal")).size() > 0);
+  const QString backup = BackUpDataSet(folder, {wage}, time);
+  const QString dump = dbdump::DumpFile(backup + QStringLiteral("/Wage32.mdb"), {true});
+  EXPECT_TRUE(dump.contains(QStringLiteral("\"LOGGED\""))) << qPrintable(dump);
+}
+
+TEST_F(BackupTest, AFileThatIsNoDatabaseIsCopiedByteForByte) {
+  const QByteArray bytes("Standard Jet DB\0\x01\x02 an old file", 32);
+  temp.WriteFile(QStringLiteral("public/data/Diary.mdb"), bytes);
+  const QString backup = BackUpDataSet(folder, {folder + QStringLiteral("/Diary.mdb")}, time);
+  EXPECT_EQ(temp.ReadFile(QDir(temp.Root()).relativeFilePath(backup + QStringLiteral("/Diary.mdb"))), bytes);
+}
+
+TEST_F(BackupTest, TheThreeLatestBackupsStay) {
+  const QStringList wage = {folder + QStringLiteral("/Wage32.mdb")};
+  for (int run = 0; run < 4; ++run) BackUpDataSet(folder, wage, time.addDays(run));
+  EXPECT_EQ(BackupFolderEntries(), (QStringList{"2026-04-01 14.05.09", "2026-04-02 14.05.09", "2026-04-03 14.05.09"}));
+  // Two runs in one second keep both.
+  BackUpDataSet(folder, wage, time.addDays(3));
+  EXPECT_EQ(BackupFolderEntries(), (QStringList{"2026-04-02 14.05.09", "2026-04-03 14.05.09", "2026-04-03 14.05.10"}));
+}
+
+TEST_F(BackupTest, ASetWithoutDatabasesNeedsNone) {
+  const QString empty = temp.Path(QStringLiteral("empty"));
+  QDir().mkpath(empty);
+  EXPECT_EQ(DataSetDatabases(empty, empty + QStringLiteral("/Farm32.mdb")), QStringList());
+  EXPECT_EQ(BackUpDataSet(empty, {}, time), QString());
+  EXPECT_FALSE(QFileInfo::exists(empty + QStringLiteral("/backup")));
+}
+
+// A copy that fills the disk half-way through the second file.
+void FillTheDisk(const QString& from, const QString& to, int& copied) {
+  if (copied++ == 0) return CopyIntoBackup(from, to);
+  QFile out(to);
+  out.open(QIODevice::WriteOnly);
+  out.write(QByteArray(4096, 'x'));
+  out.close();
+  vb::Raise(vb::kErrDiskFull);
+}
+
+TEST_F(BackupTest, AFullDiskLeavesNoPartOfTheBackup) {
+  const QStringList before = Dumps(folder);
+  BackUpDataSet(folder, files, time.addDays(-1));
+  int copied = 0;
+  EXPECT_EQ(ErrorOf([&] {
+              BackUpDataSet(folder, files, time, [&](const QString& f, const QString& t) { FillTheDisk(f, t, copied); });
+            }),
+            vb::kErrDiskFull);
+  EXPECT_EQ(copied, 2);
+  EXPECT_EQ(BackupFolderEntries(), QStringList{"2026-03-30 14.05.09"});
+  EXPECT_EQ(Dumps(folder), before);
+}
+
+TEST_F(BackupTest, ARunKilledDuringTheBackupLeavesNothingThatLooksWhole) {
+  const QStringList before = Dumps(folder);
+  ChildProcess update([&](const auto&) {
+    int copied = 0;
+    BackUpDataSet(folder, files, time, [&](const QString& from, const QString& to) {
+      if (copied++ == 1) std::raise(SIGKILL);
+      CopyIntoBackup(from, to);
+    });
+  });
+  EXPECT_EQ(update.Release(), -1);  // killed before it could report
+  EXPECT_EQ(DataSetBackups(folder), QStringList());
+  ASSERT_EQ(BackupFolderEntries().size(), 1);
+  EXPECT_TRUE(BackupFolderEntries().first().startsWith(QLatin1Char('.')));
+  EXPECT_EQ(Dumps(folder), before);
+  // The next run clears what was left.
+  BackUpDataSet(folder, files, time);
+  EXPECT_EQ(BackupFolderEntries(), QStringList{"2026-03-31 14.05.09"});
+}
+
+}  // namespace
+}  // namespace update::test
