@@ -222,6 +222,27 @@ QString BackUpDataSet(const QString& dataSetFolder, const QStringList& files, co
   return done;
 }
 
+void RestoreDataSet(const QString& backupFolder, const QString& dataSetFolder, const QStringList& files) {
+  const QString folder = profile::NativePath(dataSetFolder);
+  for (const QString& file : files) {
+    const QFileInfo target(file);
+    const QString working = target.absoluteDir().filePath(QStringLiteral(".%1.restore").arg(target.fileName()));
+    QFile::remove(working);
+    try {
+      const QString backup = QDir(backupFolder).filePath(PlaceInBackup(folder, file));
+      CopyBytes(backup, working);
+      QFile::setPermissions(working, QFile::permissions(backup));
+      Sync(working);
+      // A log of the run's file would be laid over the file restored.
+      for (const char* side : {"-wal", "-shm", "-journal"}) QFile::remove(file + QLatin1String(side));
+      if (::rename(Native(working).constData(), Native(file).constData()) != 0) RaiseFileError(errno);
+    } catch (...) {
+      QFile::remove(working);
+      throw;
+    }
+  }
+}
+
 QStringList DataSetBackups(const QString& dataSetFolder) {
   const QDir root(BackupRoot(dataSetFolder));
   QStringList backups;

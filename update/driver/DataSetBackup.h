@@ -42,6 +42,11 @@ void CopyIntoBackup(const QString& from, const QString& to);
 QString BackUpDataSet(const QString& dataSetFolder, const QStringList& files, const QDateTime& time,
                       const BackupCopy& copy = CopyIntoBackup);
 
+// Undoes a failed run: each of `files` (as given to BackUpDataSet) is copied back from the backup
+// under a working name beside it that takes the file's name when whole, what the engine kept
+// beside the file of the run going with it. Failures arrive as vb::VbError.
+void RestoreDataSet(const QString& backupFolder, const QString& dataSetFolder, const QStringList& files);
+
 // The backups of a data set, oldest first (their folders' full paths).
 QStringList DataSetBackups(const QString& dataSetFolder);
 

@@ -159,5 +159,25 @@ TEST_F(BackupTest, ARunKilledDuringTheBackupLeavesNothingThatLooksWhole) {
   EXPECT_EQ(BackupFolderEntries(), QStringList{"2026-03-31 14.05.09"});
 }
 
+TEST_F(BackupTest, CopyingTheBackupBackUndoesARun) {
+  const QStringList before = Dumps(folder);
+  const QString backup = BackUpDataSet(folder, files, time);
+  // A run that changed one file, replaced another by a rename and took a third away.
+  const QString wage = folder + QStringLiteral("/Wage32.mdb");
+  {
+    dao::Database db = dao::DBEngine().OpenDatabase(wage);
+    db.Execute(QStringLiteral("DELETE FROM Wages"), dao::dbFailOnError);
+  }
+  const QString map = folder + QStringLiteral("/map/Map.mdb");
+  dao::DBEngine().CompactDatabase(folder + QStringLiteral("/Modules.mdb"), map + QStringLiteral(".new"));
+  ASSERT_TRUE(QFile::remove(map));
+  ASSERT_TRUE(QFile::rename(map + QStringLiteral(".new"), map));
+  ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/Export.mdb")));
+  ASSERT_NE(Dumps(folder), before);
+  RestoreDataSet(backup, folder, files);
+  EXPECT_EQ(Dumps(folder), before);
+  EXPECT_TRUE(QDir(folder).entryList({"*.restore"}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
 }  // namespace
 }  // namespace update::test
