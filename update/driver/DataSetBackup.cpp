@@ -11,6 +11,9 @@
 
 #include <cerrno>
 
+#include "CommonCode/Messages.h"
+#include "CommonCode/krFunctions.h"
+#include "CommonCode/krTranslation.h"
 #include "platform/dao/Dao.h"
 #include "platform/profile/Paths.h"
 #include "platform/vb/VbError.h"
@@ -241,6 +244,31 @@ void RestoreDataSet(const QString& backupFolder, const QString& dataSetFolder, c
       throw;
     }
   }
+}
+
+bool SafeguardDataSet(const QString& dataSetFolder, const QString& mainDataFilePath, DataSetSafeguard& safeguard,
+                      const BackupCopy& copy) {
+  safeguard.files = DataSetDatabases(dataSetFolder, mainDataFilePath);
+  safeguard.hold = HoldDataSet(safeguard.files);
+  if (!safeguard.hold.inUse.isEmpty()) {
+    MsgBoxStub(TranslateText(QStringLiteral("|0| is in use by another program, so this data set has not been updated. "
+                                            "Close the programs that use it and run the update again."),
+                             {safeguard.hold.inUse}),
+               vbOKOnly, GetFirmName(), QStringLiteral("A Problem has Occurred"), QString(), kMsgStyleInformation,
+               false);
+    return false;
+  }
+  try {
+    safeguard.backup = BackUpDataSet(dataSetFolder, safeguard.files, QDateTime::currentDateTime(), copy);
+  } catch (const vb::VbError& e) {
+    safeguard.hold = {};
+    MsgBoxStub(TranslateText(QStringLiteral("The data in |0| could not be backed up (|1|), so it has not been updated."),
+                             {dataSetFolder, e.Description()}),
+               vbOKOnly, GetFirmName() + QStringLiteral(" Error"), QStringLiteral("An Error has Occurred"),
+               QStringLiteral("Error %1").arg(e.Number()), kMsgStyleInformation, false);
+    throw;
+  }
+  return true;
 }
 
 QStringList DataSetBackups(const QString& dataSetFolder) {

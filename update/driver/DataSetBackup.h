@@ -47,6 +47,20 @@ QString BackUpDataSet(const QString& dataSetFolder, const QStringList& files, co
 // beside the file of the run going with it. Failures arrive as vb::VbError.
 void RestoreDataSet(const QString& backupFolder, const QString& dataSetFolder, const QStringList& files);
 
+// What keeps a data set safe while its update runs: its databases held for this program until the
+// safeguard goes, and the backup that undoes a failed run.
+struct DataSetSafeguard {
+  QStringList files;
+  DataSetHold hold;
+  QString backup;
+};
+
+// Holds and backs up the data set (main data file as the update finds it) before anything of it
+// changes. False, after the in-use box, when another program has one of its files; a failed
+// backup is raised again after its box. Nothing of the data set has changed then.
+bool SafeguardDataSet(const QString& dataSetFolder, const QString& mainDataFilePath, DataSetSafeguard& safeguard,
+                      const BackupCopy& copy = CopyIntoBackup);
+
 // The backups of a data set, oldest first (their folders' full paths).
 QStringList DataSetBackups(const QString& dataSetFolder);
 

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include "CommonCode/Messages.h"
 #include "platform/dao/Dao.h"
+#include "platform/suite/testing/ScopedComponents.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ErrorOf.h"
 #include "tests/support/TempFolder.h"
@@ -177,6 +179,71 @@ TEST_F(BackupTest, CopyingTheBackupBackUndoesARun) {
   RestoreDataSet(backup, folder, files);
   EXPECT_EQ(Dumps(folder), before);
   EXPECT_TRUE(QDir(folder).entryList({"*.restore"}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST_F(BackupTest, EveryDatabaseOfTheSetIsHeldUntilTheSafeguardGoes) {
+  {
+    DataSetSafeguard safeguard;
+    ASSERT_TRUE(SafeguardDataSet(folder, folder + QStringLiteral("\\Farm32.mdb"), safeguard));
+    EXPECT_EQ(safeguard.files, files);
+    EXPECT_EQ(DataSetBackups(folder), QStringList{safeguard.backup});
+    for (const QString& file : files) {
+      SCOPED_TRACE(qPrintable(file));
+      EXPECT_EQ(ErrorInChildProcess([&] { dao::DBEngine().OpenDatabase(file).Close(); }), dao::kErrFileInUse);
+    }
+    // This program goes on with its own work.
+    dao::DBEngine().OpenDatabase(files.first(), true).Close();
+  }
+  EXPECT_EQ(ErrorInChildProcess([&] { dao::DBEngine().OpenDatabase(files.first()).Close(); }), 0);
+}
+
+TEST_F(BackupTest, AFileInUseElsewhereStopsTheSetWithNothingChanged) {
+  const QStringList before = Dumps(folder);
+  const QString wage = folder + QStringLiteral("/Wage32.mdb");
+  ChildProcess wageBook([&](const auto& keep) {
+    dao::Database db = dao::DBEngine().OpenDatabase(wage);
+    keep();
+  });
+  ASSERT_EQ(wageBook.Ready(), 0);
+  suite::ScopedComponents components;
+  components.messageBox.Answer(vbOK);
+  DataSetSafeguard safeguard;
+  EXPECT_FALSE(SafeguardDataSet(folder, folder + QStringLiteral("\\Farm32.mdb"), safeguard));
+  ASSERT_EQ(components.messageBox.Calls().size(), 1u);
+  const suite::MessageBoxCall& box = components.messageBox.Calls().front();
+  EXPECT_EQ(box.prompt, wage + QStringLiteral(" is in use by another program, so this data set has not been updated. "
+                                              "Close the programs that use it and run the update again."));
+  EXPECT_EQ(box.buttons, 0);
+  EXPECT_EQ(box.title, QStringLiteral("Kowhai Downs Station"));
+  EXPECT_EQ(box.heading, QStringLiteral("A Problem has Occurred"));
+  EXPECT_EQ(box.detail, QString());
+  EXPECT_EQ(box.style, 6);
+  // Nothing stays held, nothing is backed up.
+  EXPECT_EQ(ErrorInChildProcess([&] { dao::DBEngine().OpenDatabase(files.first()).Close(); }), 0);
+  EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/backup")));
+  EXPECT_EQ(wageBook.Release(), 0);
+  EXPECT_EQ(Dumps(folder), before);
+}
+
+TEST_F(BackupTest, AFailedBackupIsShownAndRaisedWithNothingChanged) {
+  const QStringList before = Dumps(folder);
+  temp.WriteFile(QStringLiteral("public/data/backup"), "not a folder");
+  suite::ScopedComponents components;
+  components.messageBox.Answer(vbOK);
+  DataSetSafeguard safeguard;
+  EXPECT_EQ(ErrorOf([&] { SafeguardDataSet(folder, folder + QStringLiteral("\\Farm32.mdb"), safeguard); }),
+            vb::kErrPathFileAccess);
+  ASSERT_EQ(components.messageBox.Calls().size(), 1u);
+  const suite::MessageBoxCall& box = components.messageBox.Calls().front();
+  EXPECT_EQ(box.prompt, QStringLiteral("The data in %1 could not be backed up (Path/File access error), so it has not "
+                                       "been updated.")
+                            .arg(folder));
+  EXPECT_EQ(box.title, QStringLiteral("Kowhai Downs Station Error"));
+  EXPECT_EQ(box.heading, QStringLiteral("An Error has Occurred"));
+  EXPECT_EQ(box.detail, QStringLiteral("Error 75"));
+  EXPECT_EQ(box.style, 6);
+  EXPECT_EQ(ErrorInChildProcess([&] { dao::DBEngine().OpenDatabase(files.first()).Close(); }), 0);
+  EXPECT_EQ(Dumps(folder), before);
 }
 
 }  // namespace
