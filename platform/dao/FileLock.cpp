@@ -12,8 +12,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <map>
 #include <mutex>
+#include <thread>
 
 #include "platform/dao/DaoErrors.h"
 #include "platform/dao/FileHold.h"
@@ -24,6 +26,8 @@
 namespace dao {
 
 namespace {
+
+constexpr int kHoldAttempts = 5;
 
 // The lock file lives beside the database, named after the file's device and inode (so it
 // follows the file through renames), with the file's own permissions: whoever may read the
@@ -230,10 +234,15 @@ FileHold::FileHold(const QString& path) : path_(profile::NativePath(path)) {
     const std::lock_guard<std::mutex> guard(holds.mutex);
     holds.byLockPath[locked.path] = hold_;
   }
-  // Nobody may have the file open now: whoever opens it from here on finds the hold.
-  if (!FileLock::Acquire(path_, FileLock::Mode::Exclusive)) {
-    Release();
-    RaiseDao(kErrFileInUse, detail::kEngineSource, {path});
+  // Nobody may have the file open now: whoever opens it from here on finds the hold. One who was
+  // opening it just then gives up at once on finding the hold, so a lock met here is looked at
+  // again a few times before the file counts as in use.
+  for (int attempt = 0; !FileLock::Acquire(path_, FileLock::Mode::Exclusive); ++attempt) {
+    if (attempt == kHoldAttempts) {
+      Release();
+      RaiseDao(kErrFileInUse, detail::kEngineSource, {path});
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
 }
 
