@@ -5,7 +5,7 @@
 #include <map>
 #include <memory>
 
-#include "platform/dao/internal/JetSql.h"
+#include "platform/jet/JetSql.h"
 #include "tests/support/JetCorpus.h"
 
 namespace {

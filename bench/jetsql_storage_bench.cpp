@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "platform/dao/internal/JetSql.h"
+#include "platform/jet/JetSql.h"
 #include "tests/support/JetTestDb.h"
 
 namespace {

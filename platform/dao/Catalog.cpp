@@ -8,8 +8,8 @@
 #include <set>
 
 #include "platform/dao/internal/Connection.h"
-#include "platform/dao/DaoErrors.h"
-#include "platform/dao/internal/Values.h"
+#include "platform/jet/DaoErrors.h"
+#include "platform/jet/Values.h"
 
 namespace dao {
 

@@ -6,8 +6,8 @@
 
 #include "platform/dao/internal/Catalog.h"
 #include "platform/dao/internal/Connection.h"
-#include "platform/dao/DaoErrors.h"
-#include "platform/dao/internal/Values.h"
+#include "platform/jet/DaoErrors.h"
+#include "platform/jet/Values.h"
 #include "platform/vb/VbError.h"
 
 namespace dao {

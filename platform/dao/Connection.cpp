@@ -9,7 +9,7 @@
 #include "platform/dao/internal/DatabaseFile.h"
 #include "platform/dao/internal/FileLock.h"
 #include "platform/dao/internal/SqlDialect.h"
-#include "platform/dao/internal/Values.h"
+#include "platform/jet/Values.h"
 #include "platform/profile/Paths.h"
 #include "platform/vb/VbError.h"
 

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/dao/DaoErrors.h"
+#include "platform/jet/DaoErrors.h"
 
 namespace dao {
 

@@ -8,7 +8,7 @@
 
 #include "platform/vb/ObjectRef.h"
 
-#include "platform/dao/DaoTypes.h"
+#include "platform/jet/DaoTypes.h"
 #include "platform/dao/Property.h"
 #include "platform/vb/Variant.h"
 

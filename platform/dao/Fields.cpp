@@ -1,7 +1,7 @@
 #include "platform/dao/Fields.h"
 
 #include "platform/dao/internal/DaoState.h"
-#include "platform/dao/internal/Values.h"
+#include "platform/jet/Values.h"
 #include "platform/vb/VbError.h"
 
 namespace dao {

@@ -4,7 +4,7 @@
 
 #include "platform/dao/Property.h"
 #include "platform/dao/internal/SchemaState.h"
-#include "platform/dao/internal/Values.h"
+#include "platform/jet/Values.h"
 #include "platform/vb/VbError.h"
 
 namespace dao {

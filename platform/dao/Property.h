@@ -9,7 +9,7 @@
 
 #include "platform/vb/ObjectRef.h"
 
-#include "platform/dao/DaoTypes.h"
+#include "platform/jet/DaoTypes.h"
 #include "platform/vb/Variant.h"
 
 namespace dao {

@@ -1,9 +1,9 @@
 #include "platform/dao/QueryDef.h"
 
 #include "platform/dao/Database.h"
-#include "platform/dao/internal/JetParser.h"
+#include "platform/jet/JetParser.h"
 #include "platform/dao/internal/SchemaState.h"
-#include "platform/dao/internal/Values.h"
+#include "platform/jet/Values.h"
 #include "platform/vb/VbError.h"
 
 namespace dao {

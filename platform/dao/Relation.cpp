@@ -2,7 +2,7 @@
 
 #include "platform/dao/Database.h"
 #include "platform/dao/internal/SchemaState.h"
-#include "platform/dao/internal/Values.h"
+#include "platform/jet/Values.h"
 #include "platform/vb/VbError.h"
 
 namespace dao {

@@ -3,7 +3,7 @@
 #include "platform/dao/internal/DaoState.h"
 #include "platform/dao/internal/SchemaState.h"
 #include "platform/dao/Recordset.h"
-#include "platform/dao/internal/Values.h"
+#include "platform/jet/Values.h"
 #include "platform/vb/VbError.h"
 
 namespace dao {

@@ -1,5 +1,5 @@
 #pragma once
-// The statements the programs send (platform/dao/tests/data/jet-sql-corpus.md) and the tables of
+// The statements the programs send (platform/jet/tests/data/jet-sql-corpus.md) and the tables of
 // the suite's files (dictionary-schema.txt beside it), read for the corpus test and the benchmark: each
 // file becomes a SQLite fixture with every table, a few rows in each, and its stored queries.
 #include <QFile>
@@ -19,7 +19,7 @@ namespace dao::jet::test {
 
 // The folder is given by the build, so the path does not depend on how the compiler was called.
 inline QString DataPath(const QString& name) {
-  return QStringLiteral(KORIMO_DAO_TEST_DATA_DIR "/") + name;
+  return QStringLiteral(KORIMO_JET_TEST_DATA_DIR "/") + name;
 }
 
 inline QString ReadData(const QString& name) {

@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/dao/internal/JetSql.h"
+#include "platform/jet/JetSql.h"
 
 namespace dao::jet::test {
 

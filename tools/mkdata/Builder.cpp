@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "platform/dao/Dao.h"
-#include "platform/dao/JetLiteral.h"
+#include "platform/jet/JetLiteral.h"
 
 namespace mkdata {
 

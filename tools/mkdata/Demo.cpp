@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "platform/dao/Dao.h"
-#include "platform/dao/JetLiteral.h"
+#include "platform/jet/JetLiteral.h"
 #include "tools/mkdata/Builder.h"
 
 namespace mkdata {

@@ -26,9 +26,9 @@
 
 #include <vector>
 
-#include "platform/dao/DaoTypes.h"
-#include "platform/dao/internal/JetSql.h"
-#include "platform/dao/internal/Values.h"
+#include "platform/jet/DaoTypes.h"
+#include "platform/jet/JetSql.h"
+#include "platform/jet/Values.h"
 #include "platform/vb/Variant.h"
 
 namespace dao {

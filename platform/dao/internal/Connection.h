@@ -7,8 +7,8 @@
 
 #include <memory>
 
-#include "platform/dao/DaoErrors.h"
-#include "platform/dao/internal/JetSql.h"
+#include "platform/jet/DaoErrors.h"
+#include "platform/jet/JetSql.h"
 #include "platform/vb/Variant.h"
 
 struct sqlite3;

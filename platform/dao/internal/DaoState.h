@@ -15,9 +15,9 @@
 
 #include "platform/dao/internal/Catalog.h"
 #include "platform/dao/internal/Connection.h"
-#include "platform/dao/DaoErrors.h"
-#include "platform/dao/DaoTypes.h"
-#include "platform/dao/internal/JetSql.h"
+#include "platform/jet/DaoErrors.h"
+#include "platform/jet/DaoTypes.h"
+#include "platform/jet/JetSql.h"
 #include "platform/vb/Variant.h"
 
 struct sqlite3_stmt;

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/dao/internal/JetSql.h"
+#include "platform/jet/JetSql.h"
 
 struct sqlite3;
 

@@ -1,5 +1,5 @@
 // Texts and dates written as Jet literals come back from the engine unchanged.
-#include "platform/dao/JetLiteral.h"
+#include "platform/jet/JetLiteral.h"
 #include "platform/vb/DateTime.h"
 #include "tests/support/DaoFixture.h"
 

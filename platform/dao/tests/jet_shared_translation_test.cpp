@@ -3,7 +3,7 @@
 // reads stay written. Every statement must return the rows its own translation returns.
 #include <gtest/gtest.h>
 
-#include "platform/dao/internal/JetSql.h"
+#include "platform/jet/JetSql.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Regional.h"
 #include "tests/support/DaoFixture.h"

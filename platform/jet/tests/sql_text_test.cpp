@@ -1,7 +1,7 @@
 // Quoting of names and texts for SQLite, and the engine's name comparison.
 #include <gtest/gtest.h>
 
-#include "platform/dao/internal/Values.h"
+#include "platform/jet/Values.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "platform/dao/internal/Values.h"
+#include "platform/jet/Values.h"
 
 namespace dao::jet {
 

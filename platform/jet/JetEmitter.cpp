@@ -1,4 +1,4 @@
-#include "platform/dao/internal/JetEmitter.h"
+#include "platform/jet/internal/JetEmitter.h"
 
 #include <QHash>
 #include <QSet>
@@ -11,10 +11,10 @@
 #include <memory>
 #include <optional>
 
-#include "platform/dao/internal/JetAst.h"
-#include "platform/dao/internal/JetErrors.h"
-#include "platform/dao/internal/JetParser.h"
-#include "platform/dao/internal/Values.h"
+#include "platform/jet/JetAst.h"
+#include "platform/jet/internal/JetErrors.h"
+#include "platform/jet/JetParser.h"
+#include "platform/jet/Values.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/VbError.h"
 

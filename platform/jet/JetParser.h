@@ -2,7 +2,7 @@
 // Recursive-descent parser of the old engine's dialect.
 #include <QString>
 
-#include "platform/dao/internal/JetAst.h"
+#include "platform/jet/JetAst.h"
 
 namespace dao::jet {
 

@@ -1,7 +1,7 @@
-#include "platform/dao/internal/JetSql.h"
+#include "platform/jet/JetSql.h"
 
-#include "platform/dao/internal/JetEmitter.h"
-#include "platform/dao/internal/JetLexer.h"
+#include "platform/jet/internal/JetEmitter.h"
+#include "platform/jet/internal/JetLexer.h"
 #include "platform/vb/VbError.h"
 
 #include <sqlite3.h>

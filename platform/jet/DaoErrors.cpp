@@ -1,4 +1,4 @@
-#include "platform/dao/DaoErrors.h"
+#include "platform/jet/DaoErrors.h"
 
 #include <sqlite3.h>
 

@@ -1,12 +1,12 @@
-#include "platform/dao/internal/JetParser.h"
+#include "platform/jet/JetParser.h"
 
 #include <QDate>
 #include <QRegularExpression>
 #include <QStringList>
 
-#include "platform/dao/internal/JetErrors.h"
-#include "platform/dao/internal/JetLexer.h"
-#include "platform/dao/internal/JetSql.h"
+#include "platform/jet/internal/JetErrors.h"
+#include "platform/jet/internal/JetLexer.h"
+#include "platform/jet/JetSql.h"
 
 namespace dao::jet {
 

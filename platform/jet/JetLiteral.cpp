@@ -1,4 +1,4 @@
-#include "platform/dao/JetLiteral.h"
+#include "platform/jet/JetLiteral.h"
 
 namespace dao {
 

@@ -6,7 +6,7 @@
 #include <QSet>
 #include <QStringList>
 
-#include "platform/dao/internal/JetSql.h"
+#include "platform/jet/JetSql.h"
 #include "tests/support/JetTestDb.h"
 #include "platform/vb/Regional.h"
 #include "platform/vb/VbError.h"

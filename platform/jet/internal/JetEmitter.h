@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "platform/dao/internal/JetSql.h"
+#include "platform/jet/JetSql.h"
 
 namespace dao::jet {
 

@@ -18,7 +18,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/dao/DaoTypes.h"
+#include "platform/jet/DaoTypes.h"
 #include "platform/vb/Variant.h"
 
 struct sqlite3;

@@ -1,4 +1,4 @@
-#include "platform/dao/internal/Values.h"
+#include "platform/jet/Values.h"
 
 #include <QDateTime>
 
@@ -8,8 +8,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/dao/DaoErrors.h"
-#include "platform/dao/DaoTypes.h"
+#include "platform/jet/DaoErrors.h"
+#include "platform/jet/DaoTypes.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/VbError.h"
 

@@ -1,6 +1,6 @@
-#include "platform/dao/internal/JetLexer.h"
+#include "platform/jet/internal/JetLexer.h"
 
-#include "platform/dao/internal/JetErrors.h"
+#include "platform/jet/internal/JetErrors.h"
 
 namespace dao::jet {
 

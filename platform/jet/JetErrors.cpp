@@ -1,4 +1,4 @@
-#include "platform/dao/internal/JetErrors.h"
+#include "platform/jet/internal/JetErrors.h"
 
 #include "platform/vb/VbError.h"
 

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <map>
 
-#include "platform/dao/internal/JetSql.h"
+#include "platform/jet/JetSql.h"
 #include "tests/support/JetCorpus.h"
 #include "platform/vb/Regional.h"
 #include "platform/vb/VbError.h"

@@ -1,4 +1,4 @@
-#include "platform/dao/internal/JetFunctions.h"
+#include "platform/jet/JetFunctions.h"
 
 #include <QDate>
 #include <QTime>
@@ -12,9 +12,9 @@
 #include <optional>
 #include <vector>
 
-#include "platform/dao/DaoTypes.h"
-#include "platform/dao/internal/JetSql.h"
-#include "platform/dao/internal/Values.h"
+#include "platform/jet/DaoTypes.h"
+#include "platform/jet/JetSql.h"
+#include "platform/jet/Values.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/DateTime.h"
 #include "platform/vb/Format.h"

@@ -1,7 +1,7 @@
 // The dialect, checked by the rows the translated statements return on a real SQLite database.
 #include <gtest/gtest.h>
 
-#include "platform/dao/internal/JetSql.h"
+#include "platform/jet/JetSql.h"
 #include "tests/support/JetTestDb.h"
 #include "platform/vb/Regional.h"
 #include "platform/vb/VbError.h"
