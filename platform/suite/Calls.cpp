@@ -14,6 +14,8 @@ QString Join(const QStringList& fields) {
 
 }  // namespace
 
+int ButtonSet(const MessageBoxCall& call) { return call.plain ? call.buttons & kButtonsMask : call.buttons; }
+
 QString EscapeField(const QString& text) {
   QString out;
   out.reserve(text.size());
@@ -70,6 +72,7 @@ QString KindName(InputKind kind) {
 }
 
 QString FormatCall(const MessageBoxCall& call) {
+  if (call.plain) return Join({QStringLiteral("PlainMsgBox"), call.prompt, QString::number(call.buttons), call.title});
   return Join({QStringLiteral("MsgBox"), call.prompt, QString::number(call.buttons), call.title, call.heading,
                call.detail, QString::number(call.style), QString::number(call.reserved), Bool(call.launchFlag)});
 }
@@ -90,6 +93,14 @@ class FunctionMessageBox : public MessageBoxComponent {
   int Show(const QString& prompt, int buttons, const QString& title, const QString& heading, const QString& detail,
            int style, std::uint8_t reserved, bool launchFlag) override {
     return answer_({prompt, buttons, title, heading, detail, style, reserved, launchFlag});
+  }
+  int ShowPlain(const QString& prompt, int buttons, const QString& title) override {
+    MessageBoxCall call;
+    call.prompt = prompt;
+    call.buttons = buttons;
+    call.title = title;
+    call.plain = true;
+    return answer_(call);
   }
 
  private:

@@ -26,6 +26,7 @@ struct MessageBoxCall {
   int style = 0;
   std::uint8_t reserved = 0;
   bool launchFlag = false;
+  bool plain = false;  // the plain box: prompt, buttons (icon included) and title only
 };
 
 enum class InputKind { kLimited, kSecond, kPlain };
@@ -54,12 +55,16 @@ struct ErrorReport {
   bool flag = false;
 };
 
+// The set of buttons a call offers (the plain box carries its icon in the same number).
+int ButtonSet(const MessageBoxCall& call);
+
 QString EscapeField(const QString& text);
 // The inverse of EscapeField; an unknown or cut escape is kept as it stands.
 QString UnescapeField(const QString& text);
 
 // A record as TAB-separated escaped fields, the kind first:
 //   MsgBox  prompt buttons title heading detail style reserved launchFlag
+//   PlainMsgBox  prompt buttons title
 //   InputLimited prompt title default a b c d maxLength e flag
 //   InputSecond / InputPlain  prompt title default a b c d e flag
 QString FormatCall(const MessageBoxCall& call);

@@ -38,6 +38,11 @@ std::unique_ptr<ErrorLogComponent> CreateErrorLog() {
   return std::make_unique<FileErrorLog>();
 }
 
+int MsgBox(const QString& prompt, int buttons, const QString& title) {
+  if (std::unique_ptr<MessageBoxComponent> box = CreateMessageBox()) return box->ShowPlain(prompt, buttons, title);
+  return DismissAnswer(buttons & kButtonsMask);
+}
+
 void SetMessageBoxFactory(MessageBoxFactory factory) { messageBoxSlot.Set(std::move(factory)); }
 void SetInputBoxFactory(InputBoxFactory factory) { inputBoxSlot.Set(std::move(factory)); }
 void SetErrorLogFactory(ErrorLogFactory factory) { errorLogSlot.Set(std::move(factory)); }

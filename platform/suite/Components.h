@@ -22,6 +22,13 @@ enum Buttons : int {
 };
 enum Answer : int { kAnswerOk = 1, kAnswerCancel = 2, kAnswerAbort = 3, kAnswerRetry = 4, kAnswerIgnore = 5,
                     kAnswerYes = 6, kAnswerNo = 7 };
+// The icon of the plain message box, added to its buttons as the old box took it.
+constexpr int kIconCritical = 16;
+constexpr int kIconQuestion = 32;
+constexpr int kIconExclamation = 48;
+constexpr int kIconInformation = 64;
+constexpr int kButtonsMask = 0x0F;
+constexpr int kIconMask = 0x70;
 
 class MessageBoxComponent {
  public:
@@ -30,6 +37,12 @@ class MessageBoxComponent {
   // 3 Yes/No/Cancel, 4 Yes/No.
   virtual int Show(const QString& prompt, int buttons, const QString& title, const QString& heading,
                    const QString& detail, int style, std::uint8_t reserved, bool launchFlag) = 0;
+  // The platform's plain message box: the prompt, the buttons with the icon added (kIcon...) and
+  // the caption; no heading, no detail. Returns the button pressed. A component without a plain
+  // box of its own shows it as its message box.
+  virtual int ShowPlain(const QString& prompt, int buttons, const QString& title) {
+    return Show(prompt, buttons & kButtonsMask, title, QString(), QString(), 0, 0, false);
+  }
 };
 
 class InputBoxComponent {
@@ -73,6 +86,10 @@ void SetErrorLogFactory(ErrorLogFactory factory);
 MessageBoxFactory CurrentMessageBoxFactory();
 InputBoxFactory CurrentInputBoxFactory();
 ErrorLogFactory CurrentErrorLogFactory();
+
+// The plain message box of a program (the old MsgBox): prompt, buttons with the icon, caption.
+// Returns the button pressed; without a component, the answer of a dismissed box.
+int MsgBox(const QString& prompt, int buttons, const QString& title);
 
 // The answer of a box that is closed without a choice: Cancel where the set has it, No for
 // Yes/No, Abort for Abort/Retry/Ignore, OK for OK only (and for a set it does not know).

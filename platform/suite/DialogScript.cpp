@@ -49,11 +49,11 @@ void DialogScript::Write(const QString& call, const QString& answer, const QStri
 }
 
 int DialogScript::AnswerMessageBox(const MessageBoxCall& call) {
-  int answer = DismissAnswer(call.buttons);
+  int answer = DismissAnswer(ButtonSet(call));
   QString origin = QStringLiteral("unscripted");
   if (const std::optional<QString> line = Next()) {
     const std::optional<int> scripted = ParseButtonAnswer(*line);
-    if (scripted && IsOffered(call.buttons, *scripted)) {
+    if (scripted && IsOffered(ButtonSet(call), *scripted)) {
       answer = *scripted;
       origin = QStringLiteral("script");
     } else {

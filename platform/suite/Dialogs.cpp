@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <map>
 #include <vector>
 
 namespace suite {
@@ -66,6 +67,16 @@ bool IsOffered(int buttons, int answer) {
     if (spec.answer == answer) return true;
   }
   return false;
+}
+
+QMessageBox::Icon IconForButtons(int buttons) {
+  switch (buttons & kIconMask) {
+    case kIconCritical: return QMessageBox::Critical;
+    case kIconQuestion: return QMessageBox::Question;
+    case kIconExclamation: return QMessageBox::Warning;
+    case kIconInformation: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+  }
 }
 
 QMessageBox::Icon IconForStyle(int style) {
@@ -191,6 +202,17 @@ int QtMessageBox::Show(const QString& prompt, int buttons, const QString& title,
   MessageDialog dialog(prompt, buttons, title, heading, detail, style, Owner());
   dialog.exec();
   return dialog.Answer();
+}
+
+int QtMessageBox::ShowPlain(const QString& prompt, int buttons, const QString& title) {
+  QMessageBox box(IconForButtons(buttons), title, prompt, QMessageBox::NoButton, Owner());
+  std::map<QAbstractButton*, int> answers;
+  for (const ButtonSpec& spec : ButtonsOf(buttons & kButtonsMask)) {
+    answers[box.addButton(static_cast<QMessageBox::StandardButton>(spec.standard))] = spec.answer;
+  }
+  box.exec();
+  const auto it = answers.find(box.clickedButton());
+  return it == answers.end() ? DismissAnswer(buttons & kButtonsMask) : it->second;
 }
 
 QString QtInputBox::ShowLimited(const QString& prompt, const QString& title, const QString& defaultText, int a, int b,

@@ -23,6 +23,9 @@ class QToolButton;
 namespace suite {
 
 QMessageBox::Icon IconForStyle(int style);
+// The plain box's icon from the icon part of its buttons (16 critical, 32 question, 48 warning,
+// 64 information; none otherwise).
+QMessageBox::Icon IconForButtons(int buttons);
 
 class MessageDialog : public QDialog {
   Q_OBJECT
@@ -74,6 +77,8 @@ class QtMessageBox : public MessageBoxComponent {
  public:
   int Show(const QString& prompt, int buttons, const QString& title, const QString& heading, const QString& detail,
            int style, std::uint8_t reserved, bool launchFlag) override;
+  // A QMessageBox with the icon, the prompt, the buttons and the caption.
+  int ShowPlain(const QString& prompt, int buttons, const QString& title) override;
 };
 
 // The three operations differ only in the length limit.

@@ -49,7 +49,7 @@ void ScriptedMessageBox::SetUnexpectedHandler(UnexpectedCallHandler handler) { s
 
 std::unique_ptr<MessageBoxComponent> ScriptedMessageBox::MakeComponent() const {
   return MessageBoxFromFunction(
-      [state = state_](const MessageBoxCall& call) { return state->Take(call, DismissAnswer(call.buttons)); });
+      [state = state_](const MessageBoxCall& call) { return state->Take(call, DismissAnswer(ButtonSet(call))); });
 }
 
 ScriptedInputBox::ScriptedInputBox() : state_(std::make_shared<State>()) {}

@@ -98,6 +98,26 @@ TEST_F(DialogScriptTest, WrongKindOrButtonNotOfferedIsAMismatchAndUsesTheLine) {
   EXPECT_TRUE(lines[3].endsWith("\t=>\t7\tscript"));
 }
 
+TEST_F(DialogScriptTest, PlainBoxIsAnsweredByItsButtonsWhateverItsIcon) {
+  DialogScript dialogs(temp.WriteFile("answers.txt", "Yes\nOK\nOK\n"), temp.Path("calls.txt"));
+  suite::MessageBoxCall question;
+  question.prompt = "Again?";
+  question.buttons = 4 + 32;
+  question.title = "Update Data";
+  question.plain = true;
+  suite::MessageBoxCall note = question;
+  note.prompt = "Valid switches";
+  note.buttons = 64;
+  EXPECT_EQ(dialogs.AnswerMessageBox(question), 6);
+  EXPECT_EQ(dialogs.AnswerMessageBox(question), 7);  // OK is not offered
+  EXPECT_EQ(dialogs.AnswerMessageBox(note), 1);
+  const QStringList lines = TranscriptLines(temp);
+  ASSERT_EQ(lines.size(), 3);
+  EXPECT_EQ(lines[0], "PlainMsgBox\tAgain?\t36\tUpdate Data\t=>\t6\tscript");
+  EXPECT_EQ(lines[1], "PlainMsgBox\tAgain?\t36\tUpdate Data\t=>\t7\tmismatch: OK");
+  EXPECT_EQ(lines[2], "PlainMsgBox\tValid switches\t64\tUpdate Data\t=>\t1\tscript");
+}
+
 TEST_F(DialogScriptTest, MissingScriptAnswersEverythingUnscripted) {
   DialogScript dialogs(temp.Path("no-such-file.txt"), temp.Path("calls.txt"));
   EXPECT_EQ(dialogs.Remaining(), 0);

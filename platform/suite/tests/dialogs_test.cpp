@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -102,6 +103,40 @@ TEST(QtMessageBoxTest, ShowReturnsTheButtonPressed) {
   });
   suite::QtMessageBox box;
   EXPECT_EQ(box.Show("Delete?", 4, "Korimo", "Please Confirm", "", 9, 0, false), suite::kAnswerNo);
+}
+
+TEST(QtMessageBoxTest, PlainBoxShowsIconPromptCaptionAndItsButtons) {
+  const struct {
+    int buttons;
+    QMessageBox::Icon icon;
+    QMessageBox::StandardButton press;
+    int answer;
+    int offered;
+  } cases[] = {{64, QMessageBox::Information, QMessageBox::Ok, suite::kAnswerOk, 1},
+               {4 + 32, QMessageBox::Question, QMessageBox::No, suite::kAnswerNo, 2},
+               {1 + 48, QMessageBox::Warning, QMessageBox::Cancel, suite::kAnswerCancel, 2},
+               {3 + 16, QMessageBox::Critical, QMessageBox::Yes, suite::kAnswerYes, 3},
+               {0, QMessageBox::NoIcon, QMessageBox::Ok, suite::kAnswerOk, 1}};
+  for (const auto& c : cases) {
+    QString text, caption;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    int offered = 0;
+    WhenModal([&](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      ASSERT_NE(box, nullptr);
+      text = box->text();
+      caption = box->windowTitle();
+      icon = box->icon();
+      offered = static_cast<int>(box->buttons().size());
+      box->button(c.press)->click();
+    });
+    suite::QtMessageBox box;
+    EXPECT_EQ(box.ShowPlain("Line one\r\nLine two", c.buttons, "Update Data"), c.answer) << c.buttons;
+    EXPECT_EQ(text, "Line one\r\nLine two");
+    EXPECT_EQ(caption, "Update Data");
+    EXPECT_EQ(icon, c.icon) << c.buttons;
+    EXPECT_EQ(offered, c.offered) << c.buttons;
+  }
 }
 
 TEST(QtInputBoxTest, LimitedOperationHonoursTheMaximumLength) {

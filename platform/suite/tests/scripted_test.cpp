@@ -33,6 +33,32 @@ TEST(ScriptedMessageBoxTest, RecordsEveryArgumentAndAnswersInOrder) {
   EXPECT_FALSE(calls[1].launchFlag);
 }
 
+TEST(ScriptedMessageBoxTest, PlainBoxIsRecordedAsSuchAndTakesTheNextAnswer) {
+  suite::ScopedComponents components;
+  components.messageBox.Answers({suite::kAnswerYes, suite::kAnswerOk});
+  EXPECT_EQ(suite::MsgBox("Go on?", suite::kButtonsYesNo + suite::kIconQuestion, "Update Data"), suite::kAnswerYes);
+  EXPECT_EQ(CreateMessageBox()->Show("Done", 0, "Korimo", "H", "", 6, 0, false), suite::kAnswerOk);
+
+  const auto& calls = components.messageBox.Calls();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_TRUE(calls[0].plain);
+  EXPECT_EQ(calls[0].prompt, "Go on?");
+  EXPECT_EQ(calls[0].buttons, 36);
+  EXPECT_EQ(calls[0].title, "Update Data");
+  EXPECT_EQ(calls[0].heading, "");
+  EXPECT_FALSE(calls[1].plain);
+  EXPECT_EQ(suite::FormatCall(calls[0]), "PlainMsgBox\tGo on?\t36\tUpdate Data");
+}
+
+TEST(ScriptedMessageBoxTest, PlainBoxWithoutAnAnswerIsDismissedByItsButtons) {
+  suite::ScopedComponents components;
+  QStringList unexpected;
+  components.messageBox.SetUnexpectedHandler([&](const QString& call) { unexpected << call; });
+  EXPECT_EQ(suite::MsgBox("Stop?", suite::kButtonsYesNo + suite::kIconExclamation, "T"), suite::kAnswerNo);
+  EXPECT_EQ(suite::MsgBox("Note", suite::kIconInformation, "T"), suite::kAnswerOk);
+  EXPECT_EQ(unexpected, QStringList({"PlainMsgBox\tStop?\t52\tT", "PlainMsgBox\tNote\t64\tT"}));
+}
+
 TEST(ScriptedMessageBoxTest, UnexpectedCallFailsTheTestWithThePrompt) {
   int answer = 0;
   EXPECT_NONFATAL_FAILURE(
