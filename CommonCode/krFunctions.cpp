@@ -74,6 +74,13 @@ struct KeptSettings {
 };
 KeptSettings gKept;
 
+// The values of the live SettingOverrides, by section and key in capitals; null when there is none.
+QHash<QString, QString>* gOverrides = nullptr;
+
+QString OverrideKey(const QString& section, const QString& key) {
+  return section.toUpper() + QLatin1Char('\n') + key.toUpper();
+}
+
 QString KeptKey(const QString& section, const QString& key, const QString& file) {
   return section + QLatin1Char('\n') + key + QLatin1Char('\n') + file;
 }
@@ -88,6 +95,20 @@ QString FindIniPath() {
 }
 
 }  // namespace
+
+SettingOverrides::SettingOverrides() {
+  if (gOverrides != nullptr) vb::Raise(vb::kErrInvalidProcedureCall);
+  gOverrides = new QHash<QString, QString>();
+}
+
+SettingOverrides::~SettingOverrides() {
+  delete gOverrides;
+  gOverrides = nullptr;
+}
+
+void SettingOverrides::Set(const QString& section, const QString& key, const QString& value) {
+  gOverrides->insert(OverrideKey(section, key), value);
+}
 
 SettingsReadOnce::SettingsReadOnce() { ++gKept.scopes; }
 
@@ -167,6 +188,13 @@ QString ReadIniNow(const QString& section, const QString& key, const QString& fi
 }  // namespace
 
 QString ReadIni(const QString& section, const QString& key, const QString& file) {
+  if (gOverrides != nullptr) {
+    const auto overridden = gOverrides->constFind(OverrideKey(section, key));
+    if (overridden != gOverrides->constEnd() &&
+        profile::ProfileFilePath(file) == profile::ProfileFilePath(GetIniPath())) {
+      return *overridden;
+    }
+  }
   if (gKept.scopes == 0) return ReadIniNow(section, key, file);
   const QString kept = KeptKey(section, key, file);
   const auto found = gKept.values.constFind(kept);

@@ -23,6 +23,20 @@ class SettingsReadOnce {
   SettingsReadOnce& operator=(const SettingsReadOnce&) = delete;
 };
 
+// While one is alive, this process's configuration readers (ReadIni of the configuration file,
+// and so every getter built on it) answer the keys set in it with its values; the file is not
+// written, so other programs and a later run never see them. Dropping it puts the file's values
+// back in force. One at a time.
+class SettingOverrides {
+ public:
+  SettingOverrides();
+  ~SettingOverrides();
+  SettingOverrides(const SettingOverrides&) = delete;
+  SettingOverrides& operator=(const SettingOverrides&) = delete;
+  // Sections and keys are matched without regard to letter case, as the profile functions do.
+  void Set(const QString& section, const QString& key, const QString& value);
+};
+
 // The configuration file: the common folder's Korimo.ini when that is an ordinary file, else
 // the bare name "Korimo.ini", which the profile functions look up in the Windows folder.
 QString GetIniPath();

@@ -144,6 +144,33 @@ TEST_F(ReadIniTest, WithinSettingsReadOnceEachKeyIsReadOnce) {
   EXPECT_EQ(GetIniPath(), "Korimo.ini");
 }
 
+TEST_F(ReadIniTest, OverridesAnswerForTheConfigurationFileOfThisProcessOnly) {
+  SetIni("[WINDOWS]\r\nLanguage=German\r\n[KORIMO]\r\nProgramDirectory=/opt/korimo\r\n");
+  const QByteArray before = Ini();
+  temp.WriteFile("windows/WIN.INI", "[windows]\r\nLanguage=Maori\r\n");
+  {
+    SettingOverrides overrides;
+    overrides.Set("Windows", "language", "English");
+    overrides.Set("WINDOWS", "Country", "61");
+    EXPECT_EQ(ReadIni("WINDOWS", "Language", GetIniPath()), "English");
+    EXPECT_EQ(ReadIni("windows", "LANGUAGE", IniPath()), "English");
+    EXPECT_EQ(ReadIni("WINDOWS", "Country", GetIniPath()), "61");  // a key the file does not hold
+    EXPECT_EQ(ReadIni("KORIMO", "ProgramDirectory", GetIniPath()), "/opt/korimo");
+    EXPECT_EQ(ReadIni("WINDOWS", "Language", "WIN.INI"), "Maori");  // another file
+    {
+      const SettingsReadOnce once;
+      EXPECT_EQ(ReadIni("WINDOWS", "Language", GetIniPath()), "English");
+    }
+    overrides.Set("WINDOWS", "Language", "Spanish");
+    EXPECT_EQ(ReadIni("WINDOWS", "Language", GetIniPath()), "Spanish");
+    EXPECT_EQ(Ini(), before);
+    EXPECT_THROW(SettingOverrides second, vb::VbError);
+  }
+  EXPECT_EQ(ReadIni("WINDOWS", "Language", GetIniPath()), "German");
+  EXPECT_EQ(ReadIni("WINDOWS", "Country", GetIniPath()), "");
+  EXPECT_EQ(Ini(), before);
+}
+
 TEST_F(ReadIniTest, WindowsFileLogsNoMissingSection) {
   temp.WriteFile("windows/WIN.INI", "[intl]\r\niCountry=61\r\n");
   EXPECT_EQ(ReadIni("INTL", "iCountry", "WIN.INI"), "61");
