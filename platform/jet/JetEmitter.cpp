@@ -369,7 +369,7 @@ class Emitter {
 
   void FinishParameters(Translation* tr) {
     if (!unknown_.isEmpty() && !opt_.unknownNamesAreParameters) {
-      if (criteriaMode_) RaiseJetText(3070, QStringLiteral("The Microsoft Jet database engine does not recognize '%1' as a valid field name or expression.").arg(firstUnknown_));
+      if (criteriaMode_) RaiseJet(kErrUnknownNameInCriteria, firstUnknown_);
       RaiseJet(kErrTooFewParameters, QString::number(unknown_.size()));
     }
     if (tr) {
@@ -774,9 +774,7 @@ class Emitter {
         E a = Value(Emit(*x.args[0], sc));
         SelectOut sub = EmitSelect(*x.sub, sc, false);
         if (sub.columns.size() != 1)
-          RaiseJetText(3306, QStringLiteral("You have written a subquery that can return more than one field without using "
-                                            "the EXISTS reserved word in the main query's FROM clause. Revise the SELECT "
-                                            "statement of the subquery to request only one field."));
+          RaiseJet(kErrSubqueryReturnsManyFields);
         const QString q = QStringLiteral("\"__q%1\"").arg(++derivedCounter_);
         E b;
         b.sql = q + u'.' + sub.columnSql[0];
@@ -1391,7 +1389,7 @@ class Emitter {
       if (!t) RaiseJet(kErrInputTableNotFound, st.table);
       out = EmitSelect(*AllRowsOf(t->name), nullptr, true);
     } else {
-      RaiseJetText(3065, QStringLiteral("Cannot execute a select query."));
+      RaiseJet(kErrCannotExecuteSelect);
     }
     expanding_.pop_back();
     texts_.pop_back();
@@ -1630,7 +1628,7 @@ class Emitter {
       while (next) {
         SelectOut part = EmitSelect(*next, parent, false);
         if (part.columns.size() != out.columns.size())
-          RaiseJetText(3307, QStringLiteral("The number of columns in the two selected tables or queries of a union query do not match."));
+          RaiseJet(kErrUnionColumnCount);
         sql += all ? QStringLiteral(" UNION ALL ") : QStringLiteral(" UNION ");
         sql += part.sql;
         all = next->unionAll;
@@ -1834,7 +1832,7 @@ class Emitter {
       }
     } else {
       if (!opt_.connection)
-        RaiseJetText(3001, QStringLiteral("Invalid argument."));
+        RaiseJet(kErrInvalidArgument);
       const QString q = QStringLiteral("SELECT DISTINCT ") + pivot.sql + QStringLiteral(", jet_cstr(") + pivot.sql +
                         u',' + QString::number(pivot.type) + u')' + fromSql + where + QStringLiteral(" ORDER BY 1");
       sqlite3_stmt* stmt = nullptr;
@@ -1842,7 +1840,7 @@ class Emitter {
       if (sqlite3_prepare_v2(opt_.connection, utf8.constData(), static_cast<int>(utf8.size()), &stmt, nullptr) != SQLITE_OK) {
         const QString msg = QString::fromUtf8(sqlite3_errmsg(opt_.connection));
         sqlite3_finalize(stmt);
-        RaiseJetText(3001, msg);
+        RaiseJetText(kErrInvalidArgument, msg);
       }
       // the parameters' values choose the rows whose headings are shown
       for (size_t k = 0; k < opt_.parameterValues.size() && k < params_.size(); ++k)
@@ -1940,8 +1938,8 @@ class Emitter {
     for (auto& [col, val] : st.sets) {
       E c = Resolve(*col, &sc);
       if (!c.col || !c.src || c.src->criteria) RaiseJet(kErrTooFewParameters, QStringLiteral("1"));
-      if (!c.src->isBaseTable) RaiseJetText(3073, QStringLiteral("Operation must use an updatable query."));
-      if (target && target != c.src) RaiseJetText(3073, QStringLiteral("Operation must use an updatable query."));
+      if (!c.src->isBaseTable) RaiseJet(kErrNotUpdatable);
+      if (target && target != c.src) RaiseJet(kErrNotUpdatable);
       target = c.src;
       aggregateSubquery_ = false;
       E v = Value(Emit(*val, &sc));
@@ -2011,7 +2009,7 @@ class Emitter {
       if (sc.sources.size() != 1) RaiseJet(kErrSpecifyDeleteTable);
       target = sc.sources.front().get();
     }
-    if (!target->isBaseTable) RaiseJetText(3086, QStringLiteral("Could not delete from specified tables."));
+    if (!target->isBaseTable) RaiseJet(kErrCannotDeleteFromTables);
     const QString where = JoinWhere(from.where, st.where ? Cond(Emit(*st.where, &sc)).sql : QString());
     tr->kind = StatementKind::Delete;
     tr->targetTable = target->tableName;
@@ -2028,7 +2026,7 @@ class Emitter {
   void EmitInsert(Statement& st, Translation* tr) {
     const CatalogTable* t = cat_.FindTable(st.table);
     if (!t) RaiseJet(kErrInputTableNotFound, st.table);
-    if (t->isQuery) RaiseJetText(3073, QStringLiteral("Operation must use an updatable query."));
+    if (t->isQuery) RaiseJet(kErrNotUpdatable);
     tr->kind = StatementKind::Insert;
     tr->targetTable = t->name;
     auto field = [&](const QString& name) -> const CatalogField* {
@@ -2048,7 +2046,7 @@ class Emitter {
       if (targets.empty())
         for (size_t i = 0; i < st.values.size() && i < t->fields.size(); ++i) targets.push_back(&t->fields[i]);
       if (targets.size() != st.values.size())
-        RaiseJetText(3346, QStringLiteral("Number of query values and destination fields are not the same."));
+        RaiseJet(kErrInsertValueCount);
       Scope sc;
       QStringList vals;
       for (size_t i = 0; i < st.values.size(); ++i)
@@ -2069,7 +2067,7 @@ class Emitter {
       }
     }
     if (targets.size() != out.columns.size())
-      RaiseJetText(3346, QStringLiteral("Number of query values and destination fields are not the same."));
+      RaiseJet(kErrInsertValueCount);
     QStringList vals;
     bool converted = false;
     for (size_t i = 0; i < targets.size(); ++i) {

@@ -44,6 +44,22 @@ QString Text(int number, const QString& d) {
       return QStringLiteral("ORDER BY clause (%1) conflicts with DISTINCT.").arg(d);
     case kErrTypeMismatchInCriteria: return QStringLiteral("Data type mismatch in criteria expression.");
     case kErrNotUpdatable: return QStringLiteral("Operation must use an updatable query.");
+    case kErrInvalidArgument: return d.isEmpty() ? QStringLiteral("Invalid argument.") : d;
+    case kErrCannotExecuteSelect: return QStringLiteral("Cannot execute a select query.");
+    case kErrUnknownNameInCriteria:
+      return QStringLiteral("The Microsoft Jet database engine does not recognize '%1' as a valid field name or "
+                            "expression.")
+          .arg(d);
+    case kErrCannotDeleteFromTables: return QStringLiteral("Could not delete from specified tables.");
+    case kErrSubqueryReturnsManyFields:
+      return QStringLiteral("You have written a subquery that can return more than one field without using the "
+                            "EXISTS reserved word in the main query's FROM clause. Revise the SELECT statement of the "
+                            "subquery to request only one field.");
+    case kErrUnionColumnCount:
+      return QStringLiteral("The number of columns in the two selected tables or queries of a union query do not "
+                            "match.");
+    case kErrInsertValueCount:
+      return QStringLiteral("Number of query values and destination fields are not the same.");
     case kErrCircularReference:
       return QStringLiteral("Circular reference caused by '%1'.").arg(d);
     default: return d.isEmpty() ? vb::ErrorDescription(number) : d;

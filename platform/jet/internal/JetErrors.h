@@ -25,6 +25,13 @@ enum JetErrorNumber : int {
   kErrOrderByConflictsWithDistinct = 3093,
   kErrTypeMismatchInCriteria = 3464,
   kErrNotUpdatable = 3073,
+  kErrInvalidArgument = 3001,           // a crosstab's headings could not be read
+  kErrCannotExecuteSelect = 3065,       // a row-returning statement run as an action
+  kErrUnknownNameInCriteria = 3070,
+  kErrCannotDeleteFromTables = 3086,
+  kErrSubqueryReturnsManyFields = 3306,
+  kErrUnionColumnCount = 3307,
+  kErrInsertValueCount = 3346,
 };
 
 // Raises vb::VbError with the engine's text for the number; `detail` fills the text's
