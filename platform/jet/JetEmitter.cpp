@@ -92,12 +92,6 @@ int DeclaredParamType(const QString& name) {
 
 QString SqlString(const QString& s) { return SqlStringLiteral(s); }
 
-QString SqlReal(double v) {
-  QString s = QString::number(v, 'g', 17);
-  if (!s.contains(u'.') && !s.contains(u'e') && !s.contains(u'n') && !s.contains(u'i')) s += QStringLiteral(".0");
-  return s;
-}
-
 bool Same(const QString& a, const QString& b) { return SameName(a, b); }
 
 [[noreturn]] void RaiseWrongArguments(const QString& function) {
@@ -469,22 +463,7 @@ class Emitter {
       if (declaredType != kUnknown) v = CoerceToField(value, declaredType, 0, QStringLiteral("DAO.Parameter"));
       e.type = v.IsNull() ? kUnknown : (declaredType != kUnknown ? declaredType : FieldTypeOf(v));
       e.isNull = v.IsNull();
-      e.sql = std::visit(
-          [](const auto& x) -> QString {
-            using T = std::decay_t<decltype(x)>;
-            if constexpr (std::is_same_v<T, bool>) return x ? QStringLiteral("-1") : QStringLiteral("0");
-            else if constexpr (std::is_same_v<T, std::uint8_t> || std::is_same_v<T, std::int16_t> ||
-                               std::is_same_v<T, std::int32_t>)
-              return QString::number(x);
-            else if constexpr (std::is_same_v<T, float>) return SqlReal(SingleToStored(x));
-            else if constexpr (std::is_same_v<T, double>) return SqlReal(x);
-            else if constexpr (std::is_same_v<T, vb::Currency>) return QString::number(x.raw);
-            else if constexpr (std::is_same_v<T, vb::Date>) return SqlReal(x.days);
-            else if constexpr (std::is_same_v<T, QString>) return SqlString(x);
-            else if constexpr (std::is_same_v<T, QByteArray>) return QStringLiteral("X'") + QString::fromLatin1(x.toHex()) + u'\'';
-            else return QStringLiteral("NULL");
-          },
-          v.Raw());
+      e.sql = SqlLiteral(v);
       return e;
     }
     return std::nullopt;
@@ -535,7 +514,7 @@ class Emitter {
     if (field->type == dbDate) {
       try {
         const vb::Date d = vb::CDate(vb::Variant(literal->text));
-        text->sql = SqlReal(d.days);
+        text->sql = SqlRealLiteral(d.days);
         text->type = dbDate;
       } catch (const vb::VbError&) {
         RaiseJet(kErrTypeMismatchInCriteria);
@@ -543,7 +522,7 @@ class Emitter {
     } else if (IsNumeric(field->type) && field->type != dbBoolean) {
       try {
         const double v = vb::CDbl(vb::Variant(literal->text));
-        text->sql = SqlReal(v);
+        text->sql = SqlRealLiteral(v);
         text->type = dbDouble;
         text->literal = true;
         text->number = v;
@@ -665,7 +644,7 @@ class Emitter {
           // Jet reads integer constants as Long
           e.type = dbLong;
         } else {
-          e.sql = SqlReal(x.number);
+          e.sql = SqlRealLiteral(x.number);
           e.type = dbDouble;
         }
         e.literal = true;
@@ -677,7 +656,7 @@ class Emitter {
         e.type = dbText;
         return e;
       case ExprKind::Date:
-        e.sql = SqlReal(x.number);
+        e.sql = SqlRealLiteral(x.number);
         e.type = dbDate;
         return e;
       case ExprKind::Bool:
@@ -1850,7 +1829,7 @@ class Emitter {
         QString literal;
         if (t == SQLITE_NULL) literal = QStringLiteral("NULL");
         else if (t == SQLITE_INTEGER) literal = QString::number(sqlite3_column_int64(stmt, 0));
-        else if (t == SQLITE_FLOAT) literal = SqlReal(sqlite3_column_double(stmt, 0));
+        else if (t == SQLITE_FLOAT) literal = SqlRealLiteral(sqlite3_column_double(stmt, 0));
         else literal = SqlString(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))));
         const QString name = t == SQLITE_NULL ? QStringLiteral("<>")
                                               : QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)));

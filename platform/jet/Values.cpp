@@ -85,26 +85,6 @@ DefaultKind ParseDefault(const QString& text, vb::Variant* value) {
   return DefaultKind::Literal;
 }
 
-QString SqlLiteral(const vb::Variant& v) {
-  return std::visit(
-      [](const auto& x) -> QString {
-        using T = std::decay_t<decltype(x)>;
-        if constexpr (std::is_same_v<T, bool>) return x ? QStringLiteral("-1") : QStringLiteral("0");
-        else if constexpr (std::is_same_v<T, std::uint8_t> || std::is_same_v<T, std::int16_t> ||
-                           std::is_same_v<T, std::int32_t>)
-          return QString::number(x);
-        else if constexpr (std::is_same_v<T, float>) return QString::number(SingleToStored(x), 'g', 17);
-        else if constexpr (std::is_same_v<T, double>) return QString::number(x, 'g', 17);
-        else if constexpr (std::is_same_v<T, vb::Currency>) return QString::number(x.raw);
-        else if constexpr (std::is_same_v<T, vb::Date>) return QString::number(x.days, 'g', 17);
-        else if constexpr (std::is_same_v<T, QString>) {
-          return SqlStringLiteral(x);
-        } else
-          return QString();
-      },
-      v.Raw());
-}
-
 }  // namespace
 
 double SingleToStored(float value) {
@@ -176,6 +156,34 @@ vb::Variant ReadColumn(sqlite3_stmt* stmt, int column, int type) {
     default:
       return ReadByStorage(value, storage);
   }
+}
+
+QString SqlRealLiteral(double value) {
+  if (std::isnan(value)) return QStringLiteral("NULL");
+  if (std::isinf(value)) return value > 0 ? QStringLiteral("9.0e+999") : QStringLiteral("-9.0e+999");
+  QString s = QString::number(value, 'g', 17);
+  if (!s.contains(u'.') && !s.contains(u'e')) s += QStringLiteral(".0");
+  return s;
+}
+
+QString SqlLiteral(const vb::Variant& value) {
+  return std::visit(
+      [](const auto& x) -> QString {
+        using T = std::decay_t<decltype(x)>;
+        if constexpr (std::is_same_v<T, vb::EmptyTag> || std::is_same_v<T, vb::NullTag>) return QStringLiteral("NULL");
+        else if constexpr (std::is_same_v<T, bool>) return x ? QStringLiteral("-1") : QStringLiteral("0");
+        else if constexpr (std::is_same_v<T, std::uint8_t> || std::is_same_v<T, std::int16_t> ||
+                           std::is_same_v<T, std::int32_t>)
+          return QString::number(x);
+        else if constexpr (std::is_same_v<T, float>) return SqlRealLiteral(SingleToStored(x));
+        else if constexpr (std::is_same_v<T, double>) return SqlRealLiteral(x);
+        else if constexpr (std::is_same_v<T, vb::Currency>) return QString::number(x.raw);
+        else if constexpr (std::is_same_v<T, vb::Date>) return SqlRealLiteral(x.days);
+        else if constexpr (std::is_same_v<T, QString>) return SqlStringLiteral(x);
+        else if constexpr (std::is_same_v<T, QByteArray>)
+          return QStringLiteral("X'") + QString::fromLatin1(x.toHex()) + u'\'';
+      },
+      value.Raw());
 }
 
 void BindValue(sqlite3_stmt* stmt, int index, const vb::Variant& value) {

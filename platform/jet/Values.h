@@ -75,4 +75,12 @@ inline QString QuoteName(const QString& name) { return Enclosed(name, QLatin1Cha
 // A text as an SQL string literal ('it''s').
 inline QString SqlStringLiteral(const QString& text) { return Enclosed(text, QLatin1Char('\'')); }
 
+// A double as an SQLite REAL literal: always with a point or an exponent ("3.0"), so SQLite keeps
+// it REAL; infinities as 9.0e+999 and -9.0e+999 (read back as infinite), NaN as NULL.
+QString SqlRealLiteral(double value);
+// A value as the SQLite literal of what BindValue stores for it: Null and Empty NULL, Yes/No -1
+// or 0, whole numbers as they are, Currency its ten-thousandths, Single, Double and Date as REAL
+// literals, text quoted, binary as X'...'.
+QString SqlLiteral(const vb::Variant& value);
+
 }  // namespace dao
