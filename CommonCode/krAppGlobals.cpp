@@ -1,11 +1,14 @@
 #include "CommonCode/krAppGlobals.h"
 
 #include "CommonCode/KRAPIUtils.h"
+#include "platform/dao/JetLiteral.h"
 #include "platform/profile/Paths.h"
 #include "platform/profile/TextFile.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/DateTime.h"
 #include "platform/vb/VbError.h"
+
+#include <QLocale>
 
 #include <cmath>
 
@@ -49,6 +52,29 @@ QString QuoteSql(const vb::Variant& value) {
     result += c;
   }
   return result.replace(QStringLiteral("\r\n"), QStringLiteral("' + chr(13) + chr(10) + '"));
+}
+
+QString SQLDate(const vb::Variant& value) {
+  double days = 0;
+  if (value.IsNull()) vb::Raise(vb::kErrInvalidUseOfNull, vb::ErrorDescription(vb::kErrInvalidUseOfNull));
+  if (value.IsEmpty()) {
+    days = 0;
+  } else if (value.Holds<vb::Date>()) {
+    days = value.Get<vb::Date>().days;
+  } else if (value.IsNumeric()) {
+    days = vb::CDbl(value);
+  } else if (value.IsString()) {
+    // A number of days is read the same everywhere; only a date text is read the user's way.
+    bool ok = false;
+    days = QLocale::c().toDouble(value.Get<QString>().trimmed(), &ok);
+    if (!ok) {
+      if (!vb::IsDate(value)) vb::Raise(vb::kErrTypeMismatch, vb::ErrorDescription(vb::kErrTypeMismatch));
+      days = vb::CDate(value).days;
+    }
+  } else {
+    vb::Raise(vb::kErrTypeMismatch, vb::ErrorDescription(vb::kErrTypeMismatch));
+  }
+  return dao::JetDateLiteral(vb::ToQDate(vb::Date{days}));
 }
 
 vb::Variant NullToZero(const vb::Variant& value) {

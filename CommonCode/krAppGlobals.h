@@ -1,6 +1,6 @@
 #pragma once
 // Small shared helpers: the error log, money rounding, texts made safe for message boxes and
-// report formulas, and picking a field out of a delimited text.
+// report formulas, dates as SQL literals, and picking a field out of a delimited text.
 #include "platform/vb/Variant.h"
 
 #include <QString>
@@ -25,6 +25,12 @@ QString EscapeAmpersands(const vb::Variant& value);
 // A text made safe inside a single-quoted literal of a report selection formula: "&" dropped,
 // "'" doubled, each CR LF written as "' + chr(13) + chr(10) + '". Null gives "".
 QString QuoteSql(const vb::Variant& value);
+
+// A date as a literal of the database's SQL, #mm/dd/yyyy#, whatever the user's date settings.
+// The value is a date, a number of days since 30 December 1899 (or a text holding one, read
+// invariantly), or a text that reads as a date in the user's locale ("1/07/2024" in New Zealand).
+// Anything else raises 13; Null raises 94.
+QString SQLDate(const vb::Variant& value);
 
 // 0 for Null, else the value unchanged (Empty stays Empty).
 vb::Variant NullToZero(const vb::Variant& value);

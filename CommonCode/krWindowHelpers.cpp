@@ -7,6 +7,7 @@
 #include "platform/forms/KeyCodes.h"
 #include "platform/profile/Paths.h"
 #include "platform/suite/Help.h"
+#include "platform/suite/MenuProvider.h"
 #include "platform/suite/Pictures.h"
 
 #include <QApplication>
@@ -206,3 +207,9 @@ void ShowHelpContext(const QString& helpFile, std::int32_t contextId) {
     viewer->ShowContext(helpFile, contextId);
   }
 }
+
+std::int32_t GetWindowHelpContext(std::int32_t window) {
+  return suite::CreateMenuProvider()->WindowHelpContext(window);
+}
+
+std::int32_t GetWindowHelpTopic(std::int32_t window) { return suite::CreateMenuProvider()->WindowHelpTopic(window); }

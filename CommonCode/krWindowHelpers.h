@@ -44,3 +44,8 @@ void SendKey(std::int16_t virtualKey, bool down);
 // context id, in the program's help window. A missing file or topic shows nothing.
 void ShowHelpContents(const QString& helpFile);
 void ShowHelpContext(const QString& helpFile, std::int32_t contextId);
+
+// The menu provider's two help ids of a window number (0 when it has none): the context id and
+// the topic id. The provider is created for the one question; its failures reach the caller.
+std::int32_t GetWindowHelpContext(std::int32_t window);
+std::int32_t GetWindowHelpTopic(std::int32_t window);

@@ -216,4 +216,20 @@ TEST(HelpTest, ContextOfARealHelpFolderIsShown) {
   suite::CreateHelpViewer()->CloseAll();
 }
 
+
+TEST(HelpTest, WindowHelpIdsComeFromTheMenuProvider) {
+  suite::ScopedComponents components;
+  suite::MenuData data;
+  data.windowHelp = {{8, suite::WindowHelp{4120, 4121}}, {3, suite::WindowHelp{300, 0}}};
+  components.UseMenus(data);
+  struct Case {
+    std::int32_t window, context, topic;
+  };
+  for (const Case& c : {Case{8, 4120, 4121}, Case{3, 300, 0}, Case{99, 0, 0}}) {
+    SCOPED_TRACE(c.window);
+    EXPECT_EQ(GetWindowHelpContext(c.window), c.context);
+    EXPECT_EQ(GetWindowHelpTopic(c.window), c.topic);
+  }
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include "CommonCode/krAppGlobals.h"
 
 #include "platform/vb/Conversions.h"
+#include "platform/vb/DateTime.h"
 #include "platform/vb/Regional.h"
 #include "platform/vb/VbError.h"
 
@@ -80,6 +81,50 @@ TEST(TextHelpers, EscapeAmpersandsQuoteSqlAndNullToZero) {
   EXPECT_EQ(vb::CStr(NullToZero(Variant::Null())), "0");
   EXPECT_TRUE(NullToZero(Variant()).IsEmpty());
   EXPECT_EQ(vb::CStr(NullToZero(Variant("x"))), "x");
+}
+
+TEST(SQLDate, MonthDayYearWhateverTheLocale) {
+  for (const char* locale : {"de_DE", "en_US", "en_NZ"}) {
+    SCOPED_TRACE(locale);
+    vb::ScopedRegional regional(QString::fromLatin1(locale));
+    EXPECT_EQ(SQLDate(Variant(0)), "#12/30/1899#");
+    EXPECT_EQ(SQLDate(Variant()), "#12/30/1899#");
+    EXPECT_EQ(SQLDate(Variant(QStringLiteral("0"))), "#12/30/1899#");
+    EXPECT_EQ(SQLDate(Variant(vb::DateSerial(2024, 7, 1))), "#07/01/2024#");
+    EXPECT_EQ(SQLDate(Variant(vb::DateSerial(2007, 3, 5))), "#03/05/2007#");
+    EXPECT_EQ(SQLDate(Variant(vb::DateSerial(2007, 3, 5).days)), "#03/05/2007#");
+    EXPECT_EQ(SQLDate(Variant(QString::number(vb::DateSerial(2007, 3, 5).days + 0.5, 'f', 1))), "#03/05/2007#");
+    EXPECT_EQ(SQLDate(Variant(vb::DateSerial(2026, 11, 27).days + 0.75)), "#11/27/2026#");
+  }
+}
+
+TEST(SQLDate, ADateTextIsReadTheUsersWay) {
+  struct Case {
+    const char* locale;
+    const char* text;
+    const char* expected;
+  };
+  for (const Case& c : {Case{"en_NZ", "1/07/2024", "#07/01/2024#"}, Case{"de_DE", "5.3.2007", "#03/05/2007#"},
+                        Case{"en_US", "7/1/2024", "#07/01/2024#"}}) {
+    SCOPED_TRACE(c.locale);
+    vb::ScopedRegional regional(QString::fromLatin1(c.locale));
+    EXPECT_EQ(SQLDate(Variant(QString::fromLatin1(c.text))), QString::fromLatin1(c.expected));
+  }
+}
+
+TEST(SQLDate, RefusesWhatIsNeitherADateNorANumber) {
+  vb::ScopedRegional regional(QStringLiteral("de_DE"));
+  // A number of days is read invariantly: a regional decimal comma is no number and no date.
+  for (const char* text : {"39146,5", "Tuesday", ""}) {
+    SCOPED_TRACE(text);
+    EXPECT_THROW(SQLDate(Variant(QString::fromLatin1(text))), vb::VbError);
+  }
+  try {
+    SQLDate(Variant::Null());
+    ADD_FAILURE() << "Null gave a literal";
+  } catch (const vb::VbError& e) {
+    EXPECT_EQ(e.Number(), vb::kErrInvalidUseOfNull);
+  }
 }
 
 TEST(GetToken, FieldsByDelimiters) {

@@ -2,6 +2,7 @@
 
 #include "wagebook/core/modMain.h"
 
+#include "CommonCode/krAppGlobals.h"
 #include "CommonCode/krDaoHelpers.h"
 #include "CommonCode/Messages.h"
 #include "CommonCode/krFunctions.h"

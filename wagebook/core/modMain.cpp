@@ -5,6 +5,7 @@
 
 #include "CommonCode/KRAPIWindows.h"
 #include "CommonCode/Messages.h"
+#include "CommonCode/krAppGlobals.h"
 #include "CommonCode/krFunctions.h"
 #include "platform/dao/Dao.h"
 #include "platform/forms/CommonControls.h"
@@ -18,7 +19,6 @@
 #include "platform/vb/DateTime.h"
 #include "platform/vb/VbError.h"
 
-#include <QLocale>
 
 namespace wagebook {
 
@@ -136,29 +136,6 @@ QString GetAppFolder() {
   while (folder.size() > 1 && (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')))) folder.chop(1);
   if (folder == QLatin1String("/")) return folder;
   return folder + QLatin1Char('/');
-}
-
-QString SQLDate(const vb::Variant& value) {
-  double days = 0;
-  if (value.IsNull()) vb::Raise(94, QStringLiteral("Invalid use of Null"));
-  if (value.IsEmpty()) {
-    days = 0;
-  } else if (value.Holds<vb::Date>()) {
-    days = value.Get<vb::Date>().days;
-  } else if (value.IsNumeric()) {
-    days = vb::CDbl(value);
-  } else if (value.IsString()) {
-    bool ok = false;
-    days = QLocale::c().toDouble(value.Get<QString>().trimmed(), &ok);
-    if (!ok) vb::Raise(13, QStringLiteral("Type mismatch"));
-  } else {
-    vb::Raise(13, QStringLiteral("Type mismatch"));
-  }
-  const vb::Date d{days};
-  return QStringLiteral("#%1/%2/%3#")
-      .arg(vb::Month(d), 2, 10, QLatin1Char('0'))
-      .arg(vb::Day(d), 2, 10, QLatin1Char('0'))
-      .arg(vb::Year(d), 4, 10, QLatin1Char('0'));
 }
 
 QString GetReportDirectory() {

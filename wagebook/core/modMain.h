@@ -39,10 +39,6 @@ void ShowWageControls(const WageControls& window);
 
 // The program folder ending in exactly one separator.
 QString GetAppFolder();
-// A date as a literal of the database's SQL, #mm/dd/yyyy#, whatever the user's date settings.
-// The value is a date, or a number (or a text holding one, read invariantly) of days since
-// 30 December 1899. Anything else raises 13; Null raises 94.
-QString SQLDate(const vb::Variant& value);
 // [KORIMO] ReportDirectory, else the program folder; a failed read counts as empty.
 QString GetReportDirectory();
 // The warning shown when the pay list has no pay to show.

@@ -3,6 +3,7 @@
 #include "wagebook/core/modMain.h"
 
 #include "CommonCode/Messages.h"
+#include "CommonCode/krAppGlobals.h"
 #include "CommonCode/krDaoHelpers.h"
 #include "CommonCode/krFunctions.h"
 #include "CommonCode/krGrid.h"

@@ -178,12 +178,6 @@ void HelpMenu(WageSession& session, const QString& caption, forms::Form& window)
   }
 }
 
-std::int32_t GetWindowHelpContext(std::int32_t window) {
-  return suite::CreateMenuProvider()->WindowHelpContext(window);
-}
-
-std::int32_t GetWindowHelpTopic(std::int32_t window) { return suite::CreateMenuProvider()->WindowHelpTopic(window); }
-
 void SetWindowHelp(WageSession& session, forms::Form& window, std::int32_t windowNumber) {
   session.WindowHelpContext = GetWindowHelpContext(windowNumber);
   session.WindowHelpTopic = GetWindowHelpTopic(windowNumber);

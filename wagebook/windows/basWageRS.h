@@ -53,9 +53,6 @@ void FindMenuItem(const QString& caption, std::int16_t& helpType, QString& helpF
 // back as "MapFormRs - HelpMenu" CR LF and their description, with their number.
 void HelpMenu(WageSession& session, const QString& caption, forms::Form& window);
 
-// The provider's two help ids of a window number.
-std::int32_t GetWindowHelpContext(std::int32_t window);
-std::int32_t GetWindowHelpTopic(std::int32_t window);
 // Makes the help ids of the window number the current ones, and the Help menu's file the
 // program's help file at the window's context id.
 void SetWindowHelp(WageSession& session, forms::Form& window, std::int32_t windowNumber);

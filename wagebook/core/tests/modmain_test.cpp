@@ -20,27 +20,6 @@ class ModMainTest : public korimo::test::TempFolderTest {
   void WriteIni(const QByteArray& text) { temp.WriteFile("public/Korimo/Common/Korimo.ini", text); }
 };
 
-TEST_F(ModMainTest, SqlDateIsMonthDayYearWhateverTheLocale) {
-  for (const char* locale : {"de_DE", "en_US", "en_NZ"}) {
-    SCOPED_TRACE(locale);
-    vb::ScopedRegional regional(QString::fromLatin1(locale));
-    EXPECT_EQ(SQLDate(vb::Variant(0)), "#12/30/1899#");
-    EXPECT_EQ(SQLDate(vb::Variant(QStringLiteral("0"))), "#12/30/1899#");
-    EXPECT_EQ(SQLDate(vb::Variant(vb::DateSerial(2007, 3, 5))), "#03/05/2007#");
-    EXPECT_EQ(SQLDate(vb::Variant(vb::DateSerial(2007, 3, 5).days)), "#03/05/2007#");
-    EXPECT_EQ(SQLDate(vb::Variant(QString::number(vb::DateSerial(2007, 3, 5).days + 0.5, 'f', 1))), "#03/05/2007#");
-    EXPECT_EQ(SQLDate(vb::Variant(vb::DateSerial(2026, 11, 27) .days + 0.75)), "#11/27/2026#");
-  }
-}
-
-TEST_F(ModMainTest, SqlDateRefusesWhatIsNotADateOrNumber) {
-  vb::ScopedRegional regional(QStringLiteral("de_DE"));
-  // A date text is never read through the user's date order.
-  EXPECT_THROW(SQLDate(vb::Variant(QStringLiteral("5.3.2007"))), vb::VbError);
-  EXPECT_THROW(SQLDate(vb::Variant(QStringLiteral("39146,5"))), vb::VbError);
-  EXPECT_THROW(SQLDate(vb::Variant::Null()), vb::VbError);
-}
-
 TEST_F(ModMainTest, AppFolderEndsInExactlyOneSeparator) {
   const QString folder = temp.Path("programs");
   for (const QString& configured : {folder, folder + "/", folder + "//"}) {
