@@ -1,6 +1,9 @@
 #pragma once
-// Range test of a value entered for a field of a given numeric type.
+// Checks of values entered: the range of a numeric type, an entry as a number of a named type,
+// and the length of an entry.
 #include "platform/vb/Variant.h"
+
+#include <QString>
 
 #include <cstdint>
 
@@ -16,3 +19,15 @@ constexpr std::int32_t kRangeDouble = 7;
 // under the currency maximum), 3.4E+38 or 1.7E+308, from minus that limit when negatives are
 // allowed, else from 0. Any other type code has the limit 0, so only 0 is in range. Shows nothing.
 bool IsOutOfRange(const vb::Variant& value, std::int32_t typeCode, bool negativesAllowed);
+
+// An entered value as a number of the named type (letter case ignored): "csng" a Single, "ccur"
+// an amount rounded to whole cents (RoundCents), "cdbl" a Double, any other name a Long (halves to
+// even). A value that is no number in the user's locale, Null, or Empty gives the Integer 0. A
+// conversion that fails (beyond a Long) is reported under "GetVal" and gives Empty.
+vb::Variant GetVal(const vb::Variant& value, const QString& typeName);
+
+// Whether an entry must be refused for its length: an empty entry when it is required (no
+// message; the caller shows its own), or one longer than maxLength, which is told in the
+// "Entry Too Long" message (launchFlag handed to the box). An empty entry that is not required
+// becomes "". A Null value is let through unchanged.
+bool CheckEntryLength(vb::Variant& value, std::int16_t maxLength, bool required, bool launchFlag);

@@ -43,20 +43,48 @@ QString TextSetting(const QString& section, const QString& key, const QString& f
 // A configured path in native form, or the default (found whatever its letter case). The
 // default is worked out only when needed, since it may read another key.
 template <typename Fallback>
-QString PathSetting(const QString& key, Fallback fallback) {
-  const QString value = Setting(QStringLiteral("KORIMO"), key);
+QString PathSetting(const QString& section, const QString& key, Fallback fallback) {
+  const QString value = Setting(section, key);
   return value.isEmpty() ? profile::ResolveCase(fallback()) : profile::NativePath(value);
 }
 
-std::int32_t NumberSetting(const QString& section, const QString& key, std::int32_t fallback) {
+template <typename Fallback>
+QString PathSetting(const QString& key, Fallback fallback) {
+  return PathSetting(QStringLiteral("KORIMO"), key, fallback);
+}
+
+// The default is worked out only when the value is not numeric, since it may read another key.
+template <typename Fallback>
+std::int32_t NumberSettingOr(const QString& section, const QString& key, Fallback fallback) {
   std::int32_t result = 0;
   try {
     const vb::Variant value(Setting(section, key));
-    result = vb::IsNumeric(value) ? vb::CLng(value) : fallback;
+    result = vb::IsNumeric(value) ? vb::CLng(value) : fallback();
   } catch (const vb::VbError&) {
     // Out of the 32-bit range: the starting value stays.
   }
   return result;
+}
+
+std::int32_t NumberSetting(const QString& section, const QString& key, std::int32_t fallback) {
+  return NumberSettingOr(section, key, [fallback] { return fallback; });
+}
+
+vb::Date DateSetting(const QString& section, const QString& key) {
+  try {
+    const vb::Variant value(Setting(section, key));
+    if (vb::IsDate(value)) return vb::CDate(value);
+  } catch (const vb::VbError&) {
+  }
+  return vb::Date{};
+}
+
+// A text whose default depends on the country; the country is read only when the key is empty.
+QString CountryTextSetting(const QString& section, const QString& key, const QString& australia,
+                           const QString& elsewhere) {
+  const QString value = Setting(section, key);
+  if (!value.isEmpty()) return value;
+  return GetCountryCode() == 61 ? australia : elsewhere;
 }
 
 bool UpperSettingIs(const QString& section, const QString& key, const QString& upper) {
@@ -257,9 +285,8 @@ QString GetTaxNumberName() {
 }
 
 QString GetIncomeTaxName() {
-  const QString value = Setting(QStringLiteral("TAX"), QStringLiteral("IncomeTaxName"));
-  if (!value.isEmpty()) return value;
-  return GetCountryCode() == 61 ? QStringLiteral("PAYG Instalment") : QStringLiteral("Income Tax");
+  return CountryTextSetting(QStringLiteral("TAX"), QStringLiteral("IncomeTaxName"), QStringLiteral("PAYG Instalment"),
+                            QStringLiteral("Income Tax"));
 }
 
 QString GetPayeName() {
@@ -277,20 +304,89 @@ std::int32_t GetAdjustAccount() { return NumberSetting(QStringLiteral("TAX"), QS
 std::int32_t GetPayeFrequency() { return NumberSetting(QStringLiteral("TAX"), QStringLiteral("PAYEFreq"), 1); }
 std::int32_t GetPayeAddressID() { return NumberSetting(QStringLiteral("TAX"), QStringLiteral("PAYEAddressID"), 0); }
 
-vb::Date GetPayeStart() {
-  try {
-    const vb::Variant value(Setting(QStringLiteral("TAX"), QStringLiteral("PAYEStart")));
-    if (vb::IsDate(value)) return vb::CDate(value);
-  } catch (const vb::VbError&) {
-  }
-  return vb::Date{};
-}
+vb::Date GetPayeStart() { return DateSetting(QStringLiteral("TAX"), QStringLiteral("PAYEStart")); }
 
 bool GetPayeNonCash() { return UpperSettingIs(QStringLiteral("TAX"), QStringLiteral("PAYENonCash"), QStringLiteral("Y")); }
 bool GetCodeOrder() { return !UpperSettingIs(QStringLiteral("OPTIONS"), QStringLiteral("CodeOrder"), QStringLiteral("FALSE")); }
 bool GetAllLeave() { return !UpperSettingIs(QStringLiteral("WAGE"), QStringLiteral("AllLeave"), QStringLiteral("N")); }
 bool IsDebugMode() {
   return Setting(QStringLiteral("DEBUG"), QStringLiteral("Debug")).left(1).toUpper() == QLatin1String("Y");
+}
+
+QString GetDiaryFileName() {
+  return PathSetting(QStringLiteral("DiaryFileName"), [] { return profile::JoinPath(GetDataRoot(), QStringLiteral("Diary.mdb")); });
+}
+
+QString GetExportFileName() {
+  return PathSetting(QStringLiteral("ExportFileName"),
+                     [] { return profile::JoinPath(GetCommonFolder(), QStringLiteral("Export.mdb")); });
+}
+
+QString GetImportWizardFileName() {
+  return PathSetting(QStringLiteral("ImportWizardFileName"),
+                     [] { return profile::JoinPath(GetDataRoot(), QStringLiteral("Import.mdb")); });
+}
+
+QString GetInternetFileName() {
+  return PathSetting(QStringLiteral("InternetFileName"),
+                     [] { return profile::JoinPath(GetDataRoot(), QStringLiteral("Internet.mdb")); });
+}
+
+QString GetMapFileName() {
+  return PathSetting(QStringLiteral("MAP"), QStringLiteral("MapFileName"),
+                     [] { return profile::JoinPath(GetDataRoot(), QStringLiteral("map/farmmap.gds")); });
+}
+
+QString GetWizardFileName() {
+  return PathSetting(QStringLiteral("WizardFileName"),
+                     [] { return profile::JoinPath(GetCommonFolder(), QStringLiteral("Wizards.mdb")); });
+}
+
+QString GetCatchPhrase() { return Setting(QStringLiteral("START"), QStringLiteral("CatchPhrase")); }
+
+QString GetGSTRate() {
+  try {
+    const vb::Variant value(Setting(QStringLiteral("TAX"), QStringLiteral("GSTRate")));
+    if (vb::IsNumeric(value)) return vb::CStr(vb::Variant(vb::CSng(value)));
+  } catch (const vb::VbError&) {
+    // Beyond a single: the country's rate.
+  }
+  switch (GetCountryCode()) {
+    case 61: return QStringLiteral("10");
+    case 598: return QStringLiteral("23");
+    default: return QStringLiteral("15");
+  }
+}
+
+QString GetInvoiceBasisName() {
+  // "Accural" is the wording the Australian reports have always carried.
+  return CountryTextSetting(QStringLiteral("TAX"), QStringLiteral("InvoiceBasis"), QStringLiteral("Accural Basis"),
+                            QStringLiteral("Invoice Basis"));
+}
+
+QString GetPaymentBasisName() {
+  return CountryTextSetting(QStringLiteral("TAX"), QStringLiteral("PaymentBasis"), QStringLiteral("Cash Basis"),
+                            QStringLiteral("Payments Basis"));
+}
+
+std::int32_t GetIncomeTaxFreq() {
+  return NumberSettingOr(QStringLiteral("TAX"), QStringLiteral("IncomeTaxFreq"),
+                         [] { return GetCountryCode() == 61 ? 3 : 12; });
+}
+
+vb::Date GetITaxStart() { return DateSetting(QStringLiteral("TAX"), QStringLiteral("ITaxStart")); }
+
+bool GetCashBasis() { return Setting(QStringLiteral("TAX"), QStringLiteral("CashBasis")) != QLatin1String("N"); }
+bool GetUnsortedStock() { return !UpperSettingIs(QStringLiteral("SORT"), QStringLiteral("UnsortedStock"), QStringLiteral("Y")); }
+bool GetHideLocked() { return !UpperSettingIs(QStringLiteral("OPTIONS"), QStringLiteral("HideLocked"), QStringLiteral("N")); }
+bool IsDevelopmentMode() { return UpperSettingIs(QStringLiteral("DEBUG"), QStringLiteral("Development"), QStringLiteral("Y")); }
+
+bool GetValueAddedTax() {
+  QString value = Setting(QStringLiteral("TAX"), QStringLiteral("ValueAddedTax"));
+  // Only blanks are passed over, not tabs.
+  qsizetype first = 0;
+  while (first < value.size() && value.at(first) == QLatin1Char(' ')) ++first;
+  return value.mid(first, 1).toUpper() == QLatin1String("Y");
 }
 
 QString GetColourSetting(const QString& key) { return Setting(QStringLiteral("COLOURS"), key); }

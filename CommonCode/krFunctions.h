@@ -74,6 +74,12 @@ QString GetProgramDirectory();  // [KORIMO] ProgramDirectory, else the running p
 QString GetHelpFolder();        // GetProgramDirectory() + "/Help"
 QString GetCheckOffBitmap();    // GetProgramDirectory() + "/Resources/chkoff95.bmp"
 QString GetCheckOnBitmap();     // GetProgramDirectory() + "/Resources/chkon95.bmp"
+QString GetDiaryFileName();         // [KORIMO] DiaryFileName, else GetDataRoot() + "/Diary.mdb"
+QString GetExportFileName();        // [KORIMO] ExportFileName, else GetCommonFolder() + "/Export.mdb"
+QString GetImportWizardFileName();  // [KORIMO] ImportWizardFileName, else GetDataRoot() + "/Import.mdb"
+QString GetInternetFileName();      // [KORIMO] InternetFileName, else GetDataRoot() + "/Internet.mdb"
+QString GetMapFileName();           // [MAP] MapFileName, else GetDataRoot() + "/map/farmmap.gds"
+QString GetWizardFileName();        // [KORIMO] WizardFileName, else GetCommonFolder() + "/Wizards.mdb"
 
 // Texts.
 QString GetFirmName(const vb::Variant& unused = vb::Variant());  // [START] Firm, else "Korimo"
@@ -81,6 +87,12 @@ QString GetTaxName();        // [TAX] TaxName, else "GST"
 QString GetTaxNumberName();  // [TAX] TaxNumberName, else GetTaxName()
 QString GetIncomeTaxName();  // [TAX] IncomeTaxName, else "PAYG Instalment" in country 61, else "Income Tax"
 QString GetPayeName();       // [TAX] PayAsYouEarn, else "PAYE"
+QString GetCatchPhrase();    // [START] CatchPhrase as written
+// [TAX] GSTRate as a single-precision number written back as text ("12.50" gives "12.5"); a
+// missing or non-numeric value gives the country's rate: "10" in 61, "23" in 598, else "15".
+QString GetGSTRate();
+QString GetInvoiceBasisName();  // [TAX] InvoiceBasis, else "Accural Basis" in country 61, else "Invoice Basis"
+QString GetPaymentBasisName();  // [TAX] PaymentBasis, else "Cash Basis" in country 61, else "Payments Basis"
 // A window's help context as configured: [HELPCONTEXTIDS] key as written, "" when missing. The
 // caller converts it to a number.
 QString GetHelpContextID(const QString& key);
@@ -93,14 +105,21 @@ std::int32_t GetPaymentAccount();  // [TAX] PaymentAccount, 401005
 std::int32_t GetAdjustAccount();   // [TAX] AdjustAccount, 401008
 std::int32_t GetPayeFrequency();   // [TAX] PAYEFreq, 1
 std::int32_t GetPayeAddressID();   // [TAX] PAYEAddressID, 0
+std::int32_t GetIncomeTaxFreq();   // [TAX] IncomeTaxFreq, 3 in country 61, else 12
 
 vb::Date GetPayeStart();  // [TAX] PAYEStart when it reads as a date in the user's locale, else day 0
+vb::Date GetITaxStart();  // [TAX] ITaxStart when it reads as a date in the user's locale, else day 0
 
 // Switches (letter case ignored).
 bool GetPayeNonCash();  // [TAX] PAYENonCash: true only for "Y"
 bool GetCodeOrder();    // [OPTIONS] CodeOrder: false only for "FALSE"
 bool GetAllLeave();     // [WAGE] AllLeave: false only for "N"
 bool IsDebugMode();     // [DEBUG] Debug: true when it begins with "Y"
+bool IsDevelopmentMode();  // [DEBUG] Development: true only for "Y"
+bool GetUnsortedStock();   // [SORT] UnsortedStock: false only for "Y"
+bool GetHideLocked();      // [OPTIONS] HideLocked: false only for "N"
+bool GetCashBasis();       // [TAX] CashBasis: false only for "N" (a small n counts as yes)
+bool GetValueAddedTax();   // [TAX] ValueAddedTax: true when its first character after blanks is "Y"
 
 // Grid colours: [COLOURS] key holds "red,green,blue".
 QString GetColourSetting(const QString& key);

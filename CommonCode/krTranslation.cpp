@@ -26,6 +26,14 @@ std::int32_t RegionCountryCode() {
   return 1;
 }
 
+// The two-letter language of the user's locale in capitals ("ES" for es_UY), as the start of the
+// system's language setting would give it.
+QString RegionLanguage() {
+  const QString name = vb::Regional::Current().localeName;
+  static const QRegularExpression kSeparator(QStringLiteral("[_.@-]"));
+  return name.section(kSeparator, 0, 0).left(2).toUpper();
+}
+
 }  // namespace
 
 QString TranslateText(const QString& text, const std::vector<vb::Variant>& args) {
@@ -81,4 +89,16 @@ std::int32_t GetCountryCode() {
   } catch (const vb::VbError&) {
   }
   return 64;
+}
+
+QString GetLanguage() {
+  const QString configured = ReadIni(QStringLiteral("WINDOWS"), QStringLiteral("Language"), GetIniPath());
+  if (!configured.isEmpty()) return configured;
+  QString system = ReadIni(QStringLiteral("INTL"), QStringLiteral("sLanguage"), QStringLiteral("WIN.INI"));
+  if (system.isEmpty()) system = RegionLanguage();
+  const QString code = system.left(2).toUpper();
+  if (code == QLatin1String("ES")) return QStringLiteral("Spanish");
+  if (code == QLatin1String("DE")) return QStringLiteral("German");
+  if (code == QLatin1String("PT")) return QStringLiteral("Portuguese");
+  return QStringLiteral("English");
 }

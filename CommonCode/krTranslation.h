@@ -1,5 +1,5 @@
 #pragma once
-// Placeholders in message and caption texts, and the farm's country.
+// Placeholders in message and caption texts, and the installation's country and language.
 #include "platform/vb/Variant.h"
 
 #include <QString>
@@ -17,3 +17,8 @@ QString TranslateText(const QString& text, const std::vector<vb::Variant>& args)
 // else the system's country ([INTL] iCountry of WIN.INI, or when that is empty the region of the
 // user's locale: NZ 64, AU 61, BR 55, UY 598, others 1) when it is 55, 61, 64 or 598; else 64.
 std::int32_t GetCountryCode();
+
+// The installation's language: [WINDOWS] Language as written; else the system's language
+// ([INTL] sLanguage of WIN.INI, or when that is empty the language of the user's locale) by its
+// first two letters: ES "Spanish", DE "German", PT "Portuguese"; else "English".
+QString GetLanguage();

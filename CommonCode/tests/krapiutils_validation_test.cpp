@@ -1,7 +1,11 @@
-// The range test of entered values.
+// The checks of entered values: range, number of a named type, length.
 #include "CommonCode/KRValidation.h"
 
+#include "platform/suite/testing/ScopedComponents.h"
+#include "platform/vb/Conversions.h"
 #include "platform/vb/Regional.h"
+
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +72,101 @@ TEST(IsOutOfRangeTest, TextsAreReadWithTheUsersDecimalSeparator) {
   vb::ScopedRegional region("pt_BR");
   EXPECT_FALSE(IsOutOfRange(Variant("12,5"), 3, false));
   EXPECT_TRUE(IsOutOfRange(Variant("40000,5"), 3, false));
+}
+
+TEST(GetValTest, NumbersOfTheNamedType) {
+  korimo::test::TempFolder temp;
+  vb::ScopedRegional region("en_NZ");
+  suite::ScopedComponents components;
+  struct Case {
+    const char* label;
+    Variant value;
+    const char* typeName;
+    vb::VarType type;
+    double expected;
+  };
+  const Case cases[] = {
+      {"2.5 long", Variant("2.5"), "long", vb::VarType::Long, 2},
+      {"7.6 long", Variant("7.6"), "long", vb::VarType::Long, 8},
+      {"3.5 any other name", Variant(3.5), "Integer", vb::VarType::Long, 4},
+      {"12.50 csng", Variant("12.50"), "CSng", vb::VarType::Single, 12.5},
+      {"1.005 cdbl", Variant("1.005"), "cdbl", vb::VarType::Double, 1.005},
+      {"2.675 ccur", Variant("2.675"), "ccur", vb::VarType::Currency, 2.68},
+      {"1,000 long", Variant("1,000"), "long", vb::VarType::Long, 1000},
+      {"text", Variant("abc"), "cdbl", vb::VarType::Integer, 0},
+      {"empty text", Variant(""), "long", vb::VarType::Integer, 0},
+      {"Empty", Variant(), "ccur", vb::VarType::Integer, 0},
+      {"Null", Variant::Null(), "long", vb::VarType::Integer, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const Variant result = GetVal(c.value, c.typeName);
+    EXPECT_EQ(result.Type(), c.type);
+    EXPECT_DOUBLE_EQ(vb::CDbl(result), c.expected);
+  }
+  EXPECT_TRUE(components.errorLog.Reports().empty());
+}
+
+TEST(GetValTest, AFailedConversionIsReportedAndGivesEmpty) {
+  korimo::test::TempFolder temp;
+  vb::ScopedRegional region("de_DE");
+  suite::ScopedComponents components;
+  // Numeric in the user's locale, but beyond a Long.
+  EXPECT_TRUE(GetVal(Variant("3000000000,5"), "long").IsEmpty());
+  ASSERT_EQ(components.errorLog.Reports().size(), 1u);
+  EXPECT_EQ(components.errorLog.Reports()[0].number, 6);
+  EXPECT_TRUE(components.errorLog.Reports()[0].sourceAndProcedure.endsWith("GetVal"));
+  // The user's decimal comma is read as theirs.
+  EXPECT_DOUBLE_EQ(vb::CDbl(GetVal(Variant("2,75"), "csng")), 2.75);
+}
+
+TEST(CheckEntryLengthTest, EmptyNullAndLengthsWithinTheLimit) {
+  korimo::test::TempFolder temp;
+  suite::ScopedComponents components;  // any message box fails the test
+  struct Case {
+    const char* label;
+    Variant value;
+    bool required;
+    bool refused;
+    Variant after;
+  };
+  const Case cases[] = {
+      {"Null, not required", Variant::Null(), false, false, Variant::Null()},
+      {"Null, required", Variant::Null(), true, false, Variant::Null()},
+      {"Empty, not required", Variant(), false, false, Variant("")},
+      {"empty text, required", Variant(""), true, true, Variant("")},
+      {"Empty, required", Variant(), true, true, Variant()},
+      {"28 characters", Variant(QString(28, 'x')), true, false, Variant(QString(28, 'x'))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Variant value = c.value;
+    EXPECT_EQ(CheckEntryLength(value, 28, c.required, false), c.refused);
+    EXPECT_EQ(value.Type(), c.after.Type());
+    if (!c.after.IsNull()) {
+      EXPECT_EQ(vb::CStr(value), vb::CStr(c.after));
+    }
+  }
+}
+
+TEST(CheckEntryLengthTest, ALongerEntryIsRefusedWithTheMessage) {
+  korimo::test::TempFolder temp;
+  temp.WriteFile("public/Korimo/Common/Korimo.ini", "[START]\r\nFirm=Kowhai Downs\r\n");
+  suite::ScopedComponents components;
+  components.messageBox.Answer(suite::kAnswerOk);
+  const QString text(30, 'a');
+  Variant value(text);
+  EXPECT_TRUE(CheckEntryLength(value, 28, false, true));
+  EXPECT_EQ(vb::CStr(value), text);
+  ASSERT_EQ(components.messageBox.Calls().size(), 1u);
+  const suite::MessageBoxCall& call = components.messageBox.Calls()[0];
+  EXPECT_EQ(call.prompt, text + " is too long, please enter less than 28 characters");
+  EXPECT_EQ(call.buttons, 0);
+  EXPECT_EQ(call.title, "Kowhai Downs");
+  EXPECT_EQ(call.heading, "Entry Too Long");
+  EXPECT_EQ(call.detail, "");
+  EXPECT_EQ(call.style, 6);
+  EXPECT_TRUE(call.launchFlag);
 }
 
 }  // namespace

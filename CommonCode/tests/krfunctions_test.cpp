@@ -494,4 +494,85 @@ TEST_F(GettersTest, LoadColourKeepsPartsThatDoNotConvert) {
   }
 }
 
+TEST_F(GettersTest, SettingsProgramKeysWithTheirRulesAndCountryDefaults) {
+  const auto text = [](bool b) { return QString::number(b); };
+  struct Case {
+    QByteArray ini;
+    std::function<QString()> get;
+    QString expected;
+  } cases[] = {
+      {"", [&] { return text(GetCashBasis()); }, "1"},
+      {"[TAX]\r\nCashBasis=n", [&] { return text(GetCashBasis()); }, "1"},
+      {"[TAX]\r\nCashBasis=N", [&] { return text(GetCashBasis()); }, "0"},
+      {"", [] { return GetGSTRate(); }, "15"},
+      {"[WINDOWS]\r\nCountry=64", [] { return GetGSTRate(); }, "15"},
+      {"[WINDOWS]\r\nCountry=61", [] { return GetGSTRate(); }, "10"},
+      {"[WINDOWS]\r\nCountry=598", [] { return GetGSTRate(); }, "23"},
+      {"[WINDOWS]\r\nCountry=64\r\n[TAX]\r\nGSTRate=abc", [] { return GetGSTRate(); }, "15"},
+      {"[TAX]\r\nGSTRate=12.50", [] { return GetGSTRate(); }, "12.5"},
+      {"[SORT]\r\nUnsortedStock=y", [&] { return text(GetUnsortedStock()); }, "0"},
+      {"[SORT]\r\nUnsortedStock=Yes", [&] { return text(GetUnsortedStock()); }, "1"},
+      {"", [&] { return text(GetUnsortedStock()); }, "1"},
+      {"[START]\r\nCatchPhrase=Grow more grass", [] { return GetCatchPhrase(); }, "Grow more grass"},
+      {"", [] { return GetCatchPhrase(); }, ""},
+      {"[DEBUG]\r\nDevelopment=y", [&] { return text(IsDevelopmentMode()); }, "1"},
+      {"[DEBUG]\r\nDevelopment=Yes", [&] { return text(IsDevelopmentMode()); }, "0"},
+      {"", [&] { return text(IsDevelopmentMode()); }, "0"},
+      {"[TAX]\r\nValueAddedTax=yes", [&] { return text(GetValueAddedTax()); }, "1"},
+      {"[TAX]\r\nValueAddedTax=N", [&] { return text(GetValueAddedTax()); }, "0"},
+      {"[TAX]\r\nValueAddedTax=", [&] { return text(GetValueAddedTax()); }, "0"},
+      {"", [&] { return text(GetValueAddedTax()); }, "0"},
+      {"[OPTIONS]\r\nHideLocked=n", [&] { return text(GetHideLocked()); }, "0"},
+      {"[OPTIONS]\r\nHideLocked=No", [&] { return text(GetHideLocked()); }, "1"},
+      {"", [&] { return text(GetHideLocked()); }, "1"},
+      {"[WINDOWS]\r\nCountry=61", [] { return GetInvoiceBasisName(); }, "Accural Basis"},
+      {"[WINDOWS]\r\nCountry=64", [] { return GetInvoiceBasisName(); }, "Invoice Basis"},
+      {"[WINDOWS]\r\nCountry=61\r\n[TAX]\r\nInvoiceBasis=Accruals", [] { return GetInvoiceBasisName(); }, "Accruals"},
+      {"[WINDOWS]\r\nCountry=61", [] { return GetPaymentBasisName(); }, "Cash Basis"},
+      {"[WINDOWS]\r\nCountry=598", [] { return GetPaymentBasisName(); }, "Payments Basis"},
+      {"[TAX]\r\nPaymentBasis=Receipts", [] { return GetPaymentBasisName(); }, "Receipts"},
+      {"[TAX]\r\nITaxStart=nonsense", [] { return QString::number(GetITaxStart().days); }, "0"},
+      {"[TAX]\r\nITaxStart=1/04/2024", [] { return QString::number(GetITaxStart().days); }, "45383"},
+      {"[WINDOWS]\r\nCountry=64\r\n[TAX]\r\nIncomeTaxFreq=x", [] { return QString::number(GetIncomeTaxFreq()); }, "12"},
+      {"[WINDOWS]\r\nCountry=61", [] { return QString::number(GetIncomeTaxFreq()); }, "3"},
+      {"[WINDOWS]\r\nCountry=61\r\n[TAX]\r\nIncomeTaxFreq=4", [] { return QString::number(GetIncomeTaxFreq()); }, "4"},
+  };
+  for (const Case& c : cases) {
+    SetIni(c.ini);
+    EXPECT_EQ(c.get(), c.expected) << c.ini.toStdString();
+  }
+}
+
+TEST_F(GettersTest, ValueAddedTaxPassesOverBlanksOnly) {
+  // The profile functions trim what the file holds; a value written with blanks and a tab
+  // inside the quotes reaches the reader as written.
+  struct Case {
+    const char* value;
+    bool expected;
+  } cases[] = {{"\"  yes\"", true}, {"\"  Y\"", true}, {"\"\tY\"", false}, {"\" n\"", false}};
+  for (const Case& c : cases) {
+    SetIni(QByteArray("[TAX]\r\nValueAddedTax=") + c.value + "\r\n");
+    EXPECT_EQ(GetValueAddedTax(), c.expected) << c.value;
+  }
+}
+
+TEST_F(GettersTest, SettingsProgramFileNames) {
+  SetIni("[KORIMO]\r\nDataRoot=C:\\Data\r\n");
+  EXPECT_EQ(GetDiaryFileName(), "/Data/Diary.mdb");
+  EXPECT_EQ(GetImportWizardFileName(), "/Data/Import.mdb");
+  EXPECT_EQ(GetInternetFileName(), "/Data/Internet.mdb");
+  EXPECT_EQ(GetMapFileName(), "/Data/map/farmmap.gds");
+  EXPECT_EQ(GetExportFileName(), temp.CommonFolder() + "/Export.mdb");
+  EXPECT_EQ(GetWizardFileName(), temp.CommonFolder() + "/Wizards.mdb");
+  SetIni("[KORIMO]\r\nDiaryFileName=D:\\Books\\Diary2.mdb\r\nExportFileName=D:\\x.mdb\r\n"
+         "ImportWizardFileName=D:\\i.mdb\r\nInternetFileName=D:\\n.mdb\r\nWizardFileName=D:\\w.mdb\r\n"
+         "[MAP]\r\nMapFileName=D:\\maps\\home.gds\r\n");
+  EXPECT_EQ(GetDiaryFileName(), "/Books/Diary2.mdb");
+  EXPECT_EQ(GetExportFileName(), "/x.mdb");
+  EXPECT_EQ(GetImportWizardFileName(), "/i.mdb");
+  EXPECT_EQ(GetInternetFileName(), "/n.mdb");
+  EXPECT_EQ(GetWizardFileName(), "/w.mdb");
+  EXPECT_EQ(GetMapFileName(), "/maps/home.gds");
+}
+
 }  // namespace

@@ -80,4 +80,36 @@ TEST_F(CountryCodeTest, ConfigurationThenSystemSettingThenRegion) {
   }
 }
 
+class LanguageTest : public korimo::test::ConfigTest {};
+
+TEST_F(LanguageTest, ConfigurationThenSystemSettingThenLocale) {
+  struct Case {
+    QByteArray ini;
+    QByteArray winIni;  // "" for no WIN.INI
+    const char* locale;
+    const char* expected;
+  } cases[] = {
+      {"[WINDOWS]\r\nLanguage=Maori", "[intl]\r\nsLanguage=ESN", "de_DE", "Maori"},
+      {"", "[intl]\r\nsLanguage=ESN", "en_NZ", "Spanish"},
+      {"", "[intl]\r\nsLanguage=deu", "en_NZ", "German"},
+      {"", "[intl]\r\nsLanguage=PTB", "en_NZ", "Portuguese"},
+      {"", "[intl]\r\nsLanguage=FRA", "es_UY", "English"},
+      {"", "[intl]\r\nsLanguage=ENZ", "de_DE", "English"},
+      // No system setting: the language of the user's locale.
+      {"", "", "es_UY", "Spanish"},
+      {"", "[intl]\r\n", "pt_BR", "Portuguese"},
+      {"", "", "de_DE", "German"},
+      {"", "", "en_NZ", "English"},
+      {"", "", "fr_FR", "English"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ini.toStdString() + " / " + c.winIni.toStdString() + " / " + c.locale);
+    SetIni(c.ini);
+    QFile::remove(temp.WindowsDir() + "/WIN.INI");
+    if (!c.winIni.isEmpty()) temp.WriteFile("windows/WIN.INI", c.winIni);
+    vb::ScopedRegional region(c.locale);
+    EXPECT_EQ(GetLanguage(), c.expected);
+  }
+}
+
 }  // namespace
