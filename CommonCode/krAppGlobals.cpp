@@ -1,7 +1,7 @@
 #include "CommonCode/krAppGlobals.h"
 
 #include "CommonCode/KRAPIUtils.h"
-#include "platform/dao/JetLiteral.h"
+#include "platform/jet/JetLiteral.h"
 #include "platform/profile/Paths.h"
 #include "platform/profile/TextFile.h"
 #include "platform/vb/Conversions.h"
