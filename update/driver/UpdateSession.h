@@ -1,14 +1,18 @@
 #pragma once
 // The update program's run-wide state: what the old program kept in module globals, gathered in
 // one object so that each run (and each test) starts from a fresh one.
+#include "CommonCode/krFunctions.h"
+
 #include <QString>
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace update {
 
 class UpdateSession;
+class frm_progress;
 
 // What the driver needs of the status window: the list of data sets with their results, the
 // current action line and an immediate repaint. frm_icon implements it; tests record it.
@@ -90,15 +94,18 @@ struct UpdateSteps {
 
 class UpdateSession {
  public:
-  std::int32_t EditionCode = 0;       // 14, 18 farm editions; 11, 16 money editions
-  bool CurrentOnly = false;           // a "CURRENT" run: the data root alone
-  bool SwitchRun = false;             // a comma-switch run whose data folder exists
+  std::int32_t EditionCode = 0;           // 14, 18 farm editions; 11, 16 money editions
+  bool CurrentOnly = false;               // a "CURRENT" run: the data root alone
+  bool SwitchRun = false;                 // a comma-switch run whose data folder exists
   StatusDisplay* StatusWindow = nullptr;  // none in an "ALL" or comma-switch run
-  QString MainDataFilePath;           // the main data file of the data set being updated
-  bool StopOnConflict = false;        // the rebuild stops on an auto-increment conflict
-  QString SavedLanguage;              // in effect before a comma-switch run
+  frm_progress* ProgressWindow = nullptr;  // while the template rebuild shows it
+  QString MainDataFilePath;               // the main data file of the data set being updated
+  bool StopOnConflict = false;            // the rebuild stops on an auto-increment conflict
+  QString SavedLanguage;                  // in effect before a comma-switch run
   std::int32_t SavedCountry = 0;
   QString SavedProgramDirectory;
+  // The comma switch's language, country and program directory, for this run only.
+  std::optional<SettingOverrides> SwitchSettings;
 
   UpdateSteps Steps = UpdateSteps::Program();
 

@@ -1,0 +1,266 @@
+#include "update/driver/UpdateSequence.h"
+
+#include "update/driver/DataSetLoop.h"
+#include "update/driver/IniFileNames.h"
+#include "update/driver/StartUp.h"
+
+#include "CommonCode/Messages.h"
+#include "CommonCode/krFunctions.h"
+#include "CommonCode/krTranslation.h"
+#include "platform/profile/Paths.h"
+#include "platform/vb/VbError.h"
+
+#include <QDir>
+
+namespace update {
+
+namespace {
+
+constexpr qsizetype kShownFolderLength = 240;
+
+bool FileExists(const QString& path) { return profile::IsOrdinaryFile(profile::NativePath(path)); }
+
+bool IsFarmEdition(std::int32_t edition) { return edition == 14 || edition == 18; }
+
+// Whether the data set is the one the configuration's file-name keys name: the folder of
+// [KORIMO] DataFileName, or any data set while that key is empty.
+bool IsCurrentDataSet(const QString& DataSetFolder) {
+  const QString configured = ReadIni(QStringLiteral("KORIMO"), QStringLiteral("DataFileName"), GetIniPath());
+  if (configured.isEmpty()) return true;
+  return QDir::cleanPath(profile::NativePath(FolderOfPath(configured))) ==
+         QDir::cleanPath(profile::NativePath(DataSetFolder));
+}
+
+// The status list of the run: one line per data set, separated by a carriage return.
+void AddDataSetLine(UpdateSession& session, const QString& DataSetFolder) {
+  StatusDisplay* window = session.StatusWindow;
+  if (window == nullptr) return;
+  const QString list = window->DataList();
+  window->SetDataList(list.isEmpty() ? ShownFolder(DataSetFolder)
+                                     : list + QLatin1Char('\r') + ShownFolder(DataSetFolder));
+  window->Repaint();
+}
+
+void EndDataSetLine(UpdateSession& session, const QString& ending) {
+  StatusDisplay* window = session.StatusWindow;
+  if (window == nullptr) return;
+  window->SetDataList(window->DataList() + ending);
+  window->Repaint();
+}
+
+}  // namespace
+
+QString ShownFolder(const QString& DataSetFolder) {
+  if (DataSetFolder.size() <= kShownFolderLength) return DataSetFolder;
+  return QStringLiteral("...") + DataSetFolder.right(kShownFolderLength);
+}
+
+QString InDataSet(const QString& DataSetFolder, const QString& fileName) {
+  const bool native = DataSetFolder.contains(QLatin1Char('/')) && !DataSetFolder.contains(QLatin1Char('\\'));
+  return DataSetFolder + (native ? QLatin1Char('/') : QLatin1Char('\\')) + fileName;
+}
+
+void ReportCaught(const std::exception& error, const QString& procedure) {
+  if (const auto* vbError = dynamic_cast<const vb::VbError*>(&error)) {
+    ReportError(*vbError, procedure);
+  } else {
+    ReportError(QString::fromLocal8Bit(error.what()), QString(), procedure);
+  }
+}
+
+bool UpdateDataSet(UpdateSession& session, const QString& DataSetFolder, std::int16_t ListIndex) {
+  UpdateSteps& steps = session.Steps;
+  QString ProblemText;
+  bool status = false;
+  bool lineEnded = false;
+  session.DataSetDone = false;
+  try {
+    // 1. Development mode asks first; No skips the data set.
+    if (IsDevelopmentMode()) {
+      const std::int32_t answer =
+          MsgBoxStub(TranslateText(QStringLiteral("Update |0|"), {DataSetFolder}), vbYesNo, GetFirmName(),
+                     QStringLiteral("Please Confirm"), QString(), kMsgStyleQuestion, false);
+      if (answer == vbNo) {
+        session.DataSetDone = true;
+        return true;
+      }
+    }
+
+    // 2. The data set's line in the status list.
+    AddDataSetLine(session, DataSetFolder);
+
+    // Nothing of the data set has been touched up to here.
+
+    // 3 to 6. The main data file: the listed one, else the configured name in this folder; a
+    // missing one is installed from the edition's template.
+    QString action = QStringLiteral("Adding");
+    QString filePath;
+    if (ListIndex > 0) {
+      filePath = GetListedFile(ListIndex);
+    } else {
+      QString configured = GetDataFileName();
+      filePath = InDataSet(DataSetFolder, FileNameOnly(configured));
+    }
+    QString key = QStringLiteral("DataFileName");
+    QString mainFileName;
+    QString templateName;
+    if (IsFarmEdition(session.EditionCode)) {
+      mainFileName = QStringLiteral("Farm32.mdb");
+      templateName = QStringLiteral("FarmTemplate.mdb");
+    } else if (session.EditionCode == 11 || session.EditionCode == 16) {
+      mainFileName = QStringLiteral("Cashbook.mdb");
+      templateName = QStringLiteral("CashbookTemplate.mdb");
+    }
+    QString fileName = mainFileName;
+    if (FileExists(filePath)) {
+      status = true;
+    } else {
+      filePath = InDataSet(DataSetFolder, mainFileName);
+      if (FileExists(filePath)) {
+        status = CheckIniFileName(key, filePath);
+      } else {
+        ShowStatus(session, action, fileName);
+        status = steps.InstallFromSkeleton(session, DataSetFolder, mainFileName, key, templateName);
+      }
+    }
+
+    // 7. Empty bank fields; the result does not count.
+    if (status) steps.ClearEmptyBankFields(session, filePath);
+
+    // 8. Structure and indexes of the main data file, whatever the status so far.
+    if (!steps.IsDBUpdated(session, filePath)) steps.UpdateDBSchema(session, mainFileName, filePath);
+    status = steps.UpdateDBIndexes(session, mainFileName, filePath);
+
+    // 9, 10. BudgetStart (farm editions) and the translated texts.
+    if (IsFarmEdition(session.EditionCode) && status) {
+      status = steps.AddBudgetStart(session, QStringLiteral("BudgetStart"), filePath);
+    }
+    if (status) status = steps.RefreshFarmTrans(session, filePath, templateName, false);
+
+    // 11. Modules and import databases replaced; the diary rebuilt from its template.
+    if (status) {
+      session.MainDataFilePath = filePath;
+      action = QStringLiteral("Updating");
+      key = QStringLiteral("ModuleFileName");
+      fileName = QStringLiteral("Modules.mdb");
+      ShowStatus(session, action, fileName);
+      status = steps.InstallFromSkeleton(session, DataSetFolder, fileName, key, QString());
+      if (status) {
+        key = QStringLiteral("ImportWizardFileName");
+        fileName = QStringLiteral("Import.mdb");
+        ShowStatus(session, action, fileName);
+        status = steps.InstallFromSkeleton(session, DataSetFolder, fileName, key, QString());
+      }
+      if (status) {
+        ShowStatus(session, action, QStringLiteral("Diary.mdb"));
+        status = steps.UpdateData(session, QStringLiteral("DiaryTemplate.mdb"), QStringLiteral("Diary.mdb"),
+                                  QStringLiteral("DiaryOld.mdb"), DataSetFolder, ProblemText, true, true,
+                                  session.MainDataFilePath);
+      }
+    }
+
+    // 12. The map database (farm editions) and its pictures.
+    if (IsFarmEdition(session.EditionCode) && status) {
+      ShowStatus(session, action, QStringLiteral("Map.mdb"));
+      status = steps.UpdateData(session, QStringLiteral("map\\MapTemplate.mdb"), QStringLiteral("map\\Map.mdb"),
+                                QStringLiteral("map\\MapOld.mdb"), DataSetFolder, ProblemText, false, false, QString());
+      if (status) steps.EnsureMapFiles(session, DataSetFolder);
+    }
+
+    // 13, 14. The wage database: installed when missing (no passes or corrections this run),
+    // replaced when it has no Version table, then its passes and corrections.
+    action = QStringLiteral("Adding");
+    if (status) {
+      key = QStringLiteral("WageFileName");
+      fileName = QStringLiteral("Wage32.mdb");
+      filePath = InDataSet(DataSetFolder, fileName);
+      if (!FileExists(filePath)) {
+        ShowStatus(session, action, fileName);
+        status = steps.InstallFromSkeleton(session, DataSetFolder, fileName, key, QString());
+      } else {
+        if (steps.LacksVersionTable(session, DataSetFolder, fileName)) {
+          action = QStringLiteral("Updating");
+          status = steps.InstallFromSkeleton(session, DataSetFolder, fileName, key, QString());
+        } else {
+          steps.CheckWagetaxRates(session, filePath, QStringLiteral("Wage32.mdb"));
+        }
+        if (status) {
+          // Only the current data set's wage database takes the key over; the other data sets'
+          // would otherwise leave the wage book posting into another farm's cashbook.
+          const QString configured = ReadIni(QStringLiteral("KORIMO"), key, GetIniPath());
+          if (configured.contains(QLatin1String("Wage32.mdb"), Qt::CaseInsensitive) &&
+              IsCurrentDataSet(DataSetFolder)) {
+            WriteIniFileName(QStringLiteral("Korimo"), key, filePath, GetIniPath());
+          } else {
+            CheckIniFileName(key, filePath);
+          }
+        }
+        if (!steps.IsDBUpdated(session, filePath)) steps.UpdateDBSchema(session, fileName, filePath);
+        status = steps.UpdateDBIndexes(session, fileName, filePath);
+        if (status) {
+          for (const UpdateSteps::PathStep* correction :
+               {&steps.UpdateKiwiSaverDeductNames, &steps.CheckKiwiSaverEnrollType,
+                &steps.CheckKiwiSaverContributionRates, &steps.CheckPayInterval, &steps.CheckContributionNames,
+                &steps.FillWageNulls, &steps.FixKiwiSaverTaxCredit, &steps.CheckEarnerPremium,
+                &steps.CheckAccommodationBenefit, &steps.FixDeductNames, &steps.FixEmployeeDeductions,
+                &steps.CheckNZTaxTypes, &steps.CheckESCTRates}) {
+            (*correction)(session, filePath);
+          }
+        }
+      }
+    }
+
+    // 15. The internet database.
+    if (status) {
+      key = QStringLiteral("InternetFileName");
+      fileName = QStringLiteral("Internet.mdb");
+      filePath = InDataSet(DataSetFolder, fileName);
+      if (!FileExists(filePath)) {
+        ShowStatus(session, action, fileName);
+        status = steps.InstallFromSkeleton(session, DataSetFolder, fileName, key, QString());
+      } else if (steps.LacksVersionTable(session, DataSetFolder, fileName)) {
+        steps.AddVersionTable(session, filePath, 5);
+        steps.AddCountryCodes(session, filePath);
+      }
+      steps.AddDefaultURLs(session, filePath);
+    }
+
+    // 16 to 18. The export and wizard databases.
+    action = QStringLiteral("Updating");
+    if (status) {
+      key = QStringLiteral("ExportFileName");
+      fileName = QStringLiteral("Export.mdb");
+      filePath = InDataSet(DataSetFolder, fileName);
+      status = steps.UpdateExportDB(session, DataSetFolder, fileName, key, action, filePath);
+    }
+    if (status) status = steps.UpdateWizardsDB(session, DataSetFolder);
+
+    // 19. The data set's result on its line.
+    session.DataSetDone = ProblemText.isEmpty() && status;
+    EndDataSetLine(session, session.DataSetDone ? QStringLiteral(" - Done") : ProblemText + QStringLiteral(" - Incomplete"));
+    lineEnded = true;
+
+    // 20. The closing steps of a data set that came through.
+    if (status) {
+      steps.RefreshLanguage(session, DataSetFolder);
+      if (session.SwitchRun) steps.UpdatetaxType(session, session.MainDataFilePath);
+      steps.DropTransBankQuery(session, session.MainDataFilePath);
+      steps.ConvertDiaryToGrid(session, InDataSet(DataSetFolder, QStringLiteral("Diary.mdb")),
+                               session.MainDataFilePath);
+    }
+    return status;
+  } catch (const std::exception& e) {
+    // The log says why the data set is incomplete.
+    ReportCaught(e, QStringLiteral("UpdateDataSet"));
+  }
+  if (!lineEnded) {
+    session.DataSetDone = false;
+    try {
+      EndDataSetLine(session, ProblemText + QStringLiteral(" - Incomplete"));
+    } catch (...) {
+    }
+  }
+  return false;
+}
+
+}  // namespace update

@@ -1,0 +1,31 @@
+#pragma once
+// The update of one data set: its files in a fixed order, each step's condition, arguments and
+// status texts, and how a failure ends the data set.
+#include "update/driver/UpdateSession.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <exception>
+
+namespace update {
+
+// Brings the data set in DataSetFolder up to date; ListIndex is its number in [FileList], 0 for
+// a data set that is not listed. True when every step succeeded (and when the user skipped the
+// data set in development mode); False when a step failed or a failure ended the sequence, which
+// is then reported. The data set's line in the status list ends " - Done" or with the notes of
+// deleted information and " - Incomplete"; session.DataSetDone says which.
+bool UpdateDataSet(UpdateSession& session, const QString& DataSetFolder, std::int16_t ListIndex);
+
+// The data-set folder as the status list shows it: "..." and its last 240 characters when it is
+// longer.
+QString ShownFolder(const QString& DataSetFolder);
+
+// A file of a data-set folder: the folder and the name joined with the folder's own separator
+// ("\" for a folder written the old way, "/" for a path of this system).
+QString InDataSet(const QString& DataSetFolder, const QString& fileName);
+
+// Reports a caught failure under the procedure's name.
+void ReportCaught(const std::exception& error, const QString& procedure);
+
+}  // namespace update

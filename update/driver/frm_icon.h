@@ -1,0 +1,52 @@
+#pragma once
+// "Update databases": the status window of a full or "CURRENT" run. It lists the data sets with
+// their results and shows the current action; its first timer starts the data-set loop one
+// second after the window is activated, its second closes it (and so ends the program) one
+// second after the loop.
+#include "update/driver/UpdateSession.h"
+
+#include "platform/forms/Form.h"
+
+namespace forms {
+class Label;
+class TimerControl;
+}  // namespace forms
+
+namespace update {
+
+// Create it with new: it releases itself once it unloads.
+class frm_icon : public forms::Form, public StatusDisplay {
+  Q_OBJECT
+
+ public:
+  explicit frm_icon(UpdateSession& session, QWidget* parent = nullptr);
+
+  forms::Label* lblUpdate = nullptr;
+  forms::Label* lblData = nullptr;
+  forms::Label* lbl_diary = nullptr;
+  forms::TimerControl* Timer1 = nullptr;
+  forms::TimerControl* Timer2 = nullptr;
+
+  QString DataList() const override;
+  void SetDataList(const QString& text) override;
+  void SetAction(const QString& text) override;
+  void Repaint() override;
+
+  // True while the data-set loop runs.
+  bool Running() const { return running_; }
+
+ protected:
+  void Form_Load() override;
+  void Form_Activate() override;
+  void Form_QueryUnload(int& cancel, int unloadMode) override;
+  void Form_Unload(int& cancel) override;
+
+ private:
+  void Timer1_Timer();
+  void Timer2_Timer();
+
+  UpdateSession& session_;
+  bool running_ = false;
+};
+
+}  // namespace update

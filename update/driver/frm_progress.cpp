@@ -1,0 +1,43 @@
+#include "update/driver/frm_progress.h"
+
+#include "CommonCode/krWindowHelpers.h"
+#include "platform/forms/CommonControls.h"
+#include "platform/forms/Controls.h"
+
+namespace update {
+
+frm_progress::frm_progress(UpdateSession& session, QWidget* parent)
+    : forms::Form(parent, QStringLiteral("frm_progress")), session_(session) {
+  using namespace forms;
+  SetCaption(QStringLiteral("Progress"));
+  setFont(DesignFont(QStringLiteral("Tahoma"), 8.25));
+  Move(0, 0, 4800, 1500);
+
+  pbrProgress = new ProgressBar(this, QStringLiteral("pbrProgress"));
+  pbrProgress->Move(240, 240, 4200, 300);
+
+  lbl_diary = new Label(this, QStringLiteral("lbl_diary"));
+  lbl_diary->setFont(DesignFont(QStringLiteral("Tahoma"), 8.25));
+  lbl_diary->SetBackStyle(0);
+  lbl_diary->SetUseMnemonic(false);
+  lbl_diary->Move(240, 660, 4200, 360);
+}
+
+void frm_progress::UpdateProgress(std::int16_t iProgress) {
+  try {
+    pbrProgress->SetValue(static_cast<float>(iProgress));
+  } catch (...) {
+    // A value outside the bar's range leaves it as it is.
+  }
+}
+
+void frm_progress::Form_Load() {
+  session_.ProgressWindow = this;
+  ApplySkin(this);
+}
+
+void frm_progress::Form_Unload(int& /*cancel*/) {
+  if (session_.ProgressWindow == this) session_.ProgressWindow = nullptr;
+}
+
+}  // namespace update

@@ -1,0 +1,36 @@
+#pragma once
+// "Progress": the window the template rebuild loads, fills and unloads while it copies rows.
+#include "update/driver/UpdateSession.h"
+
+#include "platform/forms/Form.h"
+
+#include <cstdint>
+
+namespace forms {
+class Label;
+class ProgressBar;
+}  // namespace forms
+
+namespace update {
+
+class frm_progress : public forms::Form {
+  Q_OBJECT
+
+ public:
+  explicit frm_progress(UpdateSession& session, QWidget* parent = nullptr);
+
+  forms::ProgressBar* pbrProgress = nullptr;  // 0 to 100
+  forms::Label* lbl_diary = nullptr;
+
+  // The bar's value; a value outside 0 to 100 leaves it as it is.
+  void UpdateProgress(std::int16_t iProgress);
+
+ protected:
+  void Form_Load() override;
+  void Form_Unload(int& cancel) override;
+
+ private:
+  UpdateSession& session_;
+};
+
+}  // namespace update

@@ -1,0 +1,19 @@
+// The update program: started from outside the suite, with or without a switch on its command
+// line.
+#include "update/driver/StartUp.h"
+#include "update/driver/UpdateSession.h"
+
+#include "CommonCode/Messages.h"
+
+#include <QApplication>
+#include <QStringList>
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  StartProgram(QStringLiteral("KorimoUpdate"));
+  update::UpdateSession session;
+  // The switch is the whole command line after the program's path.
+  const QString command = app.arguments().mid(1).join(QLatin1Char(' '));
+  if (const std::optional<int> status = update::Main(session, command)) return *status;
+  return app.exec();
+}
