@@ -1,0 +1,50 @@
+#pragma once
+// Test databases built from the suite's definitions (data/db), for test programs that define
+// KORIMO_DATA_DEFINITIONS as that folder, and small helpers to set and read rows on a file.
+#include "platform/dao/Dao.h"
+#include "tests/support/TempFolder.h"
+#include "tools/mkdata/Builder.h"
+
+#include <QDir>
+#include <QString>
+
+#include <stdexcept>
+#include <vector>
+
+namespace korimo::test {
+
+inline const std::vector<mkdata::DatabaseDef>& Definitions() {
+  static const std::vector<mkdata::DatabaseDef> defs = mkdata::LoadDefinitions(QStringLiteral(KORIMO_DATA_DEFINITIONS));
+  return defs;
+}
+
+inline const mkdata::DatabaseDef& Definition(const QString& name) {
+  for (const auto& d : Definitions())
+    if (d.name.compare(name, Qt::CaseInsensitive) == 0) return d;
+  throw std::runtime_error("no definition");
+}
+
+// The test folder's data folder (<public documents>/data), where the configuration looks for the
+// farm and wage databases by default; created when missing.
+inline QString DataFolder(const korimo::test::TempFolder& temp) {
+  const QString data = temp.PublicDocuments() + QStringLiteral("/data");
+  QDir().mkpath(data);
+  return data;
+}
+
+// The first field of the first row a query gives; Null when it gives no row.
+inline vb::Variant FirstValue(dao::Database& db, const QString& sql) {
+  dao::Recordset rs = db.OpenRecordset(sql, dao::dbOpenSnapshot);
+  const vb::Variant value = rs.EOF_() ? vb::Variant::Null() : rs.Fields(0).Value();
+  rs.Close();
+  return value;
+}
+
+// Runs one action statement on a file, failing whole.
+inline void Exec(const QString& path, const QString& sql) {
+  dao::Database db = dao::DBEngine().OpenDatabase(path);
+  db.Execute(sql, dao::dbFailOnError);
+  db.Close();
+}
+
+}  // namespace korimo::test
