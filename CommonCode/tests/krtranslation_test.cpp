@@ -3,6 +3,8 @@
 #include "CommonCode/tests/config_support.h"
 #include "platform/vb/Regional.h"
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -44,7 +46,21 @@ TEST(TranslateText, FillsPlaceholders) {
   EXPECT_EQ(TranslateText(QString(32768, 'x'), {}), "");
 }
 
-class CountryCodeTest : public korimo::test::ConfigTest {};
+// The installation's settings and the system's (WIN.INI, "" for none) in the user's region.
+class SystemSettingTest : public korimo::test::ConfigTest {
+ protected:
+  void Arrange(const QByteArray& ini, const QByteArray& winIni, const char* locale) {
+    SetIni(ini);
+    QFile::remove(temp.WindowsDir() + "/WIN.INI");
+    if (!winIni.isEmpty()) temp.WriteFile("windows/WIN.INI", winIni);
+    region_.emplace(locale);
+  }
+
+ private:
+  std::optional<vb::ScopedRegional> region_;
+};
+
+using CountryCodeTest = SystemSettingTest;
 
 TEST_F(CountryCodeTest, ConfigurationThenSystemSettingThenRegion) {
   struct Case {
@@ -72,15 +88,12 @@ TEST_F(CountryCodeTest, ConfigurationThenSystemSettingThenRegion) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ini.toStdString() + " / " + c.winIni.toStdString() + " / " + c.locale);
-    SetIni(c.ini);
-    QFile::remove(temp.WindowsDir() + "/WIN.INI");
-    if (!c.winIni.isEmpty()) temp.WriteFile("windows/WIN.INI", c.winIni);
-    vb::ScopedRegional region(c.locale);
+    Arrange(c.ini, c.winIni, c.locale);
     EXPECT_EQ(GetCountryCode(), c.expected);
   }
 }
 
-class LanguageTest : public korimo::test::ConfigTest {};
+using LanguageTest = SystemSettingTest;
 
 TEST_F(LanguageTest, ConfigurationThenSystemSettingThenLocale) {
   struct Case {
@@ -104,10 +117,7 @@ TEST_F(LanguageTest, ConfigurationThenSystemSettingThenLocale) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ini.toStdString() + " / " + c.winIni.toStdString() + " / " + c.locale);
-    SetIni(c.ini);
-    QFile::remove(temp.WindowsDir() + "/WIN.INI");
-    if (!c.winIni.isEmpty()) temp.WriteFile("windows/WIN.INI", c.winIni);
-    vb::ScopedRegional region(c.locale);
+    Arrange(c.ini, c.winIni, c.locale);
     EXPECT_EQ(GetLanguage(), c.expected);
   }
 }

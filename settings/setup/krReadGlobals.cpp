@@ -75,9 +75,8 @@ QString GetDataVersion(dao::Database& db) {
 }
 
 std::int32_t GetEffectiveArea(const SettingsSession& session, dao::Database& db) {
-  if (!IsFarmEdition(session.gLaunchOption)) return 1;
   ReaderRecordset farm = FarmDetailsSnapshot(db);
-  if (!farm.HasRow()) return 1;
+  if (!IsFarmEdition(session.gLaunchOption) || !farm.HasRow()) return 1;
   const vb::Variant area = farm.Value(QStringLiteral("Effective Area"));
   return HasValue(area) ? vb::CLng(area) : 1;
 }
