@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 #include "CommonCode/Messages.h"
 #include "CommonCode/krFunctions.h"
@@ -269,6 +270,11 @@ bool SafeguardDataSet(const QString& dataSetFolder, const QString& mainDataFileP
     throw;
   }
   return true;
+}
+
+void UndoFailedRun(DataSetSafeguard& safeguard, const QString& dataSetFolder) {
+  const QString backup = std::exchange(safeguard.backup, QString());
+  if (!backup.isEmpty()) RestoreDataSet(backup, dataSetFolder, safeguard.files);
 }
 
 QStringList DataSetBackups(const QString& dataSetFolder) {

@@ -61,6 +61,9 @@ struct DataSetSafeguard {
 bool SafeguardDataSet(const QString& dataSetFolder, const QString& mainDataFilePath, DataSetSafeguard& safeguard,
                       const BackupCopy& copy = CopyIntoBackup);
 
+// Copies the safeguard's backup back once (a run that failed); nothing without a backup.
+void UndoFailedRun(DataSetSafeguard& safeguard, const QString& dataSetFolder);
+
 // The backups of a data set, oldest first (their folders' full paths).
 QStringList DataSetBackups(const QString& dataSetFolder);
 

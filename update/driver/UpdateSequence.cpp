@@ -1,5 +1,6 @@
 #include "update/driver/UpdateSequence.h"
 
+#include "update/driver/DataSetBackup.h"
 #include "update/driver/DataSetLoop.h"
 #include "update/driver/IniFileNames.h"
 #include "update/driver/StartUp.h"
@@ -74,6 +75,7 @@ bool UpdateDataSet(UpdateSession& session, const QString& DataSetFolder, std::in
   bool status = false;
   bool lineEnded = false;
   session.DataSetDone = false;
+  DataSetSafeguard safeguard;
   try {
     // 1. Development mode asks first; No skips the data set.
     if (IsDevelopmentMode()) {
@@ -88,8 +90,6 @@ bool UpdateDataSet(UpdateSession& session, const QString& DataSetFolder, std::in
 
     // 2. The data set's line in the status list.
     AddDataSetLine(session, DataSetFolder);
-
-    // Nothing of the data set has been touched up to here.
 
     // 3 to 6. The main data file: the listed one, else the configured name in this folder; a
     // missing one is installed from the edition's template.
@@ -112,6 +112,15 @@ bool UpdateDataSet(UpdateSession& session, const QString& DataSetFolder, std::in
       templateName = QStringLiteral("CashbookTemplate.mdb");
     }
     QString fileName = mainFileName;
+
+    // Before anything of the data set changes, its databases are held for this program and backed
+    // up; a failed backup arrives as an error.
+    if (!SafeguardDataSet(DataSetFolder, FileExists(filePath) ? filePath : InDataSet(DataSetFolder, mainFileName),
+                          safeguard, session.BackupCopier)) {
+      EndDataSetLine(session, QStringLiteral(" - Incomplete"));
+      return false;
+    }
+
     if (FileExists(filePath)) {
       status = true;
     } else {
@@ -248,6 +257,7 @@ bool UpdateDataSet(UpdateSession& session, const QString& DataSetFolder, std::in
       steps.ConvertDiaryToGrid(session, InDataSet(DataSetFolder, QStringLiteral("Diary.mdb")),
                                session.MainDataFilePath);
     }
+    if (!status) UndoFailedRun(safeguard, DataSetFolder);
     return status;
   } catch (const std::exception& e) {
     // The log says why the data set is incomplete.
@@ -259,6 +269,11 @@ bool UpdateDataSet(UpdateSession& session, const QString& DataSetFolder, std::in
       EndDataSetLine(session, ProblemText + QStringLiteral(" - Incomplete"));
     } catch (...) {
     }
+  }
+  try {
+    UndoFailedRun(safeguard, DataSetFolder);
+  } catch (const std::exception& e) {
+    ReportCaught(e, QStringLiteral("UpdateDataSet"));
   }
   return false;
 }

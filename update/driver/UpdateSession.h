@@ -2,6 +2,7 @@
 // The update program's run-wide state: what the old program kept in module globals, gathered in
 // one object so that each run (and each test) starts from a fresh one.
 #include "CommonCode/krFunctions.h"
+#include "update/driver/DataSetBackup.h"
 
 #include <QString>
 
@@ -108,6 +109,8 @@ class UpdateSession {
   std::optional<SettingOverrides> SwitchSettings;
 
   UpdateSteps Steps = UpdateSteps::Program();
+  // How each file goes into a data set's backup (tests put faults in its place).
+  BackupCopy BackupCopier = CopyIntoBackup;
 
   // The loop's record of the run: the data sets whose line ended "Incomplete", and whether a
   // rebuild stopped on an auto-increment conflict, which a re-run without stopping can mend.

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "CommonCode/Messages.h"
+#include "CommonCode/krFunctions.h"
 #include "platform/dao/Dao.h"
 #include "platform/suite/testing/ScopedComponents.h"
 #include "tests/support/ChildProcess.h"
@@ -18,6 +19,8 @@
 #include "tools/dbdump/DbDump.h"
 #include "tools/mkdata/Builder.h"
 #include "update/driver/DataSetBackup.h"
+#include "update/driver/DataSetLoop.h"
+#include "update/driver/tests/UpdateFixture.h"
 
 namespace update::test {
 namespace {
@@ -26,15 +29,10 @@ using korimo::test::ChildProcess;
 using korimo::test::ErrorInChildProcess;
 using korimo::test::ErrorOf;
 
-const std::vector<mkdata::DatabaseDef>& Definitions() {
-  static const std::vector<mkdata::DatabaseDef> defs = mkdata::LoadDefinitions(QStringLiteral(KORIMO_DATA_DEFINITIONS));
-  return defs;
-}
-
 class BackupTest : public korimo::test::TempFolderTest {
  protected:
   void SetUp() override {
-    mkdata::BuildDemo(Definitions(), temp.PublicDocuments());
+    BuildDemo(temp);
     folder = temp.PublicDocuments() + QStringLiteral("/data");
     files = DataSetDatabases(folder, folder + QStringLiteral("\\Farm32.mdb"));
   }
@@ -244,6 +242,143 @@ TEST_F(BackupTest, AFailedBackupIsShownAndRaisedWithNothingChanged) {
   EXPECT_EQ(box.style, 6);
   EXPECT_EQ(ErrorInChildProcess([&] { dao::DBEngine().OpenDatabase(files.first()).Close(); }), 0);
   EXPECT_EQ(Dumps(folder), before);
+}
+
+// The update of whole data sets: the demo set and a copy of it, listed in that order, updated by
+// recording steps.
+class LoopBackupTest : public BackupTest {
+ protected:
+  void SetUp() override {
+    BackupTest::SetUp();
+    second = temp.PublicDocuments() + QStringLiteral("/farm2");
+    for (const QString& file : files) {
+      const QString copy = second + QLatin1Char('/') + QDir(folder).relativeFilePath(file);
+      QDir().mkpath(QFileInfo(copy).absolutePath());
+      ASSERT_TRUE(QFile::copy(file, copy));
+    }
+    WriteIni(QStringLiteral("FileList"), QStringLiteral("File1"), folder + QStringLiteral("/Farm32.mdb"), IniPath(temp));
+    WriteIni(QStringLiteral("FileList"), QStringLiteral("File2"), second + QStringLiteral("/Farm32.mdb"), IniPath(temp));
+    session.EditionCode = 14;
+    session.Steps = recorder.Steps();
+    session.StatusWindow = &display;
+  }
+  QStringList DumpsOf(const QString& set) const {
+    QStringList dumps;
+    for (const QString& file : files) dumps << dbdump::DumpFile(set + QLatin1Char('/') + QDir(folder).relativeFilePath(file), {true});
+    return dumps;
+  }
+  QString second;
+  StepRecorder recorder;
+  RecordingDisplay display{&recorder};
+  UpdateSession session;
+};
+
+// What a step of the run does to a wage database.
+void ChangeFile(const QString& path) {
+  dao::Database db = dao::DBEngine().OpenDatabase(path);
+  db.Execute(QStringLiteral("DELETE FROM Wages"), dao::dbFailOnError);
+}
+
+TEST_F(LoopBackupTest, ASetInUseElsewhereIsLeftAsItWasAndTheNextIsUpdated) {
+  const QString wage = folder + QStringLiteral("/Wage32.mdb");
+  ChildProcess wageBook([&](const auto& keep) {
+    dao::Database db = dao::DBEngine().OpenDatabase(wage);
+    keep();
+  });
+  ASSERT_EQ(wageBook.Ready(), 0);
+  const QStringList first = DumpsOf(folder), before = DumpsOf(second);
+  int openedMeanwhile = -2;
+  recorder.during["UpdateKiwiSaverDeductNames"] = [&](UpdateSession&) {
+    // Another program meets the held files; this program changes them.
+    openedMeanwhile = ErrorInChildProcess([&] { dao::DBEngine().OpenDatabase(second + "/Wage32.mdb").Close(); });
+    ChangeFile(second + QStringLiteral("/Wage32.mdb"));
+  };
+  suite::ScopedComponents components;
+  components.messageBox.Answers({suite::kAnswerOk, suite::kAnswerOk});
+  UpdateAllDataSets(session);
+
+  const auto& boxes = components.messageBox.Calls();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].prompt, wage + QStringLiteral(" is in use by another program, so this data set has not been "
+                                                   "updated. Close the programs that use it and run the update again."));
+  EXPECT_EQ(boxes[0].heading, QStringLiteral("A Problem has Occurred"));
+  EXPECT_EQ(boxes[1].prompt, QStringLiteral("Problem refreshing databases in %1.").arg(folder));
+  EXPECT_EQ(display.list, folder + QStringLiteral(" - Incomplete\r") + second + QStringLiteral(" - Done"));
+  EXPECT_EQ(recorder.calls.filter(folder + QLatin1Char('/')), QStringList());
+  EXPECT_EQ(recorder.CallsOf("UpdateKiwiSaverDeductNames"), QStringList{"UpdateKiwiSaverDeductNames(" + second + "/Wage32.mdb)"});
+  EXPECT_EQ(openedMeanwhile, dao::kErrFileInUse);
+  EXPECT_EQ(wageBook.Release(), 0);
+  EXPECT_EQ(DumpsOf(folder), first);
+  EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/backup")));
+  const QStringList backups = DataSetBackups(second);
+  ASSERT_EQ(backups.size(), 1);
+  EXPECT_EQ(DumpsOf(backups[0]), before);
+  EXPECT_NE(DumpsOf(second), before);
+}
+
+TEST_F(LoopBackupTest, AFourthRunLeavesThreeBackups) {
+  for (int run = 0; run < 4; ++run) {
+    UpdateSession fresh;
+    fresh.EditionCode = 14;
+    fresh.CurrentOnly = true;
+    fresh.Steps = recorder.Steps();
+    UpdateAllDataSets(fresh);
+  }
+  EXPECT_EQ(DataSetBackups(folder).size(), 3);
+  EXPECT_EQ(DataSetBackups(second).size(), 0);
+}
+
+TEST_F(LoopBackupTest, AFailedRunIsUndoneFromItsBackup) {
+  struct Case {
+    const char* what;
+    QStringList failing;
+    QString raising;
+    int reports;
+  } cases[] = {
+      {"a step fails", {"UpdateWizardsDB"}, QString(), 0},
+      {"a step raises", {}, "CheckESCTRates", 1},
+  };
+  session.CurrentOnly = true;
+  const QStringList before = DumpsOf(folder);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    recorder.failing = c.failing;
+    recorder.raising = c.raising;
+    recorder.during["UpdateKiwiSaverDeductNames"] = [&](UpdateSession&) {
+      ChangeFile(folder + QStringLiteral("/Wage32.mdb"));
+      ASSERT_NE(DumpsOf(folder), before);
+    };
+    display.list.clear();
+    suite::ScopedComponents components;
+    components.messageBox.Answer(suite::kAnswerOk);
+    UpdateAllDataSets(session);
+    EXPECT_EQ(display.list, folder + QStringLiteral(" - Incomplete"));
+    EXPECT_EQ(components.errorLog.Reports().size(), static_cast<size_t>(c.reports));
+    EXPECT_EQ(DumpsOf(folder), before);
+    EXPECT_TRUE(QDir(folder).entryList({"*-wal", "*.restore"}, QDir::Files | QDir::Hidden).isEmpty());
+  }
+}
+
+TEST_F(LoopBackupTest, AFullDiskDuringTheBackupStopsTheSetBeforeAnyStep) {
+  session.CurrentOnly = true;
+  const QStringList before = DumpsOf(folder);
+  int copied = 0;
+  session.BackupCopier = [&](const QString& from, const QString& to) { FillTheDisk(from, to, copied); };
+  suite::ScopedComponents components;
+  components.messageBox.Answers({suite::kAnswerOk, suite::kAnswerOk});
+  UpdateAllDataSets(session);
+  const auto& boxes = components.messageBox.Calls();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].prompt,
+            QStringLiteral("The data in %1 could not be backed up (Disk full), so it has not been updated.").arg(folder));
+  EXPECT_EQ(boxes[0].title, GetFirmName() + QStringLiteral(" Error"));
+  EXPECT_EQ(boxes[0].detail, QStringLiteral("Error 61"));
+  ASSERT_EQ(components.errorLog.Reports().size(), 1u);
+  EXPECT_EQ(components.errorLog.Reports()[0].number, vb::kErrDiskFull);
+  EXPECT_EQ(recorder.Names(), QStringList());
+  EXPECT_EQ(display.list, folder + QStringLiteral(" - Incomplete"));
+  EXPECT_EQ(BackupFolderEntries(), QStringList());
+  EXPECT_EQ(DumpsOf(folder), before);
 }
 
 }  // namespace

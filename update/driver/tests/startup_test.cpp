@@ -1,5 +1,6 @@
 // Start-up: the switches and their runs, the comma switch's values for one run, the help box,
 // the status window and the progress window; and the program itself, run in scripted mode.
+#include "update/driver/DataSetBackup.h"
 #include "update/driver/StartUp.h"
 #include "update/driver/frm_icon.h"
 #include "update/driver/frm_progress.h"
@@ -381,18 +382,23 @@ TEST_F(ProgramTest, AnUnknownSwitchShowsTheHelpBoxAndChangesNothing) {
 TEST_F(ProgramTest, NoSwitchUpdatesTheDataRootInTheStatusWindowAndEndsByItself) {
   EXPECT_EQ(Run({}), 0);
   EXPECT_TRUE(temp.ReadLines("transcript.txt").isEmpty());
+  EXPECT_EQ(DataSetBackups(GetDataRoot()).size(), 1);
 }
 
 TEST_F(ProgramTest, CurrentUpdatesTheDataRootAlone) {
   WriteIni("FileList", "File1", second + "/Farm32.mdb", Ini());
   EXPECT_EQ(Run({"CURRENT"}), 0);
   EXPECT_TRUE(temp.ReadLines("transcript.txt").isEmpty());
+  EXPECT_EQ(DataSetBackups(GetDataRoot()).size(), 1);
+  EXPECT_EQ(DataSetBackups(second).size(), 0);
 }
 
 TEST_F(ProgramTest, CommaSwitchUpdatesItsDataSetAndLeavesTheConfigurationAsItWas) {
   const QByteArray before = temp.ReadFile("public/Korimo/Common/Korimo.ini");
   EXPECT_EQ(Run({"EN64," + second + "," + temp.Path("prog")}), 0);
   EXPECT_EQ(temp.ReadFile("public/Korimo/Common/Korimo.ini"), before);
+  EXPECT_EQ(DataSetBackups(second).size(), 1);
+  EXPECT_EQ(DataSetBackups(GetDataRoot()).size(), 0);
   // The arguments after the program's path are joined by one blank.
   EXPECT_EQ(Run({"EN64," + temp.Path("no"), "such"}), 1);
   EXPECT_EQ(temp.ReadFile("public/Korimo/Common/Korimo.ini"), before);
