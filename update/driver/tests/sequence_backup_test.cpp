@@ -2,6 +2,8 @@
 // backup equals the files, keeps what a killed program left in the write-ahead log, is whole or
 // not there at all, and the three latest stay.
 #include <QDir>
+#include <QDirIterator>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -29,10 +31,27 @@ using korimo::test::ChildProcess;
 using korimo::test::ErrorInChildProcess;
 using korimo::test::ErrorOf;
 
+// The demo data set and its common folder, built once and copied into each test's folder (the
+// configuration file's paths moved along).
+void CopyOfDemo(const korimo::test::TempFolder& temp) {
+  static QTemporaryDir built;
+  static const bool done = (mkdata::BuildDemo(Definitions(), built.path()), true);
+  (void)done;
+  QDirIterator it(built.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString from = it.next();
+    const QString to = temp.PublicDocuments() + QLatin1Char('/') + QDir(built.path()).relativeFilePath(from);
+    QDir().mkpath(QFileInfo(to).absolutePath());
+    ASSERT_TRUE(QFile::copy(from, to));
+  }
+  const QString ini = QDir(temp.Root()).relativeFilePath(IniPath(temp));
+  temp.WriteFile(ini, temp.ReadFile(ini).replace(built.path().toUtf8(), temp.PublicDocuments().toUtf8()));
+}
+
 class BackupTest : public korimo::test::TempFolderTest {
  protected:
   void SetUp() override {
-    BuildDemo(temp);
+    CopyOfDemo(temp);
     folder = temp.PublicDocuments() + QStringLiteral("/data");
     files = DataSetDatabases(folder, folder + QStringLiteral("\\Farm32.mdb"));
   }
