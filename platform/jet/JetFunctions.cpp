@@ -18,6 +18,7 @@
 #include "platform/vb/Conversions.h"
 #include "platform/vb/DateTime.h"
 #include "platform/vb/Format.h"
+#include "platform/vb/Random.h"
 #include "platform/vb/Strings.h"
 #include "platform/vb/TextCompare.h"
 #include "platform/vb/VbError.h"
@@ -476,18 +477,9 @@ void FnTimer(sqlite3_context* ctx, int, sqlite3_value**) {
   ResultVariant(ctx, Variant(static_cast<float>(QTime::currentTime().msecsSinceStartOfDay() / 1000.0)));
 }
 
-// Rnd([n]): the runtime's generator (the same sequence from the same seed). A negative n seeds
-// it from n's bits, 0 repeats the last number, anything else gives the next.
+// Rnd([n]): the program's one generator, shared with every other caller of vb::Rnd.
 void FnRnd(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-  static std::uint32_t seed = 0x50000;  // the runtime's seed before any Randomize
-  const float n = argc > 0 ? static_cast<float>(Number(argv[0])) : 1.0f;
-  if (n < 0) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &n, sizeof bits);
-    seed = (bits + (bits >> 24)) & 0xFFFFFFu;
-  }
-  if (n != 0) seed = (seed * 0x43FD43FDu + 0xC39EC3u) & 0xFFFFFFu;
-  ResultVariant(ctx, Variant(static_cast<float>(seed) / 16777216.0f));
+  ResultVariant(ctx, Variant(vb::Rnd(argc > 0 ? static_cast<float>(Number(argv[0])) : 1.0f)));
 }
 
 // Partition(number, start, stop, interval): the range holding number, "lower:upper", both sides

@@ -2,12 +2,12 @@
 
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Format.h"
+#include "platform/vb/Random.h"
 #include "platform/vb/VbError.h"
 
 #include <QDateTime>
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace wagebook {
@@ -53,22 +53,6 @@ double Exp(double x) { return Checked(std::exp(x)); }
 double Sgn(double x) { return x > 0.0 ? 1.0 : (x < 0.0 ? -1.0 : 0.0); }
 
 bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
-
-// The runtime's Rnd: a 24-bit generator shared by the whole program. A negative argument seeds
-// it from the argument's single-precision bits (so the same number always gives the same value),
-// 0 repeats the last value, anything else moves on.
-std::uint32_t rndSeed = 0x50000u;
-
-double Rnd(double x) {
-  if (x < 0.0) {
-    const float f = static_cast<float>(x);
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &f, sizeof bits);
-    rndSeed = ((bits & 0xFFFFFFu) + (bits >> 24)) & 0xFFFFFFu;
-  }
-  if (x != 0.0) rndSeed = (rndSeed * 0x43FD43FDu + 0xC39EC3u) & 0xFFFFFFu;
-  return static_cast<double>(rndSeed) / 16777216.0;
-}
 
 }  // namespace
 
@@ -296,7 +280,7 @@ double TaxEvaluator::EvaluateFunction(const QString& name, const QString& argume
     if (name == u"FIX") return std::trunc(x);
     if (name == u"INT") return std::floor(x);
     if (name == u"LOG") return Log(x);
-    if (name == u"RND") return Rnd(x);
+    if (name == u"RND") return vb::Rnd(static_cast<float>(x));
     if (name == u"SGN") return Sgn(x);
     if (name == u"SIN") return std::sin(x);
     if (name == u"SQR") return Sqr(x);
