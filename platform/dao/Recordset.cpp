@@ -1,3 +1,15 @@
+// Recordsets: the rows of a table, a query or a statement, read into a row set and moved over,
+// found, sought and changed as the old engine's recordsets were.
+//
+// Divisions, in order:
+//   the row store ...... text arena, column stores and the row set of keys and slots (detail)
+//   reading rows ....... loading the keys, fetching a row's values from its base tables, the
+//                        read transaction that keeps a fetch consistent, bookmarks
+//   Find ............... FindFirst/Next/... against kept rows or by SQL over the base tables
+//   values ............. a field's value, an assignment converted to the field's type
+//   opening ............ a table, query or statement opened as table, dynaset or snapshot
+//   Recordset .......... position (Move*, BOF/EOF, AbsolutePosition, Bookmark), Index and Seek,
+//                        AddNew/Edit/Update/Delete, Requery, Clone, Close, the Fields
 #include "platform/dao/Recordset.h"
 
 #include <QHash>

@@ -4,6 +4,8 @@
 #include "platform/dao/internal/DaoState.h"
 #include "platform/vb/VbError.h"
 
+#include <QtGlobal>
+
 #include <algorithm>
 
 namespace dao {
@@ -68,6 +70,7 @@ Database Workspace::CreateDatabase(const QString& path, const QString& locale, i
 
 void Workspace::BeginTrans() {
   WorkspaceState& ws = State(s_);
+  Q_ASSERT(ws.level >= 0);
   ++ws.level;
   for (auto& db : ws.Open()) db->connection->SetWantedLevel(ws.level);
 }

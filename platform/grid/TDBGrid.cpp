@@ -1,3 +1,17 @@
+// The grid control: a table view over the grid's columns, bound to a data control's recordset
+// or filled from an XArray, editing one cell at a time as the old grid did.
+//
+// Divisions, in order:
+//   detail ........ the error guard at Qt's edge, the combo editor, the model over the columns,
+//                   the delegate that opens and commits the cell editor
+//   construction
+//   data .......... an array or a data control as the source, rebinding, row count, a cell's
+//                   stored value, its shown and edited text, its style
+//   position ...... current row and column, bookmarks, following the data control and back
+//   editing ....... opening, committing and discarding the cell editor, pending values, writing
+//                   a row to its source, Update and Delete, errors shown to the user
+//   input ......... keys and mouse (the cell button, double click)
+//   look .......... columns changed, marquee style, head lines, row heights, colours
 #include "platform/grid/TDBGrid.h"
 
 #include "platform/forms/Colours.h"

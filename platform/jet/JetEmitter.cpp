@@ -1,3 +1,20 @@
+// The emitter: a parsed statement of the old dialect, its names resolved against the catalogue,
+// written as SQLite SQL with the old engine's types, money and comparison rules.
+//
+// Divisions, in order:
+//   types ............. the old engine's type ranks and the type of an arithmetic result
+//   functions ......... the dialect's functions and aggregates and their SQL forms
+//   scopes ............ the sources a statement reads and the columns they offer
+//   Emitter:
+//     parameters and unknown names ... declared and given parameters, names no source has
+//     names ........................... a column reference resolved through the scopes
+//     value forms, money .............. truth values, typed literals, exact Currency arithmetic
+//     expressions ..................... operators, LIKE, IIf/Switch, calls, aggregates
+//     FROM ............................ joins, stored queries, derived tables
+//     SELECT .......................... columns, grouping, ordering, unions, TOP, a bare table name
+//     TRANSFORM ....................... the crosstab: its headings read from the file
+//     UPDATE, DELETE, INSERT .......... action queries and the stored form of assigned values
+//   the entry points (EmitStatement, EmitCriteria) at the end.
 #include "platform/jet/internal/JetEmitter.h"
 
 #include <QHash>
@@ -21,6 +38,8 @@
 namespace dao::jet {
 
 namespace {
+
+// --- types --------------------------------------------------------------------------------
 
 QString Quote(const QString& name) { return QuoteName(name); }
 

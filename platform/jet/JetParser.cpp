@@ -1,3 +1,17 @@
+// The parser: the old dialect's statements read by recursive descent from the lexer's tokens into
+// the syntax tree of JetAst.h, raising the old engine's numbers and texts for what it rejects.
+//
+// Divisions, in order:
+//   Parser:
+//     statement and criteria entry, token helpers
+//     errors ............ the texts the old engine gave for each kind of mistake
+//     names ............. bracketed and bare names
+//     statements ........ PARAMETERS, SELECT with its UNION/ORDER BY, FROM and joins, TRANSFORM,
+//                         UPDATE, DELETE, INSERT, DROP
+//     data definition ... CREATE TABLE/INDEX, ALTER TABLE, field types and constraints
+//     expressions ....... one function per precedence level, lowest (Imp) to highest (Power),
+//                         then operands, calls and dotted names
+//   date and time literals (#...#) and the entry points at the end.
 #include "platform/jet/JetParser.h"
 
 #include <QDate>

@@ -4,6 +4,7 @@
 // no read transaction outlives a call and other connections and processes can always write.
 #include <QHash>
 #include <QString>
+#include <QtGlobal>
 
 #include <memory>
 
@@ -58,7 +59,10 @@ class Connection {
   // Transactions of the workspace: the level the workspace asks for, and the levels this
   // connection has really opened (only when it first writes, so reading never takes a lock).
   int WantedLevel() const { return wantedLevel_; }
-  void SetWantedLevel(int level) { wantedLevel_ = level; }
+  void SetWantedLevel(int level) {
+    Q_ASSERT(level >= openLevel_);  // a level is never left open when the workspace asks for less
+    wantedLevel_ = level;
+  }
   int OpenLevel() const { return openLevel_; }
   // Opens the transaction levels the workspace wants before a write.
   void EnsureWriteTransaction(const QString& source);
