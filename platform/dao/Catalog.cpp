@@ -175,6 +175,220 @@ void Catalog::Refresh(bool force) {
   ++version_;
 }
 
+namespace {
+
+// A table as SQLite lists it.
+struct SqliteTable {
+  QString name;
+  QString sql;
+};
+
+// What the catalogue keeps of a table.
+struct Described {
+  qint64 id = 0;
+  QString name;
+  int attributes = 0;
+  QHash<QString, FieldInfo> fields;  // lower-case name
+  std::vector<IndexInfo> indexes;
+  bool indexRows = false;  // the catalogue keeps its indexes (possibly none)
+};
+
+// The file's own tables in the order they were made; `installed` says whether the catalogue's
+// tables are among the file's.
+std::vector<SqliteTable> ReadSqliteTables(Connection& connection, bool* installed) {
+  std::vector<SqliteTable> tables;
+  *installed = false;
+  Statement q(connection, QStringLiteral("SELECT name, sql FROM sqlite_schema WHERE type = 'table' ORDER BY rowid"),
+              kSource);
+  while (q.Step()) {
+    SqliteTable t{q.Text(0), q.Text(1)};
+    if (t.name.compare(QLatin1String("MSysTables"), Qt::CaseInsensitive) == 0) *installed = true;
+    if (!IsSystemTableName(t.name)) tables.push_back(std::move(t));
+  }
+  return tables;
+}
+
+// The catalogue's rows of tables, their fields and their indexes, by lower-case table name.
+QHash<QString, Described> ReadDescriptions(Connection& connection) {
+  QHash<QString, Described> described;
+  QHash<qint64, QString> nameById;
+  {
+    Statement q(connection, QStringLiteral("SELECT Id, Name, Attributes FROM MSysTables"), kSource);
+    while (q.Step()) {
+      Described d;
+      d.id = q.Int64(0);
+      d.name = q.Text(1);
+      d.attributes = static_cast<int>(q.Int64(2));
+      nameById.insert(d.id, Lower(d.name));
+      described.insert(Lower(d.name), d);
+    }
+  }
+  {
+    Statement q(connection,
+                QStringLiteral("SELECT TableId, Name, OrdinalPosition, Type, Size, Attributes, Required, AllowZeroLength, "
+                               "DefaultValue, ValidationRule, ValidationText FROM MSysFields"),
+                kSource);
+    while (q.Step()) {
+      auto it = described.find(nameById.value(q.Int64(0)));
+      if (it == described.end()) continue;
+      FieldInfo f;
+      f.name = q.Text(1);
+      f.ordinalPosition = static_cast<int>(q.Int64(2));
+      f.type = static_cast<int>(q.Int64(3));
+      f.size = static_cast<int>(q.Int64(4));
+      f.attributes = static_cast<int>(q.Int64(5));
+      f.required = q.Int64(6) != 0;
+      f.allowZeroLength = q.Int64(7) != 0;
+      f.defaultValue = q.Text(8);
+      f.validationRule = q.Text(9);
+      f.validationText = q.Text(10);
+      it->fields.insert(Lower(f.name), f);
+    }
+  }
+  {
+    Statement q(connection,
+                QStringLiteral("SELECT TableId, Name, Fields, IsPrimary, IsUnique, IgnoreNulls, Required, IsForeign, "
+                               "SqliteName FROM MSysIndexes ORDER BY rowid"),
+                kSource);
+    while (q.Step()) {
+      auto it = described.find(nameById.value(q.Int64(0)));
+      if (it == described.end()) continue;
+      it->indexRows = true;
+      // A row without a name only says the table's indexes were all deleted.
+      if (q.Text(1).isEmpty()) continue;
+      IndexInfo i;
+      i.sqliteName = q.Text(8);
+      i.name = q.Text(1);
+      i.fields = ParseIndexFields(q.Text(2));
+      i.primary = q.Int64(3) != 0;
+      i.unique = q.Int64(4) != 0;
+      i.ignoreNulls = q.Int64(5) != 0;
+      i.required = q.Int64(6) != 0;
+      i.foreign = q.Int64(7) != 0;
+      it->indexes.push_back(i);
+    }
+  }
+  return described;
+}
+
+// A table's fields in their order: the catalogue's rows for the columns it describes, the rest
+// from SQLite's column types. An INTEGER PRIMARY KEY is the row's own number, an AutoNumber to
+// the programs; its name goes to `rowidAlias`.
+std::vector<FieldInfo> ReadFields(Connection& connection, const SqliteTable& st, const Described* d,
+                                  QString* rowidAlias) {
+  struct Column {
+    int cid;
+    FieldInfo field;
+  };
+  std::vector<Column> columns;
+  Statement q(connection, QStringLiteral("SELECT cid, name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?1)"),
+              kSource);
+  q.Bind(1, st.name);
+  int pkCount = 0;
+  QString pkName, pkType;
+  while (q.Step()) {
+    Column c;
+    c.cid = static_cast<int>(q.Int64(0));
+    const QString name = q.Text(1);
+    const QString declared = q.Text(2);
+    if (q.Int64(5) > 0) {
+      ++pkCount;
+      pkName = name;
+      pkType = declared;
+    }
+    const auto row = d ? d->fields.constFind(Lower(name)) : QHash<QString, FieldInfo>::const_iterator();
+    if (d && row != d->fields.constEnd()) {
+      c.field = *row;
+      c.field.realMoney = c.field.type == dbCurrency && !IsScaledMoneyColumn(declared);
+    } else {
+      FieldInfo& f = c.field;
+      f.name = name;
+      f.type = TypeFromDeclared(declared, &f.size);
+      f.attributes = DefaultAttributes(f.type);
+      f.required = q.Int64(3) != 0;
+      f.allowZeroLength = true;
+      f.defaultValue = q.IsNull(4) ? QString() : DefaultFromSql(q.Text(4));
+      f.ordinalPosition = (d ? 100000 : 0) + c.cid;
+      f.realMoney = f.type == dbCurrency && !IsScaledMoneyColumn(declared);
+    }
+    columns.push_back(std::move(c));
+  }
+  if (pkCount == 1 && pkType.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0) {
+    *rowidAlias = pkName;
+    for (Column& c : columns) {
+      if (c.field.name.compare(pkName, Qt::CaseInsensitive) == 0 && !(d && d->fields.contains(Lower(pkName)))) {
+        c.field.type = dbLong;
+        c.field.size = 4;
+        c.field.attributes = dbFixedField | dbAutoIncrField;
+      }
+    }
+  }
+  std::stable_sort(columns.begin(), columns.end(), [](const Column& a, const Column& b) {
+    return a.field.ordinalPosition != b.field.ordinalPosition ? a.field.ordinalPosition < b.field.ordinalPosition
+                                                              : a.cid < b.cid;
+  });
+  std::vector<FieldInfo> fields;
+  for (Column& c : columns) fields.push_back(std::move(c.field));
+  return fields;
+}
+
+// The indexes of a table whose indexes the catalogue does not keep, from SQLite's own lists (and
+// the row number's alias as the primary key).
+std::vector<IndexInfo> ReadSqliteIndexes(Connection& connection, const QString& table, const QString& rowidAlias) {
+  std::vector<IndexInfo> indexes;
+  if (!rowidAlias.isEmpty()) {
+    IndexInfo pk;
+    pk.name = QStringLiteral("PrimaryKey");
+    pk.fields = {IndexField{rowidAlias, false}};
+    pk.primary = pk.unique = pk.required = true;
+    indexes.push_back(pk);
+  }
+  Statement list(connection, QStringLiteral("SELECT name, \"unique\", origin FROM pragma_index_list(?1)"), kSource);
+  list.Bind(1, table);
+  std::vector<IndexInfo> found;
+  while (list.Step()) {
+    IndexInfo i;
+    const QString sqliteName = list.Text(0);
+    i.unique = list.Int64(1) != 0;
+    i.primary = list.Text(2) == QLatin1String("pk");
+    i.required = i.primary;
+    i.name = i.primary ? QStringLiteral("PrimaryKey") : sqliteName;
+    if (!i.primary) i.sqliteName = sqliteName;
+    i.fields.push_back(IndexField{sqliteName, false});  // resolved below
+    found.push_back(i);
+  }
+  for (IndexInfo& i : found) {
+    const QString sqliteName = i.fields.front().name;
+    i.fields.clear();
+    Statement cols(connection,
+                   QStringLiteral("SELECT name, \"desc\" FROM pragma_index_xinfo(?1) WHERE key = 1 ORDER BY seqno"),
+                   kSource);
+    cols.Bind(1, sqliteName);
+    while (cols.Step()) i.fields.push_back(IndexField{cols.Text(0), cols.Int64(1) != 0});
+    indexes.push_back(i);
+  }
+  return indexes;
+}
+
+// One table as the programs see it: SQLite's table with what the catalogue keeps of it.
+TableInfo ReadTable(Connection& connection, const SqliteTable& st, const Described* d) {
+  TableInfo t;
+  t.name = d ? d->name : st.name;
+  t.described = d != nullptr;
+  t.attributes = d ? d->attributes : 0;
+  QString rowidAlias;
+  t.fields = ReadFields(connection, st, d, &rowidAlias);
+  if (d && d->indexRows) {
+    t.indexes = d->indexes;
+  } else {
+    t.keyAssumed = t.described;
+    t.indexes = ReadSqliteIndexes(connection, st.name, rowidAlias);
+  }
+  return t;
+}
+
+}  // namespace
+
 void Catalog::Load() {
   tables_.clear();
   queries_.clear();
@@ -184,89 +398,10 @@ void Catalog::Load() {
   queryByName_.clear();
   views_.clear();
 
-  struct SqliteTable {
-    QString name;
-    QString sql;
-  };
-  std::vector<SqliteTable> sqliteTables;
-  installed_ = false;
-  {
-    Statement q(connection_, QStringLiteral("SELECT name, sql FROM sqlite_schema WHERE type = 'table' ORDER BY rowid"),
-            kSource);
-    while (q.Step()) {
-      SqliteTable t{q.Text(0), q.Text(1)};
-      if (t.name.compare(QLatin1String("MSysTables"), Qt::CaseInsensitive) == 0) installed_ = true;
-      if (!IsSystemTableName(t.name)) sqliteTables.push_back(std::move(t));
-    }
-  }
-
-  struct Described {
-    qint64 id = 0;
-    QString name;
-    int attributes = 0;
-    QHash<QString, FieldInfo> fields;  // lower-case name
-    std::vector<IndexInfo> indexes;
-    bool indexRows = false;  // the catalogue keeps its indexes (possibly none)
-  };
-  QHash<QString, Described> described;  // lower-case table name
+  const std::vector<SqliteTable> sqliteTables = ReadSqliteTables(connection_, &installed_);
+  QHash<QString, Described> described;
   if (installed_) {
-    QHash<qint64, QString> nameById;
-    {
-      Statement q(connection_, QStringLiteral("SELECT Id, Name, Attributes FROM MSysTables"), kSource);
-      while (q.Step()) {
-        Described d;
-        d.id = q.Int64(0);
-        d.name = q.Text(1);
-        d.attributes = static_cast<int>(q.Int64(2));
-        nameById.insert(d.id, Lower(d.name));
-        described.insert(Lower(d.name), d);
-      }
-    }
-    {
-      Statement q(connection_,
-              QStringLiteral("SELECT TableId, Name, OrdinalPosition, Type, Size, Attributes, Required, AllowZeroLength, "
-                             "DefaultValue, ValidationRule, ValidationText FROM MSysFields"),
-              kSource);
-      while (q.Step()) {
-        auto it = described.find(nameById.value(q.Int64(0)));
-        if (it == described.end()) continue;
-        FieldInfo f;
-        f.name = q.Text(1);
-        f.ordinalPosition = static_cast<int>(q.Int64(2));
-        f.type = static_cast<int>(q.Int64(3));
-        f.size = static_cast<int>(q.Int64(4));
-        f.attributes = static_cast<int>(q.Int64(5));
-        f.required = q.Int64(6) != 0;
-        f.allowZeroLength = q.Int64(7) != 0;
-        f.defaultValue = q.Text(8);
-        f.validationRule = q.Text(9);
-        f.validationText = q.Text(10);
-        it->fields.insert(Lower(f.name), f);
-      }
-    }
-    {
-      Statement q(connection_,
-              QStringLiteral("SELECT TableId, Name, Fields, IsPrimary, IsUnique, IgnoreNulls, Required, IsForeign, "
-                             "SqliteName FROM MSysIndexes ORDER BY rowid"),
-              kSource);
-      while (q.Step()) {
-        auto it = described.find(nameById.value(q.Int64(0)));
-        if (it == described.end()) continue;
-        it->indexRows = true;
-        // A row without a name only says the table's indexes were all deleted.
-        if (q.Text(1).isEmpty()) continue;
-        IndexInfo i;
-        i.sqliteName = q.Text(8);
-        i.name = q.Text(1);
-        i.fields = ParseIndexFields(q.Text(2));
-        i.primary = q.Int64(3) != 0;
-        i.unique = q.Int64(4) != 0;
-        i.ignoreNulls = q.Int64(5) != 0;
-        i.required = q.Int64(6) != 0;
-        i.foreign = q.Int64(7) != 0;
-        it->indexes.push_back(i);
-      }
-    }
+    described = ReadDescriptions(connection_);
     {
       Statement q(connection_, QStringLiteral("SELECT Name, SqlText, Type FROM MSysQueries ORDER BY Id"), kSource);
       while (q.Step()) queries_.push_back(QueryInfo{q.Text(0), q.Text(1), static_cast<int>(q.Int64(2))});
@@ -283,103 +418,7 @@ void Catalog::Load() {
 
   for (const SqliteTable& st : sqliteTables) {
     const auto d = described.constFind(Lower(st.name));
-    TableInfo t;
-    t.name = d != described.constEnd() ? d->name : st.name;
-    t.described = d != described.constEnd();
-    t.attributes = t.described ? d->attributes : 0;
-
-    struct Column {
-      int cid;
-      FieldInfo field;
-    };
-    std::vector<Column> columns;
-    QString rowidAlias;
-    {
-      Statement q(connection_, QStringLiteral("SELECT cid, name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?1)"),
-              kSource);
-      q.Bind(1, st.name);
-      int pkCount = 0;
-      QString pkName, pkType;
-      while (q.Step()) {
-        Column c;
-        c.cid = static_cast<int>(q.Int64(0));
-        const QString name = q.Text(1);
-        const QString declared = q.Text(2);
-        if (q.Int64(5) > 0) {
-          ++pkCount;
-          pkName = name;
-          pkType = declared;
-        }
-        const auto row = t.described ? d->fields.constFind(Lower(name)) : QHash<QString, FieldInfo>::const_iterator();
-        if (t.described && row != d->fields.constEnd()) {
-          c.field = *row;
-          c.field.realMoney = c.field.type == dbCurrency && !IsScaledMoneyColumn(declared);
-        } else {
-          FieldInfo& f = c.field;
-          f.name = name;
-          f.type = TypeFromDeclared(declared, &f.size);
-          f.attributes = DefaultAttributes(f.type);
-          f.required = q.Int64(3) != 0;
-          f.allowZeroLength = true;
-          f.defaultValue = q.IsNull(4) ? QString() : DefaultFromSql(q.Text(4));
-          f.ordinalPosition = (t.described ? 100000 : 0) + c.cid;
-          f.realMoney = f.type == dbCurrency && !IsScaledMoneyColumn(declared);
-        }
-        columns.push_back(std::move(c));
-      }
-      // An INTEGER PRIMARY KEY is the row's own number: an AutoNumber to the programs.
-      if (pkCount == 1 && pkType.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0) {
-        rowidAlias = pkName;
-        for (Column& c : columns) {
-          if (c.field.name.compare(pkName, Qt::CaseInsensitive) == 0 && !(t.described && d->fields.contains(Lower(pkName)))) {
-            c.field.type = dbLong;
-            c.field.size = 4;
-            c.field.attributes = dbFixedField | dbAutoIncrField;
-          }
-        }
-      }
-    }
-    std::stable_sort(columns.begin(), columns.end(), [](const Column& a, const Column& b) {
-      return a.field.ordinalPosition != b.field.ordinalPosition ? a.field.ordinalPosition < b.field.ordinalPosition
-                                                                : a.cid < b.cid;
-    });
-    for (Column& c : columns) t.fields.push_back(std::move(c.field));
-
-    if (t.described && d->indexRows) {
-      t.indexes = d->indexes;
-    } else {
-      t.keyAssumed = t.described;
-      if (!rowidAlias.isEmpty()) {
-        IndexInfo pk;
-        pk.name = QStringLiteral("PrimaryKey");
-        pk.fields = {IndexField{rowidAlias, false}};
-        pk.primary = pk.unique = pk.required = true;
-        t.indexes.push_back(pk);
-      }
-      Statement list(connection_, QStringLiteral("SELECT name, \"unique\", origin FROM pragma_index_list(?1)"), kSource);
-      list.Bind(1, st.name);
-      std::vector<IndexInfo> found;
-      while (list.Step()) {
-        IndexInfo i;
-        const QString sqliteName = list.Text(0);
-        i.unique = list.Int64(1) != 0;
-        i.primary = list.Text(2) == QLatin1String("pk");
-        i.required = i.primary;
-        i.name = i.primary ? QStringLiteral("PrimaryKey") : sqliteName;
-        if (!i.primary) i.sqliteName = sqliteName;
-        i.fields.push_back(IndexField{sqliteName, false});  // resolved below
-        found.push_back(i);
-      }
-      for (IndexInfo& i : found) {
-        const QString sqliteName = i.fields.front().name;
-        i.fields.clear();
-        Statement cols(connection_, QStringLiteral("SELECT name, \"desc\" FROM pragma_index_xinfo(?1) WHERE key = 1 ORDER BY seqno"),
-                   kSource);
-        cols.Bind(1, sqliteName);
-        while (cols.Step()) i.fields.push_back(IndexField{cols.Text(0), cols.Int64(1) != 0});
-        t.indexes.push_back(i);
-      }
-    }
+    TableInfo t = ReadTable(connection_, st, d != described.constEnd() ? &*d : nullptr);
     tableByName_.insert(Lower(t.name), static_cast<int>(tables_.size()));
     tables_.push_back(std::move(t));
   }

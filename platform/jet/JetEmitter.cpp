@@ -650,6 +650,30 @@ class Emitter {
   // --- expressions --------------------------------------------------------------------------
 
   E Emit(const Expr& x, Scope* sc) {
+    switch (x.kind) {
+      case ExprKind::Null:
+      case ExprKind::Number:
+      case ExprKind::String:
+      case ExprKind::Date:
+      case ExprKind::Bool: return EmitConstant(x);
+      case ExprKind::Column: return Resolve(x, sc);
+      case ExprKind::Star: RaiseJet(kErrSyntaxInExpression, QStringLiteral("*"));
+      case ExprKind::Unary: return EmitUnary(x, sc);
+      case ExprKind::Binary: return EmitBinary(x, sc);
+      case ExprKind::Call: return EmitCall(x, sc);
+      case ExprKind::IsNull: return EmitIsNull(x, sc);
+      case ExprKind::In: return EmitIn(x, sc);
+      case ExprKind::InSelect: return EmitInSelect(x, sc);
+      case ExprKind::Between: return EmitBetween(x, sc);
+      case ExprKind::Like: return EmitLike(x, sc);
+      case ExprKind::Exists: return EmitExists(x, sc);
+      case ExprKind::Quantified: return EmitQuantified(x, sc);
+      case ExprKind::Subquery: return EmitSubquery(x, sc);
+    }
+    return E();
+  }
+
+  static E EmitConstant(const Expr& x) {
     E e;
     switch (x.kind) {
       case ExprKind::Null:
@@ -682,121 +706,124 @@ class Emitter {
         e.sql = x.number != 0 ? QStringLiteral("-1") : QStringLiteral("0");
         e.type = dbBoolean;
         return e;
-      case ExprKind::Column:
-        return Resolve(x, sc);
-      case ExprKind::Star:
-        RaiseJet(kErrSyntaxInExpression, QStringLiteral("*"));
-      case ExprKind::Unary:
-        return EmitUnary(x, sc);
-      case ExprKind::Binary:
-        return EmitBinary(x, sc);
-      case ExprKind::Call:
-        return EmitCall(x, sc);
-      case ExprKind::IsNull: {
-        E a = Value(Emit(*x.args[0], sc));
-        e.sql = u'(' + a.sql + (x.negated ? QStringLiteral(" IS NOT NULL)") : QStringLiteral(" IS NULL)"));
-        e.cond = true;
-        e.type = dbBoolean;
-        e.aggregate = a.aggregate;
-        return e;
-      }
-      case ExprKind::In: {
-        E a = Value(Emit(*x.args[0], sc));
-        bool text = IsText(a.type);
-        std::vector<E> values;
-        bool agg = a.aggregate;
-        bool money = a.type == dbCurrency, exact = MeetsMoneyExactly(a);
-        for (size_t i = 1; i < x.args.size(); ++i) {
-          E v = Value(Emit(*x.args[i], sc));
-          text = text || IsText(v.type);
-          agg = agg || v.aggregate;
-          money = money || v.type == dbCurrency;
-          exact = exact && MeetsMoneyExactly(v);
-          values.push_back(std::move(v));
-        }
-        if (money) a = exact ? Raw(a) : Plain(a);
-        QStringList items;
-        for (E& v : values) items << (money ? (exact ? Raw(v) : Plain(v)) : v).sql;
-        e.sql = u'(' + a.sql + (text ? QStringLiteral(" COLLATE NOCASE") : QString()) +
-                (x.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN (")) + items.join(u',') +
-                QStringLiteral("))");
-        e.cond = true;
-        e.type = dbBoolean;
-        e.aggregate = agg;
-        return e;
-      }
-      case ExprKind::InSelect: {
-        E a = Value(Emit(*x.args[0], sc));
-        SelectOut sub = EmitSelect(*x.sub, sc, false);
-        if (!sub.columns.empty()) {
-          if (sub.columns[0].type == dbCurrency) a = Raw(a);
-          else a = Plain(a);
-        }
-        const bool text = IsText(a.type) || (!sub.columns.empty() && IsText(sub.columns[0].type));
-        e.sql = u'(' + a.sql + (text ? QStringLiteral(" COLLATE NOCASE") : QString()) +
-                (x.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN (")) + sub.sql + QStringLiteral("))");
-        e.cond = true;
-        e.type = dbBoolean;
-        return e;
-      }
-      case ExprKind::Between: {
-        E a = Value(Emit(*x.args[0], sc));
-        E lo = Value(Emit(*x.args[1], sc));
-        E hi = Value(Emit(*x.args[2], sc));
-        if (a.type == dbCurrency || lo.type == dbCurrency || hi.type == dbCurrency) {
-          const bool exact = MeetsMoneyExactly(a) && MeetsMoneyExactly(lo) && MeetsMoneyExactly(hi);
-          a = exact ? Raw(a) : Plain(a);
-          lo = exact ? Raw(lo) : Plain(lo);
-          hi = exact ? Raw(hi) : Plain(hi);
-        }
-        const bool text = IsText(a.type) || IsText(lo.type) || IsText(hi.type);
-        e.sql = u'(' + a.sql + (text ? QStringLiteral(" COLLATE NOCASE") : QString()) +
-                (x.negated ? QStringLiteral(" NOT BETWEEN ") : QStringLiteral(" BETWEEN ")) + lo.sql +
-                QStringLiteral(" AND ") + hi.sql + u')';
-        e.cond = true;
-        e.type = dbBoolean;
-        e.aggregate = a.aggregate || lo.aggregate || hi.aggregate;
-        return e;
-      }
-      case ExprKind::Like:
-        return EmitLike(x, sc);
-      case ExprKind::Exists: {
-        SelectOut sub = EmitSelect(*x.sub, sc, false);
-        e.sql = QStringLiteral("(EXISTS (") + sub.sql + QStringLiteral("))");
-        e.cond = true;
-        e.type = dbBoolean;
-        return e;
-      }
-      case ExprKind::Quantified: {
-        // x op ANY (sub): some row compares true; x op ALL (sub): none compares other than true
-        E a = Value(Emit(*x.args[0], sc));
-        SelectOut sub = EmitSelect(*x.sub, sc, false);
-        if (sub.columns.size() != 1)
-          RaiseJet(kErrSubqueryReturnsManyFields);
-        const QString q = QStringLiteral("\"__q%1\"").arg(++derivedCounter_);
-        E b;
-        b.sql = q + u'.' + sub.columnSql[0];
-        b.type = sub.columns[0].type;
-        CompareForms(&a, &b);
-        const bool text = IsText(a.type) || IsText(b.type);
-        const QString test = u'(' + a.sql + u' ' + x.text + u' ' + b.sql + (text ? QStringLiteral(" COLLATE NOCASE)") : QStringLiteral(")"));
-        e.sql = x.isInteger ? QStringLiteral("(NOT EXISTS (SELECT 1 FROM (") + sub.sql + QStringLiteral(") AS ") + q +
-                                  QStringLiteral(" WHERE ") + test + QStringLiteral(" IS NOT 1))")
-                            : QStringLiteral("(EXISTS (SELECT 1 FROM (") + sub.sql + QStringLiteral(") AS ") + q +
-                                  QStringLiteral(" WHERE ") + test + QStringLiteral("))");
-        e.cond = true;
-        e.type = dbBoolean;
-        e.aggregate = a.aggregate;
-        return e;
-      }
-      case ExprKind::Subquery: {
-        SelectOut sub = EmitSelect(*x.sub, sc, false);
-        if (sub.aggregate) aggregateSubquery_ = true;
-        e.sql = QStringLiteral("(") + sub.sql + u')';
-        e.type = sub.columns.empty() ? kUnknown : sub.columns[0].type;
-        return e;
-      }
+      default: break;
     }
+    return e;
+  }
+
+  E EmitIsNull(const Expr& x, Scope* sc) {
+    E e;
+    E a = Value(Emit(*x.args[0], sc));
+    e.sql = u'(' + a.sql + (x.negated ? QStringLiteral(" IS NOT NULL)") : QStringLiteral(" IS NULL)"));
+    e.cond = true;
+    e.type = dbBoolean;
+    e.aggregate = a.aggregate;
+    return e;
+  }
+
+  E EmitIn(const Expr& x, Scope* sc) {
+    E e;
+    E a = Value(Emit(*x.args[0], sc));
+    bool text = IsText(a.type);
+    std::vector<E> values;
+    bool agg = a.aggregate;
+    bool money = a.type == dbCurrency, exact = MeetsMoneyExactly(a);
+    for (size_t i = 1; i < x.args.size(); ++i) {
+      E v = Value(Emit(*x.args[i], sc));
+      text = text || IsText(v.type);
+      agg = agg || v.aggregate;
+      money = money || v.type == dbCurrency;
+      exact = exact && MeetsMoneyExactly(v);
+      values.push_back(std::move(v));
+    }
+    if (money) a = exact ? Raw(a) : Plain(a);
+    QStringList items;
+    for (E& v : values) items << (money ? (exact ? Raw(v) : Plain(v)) : v).sql;
+    e.sql = u'(' + a.sql + (text ? QStringLiteral(" COLLATE NOCASE") : QString()) +
+            (x.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN (")) + items.join(u',') +
+            QStringLiteral("))");
+    e.cond = true;
+    e.type = dbBoolean;
+    e.aggregate = agg;
+    return e;
+  }
+
+  E EmitInSelect(const Expr& x, Scope* sc) {
+    E e;
+    E a = Value(Emit(*x.args[0], sc));
+    SelectOut sub = EmitSelect(*x.sub, sc, false);
+    if (!sub.columns.empty()) {
+      if (sub.columns[0].type == dbCurrency) a = Raw(a);
+      else a = Plain(a);
+    }
+    const bool text = IsText(a.type) || (!sub.columns.empty() && IsText(sub.columns[0].type));
+    e.sql = u'(' + a.sql + (text ? QStringLiteral(" COLLATE NOCASE") : QString()) +
+            (x.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN (")) + sub.sql + QStringLiteral("))");
+    e.cond = true;
+    e.type = dbBoolean;
+    return e;
+  }
+
+  E EmitBetween(const Expr& x, Scope* sc) {
+    E e;
+    E a = Value(Emit(*x.args[0], sc));
+    E lo = Value(Emit(*x.args[1], sc));
+    E hi = Value(Emit(*x.args[2], sc));
+    if (a.type == dbCurrency || lo.type == dbCurrency || hi.type == dbCurrency) {
+      const bool exact = MeetsMoneyExactly(a) && MeetsMoneyExactly(lo) && MeetsMoneyExactly(hi);
+      a = exact ? Raw(a) : Plain(a);
+      lo = exact ? Raw(lo) : Plain(lo);
+      hi = exact ? Raw(hi) : Plain(hi);
+    }
+    const bool text = IsText(a.type) || IsText(lo.type) || IsText(hi.type);
+    e.sql = u'(' + a.sql + (text ? QStringLiteral(" COLLATE NOCASE") : QString()) +
+            (x.negated ? QStringLiteral(" NOT BETWEEN ") : QStringLiteral(" BETWEEN ")) + lo.sql +
+            QStringLiteral(" AND ") + hi.sql + u')';
+    e.cond = true;
+    e.type = dbBoolean;
+    e.aggregate = a.aggregate || lo.aggregate || hi.aggregate;
+    return e;
+  }
+
+  E EmitExists(const Expr& x, Scope* sc) {
+    E e;
+    SelectOut sub = EmitSelect(*x.sub, sc, false);
+    e.sql = QStringLiteral("(EXISTS (") + sub.sql + QStringLiteral("))");
+    e.cond = true;
+    e.type = dbBoolean;
+    return e;
+  }
+
+  E EmitQuantified(const Expr& x, Scope* sc) {
+    E e;
+    // x op ANY (sub): some row compares true; x op ALL (sub): none compares other than true
+    E a = Value(Emit(*x.args[0], sc));
+    SelectOut sub = EmitSelect(*x.sub, sc, false);
+    if (sub.columns.size() != 1)
+      RaiseJet(kErrSubqueryReturnsManyFields);
+    const QString q = QStringLiteral("\"__q%1\"").arg(++derivedCounter_);
+    E b;
+    b.sql = q + u'.' + sub.columnSql[0];
+    b.type = sub.columns[0].type;
+    CompareForms(&a, &b);
+    const bool text = IsText(a.type) || IsText(b.type);
+    const QString test = u'(' + a.sql + u' ' + x.text + u' ' + b.sql + (text ? QStringLiteral(" COLLATE NOCASE)") : QStringLiteral(")"));
+    e.sql = x.isInteger ? QStringLiteral("(NOT EXISTS (SELECT 1 FROM (") + sub.sql + QStringLiteral(") AS ") + q +
+                              QStringLiteral(" WHERE ") + test + QStringLiteral(" IS NOT 1))")
+                        : QStringLiteral("(EXISTS (SELECT 1 FROM (") + sub.sql + QStringLiteral(") AS ") + q +
+                              QStringLiteral(" WHERE ") + test + QStringLiteral("))");
+    e.cond = true;
+    e.type = dbBoolean;
+    e.aggregate = a.aggregate;
+    return e;
+  }
+
+  E EmitSubquery(const Expr& x, Scope* sc) {
+    E e;
+    SelectOut sub = EmitSelect(*x.sub, sc, false);
+    if (sub.aggregate) aggregateSubquery_ = true;
+    e.sql = QStringLiteral("(") + sub.sql + u')';
+    e.type = sub.columns.empty() ? kUnknown : sub.columns[0].type;
     return e;
   }
 
@@ -1449,29 +1476,12 @@ class Emitter {
     }
   }
 
-  SelectOut EmitSelect(Select& s, Scope* parent, bool withRowids) {
+  // One SELECT while it is written: its scope and what its clauses share.
+  struct SelectWork {
     Scope sc;
-    sc.parent = parent;
-    SelectOut out;
-    const FromSql from = EmitFromList(s.from, &sc);
-    int baseCount = 0;
-    for (auto& src : sc.sources) {
-      src->baseOffset = baseCount;
-      baseCount += static_cast<int>(src->bases.size());
-    }
-    for (const SelectItem& it : s.items)
-      if (!it.alias.isEmpty()) sc.aliases.emplace_back(it.alias, it.expr.get());
-
+    FromSql from;
+    int baseCount = 0;  // base tables read, for the row numbers an updatable select carries
     std::vector<Item> items;
-    bool aggregate = !s.groupBy.empty();
-    int exprNumber = 1000;
-    auto ownColumns = [&](size_t from) {
-      std::vector<QString> cols;
-      for (size_t i = from; i < touchedColumns_.size(); ++i)
-        for (const auto& src : sc.sources)
-          if (src.get() == touchedColumns_[i].first) cols.push_back(touchedColumns_[i].second);
-      return cols;
-    };
     // items that are no total: their text and the columns of this select they name
     struct Plain {
       QString written, sql;
@@ -1480,97 +1490,170 @@ class Emitter {
     std::vector<Plain> plainItems;
     std::vector<Plain> mixedItems;  // totals with fields beside them in one expression (Sum(a) + b)
     QSet<const Source*> selectedSources;
+    bool aggregate = false;
+    QSet<QString> groupSql;
+    QString where, group, having;
+    QStringList cols;  // the select list as SQLite reads it
+  };
+
+  struct OrderKey {
+    QString sql;  // with its collation
+    bool desc;
+  };
+
+  SelectOut EmitSelect(Select& s, Scope* parent, bool withRowids) {
+    SelectWork w;
+    w.sc.parent = parent;
+    w.from = EmitFromList(s.from, &w.sc);
+    for (auto& src : w.sc.sources) {
+      src->baseOffset = w.baseCount;
+      w.baseCount += static_cast<int>(src->bases.size());
+    }
+    for (const SelectItem& it : s.items)
+      if (!it.alias.isEmpty()) w.sc.aliases.emplace_back(it.alias, it.expr.get());
+    w.aggregate = !s.groupBy.empty();
+    EmitItems(s, w);
+    EmitGrouping(s, w);
+
+    const bool isUnion = s.unionNext != nullptr;
+    SelectOut out;
+    out.aggregate = w.aggregate;
+    out.updatable = withRowids && !w.aggregate && !isUnion && s.distinct != DistinctMode::Distinct && w.baseCount > 0;
+    EmitColumns(w, &out);
+
+    QString sql = QStringLiteral("SELECT ");
+    if (s.distinct == DistinctMode::Distinct) sql += QStringLiteral("DISTINCT ");
+    sql += w.cols.join(QStringLiteral(", "));
+    const QString fromSql = w.from.sql.isEmpty() ? QString() : QStringLiteral(" FROM ") + w.from.sql;
+    sql += fromSql + w.where + w.group + w.having;
+    if (isUnion) sql += EmitUnions(s, parent, out);
+
+    const std::vector<OrderKey> keys = OrderKeys(s, w, out, isUnion);
+    if (s.top >= 0 && !keys.empty() && !isUnion && s.distinct != DistinctMode::Distinct && UniqueNames(out)) {
+      out.sql = TopWithTies(s, w, out, keys, fromSql);
+      return out;
+    }
+    if (!keys.empty()) sql += QStringLiteral(" ORDER BY ") + OrderList(keys, false);
+    if (s.top >= 0) {
+      if (s.topPercent) {
+        sql += QStringLiteral(" LIMIT (SELECT (count(*) * %1 + 99) / 100%2%3)")
+                   .arg(s.top)
+                   .arg(fromSql, w.where);
+      } else {
+        sql += QStringLiteral(" LIMIT ") + QString::number(s.top);
+      }
+    }
+    out.sql = sql;
+    return out;
+  }
+
+  // The columns of this select that the expressions emitted since `from` named.
+  std::vector<QString> OwnColumns(const Scope& sc, size_t from) const {
+    std::vector<QString> cols;
+    for (size_t i = from; i < touchedColumns_.size(); ++i)
+      for (const auto& src : sc.sources)
+        if (src.get() == touchedColumns_[i].first) cols.push_back(touchedColumns_[i].second);
+    return cols;
+  }
+
+  // Outside a select item the fields of a grouped expression may stand alone (HAVING Rate * 2 >
+  // 50 after GROUP BY Rate * 2); a field that is part of no grouped expression is refused.
+  static bool Ungrouped(const QSet<QString>& groupSql, const std::vector<QString>& columns) {
+    for (const QString& c : columns) {
+      if (groupSql.contains(c)) continue;
+      bool inGroup = false;
+      for (const QString& g : groupSql) inGroup = inGroup || g.contains(c);
+      if (!inGroup) return true;
+    }
+    return false;
+  }
+
+  // The select list: each item emitted, * expanded, names given.
+  void EmitItems(Select& s, SelectWork& w) {
+    int exprNumber = 1000;
     for (const SelectItem& it : s.items) {
       const Expr& x = *it.expr;
       const size_t touchedFrom = touchedColumns_.size();
       if (x.kind == ExprKind::Star) {
-        const size_t first = items.size();
+        const size_t first = w.items.size();
         if (x.qualifier.isEmpty()) {
-          if (sc.sources.empty()) RaiseJet(kErrSelectMisspelled);
-          for (const auto& src : sc.sources) ExpandStar(*src, &items);
+          if (w.sc.sources.empty()) RaiseJet(kErrSelectMisspelled);
+          for (const auto& src : w.sc.sources) ExpandStar(*src, &w.items);
         } else {
           const Source* found = nullptr;
-          for (const auto& src : sc.sources)
+          for (const auto& src : w.sc.sources)
             if (Same(src->alias, x.qualifier)) found = src.get();
           if (!found) {
             const CatalogTable* t = cat_.FindTable(x.qualifier);
             if (!t) RaiseJet(kErrInputTableNotFound, x.qualifier);
             RaiseJet(kErrTooFewParameters, QStringLiteral("1"));
           }
-          ExpandStar(*found, &items);
+          ExpandStar(*found, &w.items);
         }
-        for (size_t i = first; i < items.size(); ++i)
-          plainItems.push_back({items[i].col.sourceTable.isEmpty() ? items[i].col.name
-                                                                   : items[i].srcAlias + u'.' + items[i].col.sourceField,
-                                items[i].sql, {items[i].sql}});
-        for (const auto& [src, sql] : touchedColumns_) selectedSources.insert(src);
+        for (size_t i = first; i < w.items.size(); ++i)
+          w.plainItems.push_back({w.items[i].col.sourceTable.isEmpty()
+                                      ? w.items[i].col.name
+                                      : w.items[i].srcAlias + u'.' + w.items[i].col.sourceField,
+                                  w.items[i].sql,
+                                  {w.items[i].sql}});
+        for (const auto& [src, sql] : touchedColumns_) w.selectedSources.insert(src);
         continue;
       }
-      E v = Value(Emit(x, &sc));
-      aggregate = aggregate || v.aggregate;
-      for (size_t i = touchedFrom; i < touchedColumns_.size(); ++i) selectedSources.insert(touchedColumns_[i].first);
-      if (!v.aggregate) plainItems.push_back({Written(x), v.sql, ownColumns(touchedFrom)});
-      else mixedItems.push_back({Written(x), v.sql, ownColumns(touchedFrom)});
+      E v = Value(Emit(x, &w.sc));
+      w.aggregate = w.aggregate || v.aggregate;
+      for (size_t i = touchedFrom; i < touchedColumns_.size(); ++i) w.selectedSources.insert(touchedColumns_[i].first);
+      if (!v.aggregate) w.plainItems.push_back({Written(x), v.sql, OwnColumns(w.sc, touchedFrom)});
+      else w.mixedItems.push_back({Written(x), v.sql, OwnColumns(w.sc, touchedFrom)});
       QString name = it.alias;
       if (name.isEmpty()) name = v.col && x.kind == ExprKind::Column ? v.col->name : QStringLiteral("Expr%1").arg(exprNumber++);
-      AddColumnItem(&items, v, name);
+      AddColumnItem(&w.items, v, name);
       if (x.kind != ExprKind::Column) {
-        items.back().srcAlias.clear();
-        items.back().col.sourceTable.clear();
-        items.back().col.sourceField.clear();
-        items.back().col.baseIndex = -1;
+        w.items.back().srcAlias.clear();
+        w.items.back().col.sourceTable.clear();
+        w.items.back().col.sourceField.clear();
+        w.items.back().col.baseIndex = -1;
       }
     }
-    NameDuplicates(&items);
+    NameDuplicates(&w.items);
+  }
 
-    QString where, group, having;
-    where = JoinWhere(from.where, s.where ? Cond(Emit(*s.where, &sc)).sql : QString());
-    if (!where.isEmpty()) where = QStringLiteral(" WHERE ") + where;
-    QSet<QString> groupSql;
+  // WHERE, GROUP BY and HAVING, and the rule that a field beside a total is grouped.
+  void EmitGrouping(Select& s, SelectWork& w) {
+    w.where = JoinWhere(w.from.where, s.where ? Cond(Emit(*s.where, &w.sc)).sql : QString());
+    if (!w.where.isEmpty()) w.where = QStringLiteral(" WHERE ") + w.where;
     if (!s.groupBy.empty()) {
       QStringList g;
       for (auto& x : s.groupBy) {
         if (x->kind == ExprKind::Number || x->kind == ExprKind::String) continue;
-        E v = Value(Emit(*x, &sc));
-        groupSql.insert(v.sql);
+        E v = Value(Emit(*x, &w.sc));
+        w.groupSql.insert(v.sql);
         g << (IsText(v.type) ? v.sql + QStringLiteral(" COLLATE NOCASE") : v.sql);
       }
-      if (!g.isEmpty()) group = QStringLiteral(" GROUP BY ") + g.join(QStringLiteral(", "));
+      if (!g.isEmpty()) w.group = QStringLiteral(" GROUP BY ") + g.join(QStringLiteral(", "));
     }
-    // Outside a select item the fields of a grouped expression may stand alone (HAVING Rate * 2 >
-    // 50 after GROUP BY Rate * 2); a field that is part of no grouped expression is refused.
-    auto ungrouped = [&](const std::vector<QString>& columns) {
-      for (const QString& c : columns) {
-        if (groupSql.contains(c)) continue;
-        bool inGroup = false;
-        for (const QString& g : groupSql) inGroup = inGroup || g.contains(c);
-        if (!inGroup) return true;
-      }
-      return false;
-    };
     if (s.having) {
       const size_t touchedFrom = touchedColumns_.size();
-      E h = Cond(Emit(*s.having, &sc));
-      aggregate = true;
-      having = QStringLiteral(" HAVING ") + h.sql;
-      if (ungrouped(ownColumns(touchedFrom))) RaiseJet(kErrNotPartOfAggregate, Written(*s.having));
+      E h = Cond(Emit(*s.having, &w.sc));
+      w.aggregate = true;
+      w.having = QStringLiteral(" HAVING ") + h.sql;
+      if (Ungrouped(w.groupSql, OwnColumns(w.sc, touchedFrom))) RaiseJet(kErrNotPartOfAggregate, Written(*s.having));
     }
-    if (aggregate) {
+    if (w.aggregate) {
       // a field beside a total must be grouped (or be part of a grouped expression)
-      for (const Plain& p : plainItems) {
-        if (groupSql.contains(p.sql)) continue;
+      for (const SelectWork::Plain& p : w.plainItems) {
+        if (w.groupSql.contains(p.sql)) continue;
         for (const QString& c : p.columns)
-          if (!groupSql.contains(c)) RaiseJet(kErrNotPartOfAggregate, p.written);
+          if (!w.groupSql.contains(c)) RaiseJet(kErrNotPartOfAggregate, p.written);
       }
-      for (const Plain& p : mixedItems)
-        if (ungrouped(p.columns)) RaiseJet(kErrNotPartOfAggregate, p.written);
-    } else if (s.distinct == DistinctMode::DistinctRow && sc.sources.size() > 1 && !selectedSources.isEmpty()) {
+      for (const SelectWork::Plain& p : w.mixedItems)
+        if (Ungrouped(w.groupSql, p.columns)) RaiseJet(kErrNotPartOfAggregate, p.written);
+    } else if (s.distinct == DistinctMode::DistinctRow && w.sc.sources.size() > 1 && !w.selectedSources.isEmpty()) {
       // DISTINCTROW: each row of the tables whose fields are selected once, however many rows of
       // the other tables join it
       QStringList keys;
       bool all = true;
-      for (const auto& src : sc.sources) {
-        if (!selectedSources.contains(src.get())) {
+      for (const auto& src : w.sc.sources) {
+        if (!w.selectedSources.contains(src.get())) {
           all = false;
           continue;
         }
@@ -1580,73 +1663,64 @@ class Emitter {
           for (const SrcCol& c : src->cols) keys << src->sqlAlias + u'.' + c.sqlName;
         }
       }
-      if (!all) group = QStringLiteral(" GROUP BY ") + keys.join(QStringLiteral(", "));
+      if (!all) w.group = QStringLiteral(" GROUP BY ") + keys.join(QStringLiteral(", "));
     }
+  }
 
-    const bool isUnion = s.unionNext != nullptr;
-    out.aggregate = aggregate;
-    out.updatable = withRowids && !aggregate && !isUnion && s.distinct != DistinctMode::Distinct && baseCount > 0;
-
-    QStringList cols;
-    for (Item& it : items) {
+  // The output columns, and for an updatable select the row numbers of its base tables after them.
+  void EmitColumns(SelectWork& w, SelectOut* out) {
+    for (Item& it : w.items) {
       const QString q = Quote(it.col.name);
       // computed texts keep the engine's comparison (DISTINCT, UNION, use as a subquery's column)
       const bool computedText = IsText(it.col.type) && it.srcAlias.isEmpty();
-      cols << it.sql + (computedText ? QStringLiteral(" COLLATE NOCASE AS ") : QStringLiteral(" AS ")) + q;
-      out.columnSql.push_back(q);
-      if (!out.updatable) it.col.baseIndex = -1;
-      out.columns.push_back(it.col);
+      w.cols << it.sql + (computedText ? QStringLiteral(" COLLATE NOCASE AS ") : QStringLiteral(" AS ")) + q;
+      out->columnSql.push_back(q);
+      if (!out->updatable) it.col.baseIndex = -1;
+      out->columns.push_back(it.col);
     }
-    if (out.updatable) {
-      int k = 0;
-      for (const auto& src : sc.sources) {
-        for (const Source::Base& b : src->bases) {
-          const QString name = QStringLiteral("__rowid%1").arg(k);
-          cols << b.rowidSql + QStringLiteral(" AS ") + Quote(name);
-          BaseTable bt;
-          bt.table = b.table;
-          bt.alias = b.alias;
-          bt.rowidColumn = static_cast<int>(items.size()) + k;
-          out.bases.push_back(bt);
-          out.rowidNames.push_back(name);
-          ++k;
-        }
+    if (!out->updatable) return;
+    int k = 0;
+    for (const auto& src : w.sc.sources) {
+      for (const Source::Base& b : src->bases) {
+        const QString name = QStringLiteral("__rowid%1").arg(k);
+        w.cols << b.rowidSql + QStringLiteral(" AS ") + Quote(name);
+        BaseTable bt;
+        bt.table = b.table;
+        bt.alias = b.alias;
+        bt.rowidColumn = static_cast<int>(w.items.size()) + k;
+        out->bases.push_back(bt);
+        out->rowidNames.push_back(name);
+        ++k;
       }
     }
+  }
 
-    QString sql = QStringLiteral("SELECT ");
-    if (s.distinct == DistinctMode::Distinct) sql += QStringLiteral("DISTINCT ");
-    sql += cols.join(QStringLiteral(", "));
-    const QString fromSql = from.sql.isEmpty() ? QString() : QStringLiteral(" FROM ") + from.sql;
-    sql += fromSql + where + group + having;
-
-    if (isUnion) {
-      Select* next = s.unionNext.get();
-      bool all = s.unionAll;
-      while (next) {
-        SelectOut part = EmitSelect(*next, parent, false);
-        if (part.columns.size() != out.columns.size())
-          RaiseJet(kErrUnionColumnCount);
-        sql += all ? QStringLiteral(" UNION ALL ") : QStringLiteral(" UNION ");
-        sql += part.sql;
-        all = next->unionAll;
-        next = next->unionNext.get();
-      }
+  // The selects joined to this one by UNION [ALL], as SQL to append.
+  QString EmitUnions(Select& s, Scope* parent, const SelectOut& out) {
+    QString sql;
+    Select* next = s.unionNext.get();
+    bool all = s.unionAll;
+    while (next) {
+      SelectOut part = EmitSelect(*next, parent, false);
+      if (part.columns.size() != out.columns.size()) RaiseJet(kErrUnionColumnCount);
+      sql += all ? QStringLiteral(" UNION ALL ") : QStringLiteral(" UNION ");
+      sql += part.sql;
+      all = next->unionAll;
+      next = next->unionNext.get();
     }
+    return sql;
+  }
 
-    struct Key {
-      QString sql;  // with its collation
-      bool desc;
-    };
-    std::vector<Key> keys;
+  std::vector<OrderKey> OrderKeys(Select& s, SelectWork& w, const SelectOut& out, bool isUnion) {
+    std::vector<OrderKey> keys;
     for (OrderItem& oi : s.orderBy) {
       const Expr& ox = *oi.expr;
       if (ox.kind == ExprKind::Number && ox.isInteger) {
         // ORDER BY 2: the second column of the select list (after a UNION, the only way to name it)
         const qint64 n = static_cast<qint64>(ox.number);
-        if (n < 1 || n > static_cast<qint64>(items.size())) RaiseJet(kErrSyntaxInOrderBy);
+        if (n < 1 || n > static_cast<qint64>(w.items.size())) RaiseJet(kErrSyntaxInOrderBy);
         const OutputColumn& c = out.columns[n - 1];
-        const QString term = isUnion ? out.columnSql[n - 1] : items[n - 1].sql;
+        const QString term = isUnion ? out.columnSql[n - 1] : w.items[n - 1].sql;
         keys.push_back({IsText(c.type) ? term + QStringLiteral(" COLLATE NOCASE") : term, oi.desc});
         continue;
       }
@@ -1656,59 +1730,54 @@ class Emitter {
         term = UnionOrderTerm(ox, out);
       } else {
         const size_t touchedFrom = touchedColumns_.size();
-        E v = Value(Emit(ox, &sc));
+        E v = Value(Emit(ox, &w.sc));
         // a grouped or totalled query is ordered by its groups and totals only
-        if (aggregate && !groupSql.contains(v.sql) && ungrouped(ownColumns(touchedFrom)))
+        if (w.aggregate && !w.groupSql.contains(v.sql) && Ungrouped(w.groupSql, OwnColumns(w.sc, touchedFrom)))
           RaiseJet(kErrNotPartOfAggregate, Written(ox));
         if (s.distinct == DistinctMode::Distinct) {
           bool listed = false;
-          for (const Item& it : items) listed = listed || it.sql == v.sql;
+          for (const Item& it : w.items) listed = listed || it.sql == v.sql;
           if (!listed) RaiseJet(kErrOrderByConflictsWithDistinct, Written(ox));
         }
         term = IsText(v.type) ? v.sql + QStringLiteral(" COLLATE NOCASE") : v.sql;
       }
       keys.push_back({term, oi.desc});
     }
-    auto orderList = [&](bool byName) {
-      QStringList o;
-      for (size_t i = 0; i < keys.size(); ++i) {
-        QString t = byName ? QStringLiteral("\"__k%1\"").arg(i) : keys[i].sql;
-        if (byName && keys[i].sql.endsWith(QStringLiteral(" COLLATE NOCASE"))) t += QStringLiteral(" COLLATE NOCASE");
-        o << t + (keys[i].desc ? QStringLiteral(" DESC") : QString());
-      }
-      return o.join(QStringLiteral(", "));
-    };
-    bool uniqueNames = true;
+    return keys;
+  }
+
+  // The keys as an ORDER BY list: as written, or by the names TopWithTies gives them.
+  static QString OrderList(const std::vector<OrderKey>& keys, bool byName) {
+    QStringList o;
+    for (size_t i = 0; i < keys.size(); ++i) {
+      QString t = byName ? QStringLiteral("\"__k%1\"").arg(i) : keys[i].sql;
+      if (byName && keys[i].sql.endsWith(QStringLiteral(" COLLATE NOCASE"))) t += QStringLiteral(" COLLATE NOCASE");
+      o << t + (keys[i].desc ? QStringLiteral(" DESC") : QString());
+    }
+    return o.join(QStringLiteral(", "));
+  }
+
+  static bool UniqueNames(const SelectOut& out) {
     for (size_t i = 0; i < out.columns.size(); ++i)
       for (size_t j = i + 1; j < out.columns.size(); ++j)
-        if (Same(out.columns[i].name, out.columns[j].name)) uniqueNames = false;
-    if (s.top >= 0 && !keys.empty() && !isUnion && s.distinct != DistinctMode::Distinct && uniqueNames) {
-      // TOP n [PERCENT] with an order returns the rows that tie with the last one as well
-      QStringList inner = cols, outer;
-      for (size_t i = 0; i < keys.size(); ++i) inner << keys[i].sql + QStringLiteral(" AS \"__k%1\"").arg(i);
-      inner << QStringLiteral("rank() OVER (ORDER BY ") + orderList(false) + QStringLiteral(") AS \"__rank\"");
-      if (s.topPercent) inner << QStringLiteral("count(*) OVER () AS \"__total\"");
-      for (const QString& c : out.columnSql) outer << c;
-      for (const QString& r : out.rowidNames) outer << Quote(r);
-      out.sql = QStringLiteral("SELECT ") + outer.join(QStringLiteral(", ")) + QStringLiteral(" FROM (SELECT ") +
-                inner.join(QStringLiteral(", ")) + fromSql + where + group + having +
-                QStringLiteral(") WHERE \"__rank\" <= ") +
-                (s.topPercent ? QStringLiteral("(\"__total\" * %1 + 99) / 100").arg(s.top) : QString::number(s.top)) +
-                QStringLiteral(" ORDER BY ") + orderList(true);
-      return out;
-    }
-    if (!keys.empty()) sql += QStringLiteral(" ORDER BY ") + orderList(false);
-    if (s.top >= 0) {
-      if (s.topPercent) {
-        sql += QStringLiteral(" LIMIT (SELECT (count(*) * %1 + 99) / 100%2%3)")
-                   .arg(s.top)
-                   .arg(fromSql, where);
-      } else {
-        sql += QStringLiteral(" LIMIT ") + QString::number(s.top);
-      }
-    }
-    out.sql = sql;
-    return out;
+        if (Same(out.columns[i].name, out.columns[j].name)) return false;
+    return true;
+  }
+
+  // TOP n [PERCENT] with an order returns the rows that tie with the last one as well.
+  static QString TopWithTies(const Select& s, const SelectWork& w, const SelectOut& out,
+                             const std::vector<OrderKey>& keys, const QString& fromSql) {
+    QStringList inner = w.cols, outer;
+    for (size_t i = 0; i < keys.size(); ++i) inner << keys[i].sql + QStringLiteral(" AS \"__k%1\"").arg(i);
+    inner << QStringLiteral("rank() OVER (ORDER BY ") + OrderList(keys, false) + QStringLiteral(") AS \"__rank\"");
+    if (s.topPercent) inner << QStringLiteral("count(*) OVER () AS \"__total\"");
+    for (const QString& c : out.columnSql) outer << c;
+    for (const QString& r : out.rowidNames) outer << Quote(r);
+    return QStringLiteral("SELECT ") + outer.join(QStringLiteral(", ")) + QStringLiteral(" FROM (SELECT ") +
+           inner.join(QStringLiteral(", ")) + fromSql + w.where + w.group + w.having +
+           QStringLiteral(") WHERE \"__rank\" <= ") +
+           (s.topPercent ? QStringLiteral("(\"__total\" * %1 + 99) / 100").arg(s.top) : QString::number(s.top)) +
+           QStringLiteral(" ORDER BY ") + OrderList(keys, true);
   }
 
   QString UnionOrderTerm(const Expr& x, const SelectOut& out) {
