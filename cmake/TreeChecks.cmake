@@ -1,0 +1,86 @@
+# Checks of the tree as a whole, run by CTest: `layering` (cmake/Layers.cmake held against every
+# include line and every target's links) and `layering_breaches` (the check catches planted
+# breaches). Included at the end of the top CMakeLists.txt, when every target exists.
+
+function(korimo_collect_targets dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    korimo_collect_targets(${sub} more)
+    list(APPEND targets ${more})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# The folder of the tree that holds a target's sources ("" for none), and whether all of them lie
+# in a tests/ folder.
+function(korimo_target_home target folder_out test_out)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(dir ${target} SOURCE_DIR)
+  set(folder "")
+  set(all_tests TRUE)
+  foreach(source ${sources})
+    if(source MATCHES "^\\$<")
+      continue()
+    endif()
+    if(NOT IS_ABSOLUTE "${source}")
+      set(source "${dir}/${source}")
+    endif()
+    file(RELATIVE_PATH rel "${PROJECT_SOURCE_DIR}" "${source}")
+    if(rel MATCHES "^\\.\\./" OR NOT EXISTS "${source}")
+      continue()  # generated
+    endif()
+    if(NOT rel MATCHES "(^|/)tests/")
+      set(all_tests FALSE)
+    endif()
+    if(folder STREQUAL "")
+      get_filename_component(folder "${rel}" DIRECTORY)
+    endif()
+  endforeach()
+  if(folder STREQUAL "")
+    set(all_tests FALSE)
+  endif()
+  set(${folder_out} "${folder}" PARENT_SCOPE)
+  set(${test_out} ${all_tests} PARENT_SCOPE)
+endfunction()
+
+# korimo_write_link_map(file): for every target that is not a test, its folder and the folders of
+# the project targets it links directly, as korimo_link(target folder linked-folder...) lines.
+function(korimo_write_link_map file)
+  korimo_collect_targets(${PROJECT_SOURCE_DIR} targets)
+  set(text "")
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+      continue()
+    endif()
+    korimo_target_home(${target} folder is_test)
+    if(is_test OR folder STREQUAL "")
+      continue()
+    endif()
+    get_target_property(links ${target} LINK_LIBRARIES)
+    set(linked "")
+    foreach(lib ${links})
+      if(TARGET ${lib})
+        get_target_property(imported ${lib} IMPORTED)
+        if(NOT imported)
+          korimo_target_home(${lib} lib_folder lib_test)
+          if(NOT lib_folder STREQUAL "")
+            list(APPEND linked ${lib_folder})
+          endif()
+        endif()
+      endif()
+    endforeach()
+    string(REPLACE ";" " " linked "${linked}")
+    string(APPEND text "korimo_link(${target} ${folder} ${linked})\n")
+  endforeach()
+  file(WRITE ${file} "${text}")
+endfunction()
+
+korimo_write_link_map(${PROJECT_BINARY_DIR}/layering-links.cmake)
+add_test(NAME layering COMMAND ${CMAKE_COMMAND} -DKORIMO_SOURCE_DIR=${PROJECT_SOURCE_DIR}
+                                -DKORIMO_LINK_MAP=${PROJECT_BINARY_DIR}/layering-links.cmake
+                                -P ${PROJECT_SOURCE_DIR}/cmake/CheckLayering.cmake)
+add_test(NAME layering_breaches COMMAND ${CMAKE_COMMAND} -DKORIMO_SOURCE_DIR=${PROJECT_SOURCE_DIR}
+                                         -DKORIMO_SCRATCH=${PROJECT_BINARY_DIR}/layering-scratch
+                                         -P ${PROJECT_SOURCE_DIR}/cmake/tests/LayeringBreaches.cmake)
