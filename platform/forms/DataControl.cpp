@@ -135,6 +135,12 @@ DataControl::~DataControl() {
 
 void DataControl::SetDatabaseName(const QString& path) { databaseName_ = path; }
 
+void DataControl::SetDatabase(const dao::Database& db) {
+  database_ = db;
+  databaseName_ = db.Name();
+  openedName_ = databaseName_;
+}
+
 void DataControl::SetRecordsetType(int type) {
   if (type < vbRSTypeTable || type > vbRSTypeSnapShot) vb::Raise(kErrInvalidPropertyValue);
   recordsetType_ = type;

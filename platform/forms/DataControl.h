@@ -129,6 +129,9 @@ class DataControl : public ControlT<QWidget> {
   // Puts a recordset opened elsewhere under the control: first row, Reposition.
   void SetRecordset(const dao::Recordset& rs);
   dao::Database Database() const { return database_; }
+  // Reads and writes through a database opened elsewhere (it becomes the open DatabaseName), so
+  // the control's writes share that connection and its transactions.
+  void SetDatabase(const dao::Database& db);
 
   // Writes the edits of the bound controls into the current row (no Validate). A value the
   // field cannot take raises 524 and leaves the row as it was.
