@@ -1,5 +1,5 @@
-# Thin wrapper over CMake. `make demo` builds the demo data set and starts the wage book on it,
-# `make test` runs every test. KORIMO_SANITIZE=ON builds with AddressSanitizer and
+# Thin wrapper over CMake. `make demo` builds the demo data set and starts the wage book on it
+# (`make demo PROGRAM=KRSettings` the settings program), `make test` runs every test. KORIMO_SANITIZE=ON builds with AddressSanitizer and
 # UndefinedBehaviorSanitizer (.ci/run sets it) in its own folder, so switching between the plain
 # and the sanitized build never rebuilds the other.
 KORIMO_SANITIZE ?= OFF
@@ -10,6 +10,7 @@ BUILD ?= build
 endif
 JOBS ?= $(shell nproc)
 DEMO_DIR ?= $(CURDIR)/demo
+PROGRAM ?= KRWageBook
 
 .PHONY: deps configure build test demo clean
 
@@ -26,7 +27,7 @@ test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 demo: build
-	@bash tools/demo.sh "$(BUILD)" "$(DEMO_DIR)"
+	@bash tools/demo.sh "$(BUILD)" "$(DEMO_DIR)" "$(PROGRAM)"
 
 clean:
 	rm -rf $(BUILD)

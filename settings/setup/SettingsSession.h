@@ -22,6 +22,8 @@ struct SetupPage {
 };
 
 struct SettingsSession {
+  // The command line the program was started with ("/TRUE" from the suite's menu).
+  QString CommandLine;
   // Started with "/TRUE": handed to every message box and to the programs the settings start.
   bool TrueSwitch = false;
   // The farm database holds the GST types table TaxTypes.

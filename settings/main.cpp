@@ -1,0 +1,57 @@
+// KRSettings: the suite's settings program, started by the suite's menu with "/TRUE" or nothing.
+// It shows the settings window of the current data set once the map module has given it a season.
+#include "settings/setup/SettingsSession.h"
+#include "settings/setup/frm_setup.h"
+#include "settings/setup/krReadGlobals.h"
+
+#include "CommonCode/Messages.h"
+#include "CommonCode/krFunctions.h"
+#include "platform/dao/Dao.h"
+#include "platform/forms/Form.h"
+#include "platform/vb/VbError.h"
+
+#include <QApplication>
+#include <QStringList>
+
+#include <exception>
+
+namespace settings {
+namespace {
+
+int Main(QApplication& app, SettingsSession& session) {
+  QCoreApplication::setApplicationName(QStringLiteral("Setup"));
+  try {
+    dao::Database farm = dao::DBEngine().OpenDatabase(GetDataFileName());
+    session.gGSTTrans = getGSTTrans(farm);
+    const int season = GetCurrentSeasonYear(farm);
+    farm.Close();
+    if (season == 0) {
+      MsgBoxStub(QStringLiteral("Please add a season in the Map module first"), vbOKOnly, GetFirmName(),
+                 QStringLiteral("Map Setup Required"), QString(), kMsgStyleInformation, session.TrueSwitch);
+      return 0;
+    }
+    auto* window = new frm_setup(session);
+    window->SetDeleteOnUnload(true);
+    window->Show(forms::vbModeless);
+    if (!window->Loaded()) return 0;
+  } catch (const vb::VbError& e) {
+    // Shown once; the program then ends with a failure.
+    ShowErrorMessage(e.Number(), e.Description());
+    return 1;
+  } catch (const std::exception& e) {
+    ShowErrorMessage(0, QString::fromLocal8Bit(e.what()));
+    return 1;
+  }
+  return app.exec();
+}
+
+}  // namespace
+}  // namespace settings
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  StartProgram(QString());
+  settings::SettingsSession session;
+  session.CommandLine = QApplication::arguments().mid(1).join(QLatin1Char(' '));
+  return settings::Main(app, session);
+}

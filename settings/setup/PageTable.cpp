@@ -1,0 +1,50 @@
+#include "settings/setup/PageTable.h"
+
+#include "settings/setup/frm_setup.h"
+
+#include "platform/forms/Controls.h"
+#include "platform/grid/TDBGrid.h"
+
+namespace settings {
+
+namespace {
+
+// The first control of each page, as the pages were designed.
+void FocusFirstControls(PageTable& pages) {
+  pages[0].Focus = [](frm_setup& frm) {
+    forms::TextBox* name = frm.C().txt_FarmName[0];
+    if (name->Enabled()) name->SetFocus();
+  };
+  pages[1].Focus = [](frm_setup& frm) { frm.C().tgrd_Codes->SetFocus(); };
+  pages[2].Focus = [](frm_setup& frm) { frm.C().tgrd_enterprises->SetFocus(); };
+  pages[3].Focus = [](frm_setup& frm) { frm.C().txt_Regist[1]->SetFocus(); };
+  pages[4].Focus = [](frm_setup& frm) {
+    SetupControls& c = frm.C();
+    if (c.txt_season->Visible()) {
+      c.txt_season->SetFocus();
+    } else {
+      c.txt_odinterestrate->SetFocus();
+    }
+  };
+  pages[6].Focus = [](frm_setup& frm) { frm.C().tgrd_StockNames->SetFocus(); };
+  pages[7].Focus = [](frm_setup& frm) { frm.C().cscmd1->SetFocus(); };
+  pages[9].Focus = [](frm_setup& frm) {
+    SetupControls& c = frm.C();
+    if (c.txt_Regist[0]->Visible()) {
+      c.txt_Regist[0]->SetFocus();
+    } else {
+      c.cmdPartners->SetFocus();
+    }
+  };
+  pages[10].Focus = [](frm_setup& frm) { frm.C().tgrd_codes2->SetFocus(); };
+}
+
+}  // namespace
+
+PageTable ProgramPages() {
+  PageTable pages;
+  FocusFirstControls(pages);
+  return pages;
+}
+
+}  // namespace settings

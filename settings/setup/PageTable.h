@@ -1,0 +1,75 @@
+#pragma once
+// The settings window's pages by frame number: eleven page frames (vse_frame 0-10), and for each
+// what its page's module gives the window. Page switching, the save and the window's life cycle
+// run these in their own order; a frame whose page is not built has empty entries, so it shows
+// its empty frame and saves nothing.
+//
+//   frame  page        module that fills it
+//   0      Farm        farm details
+//   1, 10  Headings    chart of accounts
+//   2      Enterprise  enterprises
+//   3, 9   GST         GST settings
+//   4      Planner     farm details, budget GST account
+//   5      Taxation    PAYE and income tax
+//   6      Stock       stock classes
+//   7      About       version page
+//   8      Wages       wage lists, occupations
+//
+// A page's module adds its routines in ProgramPages() (PageTable.cpp); tests build tables of
+// their own.
+#include "platform/dao/Dao.h"
+
+#include <QString>
+
+#include <array>
+#include <functional>
+
+namespace forms {
+class Frame;
+}
+
+namespace settings {
+
+struct SettingsSession;
+class frm_setup;
+
+// What the save block of one page works with (cmd_OK_Click). Every write goes through `db`, the
+// window's farm database (gFarmDatabase), whose connection the window's data controls share:
+// the save runs as one transaction on it, so a failure leaves nothing of the page half-written.
+// `own` is the save's own connection to the farm file, for reads such as GetFinancialYear.
+struct PageSave {
+  SettingsSession& session;
+  frm_setup& frm;
+  dao::Database& db;
+  dao::Database& own;
+  // A missing required value: the block names it (the "|0|" of "You must fill |0|.") and clears
+  // `saved`; the rest of the block still runs.
+  bool& saved;
+  QString& missing;
+};
+
+struct PageFrame {
+  // Lays out the page's own controls on its frame when the window is made.
+  std::function<void(frm_setup&, forms::Frame&)> Build;
+  // ChangeZOrder: runs each time the frame is about to be shown; may change the frame to show.
+  std::function<void(frm_setup&, int& frame)> SetUp;
+  // FocusPageControl: puts the focus on the page's first control.
+  std::function<void(frm_setup&)> Focus;
+  // cmd_OK_Click: the page's save block.
+  std::function<void(PageSave&)> Save;
+  // The page's steps in the window's life cycle: Form_Load (after the first set-up, before the
+  // financial year is shown), Form_Activate (before the overdraft boxes are read again, and after
+  // them), Form_Unload (before the farm database closes).
+  std::function<void(frm_setup&)> Load;
+  std::function<void(frm_setup&)> ActivateFirst;
+  std::function<void(frm_setup&)> Activate;
+  std::function<void(frm_setup&)> Unload;
+};
+
+inline constexpr int kPageFrameCount = 11;
+using PageTable = std::array<PageFrame, kPageFrameCount>;
+
+// The program's pages as the modules built so far fill them.
+PageTable ProgramPages();
+
+}  // namespace settings

@@ -1,0 +1,57 @@
+#pragma once
+// The settings program's start-up module: the conventions every procedure follows (placement of
+// the window, the country's name), the page list read from the Setup table, the page save, and
+// the budget seasons' range.
+#include "settings/setup/SettingsSession.h"
+
+#include <QString>
+
+#include <cstdint>
+
+class QWidget;
+
+namespace settings {
+
+class frm_setup;
+
+// The application-defined error (80040063 hexadecimal) that carries a missing required value of
+// a save to a caller that asked for it to be raised.
+inline constexpr std::int32_t kErrRequiredValueMissing = static_cast<std::int32_t>(0x80040063u);
+
+// Centres the window on the screen (without CentreForm's offsets beside the menu program).
+void CentreFormOnScreen(QWidget* form);
+
+// The name of the country of GetCountryCode: 55 "Brazil", 61 "Australia", 598 "Uruguay", any
+// other "New Zealand".
+QString GetCountryName();
+
+// A Setup name as a page keeps it: cut or padded with blanks to 25 characters.
+QString FitSetupName(const QString& name);
+// A page's name as shown: without the padding.
+QString PageName(const SetupPage& page);
+
+// The window's first reading of its pages and farm data sources: SetupPages from the Setup rows
+// of the module key (the 'ALL' rows when it has none), the farm page's data control, the area
+// units, the value-added-tax captions, the name label, the account grids' columns, and the tab
+// captions. Its errors are reported ("gSetupSetup"); Modules.mdb that cannot be opened reaches
+// the caller.
+void gSetupSetup(frm_setup& frm);
+// The tab captions from SetupPages (entry 3 named after the tax when value-added tax is on).
+// Errors are passed over.
+void SetSetupTabCaptions(frm_setup& frm);
+// The name of the page of the current tab ("" when there is none).
+QString CurrentPageName(frm_setup& frm);
+
+// Saves the page of tab `page`: the farm page's bound boxes, then the block of the page's frame,
+// all in one transaction. False when a required value is missing (told to the user, or raised as
+// kErrRequiredValueMissing from "ResetVars" when `raise` is set; the page's other values are
+// kept) or a value could not be stored (524; nothing of the page is kept): the user stays on the
+// page. Any other failure rolls the page back, is reported and shown, and gives True, so that it
+// never holds the window.
+bool cmd_OK_Click(frm_setup& frm, int page, bool raise);
+
+// The range of the budget season box: the current season's year and the first and last seasons
+// of [Map Layers] in use ('C'); sets css_bgtseason's Min and Max. Errors reach the caller.
+void FillBudgetSeasons(frm_setup& frm, std::int16_t& lastSeason, std::int16_t& firstSeason);
+
+}  // namespace settings

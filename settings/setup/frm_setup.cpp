@@ -1,0 +1,471 @@
+#include "settings/setup/frm_setup.h"
+
+#include "settings/setup/Reporting.h"
+#include "settings/setup/bas_SETUP.h"
+#include "settings/setup/bas_SetUpfrmRs.h"
+#include "settings/setup/krLoadGlobals.h"
+#include "settings/setup/krReadGlobals.h"
+
+#include "CommonCode/KRAPIWindows.h"
+#include "CommonCode/KRDatePicker.h"
+#include "CommonCode/Messages.h"
+#include "CommonCode/krDaoHelpers.h"
+#include "CommonCode/krFunctions.h"
+#include "CommonCode/krWindowHelpers.h"
+#include "platform/forms/Colours.h"
+#include "platform/forms/CommonControls.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/DataControl.h"
+#include "platform/forms/Geometry.h"
+#include "platform/forms/KeyCodes.h"
+#include "platform/forms/Lists.h"
+#include "platform/forms/Menu.h"
+#include "platform/forms/Runtime.h"
+#include "platform/grid/TDBGrid.h"
+#include "platform/link/WindowEndpoint.h"
+#include "platform/suite/Help.h"
+#include "platform/vb/Conversions.h"
+#include "platform/vb/Format.h"
+#include "platform/vb/VbError.h"
+
+namespace settings {
+
+namespace {
+
+// The window and its parts, in twips.
+constexpr int kWindowWidth = 9840;
+constexpr int kWindowHeight = 8640;
+constexpr int kTitleBarHeight = 420;
+constexpr int kTabLeft = 120;
+constexpr int kTabTop = 540;
+constexpr int kTabWidth = 9600;
+constexpr int kTabHeight = 7440;
+constexpr int kFrameWidth = 9330;
+constexpr int kFrameHeight = 6735;
+
+// The design captions of the page frames.
+const char* const kFrameCaptions[kPageFrameCount] = {"Farm",  "Headings", "Enterprise", "GST", "Planner", "Taxation",
+                                                     "Stock", "About",    "Wages",      "GST", "Headings"};
+
+bool IsFarmEdition(std::int32_t launchOption) { return launchOption == 14 || launchOption == 18; }
+
+// A field of the farm row as the boxes show it: its text when it is numeric, else "0".
+QString NumericFieldText(forms::DataControl* data, const QString& field) {
+  const vb::Variant value = data->Recordset().Fields(field).Value();
+  return vb::IsNumeric(value) ? vb::CStr(value) : QStringLiteral("0");
+}
+
+// The control that builds the window's controls in their design places.
+class Designer {
+ public:
+  explicit Designer(QWidget* parent) : parent_(parent) {}
+
+  template <class T>
+  T* Add(QWidget* in, const char* name, int index, double left, double top, double width, double height) {
+    auto* control = new T(in, QString::fromLatin1(name), index);
+    control->Move(left, top, width, height);
+    return control;
+  }
+  forms::Label* Caption(QWidget* in, const char* name, const char* caption, double left, double top,
+                        double width = 2040) {
+    auto* label = Add<forms::Label>(in, name, -1, left, top + 45, width, 285);
+    label->SetCaption(QString::fromLatin1(caption));
+    return label;
+  }
+  forms::TextBox* Box(QWidget* in, const char* name, int index, double left, double top, double width,
+                      int maxLength = 0) {
+    auto* box = Add<forms::TextBox>(in, name, index, left, top, width, 330);
+    box->SetMaxLength(maxLength);
+    return box;
+  }
+  forms::CommandButton* Button(QWidget* in, const char* name, int index, const char* caption, double left, double top,
+                               double width = 1320) {
+    auto* button = Add<forms::CommandButton>(in, name, index, left, top, width, 375);
+    button->SetCaption(QString::fromLatin1(caption));
+    return button;
+  }
+  KRDatePicker* Picker(QWidget* in, const char* name, int index, double left, double top) {
+    auto* picker = new KRDatePicker(in);
+    forms::NameControl(picker, QString::fromLatin1(name), index);
+    forms::MoveTwips(picker, left, top, 330, 330);
+    return picker;
+  }
+  grid::TDBGrid* Grid(QWidget* in, const char* name, const std::vector<const char*>& columns, double top = 240) {
+    auto* grid = new grid::TDBGrid(in, QString::fromLatin1(name));
+    grid->Move(120, top, kFrameWidth - 240, kFrameHeight - top - 240);
+    for (int i = 0; i < static_cast<int>(columns.size()); ++i)
+      grid->Columns().Add(i).SetCaption(QString::fromLatin1(columns[static_cast<std::size_t>(i)]));
+    return grid;
+  }
+
+ private:
+  QWidget* parent_;
+};
+
+}  // namespace
+
+frm_setup::frm_setup(SettingsSession& session, PageTable pages)
+    : forms::Form(nullptr, QStringLiteral("frm_setup")), session_(session), pages_(std::move(pages)) {
+  Build();
+  Connect();
+  for (int frame = 0; frame < kPageFrameCount; ++frame) {
+    if (const auto& build = pages_[static_cast<std::size_t>(frame)].Build)
+      build(*this, *c_.vse_frame[static_cast<std::size_t>(frame)]);
+  }
+}
+
+frm_setup::~frm_setup() = default;
+
+// --- design ---------------------------------------------------------------------------------------
+
+void frm_setup::Build() {
+  Designer d(this);
+  SetupControls& c = c_;
+  forms::MoveTwips(this, 0, 0, kWindowWidth, kWindowHeight);
+
+  c.els_TitleBar = d.Add<forms::Frame>(this, "els_TitleBar", -1, 0, 0, kWindowWidth, kTitleBarHeight);
+  c.els_TitleBar->SetCaption(QStringLiteral(" Setup"));
+  c.els_Buttons = d.Add<forms::Frame>(c.els_TitleBar, "els_Buttons", -1, kWindowWidth - 2760, 45, 2640, 330);
+  c.els_Buttons->SetBorderStyle(0);
+  c.els_TitleButton[1] = d.Button(c.els_Buttons, "els_TitleButton", 1, "Tools", 0, 0, 1260);
+  c.els_TitleButton[1]->SetVisible(false);
+  c.els_TitleButton[3] = d.Button(c.els_Buttons, "els_TitleButton", 3, "Help", 1320, 0, 1260);
+
+  c.tab_Setup = d.Add<forms::IndexTab>(this, "tab_Setup", -1, kTabLeft, kTabTop, kTabWidth, kTabHeight);
+  QWidget* body = c.tab_Setup->Body();
+  for (int i = 0; i < kPageFrameCount; ++i) {
+    forms::Frame* frame = d.Add<forms::Frame>(body, "vse_frame", i, 120, 120, kFrameWidth, kFrameHeight);
+    frame->SetCaption(QString::fromLatin1(kFrameCaptions[i]));
+    frame->SetVisible(i == 0);
+    c.vse_frame[static_cast<std::size_t>(i)] = frame;
+  }
+  c.cmd_Okay = d.Button(this, "cmd_Okay", -1, "&OK", kWindowWidth - 1440, kTabTop + kTabHeight + 120);
+
+  c.dat_FarmDetails = d.Add<forms::DataControl>(this, "dat_FarmDetails", -1, 0, 0, 1, 1);
+  c.dat_FarmDetails->setVisible(false);
+  c.dat_BgtStart = d.Add<forms::DataControl>(this, "dat_BgtStart", -1, 0, 0, 1, 1);
+  c.dat_BgtStart->setVisible(false);
+
+  // Farm (0): the name, address and contact boxes are bound to the farm row.
+  {
+    QWidget* f = c.vse_frame[0];
+    struct Line {
+      const char* caption;
+      int index;
+      const char* field;
+      int width;
+    };
+    const Line lines[] = {{"Farm Name", 0, "Farm Name", 50},
+                          {"Address", 4, "Address1", 50},
+                          {"", 3, "Address2", 50},
+                          {"", 2, "Address3", 50},
+                          {"Email", 6, "Email", 50},
+                          {"Phone", 1, "Phone", 25},
+                          {"Fax", 5, "Fax", 25}};
+    double top = 360;
+    for (const Line& line : lines) {
+      if (line.index == 0) {
+        c.lbl_name = d.Caption(f, "lbl_name", line.caption, 240, top);
+      } else if (line.caption[0] != '\0') {
+        d.Caption(f, "", line.caption, 240, top);
+      }
+      forms::TextBox* box = d.Box(f, "txt_FarmName", line.index, 2400, top, 5400, line.width);
+      c.txt_FarmName[static_cast<std::size_t>(line.index)] = box;
+      c.dat_FarmDetails->Bind(box, QString::fromLatin1(line.field));
+      top += 450;
+    }
+    d.Caption(f, "", "Financial Year Start", 240, top);
+    c.txt_FinYear = d.Box(f, "txt_FinYear", -1, 2400, top, 1500);
+    c.DatePicker_FinYear = d.Picker(f, "DatePicker_FinYear", -1, 3930, top);
+    top += 450;
+    c.lbl_area = d.Caption(f, "lbl_area", "Effective Area", 240, top);
+    c.txt_area = d.Box(f, "txt_area", -1, 2400, top, 1500, 50);
+    c.dat_FarmDetails->Bind(c.txt_area, QStringLiteral("Effective Area"));
+    c.cboUnits = d.Add<forms::ComboBox>(f, "cboUnits", -1, 3990, top, 1500, 330);
+  }
+  // Headings (1, 10).
+  c.tgrd_Codes = d.Grid(c.vse_frame[1], "tgrd_Codes",
+                        {"Account Code", "Heading Name", "GST", "Show in Cashbook", "Accountants Code", "Gross Margin",
+                         "Planner Use", "Category"});
+  c.tgrd_codes2 = d.Grid(c.vse_frame[10], "tgrd_codes2",
+                         {"Account Code", "Heading Name", "GST", "Show in Cashbook", "Income Taxable",
+                          "Accountants Code", "Gross Margin", "Planner Use", "Category"});
+  // Enterprise (2).
+  c.tgrd_enterprises = d.Grid(c.vse_frame[2], "tgrd_enterprises", {});
+  // GST (3 holds element 1, 9 element 0).
+  for (int i = 0; i < 2; ++i) {
+    QWidget* f = c.vse_frame[i == 0 ? 9 : 3];
+    d.Caption(f, "", "GST Registration Number", 240, 360, 2400);
+    c.txt_Regist[static_cast<std::size_t>(i)] = d.Box(f, "txt_Regist", i, 2760, 360, 2400, 20);
+  }
+  c.cmdPartners = d.Button(c.vse_frame[9], "cmdPartners", 0, "Tax Entities", 240, 6000, 1800);
+  // Planner (4).
+  {
+    QWidget* f = c.vse_frame[4];
+    c.lbl_bgtseason = d.Caption(f, "lbl_bgtseason", "Budget Season", 240, 360, 2880);
+    c.txt_season = d.Box(f, "txt_season", -1, 3240, 360, 900);
+    c.css_bgtseason = d.Add<forms::UpDown>(f, "css_bgtseason", -1, 4170, 360, 255, 330);
+    c.lbl_bgtstart = d.Caption(f, "lbl_bgtstart", "Budget Year Start", 240, 810, 2880);
+    c.txt_BudgetYear = d.Box(f, "txt_BudgetYear", -1, 3240, 810, 1500, 50);
+    c.DatePicker_BudgetYear = d.Picker(f, "DatePicker_BudgetYear", -1, 4770, 810);
+    d.Caption(f, "", "Percent Interest on overdraft", 240, 1260, 2880);
+    c.txt_odinterestrate = d.Box(f, "txt_odinterestrate", -1, 3240, 1260, 900);
+    d.Caption(f, "", "Overdraft limit", 240, 1710, 2880);
+    c.txt_ODLimit = d.Box(f, "txt_ODLimit", -1, 3240, 1710, 1500);
+    d.Caption(f, "", "Opening Balance", 240, 2160, 2880);
+    c.txt_OpBalance = d.Box(f, "txt_OpBalance", -1, 3240, 2160, 1500);
+    c.lbl_enterprises = d.Caption(f, "lbl_enterprises", "Enterprises", 5520, 360, 2400);
+    c.lst_enterprise = d.Add<forms::ListBox>(f, "lst_enterprise", -1, 5520, 720, 3480, 2100);
+    c.vse_PlannerGST = d.Add<forms::Frame>(f, "vse_PlannerGST", -1, 240, 3000, 8760, 1500);
+    c.lbl_plannerGSt = d.Caption(c.vse_PlannerGST, "lbl_plannerGSt", "Budget GST", 120, 240, 2400);
+    c.chk_PlannerGST = d.Add<forms::CheckBox>(c.vse_PlannerGST, "chk_PlannerGST", -1, 120, 600, 3600, 330);
+    c.chk_PlannerGST->SetCaption(QStringLiteral("Calculate GST in Budget"));
+    c.dat_FarmDetails->Bind(c.chk_PlannerGST, QStringLiteral("Budget GST"));
+    c.lbl_GSTHeading = d.Caption(c.vse_PlannerGST, "lbl_GSTHeading", "GST Heading", 4080, 240, 2400);
+  }
+  // Stock (6).
+  c.tgrd_StockNames = d.Grid(c.vse_frame[6], "tgrd_StockNames", {}, 720);
+  c.chk_StockSort = d.Add<forms::CheckBox>(c.vse_frame[6], "chk_StockSort", -1, 240, 300, 2400, 330);
+  c.chk_StockSort->SetCaption(QStringLiteral("Sort"));
+  c.cmd_DeleteStock = d.Button(c.vse_frame[6], "cmd_DeleteStock", -1, "&Delete", kFrameWidth - 1560, 240);
+  c.cmd_DeleteStock->SetVisible(false);
+  // About (7).
+  c.lbl_firm = d.Caption(c.vse_frame[7], "lbl_firm", "", 240, 360, 6000);
+  c.lbl_catchPhrase = d.Caption(c.vse_frame[7], "lbl_catchPhrase", "", 240, 810, 6000);
+  c.cscmd1 = d.Button(c.vse_frame[7], "cscmd1", 0, "System Info", 240, 6000, 1800);
+  // Wages (8).
+  c.com_award = d.Add<forms::ComboBox>(c.vse_frame[8], "com_award", -1, 240, 360, 3600, 330);
+
+  // The Help menu pops up from the title bar; the suite menus stay empty in this program.
+  c.mnu_helpmain = new forms::Menu(this, QStringLiteral("mnu_helpmain"), QStringLiteral("Help"));
+  new forms::Menu(this, QStringLiteral("mnu_help"), QStringLiteral("test"), c.mnu_helpmain, 0);
+  c.mnu_modulesmain = new forms::Menu(this, QStringLiteral("mnu_modulesmain"), QStringLiteral("Modules"));
+  new forms::Menu(this, QStringLiteral("mnu_modules"), QString(), c.mnu_modulesmain, 0);
+  c.mnu_toolsmain = new forms::Menu(this, QStringLiteral("mnu_toolsmain"), QStringLiteral("Tools"));
+  new forms::Menu(this, QStringLiteral("mnu_tools"), QString(), c.mnu_toolsmain, 0);
+  c.mnu_reportsmain = new forms::Menu(this, QStringLiteral("mnu_reportsmain"), QStringLiteral("Reports"));
+  new forms::Menu(this, QStringLiteral("mnu_reports"), QString(), c.mnu_reportsmain, 0);
+  for (forms::Menu* top : {c.mnu_helpmain, c.mnu_modulesmain, c.mnu_toolsmain, c.mnu_reportsmain})
+    top->SetVisible(false);
+}
+
+void frm_setup::Connect() {
+  connect(c_.tab_Setup, &forms::IndexTab::Switch, this,
+          [this](int oldTab, int& newTab, int& cancel) { tab_Setup_Switch(oldTab, newTab, cancel); });
+  for (forms::CommandButton* button : c_.els_TitleButton) {
+    if (button == nullptr) continue;
+    const int index = button->Index();
+    connect(button, &forms::CommandButton::Click, this, [this, index] { els_TitleButton_Click(index); });
+  }
+  connect(c_.cmd_Okay, &forms::CommandButton::Click, this, [this] { cmd_Okay_Click(); });
+}
+
+// --- life cycle -----------------------------------------------------------------------------------
+
+void frm_setup::Form_Load() {
+  forms::Screen::SetMousePointer(forms::vbHourglass);
+  try {
+    if (session_.CommandLine.toUpper() == QLatin1String("/TRUE")) {
+      CentreForm(this);
+      session_.TrueSwitch = true;
+    } else {
+      CentreFormOnScreen(this);
+      session_.TrueSwitch = false;
+    }
+    session_.gFarmDatabase = dao::DBEngine().OpenDatabase(GetDataFileName());
+    SetCaption(GetFirmName() + QStringLiteral(" Configuration"));
+    if (endpoint_ == nullptr) endpoint_ = new krlink::WindowEndpoint(this, Caption());
+    c_.els_TitleBar->SetCaption(QStringLiteral(" Setup"));
+    ApplySkin(this);
+    c_.cmd_DeleteStock->SetVisible(true);
+    session_.gSortStock = GetUnsortedStock();
+    bool flag = false;
+    LoadGlobalVars(flag);
+    SetUpSettingsForm(*this, true);
+    if (!IsFarmEdition(session_.gLaunchOption)) {
+      for (QWidget* control : std::initializer_list<QWidget*>{
+               c_.lbl_bgtseason, c_.css_bgtseason, c_.txt_season, c_.lbl_bgtstart, c_.txt_BudgetYear,
+               c_.DatePicker_BudgetYear, c_.lbl_area, c_.txt_area, c_.lbl_enterprises, c_.lst_enterprise})
+        control->setVisible(false);
+    }
+    c_.chk_StockSort->SetValue(session_.gSortStock ? forms::vbChecked : forms::vbUnchecked);
+    RunPageSteps(&PageFrame::Load);
+
+    const QString financialYear = GetFinancialYear(session_, session_.gFarmDatabase);
+    c_.txt_FinYear->SetText(financialYear);
+    if (vb::IsDate(vb::Variant(financialYear)))
+      c_.DatePicker_FinYear->SetDateSelected(
+          vb::CDate(vb::Format(vb::Variant(financialYear), QStringLiteral("short date"))));
+    c_.txt_season->SetText(QString::number(GetCurrentSeasonYear(session_.gFarmDatabase)));
+    const QString budgetYear = GetBudgetYear(session_, session_.gFarmDatabase);
+    c_.txt_BudgetYear->SetText(budgetYear);
+    if (vb::IsDate(vb::Variant(budgetYear)))
+      c_.DatePicker_BudgetYear->SetDateSelected(vb::CDate(vb::Variant(budgetYear)));
+    c_.txt_odinterestrate->SetText(NumericFieldText(c_.dat_FarmDetails, QStringLiteral("OD Interest Rate")));
+    c_.cboUnits->AddItem(QStringLiteral("acres"), 0);
+    c_.cboUnits->AddItem(QStringLiteral("hectares"), 1);
+    LoadColour(QStringLiteral("KRHeader"));
+    const LoadedColourParts& header = LoadedColour();
+    const std::int64_t colour = forms::RGB(header.red, header.green, header.blue);
+    c_.lbl_firm->SetForeColor(colour);
+    c_.lbl_catchPhrase->SetForeColor(colour);
+    forms::Screen::SetMousePointer(forms::vbDefault);
+  } catch (...) {
+    forms::Screen::SetMousePointer(forms::vbDefault);
+    throw;
+  }
+}
+
+void frm_setup::LoadGlobalVars(bool& flag) {
+  (void)flag;
+  RunReported(QStringLiteral("frm_setup.LoadGlobalVars"), [&] { ReadmenuOptions(session_); });
+}
+
+void frm_setup::showEvent(QShowEvent* event) {
+  forms::Form::showEvent(event);
+  if (firstPageShown_ || !Loaded()) return;
+  firstPageShown_ = true;
+  // The first tab's frame, whatever frame the design showed.
+  if (!session_.SetupPages.empty()) ChangeZOrder(0, *this, -1);
+}
+
+void frm_setup::Form_Activate() {
+  RunReported(QStringLiteral("frm_setup.Form_Activate"), [&] {
+    RunPageSteps(&PageFrame::ActivateFirst);
+    c_.txt_ODLimit->SetText(NumericFieldText(c_.dat_FarmDetails, QStringLiteral("ODLIMIT")));
+    c_.txt_OpBalance->SetText(NumericFieldText(c_.dat_FarmDetails, QStringLiteral("BUDGET OPEN BALANCE")));
+    RunPageSteps(&PageFrame::Activate);
+    session_.gHelpContextID = GetWindowHelpContext(8);
+    session_.gHelpTopicID = GetWindowHelpTopic(8);
+    if (session_.gHelpTopicID == 0) {
+      // A missing or unreadable setting counts as no topic; the help file is set all the same.
+      const vb::Variant topic(GetHelpContextID(QStringLiteral("SetupHowDoI")));
+      session_.gHelpTopicID = vb::IsNumeric(topic) ? vb::CLng(topic) : 0;
+    }
+    forms::SetAppHelpFile(session_.gHelpFile);
+    SetHelpContextID(session_.gHelpContextID);
+  });
+}
+
+void frm_setup::Form_QueryUnload(int& cancel, int unloadMode) {
+  (void)unloadMode;
+  try {
+    for (int i = 0; i < static_cast<int>(session_.SetupPages.size()); ++i) {
+      if (!cmd_OK_Click(*this, i, true)) {
+        cancel = 1;
+        return;
+      }
+    }
+    if (session_.gHelpShown) {
+      if (auto viewer = suite::CreateHelpViewer()) viewer->CloseAll();
+    }
+  } catch (const vb::VbError& e) {
+    ShowUnexpectedError(e, QStringLiteral("frm_Setup.Query_Unload"));
+    cancel = 1;
+  }
+}
+
+void frm_setup::Form_Unload(int& cancel) {
+  (void)cancel;
+  try {
+    RunPageSteps(&PageFrame::Unload);
+    CloseQuietly(session_.gFarmDatabase);
+    session_.gFarmDatabase = dao::Database();
+    if (lngStockImportHandle != 0) {
+      CloseAppWindow(lngStockImportHandle);
+      lngStockImportHandle = 0;
+      StockImportProcessId = 0;
+    }
+  } catch (const vb::VbError& e) {
+    if (e.Number() == kErrRequiredValueMissing) {
+      ShowUnexpectedError(e, QStringLiteral("frm_Setup.Form_Unload"));
+    } else {
+      ReportError(e, QStringLiteral("Unload Frm_Setup"));
+    }
+    return;
+  }
+  // Every other window of the program goes with this one; the program then ends.
+  for (forms::Form* form : forms::Forms()) {
+    if (form == this) continue;
+    try {
+      form->Unload();
+    } catch (const std::exception&) {
+      // passed over: the program is ending
+    }
+  }
+}
+
+void frm_setup::cmd_Okay_Click() {
+  try {
+    Unload();
+  } catch (const vb::VbError& e) {
+    ShowUnexpectedError(e, QStringLiteral("frm_Setup.cmd_okay_Click"));
+  }
+}
+
+void frm_setup::ShowUnexpectedError(const vb::VbError& error, const QString& place) {
+  MsgBoxStub(QStringLiteral("Description - ") + error.Description() +
+                 QStringLiteral("(%1) was generated in ").arg(error.Number()) + place,
+             vbOKOnly, GetFirmName() + QStringLiteral(" Error"), QStringLiteral("An Error has Occurred"),
+             QStringLiteral("Error %1").arg(error.Number()), kMsgStyleInformation, session_.TrueSwitch);
+}
+
+void frm_setup::RunPageSteps(std::function<void(frm_setup&)> PageFrame::*step) {
+  for (PageFrame& page : pages_) {
+    if (const auto& run = page.*step) run(*this);
+  }
+}
+
+// --- pages and keys -------------------------------------------------------------------------------
+
+void frm_setup::tab_Setup_Switch(int OldTab, int& NewTab, int& Cancel) {
+  RunReported(QStringLiteral("frm_setup.tab_setup_Switch"), [&] {
+    const bool ok = cmd_OK_Click(*this, OldTab, false);
+    Cancel = ok ? 0 : 1;
+    if (ok) {
+      if (NewTab != OldTab && NewTab > -1) {
+        ChangeZOrder(NewTab, *this, OldTab);
+      } else {
+        Cancel = 1;
+      }
+    } else {
+      NewTab = OldTab;
+    }
+  });
+}
+
+void frm_setup::Form_KeyDown(int& keyCode, int shift) {
+  RunReported(QStringLiteral("frm_setup.Form_KeyDown"), [&] { FormKeyDown(keyCode, shift, *this); });
+}
+
+void frm_setup::els_TitleButton_Click(int Index) {
+  RunReported(QStringLiteral("frm_setup.els_TitleButton_Click"), [&] { elsTitleBarClick(Index, *this); });
+}
+
+// --- the grid editor ------------------------------------------------------------------------------
+
+void frm_setup::HoldDataModule(std::shared_ptr<QObject> editor, std::shared_ptr<DataModule> module) {
+  gridEditor_ = std::move(editor);
+  mDataModule_ = std::move(module);
+  if (mDataModule_ != nullptr) {
+    connect(mDataModule_.get(), &DataModule::MenuSelect, this, [this](std::int32_t& x) { mDataModule_MenuSelect(x); });
+  }
+}
+
+void frm_setup::Close_Data() {
+  RunReported(QStringLiteral("frm_setup.Close_Data"), [&] {
+    if (mDataModule_ == nullptr) vb::Raise(vb::kErrObjectVariableNotSet);
+    mDataModule_->Close();
+    mDataModule_.reset();
+    gridEditor_.reset();
+  });
+}
+
+void frm_setup::mDataModule_MenuSelect(std::int32_t& x) {
+  RunReported(QStringLiteral("frm_setup.mDataModule_MenuSelect"), [&] {
+    if (!SetUpTaxSteps) vb::Raise(vb::kErrObjectVariableNotSet);
+    SetUpTaxSteps(*this, x);
+  });
+}
+
+}  // namespace settings

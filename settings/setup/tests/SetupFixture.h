@@ -1,0 +1,125 @@
+#pragma once
+// The settings window on the demo data set built in the test's folder, with the suite's menus as
+// the test gives them and every box answered by the scripted doubles.
+#include "settings/setup/SettingsSession.h"
+#include "settings/setup/frm_setup.h"
+#include "settings/setup/krReadGlobals.h"
+
+#include "platform/dao/Dao.h"
+#include "platform/forms/CommonControls.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/Runtime.h"
+#include "platform/suite/MenuProvider.h"
+#include "platform/suite/testing/ScopedComponents.h"
+#include "platform/vb/Conversions.h"
+#include "tests/support/TempFolder.h"
+#include "tools/mkdata/Builder.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace settings::test {
+
+inline const std::vector<mkdata::DatabaseDef>& Definitions() {
+  static const std::vector<mkdata::DatabaseDef> defs = mkdata::LoadDefinitions(QStringLiteral(KORIMO_DATA_DEFINITIONS));
+  return defs;
+}
+
+class SetupTest : public korimo::test::TempFolderTest {
+ protected:
+  void SetUp() override {
+    previousQuit_ = forms::SetQuitAction([] {});
+    mkdata::BuildDemo(Definitions(), temp.PublicDocuments());
+    components.requireAllAnswersUsed = false;
+    // Every box is answered as dismissed and recorded; the tests read what was shown.
+    components.messageBox.SetUnexpectedHandler([](const QString&) {});
+  }
+  void TearDown() override {
+    if (window) {
+      window->Pages() = PageTable{};  // nothing more to save
+      window->Unload();
+    }
+    window.reset();
+    forms::SetQuitAction(previousQuit_);
+  }
+
+  QString FarmPath() const { return temp.PublicDocuments() + QStringLiteral("/data/Farm32.mdb"); }
+  QString ModulesPath() const { return temp.CommonFolder() + QStringLiteral("/Modules.mdb"); }
+  void Exec(const QString& path, const QString& sql) const {
+    dao::Database db = dao::DBEngine().OpenDatabase(path);
+    db.Execute(sql, dao::dbFailOnError);
+    db.Close();
+  }
+  vb::Variant Scalar(const QString& path, const QString& sql) const {
+    dao::Database db = dao::DBEngine().OpenDatabase(path);
+    dao::Recordset rs = db.OpenRecordset(sql, dao::dbOpenSnapshot);
+    const vb::Variant value = rs.EOF_() ? vb::Variant::Null() : rs.Fields(0).Value();
+    rs.Close();
+    db.Close();
+    return value;
+  }
+  // Adds lines to the demo's Korimo.ini.
+  void Configure(const QByteArray& lines) {
+    const QString ini = QStringLiteral("public/Korimo/Common/Korimo.ini");
+    temp.WriteFile(ini, temp.ReadFile(ini) + "\r\n" + lines + "\r\n");
+  }
+
+  // The window loaded and shown for the launch option (the built-in menus' module of it).
+  frm_setup& Open(int launchOption = 14, PageTable pages = ProgramPages()) {
+    components.UseMenus(suite::BuiltinMenuData(), launchOption);
+    return Show(std::move(pages));
+  }
+  // The window as the program's start shows it, with the menus the test has given.
+  frm_setup& Show(PageTable pages = ProgramPages()) {
+    dao::Database farm = dao::DBEngine().OpenDatabase(FarmPath());
+    session.gGSTTrans = getGSTTrans(farm);
+    farm.Close();
+    window = std::make_unique<frm_setup>(session, std::move(pages));
+    window->Show();
+    QApplication::processEvents();
+    return *window;
+  }
+  SetupControls& C() { return window->C(); }
+  QStringList Tabs() const {
+    QStringList tabs;
+    for (int i = 0; i < window->C().tab_Setup->NumTabs(); ++i) tabs << window->C().tab_Setup->TabCaption(i);
+    return tabs;
+  }
+  // The frames shown, by number.
+  QList<int> ShownFrames() const {
+    QList<int> shown;
+    for (int i = 0; i < kPageFrameCount; ++i)
+      if (window->C().vse_frame[static_cast<std::size_t>(i)]->isVisible()) shown << i;
+    return shown;
+  }
+  const std::vector<suite::MessageBoxCall>& Boxes() const { return components.messageBox.Calls(); }
+  const std::vector<suite::ErrorReport>& Reports() const { return components.errorLog.Reports(); }
+
+  suite::ScopedComponents components;
+  SettingsSession session;
+  std::unique_ptr<frm_setup> window;
+
+ private:
+  std::function<void()> previousQuit_;
+};
+
+// A page whose save does what the test says, counting its calls.
+struct TestPage {
+  int saves = 0;
+  std::function<void(PageSave&)> body;
+  void Install(PageTable& pages, int frame) {
+    pages[static_cast<std::size_t>(frame)].Save = [this](PageSave& save) {
+      ++saves;
+      if (body) body(save);
+    };
+  }
+};
+
+}  // namespace settings::test
