@@ -49,7 +49,7 @@ void SetUpSettingsForm(frm_setup& frm, bool flag) {
   gSetupSetup(frm);
 }
 
-void ChangeZOrder(int page, frm_setup& frm, int previousPage) {
+void ChangeZOrder(int page, frm_setup& frm, int /*previousPage*/) {
   RunReported(QStringLiteral("ChangeZOrder"), [&] {
     SettingsSession& s = frm.Session();
     int frame = FrameOfPage(s, page);
@@ -63,15 +63,10 @@ void ChangeZOrder(int page, frm_setup& frm, int previousPage) {
     shown->ZOrder(0);
     shown->SetFocus();
     FocusPageControl(frame, frm);
-    if (previousPage < 0) {
-      // The first page shown: whatever frame the design left visible goes.
-      for (forms::Frame* other : frm.C().vse_frame)
-        if (other != shown) other->SetVisible(false);
-      return;
-    }
-    const int previous = FrameOfPage(s, previousPage);
-    if (IsPageFrame(previous) && previous != frame)
-      frm.C().vse_frame[static_cast<std::size_t>(previous)]->SetVisible(false);
+    // The frame left goes: the previous page's, or the one its set-up showed in its place (and on
+    // the first showing, the one the design left up).
+    for (forms::Frame* other : frm.C().vse_frame)
+      if (other != shown) other->SetVisible(false);
   });
 }
 

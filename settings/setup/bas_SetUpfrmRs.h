@@ -13,8 +13,8 @@ class frm_setup;
 void SetUpSettingsForm(frm_setup& frm, bool flag);
 
 // Shows the frame of tab `page` after its page's set-up, focused, at 120/120 twips, and hides
-// the frame of tab `previousPage` (-1: none) unless it is the one shown. Errors are reported
-// ("ChangeZOrder") and end it.
+// the frame left (that of tab `previousPage`, -1 for none, or the one its set-up showed instead)
+// unless it is the one shown. Errors are reported ("ChangeZOrder") and end it.
 void ChangeZOrder(int page, frm_setup& frm, int previousPage);
 // Focuses the first control of a frame's page, as its page says.
 void FocusPageControl(int frame, frm_setup& frm);

@@ -8,6 +8,7 @@
 #include "CommonCode/KRDatePicker.h"
 #include "platform/forms/Colours.h"
 #include "platform/forms/DataControl.h"
+#include "platform/forms/Geometry.h"
 #include "platform/forms/KeyCodes.h"
 #include "platform/forms/Lists.h"
 #include "platform/forms/Menu.h"
@@ -17,6 +18,7 @@
 
 #include <QRegularExpression>
 #include <QTabBar>
+#include <QTimer>
 
 namespace settings::test {
 namespace {
@@ -127,6 +129,53 @@ TEST_F(WindowTest, KeysWithoutAPageOfTheirOwnReachTheFocusedBox) {
   }
   EXPECT_EQ(farmPage.saves, 0);
   EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(WindowTest, ThePagesSetUpRunsEachTimeItsFrameIsShownAndMayShowAnotherFrame) {
+  // Frame 3's set-up shows frame 9 in its place, as the GST set-up does.
+  QList<int> setUps;
+  PageTable pages = PagesWithFarmPage();
+  pages[3].SetUp = [&setUps](frm_setup&, int& frame) {
+    setUps << frame;
+    frame = 9;
+  };
+  pages[kPlanner].SetUp = [&setUps](frm_setup&, int& frame) { setUps << frame; };
+  Open(14, std::move(pages));
+  C().tab_Setup->SetCurrTab(3);
+  EXPECT_EQ(ShownFrames(), QList<int>{9});
+  C().tab_Setup->SetCurrTab(4);
+  C().tab_Setup->SetCurrTab(4);  // the tab shown: saved, nothing set up again
+  EXPECT_EQ(ShownFrames(), QList<int>{kPlanner});
+  EXPECT_EQ(setUps, (QList<int>{3, kPlanner}));
+  EXPECT_EQ(farmPage.saves, 1);
+}
+
+TEST_F(WindowTest, AFailingSetUpIsReportedAndLeavesThePreviousFrameUp) {
+  PageTable pages = PagesWithFarmPage();
+  pages[kPlanner].SetUp = [](frm_setup&, int&) { vb::Raise(3021, QStringLiteral("No current record.")); };
+  Open(14, std::move(pages));
+  ClickTab(4);
+  EXPECT_EQ(C().tab_Setup->CurrTab(), 4);
+  EXPECT_EQ(ShownFrames(), QList<int>{kFarm});
+  ASSERT_EQ(Reports().size(), 1u);
+  EXPECT_EQ(Reports()[0].sourceAndProcedure.section(' ', -1), "ChangeZOrder");
+  EXPECT_EQ(Reports()[0].description, "No current record.");
+}
+
+TEST_F(WindowTest, TheHelpButtonPopsTheHelpMenuUpUnderTheButtons) {
+  Open(14);
+  QPoint shownAt;
+  QTimer::singleShot(200, [&shownAt] {
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+      shownAt = popup->pos();
+      popup->close();
+    }
+  });
+  QTest::mouseClick(C().els_TitleButton[3], Qt::LeftButton);
+  const int x = C().els_TitleButton[3]->Left() + C().els_Buttons->Left() + 10;
+  const int y = C().els_Buttons->Top() + C().els_Buttons->Height() + 10;
+  EXPECT_EQ(shownAt, window->mapToGlobal(QPoint(forms::TwipsToPixels(x), forms::TwipsToPixels(y))));
+  EXPECT_TRUE(Reports().empty());
 }
 
 // --- the save -------------------------------------------------------------------------------------
