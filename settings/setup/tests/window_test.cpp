@@ -301,6 +301,20 @@ TEST_F(WindowTest, ClosingSavesEveryPageInTabOrderAndStopsAtTheFirstMissingValue
   window.reset();
 }
 
+TEST_F(WindowTest, ClosingShutsTheHelpWindowsOnlyWhenAHelpItemOpenedOne) {
+  for (const bool shown : {false, true}) {
+    SCOPED_TRACE(shown);
+    Open(14);
+    session.gHelpShown = shown;
+    const std::size_t before = components.help.Calls().size();
+    EXPECT_TRUE(window->Unload(forms::vbFormControlMenu));
+    window.reset();
+    const auto& calls = components.help.Calls();
+    ASSERT_EQ(calls.size(), before + (shown ? 1 : 0));
+    if (shown) EXPECT_EQ(calls.back().kind, suite::HelpCall::kCloseAll);
+  }
+}
+
 // --- load, activation and unload ------------------------------------------------------------------
 
 class Activated : public frm_setup {
