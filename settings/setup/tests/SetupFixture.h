@@ -12,6 +12,7 @@
 #include "platform/suite/MenuProvider.h"
 #include "platform/suite/testing/ScopedComponents.h"
 #include "platform/vb/Conversions.h"
+#include "tests/support/DataSets.h"
 #include "tests/support/TempFolder.h"
 #include "tools/mkdata/Builder.h"
 
@@ -27,16 +28,11 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 namespace settings::test {
 
-inline const std::vector<mkdata::DatabaseDef>& Definitions() {
-  static const std::vector<mkdata::DatabaseDef> defs = mkdata::LoadDefinitions(QStringLiteral(KORIMO_DATA_DEFINITIONS));
-  return defs;
-}
-
 class SetupTest : public korimo::test::TempFolderTest {
  protected:
   void SetUp() override {
     previousQuit_ = forms::SetQuitAction([] {});
-    mkdata::BuildDemo(Definitions(), temp.PublicDocuments());
+    mkdata::BuildDemo(korimo::test::Definitions(), temp.PublicDocuments());
     components.requireAllAnswersUsed = false;
     // Every box is answered as dismissed and recorded; the tests read what was shown.
     components.messageBox.SetUnexpectedHandler([](const QString&) {});
@@ -52,16 +48,10 @@ class SetupTest : public korimo::test::TempFolderTest {
 
   QString FarmPath() const { return temp.PublicDocuments() + QStringLiteral("/data/Farm32.mdb"); }
   QString ModulesPath() const { return temp.CommonFolder() + QStringLiteral("/Modules.mdb"); }
-  void Exec(const QString& path, const QString& sql) const {
-    dao::Database db = dao::DBEngine().OpenDatabase(path);
-    db.Execute(sql, dao::dbFailOnError);
-    db.Close();
-  }
+  void Exec(const QString& path, const QString& sql) const { korimo::test::Exec(path, sql); }
   vb::Variant Scalar(const QString& path, const QString& sql) const {
     dao::Database db = dao::DBEngine().OpenDatabase(path);
-    dao::Recordset rs = db.OpenRecordset(sql, dao::dbOpenSnapshot);
-    const vb::Variant value = rs.EOF_() ? vb::Variant::Null() : rs.Fields(0).Value();
-    rs.Close();
+    const vb::Variant value = korimo::test::FirstValue(db, sql);
     db.Close();
     return value;
   }

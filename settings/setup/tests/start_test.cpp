@@ -9,6 +9,7 @@
 #include "platform/suite/MenuProvider.h"
 #include "platform/suite/testing/ScopedComponents.h"
 #include "platform/vb/VbError.h"
+#include "tests/support/DataSets.h"
 #include "tests/support/TempFolder.h"
 #include "tools/mkdata/Builder.h"
 
@@ -26,9 +27,7 @@ namespace {
 
 class ProgramRun : public korimo::test::TempFolderTest {
  protected:
-  void BuildDemo() {
-    mkdata::BuildDemo(mkdata::LoadDefinitions(QStringLiteral(KORIMO_DATA_DEFINITIONS)), temp.PublicDocuments());
-  }
+  void BuildDemo() { mkdata::BuildDemo(korimo::test::Definitions(), temp.PublicDocuments()); }
   QString FarmPath() const { return temp.PublicDocuments() + QStringLiteral("/data/Farm32.mdb"); }
 
   void Start(const QStringList& arguments) {
@@ -84,9 +83,7 @@ class ProgramRun : public korimo::test::TempFolderTest {
 
 TEST_F(ProgramRun, WithoutACurrentSeasonOnlyTheRefusalIsShownEvenWithTheSwitch) {
   BuildDemo();
-  dao::Database farm = dao::DBEngine().OpenDatabase(FarmPath());
-  farm.Execute(QStringLiteral("UPDATE [Farm Details] SET [Current Season] = Null"), dao::dbFailOnError);
-  farm.Close();
+  korimo::test::Exec(FarmPath(), QStringLiteral("UPDATE [Farm Details] SET [Current Season] = Null"));
   Start({"/TRUE"});
   EXPECT_EQ(Finish(), 0);
   const auto boxes = Boxes();

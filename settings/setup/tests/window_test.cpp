@@ -311,7 +311,9 @@ TEST_F(WindowTest, ClosingShutsTheHelpWindowsOnlyWhenAHelpItemOpenedOne) {
     window.reset();
     const auto& calls = components.help.Calls();
     ASSERT_EQ(calls.size(), before + (shown ? 1 : 0));
-    if (shown) EXPECT_EQ(calls.back().kind, suite::HelpCall::kCloseAll);
+    if (shown) {
+      EXPECT_EQ(calls.back().kind, suite::HelpCall::kCloseAll);
+    }
   }
 }
 
