@@ -15,10 +15,12 @@
 #include "platform/forms/Geometry.h"
 #include "platform/forms/Lists.h"
 #include "platform/grid/TDBGrid.h"
+#include "platform/suite/Components.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Strings.h"
 #include "platform/vb/VbError.h"
 
+#include <QCoreApplication>
 #include <QWidget>
 
 #include <exception>
@@ -132,6 +134,9 @@ void gSetupSetup(frm_setup& frm) {
     if (rs.IsNothing() || (rs.BOF() && rs.EOF_())) {
       if (!rs.IsNothing()) rs.Close();
       rs = modules.OpenRecordset(kAllPages, dao::dbOpenSnapshot);
+      if (IsDebugMode())
+        suite::MsgBox(QStringLiteral("Modules/setup has no entries for ") + s.gModuleKey,
+                      suite::kIconInformation | suite::kButtonsOk, QCoreApplication::applicationName());
     }
     ReadPages(s, rs);
     rs.Close();

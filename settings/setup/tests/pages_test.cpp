@@ -82,12 +82,23 @@ TEST_F(PagesTest, AModuleKeyWithAnApostropheFindsItsOwnRows) {
   EXPECT_TRUE(Reports().empty());
 }
 
-TEST_F(PagesTest, AModuleWithoutRowsGetsEveryPage) {
-  suite::MenuData menus = suite::BuiltinMenuData();
-  menus.launchOptions[14].moduleName = QStringLiteral("MAP");
-  components.UseMenus(menus, 14);
-  Show();
-  EXPECT_EQ(Frames(), (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+TEST_F(PagesTest, AModuleWithoutRowsGetsEveryPageAndInDebugModeSaysSo) {
+  for (const bool debug : {false, true}) {
+    SCOPED_TRACE(debug);
+    if (debug) Configure("[DEBUG]\r\nDebug=Yes");
+    suite::MenuData menus = suite::BuiltinMenuData();
+    menus.launchOptions[14].moduleName = QStringLiteral("MAP");
+    components.UseMenus(menus, 14);
+    Show();
+    EXPECT_EQ(Frames(), (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    window->Unload();
+    window.reset();
+  }
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_TRUE(Boxes()[0].plain);
+  EXPECT_EQ(Boxes()[0].prompt, "Modules/setup has no entries for MAP");
+  EXPECT_EQ(Boxes()[0].buttons, 64);  // OK with the information icon
+  EXPECT_EQ(Boxes()[0].title, QCoreApplication::applicationName());
 }
 
 TEST_F(PagesTest, AFarmDatabaseWithoutTaxTypesLeavesOutTheSimpleGSTPageAndStillGetsItsTabs) {
