@@ -113,7 +113,8 @@ TEST_F(BackupTest, WhatAKilledProgramLeftInTheWriteAheadLogIsBackedUp) {
 }
 
 TEST_F(BackupTest, AFileThatIsNoDatabaseIsCopiedByteForByte) {
-  const QByteArray bytes("Standard Jet DB\0\x01\x02 an old file", 32);
+  static const char kOldFile[] = "Standard Jet DB\0\x01\x02 an old file";
+  const QByteArray bytes(kOldFile, sizeof kOldFile - 1);
   temp.WriteFile(QStringLiteral("public/data/Diary.mdb"), bytes);
   const QString backup = BackUpDataSet(folder, {folder + QStringLiteral("/Diary.mdb")}, time);
   EXPECT_EQ(temp.ReadFile(QDir(temp.Root()).relativeFilePath(backup + QStringLiteral("/Diary.mdb"))), bytes);
