@@ -667,12 +667,13 @@ void TDBGrid::SetEditActive(bool value) {
 
 bool TDBGrid::FinishEdit() {
   if (!editor_) return true;
-  QWidget* editor = editor_;
+  const QPointer<QWidget> editor = editor_;
   commitData(editor);
   if (keepEditor_) {
     keepEditor_ = false;
     return false;
   }
+  if (editor.isNull() || editor != editor_) return true;  // closed by the events meanwhile
   closeEditor(editor, QAbstractItemDelegate::NoHint);
   return true;
 }
@@ -764,12 +765,16 @@ vb::Variant TDBGrid::EditorValue(QWidget* editor, bool* refused) const {
 }
 
 void TDBGrid::commitData(QWidget* editor) {
-  if (editor != editor_ || !editIndex_.isValid()) return;
+  if (editor != editor_ || !editIndex_.isValid() || takingCell_) return;
   const int row = editIndex_.row();
   const int col = editIndex_.column();
   bool refused = false;
   const vb::Variant newValue = EditorValue(editor, &refused);
+  // The events may show a box or rebind the grid; the editor is used afterwards only if it is
+  // still this grid's open one.
+  const QPointer<QWidget> guard(editor);
   auto restore = [&] {
+    if (guard.isNull() || editor_ != guard) return;
     const QString old = EditText(row, col);
     if (auto* combo = qobject_cast<QComboBox*>(editor)) combo->setEditText(old);
     if (auto* line = qobject_cast<QLineEdit*>(editor)) line->setText(old);
@@ -782,7 +787,9 @@ void TDBGrid::commitData(QWidget* editor) {
   const vb::Variant old = CellValue(row, col);
   if (forms::FieldText(old) == forms::FieldText(newValue)) return;  // nothing changed
   bool accepted = false;
+  takingCell_ = true;
   Guard("BeforeColUpdate", [&] { accepted = TakeCellValue(col, newValue); });
+  takingCell_ = false;
   if (!accepted) restore();
 }
 
@@ -865,6 +872,7 @@ void TDBGrid::SetDataChanged(bool value) {
 }
 
 void TDBGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+  if (takingCell_ && editor == editor_) return;
   if (keepEditor_) {
     keepEditor_ = false;
     if (hasFocus() || (QApplication::focusWidget() && isAncestorOf(QApplication::focusWidget()))) editor->setFocus();

@@ -249,6 +249,9 @@ class TDBGrid : public forms::ControlT<QTableView> {
   // The cell being committed: BeforeColUpdate handlers read and change its new value here.
   int editingCol_ = -1;
   bool keepEditor_ = false;
+  // True while a cell's value is being taken: a modal box shown by its events takes the focus
+  // from the editor, and the delegate's close and commit that follow must leave it alone.
+  bool takingCell_ = false;
   bool reverting_ = false;
   QPointer<QWidget> editor_;
   QPersistentModelIndex editIndex_;

@@ -8,6 +8,8 @@
 #include <QAbstractItemView>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMessageBox>
+#include <QTimer>
 
 namespace grid::test {
 namespace {
@@ -91,6 +93,38 @@ TEST_F(UnboundGridTest, BeforeColUpdateCancelRestoresTheOldTextAndKeepsTheEdit) 
   EXPECT_EQ(array.Value(1, 1).Get<QString>(), QStringLiteral("Overtime")) << "written with the row, not before";
   grid->Update();
   EXPECT_EQ(array.Value(1, 1).Get<QString>(), QStringLiteral("Double"));
+}
+
+TEST_F(UnboundGridTest, AModalBoxShownByACellCheckLeavesTheEditOpenAndUsable) {
+  // The check tells the user in a real modal box, as a program's handler does; the box takes the
+  // focus from the cell editor while it is up.
+  int shown = 0;
+  QObject::connect(grid, &TDBGrid::BeforeColUpdate, grid, [&](int col, const vb::Variant&, bool& cancel) {
+    if (grid->Columns(col).Text() != QStringLiteral("abc")) return;
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Invalid Entry"), QStringLiteral("Not a number"),
+                    QMessageBox::Ok, window.get());
+    QTimer::singleShot(50, &box, [&box] { box.accept(); });
+    ++shown;
+    box.exec();
+    cancel = true;
+  });
+  GoTo(1, 2);
+  Type(QStringLiteral("abc"));
+  PressInEditor(Qt::Key_Return);
+  QApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(shown, 1);
+  ASSERT_NE(LineEditor(), nullptr) << "the cell stays in edit with the old value";
+  EXPECT_EQ(LineEditor()->text(), QStringLiteral("2.5"));
+  EXPECT_TRUE(grid->EditActive());
+  EXPECT_FALSE(grid->DataChanged());
+  // The user goes on: a number typed in the same editor is taken and written with the row.
+  LineEditor()->setText(QStringLiteral("3.75"));
+  PressInEditor(Qt::Key_Return);
+  EXPECT_EQ(shown, 1);
+  EXPECT_FALSE(grid->EditActive());
+  grid->SetRow(0);
+  EXPECT_EQ(vb::CDbl(array.Value(1, 2)), 3.75);
 }
 
 TEST_F(UnboundGridTest, EditsAreRefusedByBeforeColEditLockedColumnsAndAllowUpdate) {
