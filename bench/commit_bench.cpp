@@ -124,7 +124,7 @@ void BM_CommitPayPlainSqlite(benchmark::State& state) {
   sqlite3_open(station.Data(QStringLiteral("Wage32.mdb")).toUtf8().constData(), &wage);
   for (sqlite3* db : {farm, wage}) {
     Exec(db, "PRAGMA journal_mode=WAL");
-    Exec(db, "PRAGMA synchronous=NORMAL");
+    Exec(db, "PRAGMA synchronous=FULL");
     sqlite3_busy_timeout(db, 10000);
   }
   for (auto _ : state) {

@@ -1,7 +1,7 @@
 // The database layer against plain SQLite on the same files, in one run. Every pair reads or
 // writes the same rows into the same kinds of values (Null told apart, money as Currency, texts
 // made into strings); the raw connections are opened and set up as the layer opens its own
-// (no mutex, WAL, synchronous=NORMAL, foreign keys on), so only the layer's own work differs.
+// (no mutex, WAL, synchronous=FULL, foreign keys on), so only the layer's own work differs.
 //   Scan8*     a 100,000-row table of eight columns with Nulls, texts, money, dates and Yes/No
 //   Small5*    a 5-row snapshot opened, read and closed (also the heap it holds while open)
 //   Join5*     the wage book's five-table join of pays, tax details, employees, tax types and pay
@@ -63,7 +63,7 @@ sqlite3* OpenRawAt(const QString& path) {
   sqlite3_busy_timeout(raw, 10000);
   sqlite3_extended_result_codes(raw, 1);
   Exec(raw, "PRAGMA journal_mode=WAL");
-  Exec(raw, "PRAGMA synchronous=NORMAL");
+  Exec(raw, "PRAGMA synchronous=FULL");
   Exec(raw, "PRAGMA foreign_keys=ON");
   return raw;
 }

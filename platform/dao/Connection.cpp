@@ -89,7 +89,9 @@ void Connection::Configure(const QString& source) {
   if (!readOnly_) {
     // A file that cannot be switched (write-protected) is still read; writes then raise 3027.
     sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-    sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    // Every commit reaches the disk before it returns: a commit over two files (a posting, then
+    // the pay it posts) relies on the first one surviving a power loss.
+    sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
   }
   sqlite3_exec(db_, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
   RegisterDialect(db_);

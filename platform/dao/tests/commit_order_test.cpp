@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include "platform/dao/internal/Connection.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/VbError.h"
 #include "tests/support/DaoFixture.h"
@@ -50,6 +51,22 @@ class CommitOrderTest : public DaoTest {
   Database second;
   Workspace ws = DBEngine().Workspaces(0);
 };
+
+TEST_F(CommitOrderTest, AFileOpenedForWritingSyncsEveryCommitToDisk) {
+  // A commit over two files relies on the first file's commit surviving a power loss before the
+  // second is committed: WAL with synchronous=FULL (2).
+  const auto connection = Connection::Open(PathOf(QStringLiteral("First.mdb")), false, QStringLiteral("test"));
+  const auto pragma = [&](const char* sql) {
+    sqlite3_stmt* s = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(connection->Handle(), sql, -1, &s, nullptr), SQLITE_OK);
+    EXPECT_EQ(sqlite3_step(s), SQLITE_ROW);
+    const QString value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+    sqlite3_finalize(s);
+    return value;
+  };
+  EXPECT_EQ(pragma("PRAGMA journal_mode"), QStringLiteral("wal"));
+  EXPECT_EQ(pragma("PRAGMA synchronous"), QStringLiteral("2"));
+}
 
 TEST_F(CommitOrderTest, LockForWriteHoldsOtherWritersOffUntilTheTransactionEnds) {
   EXPECT_EQ(ErrorOf([&] { first.LockForWrite(); }), kErrNoTransaction);
