@@ -2,10 +2,14 @@
 // the writing of their edits into the current row.
 #include "platform/forms/Controls.h"
 #include "platform/forms/DataControl.h"
+#include "platform/forms/Runtime.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/VbError.h"
 
+#include <QStringList>
+
 #include <algorithm>
+#include <optional>
 
 namespace forms {
 
@@ -79,6 +83,8 @@ bool DataControl::AnyBoundChange() const {
 void DataControl::LoadBoundControls() {
   const bool hasRow = !recordset_.IsNothing() &&
                       (recordset_.EditMode() == dao::dbEditAdd || (!recordset_.BOF() && !recordset_.EOF_()));
+  std::optional<vb::VbError> failed;
+  QStringList unread;
   for (size_t i = 0; i < bindings_.size(); ++i) {
     Binding& b = bindings_[i];
     if (!b.control) continue;
@@ -88,7 +94,8 @@ void DataControl::LoadBoundControls() {
         value = recordset_.Fields(b.dataField).Value();
       } catch (const vb::VbError& e) {
         // A deleted row or a field the source does not have shows nothing.
-        qWarning("%s: %s: %s", qPrintable(objectName()), qPrintable(b.dataField), e.what());
+        if (!failed) failed = e;
+        unread << b.dataField;
       }
     }
     QPointer<QWidget> control = b.control;
@@ -96,6 +103,14 @@ void DataControl::LoadBoundControls() {
     if (control) emit BoundValueLoaded(control);
     // A handler may have bound or unbound controls meanwhile.
     if (i < bindings_.size() && bindings_[i].control == control && control) bindings_[i].loaded = bindings_[i].read();
+  }
+  // The user is told once, as of any error no handler takes.
+  if (failed) {
+    try {
+      throw *failed;
+    } catch (...) {
+      HandleEscapedError((objectName() + QLatin1Char(' ') + unread.join(QLatin1Char(','))).toUtf8().constData());
+    }
   }
 }
 

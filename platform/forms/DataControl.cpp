@@ -128,8 +128,9 @@ DataControl::~DataControl() {
   // control is going away.
   try {
     if (!recordset_.IsNothing() && AnyBoundChange()) WriteBoundValues(true);
-  } catch (const std::exception& e) {
-    qWarning("%s: bound edits not saved: %s", qPrintable(objectName()), e.what());
+  } catch (...) {
+    // Edits that could not be kept are never lost silently.
+    HandleEscapedError((objectName() + QStringLiteral(" Unload")).toUtf8().constData());
   }
 }
 

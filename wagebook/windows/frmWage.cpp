@@ -45,15 +45,13 @@ namespace wagebook {
 
 namespace {
 
-// Every event of the window ends here: an error is reported under the event's name and goes no
-// further.
+// An event without a handler of its own: what escapes it reaches the runtime's edge, which logs
+// it under the event's name and tells the user.
 void Guard(const char* event, const std::function<void()>& handler) {
   try {
     handler();
-  } catch (const vb::VbError& e) {
-    ReportError(e, QString::fromLatin1(event));
-  } catch (const std::exception& e) {
-    ReportError(QString::fromLocal8Bit(e.what()), QStringLiteral("Rovevudo"), QString::fromLatin1(event));
+  } catch (...) {
+    forms::HandleEscapedError(event);
   }
 }
 

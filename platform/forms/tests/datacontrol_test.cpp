@@ -3,6 +3,7 @@
 #include "tests/support/DaoFixture.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/DataControl.h"
+#include "platform/forms/Runtime.h"
 #include "platform/vb/Conversions.h"
 
 #include <QApplication>
@@ -253,6 +254,27 @@ TEST_F(DataControlTest, AValueTheFieldCannotTakeRaises524AndLosesNothing) {
   dao::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT Gross, Name FROM T WHERE ID = 2"), dao::dbOpenSnapshot);
   EXPECT_TRUE(rs["Gross"].Value().IsNull());
   EXPECT_EQ(vb::CStr(rs["Name"].Value()), QStringLiteral("Changed"));
+}
+
+TEST_F(DataControlTest, EditsLostWithTheWindowAndFieldsThatCannotBeReadReachTheErrorEdge) {
+  QStringList edge;
+  const UnhandledErrorHandler previous = SetUnhandledErrorHandler(
+      [&edge](const vb::VbError& e, const QString& event) { edge << QStringLiteral("%1 %2").arg(event).arg(e.Number()); });
+  // A bound field the source does not have.
+  auto* missing = new Label(window.get(), QStringLiteral("lblMissing"));
+  dat->Bind(missing, QStringLiteral("NoSuchField"));
+  dat->Refresh();
+  ASSERT_FALSE(edge.isEmpty());
+  EXPECT_TRUE(edge[0].startsWith(QStringLiteral("datPays NoSuchField "))) << edge[0].toStdString();
+  // Edits that cannot be written when the window goes.
+  auto* gross = new TextBox(window.get(), QStringLiteral("txtGross"));
+  dat->Bind(gross, QStringLiteral("Gross"));
+  dat->Refresh();
+  edge.clear();
+  gross->SetText(QStringLiteral("abc"));
+  window.reset();
+  EXPECT_EQ(edge, QStringList{QStringLiteral("datPays Unload %1").arg(kErrBoundValueInvalid)});
+  SetUnhandledErrorHandler(previous);
 }
 
 TEST_F(DataControlTest, NavigationButtonsStopAtTheEndsAndReportErrorsThroughTheErrorEvent) {

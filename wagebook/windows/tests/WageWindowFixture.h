@@ -6,6 +6,8 @@
 #include "wagebook/windows/WindowRoutines.h"
 #include "wagebook/windows/frmWage.h"
 
+#include "CommonCode/Messages.h"
+
 #include "platform/forms/CommonControls.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/DataControl.h"
@@ -33,6 +35,9 @@ class WageWindowTest : public korimo::test::TempFolderTest {
     qputenv("KORIMO_LINK_DIR", temp.Path(QStringLiteral("link")).toUtf8());
     BuildDemo(temp);
     quit_ = forms::SetQuitAction([] {});
+    // The error edge the program installs at its start: errors of events are logged and shown.
+    edge_ = forms::SetUnhandledErrorHandler({});
+    StartProgram(QString());
     InstallWindowRoutines(session);
     session.CreateMainWindow = [](WageSession& s) { return CreateWageWindow(s); };
     session.SaveLeaveXArray = [this](WageSession&, WageControls&) { calls << QStringLiteral("SaveLeaveXArray"); };
@@ -47,6 +52,7 @@ class WageWindowTest : public korimo::test::TempFolderTest {
     if (!session.MainWindow.isNull()) session.MainWindow->Unload();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     forms::SetQuitAction(quit_);
+    forms::SetUnhandledErrorHandler(edge_);
     if (savedLinkDir_.isNull()) {
       qunsetenv("KORIMO_LINK_DIR");
     } else {
@@ -101,6 +107,7 @@ class WageWindowTest : public korimo::test::TempFolderTest {
 
  private:
   std::function<void()> quit_;
+  forms::UnhandledErrorHandler edge_;
 };
 
 }  // namespace wagebook::test

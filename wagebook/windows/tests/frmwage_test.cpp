@@ -450,7 +450,11 @@ TEST_F(WageWindowTest, AnErrorWhileShowingAPayIsReportedWithTheStepReached) {
   // A pay list without the memo field: reading the memo fails.
   c->datPays->SetRecordSource(QStringLiteral("SELECT WageID, [Date], PayInterval, TaxCode, Reference FROM Wages "
                                              "WHERE EmployeeID = 1 ORDER BY [Date]"));
+  // The totals bound to fields the list has not: the user is told once.
+  components.messageBox.Answer(suite::kAnswerOk);
   c->datPays->Refresh();
+  ASSERT_EQ(components.messageBox.Calls().size(), 1u);
+  EXPECT_EQ(components.messageBox.Calls()[0].prompt, "Item not found in this collection.");
   ASSERT_FALSE(components.errorLog.Reports().empty());
   const suite::ErrorReport& report = components.errorLog.Reports().back();
   EXPECT_TRUE(report.sourceAndProcedure.endsWith(" repositionedpay datpays_reposition ")) << report.sourceAndProcedure.toStdString();
@@ -473,13 +477,16 @@ TEST_F(WageWindowTest, ACancelledDateChoiceShowsTodayAndAnErrorInAHandlerGoesNoF
   ASSERT_NE(days, nullptr);
   QTest::keyClick(days, Qt::Key_Return);
   EXPECT_EQ(chosen, 1);
-  // A failing routine is reported under the event's name; the program goes on.
+  // A failing routine is reported under the event's name and shown; the program goes on.
   session.ChangePayDate = [](WageSession&, WageControls&, bool&) {
     vb::Raise(5, QStringLiteral("Invalid procedure call or argument"));
   };
+  components.messageBox.Answer(suite::kAnswerOk);
   emit c->CalWage->DateClick(vb::Today());
   ASSERT_FALSE(components.errorLog.Reports().empty());
   EXPECT_TRUE(components.errorLog.Reports().back().sourceAndProcedure.endsWith("CalWage_DateChosen"));
+  ASSERT_EQ(components.messageBox.Calls().size(), 1u);
+  EXPECT_EQ(components.messageBox.Calls()[0].prompt, "Invalid procedure call or argument");
 }
 
 TEST_F(WageWindowTest, KeysOfTheWindow) {
