@@ -415,6 +415,12 @@ void frmWage::Form_Unload(int& cancel) {
     } catch (...) {
     }
   };
+  // The shown pay's totals first: the session's database closes below.
+  try {
+    KeepShownPay();
+  } catch (...) {
+    forms::HandleEscapedError("Form_Unload");
+  }
   step([&] {
     WriteSetting(QStringLiteral("WAGE"), QStringLiteral("AllLeave"),
                  c.optWhichYears[0]->Value() ? QStringLiteral("N") : QStringLiteral("Y"));
@@ -477,6 +483,7 @@ void frmWage::GotMessage(std::int32_t& addressID) {
 
 void frmWage::cboEmployee_Click() {
   forms::MousePointer hourglass(forms::vbHourglass);
+  KeepShownPay();
   if (session_.CurrentEmployeeID != 0) Call(session_.SaveLeaveXArray, session_, controls_);
   SelectEmployee(session_, controls_);
   if (controls_.tabMain->CurrTab() == 1) {
@@ -579,6 +586,7 @@ bool frmWage::HasTaxCode() {
 }
 
 void frmWage::cmdAddPay_Click() {
+  KeepShownPay();
   wagebook::SetPayeEditable(session_, true);
   if (!HasTaxCode()) return;
   AddnextPay(session_, controls_);
@@ -587,6 +595,7 @@ void frmWage::cmdAddPay_Click() {
 
 void frmWage::els_TitleButton_Click(int Index) {
   try {
+    KeepShownPay();
     Call(session_.SaveLeaveXArray, session_, controls_);
     elsTitleBarClick(session_, static_cast<std::int16_t>(Index), *this);
   } catch (const vb::VbError& e) {
@@ -599,6 +608,7 @@ void frmWage::els_TitleButton_Click(int Index) {
 
 void frmWage::MenuClick(const char* procedure, const std::function<void()>& choice) {
   try {
+    KeepShownPay();
     choice();
   } catch (const vb::VbError& e) {
     ReportError(e.Description(), e.Source(), QString::fromLatin1(procedure), QString(), 0, false);
@@ -693,6 +703,15 @@ void frmWage::lblpayment_Click(int Index) {
 // --- the detail grid ------------------------------------------------------------------------------
 
 bool frmWage::ShownPayCommitted() { return wagebook::ShownPayCommitted(controls_); }
+
+void frmWage::KeepShownPay() {
+  // A committed pay is never written from the window.
+  forms::DataControl& pays = *controls_.datPays;
+  if (!pays.HasRecordset()) return;
+  forms::DataRecordset rs = pays.Recordset();
+  if (rs.EOF_() || rs.BOF() || ShownPayCommitted()) return;
+  pays.UpdateRecord();
+}
 
 void frmWage::AlreadyCommitted() { TellAlreadyCommitted(); }
 
@@ -864,6 +883,7 @@ void frmWage::ConnectPayCommands() {
 }
 
 void frmWage::cmdOneOff_Click() {
+  KeepShownPay();
   wagebook::SetPayeEditable(session_, true);
   if (!HasTaxCode()) return;
   AddOneOffPayment(session_, controls_, session_.Today());
@@ -872,6 +892,8 @@ void frmWage::cmdOneOff_Click() {
 void frmWage::cmdPrintPay_Click() {
   if (!HasTaxCode()) return;
   lblTakehome_Click();
+  // The dialog, its posting and the payslip take the row: it holds what the window shows.
+  KeepShownPay();
   // Nothing here is renewed afterwards: the next reposition shows what the dialog stored.
   ShowCommitDialog(session_, *this);
 }
@@ -899,12 +921,8 @@ void frmWage::cmdDelete_Click() {
 void frmWage::cmdMemo_Click() { ShowMemo(session_); }
 
 void frmWage::cmdQuick_Click() {
-  // Pending edits of an uncommitted pay reach the table before the history reads it; a committed
-  // pay is never written from the window.
-  if (controls_.datPays->HasRecordset()) {
-    forms::DataRecordset rs = controls_.datPays->Recordset();
-    if (!rs.EOF_() && !rs.BOF() && !ShownPayCommitted()) controls_.datPays->UpdateRecord();
-  }
+  // The history reads the table.
+  KeepShownPay();
   ShowQuickView(session_);
 }
 
@@ -946,6 +964,7 @@ void frmWage::ConnectLeave() {
 void frmWage::tabMain_Switch(int OldTab, int NewTab, int& Cancel) {
   WageControls& c = controls_;
   GlobalOldTab_ = static_cast<std::int16_t>(OldTab);
+  if (OldTab == 0 && NewTab != 0) KeepShownPay();
   if (OldTab == 1) {
     Call(session_.SaveLeaveXArray, session_, c);
     WriteSetting(QStringLiteral("WAGE"), QStringLiteral("AllLeave"),

@@ -127,6 +127,10 @@ class frmWage : public forms::Form {
   // The refusal of any change to a committed pay.
   void AlreadyCommitted();
   bool ShownPayCommitted();
+  // Writes the shown uncommitted pay's totals to its row: done before anything leaves the pay.
+  void KeepShownPay();
+  // A line of the shown pay changed: a typed PAYE no longer stands.
+  void LineChanged();
   // The leave panel's connections, and the leave year the grid's checks keep dates in: the shown
   // year under "Current Year"; under "All Years" the zero date for a cell, today for a row.
   void ConnectLeave();
