@@ -114,6 +114,9 @@ class WageSession {
   std::vector<PayInfoRec> PayInfoArray;
   // True while the shown pay is uncommitted.
   bool PayeEditable = false;
+  // The pay whose PAYE the user typed and confirmed (0: none): its recalculation keeps that PAYE
+  // until a line of the pay changes.
+  std::int32_t PayeOverrideWageID = 0;
   QPointer<forms::Label> HighlightedTotalLabel;
   // The rows of the detail grid shown (the array behind tgrdwages).
   grid::XArray WageXArray;

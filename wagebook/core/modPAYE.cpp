@@ -9,6 +9,7 @@
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Format.h"
 #include "wagebook/core/basWagePAy.h"
+#include "wagebook/core/modPayDetails.h"
 #include "wagebook/core/modTaxEquations.h"
 
 #include <exception>
@@ -244,6 +245,57 @@ std::optional<QString> CalcPAYE(WageSession& session, std::int32_t EmployeeID, s
   }
   ShowTrace(text, trace);
   return result;
+}
+
+vb::Currency CalcOneOffPAYE(WageSession& session, std::int32_t TaxTypeID, vb::Currency Amount, TaxDetailsRec& Details) {
+  const QString steps = QStringLiteral("SELECT DISTINCTROW upperlimit, taxrate From TaxSteps WHERE taxtypeID=") +
+                        QString::number(TaxTypeID) + QStringLiteral(" ORDER BY upperlimit;");
+  std::int32_t process = 3;
+  vb::Currency paye{};
+  CalcPAYEBySteps(session, steps, Amount, 1.0f, Details, paye, process);
+  Details.TaxableAmount = Amount;
+  Details.TaxTypeID = TaxTypeID;
+  Details.PayIntervalID = GetOneOffInterval(session);
+  return paye;
+}
+
+std::optional<QString> ReCalcOneOffPAYE(WageSession& session, std::int32_t WageID, vb::Currency TaxableAmount,
+                                        QString* failure) {
+  dao::Workspace workspace = dao::DBEngine().Workspaces(0);
+  bool open = false;
+  try {
+    workspace.BeginTrans();
+    open = true;
+    dao::Recordset rs = session.WageDB.OpenRecordset(
+        QStringLiteral("SELECT Wages.PAYE, TaxDetails.TaxTypeID FROM Wages LEFT JOIN TaxDetails ON "
+                       "Wages.WageID = TaxDetails.WageID WHERE Wages.WageID = ") +
+            QString::number(WageID),
+        dao::dbOpenSnapshot);
+    const vb::Variant shown = rs.EOF_() ? vb::Variant() : rs.Fields(0).Value();
+    const vb::Variant taxType = rs.EOF_() ? vb::Variant() : rs.Fields(1).Value();
+    rs.Close();
+    vb::Currency paye = vb::CCur(NullToZero(shown));
+    if (!taxType.IsNull() && !taxType.IsEmpty()) {
+      TaxDetailsRec details;
+      paye = vb::CCur(vb::Format(CalcOneOffPAYE(session, vb::CLng(taxType), TaxableAmount, details),
+                                 QStringLiteral("Currency")));
+      session.WageDB.Execute(QStringLiteral("DELETE FROM TaxDetails WHERE WageID = ") + QString::number(WageID),
+                             dao::dbFailOnError);
+      SaveTaxDetails(session, WageID, details);
+    }
+    workspace.CommitTrans();
+    return vb::Format(paye, QStringLiteral("Currency"));
+  } catch (const vb::VbError& e) {
+    if (open) {
+      try {
+        workspace.Rollback();
+      } catch (const vb::VbError&) {
+      }
+    }
+    if (failure) *failure = e.Description();
+    ReportError(e, QStringLiteral("ReCalcOneOffPAYE"));
+    return std::nullopt;
+  }
 }
 
 void SavePAYE(WageSession& session, vb::Currency PAYE) {

@@ -86,6 +86,16 @@ TaxCodeCredit TaxCodeCredits(const QString& taxCode, vb::Currency x, float PaysP
 // Adds the pay's TaxDetails row when Details.TaxableAmount is above 0.
 void SaveTaxDetails(WageSession& session, std::int32_t WageID, const TaxDetailsRec& Details);
 
+// The PAYE of a one-off payment of Amount at the steps of the tax type chosen for it, without a
+// pay interval's equations; Details gets the PAYE, the amount, the type and the one-off interval.
+vb::Currency CalcOneOffPAYE(WageSession& session, std::int32_t TaxTypeID, vb::Currency Amount, TaxDetailsRec& Details);
+
+// A one-off pay's PAYE worked out again on TaxableAmount with the tax type it was given (the one
+// its TaxDetails row holds) and that row written anew, in one transaction; formatted as currency.
+// A pay without a tax type keeps the PAYE it has. A failure is reported and gives no value.
+std::optional<QString> ReCalcOneOffPAYE(WageSession& session, std::int32_t WageID, vb::Currency TaxableAmount,
+                                        QString* failure = nullptr);
+
 // Stores a PAYE typed and confirmed by the user (0 included) on the current pay, adding the
 // pay's TaxDetails row when it has none (the employee's pay interval and tax type, the pay's
 // total taxable), and clears the pay's not-calculated mark. A negative PAYE changes nothing.

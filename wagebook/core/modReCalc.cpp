@@ -60,6 +60,15 @@ void AddFirstPay(WageSession& session, grid::TDBGrid& Grid, WageControls& Form, 
   Grid.ZOrder(0);
 }
 
+// A one-off pay is taxed as the user chose when it was made, never as a regular pay.
+bool IsOneOff(WageSession& session, std::int32_t WageID) {
+  dao::Recordset rs = session.WageDB.OpenRecordset(
+      QStringLiteral("SELECT OneOff FROM Wages WHERE WageID = ") + Id(WageID), dao::dbOpenSnapshot, dao::dbReadOnly);
+  const bool oneOff = !rs.EOF_() && vb::CBool(NullToZero(rs.Fields(0).Value()));
+  rs.Close();
+  return oneOff;
+}
+
 // Whether the employee still has a pay (the list may only have been moved past its end).
 bool HasPays(WageSession& session, std::int32_t EmployeeID) {
   dao::Recordset rs =
@@ -108,6 +117,11 @@ void ReCalcShownPay(WageSession& session, WageControls& Form, bool TellPayeFailu
     // TaxDetails row stand (a calculation on them would write the same row again).
     ShowPayeTrace(known->Trace);
     paye = known->Paye;
+  } else if (session.PayeOverrideWageID == session.CurrentWageID) {
+    // A PAYE the user typed and confirmed stands until a line of the pay changes.
+    paye = Form.lblPaye->Caption();
+  } else if (IsOneOff(session, session.CurrentWageID)) {
+    paye = ReCalcOneOffPAYE(session, session.CurrentWageID, taxableTotal, &failure);
   } else {
     paye = CalcPAYE(session, session.CurrentEmployeeID, session.CurrentWageID, taxableTotal, paysPerYear, nullptr,
                     &failure);

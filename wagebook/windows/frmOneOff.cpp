@@ -170,15 +170,8 @@ void frmOneOff::CALCOneOffPAYE() {
     if (IsNumericText(amountText) && cmbTaxType->ListIndex() >= 0) {
       const vb::Currency amount = RoundCents(vb::Variant(amountText));
       const std::int32_t taxType = cmbTaxType->ItemData(cmbTaxType->ListIndex());
-      const QString steps = QStringLiteral("SELECT DISTINCTROW upperlimit, taxrate From TaxSteps ") +
-                            QStringLiteral("WHERE taxtypeID=") + QString::number(taxType) + QStringLiteral(" ") +
-                            QStringLiteral("ORDER BY upperlimit;");
-      std::int32_t process = 3;
       calculated_ = false;
-      CalcPAYEBySteps(session_, steps, amount, 1.0f, OneOffTaxDetails, OneOffPaye, process);
-      OneOffTaxDetails.TaxableAmount = amount;
-      OneOffTaxDetails.TaxTypeID = taxType;
-      OneOffTaxDetails.PayIntervalID = GetOneOffInterval(session_);
+      OneOffPaye = CalcOneOffPAYE(session_, taxType, amount, OneOffTaxDetails);
       calculated_ = true;
       calcAmount_ = amount;
       calcTaxType_ = taxType;

@@ -770,6 +770,7 @@ void frmWage::tgrdwages_BeforeColUpdate(int ColIndex, const vb::Variant& OldValu
 
 void frmWage::tgrdwages_AfterColUpdate(int ColIndex) {
   WageControls& c = controls_;
+  LineChanged();
   AfterDetailEdit(session_, c, static_cast<std::int16_t>(ColIndex), c.tgrdwages->Columns(ColIndex).Text(), *c.tgrdwages);
   try {
     const vb::Currency T = vb::CCur(vb::Variant(c.lblTotalTaxable->Caption()));
@@ -781,9 +782,23 @@ void frmWage::tgrdwages_AfterColUpdate(int ColIndex) {
   }
 }
 
-void frmWage::tgrdwages_AfterInsert() { SaveWageGrid(session_, controls_); }
-void frmWage::tgrdwages_AfterUpdate() { SaveWageGrid(session_, controls_); }
-void frmWage::tgrdwages_AfterDelete() { SaveWageGrid(session_, controls_); }
+void frmWage::LineChanged() {
+  // The recalculated PAYE replaces a typed one, as the question that confirmed it said.
+  if (session_.PayeOverrideWageID == session_.CurrentWageID) session_.PayeOverrideWageID = 0;
+}
+
+void frmWage::tgrdwages_AfterInsert() {
+  LineChanged();
+  SaveWageGrid(session_, controls_);
+}
+void frmWage::tgrdwages_AfterUpdate() {
+  LineChanged();
+  SaveWageGrid(session_, controls_);
+}
+void frmWage::tgrdwages_AfterDelete() {
+  LineChanged();
+  SaveWageGrid(session_, controls_);
+}
 
 void frmWage::tgrdwages_LostFocus() {
   controls_.tgrdwages->Update();
@@ -821,6 +836,7 @@ bool frmWage::CheckTypedPaye() {
   if (!wasEmpty && !(vb::IsNumeric(old) && RoundCents(typed) != RoundCents(old))) return false;
   const vb::Currency amount = RoundCents(typed);
   if (ConfirmPayeOverwrite(session_, amount)) {
+    session_.PayeOverrideWageID = session_.CurrentWageID;
     controls_.lblPaye->SetCaption(vb::Format(vb::Variant(amount), QStringLiteral("currency")));
     // The pay's own PAYE is written with its tax details, so that the two agree at once.
     controls_.datPays->UpdateRecord();
