@@ -107,11 +107,23 @@ bool AddPayment(WageSession& session, std::int32_t EmployeeID, std::optional<vb:
     // The pay's totals follow its new lines, so that the recalculation once it is shown works on
     // the amount its PAYE is worked out on here (a first pay has no totals to copy, and a rate
     // changed since the last pay changes the gross).
-    session.WageDB.Execute(
-        QStringLiteral("UPDATE Wages SET Gross = %1, TaxAllow = %2, TotalTaxable = %3 WHERE WageID = %4")
-            .arg(vb::CStr(vb::Variant(gross)), vb::CStr(vb::Variant(taxAllow)), vb::CStr(vb::Variant(taxable)),
-                 Id(wageID)),
-        dao::dbFailOnError);
+    // Money goes in as values, never as text in the regional format.
+    {
+      dao::Recordset pay = session.WageDB.OpenRecordset(
+          QStringLiteral("SELECT Gross, TaxAllow, TotalTaxable FROM Wages WHERE WageID = ") + Id(wageID),
+          dao::dbOpenDynaset);
+      try {
+        pay.Edit();
+        pay.Fields(QStringLiteral("Gross")).SetValue(vb::Variant(gross));
+        pay.Fields(QStringLiteral("TaxAllow")).SetValue(vb::Variant(taxAllow));
+        pay.Fields(QStringLiteral("TotalTaxable")).SetValue(vb::Variant(taxable));
+        pay.Update();
+      } catch (...) {
+        CloseQuietly(pay);
+        throw;
+      }
+      pay.Close();
+    }
     AddDefaultNontax(session, lastWageID, wageID, employeeTypeID);
     AddDefaultDeduct(session, wageID, taxable, FirstPay, EmployeeID, paysPerYear, DefaultLinesMode::kInsidePay);
     if (IsKiwiSaverEnrolled(session.WageDB, EmployeeID))
