@@ -517,7 +517,10 @@ Style TDBGrid::CellStyle(int row, int col) const {
 }
 
 // --- position --------------------------------------------------------------------------------
-int TDBGrid::Row() const { return currentIndex().isValid() ? currentIndex().row() : -1; }
+int TDBGrid::Row() const {
+  if (rowInWrite_ >= 0) return rowInWrite_;
+  return currentIndex().isValid() ? currentIndex().row() : -1;
+}
 
 void TDBGrid::SetRow(int row) {
   if (row < 0 || row >= model_->rowCount()) vb::Raise(vb::kErrSubscriptOutOfRange);
@@ -896,7 +899,17 @@ bool TDBGrid::WriteRow(bool byUser) {
   }
   if (writing_) return false;
   bool cancel = false;
-  emit BeforeUpdate(cancel);
+  {
+    // While the user moves on, the view's current row is already the next one: the handlers
+    // check and complete the row being written.
+    struct Restore {
+      int& row;
+      int value;
+      ~Restore() { row = value; }
+    } restore{rowInWrite_, rowInWrite_};
+    rowInWrite_ = pendingRow_;
+    emit BeforeUpdate(cancel);
+  }
   if (cancel) {
     const QString text = QStringLiteral("The row was not saved.");
     if (!byUser) vb::Raise(kDataErrorRowWrite, text, QStringLiteral("TDBGrid"));

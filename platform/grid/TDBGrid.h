@@ -256,6 +256,7 @@ class TDBGrid : public forms::ControlT<QTableView> {
   QPointer<QWidget> editor_;
   QPersistentModelIndex editIndex_;
   bool writing_ = false;
+  int rowInWrite_ = -1;  // the row BeforeUpdate is raised for (Row() while it runs)
   bool inRowChange_ = false;  // the user moves to another row; the grid moves the data control after
   int lastCol_ = -1;
 };

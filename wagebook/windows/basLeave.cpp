@@ -279,9 +279,12 @@ bool ValidateLeaveField(WageSession& session, std::int16_t column, grid::TDBGrid
             SetCell(grid, kLeaveDateToColumn, vb::Variant(ShortDate(plusOffset(from))));
           }
         }
-        // A missing last day is taken as before the first.
+        // A missing last day is taken as before the first; a booking of leave taken whose days
+        // are still to come waits for them (the days give its last day).
         const vb::Variant to = Cell(grid, kLeaveDateToColumn);
-        if (!vb::IsDate(to) || LeaveCellDate(to) < from) SetCell(grid, kLeaveDateToColumn, vb::Variant(ShortDate(from)));
+        const bool daysToCome = daysKind && taken && IsBlank(Cell(grid, kLeaveDaysColumn));
+        if ((!vb::IsDate(to) && !daysToCome) || (vb::IsDate(to) && LeaveCellDate(to) < from))
+          SetCell(grid, kLeaveDateToColumn, vb::Variant(ShortDate(from)));
         break;
       }
       case kLeaveDateToColumn: {

@@ -150,6 +150,24 @@ TEST_F(UnboundGridTest, EditsAreRefusedByBeforeColEditLockedColumnsAndAllowUpdat
   }
 }
 
+TEST_F(UnboundGridTest, BeforeUpdateOfARowTheUserLeavesSeesAndCompletesThatRow) {
+  // A handler checks the row's cells and fills one in, as the programs' checks do.
+  QStringList seen;
+  QObject::connect(grid, &TDBGrid::BeforeUpdate, grid, [&](bool&) {
+    seen << QStringLiteral("%1 %2").arg(grid->Row()).arg(grid->Columns(1).Text());
+    grid->Columns(3).SetValue(vb::Variant(vb::Currency::FromDouble(99)));
+  });
+  GoTo(1, 1);
+  Type(QStringLiteral("Double"));
+  PressInEditor(Qt::Key_Return);
+  QTest::keyClick(grid, Qt::Key_Down);
+  EXPECT_EQ(seen, QStringList{QStringLiteral("1 Double")});
+  EXPECT_EQ(array.Value(1, 1).Get<QString>(), QStringLiteral("Double"));
+  EXPECT_EQ(vb::CCur(array.Value(1, 3)), vb::Currency::FromDouble(99));
+  EXPECT_EQ(vb::CCur(array.Value(2, 3)), vb::Currency::FromDouble(-15.25)) << "the next row is untouched";
+  EXPECT_EQ(grid->Row(), 2);
+}
+
 TEST_F(UnboundGridTest, ANewRowLineAddsARowToTheArray) {
   grid->SetAllowAddNew(true);
   Record();

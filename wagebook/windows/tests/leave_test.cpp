@@ -339,6 +339,52 @@ TEST_F(LeaveYear2024Test, ARowWithoutAKindIsRefusedAndKeepsTheUserOnIt) {
   EXPECT_EQ(Totals(), "0.0 0.0 0.0 0.0");
 }
 
+TEST_F(LeaveYear2024Test, EitherOrderOfDaysAndFirstDayGivesTheSameLastDay) {
+  OpenLeave("N");
+  const struct {
+    const char* order;
+    int first, second;
+    const char* firstText;
+    const char* secondText;
+  } orders[] = {{"days first", kLeaveDaysColumn, kLeaveDateFromColumn, "3", "4/03/2024"},
+                {"first day first", kLeaveDateFromColumn, kLeaveDaysColumn, "4/03/2024", "3"}};
+  for (const auto& o : orders) {
+    SCOPED_TRACE(o.order);
+    g->SetDataChanged(false);
+    EnterCell(0, kLeaveDescriptionColumn, QStringLiteral("Leave Taken"));
+    EnterCell(0, o.first, QString::fromLatin1(o.firstText));
+    EnterCell(0, o.second, QString::fromLatin1(o.secondText));
+    EXPECT_EQ(g->CellText(0, kLeaveDateToColumn), "6/03/2024");
+  }
+  g->Update();
+  c->tabMain->SetCurrTab(0);
+  EXPECT_EQ(Stored(), (QStringList{"1|2|3|2024-03-04|2024-03-06|(null)"}));
+  EXPECT_TRUE(components.messageBox.Calls().empty());
+}
+
+TEST_F(LeaveTest, TheFirstEntryOfAnEmptyLeaveTypeIsWrittenAndCountedAtOnce) {
+  Start();
+  Choose("Tipene, Mere");
+  c->tabMain->SetCurrTab(1);
+  g = c->tgrdLeave;
+  c->tabLeave->SetCurrTab(2);  // Special Leave: none yet
+  ASSERT_EQ(Shown(), (QStringList{"||||"}));
+  EnterCell(0, kLeaveDescriptionColumn, QStringLiteral("Leave Allocated"));
+  EnterCell(0, kLeaveDaysColumn, QStringLiteral("1"));
+  EnterCell(0, kLeaveDateFromColumn, QStringLiteral("1/12/2026"));
+  EnterCell(0, kLeaveCommentsColumn, QStringLiteral("Tangi"));
+  g->setFocus();
+  QTest::keyClick(g, Qt::Key_Down);
+  QApplication::processEvents();
+  EXPECT_TRUE(components.messageBox.Calls().empty());
+  EXPECT_EQ(Shown().value(0), "Leave Allocated|1.00|1/12/2026|1/12/2026|Tangi");
+  EXPECT_EQ(Totals().section(' ', 1), "1.0 0.0 1.0");
+  c->tabMain->SetCurrTab(0);
+  EXPECT_EQ(Stored(5), (QStringList{"1|1|6|2022-02-21|2022-02-21|Balance brought forward",
+                                    "1|4|20|2026-07-01|2026-07-01|Annual leave 2026/27",
+                                    "1|2|5|2026-10-19|2026-10-23|School holidays", "3|4|1|2026-12-01|2026-12-01|Tangi"}));
+}
+
 TEST_F(LeaveTest, AWrittenRowIsCompletedWithTodayAndCounted) {
   OpenLeave();  // all years: the row's default day is today
   EnterCell(3, kLeaveDescriptionColumn, QStringLiteral("Leave Taken"));
