@@ -19,6 +19,8 @@ struct WorkspaceState;
 
 // The locale argument of CreateDatabase ("General" sort order).
 inline const QString dbLangGeneral = QStringLiteral(";LANGID=0x0409;CP=1252;COUNTRY=0");
+// The file-format options of CreateDatabase and CompactDatabase; a file has one format here.
+inline constexpr int dbVersion30 = 32;
 
 class Workspace {
  public:

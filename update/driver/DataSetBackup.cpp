@@ -18,6 +18,7 @@
 #include "platform/dao/Dao.h"
 #include "platform/profile/Paths.h"
 #include "platform/vb/VbError.h"
+#include "update/driver/FileOps.h"
 
 namespace update {
 
@@ -35,24 +36,6 @@ const QString kIncomplete = QStringLiteral(".incomplete-");
 const QString kDescription = QStringLiteral("DataSet.txt");
 constexpr int kBackupsKept = 3;
 
-// A failed file call as the runtime reports it.
-[[noreturn]] void RaiseFileError(int error) {
-  switch (error) {
-    case ENOSPC:
-    case EDQUOT:
-      vb::Raise(vb::kErrDiskFull);
-    case ENOENT:
-    case ENOTDIR:
-      vb::Raise(vb::kErrPathNotFound);
-    case EACCES:
-    case EPERM:
-    case EROFS:
-      vb::Raise(vb::kErrPermissionDenied);
-    default:
-      vb::Raise(vb::kErrPathFileAccess);
-  }
-}
-
 QByteArray Native(const QString& path) { return QFile::encodeName(path); }
 
 void MakeFolder(const QString& path) {
@@ -60,56 +43,6 @@ void MakeFolder(const QString& path) {
   const int error = errno;
   if (error == EEXIST && QFileInfo(path).isDir()) return;
   RaiseFileError(error);
-}
-
-// Writes what the file holds to the disk itself, so a backup that has taken its name survives a
-// power cut.
-void Sync(const QString& path) {
-  const int fd = ::open(Native(path).constData(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) RaiseFileError(errno);
-  const int rc = ::fsync(fd);
-  const int error = errno;
-  ::close(fd);
-  if (rc != 0 && error != EINVAL) RaiseFileError(error);
-}
-
-void WriteAll(int fd, const char* data, qint64 size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      RaiseFileError(errno);
-    }
-    data += n;
-    size -= n;
-  }
-}
-
-void CopyBytes(const QString& from, const QString& to) {
-  const int in = ::open(Native(from).constData(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) RaiseFileError(errno);
-  const int out = ::open(Native(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (out < 0) {
-    const int error = errno;
-    ::close(in);
-    RaiseFileError(error);
-  }
-  try {
-    char buffer[65536];
-    for (;;) {
-      const ssize_t n = ::read(in, buffer, sizeof buffer);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) RaiseFileError(errno);
-      if (n == 0) break;
-      WriteAll(out, buffer, n);
-    }
-  } catch (...) {
-    ::close(in);
-    ::close(out);
-    throw;
-  }
-  ::close(in);
-  if (::close(out) != 0) RaiseFileError(errno);
 }
 
 // Where a file of the set goes in its backup: its place under the data-set folder, else its name.
@@ -210,13 +143,13 @@ QString BackUpDataSet(const QString& dataSetFolder, const QStringList& files, co
     written << description;
     QStringList folders;
     for (const QString& file : written) {
-      Sync(file);
+      SyncPath(file);
       folders << QFileInfo(file).absolutePath();
     }
     folders.removeDuplicates();
-    for (const QString& each : folders) Sync(each);
-    if (::rename(Native(work).constData(), Native(done).constData()) != 0) RaiseFileError(errno);
-    Sync(root);
+    for (const QString& each : folders) SyncPath(each);
+    RenameFile(work, done);
+    SyncPath(root);
   } catch (...) {
     QDir(work).removeRecursively();
     throw;
@@ -236,10 +169,10 @@ void RestoreDataSet(const QString& backupFolder, const QString& dataSetFolder, c
       const QString backup = QDir(backupFolder).filePath(PlaceInBackup(folder, file));
       CopyBytes(backup, working);
       QFile::setPermissions(working, QFile::permissions(backup));
-      Sync(working);
+      SyncPath(working);
       // A log of the run's file would be laid over the file restored.
       for (const char* side : {"-wal", "-shm", "-journal"}) QFile::remove(file + QLatin1String(side));
-      if (::rename(Native(working).constData(), Native(file).constData()) != 0) RaiseFileError(errno);
+      RenameFile(working, file);
     } catch (...) {
       QFile::remove(working);
       throw;

@@ -3,6 +3,7 @@
 #include "update/driver/DataSetBackup.h"
 #include "update/driver/DataSetLoop.h"
 #include "update/driver/IniFileNames.h"
+#include "update/driver/Leftovers.h"
 #include "update/driver/StartUp.h"
 
 #include "CommonCode/Messages.h"
@@ -47,6 +48,16 @@ void EndDataSetLine(UpdateSession& session, const QString& ending) {
   if (window == nullptr) return;
   window->SetDataList(window->DataList() + ending);
   window->Repaint();
+}
+
+// The structure passes of a data file (the full pass when the file asks for it, then the index
+// pass), landing whole on the file: the index pass's result.
+bool StructurePasses(UpdateSession& session, const QString& fileName, const QString& filePath) {
+  UpdateSteps& steps = session.Steps;
+  return steps.OnWorkCopy(session, fileName, filePath, [&](const QString& path) {
+    if (!steps.IsDBUpdated(session, path)) steps.UpdateDBSchema(session, fileName, path);
+    return steps.UpdateDBIndexes(session, fileName, path);
+  });
 }
 
 }  // namespace
@@ -113,6 +124,14 @@ bool UpdateDataSet(UpdateSession& session, const QString& DataSetFolder, std::in
     }
     QString fileName = mainFileName;
 
+    // What an interrupted run left beside the structure files is set right first: a file that
+    // is there only as its compacted copy takes its name again, so that it is not installed anew.
+    QStringList structureFiles{profile::NativePath(filePath),
+                               profile::NativePath(InDataSet(DataSetFolder, QStringLiteral("Wage32.mdb")))};
+    if (!mainFileName.isEmpty()) structureFiles << profile::NativePath(InDataSet(DataSetFolder, mainFileName));
+    structureFiles.removeDuplicates();
+    const QStringList leftovers = RecoverLeftovers(structureFiles);
+
     // Before anything of the data set changes, its databases are held for this program and backed
     // up; a failed backup arrives as an error.
     if (!SafeguardDataSet(DataSetFolder, FileExists(filePath) ? filePath : InDataSet(DataSetFolder, mainFileName),
@@ -120,6 +139,7 @@ bool UpdateDataSet(UpdateSession& session, const QString& DataSetFolder, std::in
       EndDataSetLine(session, QStringLiteral(" - Incomplete"));
       return false;
     }
+    StoreLeftovers(leftovers, safeguard.backup);
 
     if (FileExists(filePath)) {
       status = true;
@@ -137,8 +157,7 @@ bool UpdateDataSet(UpdateSession& session, const QString& DataSetFolder, std::in
     if (status) steps.ClearEmptyBankFields(session, filePath);
 
     // 8. Structure and indexes of the main data file, whatever the status so far.
-    if (!steps.IsDBUpdated(session, filePath)) steps.UpdateDBSchema(session, mainFileName, filePath);
-    status = steps.UpdateDBIndexes(session, mainFileName, filePath);
+    status = StructurePasses(session, mainFileName, filePath);
 
     // 9, 10. BudgetStart (farm editions) and the translated texts.
     if (IsFarmEdition(session.EditionCode) && status) {
@@ -204,8 +223,7 @@ bool UpdateDataSet(UpdateSession& session, const QString& DataSetFolder, std::in
             CheckIniFileName(key, filePath);
           }
         }
-        if (!steps.IsDBUpdated(session, filePath)) steps.UpdateDBSchema(session, fileName, filePath);
-        status = steps.UpdateDBIndexes(session, fileName, filePath);
+        status = StructurePasses(session, fileName, filePath);
         if (status) {
           for (const UpdateSteps::PathStep* correction :
                {&steps.UpdateKiwiSaverDeductNames, &steps.CheckKiwiSaverEnrollType,

@@ -2,6 +2,7 @@
 // The update program's run-wide state: what the old program kept in module globals, gathered in
 // one object so that each run (and each test) starts from a fresh one.
 #include "CommonCode/krFunctions.h"
+#include "platform/dao/Database.h"
 #include "update/driver/DataSetBackup.h"
 
 #include <QString>
@@ -37,6 +38,19 @@ struct UpdateSteps {
   PathStep IsDBUpdated;
   std::function<bool(UpdateSession&, const QString& fileName, const QString& filePath)> UpdateDBSchema;
   std::function<bool(UpdateSession&, const QString& fileName, const QString& filePath)> UpdateDBIndexes;
+  // Runs a data file's structure passes so that they land whole or not at all: `passes` is
+  // handed the path to work on. True when the passes returned True and their work was kept.
+  std::function<bool(UpdateSession&, const QString& fileName, const QString& filePath,
+                     const std::function<bool(const QString& workPath)>& passes)>
+      OnWorkCopy;
+  // Phases of the full structure pass built with the index pass, on the session's target and
+  // description databases: the relations deleted at its start, the index phase (which opens
+  // both databases again), the query phase and the relations copied from the template (the
+  // number appended).
+  std::function<void(UpdateSession&)> DeleteRelations;
+  std::function<void(UpdateSession&, const QString& fileName, const QString& filePath)> IndexPhase;
+  std::function<void(UpdateSession&)> QueryPhase;
+  std::function<std::int16_t(UpdateSession&, const QString& targetPath, const QString& templatePath)> CopyRelations;
 
   // Installation from the common folder's skeleton files.
   std::function<bool(UpdateSession&, const QString& dataSetFolder, const QString& fileName, const QString& iniKey,
@@ -121,6 +135,21 @@ class UpdateSession {
   bool ConflictStopped = false;
   // Whether the last data set's line ended "Done" (or the data set was skipped).
   bool DataSetDone = false;
+
+  // The structure passes' two databases, which OpenAllDB replaces: the data file being brought
+  // to its structure, and its structure description, which stays open from one pass to the next.
+  dao::Database TargetDB;
+  dao::Database DescriptionDB;
+  // The full pass's error policy: armed, each failure is handled where it happens and the pass
+  // goes on; a failure that stands in the way of a refill is noted.
+  bool PassArmed = false;
+  bool RefillFailed = false;
+  // Set when a full pass ends with a rebuilt table still in its copy: the structure step then
+  // keeps the file as it was.
+  bool StructureUnfinished = false;
+  // Called with a name before each file operation and each guarded operation of the structure
+  // passes; tests raise or stop the process there.
+  std::function<void(const QString& point)> FaultPoint;
 };
 
 }  // namespace update

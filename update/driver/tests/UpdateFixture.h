@@ -10,13 +10,18 @@
 #include "tools/mkdata/Builder.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <map>
 #include <stdexcept>
+
+#include <gtest/gtest.h>
 
 namespace update::test {
 
@@ -28,6 +33,26 @@ inline const std::vector<mkdata::DatabaseDef>& Definitions() {
 // The demo data set, its common folder and its configuration file.
 inline void BuildDemo(const korimo::test::TempFolder& temp) { mkdata::BuildDemo(Definitions(), temp.PublicDocuments()); }
 
+// The configuration file of the test's common folder.
+inline QString IniPath(const korimo::test::TempFolder& temp) { return temp.CommonFolder() + QStringLiteral("/Korimo.ini"); }
+
+// The demo data set and its common folder, built once and copied into each test's folder (the
+// configuration file's paths moved along).
+inline void CopyOfDemo(const korimo::test::TempFolder& temp) {
+  static QTemporaryDir built;
+  static const bool done = (mkdata::BuildDemo(Definitions(), built.path()), true);
+  (void)done;
+  QDirIterator it(built.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString from = it.next();
+    const QString to = temp.PublicDocuments() + QLatin1Char('/') + QDir(built.path()).relativeFilePath(from);
+    QDir().mkpath(QFileInfo(to).absolutePath());
+    ASSERT_TRUE(QFile::copy(from, to));
+  }
+  const QString ini = QDir(temp.Root()).relativeFilePath(IniPath(temp));
+  temp.WriteFile(ini, temp.ReadFile(ini).replace(built.path().toUtf8(), temp.PublicDocuments().toUtf8()));
+}
+
 inline QString Bool(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
 
 // An empty file (and its folder), for steps that only look whether a file is there.
@@ -37,8 +62,6 @@ inline void Touch(const QString& path) {
   file.open(QIODevice::WriteOnly | QIODevice::Append);
 }
 
-// The configuration file of the test's common folder.
-inline QString IniPath(const korimo::test::TempFolder& temp) { return temp.CommonFolder() + QStringLiteral("/Korimo.ini"); }
 
 // Records each step as "Name(arg, arg, ...)". A step answers True (IsDBUpdated and
 // LacksVersionTable False) unless a call starting with one of `failing` flips its answer; a call
@@ -61,6 +84,9 @@ class StepRecorder {
     };
     s.UpdateDBIndexes = [this](UpdateSession& u, const QString& n, const QString& p) {
       return Call(u, "UpdateDBIndexes", {n, p});
+    };
+    s.OnWorkCopy = [](UpdateSession&, const QString&, const QString& p, const std::function<bool(const QString&)>& passes) {
+      return passes(p);
     };
     s.InstallFromSkeleton = [this](UpdateSession& u, const QString& f, const QString& n, const QString& k,
                                    const QString& t) { return Call(u, "InstallFromSkeleton", {f, n, k, t}); };

@@ -31,23 +31,6 @@ using korimo::test::ChildProcess;
 using korimo::test::ErrorInChildProcess;
 using korimo::test::ErrorOf;
 
-// The demo data set and its common folder, built once and copied into each test's folder (the
-// configuration file's paths moved along).
-void CopyOfDemo(const korimo::test::TempFolder& temp) {
-  static QTemporaryDir built;
-  static const bool done = (mkdata::BuildDemo(Definitions(), built.path()), true);
-  (void)done;
-  QDirIterator it(built.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    const QString from = it.next();
-    const QString to = temp.PublicDocuments() + QLatin1Char('/') + QDir(built.path()).relativeFilePath(from);
-    QDir().mkpath(QFileInfo(to).absolutePath());
-    ASSERT_TRUE(QFile::copy(from, to));
-  }
-  const QString ini = QDir(temp.Root()).relativeFilePath(IniPath(temp));
-  temp.WriteFile(ini, temp.ReadFile(ini).replace(built.path().toUtf8(), temp.PublicDocuments().toUtf8()));
-}
-
 class BackupTest : public korimo::test::TempFolderTest {
  protected:
   void SetUp() override {
