@@ -1,5 +1,6 @@
 #include "settings/setup/PageTable.h"
 
+#include "settings/setup/bas_SETUP.h"
 #include "settings/setup/frm_setup.h"
 
 #include "platform/forms/Controls.h"
@@ -44,6 +45,11 @@ void FocusFirstControls(PageTable& pages) {
 PageTable ProgramPages() {
   PageTable pages;
   FocusFirstControls(pages);
+  pages[0].Save = SaveFarmPage;
+  pages[3].Save = [](PageSave& save) { SaveGSTPage(save, 1); };
+  pages[9].Save = [](PageSave& save) { SaveGSTPage(save, 0); };
+  pages[4].Save = SavePlannerPage;
+
   return pages;
 }
 

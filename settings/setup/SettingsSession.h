@@ -21,6 +21,9 @@ struct SetupPage {
   std::int16_t Frame = 0;
 };
 
+// The farm editions (launch options 14 and 18): farm wording, the area, seasons and budget year.
+inline bool IsFarmEdition(std::int32_t launchOption) { return launchOption == 14 || launchOption == 18; }
+
 struct SettingsSession {
   // The command line the program was started with ("/TRUE" from the suite's menu).
   QString CommandLine;

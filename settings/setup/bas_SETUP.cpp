@@ -2,9 +2,12 @@
 
 #include "settings/setup/Reporting.h"
 #include "settings/setup/frm_setup.h"
+#include "settings/setup/krLoadGlobals.h"
 #include "settings/setup/krReadGlobals.h"
 
+#include "CommonCode/KRDatePicker.h"
 #include "CommonCode/Messages.h"
+#include "CommonCode/krAppGlobals.h"
 #include "CommonCode/krDaoHelpers.h"
 #include "CommonCode/krFunctions.h"
 #include "CommonCode/krTranslation.h"
@@ -17,6 +20,7 @@
 #include "platform/grid/TDBGrid.h"
 #include "platform/suite/Components.h"
 #include "platform/vb/Conversions.h"
+#include "platform/vb/DateTime.h"
 #include "platform/vb/Strings.h"
 #include "platform/vb/VbError.h"
 
@@ -36,7 +40,6 @@ const QString kAllPages = QStringLiteral(
     "SELECT DISTINCTROW Setup.* From Setup WHERE (([Setup].[modules] = 'ALL')) ORDER BY [Setup].[Order];");
 const QString kFarmDetailsSource = QStringLiteral("SELECT DISTINCTROW [Farm Details].* FROM [Farm Details];");
 
-bool IsFarmEdition(std::int32_t launchOption) { return launchOption == 14 || launchOption == 18; }
 
 // The page entry of a tab; a tab outside the list is the runtime's subscript error.
 const SetupPage& PageOfTab(const SettingsSession& session, int page) {
@@ -289,6 +292,148 @@ bool cmd_OK_Click(frm_setup& frm, int page, bool raise) {
                s.TrueSwitch);
   }
   return saved;
+}
+
+vb::Variant FarmDetail(frm_setup& frm, const QString& field) {
+  return frm.C().dat_FarmDetails->Recordset().Fields(field).Value();
+}
+
+void WriteFarmDetail(frm_setup& frm, const QString& field, const vb::Variant& value) {
+  forms::DataRecordset rs = frm.C().dat_FarmDetails->Recordset();
+  rs.Edit();
+  rs.Fields(field).SetValue(value);
+  rs.Update();
+}
+
+namespace {
+
+bool HasText(const vb::Variant& value) { return !value.IsNull() && !vb::CStr(value).isEmpty(); }
+
+// The financial year's start as GetFinancialYear reads it through the save's own connection.
+vb::Date FinancialYearStart(PageSave& save) {
+  return vb::CDate(vb::Variant(GetFinancialYear(save.session, save.own)));
+}
+
+// A date field takes the typed date; a field without a date takes the financial year's start.
+void StoreTypedDate(PageSave& save, const QString& field, const QString& typed) {
+  if (save.frm.CheckTextDate(typed)) {
+    WriteFarmDetail(save.frm, field, vb::Variant(vb::CDate(vb::Variant(typed))));
+  } else if (!vb::IsDate(FarmDetail(save.frm, field))) {
+    WriteFarmDetail(save.frm, field, vb::Variant(FinancialYearStart(save)));
+  }
+}
+
+void Require(PageSave& save, const QString& name) {
+  save.missing = name;
+  save.saved = false;
+}
+
+}  // namespace
+
+void SaveFarmPage(PageSave& save) {
+  frm_setup& frm = save.frm;
+  const bool farmEdition = IsFarmEdition(save.session.gLaunchOption);
+  const vb::Variant name = FarmDetail(frm, QStringLiteral("Farm Name"));
+  if (HasText(name)) {
+    UpdatePartnerTable(save.db, vb::CStr(name), QStringLiteral("PartnerName"));
+  } else {
+    Require(save, farmEdition ? QStringLiteral("Farm Name") : QStringLiteral("Name"));
+  }
+
+  const vb::Variant area = FarmDetail(frm, QStringLiteral("Effective Area"));
+  if (!area.IsNull() && vb::CDbl(area) < 1 && farmEdition)
+    WriteFarmDetail(frm, QStringLiteral("Effective Area"), vb::Variant(1));
+
+  if (HasText(FarmDetail(frm, QStringLiteral("Diary Units")))) {
+    const bool acres = frm.C().cboUnits->Text() == QLatin1String("acres");
+    WriteFarmDetail(frm, QStringLiteral("Diary Units"), vb::Variant(acres ? QStringLiteral("I") : QStringLiteral("M")));
+  }
+
+  StoreTypedDate(save, QStringLiteral("Financial Year"), frm.C().txt_FinYear->Text());
+}
+
+void SaveGSTPage(PageSave& save, int index) {
+  if (!GetValueAddedTax()) return;
+  frm_setup& frm = save.frm;
+  SetupControls& c = frm.C();
+  const auto at = static_cast<std::size_t>(index);
+
+  // A rate never set takes the configured rate, or the country's.
+  const vb::Variant rate = FarmDetail(frm, QStringLiteral("GST Rate"));
+  if (!rate.IsNull() && vb::CDbl(rate) == 0)
+    WriteFarmDetail(frm, QStringLiteral("GST Rate"), vb::Variant(vb::CSng(vb::Variant(GetGSTRate()))));
+
+  const QString typed = c.txt_GSTDate[at]->Text();
+  const vb::Variant stored = FarmDetail(frm, QStringLiteral("GST Start Date"));
+  if (frm.CheckTextDate(typed)) {
+    const vb::Date date = vb::CDate(vb::Variant(typed));
+    if (stored.IsNull()) {
+      WriteFarmDetail(frm, QStringLiteral("GST Start Date"), vb::Variant(date));
+    } else if (vb::CDate(stored) != date) {
+      if (!frm.ValidateGSTDate) vb::Raise(vb::kErrObjectVariableNotSet);
+      if (frm.ValidateGSTDate(frm, typed)) {
+        WriteFarmDetail(frm, QStringLiteral("GST Start Date"), vb::Variant(date));
+        if (!frm.ResetTaxReturns) vb::Raise(vb::kErrObjectVariableNotSet);
+        frm.ResetTaxReturns(frm, vb::CStr(vb::Variant(date)));
+      } else {
+        const QString shown = vb::CStr(stored);
+        c.txt_GSTDate[at]->SetText(shown);
+        c.DatePicker_GSTDate[at]->SetDateSelected(vb::CDate(vb::Variant(shown)));
+      }
+    }
+  } else if (!vb::IsDate(stored)) {
+    WriteFarmDetail(frm, QStringLiteral("GST Start Date"), vb::Variant(FinancialYearStart(save)));
+  }
+
+  const QString number = c.txt_Regist[at]->Text();
+  if (!number.isEmpty()) {
+    WriteFarmDetail(frm, QStringLiteral("GST Reg Number"), vb::Variant(number));
+    UpdatePartnerTable(save.db, number, QStringLiteral("PartnerGSTNum"));
+  }
+
+  const vb::Variant period = FarmDetail(frm, QStringLiteral("GST Period"));
+  if (!period.IsNull() && vb::CDbl(period) < 1) WriteFarmDetail(frm, QStringLiteral("GST Period"), vb::Variant(1));
+
+  if (save.session.gGSTTrans && save.session.gGSTPageReady) {
+    auto* types = frm.Control<grid::TDBGrid>(QStringLiteral("tgrd_GSTTypes"));
+    if (types->DataChanged()) types->Update();
+    if (!frm.SaveGSTTypes) vb::Raise(vb::kErrObjectVariableNotSet);
+    frm.SaveGSTTypes(frm);
+  }
+}
+
+void SavePlannerPage(PageSave& save) {
+  frm_setup& frm = save.frm;
+  SetupControls& c = frm.C();
+  const std::int16_t season = vb::CInt(vb::Variant(vb::Val(c.txt_season->Text())));
+  const QString budgetText = c.txt_BudgetYear->Text();
+  const vb::Date budgetDate =
+      frm.CheckTextDate(budgetText) ? vb::CDate(vb::Variant(budgetText)) : FinancialYearStart(save);
+
+  const vb::Variant current = FarmDetail(frm, QStringLiteral("Current Season"));
+  if ((current.IsNull() || vb::CDbl(current) <= 89) && IsFarmEdition(save.session.gLaunchOption))
+    Require(save, QStringLiteral("Current Season"));
+
+  StoreTypedDate(save, QStringLiteral("Budget Year"), budgetText);
+
+  // The rate as the user's region reads it, never as regional text.
+  const QString rate = c.txt_odinterestrate->Text();
+  if (vb::IsNumeric(vb::Variant(rate)))
+    WriteFarmDetail(frm, QStringLiteral("OD Interest Rate"), vb::Variant(vb::CDbl(vb::Variant(rate))));
+
+  if (save.session.gLaunchOption == 14) {
+    save.db.Execute(QStringLiteral("Update distinctrow [BudgetStart] set BudgetStart.BgtStartDate = ") +
+                        SQLDate(vb::Variant(budgetDate)) + QStringLiteral(" Where BudgetStart.Season = ") +
+                        QString::number(season),
+                    dao::dbFailOnError);
+  }
+}
+
+void optDiaryChange(frm_setup& frm) {
+  RunReported(QStringLiteral("optDiaryChange"), [&] {
+    const bool metric = frm.Control<forms::OptionButton>(QStringLiteral("opt_diary"), 0)->Value();
+    WriteFarmDetail(frm, QStringLiteral("Diary Units"), vb::Variant(metric ? QStringLiteral("M") : QStringLiteral("I")));
+  });
 }
 
 void FillBudgetSeasons(frm_setup& frm, std::int16_t& lastSeason, std::int16_t& firstSeason) {

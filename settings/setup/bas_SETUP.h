@@ -2,7 +2,10 @@
 // The settings program's start-up module: the conventions every procedure follows (placement of
 // the window, the country's name), the page list read from the Setup table, the page save, and
 // the budget seasons' range.
+#include "settings/setup/PageTable.h"
 #include "settings/setup/SettingsSession.h"
+
+#include "platform/vb/Variant.h"
 
 #include <QString>
 
@@ -49,6 +52,31 @@ QString CurrentPageName(frm_setup& frm);
 // page. Any other failure rolls the page back, is reported and shown, and gives True, so that it
 // never holds the window.
 bool cmd_OK_Click(frm_setup& frm, int page, bool raise);
+
+// The save blocks of the farm details pages (registered for their frames in ProgramPages):
+//  - Farm (0): the farm name is required ("Farm Name" in the farm editions, else "Name") and
+//    carried into the tax entity; the area at least 1 in the farm editions; the diary units from
+//    cboUnits ("I" only for exactly "acres") when they hold a value; the financial year typed, or
+//    GetFinancialYear when none is stored.
+//  - GST (3, 9; index 1 and 0 of the pages' arrays), only with value-added tax: a rate of 0
+//    becomes GetGSTRate; a changed start date is stored once ValidateGSTDate agrees, and the tax
+//    returns from it are reset (refused: the boxes show the stored date again); the registration
+//    number, carried into the tax entity; a period below 1 becomes 1; the GST types.
+//  - Planner (4): the current season is required in the farm editions; the budget year (or
+//    GetFinancialYear when none is stored); the overdraft interest rate; for launch option 14 the
+//    BudgetStart row of the season takes the budget date.
+void SaveFarmPage(PageSave& save);
+void SaveGSTPage(PageSave& save, int index);
+void SavePlannerPage(PageSave& save);
+
+// A field of the [Farm Details] row the window's data control holds, and its write through the
+// data control (edit, set, update; the bound boxes show the row again).
+vb::Variant FarmDetail(frm_setup& frm, const QString& field);
+void WriteFarmDetail(frm_setup& frm, const QString& field, const vb::Variant& value);
+
+// Stores the diary units chosen with the option buttons opt_diary (0 metric "M", else imperial
+// "I"). Errors are reported ("optDiaryChange").
+void optDiaryChange(frm_setup& frm);
 
 // The range of the budget season box: the current season's year and the first and last seasons
 // of [Map Layers] in use ('C'); sets css_bgtseason's Min and Max. Errors reach the caller.

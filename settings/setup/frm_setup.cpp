@@ -47,13 +47,6 @@ constexpr int kFrameHeight = 6735;
 const char* const kFrameCaptions[kPageFrameCount] = {"Farm",  "Headings", "Enterprise", "GST", "Planner", "Taxation",
                                                      "Stock", "About",    "Wages",      "GST", "Headings"};
 
-bool IsFarmEdition(std::int32_t launchOption) { return launchOption == 14 || launchOption == 18; }
-
-// A field of the farm row as the boxes show it: its text when it is numeric, else "0".
-QString NumericFieldText(forms::DataControl* data, const QString& field) {
-  const vb::Variant value = data->Recordset().Fields(field).Value();
-  return vb::IsNumeric(value) ? vb::CStr(value) : QStringLiteral("0");
-}
 
 // The control that builds the window's controls in their design places.
 class Designer {
@@ -88,6 +81,10 @@ class Designer {
     auto* picker = new KRDatePicker(in);
     forms::NameControl(picker, QString::fromLatin1(name), index);
     forms::MoveTwips(picker, left, top, 330, 330);
+    picker->SetDescriptionFormat(QStringLiteral("dd/mm/yyyy"));
+    picker->SetFirstDayOfWeek(1);
+    picker->SetUseHandCursor(false);
+    picker->SetShowNonMonthDays(true);
     return picker;
   }
   grid::TDBGrid* Grid(QWidget* in, const char* name, const std::vector<const char*>& columns, double top = 240) {
@@ -195,9 +192,18 @@ void frm_setup::Build() {
   // GST (3 holds element 1, 9 element 0).
   for (int i = 0; i < 2; ++i) {
     QWidget* f = c.vse_frame[i == 0 ? 9 : 3];
+    const auto at = static_cast<std::size_t>(i);
     d.Caption(f, "", "GST Registration Number", 240, 360, 2400);
-    c.txt_Regist[static_cast<std::size_t>(i)] = d.Box(f, "txt_Regist", i, 2760, 360, 2400, 20);
+    c.txt_Regist[at] = d.Box(f, "txt_Regist", i, 2760, 360, 2400, 20);
+    d.Caption(f, "", i == 0 ? "GST Rates (Percentage)" : "GST Rate (Percentage)", 240, 810, 2400);
+    c.txt_GSTRate[at] = d.Box(f, "txt_GSTRate", i, 2760, 810, 900, 50);
+    d.Caption(f, "", "GST Start Date", 240, 1260, 2400);
+    c.txt_GSTDate[at] = d.Box(f, "txt_GSTDate", i, 2760, 1260, 1500, 50);
+    c.DatePicker_GSTDate[at] = d.Picker(f, "DatePicker_GSTDate", i, 4290, 1260);
+    d.Caption(f, "", "Return Period", 240, 1710, 2400);
+    c.lst_ReturnPeriod[at] = d.Add<forms::ListBox>(f, "lst_ReturnPeriod", i, 2760, 1710, 2400, 1080);
   }
+  c.dat_FarmDetails->Bind(c.txt_GSTRate[0], QStringLiteral("GST Rate"));
   c.cmdPartners = d.Button(c.vse_frame[9], "cmdPartners", 0, "Tax Entities", 240, 6000, 1800);
   // Planner (4).
   {
@@ -205,15 +211,21 @@ void frm_setup::Build() {
     c.lbl_bgtseason = d.Caption(f, "lbl_bgtseason", "Budget Season", 240, 360, 2880);
     c.txt_season = d.Box(f, "txt_season", -1, 3240, 360, 900);
     c.css_bgtseason = d.Add<forms::UpDown>(f, "css_bgtseason", -1, 4170, 360, 255, 330);
+    // The arrows step the season shown in the box.
+    c.css_bgtseason->SetBuddyControl(c.txt_season);
+    c.css_bgtseason->SetSyncBuddy(true);
     c.lbl_bgtstart = d.Caption(f, "lbl_bgtstart", "Budget Year Start", 240, 810, 2880);
     c.txt_BudgetYear = d.Box(f, "txt_BudgetYear", -1, 3240, 810, 1500, 50);
     c.DatePicker_BudgetYear = d.Picker(f, "DatePicker_BudgetYear", -1, 4770, 810);
     d.Caption(f, "", "Percent Interest on overdraft", 240, 1260, 2880);
     c.txt_odinterestrate = d.Box(f, "txt_odinterestrate", -1, 3240, 1260, 900);
+    c.txt_odinterestrate->SetAlignment(forms::vbRightJustify);
     d.Caption(f, "", "Overdraft limit", 240, 1710, 2880);
     c.txt_ODLimit = d.Box(f, "txt_ODLimit", -1, 3240, 1710, 1500);
+    c.txt_ODLimit->SetAlignment(forms::vbRightJustify);
     d.Caption(f, "", "Opening Balance", 240, 2160, 2880);
     c.txt_OpBalance = d.Box(f, "txt_OpBalance", -1, 3240, 2160, 1500);
+    c.txt_OpBalance->SetAlignment(forms::vbRightJustify);
     c.lbl_enterprises = d.Caption(f, "lbl_enterprises", "Enterprises", 5520, 360, 2400);
     c.lst_enterprise = d.Add<forms::ListBox>(f, "lst_enterprise", -1, 5520, 720, 3480, 2100);
     c.vse_PlannerGST = d.Add<forms::Frame>(f, "vse_PlannerGST", -1, 240, 3000, 8760, 1500);
@@ -222,6 +234,10 @@ void frm_setup::Build() {
     c.chk_PlannerGST->SetCaption(QStringLiteral("Calculate GST in Budget"));
     c.dat_FarmDetails->Bind(c.chk_PlannerGST, QStringLiteral("Budget GST"));
     c.lbl_GSTHeading = d.Caption(c.vse_PlannerGST, "lbl_GSTHeading", "GST Heading", 4080, 240, 2400);
+    c.txt_GSTAccount = d.Box(c.vse_PlannerGST, "txt_GSTAccount", -1, 4080, 600, 900);
+    c.dat_FarmDetails->Bind(c.txt_GSTAccount, QStringLiteral("Bgt GST Account"));
+    c.lbl_AccountName = d.Caption(c.vse_PlannerGST, "lbl_AccountName", "", 5040, 600, 2280);
+    c.cmd_ChangeGSTAcct = d.Button(c.vse_PlannerGST, "cmd_ChangeGSTAcct", -1, "&Change", 7380, 570, 1200);
   }
   // Stock (6).
   c.tgrd_StockNames = d.Grid(c.vse_frame[6], "tgrd_StockNames", {}, 720);
@@ -258,6 +274,7 @@ void frm_setup::Connect() {
     connect(button, &forms::CommandButton::Click, this, [this, index] { els_TitleButton_Click(index); });
   }
   connect(c_.cmd_Okay, &forms::CommandButton::Click, this, [this] { cmd_Okay_Click(); });
+  ConnectFarmPage();
 }
 
 // --- life cycle -----------------------------------------------------------------------------------
@@ -301,7 +318,7 @@ void frm_setup::Form_Load() {
     c_.txt_BudgetYear->SetText(budgetYear);
     if (vb::IsDate(vb::Variant(budgetYear)))
       c_.DatePicker_BudgetYear->SetDateSelected(vb::CDate(vb::Variant(budgetYear)));
-    c_.txt_odinterestrate->SetText(NumericFieldText(c_.dat_FarmDetails, QStringLiteral("OD Interest Rate")));
+    c_.txt_odinterestrate->SetText(StoredNumberText(QStringLiteral("OD Interest Rate")));
     c_.cboUnits->AddItem(QStringLiteral("acres"), 0);
     c_.cboUnits->AddItem(QStringLiteral("hectares"), 1);
     LoadColour(QStringLiteral("KRHeader"));
@@ -332,8 +349,7 @@ void frm_setup::showEvent(QShowEvent* event) {
 void frm_setup::Form_Activate() {
   RunReported(QStringLiteral("frm_setup.Form_Activate"), [&] {
     RunPageSteps(&PageFrame::ActivateFirst);
-    c_.txt_ODLimit->SetText(NumericFieldText(c_.dat_FarmDetails, QStringLiteral("ODLIMIT")));
-    c_.txt_OpBalance->SetText(NumericFieldText(c_.dat_FarmDetails, QStringLiteral("BUDGET OPEN BALANCE")));
+    ShowStoredOverdraft();
     RunPageSteps(&PageFrame::Activate);
     session_.gHelpContextID = GetWindowHelpContext(8);
     session_.gHelpTopicID = GetWindowHelpTopic(8);

@@ -10,6 +10,7 @@
 #include "settings/setup/SettingsSession.h"
 
 #include "platform/forms/Form.h"
+#include "platform/vb/DateTime.h"
 
 #include <QString>
 
@@ -69,8 +70,13 @@ struct SetupControls {
   grid::TDBGrid* tgrd_codes2 = nullptr;
   // Enterprise (2).
   grid::TDBGrid* tgrd_enterprises = nullptr;
-  // GST (3: element 1, 9: element 0).
+  // GST (3: element 1, 9: element 0). The start-date array also holds the Taxation page's PAYE
+  // (2) and income-tax (3) start dates, which that page places.
   std::array<forms::TextBox*, 2> txt_Regist{};
+  std::array<forms::TextBox*, 2> txt_GSTRate{};  // (0) bound to [GST Rate]
+  std::array<forms::TextBox*, 4> txt_GSTDate{};
+  std::array<KRDatePicker*, 4> DatePicker_GSTDate{};
+  std::array<forms::ListBox*, 2> lst_ReturnPeriod{};
   forms::CommandButton* cmdPartners = nullptr;  // element 0, frame 9
   // Planner (4).
   forms::Label* lbl_bgtseason = nullptr;
@@ -88,6 +94,9 @@ struct SetupControls {
   forms::Label* lbl_plannerGSt = nullptr;
   forms::CheckBox* chk_PlannerGST = nullptr;
   forms::Label* lbl_GSTHeading = nullptr;
+  forms::TextBox* txt_GSTAccount = nullptr;  // bound to [Bgt GST Account]
+  forms::Label* lbl_AccountName = nullptr;
+  forms::CommandButton* cmd_ChangeGSTAcct = nullptr;
   // Stock (6).
   grid::TDBGrid* tgrd_StockNames = nullptr;
   forms::CommandButton* cmd_DeleteStock = nullptr;
@@ -128,6 +137,57 @@ class frm_setup : public forms::Form {
   // The editor's menu event: the tax steps sheet of the tax type x (the lists' SetUpTaxSteps).
   void mDataModule_MenuSelect(std::int32_t& x);
   std::function<void(frm_setup&, std::int32_t& id)> SetUpTaxSteps;
+  // The GST settings' routines the GST pages' save calls: the warning before a changed start
+  // date is stored (true: go on), the removal of the tax returns from a date on, and the writing
+  // of the GST types. They write through the session's farm database, inside the save.
+  std::function<bool(frm_setup&, const QString& dateText)> ValidateGSTDate;
+  std::function<void(frm_setup&, const QString& dateText)> ResetTaxReturns;
+  std::function<void(frm_setup&)> SaveGSTTypes;
+
+  // The farm details boxes of the Farm, GST and Planner pages (FarmPage.cpp). Enter moves on to
+  // the next box of the page; the numeric and season boxes put back or show the stored value when
+  // an entry is refused; the date boxes and their pickers keep each other in step. The current
+  // season, the overdraft limit and the opening balance are written at once.
+  void txt_FarmName_KeyPress(int Index, int& KeyAscii);
+  void txt_FinYear_KeyPress(int& KeyAscii);
+  void txt_FinYear_LostFocus();
+  void txt_FinYear_Validate(bool& Cancel);
+  void DatePicker_FinYear_DateChanged(vb::Date OldDate, vb::Date NewDate);
+  void txt_area_GotFocus();
+  void txt_area_KeyPress(int& KeyAscii);
+  void txt_area_Validate(bool& Cancel);
+  void txt_Regist_KeyPress(int Index, int& KeyAscii);
+  void txt_GSTRate_GotFocus(int Index);
+  void txt_GSTRate_KeyPress(int Index, int& KeyAscii);
+  void txt_GSTRate_Validate(int Index, bool& Cancel);
+  void txt_GSTDate_KeyPress(int Index, int& KeyAscii);
+  void txt_GSTDate_LostFocus(int Index);
+  void txt_GSTDate_Validate(int Index, bool& Cancel);
+  void DatePicker_GSTDate_DateChanged(int Index, vb::Date OldDate, vb::Date NewDate);
+  void txt_season_GotFocus();
+  void txt_season_KeyPress(int& KeyAscii);
+  void txt_season_Validate(bool& Cancel);
+  void css_bgtseason_Change();
+  void txt_BudgetYear_KeyPress(int& KeyAscii);
+  void txt_BudgetYear_LostFocus();
+  void txt_BudgetYear_Validate(bool& Cancel);
+  void DatePicker_BudgetYear_DateChanged(vb::Date OldDate, vb::Date NewDate);
+  void txt_odinterestrate_KeyPress(int& KeyAscii);
+  void txt_odinterestrate_Validate(bool& Cancel);
+  void txt_ODLimit_KeyPress(int& KeyAscii);
+  void txt_ODLimit_Validate(bool& Cancel);
+  void txt_OpBalance_KeyPress(int& KeyAscii);
+  void txt_OpBalance_Validate(bool& Cancel);
+  void opt_diary_Click(int Index);
+  // Stores the season of txt_season ([Current Season] = the year less 1900) at once.
+  void saveseason();
+  // Whether the text reads as a date.
+  bool CheckTextDate(const QString& text) const;
+  // The stored overdraft limit and opening balance in their boxes, except a box holding an entry
+  // typed and not yet validated.
+  void ShowStoredOverdraft();
+  // A numeric field of the farm row as the boxes show it: its text, else "0".
+  QString StoredNumberText(const QString& field);
 
   // Events.
   void tab_Setup_Switch(int OldTab, int& NewTab, int& Cancel);
@@ -147,6 +207,10 @@ class frm_setup : public forms::Form {
   void Build();
   void Arrange();
   void Connect();
+  void ConnectFarmPage();
+  // The date box's check: a date is shown in the short date form and moves its picker; anything
+  // else is shown red and left for the user.
+  void CheckDateBox(forms::TextBox* box, KRDatePicker* picker);
   void LoadGlobalVars(bool& flag);
   void RunPageSteps(std::function<void(frm_setup&)> PageFrame::*step);
   // An error the window shows instead of reporting: "Description - … was generated in <place>".
@@ -159,6 +223,13 @@ class frm_setup : public forms::Form {
   bool firstPageShown_ = false;
   std::shared_ptr<QObject> gridEditor_;
   std::shared_ptr<DataModule> mDataModule_;
+  // What the area, GST rate and season boxes held when they got the focus.
+  QString areaText_;
+  QString gstRateText_;
+  QString seasonText_;
+  // An overdraft box edited since its last validation.
+  bool odLimitTyped_ = false;
+  bool opBalanceTyped_ = false;
 };
 
 }  // namespace settings

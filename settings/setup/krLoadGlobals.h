@@ -1,5 +1,10 @@
 #pragma once
-// The values the settings program reads from the suite's menu provider at start-up.
+// The values the settings program reads from the suite's menu provider at start-up, and the farm's
+// name and GST number carried into the tax entity table.
+#include "platform/dao/Dao.h"
+
+#include <QString>
+
 namespace settings {
 
 struct SettingsSession;
@@ -8,5 +13,15 @@ struct SettingsSession;
 // module name for 11 and 14, "CB_WAGE_PAY" for 16, "DIARY" for 18, unchanged otherwise. Errors
 // come back as "krLoadGlobals - ReadmenuOptions" CR LF and their description, with their number.
 void ReadmenuOptions(SettingsSession& session);
+
+// Stores the value (its apostrophes made grave accents) in the field ("PartnerName" or
+// "PartnerGSTNum") of the farm's own tax entity in Partners, through the given farm database:
+// the first default row by PartnerID, else the first row by PartnerID, else a new default row.
+// Then tells the suite's tax entity notice. Errors are reported ("UpdatePartnerTable") and end it.
+void UpdatePartnerTable(dao::Database& db, const QString& value, const QString& fieldName);
+
+// The text with every apostrophe replaced by a grave accent, as other parts of the suite compare
+// entity names.
+QString ReplaceQuotes(const QString& text);
 
 }  // namespace settings

@@ -37,7 +37,6 @@ ReaderRecordset FarmDetailsSnapshot(dao::Database& db) {
 // Neither Null nor the empty text (a number is never the empty text).
 bool HasValue(const vb::Variant& v) { return !v.IsNull() && !v.IsEmpty() && vb::CStr(v) != QString(); }
 
-bool IsFarmEdition(std::int32_t launchOption) { return launchOption == 14 || launchOption == 18; }
 
 // Day 1 of the financial year's month in the given year.
 vb::Date FinancialYearMonthIn(const SettingsSession& session, dao::Database& db, int year) {

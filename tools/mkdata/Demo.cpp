@@ -121,6 +121,10 @@ void AddDemoRows(const QString& farmPath, const QString& wagePath) {
                      "Address2 = \"RD 3\", Address3 = \"Waipukurau 4283\", Phone = \"06 858 7214\", "
                      "Email = \"office@kowhaidowns.example.nz\", [GST Reg Number] = \"111-222-333\", [Effective Area] = 640"),
                  dao::dbFailOnError);
+    // The map's seasons in use, 2024/25 to 2027/28: the Planner's range of budget seasons.
+    for (int season = 124; season <= 127; ++season)
+      farm.Execute(QStringLiteral("INSERT INTO [Map Layers] (Season, Use) VALUES (%1, 'C')").arg(season),
+                   dao::dbFailOnError);
     int id = 0;
     for (const Staff& s : kStaff) {
       const Person& p = s.person;

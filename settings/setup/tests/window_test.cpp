@@ -343,8 +343,9 @@ TEST_F(WindowTest, TheLoadFillsTheFirstValuesOfTheFarmAndPlannerPages) {
   EXPECT_EQ(C().chk_StockSort->Value(), forms::vbChecked);
   EXPECT_TRUE(C().cmd_DeleteStock->Visible());
   EXPECT_TRUE(C().txt_season->Visible());
-  EXPECT_EQ(C().css_bgtseason->Min(), 2026);
-  EXPECT_EQ(C().css_bgtseason->Max(), 2026);
+  // The demo's map seasons in use.
+  EXPECT_EQ(C().css_bgtseason->Min(), 2024);
+  EXPECT_EQ(C().css_bgtseason->Max(), 2027);
   EXPECT_EQ(C().lbl_firm->ForeColor(), forms::RGB(198, 214, 232));
 }
 
