@@ -2,6 +2,8 @@
 // and fields together with everything that names them, and making a table anew.
 #include <QSet>
 
+#include <algorithm>
+
 #include <sqlite3.h>
 
 #include "platform/dao/internal/Catalog.h"
@@ -297,7 +299,11 @@ void Catalog::AlterField(const QString& table, const FieldInfo& field, const QSt
   const TableInfo before = *t;
   const FieldInfo& old = before.fields[static_cast<size_t>(index)];
   // The row number stays what it is, and related fields keep their type.
-  if ((old.IsAutoNumber() && old.type == dbLong) || field.IsAutoNumber()) RaiseDao(kErrInvalidOperation, source);
+  if (old.IsAutoNumber() && old.type == dbLong) RaiseDao(kErrInvalidOperation, source);
+  if (field.IsAutoNumber()) {
+    if (field.type != dbLong || old.type != dbLong) RaiseDao(kErrInvalidOperation, source);
+    return MakeRowNumber(before, index, source);
+  }
   for (const RelationInfo& r : relations_)
     for (const auto& [one, many] : r.fields)
       if ((r.table.compare(before.name, Qt::CaseInsensitive) == 0 && one.compare(old.name, Qt::CaseInsensitive) == 0) ||
@@ -333,6 +339,61 @@ void Catalog::AlterField(const QString& table, const FieldInfo& field, const QSt
   std::vector<FieldInfo> fields = before.fields;
   fields[static_cast<size_t>(index)] = now;
   RebuildTable(before, fields, source, old.name, copy);
+}
+
+void Catalog::MakeRowNumber(const TableInfo& before, int index, const QString& source) {
+  const FieldInfo& field = before.fields[static_cast<size_t>(index)];
+  const QString table = QuoteName(before.name);
+  const QString column = QuoteName(field.name);
+  {
+    Statement q(connection_, QStringLiteral("SELECT 1 FROM %1 WHERE %2 IS NULL LIMIT 1").arg(table, column), source);
+    if (q.Step()) RaiseDao(kErrIndexNull, source);
+  }
+  {
+    Statement q(connection_,
+                QStringLiteral("SELECT 1 FROM %1 GROUP BY %2 HAVING count(*) > 1 LIMIT 1").arg(table, column), source);
+    if (q.Step()) RaiseDao(kErrDuplicateValue, source);
+  }
+  // The counter never goes back: past the highest number the table gave and the highest it holds.
+  qint64 counter = 0;
+  {
+    Statement q(connection_, QStringLiteral("SELECT max(seq) FROM sqlite_sequence WHERE name = ?1"), source);
+    q.Bind(1, before.name);
+    if (q.Step() && !q.IsNull(0)) counter = q.Int64(0);
+  }
+  std::vector<FieldInfo> fields = before.fields;
+  QString former;  // the field that was the row number, now a plain Long with its values
+  for (FieldInfo& f : fields) {
+    if (f.IsAutoNumber() && f.type == dbLong && f.name.compare(field.name, Qt::CaseInsensitive) != 0) {
+      f.attributes = DefaultAttributes(dbLong);
+      former = f.name;
+    }
+  }
+  fields[static_cast<size_t>(index)].attributes = DefaultAttributes(dbLong) | dbAutoIncrField;
+  WriteScope scope(connection_, source);
+  RebuildTable(before, fields, source, field.name, column);
+  if (!former.isEmpty()) {
+    Statement q(connection_,
+                QStringLiteral("UPDATE MSysFields SET Attributes = ?3 WHERE TableId = (SELECT Id FROM MSysTables WHERE "
+                               "Name = ?1) AND Name = ?2"),
+                source, SqlContext::Write);
+    q.Bind(1, before.name).Bind(2, former).Bind(3, DefaultAttributes(dbLong)).Run();
+  }
+  {
+    Statement q(connection_, QStringLiteral("SELECT max(%1) FROM %2").arg(column, table), source);
+    if (q.Step() && !q.IsNull(0)) counter = std::max(counter, q.Int64(0));
+  }
+  {
+    Statement q(connection_, QStringLiteral("DELETE FROM sqlite_sequence WHERE name = ?1"), source, SqlContext::Write);
+    q.Bind(1, before.name).Run();
+  }
+  {
+    Statement q(connection_, QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?1, ?2)"), source,
+                SqlContext::Write);
+    q.Bind(1, before.name).BindInt64(2, counter).Run();
+  }
+  scope.Commit();
+  Refresh(true);
 }
 
 }  // namespace dao

@@ -150,7 +150,10 @@ class Catalog : public jet::CatalogView {
   void DropField(const QString& table, const QString& field, const QString& source);
   // Gives a field a new type and size (ALTER TABLE ... ALTER COLUMN): the table is made anew with
   // each value converted as the dialect converts it. A value that does not convert raises 3421,
-  // a text longer than the new size 3163, and nothing changes.
+  // a text longer than the new size 3163, and nothing changes. A Long field made AutoNumber
+  // (COUNTER) becomes the table's row number with its values (3058 for a Null, 3022 for a number
+  // twice), the counter past every number the table gave; a field that was the row number keeps
+  // its values as a plain Long.
   void AlterField(const QString& table, const FieldInfo& field, const QString& source);
   // Brings a file made before money was kept in ten-thousandths to today's form: each table with
   // a Currency column in the REAL decimal form is made anew, its amounts converted exactly, and
@@ -209,6 +212,8 @@ class Catalog : public jet::CatalogView {
   void RebuildTable(const TableInfo& table, const std::vector<FieldInfo>& fields, const QString& source,
                     const QString& changed = {}, const QString& changedCopy = {});
   void RewriteRelationTriggers(const QString& table, const QString& source);
+  // AlterField of a Long field to AutoNumber.
+  void MakeRowNumber(const TableInfo& before, int index, const QString& source);
 
   Connection& connection_;
   bool installed_ = false;

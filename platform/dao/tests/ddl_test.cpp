@@ -232,5 +232,50 @@ TEST_F(DdlTest, AlterColumnThatCannotConvertChangesNothing) {
   EXPECT_EQ(Rows(db, QStringLiteral("SELECT * FROM Staff")), QStringLiteral("1,Tūhoe,40000"));
 }
 
+// A Long field made AutoNumber takes over the row number with its values: a former AutoNumber
+// keeps its values as a plain Long, and new rows are numbered past every number the table gave.
+TEST_F(DdlTest, AlterColumnToCounterKeepsTheNumbersAndTheCounter) {
+  Database db = NewDatabase();
+  db.Execute(QStringLiteral("CREATE TABLE Staff (OldID COUNTER, NewID LONG, Name TEXT(20))"));
+  for (const char* name : {"a", "b", "c", "d"})
+    db.Execute(QStringLiteral("INSERT INTO Staff (Name) VALUES ('%1')").arg(QLatin1String(name)), dbFailOnError);
+  db.Execute(QStringLiteral("DELETE FROM Staff WHERE Name IN ('c', 'd')"), dbFailOnError);
+  db.Execute(QStringLiteral("UPDATE Staff SET NewID = OldID * 3"), dbFailOnError);
+
+  db.Execute(QStringLiteral("ALTER TABLE Staff ALTER COLUMN NewID COUNTER"), dbFailOnError);
+
+  EXPECT_EQ(db.TableDefs(QStringLiteral("Staff")).Fields(QStringLiteral("NewID")).Attributes(), 17);
+  EXPECT_EQ(db.TableDefs(QStringLiteral("Staff")).Fields(QStringLiteral("OldID")).Attributes(), 1);
+  db.Execute(QStringLiteral("INSERT INTO Staff (OldID, Name) VALUES (9, 'e')"), dbFailOnError);
+  EXPECT_EQ(Rows(db, QStringLiteral("SELECT OldID, NewID, Name FROM Staff ORDER BY NewID")),
+            QStringLiteral("1,3,a|2,6,b|9,7,e"));
+
+  // The counter stays past numbers the table gave and no longer holds.
+  db.Execute(QStringLiteral("CREATE TABLE Gaps (ID LONG, Name TEXT(20))"));
+  db.Execute(QStringLiteral("INSERT INTO Gaps VALUES (2, 'x')"), dbFailOnError);
+  db.Execute(QStringLiteral("ALTER TABLE Gaps ALTER COLUMN ID COUNTER"), dbFailOnError);
+  db.Execute(QStringLiteral("INSERT INTO Gaps (Name) VALUES ('y')"), dbFailOnError);
+  EXPECT_EQ(Rows(db, QStringLiteral("SELECT ID, Name FROM Gaps ORDER BY ID")), QStringLiteral("2,x|3,y"));
+
+  struct Case {
+    const char* sql;
+    int number;
+  } cases[] = {
+      {"ALTER TABLE Twice ALTER COLUMN ID COUNTER", 3022},
+      {"ALTER TABLE Nulls ALTER COLUMN ID COUNTER", 3058},
+      {"ALTER TABLE Twice ALTER COLUMN Name COUNTER", 3219},
+  };
+  db.Execute(QStringLiteral("CREATE TABLE Twice (ID LONG, Name TEXT(20))"));
+  db.Execute(QStringLiteral("INSERT INTO Twice VALUES (1, 'x')"), dbFailOnError);
+  db.Execute(QStringLiteral("INSERT INTO Twice VALUES (1, 'y')"), dbFailOnError);
+  db.Execute(QStringLiteral("CREATE TABLE Nulls (ID LONG, Name TEXT(20))"));
+  db.Execute(QStringLiteral("INSERT INTO Nulls (Name) VALUES ('x')"), dbFailOnError);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sql);
+    EXPECT_EQ(ErrorOf([&] { db.Execute(QString::fromLatin1(c.sql)); }), c.number);
+  }
+  EXPECT_EQ(Rows(db, QStringLiteral("SELECT ID, Name FROM Twice ORDER BY Name")), QStringLiteral("1,x|1,y"));
+}
+
 }  // namespace
 }  // namespace dao::test
