@@ -22,17 +22,13 @@ QByteArray Native(const QString& path) { return QFile::encodeName(path); }
 void RaiseFileError(int error) {
   switch (error) {
     case ENOSPC:
-    case EDQUOT:
-      vb::Raise(vb::kErrDiskFull);
+    case EDQUOT: vb::Raise(vb::kErrDiskFull);
     case ENOENT:
-    case ENOTDIR:
-      vb::Raise(vb::kErrPathNotFound);
+    case ENOTDIR: vb::Raise(vb::kErrPathNotFound);
     case EACCES:
     case EPERM:
-    case EROFS:
-      vb::Raise(vb::kErrPermissionDenied);
-    default:
-      vb::Raise(vb::kErrPathFileAccess);
+    case EROFS: vb::Raise(vb::kErrPermissionDenied);
+    default: vb::Raise(vb::kErrPathFileAccess);
   }
 }
 

@@ -46,7 +46,8 @@ QStringList RecoverLeftovers(const QStringList& dataFiles) {
     if (!Exists(file)) continue;
     const QString work = WorkCopyPath(file);
     for (const QString& each : {back, work, BackPath(work)}) {
-      for (const QString& side : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
+      for (const QString& side :
+           {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
         if (Exists(each + side) && !leftovers.contains(each + side)) leftovers << each + side;
     }
   }

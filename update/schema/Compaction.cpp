@@ -25,8 +25,12 @@ void FaultPoint(UpdateSession& session, const QString& point) {
 void ReplaceDataFile(UpdateSession& session, const QString& from, const QString& to) {
   FaultPoint(session, QStringLiteral("sync ") + QFileInfo(from).fileName());
   SyncPath(from);
+  // What the copy's own log holds would stay behind under the old name.
+  if (QFileInfo(from + QStringLiteral("-wal")).size() > 0)
+    dao::RaiseDao(dao::kErrFileInUse, QStringLiteral("DAO.DBEngine"), {from});
   for (const QString& log : kLogs) {
-    if (log != QLatin1String("-shm") && QFileInfo(to + log).size() > 0) dao::RaiseDao(dao::kErrFileInUse, QStringLiteral("DAO.DBEngine"), {to});
+    if (log != QLatin1String("-shm") && QFileInfo(to + log).size() > 0)
+      dao::RaiseDao(dao::kErrFileInUse, QStringLiteral("DAO.DBEngine"), {to});
   }
   FaultPoint(session, QStringLiteral("rename ") + QFileInfo(from).fileName());
   RenameFile(from, to);

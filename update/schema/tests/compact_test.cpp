@@ -166,7 +166,8 @@ TEST_F(LeftoverTest, AMainDataFileLeftOnlyAsItsBackFileTakesItsNameAgain) {
 
   EXPECT_EQ(dbdump::DumpFile(farm, {true}), dump);
   EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/Farm32Back.mdb")));
-  EXPECT_TRUE(steps.CallsOf("InstallFromSkeleton(" + folder + ", Farm32.mdb").isEmpty()) << qPrintable(steps.calls.join("\n"));
+  EXPECT_TRUE(steps.CallsOf("InstallFromSkeleton(" + folder + ", Farm32.mdb").isEmpty())
+      << qPrintable(steps.calls.join("\n"));
   EXPECT_EQ(steps.CallsOf("ClearEmptyBankFields").size(), 1);
   ASSERT_EQ(components.errorLog.Reports().size(), 1u);
   EXPECT_TRUE(components.errorLog.Reports()[0].description.contains("Farm32Back.mdb"));

@@ -1,0 +1,219 @@
+#include "update/schema/StructureDescription.h"
+
+#include "CommonCode/KRAPIUtils.h"
+#include "CommonCode/Messages.h"
+#include "CommonCode/krTranslation.h"
+#include "platform/forms/Runtime.h"
+#include "platform/vb/Conversions.h"
+#include "platform/vb/VbError.h"
+#include "update/driver/StartUp.h"
+#include "update/driver/UpdateSequence.h"
+#include "update/schema/Compaction.h"
+
+namespace update {
+
+namespace {
+
+constexpr int kErrInvalidName = 3125;  // the engine's "not a valid name"
+
+const QString kFieldsSame = QStringLiteral("------");
+const QString kQuerySame = QStringLiteral("-----");
+
+// Whether a description value differs from the object's: compared as the value's own type; a
+// Null description value never differs.
+bool DiffersNumber(const vb::Variant& described, std::int32_t actual) {
+  return !described.IsNull() && vb::CLng(described) != actual;
+}
+bool DiffersFlag(const vb::Variant& described, bool actual) {
+  return !described.IsNull() && vb::CBool(described) != actual;
+}
+
+// The first row that matches the criteria takes the status `mark` returns; the row is saved also
+// when none matches, which changes nothing.
+void MarkRow(dao::Recordset& rs, const QString& criteria, const std::function<QString()>& mark) {
+  rs.FindFirst(criteria);
+  rs.Edit();
+  if (!rs.NoMatch()) rs.Fields(QStringLiteral("Status")) = vb::Variant(mark());
+  rs.Update();
+}
+
+QString FieldMark(dao::Recordset& rs, const dao::Field& field) {
+  const auto value = [&](const char* column) { return rs.Fields(QString::fromLatin1(column)).Value(); };
+  QString status = kFieldsSame;
+  if (DiffersNumber(value("FieldType"), static_cast<std::int16_t>(field.Type()))) status = MarkStatusChanged(status, 1);
+  if (DiffersNumber(value("Attributes"), field.Attributes())) status = MarkStatusChanged(status, 2);
+  if (DiffersFlag(value("Required"), field.Required())) status = MarkStatusChanged(status, 3);
+  if (DiffersNumber(value("Size"), field.Size())) status = MarkStatusChanged(status, 4);
+  if (DiffersFlag(value("AllowZeroLength"), field.AllowZeroLength())) status = MarkStatusChanged(status, 5);
+  if (DiffersNumber(value("SeqNum"), static_cast<std::int16_t>(field.OrdinalPosition())))
+    status = MarkStatusChanged(status, 6);
+  return status;
+}
+
+QString IndexMark(dao::Recordset& rs, const dao::Index& index) {
+  QString status = kFieldsSame;
+  const vb::Variant fields = rs.Fields(QStringLiteral("Fields")).Value();
+  if (!fields.IsNull() && vb::CStr(fields).toUpper() != index.Fields().Text().toUpper())
+    status = MarkStatusChanged(status, 1);
+  if (DiffersFlag(rs.Fields(QStringLiteral("Primary")).Value(), index.Primary())) status = MarkStatusChanged(status, 2);
+  if (DiffersFlag(rs.Fields(QStringLiteral("Unique")).Value(), index.Unique())) status = MarkStatusChanged(status, 3);
+  return status;
+}
+
+bool HasRows(dao::Recordset& rs) { return !(rs.BOF() && rs.EOF_()); }
+
+}  // namespace
+
+QString DescriptionFileName(const QString& FileName) {
+  if (FileName == QLatin1String("Farm32.mdb") || FileName == QLatin1String("Cashbook.mdb"))
+    return QStringLiteral("KRDBFarm32.mdb");
+  if (FileName == QLatin1String("Wage32.mdb")) return QStringLiteral("KRDBWage32.mdb");
+  return QString();
+}
+
+bool OpenAllDB(UpdateSession& session, const QString& FileName, const QString& FilePath) {
+  for (dao::Database* db : {&session.TargetDB, &session.DescriptionDB}) {
+    try {
+      if (!db->IsNothing()) db->Close();
+    } catch (...) {
+      // Either may be closed already.
+    }
+    *db = dao::Database();
+  }
+  try {
+    session.TargetDB = dao::DBEngine().OpenDatabase(FilePath);
+    const QString description = DescriptionFileName(FileName);
+    if (description.isEmpty()) return false;
+    session.DescriptionDB = dao::DBEngine().OpenDatabase(GetCommonFolder() + QLatin1Char('\\') + description);
+    return true;
+  } catch (const std::exception& e) {
+    ReportCaught(e, QStringLiteral("OpenAllDB"));
+  }
+  return false;
+}
+
+QString MarkStatusChanged(const QString& Status, std::int16_t Position) {
+  if (Status.size() < Position) return Status + QLatin1Char('U');
+  return Status.left(Position - 1) + QLatin1Char('U') + Status.mid(Position);
+}
+
+bool SetDBProperty(dao::Database& db, const QString& name, int type, const vb::Variant& value) {
+  try {
+    try {
+      db.Properties(name).SetValue(value);
+    } catch (const vb::VbError& e) {
+      if (e.Number() != dao::kErrPropertyNotFound) throw;
+      db.Properties().Append(db.CreateProperty(name, type, value));
+    }
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool IsDBUpdated(UpdateSession&, const QString& FilePath) {
+  dao::Database db;
+  try {
+    db = dao::DBEngine().OpenDatabase(FilePath);
+  } catch (const std::exception&) {
+    return false;
+  }
+  bool updated = false;
+  try {
+    updated = vb::CBool(dao::DBEngine().Properties()(QStringLiteral("DBUpdated")).Value());
+  } catch (const std::exception&) {
+    // The engine has no such property (3270).
+  }
+  try {
+    db.Close();
+  } catch (const std::exception&) {
+  }
+  return updated;
+}
+
+QString QuotedLiteral(const QString& name) {
+  QString text = name;
+  return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}
+
+bool CanBracket(const QString& name) { return !name.contains(QLatin1Char(']')); }
+
+void ReportUnbracketable(const QString& name) {
+  ReportError(
+      TranslateText(QStringLiteral("The name |0| cannot be written in a statement, so it has been left as it is."),
+                    {name}),
+      QString(), QStringLiteral("UpdateDBSchema"));
+}
+
+QString Bracketed(const QString& name) {
+  if (!CanBracket(name)) dao::RaiseDao(kErrInvalidName, QStringLiteral("DAO.Database"), {name});
+  return QLatin1Char('[') + name + QLatin1Char(']');
+}
+
+bool Guarded(UpdateSession& session, const QString& point, const std::function<void()>& operation) {
+  if (!session.PassArmed) {
+    FaultPoint(session, point);
+    operation();
+    return true;
+  }
+  try {
+    FaultPoint(session, point);
+    operation();
+    return true;
+  } catch (const vb::VbError& e) {
+    switch (e.Number()) {
+      case dao::kErrItemNotFound: break;
+      case dao::kErrRelatedRecordRequired:
+      case dao::kErrPropertyNotFound: session.RefillFailed = true; break;
+      default: ReportError(e, QStringLiteral("UpdateDBSchema"));
+    }
+  } catch (const std::exception& e) {
+    ReportCaught(e, QStringLiteral("UpdateDBSchema"));
+  }
+  return false;
+}
+
+void MarkStructure(UpdateSession& session, const QString& FileName, dao::Recordset& tables, dao::Recordset& indexes,
+                   dao::Recordset& queries) {
+  forms::DoEvents();
+  ShowStatus(session, QStringLiteral("Checking ..."), FileName);
+  dao::TableDefs tableDefs = session.TargetDB.TableDefs();
+  for (int t = 0; t < tableDefs.Count(); ++t) {
+    forms::DoEvents();
+    dao::TableDef table = tableDefs.Item(t);
+    const QString tableName = table.Name();
+    if (tableName.left(4).toUpper() == QLatin1String("MSYS")) continue;
+    const QString tableCriteria =
+        QStringLiteral(" [TableName] = ") + QuotedLiteral(tableName) + QStringLiteral(" and ");
+    if (HasRows(tables)) {
+      dao::Fields fields = table.Fields();
+      for (int f = 0; f < fields.Count(); ++f) {
+        const dao::Field field = fields.Item(f);
+        MarkRow(tables, tableCriteria + QStringLiteral(" [FieldName] = ") + QuotedLiteral(field.Name()),
+                [&] { return FieldMark(tables, field); });
+      }
+    }
+    if (HasRows(indexes)) {
+      dao::Indexes tableIndexes = table.Indexes();
+      for (int i = 0; i < tableIndexes.Count(); ++i) {
+        const dao::Index index = tableIndexes.Item(i);
+        MarkRow(indexes, tableCriteria + QStringLiteral(" [IndexName] = ") + QuotedLiteral(index.Name()),
+                [&] { return IndexMark(indexes, index); });
+      }
+    }
+  }
+  if (HasRows(queries)) {
+    dao::QueryDefs queryDefs = session.TargetDB.QueryDefs();
+    for (int q = 0; q < queryDefs.Count(); ++q) {
+      forms::DoEvents();
+      ShowStatus(session, QStringLiteral("Checking Queries ..."), FileName);
+      const dao::QueryDef query = queryDefs.Item(q);
+      MarkRow(queries, QStringLiteral(" [QueryName] = ") + QuotedLiteral(query.Name()), [&] {
+        const vb::Variant sql = queries.Fields(QStringLiteral("QueryDef")).Value();
+        return !sql.IsNull() && vb::CStr(sql) != query.SQL() ? QStringLiteral("U") : kQuerySame;
+      });
+    }
+  }
+}
+
+}  // namespace update

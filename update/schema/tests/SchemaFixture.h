@@ -1,0 +1,142 @@
+#pragma once
+// Fixtures of the structure passes: a data file and its structure description, both built by the
+// data-set builder from definitions the test writes (the description's tables as the suite's
+// descriptions define them, its rows generated from a definition of the wanted structure), and
+// doubles for the phases of the full pass that are built with the index pass.
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include "platform/dao/Dao.h"
+#include "platform/suite/testing/ScopedComponents.h"
+#include "platform/vb/Conversions.h"
+#include "tests/support/TempFolder.h"
+#include "tools/dbdump/DbDump.h"
+#include "tools/mkdata/Builder.h"
+#include "update/driver/UpdateSession.h"
+#include "update/driver/tests/UpdateFixture.h"
+#include "update/schema/UpdateDBSchema.h"
+
+namespace update::test {
+
+// A recording status window and the session's doubles for the relation and index phases.
+class SchemaTest : public korimo::test::TempFolderTest {
+ protected:
+  void SetUp() override {
+    data = temp.PublicDocuments() + QStringLiteral("/data");
+    QDir().mkpath(data);
+    definitions = temp.Path(QStringLiteral("definitions"));
+    QDir().mkpath(definitions);
+    session.StatusWindow = &display;
+    InstallStructureSteps(session.Steps);
+    // The relations as the template would give them: deleted at the start, put back near the end.
+    session.Steps.DeleteRelations = [this](UpdateSession& s) {
+      calls << QStringLiteral("DeleteRelations");
+      dao::Relations relations = s.TargetDB.Relations();
+      for (int i = relations.Count() - 1; i >= 0; --i) relations.Delete(relations.Item(i).Name());
+    };
+    session.Steps.IndexPhase = [this](UpdateSession& s, const QString& name, const QString& path) {
+      calls << QStringLiteral("IndexPhase");
+      OpenAllDB(s, name, path);
+    };
+    session.Steps.QueryPhase = [this](UpdateSession&) { calls << QStringLiteral("QueryPhase"); };
+    session.Steps.CopyRelations = [this](UpdateSession& s, const QString&, const QString&) -> std::int16_t {
+      calls << QStringLiteral("CopyRelations");
+      for (const QString& sql : relations) s.TargetDB.Execute(sql, dao::dbFailOnError);
+      return static_cast<std::int16_t>(relations.size());
+    };
+  }
+  void TearDown() override {
+    for (dao::Database* db : {&session.TargetDB, &session.DescriptionDB}) {
+      try {
+        if (!db->IsNothing()) db->Close();
+      } catch (...) {
+      }
+    }
+  }
+
+  // Writes a definition into the test's definitions folder; its path.
+  QString WriteDefinition(const QString& name, const QString& text) {
+    const QString path = QDir(definitions).filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text.toUtf8());
+    return path;
+  }
+
+  // Builds the data file `fileName` in the data folder from `target`, and the description
+  // `descriptionName` in the common folder describing `wanted` (the target when empty).
+  QString Build(const QString& target, const QString& wanted = QString(),
+                const QString& fileName = QStringLiteral("Farm32.mdb"),
+                const QString& descriptionName = QStringLiteral("KRDBFarm32.mdb")) {
+    WriteDefinition(QStringLiteral("Target.def"), QStringLiteral("database \"%1\"\n").arg(fileName) + target);
+    WriteDefinition(QStringLiteral("Wanted.def"),
+                    QStringLiteral("database \"%1\"\n").arg(fileName) + (wanted.isEmpty() ? target : wanted));
+    const QString path = QDir(data).filePath(fileName);
+    mkdata::BuildDatabase(mkdata::ParseDefinition(ReadText(QDir(definitions).filePath(QStringLiteral("Target.def"))),
+                                                  QStringLiteral("Target.def"), definitions),
+                          path);
+    QString description = ReadText(QStringLiteral(KORIMO_DATA_DEFINITIONS) + QStringLiteral("/KRDBFarm32.def"));
+    description.replace(QStringLiteral("database \"KRDBFarm32.mdb\""),
+                        QStringLiteral("database \"%1\"").arg(descriptionName));
+    description.replace(QStringLiteral("describe \"Farm32.def\""), QStringLiteral("describe \"Wanted.def\""));
+    mkdata::BuildDatabase(mkdata::ParseDefinition(description, descriptionName, definitions),
+                          temp.CommonFolder() + QLatin1Char('/') + descriptionName);
+    return path;
+  }
+
+  static QString ReadText(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+  }
+
+  // Runs action statements on a file.
+  static void Exec(const QString& path, const QStringList& statements) {
+    dao::Database db = dao::DBEngine().OpenDatabase(path);
+    for (const QString& sql : statements) db.Execute(sql, dao::dbFailOnError);
+    db.Close();
+  }
+
+  // The rows a query gives, columns joined by ",", rows by "|" (Null as "Null").
+  static QString Rows(const QString& path, const QString& sql) {
+    dao::Database db = dao::DBEngine().OpenDatabase(path);
+    dao::Recordset rs = db.OpenRecordset(sql, dao::dbOpenSnapshot);
+    QStringList rows;
+    for (; !rs.EOF_(); rs.MoveNext()) {
+      QStringList values;
+      for (int i = 0; i < rs.Fields().Count(); ++i) {
+        const vb::Variant v = rs.Fields(i).Value();
+        values << (v.IsNull() ? QStringLiteral("Null") : vb::CStr(v));
+      }
+      rows << values.join(QLatin1Char(','));
+    }
+    rs.Close();
+    db.Close();
+    return rows.join(QLatin1Char('|'));
+  }
+
+  QString Description(const QString& name = QStringLiteral("KRDBFarm32.mdb")) const {
+    return temp.CommonFolder() + QLatin1Char('/') + name;
+  }
+
+  // The reports' descriptions, one a line.
+  QString Reports() const {
+    QStringList lines;
+    for (const auto& r : components.errorLog.Reports())
+      lines << r.sourceAndProcedure + QStringLiteral(": ") + r.description;
+    return lines.join(QLatin1Char('\n'));
+  }
+
+  suite::ScopedComponents components;
+  RecordingDisplay display;
+  UpdateSession session;
+  QStringList calls;
+  QStringList relations;  // what CopyRelations runs on the target
+  QString data;
+  QString definitions;
+};
+
+}  // namespace update::test
