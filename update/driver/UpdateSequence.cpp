@@ -50,8 +50,8 @@ void EndDataSetLine(UpdateSession& session, const QString& ending) {
   window->Repaint();
 }
 
-// The structure passes of a data file (the full pass when the file asks for it, then the index
-// pass), landing whole on the file: the index pass's result.
+}  // namespace
+
 bool StructurePasses(UpdateSession& session, const QString& fileName, const QString& filePath) {
   UpdateSteps& steps = session.Steps;
   return steps.OnWorkCopy(session, fileName, filePath, [&](const QString& path) {
@@ -59,8 +59,6 @@ bool StructurePasses(UpdateSession& session, const QString& fileName, const QStr
     return steps.UpdateDBIndexes(session, fileName, path);
   });
 }
-
-}  // namespace
 
 QString ShownFolder(const QString& DataSetFolder) {
   if (DataSetFolder.size() <= kShownFolderLength) return DataSetFolder;

@@ -17,6 +17,10 @@ namespace update {
 // deleted information and " - Incomplete"; session.DataSetDone says which.
 bool UpdateDataSet(UpdateSession& session, const QString& DataSetFolder, std::int16_t ListIndex);
 
+// The structure passes of a data file: the full pass when the file asks for it, then the index
+// pass, landing whole on the file (UpdateSteps::OnWorkCopy). The index pass's result.
+bool StructurePasses(UpdateSession& session, const QString& fileName, const QString& filePath);
+
 // The data-set folder as the status list shows it: "..." and its last 240 characters when it is
 // longer.
 QString ShownFolder(const QString& DataSetFolder);

@@ -162,6 +162,11 @@ bool Guarded(UpdateSession& session, const QString& point, const std::function<v
     return true;
   } catch (const vb::VbError& e) {
     switch (e.Number()) {
+      case vb::kErrDiskFull:
+      case dao::kErrDiskFull:
+      case vb::kErrOutOfMemory:
+        // Going on without room would leave a file half brought up to date: the step ends.
+        throw;
       case dao::kErrItemNotFound: break;
       case dao::kErrRelatedRecordRequired:
       case dao::kErrPropertyNotFound: session.RefillFailed = true; break;

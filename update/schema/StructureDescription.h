@@ -50,8 +50,9 @@ void ReportUnbracketable(const QString& name);
 
 // One operation of the full pass under its error policy. Before the pass is armed a failure
 // passes on and ends the pass. Armed, error 3265 is ignored, 3201 and 3270 are ignored and noted
-// for the refill, any other is reported under "UpdateDBSchema"; the pass goes on. True when the
-// operation ran to its end.
+// for the refill, any other is reported under "UpdateDBSchema"; the pass goes on. A full disk or
+// memory passes on whenever it comes, so that the structure step ends and leaves the file as it
+// was. True when the operation ran to its end.
 bool Guarded(UpdateSession& session, const QString& point, const std::function<void()>& operation);
 
 }  // namespace update

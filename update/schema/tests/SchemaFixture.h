@@ -18,6 +18,7 @@
 #include "tools/mkdata/Builder.h"
 #include "update/driver/UpdateSession.h"
 #include "update/driver/tests/UpdateFixture.h"
+#include "update/schema/StructureDescription.h"
 #include "update/schema/UpdateDBSchema.h"
 
 namespace update::test {

@@ -148,5 +148,41 @@ TEST_F(MarksTest, OpenAllDBChoosesTheDescriptionByTheExactFileName) {
   EXPECT_FALSE(session.TargetDB.IsNothing());
 }
 
+// The descriptions the suite ships describe its data files as the builder makes them: a full
+// pass on the demo data set finds every field as described and changes nothing but DBUpdated.
+TEST_F(MarksTest, TheShippedDescriptionsFindTheDemoFilesAsDescribed) {
+  CopyOfDemo(temp);
+  session.Steps = UpdateSteps::Program();
+  InstallStructureSteps(session.Steps);
+  QStringList points;
+  session.FaultPoint = [&](const QString& point) { points << point; };
+  const auto withoutMark = [](QString dump) {
+    QStringList lines = dump.split(QLatin1Char('\n'));
+    lines.removeIf([](const QString& line) { return line.contains(QLatin1String("DBUpdated")); });
+    return lines.join(QLatin1Char('\n'));
+  };
+  for (const char* name : {"Farm32.mdb", "Wage32.mdb"}) {
+    SCOPED_TRACE(name);
+    const QString path = data + QLatin1Char('/') + QLatin1String(name);
+    const QString before = dbdump::DumpFile(path, {true});
+    points.clear();
+    EXPECT_TRUE(UpdateDBSchema(session, QString::fromLatin1(name), path));
+    const QString description = session.DescriptionDB.Name();
+    session.DescriptionDB.Close();
+    session.DescriptionDB = dao::Database();
+    EXPECT_NE(Rows(description, QStringLiteral("SELECT Count(*) FROM myTABLE")), "0");
+    EXPECT_EQ(Rows(description, QStringLiteral("SELECT Count(*) FROM myTABLE WHERE Status <> '------  DONE'")), "0");
+    for (const QString& point : points) {
+      EXPECT_FALSE(point.startsWith(QLatin1String("new field")) || point.startsWith(QLatin1String("park")) ||
+                   (point.startsWith(QLatin1String("copy ")) && point != QLatin1String("copy relations")))
+          << qPrintable(point);
+    }
+    const QString after = dbdump::DumpFile(path, {true});
+    EXPECT_TRUE(after.contains(QLatin1String("DBUpdated")));
+    EXPECT_EQ(withoutMark(after), withoutMark(before));
+  }
+  EXPECT_TRUE(components.errorLog.Reports().empty()) << qPrintable(Reports());
+}
+
 }  // namespace
 }  // namespace update::test

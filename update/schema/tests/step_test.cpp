@@ -1,0 +1,214 @@
+// The structure step of a data file lands whole: whatever fails or stops it at any of its
+// operations, or at any moment, the file after the next data set's leftovers holds what it held
+// before or what an uninterrupted step makes of it, and no working file stays beside it.
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <iostream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/ChildProcess.h"
+#include "tests/support/ErrorOf.h"
+#include "update/driver/Leftovers.h"
+#include "update/driver/UpdateSequence.h"
+#include "update/schema/tests/SchemaFixture.h"
+
+namespace update::test {
+namespace {
+
+class StepTest : public SchemaTest {
+ protected:
+  void SetUp() override {
+    SchemaTest::SetUp();
+    CopyOfDemo(temp);
+    file = data + QStringLiteral("/Wage32.mdb");
+    pristine = temp.Path(QStringLiteral("pristine.mdb"));
+    ASSERT_TRUE(QFile::copy(file, pristine));
+    stored = temp.Path(QStringLiteral("stored"));
+    QDir().mkpath(stored);
+    BuildFixtureDescription();
+    before = dbdump::DumpFile(file, {true});
+  }
+
+  // The demo wage database's description with TransType's text wider and a field more, a new
+  // table, and PayInterval rebuilt through its copy.
+  void BuildFixtureDescription() {
+    mkdata::DatabaseDef wanted;
+    wanted.name = QStringLiteral("Wage32.mdb");
+    for (const auto& def : Definitions()) {
+      if (def.name != QLatin1String("Wage32.mdb")) continue;
+      for (const char* name : {"TransType", "PayInterval"}) wanted.tables.push_back(*def.FindTable(name));
+    }
+    mkdata::FieldDef nickname;
+    nickname.name = QStringLiteral("Nickname");
+    nickname.type = dao::dbText;
+    nickname.size = 10;
+    nickname.allowZeroLength = true;
+    wanted.tables[0].fields[1].size = 60;
+    wanted.tables[0].fields.push_back(nickname);
+    mkdata::TableDef fresh;
+    fresh.name = QStringLiteral("Fresh");
+    mkdata::FieldDef id;
+    id.name = QStringLiteral("FreshID");
+    id.type = dao::dbLong;
+    fresh.fields = {id, nickname};
+    wanted.tables.push_back(fresh);
+
+    QString header = ReadText(QStringLiteral(KORIMO_DATA_DEFINITIONS) + QStringLiteral("/KRDBWage32.def"));
+    header.replace(QStringLiteral("describe \"Wage32.def\""), QString());
+    mkdata::DatabaseDef description = mkdata::ParseDefinition(header, QStringLiteral("KRDBWage32.def"), definitions);
+    for (mkdata::RowSet& rows : mkdata::DescriptionRows(wanted)) {
+      rows.rowLines.assign(rows.rows.size(), 1);
+      description.rowSets.push_back(rows);
+    }
+    QFile::remove(Description(QStringLiteral("KRDBWage32.mdb")));
+    mkdata::BuildDatabase(description, Description(QStringLiteral("KRDBWage32.mdb")));
+    Exec(Description(QStringLiteral("KRDBWage32.mdb")),
+         {QStringLiteral("UPDATE myTABLE SET AutoNumber = 'Y', TableOrder = 1 WHERE tablename = 'PayInterval'")});
+  }
+
+  // The data file as it was before the step.
+  void Reset() {
+    for (const char* side : {"", "-wal", "-shm", "-journal"}) QFile::remove(file + QLatin1String(side));
+    ASSERT_TRUE(QFile::copy(pristine, file));
+  }
+
+  // The structure step on the data file in a session of its own, as the sequence runs it.
+  bool RunStep(const std::function<void(const QString&)>& fault) {
+    UpdateSession step;
+    step.Steps = UpdateSteps::Program();
+    InstallStructureSteps(step.Steps);
+    step.FaultPoint = fault;
+    const auto close = [&] {
+      for (dao::Database* db : {&step.TargetDB, &step.DescriptionDB}) {
+        try {
+          if (!db->IsNothing()) db->Close();
+        } catch (...) {
+        }
+      }
+    };
+    try {
+      const bool result = StructurePasses(step, QStringLiteral("Wage32.mdb"), file);
+      close();
+      return result;
+    } catch (...) {
+      close();
+      throw;
+    }
+  }
+
+  // What the next data set's update finds: its leftovers set right, then the file.
+  QString AfterLeftovers() {
+    StoreLeftovers(RecoverLeftovers({file}), stored);
+    for (const QString& work : {WorkCopyPath(file), BackPath(WorkCopyPath(file)), BackPath(file)})
+      EXPECT_FALSE(QFileInfo::exists(work)) << qPrintable(work);
+    return dbdump::DumpFile(file, {true});
+  }
+
+  QString file, pristine, stored, before;
+};
+
+TEST_F(StepTest, TheFileHoldsItsStateBeforeOrAfterTheStepWhateverStopsIt) {
+  // The uninterrupted step, with every point at which a failure or a stop is tried.
+  QStringList points;
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_TRUE(RunStep([&](const QString& point) { points << point; }));
+  const qint64 duration = clock.elapsed();
+  const QString after = AfterLeftovers();
+  ASSERT_NE(after, before);
+  EXPECT_TRUE(after.contains(QLatin1String("Nickname")));
+  EXPECT_TRUE(after.contains(QLatin1String("Fresh")));
+  for (const char* point :
+       {"work copy Wage32.mdb", "park TransType.TransType", "copy PayInterval", "refill PayInterval",
+        "compact Wage32Work.mdb", "rename Wage32WorkBack.mdb", "rename Wage32Work.mdb"})
+    EXPECT_TRUE(points.contains(QString::fromLatin1(point))) << point;
+  EXPECT_TRUE(components.errorLog.Reports().empty()) << qPrintable(Reports());
+
+  // A full disk at each point in turn ends the step with the file as it was.
+  for (int i = 0; i < points.size(); ++i) {
+    SCOPED_TRACE(points[i].toStdString());
+    Reset();
+    int calls = 0;
+    try {
+      RunStep([&](const QString&) {
+        if (calls++ == i) vb::Raise(vb::kErrDiskFull);
+      });
+    } catch (const vb::VbError& e) {
+      EXPECT_EQ(e.Number(), vb::kErrDiskFull);
+    }
+    const QString now = AfterLeftovers();
+    EXPECT_TRUE(now == before || now == after);
+    // Only the compaction inside the step reports its own failure and lets the step finish.
+    if (!points[i].startsWith(QLatin1String("compact")) && !points[i].contains(QLatin1String("WorkBack"))) {
+      EXPECT_EQ(now, before);
+    }
+  }
+
+  // The program killed at each point in turn.
+  int killedBefore = 0, killedAfter = 0;
+  for (int i = 0; i < points.size(); ++i) {
+    SCOPED_TRACE(points[i].toStdString());
+    Reset();
+    int calls = 0;
+    EXPECT_EQ(korimo::test::ErrorInChildProcess([&] {
+                RunStep([&](const QString&) {
+                  if (calls++ == i) ::raise(SIGKILL);
+                });
+              }),
+              -1);
+    const QString now = AfterLeftovers();
+    EXPECT_EQ(now, before);
+    ++(now == before ? killedBefore : killedAfter);
+  }
+
+  // And at moments that fall anywhere in the step.
+  for (int i = 0; i < 40; ++i) {
+    Reset();
+    const pid_t child = ::fork();
+    if (child == 0) {
+      try {
+        RunStep({});
+      } catch (...) {
+      }
+      ::_exit(0);
+    }
+    ASSERT_GT(child, 0);
+    const auto delay = QRandomGenerator::global()->bounded(static_cast<int>(duration * 2) + 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    const QString now = AfterLeftovers();
+    EXPECT_TRUE(now == before || now == after) << "killed after " << delay << " ms";
+    ++(now == before ? killedBefore : killedAfter);
+  }
+  std::cout << "Kills before the rename: " << killedBefore << ", after it: " << killedAfter << std::endl;
+}
+
+TEST_F(StepTest, AnEarlyEndLeavesTheFileWithItsRelationsAndTables) {
+  // The relation deletion stops: nothing of the pass so far stays.
+  Reset();
+  UpdateSession step;
+  step.Steps = UpdateSteps::Program();
+  InstallStructureSteps(step.Steps);
+  step.Steps.DeleteRelations = [](UpdateSession& s) {
+    dao::Relations relations = s.TargetDB.Relations();
+    for (int i = relations.Count() - 1; i >= 0; --i) relations.Delete(relations.Item(i).Name());
+    vb::Raise(dao::kErrFileInUse);
+  };
+  EXPECT_EQ(korimo::test::ErrorOf([&] { StructurePasses(step, QStringLiteral("Wage32.mdb"), file); }),
+            dao::kErrFileInUse);
+  step.DescriptionDB.Close();
+  EXPECT_EQ(AfterLeftovers(), before);
+}
+
+}  // namespace
+}  // namespace update::test
