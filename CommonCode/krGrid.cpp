@@ -200,7 +200,8 @@ double SumXArrayColumnWhere(const grid::XArray& array, std::int32_t sumColumn, s
 
 void FillGridCombo(grid::TDBGrid* grid, const QString& tableName, const QString& column, const QString& valueField,
                    const QString& displayField, const QString& databasePath, const QString& sql, bool validate,
-                   std::int16_t maxRows, bool unsorted, const QString& extraField, bool cycleOnClick, bool blankItem) {
+                   std::int16_t maxRows, bool unsorted, const QString& extraField, bool cycleOnClick, bool blankItem,
+                   const QString& noRowsItem, bool launchFlag) {
   (void)extraField;
   dao::Database db;
   dao::Recordset rs;
@@ -215,11 +216,11 @@ void FillGridCombo(grid::TDBGrid* grid, const QString& tableName, const QString&
         items.SetPresentation(unsorted ? grid::dbgComboBox : grid::dbgSortedComboBox);
         items.SetValidate(validate);
         items.SetCycleOnClick(cycleOnClick);
-        items.SetMaxComboItems(maxRows);
+        if (maxRows > 0) items.SetMaxComboItems(maxRows);
         items.SetTranslate(!valueField.isEmpty());
         if (blankItem) items.Add(grid::ValueItem(QString()));
         if (rs.EOF_()) {
-          if (!blankItem) items.Add(grid::ValueItem(QString()));
+          if (!blankItem || !noRowsItem.isEmpty()) items.Add(grid::ValueItem(noRowsItem));
         } else {
           for (; !rs.EOF_(); rs.MoveNext()) {
             const vb::Variant display = rs.Fields(displayField).Value();
@@ -241,7 +242,7 @@ void FillGridCombo(grid::TDBGrid* grid, const QString& tableName, const QString&
                 : e.Description() + QStringLiteral(" ") + QString::number(e.Number()) + QStringLiteral(" - ") + column +
                       QStringLiteral(", ") + names;
         MsgBoxStub(prompt, vbOKOnly, GetFirmName(), QStringLiteral("An Error has Occurred"), QString(),
-                   kMsgStyleInformation, false);
+                   kMsgStyleInformation, launchFlag);
       });
   CloseQuietly(rs);
   CloseQuietly(db);
@@ -249,12 +250,13 @@ void FillGridCombo(grid::TDBGrid* grid, const QString& tableName, const QString&
 
 void FillGridComboFromTable(grid::TDBGrid* grid, const QString& table, const QString& column,
                             const QString& valueField, const QString& displayField, const QString& databasePath,
-                            bool validate, std::int16_t maxRows, bool unsorted, bool cycleOnClick) {
+                            bool validate, std::int16_t maxRows, bool unsorted, bool cycleOnClick,
+                            const QString& noRowsItem, bool launchFlag) {
   const QString sql = QStringLiteral("SELECT DISTINCTROW [") + table + QStringLiteral("].* From [") + table +
                       QStringLiteral("] ORDER BY [") + table + QStringLiteral("].[") + displayField +
                       QStringLiteral("];");
   FillGridCombo(grid, table, column, valueField, displayField, databasePath, sql, validate, maxRows, unsorted,
-                QString(), cycleOnClick, false);
+                QString(), cycleOnClick, false, noRowsItem, launchFlag);
 }
 
 void SetGridColumnValues(grid::TDBGrid* grid, const std::vector<vb::Variant>& captions) {

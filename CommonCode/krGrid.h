@@ -47,20 +47,24 @@ double SumXArrayColumnWhere(const grid::XArray& array, std::int32_t sumColumn, s
 
 // Gives the grid column named `column` (caption or data field) a drop-down list from the SQL run
 // on the database at `databasePath`: a combo list (sorted unless `unsorted`), with validate,
-// cycle-on-click and the number of drop-down rows as given. Each row gives one item: its display
-// field as the value when `valueField` is "", else the value field shown as the display field
-// (the cell stores the value, translate on); rows with a Null field give none. `blankItem` puts
-// an empty item first; a query without rows leaves the list with one empty item. A missing table
-// (3078) shows "Database out of date, problem reading <table>, <value field>, <display field>",
-// any other error "<description> <number> - <column>, <value field>, <display field>", under the
-// heading "An Error has Occurred". `extraField` is not used.
+// cycle-on-click and the number of drop-down rows as given (0 or less keeps the column's). Each
+// row gives one item: its display field as the value when `valueField` is "", else the value
+// field shown as the display field (the cell stores the value, translate on); rows with a Null
+// field give none. `blankItem` puts an empty item first. A query without rows gives the one item
+// `noRowsItem` (after the blank item when there is one; an empty one is not repeated). A missing
+// table (3078) shows "Database out of date, problem reading <table>, <value field>, <display
+// field>", any other error "<description> <number> - <column>, <value field>, <display field>",
+// under the heading "An Error has Occurred", with `launchFlag` as the box's flag; items added
+// before the error stay. `extraField` is not used.
 void FillGridCombo(grid::TDBGrid* grid, const QString& tableName, const QString& column, const QString& valueField,
                    const QString& displayField, const QString& databasePath, const QString& sql, bool validate,
-                   std::int16_t maxRows, bool unsorted, const QString& extraField, bool cycleOnClick, bool blankItem);
+                   std::int16_t maxRows, bool unsorted, const QString& extraField, bool cycleOnClick, bool blankItem,
+                   const QString& noRowsItem = QString(), bool launchFlag = false);
 // FillGridCombo over every row of the table, ordered by the display field, without a blank item.
 void FillGridComboFromTable(grid::TDBGrid* grid, const QString& table, const QString& column,
                             const QString& valueField, const QString& displayField, const QString& databasePath,
-                            bool validate, std::int16_t maxRows, bool unsorted, bool cycleOnClick);
+                            bool validate, std::int16_t maxRows, bool unsorted, bool cycleOnClick,
+                            const QString& noRowsItem = QString(), bool launchFlag = false);
 
 // Captions of columns 0 .. size - 2 from the array (the last element is not used: callers size
 // the array one larger than the number of captions); Null elements leave their column's caption
