@@ -109,6 +109,8 @@ frm_setup::frm_setup(SettingsSession& session, PageTable pages)
     if (const auto& build = pages_[static_cast<std::size_t>(frame)].Build)
       build(*this, *c_.vse_frame[static_cast<std::size_t>(frame)]);
   }
+  // After the pages' own controls: the Taxation page places two of the start-date boxes.
+  ConnectFarmPage();
 }
 
 frm_setup::~frm_setup() = default;
@@ -274,7 +276,6 @@ void frm_setup::Connect() {
     connect(button, &forms::CommandButton::Click, this, [this, index] { els_TitleButton_Click(index); });
   }
   connect(c_.cmd_Okay, &forms::CommandButton::Click, this, [this] { cmd_Okay_Click(); });
-  ConnectFarmPage();
 }
 
 // --- life cycle -----------------------------------------------------------------------------------

@@ -70,8 +70,9 @@ struct SetupControls {
   grid::TDBGrid* tgrd_codes2 = nullptr;
   // Enterprise (2).
   grid::TDBGrid* tgrd_enterprises = nullptr;
-  // GST (3: element 1, 9: element 0). The start-date array also holds the Taxation page's PAYE
-  // (2) and income-tax (3) start dates, which that page places.
+  // GST (3: element 1, 9: element 0). The start-date arrays also hold the Taxation page's PAYE
+  // (2) and income-tax (3) start dates, which that page's Build places; the window connects
+  // their events with the others once the pages are built.
   std::array<forms::TextBox*, 2> txt_Regist{};
   std::array<forms::TextBox*, 2> txt_GSTRate{};  // (0) bound to [GST Rate]
   std::array<forms::TextBox*, 4> txt_GSTDate{};

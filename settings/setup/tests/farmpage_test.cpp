@@ -89,6 +89,16 @@ TEST_F(FarmPageTest, EnterWalksThePlannerBoxesFromTheBudgetYearToTheOpeningBalan
   EXPECT_EQ(vb::CDbl(FarmValue("Budget Open Balance")), 1200);
 }
 
+TEST_F(FarmPageTest, WithValueAddedTaxTheOpeningBalanceLeadsToTheBudgetGSTBox) {
+  Configure("[TAX]\r\nValueAddedTax=Y");
+  Open(14);
+  C().tab_Setup->SetCurrTab(5);  // the Planner, after the two GST pages
+  QApplication::processEvents();
+  Type(C().txt_OpBalance, "2,500");
+  EXPECT_EQ(EnterWalk(1), QStringList{"chk_PlannerGST"});
+  EXPECT_EQ(vb::CDbl(FarmValue("Budget Open Balance")), 2500);
+}
+
 TEST_F(FarmPageTest, TheSeasonIsStoredAtOnceWithinTheMapsSeasons) {
   Open(14);
   ShowPlanner();
@@ -274,6 +284,31 @@ TEST_F(FarmPageTest, ADateBoxShowsTheShortDateAndMovesItsPickerOrTurnsRed) {
   C().DatePicker_FinYear->SetDateSelected(vb::DateSerial(2025, 4, 1));
   EXPECT_EQ(year->Text(), "1/04/2025");
   EXPECT_EQ(vb::CDate(FarmValue("Financial Year")), vb::DateSerial(2026, 7, 1));  // written by the save only
+}
+
+TEST_F(FarmPageTest, TheTaxationPagesStartDatesShareTheDateBoxesHandlers) {
+  // The Taxation page places members 2 and 3 of the arrays with its own controls.
+  PageTable pages = ProgramPages();
+  pages[5].Build = [](frm_setup& frm, forms::Frame& frame) {
+    for (int i : {2, 3}) {
+      frm.C().txt_GSTDate[static_cast<std::size_t>(i)] = new forms::TextBox(&frame, QStringLiteral("txt_GSTDate"), i);
+      frm.C().DatePicker_GSTDate[static_cast<std::size_t>(i)] = new KRDatePicker(&frame);
+    }
+  };
+  Open(14, std::move(pages));
+  forms::TextBox* income = C().txt_GSTDate[3];
+  income->SetText("1/4/26");
+  bool cancel = false;
+  emit income->Validate(cancel);
+  EXPECT_FALSE(cancel);
+  EXPECT_EQ(income->Text(), "1/04/2026");
+  EXPECT_EQ(C().DatePicker_GSTDate[3]->DateSelected(), vb::DateSerial(2026, 4, 1));
+  C().DatePicker_GSTDate[2]->SetDateSelected(vb::DateSerial(2025, 4, 1));
+  EXPECT_EQ(C().txt_GSTDate[2]->Text(), "1/04/2025");
+  // Enter is left to the platform on these two.
+  int key = 13;
+  emit income->KeyPress(key);
+  EXPECT_EQ(key, 13);
 }
 
 TEST_F(FarmPageTest, ThePickersAreSetUpAsTheWindowWasDesigned) {
