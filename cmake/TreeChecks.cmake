@@ -1,6 +1,7 @@
 # Checks of the tree as a whole, run by CTest: `layering` (cmake/Layers.cmake held against every
-# include line and every target's links) and `layering_breaches` (the check catches planted
-# breaches). Included at the end of the top CMakeLists.txt, when every target exists.
+# include line and every target's links), `layering_breaches` (the check catches planted
+# breaches) and `headers` (every header outside the tests compiles alone). Included at the end
+# of the top CMakeLists.txt, when every target exists.
 
 function(korimo_collect_targets dir out)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
@@ -84,3 +85,39 @@ add_test(NAME layering COMMAND ${CMAKE_COMMAND} -DKORIMO_SOURCE_DIR=${PROJECT_SO
 add_test(NAME layering_breaches COMMAND ${CMAKE_COMMAND} -DKORIMO_SOURCE_DIR=${PROJECT_SOURCE_DIR}
                                          -DKORIMO_SCRATCH=${PROJECT_BINARY_DIR}/layering-scratch
                                          -P ${PROJECT_SOURCE_DIR}/cmake/tests/LayeringBreaches.cmake)
+
+# Every header outside the tests, each compiled alone in a source file of its own, so that each
+# keeps including what it uses. Built by the test, not by the default build.
+file(GLOB tops LIST_DIRECTORIES true RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/*)
+set(header_globs "")
+foreach(top ${tops})
+  if(IS_DIRECTORY ${PROJECT_SOURCE_DIR}/${top} AND NOT top MATCHES "^(\\..*|tests)$"
+     AND NOT EXISTS ${PROJECT_SOURCE_DIR}/${top}/CMakeCache.txt)
+    list(APPEND header_globs ${PROJECT_SOURCE_DIR}/${top}/*.h)
+  endif()
+endforeach()
+file(GLOB_RECURSE headers CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR} ${header_globs})
+list(FILTER headers EXCLUDE REGEX "(^|/)tests/")
+if(NOT KORIMO_BUILD_BENCH)
+  list(FILTER headers EXCLUDE REGEX "^bench/")
+endif()
+set(header_units "")
+foreach(header ${headers})
+  set(unit ${PROJECT_BINARY_DIR}/headers/${header}.cpp)
+  file(CONFIGURE OUTPUT ${unit} CONTENT "#include \"${header}\"\n" @ONLY)
+  list(APPEND header_units ${unit})
+endforeach()
+add_library(korimo_headers OBJECT EXCLUDE_FROM_ALL ${header_units})
+set_target_properties(korimo_headers PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+# Every library of the tree, for its include folders and definitions.
+korimo_collect_targets(${PROJECT_SOURCE_DIR} all_targets)
+foreach(target ${all_targets})
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "STATIC_LIBRARY")
+    target_link_libraries(korimo_headers PRIVATE ${target})
+  endif()
+endforeach()
+if(KORIMO_BUILD_BENCH)
+  target_link_libraries(korimo_headers PRIVATE benchmark::benchmark)
+endif()
+add_test(NAME headers COMMAND ${CMAKE_COMMAND} --build ${PROJECT_BINARY_DIR} --target korimo_headers)
