@@ -1,5 +1,7 @@
 #pragma once
 // The process-wide database engine: dao::DBEngine().OpenDatabase(path), DBEngine().Workspaces(0).
+// GUI thread only: the engine, its workspace and every handle reached from them share state
+// that no lock guards (connections, catalogues, open recordsets, transaction levels).
 #include <QString>
 
 #include "platform/dao/Workspace.h"

@@ -43,7 +43,8 @@ bool EncodeWindows1252(const QString& text, QByteArray* out);
 // it cannot be read. Unchanged files are served from memory: a file counts as unchanged only when
 // its device, inode, size, modification and change times are those seen when it was read and
 // those times were already well in the past then, so a change by another program is always seen
-// at the next read.
+// at the next read. GUI thread only (as every reader below): the memory of files read is held
+// once for the process, unguarded.
 std::shared_ptr<const TextDocument> ReadTextFile(const QString& nativePath);
 
 // Whether a file read at `readAt`, whose status then showed these times, may be served from

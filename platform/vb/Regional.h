@@ -37,7 +37,7 @@ struct Regional {
   static Regional ForLocale(const QString& name);
 
   // The settings in force: those set by SetCurrent, else ForLocale of the process locale,
-  // else New Zealand English.
+  // else New Zealand English. GUI thread only: they are held once for the process, unguarded.
   static const Regional& Current();
   static void SetCurrent(const Regional& r);
   static void ResetToProcessLocale();
