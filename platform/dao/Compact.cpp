@@ -1,5 +1,9 @@
 // DBEngine.CompactDatabase: a fresh, compact copy of a closed database in a new file.
+#include <QFile>
 #include <QFileInfo>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <sqlite3.h>
 
@@ -31,6 +35,20 @@ void Run(sqlite3* db, const char* sql, const QString& bind) {
   if (rc != SQLITE_OK) RaiseSqlite(db, rc, kEngineSource, SqlContext::Write);
 }
 
+// The copy's sort order, in a file that keeps the catalogue.
+void SetLocale(sqlite3* db, const QString& locale) {
+  if (!locale.isEmpty()) {
+    bool catalogue = false;
+    {
+      sqlite3_stmt* stmt = nullptr;
+      sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_schema WHERE name = 'MSysCatalogVersion'", -1, &stmt, nullptr);
+      catalogue = stmt && sqlite3_step(stmt) == SQLITE_ROW;
+      sqlite3_finalize(stmt);
+    }
+    if (catalogue) Run(db, "UPDATE MSysCatalogVersion SET Value = ?1 WHERE Name = 'Locale'", locale);
+  }
+}
+
 struct Handle {
   sqlite3* db = nullptr;
   ~Handle() { sqlite3_close_v2(db); }
@@ -50,7 +68,8 @@ void Engine::CompactDatabase(const QString& source, const QString& destinationGi
   if (!lock) RaiseDao(kErrFileInUse, kEngineSource, {source});
   {
     Handle h;
-    if (sqlite3_open_v2(from.toUtf8().constData(), &h.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
+    if (sqlite3_open_v2(from.toUtf8().constData(), &h.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK)
       RaiseDao(kErrCannotOpenFile, kEngineSource, {source});
     sqlite3_busy_timeout(h.db, kBusyTimeoutMs);
     sqlite3_extended_result_codes(h.db, 1);
@@ -58,22 +77,22 @@ void Engine::CompactDatabase(const QString& source, const QString& destinationGi
       RaiseDao(kErrUnrecognizedFormat, kEngineSource, {source});
     Run(h.db, "VACUUM INTO ?1", destination);
   }
-  Handle out;
-  if (sqlite3_open_v2(destination.toUtf8().constData(), &out.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
-      SQLITE_OK)
-    RaiseDao(kErrCannotOpenFile, kEngineSource, {destinationGiven});
-  // The copy is a file of its own: no journal of the source's kind is carried over.
-  Run(out.db, "PRAGMA journal_mode=DELETE", QString());
-  if (!locale.isEmpty()) {
-    bool catalogue = false;
-    {
-      sqlite3_stmt* stmt = nullptr;
-      sqlite3_prepare_v2(out.db, "SELECT 1 FROM sqlite_schema WHERE name = 'MSysCatalogVersion'", -1, &stmt, nullptr);
-      catalogue = stmt && sqlite3_step(stmt) == SQLITE_ROW;
-      sqlite3_finalize(stmt);
-    }
-    if (catalogue) Run(out.db, "UPDATE MSysCatalogVersion SET Value = ?1 WHERE Name = 'Locale'", locale);
+  {
+    Handle out;
+    if (sqlite3_open_v2(destination.toUtf8().constData(), &out.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK)
+      RaiseDao(kErrCannotOpenFile, kEngineSource, {destinationGiven});
+    // The copy goes to the disk once, whole, below: its own small edits need no flush of their own.
+    Run(out.db, "PRAGMA synchronous=OFF", QString());
+    // The copy is a file of its own: no journal of the source's kind is carried over.
+    Run(out.db, "PRAGMA journal_mode=DELETE", QString());
+    SetLocale(out.db, locale);
   }
+  const int fd = ::open(QFile::encodeName(destination).constData(), O_RDONLY | O_CLOEXEC);
+  const bool flushed = fd >= 0 && ::fsync(fd) == 0;
+  if (fd >= 0) ::close(fd);
+  if (!flushed) RaiseDao(kErrDiskFull, kEngineSource);
 }
+
 
 }  // namespace dao

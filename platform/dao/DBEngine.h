@@ -27,7 +27,7 @@ class Engine {
   // Writes a compact copy of a closed database to a new file: 3024 without the source, 3204
   // when the destination exists, 3045 while the source is open anywhere. The source is left as
   // it was. The locale, when given, becomes the copy's sort order; options and password are
-  // accepted as the old engine took them.
+  // accepted as the old engine took them. The copy is on the disk when the call returns.
   void CompactDatabase(const QString& source, const QString& destination, const QString& locale = QString(),
                        int options = 0, const QString& password = QString());
 

@@ -1,0 +1,119 @@
+// The structure synchroniser on the large station (the scaled demo: 500 employees, 300 pays
+// each), each against plain SQLite doing the same work on the same file in the same run:
+// - CompactDatabase of Wage32.mdb (the engine's copy, flushed, taking the file's name) against
+//   SQLite's own VACUUM INTO of the file with the copy flushed to disk; the goal is 1.1x at most.
+// - One Text field of Wages rebuilt through the table phase (parked, made anew, copied, parked
+//   column dropped) against the same rename, add, update and drop in plain SQLite; the goal is
+//   2x at most.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QFile>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "bench/support/ScaledStation.h"
+#include "platform/dao/Dao.h"
+#include "update/driver/UpdateSession.h"
+#include "update/schema/Compaction.h"
+#include "update/schema/StructureDescription.h"
+#include "update/schema/TablePhase.h"
+
+namespace {
+
+// The station of its own (the benchmarks rewrite its wage database).
+korimo::bench::ScaledStation& Station() {
+  static korimo::bench::ScaledStation station;
+  station.Use();
+  return station;
+}
+
+void Flush(const QString& path) {
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+  ::fsync(fd);
+  ::close(fd);
+}
+
+void RunSql(sqlite3* db, const char* sql, benchmark::State& state) {
+  char* error = nullptr;
+  if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+    state.SkipWithError(error);
+    sqlite3_free(error);
+  }
+}
+
+void BM_CompactDatabaseWage32(benchmark::State& state) {
+  const QString wage = Station().Data(QStringLiteral("Wage32.mdb"));
+  update::UpdateSession session;
+  for (auto _ : state) {
+    if (update::CompactDatabase(session, wage) <= 0) state.SkipWithError("the compaction failed");
+  }
+}
+BENCHMARK(BM_CompactDatabaseWage32)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_SqliteVacuumIntoWage32(benchmark::State& state) {
+  const QString wage = Station().Data(QStringLiteral("Wage32.mdb"));
+  const QString copy = Station().Data(QStringLiteral("Wage32Vacuum.mdb"));
+  for (auto _ : state) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(wage).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    RunSql(db, QStringLiteral("VACUUM INTO '%1'").arg(copy).toUtf8().constData(), state);
+    sqlite3_close(db);
+    Flush(copy);
+    state.PauseTiming();
+    QFile::remove(copy);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_SqliteVacuumIntoWage32)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Each iteration describes TaxCode of Wages with the other of two sizes, so the table phase
+// rebuilds it every time.
+void BM_TablePhaseRebuildsATextFieldOfWages(benchmark::State& state) {
+  korimo::bench::ScaledStation& station = Station();
+  update::UpdateSession session;
+  int size = 10;
+  for (auto _ : state) {
+    state.PauseTiming();
+    size = size == 10 ? 20 : 10;
+    session.TargetDB = dao::DBEngine().OpenDatabase(station.Data(QStringLiteral("Wage32.mdb")));
+    session.DescriptionDB =
+        dao::DBEngine().OpenDatabase(station.Data(QStringLiteral("../Korimo/Common/KRDBWage32.mdb")));
+    session.DescriptionDB.Execute(QStringLiteral("UPDATE myTABLE SET [Size] = %1, Status = '---U--' WHERE tablename = "
+                                                 "'Wages' AND Fieldname = 'TaxCode'")
+                                      .arg(size),
+                                  dao::dbFailOnError);
+    dao::Recordset rows = session.DescriptionDB.OpenRecordset(
+        QStringLiteral("select * from myTABLE where tablename = 'Wages' and Fieldname = 'TaxCode'"),
+        dao::dbOpenDynaset);
+    state.ResumeTiming();
+    update::UpdateTables(session, QStringLiteral("Wage32.mdb"), rows);
+    state.PauseTiming();
+    rows.Close();
+    if (session.TargetDB.TableDefs(QStringLiteral("Wages")).Fields(QStringLiteral("TaxCode")).Size() != size)
+      state.SkipWithError("the field was not rebuilt");
+    session.TargetDB.Close();
+    session.DescriptionDB.Close();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_TablePhaseRebuildsATextFieldOfWages)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_SqliteRebuildsATextFieldOfWages(benchmark::State& state) {
+  const QString wage = Station().Data(QStringLiteral("Wage32.mdb"));
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(QFile::encodeName(wage).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  RunSql(db, "PRAGMA journal_mode=WAL", state);
+  RunSql(db, "PRAGMA synchronous=FULL", state);
+  for (auto _ : state) {
+    RunSql(db, "ALTER TABLE Wages RENAME COLUMN TaxCode TO TaxCode_x", state);
+    RunSql(db, "ALTER TABLE Wages ADD COLUMN TaxCode TEXT COLLATE NOCASE", state);
+    RunSql(db, "UPDATE Wages SET TaxCode = TaxCode_x", state);
+    RunSql(db, "ALTER TABLE Wages DROP COLUMN TaxCode_x", state);
+  }
+  sqlite3_close(db);
+}
+BENCHMARK(BM_SqliteRebuildsATextFieldOfWages)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
