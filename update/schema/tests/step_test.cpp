@@ -210,5 +210,26 @@ TEST_F(StepTest, AnEarlyEndLeavesTheFileWithItsRelationsAndTables) {
   EXPECT_EQ(AfterLeftovers(), before);
 }
 
+// The data set's update runs both data files' passes on their work copies: the passes are handed
+// the copy, the file name still chooses the description, and the copy takes the file's name.
+TEST_F(StepTest, TheDataSetsUpdateHandsThePassesTheWorkCopies) {
+  Reset();
+  StepRecorder steps;
+  UpdateSession update;
+  update.Steps = steps.Steps();
+  update.Steps.OnWorkCopy = RunOnWorkCopy;
+  update.EditionCode = 14;
+  update.StatusWindow = &display;
+  bool copyThere = false;
+  steps.during["UpdateDBIndexes"] = [&](UpdateSession&) { copyThere = QFileInfo::exists(WorkCopyPath(file)); };
+  EXPECT_TRUE(UpdateDataSet(update, data, 0));
+  EXPECT_TRUE(copyThere);
+  const QString farm = QDir(data).filePath(QStringLiteral("Farm32.mdb"));
+  EXPECT_EQ(steps.CallsOf("UpdateDBSchema"), QStringList({"UpdateDBSchema(Farm32.mdb, " + WorkCopyPath(farm) + ")",
+                                                          "UpdateDBSchema(Wage32.mdb, " + WorkCopyPath(file) + ")"}));
+  for (const QString& each : {farm, file}) EXPECT_FALSE(QFileInfo::exists(WorkCopyPath(each))) << qPrintable(each);
+  EXPECT_EQ(dbdump::DumpFile(file, {true}), before);
+}
+
 }  // namespace
 }  // namespace update::test
