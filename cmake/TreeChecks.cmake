@@ -109,6 +109,8 @@ foreach(header ${headers})
 endforeach()
 add_library(korimo_headers OBJECT EXCLUDE_FROM_ALL ${header_units})
 set_target_properties(korimo_headers PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+# Parsing is the check; code generation would only cost time.
+target_compile_options(korimo_headers PRIVATE -fsyntax-only)
 # Every library of the tree, for its include folders and definitions.
 korimo_collect_targets(${PROJECT_SOURCE_DIR} all_targets)
 foreach(target ${all_targets})
