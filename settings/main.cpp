@@ -1,5 +1,6 @@
 // KRSettings: the suite's settings program, started by the suite's menu with "/TRUE" or nothing.
 // It shows the settings window of the current data set once the map module has given it a season.
+#include "settings/lists/WagesPage.h"
 #include "settings/setup/SettingsSession.h"
 #include "settings/setup/frm_setup.h"
 #include "settings/setup/krReadGlobals.h"
@@ -14,6 +15,7 @@
 #include <QStringList>
 
 #include <exception>
+#include <utility>
 
 namespace settings {
 namespace {
@@ -30,7 +32,9 @@ int Main(QApplication& app, SettingsSession& session) {
                  QStringLiteral("Map Setup Required"), QString(), kMsgStyleInformation, session.TrueSwitch);
       return 0;
     }
-    auto* window = new frm_setup(session);
+    PageTable pages = ProgramPages();
+    AddWagesPage(pages);
+    auto* window = new frm_setup(session, std::move(pages));
     window->SetDeleteOnUnload(true);
     window->Show(forms::vbModeless);
     if (!window->Loaded()) return 0;

@@ -251,8 +251,6 @@ void frm_setup::Build() {
   c.lbl_firm = d.Caption(c.vse_frame[7], "lbl_firm", "", 240, 360, 6000);
   c.lbl_catchPhrase = d.Caption(c.vse_frame[7], "lbl_catchPhrase", "", 240, 810, 6000);
   c.cscmd1 = d.Button(c.vse_frame[7], "cscmd1", 0, "System Info", 240, 6000, 1800);
-  // Wages (8).
-  c.com_award = d.Add<forms::ComboBox>(c.vse_frame[8], "com_award", -1, 240, 360, 3600, 330);
 
   // The Help menu pops up from the title bar; the suite menus stay empty in this program.
   c.mnu_helpmain = new forms::Menu(this, QStringLiteral("mnu_helpmain"), QStringLiteral("Help"));

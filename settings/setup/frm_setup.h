@@ -106,8 +106,6 @@ struct SetupControls {
   forms::CommandButton* cscmd1 = nullptr;  // element 0
   forms::Label* lbl_firm = nullptr;
   forms::Label* lbl_catchPhrase = nullptr;
-  // Wages (8).
-  forms::ComboBox* com_award = nullptr;
 
   // The Help menu (a pop-up of the title bar) and the suite menus the program leaves empty.
   forms::Menu* mnu_helpmain = nullptr;

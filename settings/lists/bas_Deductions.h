@@ -1,0 +1,56 @@
+#pragma once
+// Adding and deleting rows of the wage lists through their data controls, writing a grid's
+// pending edit, and whether a tax rate may be deleted.
+#include "platform/vb/Variant.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace forms {
+class DataControl;
+}
+namespace grid {
+class TDBGrid;
+}
+
+namespace settings {
+
+class frm_setup;
+
+// One field AddRecordsetRecord fills in a new row. An entry without a field name is skipped; an
+// empty value is asked for ("Enter |0| Name" / "Add |0|" with the prompt, at most maxLength
+// characters, 0 for no limit). FieldType is 18 (text) or 4 (Long).
+struct NewRecordField {
+  QString FieldName;
+  vb::Variant Value;
+  std::int32_t FieldType = 0;
+  QString Prompt;
+  std::int32_t MaxLength = 0;
+};
+
+// Ask for the name of a new tax rate, deduction or contribution and add its row; the focus goes
+// to the list's grid. Errors are reported ("bas_Deductions.AddTaxRate", ...).
+void AddTaxRate(frm_setup& frm, forms::DataControl* data);
+void AddDeduct(frm_setup& frm, forms::DataControl* data);
+void AddContribution(frm_setup& frm, forms::DataControl* data);
+
+// Adds one row: the first entry that names a field is filled (an empty answer abandons the add);
+// kind "Deductions" and "Contributions" rows belong to every country with Order 0 and no empty
+// amounts. The list ends on its last row either way. Errors are reported ("AddRecordsetRecord").
+void AddRecordsetRecord(forms::DataControl* data, std::vector<NewRecordField>& fields, const QString& kind);
+
+// Deletes the current row after "Delete <name>?" (asked only when the field names it); never the
+// last row of a list. A row other rows refer to (3200) is refused with "<name> can't be deleted
+// as it is being used in a wage calculation". Other errors are reported ("DeleteRecordsetRecord").
+void DeleteRecordsetRecord(forms::DataControl* data, const QString& fieldName, const QString& kind);
+
+// Writes the grid's pending edit of its current row. Errors are reported ("SaveGridRecordset").
+void SaveGridRecordset(grid::TDBGrid* grid, forms::DataControl* data);
+
+// Whether the tax rate may be deleted: it has no CountryPhone (or no row), or the development
+// switch is on. Errors are reported ("bNotCountryRate") and give False.
+bool bNotCountryRate(std::int32_t TaxTypeID);
+
+}  // namespace settings

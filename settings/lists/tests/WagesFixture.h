@@ -1,0 +1,120 @@
+#pragma once
+// The settings window on a copy of the demo data set with the wages page and recording doubles
+// for the list sheets; the wage lists' tables are emptied for each test's own rows.
+#include "settings/lists/WagesPage.h"
+#include "settings/setup/tests/SetupFixture.h"
+
+#include "CommonCode/krFunctions.h"
+#include "CommonCode/krTranslation.h"
+#include "platform/dao/Dao.h"
+#include "platform/forms/DataControl.h"
+#include "platform/forms/Lists.h"
+#include "platform/grid/TDBGrid.h"
+#include "platform/vb/Regional.h"
+
+#include <QLineEdit>
+#include <QStringList>
+#include <QTest>
+
+namespace settings::test {
+
+class WagesTest : public SetupTest {
+ protected:
+  void SetUp() override {
+    SetupTest::SetUp();
+    Configure("[WINDOWS]\r\nCountry=64");
+    // The data controls' and grids' own messages are recorded, never shown.
+    previousMessage_ = forms::DataControl::SetMessageAction([this](const QString& text) { ownMessages << text; });
+  }
+  void TearDown() override {
+    SetupTest::TearDown();
+    forms::DataControl::SetMessageAction(previousMessage_);
+  }
+
+  // The window with the wages page, its lists bound as the page's first showing binds them.
+  WagesPage& OpenWages() {
+    PageTable pages = ProgramPages();
+    WageListSheets sheets;
+    sheets.ShowPayments = [this](frm_setup&) { sheetCalls << QStringLiteral("ShowPayments"); };
+    sheets.ShowTaxAllow = [this](frm_setup&) { sheetCalls << QStringLiteral("ShowTaxAllow"); };
+    sheets.ShowNonTaxAllow = [this](frm_setup&) { sheetCalls << QStringLiteral("ShowNonTaxAllow"); };
+    sheets.ShowAwards = [this](frm_setup&) { sheetCalls << QStringLiteral("ShowAwards"); };
+    sheets.ShowTaxSteps = [this](frm_setup&, std::int32_t id) {
+      sheetCalls << QStringLiteral("ShowTaxSteps %1").arg(id);
+    };
+    AddWagesPage(pages, sheets);
+    Open(14, std::move(pages));
+    // The wages page shown as the user's choice of its tab shows it.
+    for (int tab = 0; tab < static_cast<int>(session.SetupPages.size()); ++tab)
+      if (session.SetupPages[static_cast<std::size_t>(tab)].Frame == 8) C().tab_Setup->SetCurrTab(tab);
+    QApplication::processEvents();
+    return WagesPageOf(*window);
+  }
+
+  // Types into the grid's current cell as the user does and presses Enter.
+  static void TypeInto(grid::TDBGrid* grid, int row, int col, const QString& text) {
+    grid->SetFocus();
+    grid->SetRow(row);
+    grid->SetCol(col);
+    for (QChar ch : text) {
+      QWidget* target = OpenEditor(grid) ? OpenEditor(grid) : static_cast<QWidget*>(grid);
+      QTest::keyClick(target, ch.toLatin1());
+    }
+    if (QWidget* editor = OpenEditor(grid)) {
+      QTest::keyClick(editor, Qt::Key_Return);
+    }
+    QApplication::processEvents();
+  }
+  // Starts an edit of the cell, clears it and presses Enter.
+  static void EmptyCell(grid::TDBGrid* grid, int row, int col) {
+    grid->SetFocus();
+    grid->SetRow(row);
+    grid->SetCol(col);
+    grid->SetEditActive(true);
+    if (auto* line = qobject_cast<QLineEdit*>(OpenEditor(grid))) {
+      line->clear();
+      QTest::keyClick(line, Qt::Key_Return);
+    }
+    QApplication::processEvents();
+  }
+  static QWidget* OpenEditor(grid::TDBGrid* grid) {
+    for (auto* line : grid->viewport()->findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly))
+      if (line->isVisible()) return line;
+    return nullptr;
+  }
+
+  QString WagePath() const { return GetWageFileName(); }
+  void Wage(const QString& sql) const { Exec(WagePath(), sql); }
+  vb::Variant WageValue(const QString& sql) const { return Scalar(WagePath(), sql); }
+  // One column of a query's rows as text, "" for Null.
+  QStringList WageColumn(const QString& sql) const {
+    dao::Database db = dao::DBEngine().OpenDatabase(WagePath());
+    dao::Recordset rs = db.OpenRecordset(sql, dao::dbOpenSnapshot);
+    QStringList values;
+    for (; !rs.EOF_(); rs.MoveNext()) values << forms::FieldText(rs.Fields(0).Value());
+    rs.Close();
+    db.Close();
+    return values;
+  }
+  // The texts of a bound grid's column, row by row.
+  static QStringList GridColumn(grid::TDBGrid* grid, int col) {
+    QStringList texts;
+    for (int row = 0; row < grid->RowCount(); ++row) texts << grid->CellText(row, col);
+    return texts;
+  }
+  // Empties the lists the tests fill (their detail rows first).
+  void EmptyLists() const {
+    for (const char* table : {"DeductionDetails", "ContributionDetails", "TaxSteps", "DeductNames", "TaxTypes",
+                              "ContributionNames", "ESCT"})
+      Wage(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
+  }
+
+  vb::ScopedRegional region{QStringLiteral("en_NZ")};
+  QStringList sheetCalls;
+  QStringList ownMessages;
+
+ private:
+  std::function<void(const QString&)> previousMessage_;
+};
+
+}  // namespace settings::test

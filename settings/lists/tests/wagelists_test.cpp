@@ -1,0 +1,236 @@
+// The wage tax rates, deductions, contributions and ESCT bands of the wages page.
+#include "settings/lists/bas_Deductions.h"
+#include "settings/lists/tests/WagesFixture.h"
+
+#include "CommonCode/Messages.h"
+#include "platform/forms/Controls.h"
+#include "platform/vb/Conversions.h"
+
+namespace settings::test {
+namespace {
+
+class WageListsTest : public WagesTest {
+ protected:
+  void SetUp() override {
+    WagesTest::SetUp();
+    EmptyLists();
+  }
+  QStringList Sorted(QStringList list) const {
+    list.sort();
+    return list;
+  }
+  // The INSERT of each row of "INSERT ... VALUES (a), (b)": the database takes one row a statement.
+  void Insert(const QString& statement) const {
+    const int at = statement.indexOf(QLatin1String(" VALUES "));
+    const QString head = statement.left(at + 8);
+    QString rows = statement.mid(at + 8);
+    for (const QString& row : rows.split(QStringLiteral("), ("))) {
+      QString values = row;
+      if (!values.startsWith(QLatin1Char('('))) values.prepend(QLatin1Char('('));
+      if (!values.endsWith(QLatin1Char(')'))) values.append(QLatin1Char(')'));
+      Wage(head + values);
+    }
+  }
+  QString ReportsText() const {
+    QStringList texts;
+    for (const auto& r : Reports()) texts << r.description + QStringLiteral(" @ ") + r.sourceAndProcedure;
+    return texts.join(QLatin1Char('\n'));
+  }
+  const suite::MessageBoxCall& OnlyBox() const {
+    EXPECT_EQ(Boxes().size(), 1u);
+    return Boxes().back();
+  }
+};
+
+TEST_F(WageListsTest, ListsShowTheRowsOfEveryCountryAndOfTheLocalOne) {
+  Insert("INSERT INTO DeductNames (Deductionname, CountryPhone) VALUES ('Everywhere', 0), ('Kiwi', 64), ('Aussie', 61)");
+  Insert("INSERT INTO TaxTypes (Taxname, CountryPhone, [Order]) VALUES ('A', Null, Null), ('B', 0, 2), ('C', 64, 1), "
+       "('D', 61, 1)");
+  Insert("INSERT INTO ContributionNames (ContributionName, CountryPhone) VALUES ('<Please Select>', 0), "
+       "('<Please Select>', 64), ('Employer KiwiSaver', 64), ('Staff fund', 0), ('Super AU', 61)");
+  Insert("INSERT INTO ESCT (Salary, Rate) VALUES (18720, 0.105), (64200, 0.175)");
+  WagesPage& page = OpenWages();
+  ASSERT_TRUE(session.gWageListsPageReady);
+  EXPECT_EQ(Sorted(GridColumn(page.tgrd_deductions, 0)), QStringList({"Everywhere", "Kiwi"}));
+  EXPECT_EQ(GridColumn(page.tgrd_taxrates, 0), QStringList({"A", "C", "B"}));
+  EXPECT_EQ(Sorted(GridColumn(page.tgrd_Contributions, 0)), QStringList({"Employer KiwiSaver", "Staff fund"}));
+  EXPECT_EQ(page.tgrd_ESCT->RowCount(), 2);
+  EXPECT_EQ(page.tgrd_deductions->Columns(4).Caption(), "Maximum %");
+  EXPECT_EQ(page.tgrd_Contributions->Columns(4).Caption(), "Amount");
+  EXPECT_EQ(page.tgrd_taxrates->Columns(0).Caption(), "Tax Rate");
+  EXPECT_TRUE(Reports().empty()) << ReportsText().toStdString();
+}
+
+TEST_F(WageListsTest, AddingADeductionAsksForItsNameAndStoresAnEveryCountryRow) {
+  WagesPage& page = OpenWages();
+  page.tab_deductions->SetCurrTab(1);
+  components.inputBox.Answer(QStringLiteral("Union fees"));
+  page.cmd_AddDeduction->Click();
+  ASSERT_EQ(components.inputBox.Calls().size(), 1u);
+  const suite::InputBoxCall& asked = components.inputBox.Calls()[0];
+  EXPECT_EQ(asked.prompt, "Enter Deduction Name");
+  EXPECT_EQ(asked.title, "Add Deduction");
+  EXPECT_EQ(asked.maxLength, 30);
+  EXPECT_EQ(vb::CLng(WageValue("SELECT COUNT(*) FROM DeductNames")), 1);
+  EXPECT_EQ(WageColumn("SELECT Deductionname & '|' & CountryPhone & '|' & [Order] & '|' & Percentage & '|' & "
+                       "LowerThreshold & '|' & UpperThreshold & '|' & MaxPercent FROM DeductNames"),
+            QStringList({"Union fees|0|0|0|0|0|0"}));
+  EXPECT_EQ(GridColumn(page.tgrd_deductions, 0), QStringList({"Union fees"}));
+
+  components.inputBox.Answer(QString());
+  page.cmd_AddDeduction->Click();
+  EXPECT_EQ(vb::CLng(WageValue("SELECT COUNT(*) FROM DeductNames")), 1) << "an empty answer adds nothing";
+  EXPECT_EQ(page.tgrd_deductions->RowCount(), 1);
+  EXPECT_TRUE(Reports().empty()) << ReportsText().toStdString();
+}
+
+TEST_F(WageListsTest, TheFirstTaxRateOfAnEmptyListCanBeAdded) {
+  WagesPage& page = OpenWages();
+  components.inputBox.Answer(QStringLiteral("Secondary"));
+  page.cmd_Rate[0]->Click();
+  ASSERT_EQ(components.inputBox.Calls().size(), 1u);
+  EXPECT_EQ(components.inputBox.Calls()[0].maxLength, 255);
+  EXPECT_EQ(components.inputBox.Calls()[0].title, "Add Tax Rate");
+  EXPECT_EQ(WageColumn("SELECT Taxname & '|' & IIf(IsNull(CountryPhone), 'null', 'set') & '|' & "
+                       "IIf(IsNull([Order]), 'null', 'set') FROM TaxTypes"),
+            QStringList({"Secondary|null|null"}));
+  // Deleting and editing still need a current row.
+  Wage("DELETE FROM TaxTypes");
+  page.dat_taxrates->Refresh();
+  page.cmd_Rate[1]->Click();
+  page.cmd_Rate[2]->Click();
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_TRUE(sheetCalls.isEmpty());
+}
+
+TEST_F(WageListsTest, ANewContributionStaysListedAfterTheListIsReadAgain) {
+  WagesPage& page = OpenWages();
+  page.tab_deductions->SetCurrTab(2);
+  components.inputBox.Answer(QStringLiteral("Farm Super"));
+  page.cmd_AddContribution->Click();
+  EXPECT_EQ(components.inputBox.Calls().at(0).prompt, "Enter Contribution Name");
+  EXPECT_EQ(WageColumn("SELECT ContributionName & '|' & CountryPhone & '|' & [Order] & '|' & Amount FROM "
+                       "ContributionNames"),
+            QStringList({"Farm Super|0|0|0"}));
+  page.dat_Contributions->Refresh();
+  EXPECT_EQ(GridColumn(page.tgrd_Contributions, 0), QStringList({"Farm Super"}));
+}
+
+// One delete: the list's rows, the row made current, the answers, and what the user is told.
+struct DeleteCase {
+  const char* name;
+  const char* rows;      // INSERT of the list's rows
+  const char* current;   // the row made current, by name
+  bool inUse;            // a pay line refers to the row
+  bool development;
+  std::vector<int> answers;
+  const char* prompt;    // "" when no box is shown
+  const char* heading;
+  int style;
+  bool deleted;
+  std::size_t boxes = 1;
+};
+
+class DeleteTest : public WageListsTest, public ::testing::WithParamInterface<DeleteCase> {};
+
+TEST_P(DeleteTest, RefusesOrConfirmsAsTheRowNeeds) {
+  const DeleteCase& c = GetParam();
+  const QString rows = QString::fromLatin1(c.rows);
+  const bool taxRate = rows.contains(QLatin1String("TaxTypes"));
+  Insert(rows);
+  if (c.inUse)
+    Wage(QStringLiteral("INSERT INTO DeductionDetails (WageID, DeductNameID) SELECT 1, DeductNameID FROM DeductNames "
+                        "WHERE Deductionname = '%1'").arg(QString::fromLatin1(c.current)));
+  if (c.development) Configure("[DEBUG]\r\nDevelopment=Y");
+  WagesPage& page = OpenWages();
+  for (int answer : c.answers) components.messageBox.Answer(answer);
+  forms::DataControl* data = taxRate ? page.dat_taxrates : page.dat_deductions;
+  const QString nameField = taxRate ? QStringLiteral("Taxname") : QStringLiteral("Deductionname");
+  data->Recordset().FindFirst(nameField + QStringLiteral(" = '") + QString::fromLatin1(c.current) + QStringLiteral("'"));
+  ASSERT_FALSE(data->Recordset().NoMatch());
+  if (taxRate) {
+    page.cmd_Rate[1]->Click();
+  } else {
+    page.cmd_DelDeduction->Click();
+  }
+  if (QString::fromLatin1(c.prompt).isEmpty()) {
+    EXPECT_TRUE(Boxes().empty());
+  } else {
+    ASSERT_EQ(Boxes().size(), c.boxes);
+    const suite::MessageBoxCall& box = Boxes().back();
+    EXPECT_EQ(box.prompt, QString::fromLatin1(c.prompt));
+    EXPECT_EQ(box.heading, QString::fromLatin1(c.heading));
+    EXPECT_EQ(box.style, c.style);
+    EXPECT_EQ(box.title, "Kowhai Downs Station");
+  }
+  const QString table = taxRate ? QStringLiteral("TaxTypes") : QStringLiteral("DeductNames");
+  const int left = vb::CLng(WageValue(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = '%3'")
+                                          .arg(table, nameField, QString::fromLatin1(c.current))));
+  EXPECT_EQ(left, c.deleted ? 0 : 1);
+  EXPECT_TRUE(Reports().empty()) << ReportsText().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DeleteTest,
+    ::testing::Values(
+        DeleteCase{"InUse", "INSERT INTO DeductNames (Deductionname, CountryPhone) VALUES ('Union fees', 0), ('Other', 0)",
+                   "Union fees", true, false, {suite::kAnswerYes},
+                   "Union fees can't be deleted as it is being used in a wage calculation", "Invalid Selection", 6,
+                   false, 2},
+        DeleteCase{"Confirmed", "INSERT INTO DeductNames (Deductionname, CountryPhone) VALUES ('Union fees', 0), ('Other', 0)",
+                   "Union fees", false, false, {suite::kAnswerYes}, "Delete Union fees?", "Confirm Deduction Deletion", 9,
+                   true},
+        DeleteCase{"CountryDeduction",
+                   "INSERT INTO DeductNames (Deductionname, CountryPhone) VALUES ('KiwiSaver', 64), ('Other', 0)",
+                   "KiwiSaver", false, false, {}, "This Deduction is needed for Tax Reports", "Required Entry", 6, false},
+        DeleteCase{"OnlyRow", "INSERT INTO DeductNames (Deductionname, CountryPhone) VALUES ('Union fees', 0)",
+                   "Union fees", false, false, {}, "", "", 0, false},
+        DeleteCase{"CountryRate", "INSERT INTO TaxTypes (Taxname, CountryPhone) VALUES ('M', 64), ('ND', Null)", "M",
+                   false, false, {}, "New Zealand specific rate, not deletable", "Required Value", 6, false},
+        DeleteCase{"EveryCountryRate", "INSERT INTO TaxTypes (Taxname, CountryPhone) VALUES ('M', 0), ('ND', Null)",
+                   "M", false, false, {}, "New Zealand specific rate, not deletable", "Required Value", 6, false},
+        DeleteCase{"DevelopmentRate", "INSERT INTO TaxTypes (Taxname, CountryPhone) VALUES ('M', 64), ('ND', Null)",
+                   "M", false, true, {suite::kAnswerYes}, "Delete M?", "Confirm Tax Rate Deletion", 9, true},
+        DeleteCase{"RateNotConfirmed", "INSERT INTO TaxTypes (Taxname, CountryPhone) VALUES ('M', Null), ('ND', Null)",
+                   "M", false, false, {suite::kAnswerNo}, "Delete M?", "Confirm Tax Rate Deletion", 9, false}),
+    [](const ::testing::TestParamInfo<DeleteCase>& info) { return std::string(info.param.name); });
+
+TEST_F(WageListsTest, ARateInUseByTaxStepsIsRefusedByTheDatabase) {
+  Insert("INSERT INTO TaxTypes (Taxname, CountryPhone) VALUES ('M', Null), ('ND', Null)");
+  Wage("INSERT INTO TaxSteps (taxtypeID) SELECT TaxTypeID FROM TaxTypes WHERE Taxname = 'M'");
+  WagesPage& page = OpenWages();
+  components.messageBox.Answer(suite::kAnswerYes);
+  page.dat_taxrates->Recordset().FindFirst(QStringLiteral("Taxname = 'M'"));
+  page.cmd_Rate[1]->Click();
+  ASSERT_EQ(Boxes().size(), 2u);
+  EXPECT_EQ(Boxes()[1].prompt, "M can't be deleted as it is being used in a wage calculation");
+  EXPECT_EQ(vb::CLng(WageValue("SELECT COUNT(*) FROM TaxTypes")), 2);
+}
+
+TEST_F(WageListsTest, EditRateOpensTheTaxStepsOfTheCurrentRate) {
+  Insert("INSERT INTO TaxTypes (Taxname, CountryPhone) VALUES ('M', 64)");
+  WagesPage& page = OpenWages();
+  const int id = vb::CLng(WageValue("SELECT TaxTypeID FROM TaxTypes"));
+  page.cmd_Rate[2]->Click();
+  EXPECT_EQ(sheetCalls, QStringList({QStringLiteral("ShowTaxSteps %1").arg(id)}));
+}
+
+TEST_F(WageListsTest, AnEsctBandIsDeletedOnlyWhenConfirmed) {
+  Insert("INSERT INTO ESCT (Salary, Rate) VALUES (18720, 0.105), (64200, 0.175)");
+  WagesPage& page = OpenWages();
+  page.tab_deductions->SetCurrTab(3);
+  components.messageBox.Answer(suite::kAnswerNo);
+  page.LvBDeleteESCT->Click();
+  const suite::MessageBoxCall& box = OnlyBox();
+  EXPECT_EQ(box.prompt, "Do you really want to change delete this ESCT Rate?");
+  EXPECT_EQ(box.heading, "Please Confirm");
+  EXPECT_EQ(box.buttons, vbYesNo);
+  EXPECT_EQ(box.style, 9);
+  EXPECT_EQ(vb::CLng(WageValue("SELECT COUNT(*) FROM ESCT")), 2);
+  components.messageBox.Answer(suite::kAnswerYes);
+  page.LvBDeleteESCT->Click();
+  EXPECT_EQ(vb::CLng(WageValue("SELECT COUNT(*) FROM ESCT")), 1);
+}
+
+}  // namespace
+}  // namespace settings::test
