@@ -232,5 +232,83 @@ TEST_F(WageListsTest, AnEsctBandIsDeletedOnlyWhenConfirmed) {
   EXPECT_EQ(vb::CLng(WageValue("SELECT COUNT(*) FROM ESCT")), 1);
 }
 
+class GridCheckTest : public WageListsTest {
+ protected:
+  WagesPage& OpenDeductions() {
+    Insert("INSERT INTO DeductNames (Deductionname, CountryPhone, Percentage) VALUES ('KiwiSaver', 64, 3), "
+           "('Union fees', 0, 1)");
+    WagesPage& page = OpenWages();
+    page.tab_deductions->SetCurrTab(1);
+    QApplication::processEvents();
+    return page;
+  }
+  int RowOf(grid::TDBGrid* grid, const QString& name) const { return GridColumn(grid, 0).indexOf(name); }
+};
+
+TEST_F(GridCheckTest, ANameTooLongIsRefusedWithTheLengthMessage) {
+  WagesPage& page = OpenDeductions();
+  const int row = RowOf(page.tgrd_deductions, QStringLiteral("Union fees"));
+  TypeInto(page.tgrd_deductions, row, 0, QString(201, QLatin1Char('x')));
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].heading, "Entry Too Long");
+  EXPECT_EQ(page.tgrd_deductions->CellText(row, 0), "Union fees");
+  EXPECT_FALSE(page.tgrd_deductions->DataChanged());
+}
+
+TEST_F(GridCheckTest, AnEmptiedNameIsRefusedWithoutAMessage) {
+  WagesPage& page = OpenDeductions();
+  const int row = RowOf(page.tgrd_deductions, QStringLiteral("Union fees"));
+  EmptyCell(page.tgrd_deductions, row, 0);
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ(page.tgrd_deductions->CellText(row, 0), "Union fees");
+  EXPECT_FALSE(page.tgrd_deductions->DataChanged());
+}
+
+TEST_F(GridCheckTest, APercentageThatIsNoCountOrNegativeIsRefused) {
+  for (const char* typed : {"abc", "-1"}) {
+    SCOPED_TRACE(typed);
+    WagesPage& page = window ? WagesPageOf(*window) : OpenDeductions();
+    const int row = RowOf(page.tgrd_deductions, QStringLiteral("Union fees"));
+    TypeInto(page.tgrd_deductions, row, 1, QString::fromLatin1(typed));
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_FALSE(page.tgrd_deductions->DataChanged());
+    if (QWidget* editor = OpenEditor(page.tgrd_deductions)) QTest::keyClick(editor, Qt::Key_Escape);
+    page.tgrd_deductions->SetDataChanged(false);
+  }
+  EXPECT_EQ(vb::CLng(WageValue("SELECT Percentage FROM DeductNames WHERE Deductionname = 'Union fees'")), 1);
+}
+
+TEST_F(GridCheckTest, RenamingACountryDeductionNotesTheTaxReportsAndStoresTheName) {
+  WagesPage& page = OpenDeductions();
+  const int row = RowOf(page.tgrd_deductions, QStringLiteral("KiwiSaver"));
+  TypeInto(page.tgrd_deductions, row, 0, QStringLiteral("KiwiSaver employee"));
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].prompt, "Note this Deduction will still be included in Tax Reports");
+  EXPECT_EQ(Boxes()[0].heading, "Information");
+  // Leaving the grid writes the pending change.
+  bool cancel = false;
+  page.tgrd_deductions_Validate(cancel);
+  EXPECT_EQ(vb::CLng(WageValue("SELECT COUNT(*) FROM DeductNames WHERE Deductionname = 'KiwiSaver employee' AND "
+                               "CountryPhone = 64")),
+            1);
+  EXPECT_EQ(Boxes().size(), 1u);
+  EXPECT_TRUE(Reports().empty()) << ReportsText().toStdString();
+}
+
+TEST_F(GridCheckTest, AddEsctOffersOneNewBand) {
+  Insert("INSERT INTO ESCT (Salary, Rate) VALUES (18720, 0.105)");
+  WagesPage& page = OpenWages();
+  page.tab_deductions->SetCurrTab(3);
+  QApplication::processEvents();
+  EXPECT_FALSE(page.tgrd_ESCT->AllowAddNew());
+  page.LvBAddESCT->Click();
+  ASSERT_TRUE(page.tgrd_ESCT->AllowAddNew());
+  TypeInto(page.tgrd_ESCT, 1, 0, QStringLiteral("53500"));
+  page.tgrd_ESCT->Update();
+  EXPECT_FALSE(page.tgrd_ESCT->AllowAddNew()) << "a second band needs a second click";
+  EXPECT_EQ(vb::CLng(WageValue("SELECT COUNT(*) FROM ESCT")), 2);
+  EXPECT_EQ(vb::CLng(WageValue("SELECT MAX(Salary) FROM ESCT")), 53500);
+}
+
 }  // namespace
 }  // namespace settings::test
