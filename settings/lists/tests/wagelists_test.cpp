@@ -19,23 +19,6 @@ class WageListsTest : public WagesTest {
     list.sort();
     return list;
   }
-  // The INSERT of each row of "INSERT ... VALUES (a), (b)": the database takes one row a statement.
-  void Insert(const QString& statement) const {
-    const int at = statement.indexOf(QLatin1String(" VALUES "));
-    const QString head = statement.left(at + 8);
-    QString rows = statement.mid(at + 8);
-    for (const QString& row : rows.split(QStringLiteral("), ("))) {
-      QString values = row;
-      if (!values.startsWith(QLatin1Char('('))) values.prepend(QLatin1Char('('));
-      if (!values.endsWith(QLatin1Char(')'))) values.append(QLatin1Char(')'));
-      Wage(head + values);
-    }
-  }
-  QString ReportsText() const {
-    QStringList texts;
-    for (const auto& r : Reports()) texts << r.description + QStringLiteral(" @ ") + r.sourceAndProcedure;
-    return texts.join(QLatin1Char('\n'));
-  }
   const suite::MessageBoxCall& OnlyBox() const {
     EXPECT_EQ(Boxes().size(), 1u);
     return Boxes().back();
