@@ -27,7 +27,8 @@ std::int32_t DeclinedAnswer(std::int32_t buttons) {
   }
 }
 
-// The number of the exception being handled by the enclosing catch block.
+// The number of the exception being handled by the enclosing catch block (0 outside one, or for
+// an exception that is not a runtime error).
 int HandledErrorNumber() {
   const std::exception_ptr current = std::current_exception();
   if (!current) return 0;
@@ -40,14 +41,6 @@ int HandledErrorNumber() {
   } catch (...) {
     return 0;
   }
-}
-
-QString ProgramName() {
-  if (QCoreApplication::instance()) {
-    const QString name = QCoreApplication::applicationName();
-    if (!name.isEmpty()) return name;
-  }
-  return QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget().section(QLatin1Char('/'), -1);
 }
 
 // The code the error reports carry unless the program passes its callers' codes.
@@ -88,7 +81,7 @@ void SendReport(const QString& description, int number, const QString& source, c
   try {
     const auto log = suite::CreateErrorLog();
     if (!log) return;
-    log->Report(description, number, source + QLatin1Char(' ') + procedure, extra, ProgramName(),
+    log->Report(description, number, source + QLatin1Char(' ') + procedure, extra, ProgramSource(),
                 reportCodeFromCaller ? code : kReportSeverity, flag);
   } catch (...) {
     // Reporting runs inside an error handler already; a failing log must not add a second error.
@@ -102,8 +95,18 @@ void ReportError(const QString& description, const QString& source, const QStrin
   SendReport(description, HandledErrorNumber(), source, procedure, extra, code, flag);
 }
 
-void ReportError(const vb::VbError& error, const QString& procedure, const QString& extra, bool flag) {
-  SendReport(error.Description(), error.Number(), error.Source(), procedure, extra, 0, flag);
+void ReportError(const std::exception& error, const QString& procedure, const QString& extra, bool flag) {
+  const bool raisedByRuntime = dynamic_cast<const vb::VbError*>(&error) != nullptr;
+  const vb::VbError e = vb::ToVbError(error);
+  SendReport(e.Description(), e.Number(), raisedByRuntime ? e.Source() : ProgramSource(), procedure, extra, 0, flag);
+}
+
+QString ProgramSource() {
+  if (QCoreApplication::instance()) {
+    const QString name = QCoreApplication::applicationName();
+    if (!name.isEmpty()) return name;
+  }
+  return QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget().section(QLatin1Char('/'), -1);
 }
 
 void SetReportCodeFromCaller(bool value) { reportCodeFromCaller = value; }

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <exception>
 
 // Buttons asked for, and answers, as the old message box numbered them.
 constexpr std::int32_t vbOKOnly = 0;
@@ -50,10 +51,16 @@ QString InputBx(const QString& prompt, const QString& title, const QString& defa
 // program passes its callers' codes (SetReportCodeFromCaller): then the fifth argument is the code.
 void ReportError(const QString& description, const QString& source, const QString& procedure,
                  const QString& extra = QString(), std::int32_t code = 0, bool flag = false);
-// The same for a caught error in one line (code 0 when callers' codes are passed):
-//   catch (const vb::VbError& e) { ReportError(e, "CalcPAYE"); }
-void ReportError(const vb::VbError& error, const QString& procedure, const QString& extra = QString(),
+// The one catch-and-report of the programs (code 0 when callers' codes are passed):
+//   catch (const std::exception& e) { ReportError(e, "CalcPAYE"); }
+// A runtime error goes with its own number, description and source; any other exception as
+// vb::ToVbError makes it, with the program's name (ProgramSource) as its source.
+void ReportError(const std::exception& error, const QString& procedure, const QString& extra = QString(),
                  bool flag = false);
+
+// The source an error raised by the program itself is reported under: the program's name (the
+// application name StartProgram set, else the executable's name).
+QString ProgramSource();
 
 // The wage book passes 3 with every report; the address book passes each caller's code instead.
 void SetReportCodeFromCaller(bool value);

@@ -59,10 +59,9 @@ void Fill(const QString& sql, Box* box, dao::Database& db, std::int32_t selected
       }
     }
     if (!keepNoSelection && box->ListCount() > 0 && box->ListIndex() == -1) box->SetListIndex(toSelect);
-  } catch (const vb::VbError& e) {
-    report(e.Number(), e.Description());
   } catch (const std::exception& e) {
-    report(0, QString::fromUtf8(e.what()));
+    const vb::VbError error = vb::ToVbError(e);
+    report(error.Number(), error.Description());
   }
   try {
     if (!rs.IsNothing()) rs.Close();

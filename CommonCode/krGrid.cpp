@@ -23,16 +23,14 @@
 
 namespace {
 
-// Runs `work`; a VbError (or another exception) goes to `onError`, called inside the catch
-// block so that a reporter can take the error being handled.
+// Runs `work`; an exception goes to `onError` as the runtime's error object, called inside the
+// catch block so that a reporter can take the error being handled.
 template <class Work, class OnError>
 void Guarded(Work work, OnError onError) {
   try {
     work();
-  } catch (const vb::VbError& e) {
-    onError(e);
   } catch (const std::exception& e) {
-    onError(vb::VbError(0, QString::fromUtf8(e.what())));
+    onError(vb::ToVbError(e));
   }
 }
 

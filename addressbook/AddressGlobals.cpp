@@ -219,6 +219,11 @@ void ShowWindowError(const QString& form, int number, const QString& description
              QStringLiteral("Error ") + n, kMsgStyleInformation, true);
 }
 
+void ShowWindowError(const QString& form, const std::exception& error, const QString& procedure) {
+  const vb::VbError e = vb::ToVbError(error);
+  ShowWindowError(form, e.Number(), e.Description(), procedure);
+}
+
 namespace {
 
 // The first row's first field as a Long, or `none` when the query has no row.

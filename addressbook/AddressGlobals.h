@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -112,6 +113,8 @@ vb::Date BookToday();
 // The message of a window's procedure that caught an error: "Description - <description>(<n>)
 // was generated in <form>.<procedure>", title "<Firm> Error", heading "An Error has Occurred".
 void ShowWindowError(const QString& form, int number, const QString& description, const QString& procedure);
+// The same for a caught exception, numbered as the runtime numbers it (vb::ToVbError).
+void ShowWindowError(const QString& form, const std::exception& error, const QString& procedure);
 
 // ---- Payment bank ------------------------------------------------------------------------------
 // The lowest BanksID of AccountType 0 (else 0) and of AccountType 1 (else 995).

@@ -288,10 +288,8 @@ template <class F>
 void PayDetailsEditor::Slot(const QString& procedure, F&& body) {
   try {
     body();
-  } catch (const vb::VbError& e) {
-    ShowWindowError(traits_.form, e.Number(), e.Description(), procedure);
   } catch (const std::exception& e) {
-    ShowWindowError(traits_.form, 0, QString::fromUtf8(e.what()), procedure);
+    ShowWindowError(traits_.form, e, procedure);
   }
 }
 
@@ -569,9 +567,7 @@ bool PayDetailsEditor::Save(std::int32_t AddressID) {
     chkKiwiSaverEnrolled_->SetValue(member ? forms::vbChecked : forms::vbUnchecked);
     return true;
   } catch (const std::exception& e) {
-    const auto* error = dynamic_cast<const vb::VbError*>(&e);
-    const int number = error != nullptr ? error->Number() : 0;
-    const QString description = error != nullptr ? error->Description() : QString::fromUtf8(e.what());
+    const vb::VbError error = vb::ToVbError(e);
     CloseQuietly(rs);
     if (open) {
       try {
@@ -583,15 +579,11 @@ bool PayDetailsEditor::Save(std::int32_t AddressID) {
     const int list = std::min(position, 6);
     QString procedure =
         traits_.saveProcedure + DataField(Combo(list)) + traits_.reportSeparator + QString::number(SelectedData(list));
-    if (error != nullptr) {
-      ReportError(*error, procedure);
-    } else {
-      ReportError(description, QString(), procedure);
-    }
+    ReportError(e, procedure);
     MsgBoxStub(QStringLiteral("The pay details could not be saved. Nothing was changed.") + QStringLiteral("\r\n\r\n") +
-                   description,
+                   error.Description(),
                vbOKOnly, GetFirmName(), QStringLiteral("An Error has Occurred"),
-               QStringLiteral("Error ") + QString::number(number), kMsgStyleInformation, true);
+               QStringLiteral("Error ") + QString::number(error.Number()), kMsgStyleInformation, true);
     return false;
   }
 }

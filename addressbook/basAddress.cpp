@@ -32,10 +32,8 @@ QString AddressUnits(std::int32_t EmployeeTypeID, dao::Database& db) {
         result = TranslateText(QStringLiteral("Pay Rate (per |0|)"), {vb::Variant(Book().CurrentPayUnit)});
       }
     }
-  } catch (const vb::VbError& e) {
-    ReportError(e.Description(), e.Source(), QStringLiteral("AddressUnits"), QString(), 0, false);
   } catch (const std::exception& e) {
-    ReportError(QString::fromUtf8(e.what()), QString(), QStringLiteral("AddressUnits"), QString(), 0, false);
+    ReportError(e, QStringLiteral("AddressUnits"));
   }
   try {
     if (!rs.IsNothing()) rs.Close();
@@ -174,10 +172,8 @@ void AppendAddressNote(const QString& Line, std::int32_t AddressID) {
     const QString text = old.IsNull() ? QString() : vb::CStr(old);
     notes.SetValue(vb::Variant(text.isEmpty() ? Line : text + QStringLiteral("\r\n") + Line));
     rs.Update();
-  } catch (const vb::VbError& e) {
-    ReportError(e, QStringLiteral("AppendAddressNote"));
   } catch (const std::exception& e) {
-    ReportError(QString::fromUtf8(e.what()), QString(), QStringLiteral("AppendAddressNote"));
+    ReportError(e, QStringLiteral("AppendAddressNote"));
   }
   CloseQuietly(rs);
   CloseQuietly(db);

@@ -112,10 +112,8 @@ void FillDeductGrid(dao::Database& db, std::int32_t EmployeeID, grid::TDBGrid* g
                   QStringLiteral("DeductionName"), path, DeductValueListSql(GetCountryCode()), true, 10, false,
                   QString(), false, false);
     FillpayInfoArray(QStringLiteral("Select distinctrow DeductNameID, Percentage from DeductNames"), db);
-  } catch (const vb::VbError& e) {
-    ReportError(e, QStringLiteral("FillDeductGrid"));
   } catch (const std::exception& e) {
-    ReportError(QString::fromUtf8(e.what()), QString(), QStringLiteral("FillDeductGrid"));
+    ReportError(e, QStringLiteral("FillDeductGrid"));
   }
 }
 
@@ -136,10 +134,8 @@ void FillpayInfoArray(const QString& SQL, dao::Database& db) {
       }
       Book().DeductRateArray = std::move(rates);
     }
-  } catch (const vb::VbError& e) {
-    ReportError(e, QStringLiteral("FillpayInfoArray"));
   } catch (const std::exception& e) {
-    ReportError(QString::fromUtf8(e.what()), QString(), QStringLiteral("FillpayInfoArray"));
+    ReportError(e, QStringLiteral("FillpayInfoArray"));
   }
   CloseQuietly(rs);
 }

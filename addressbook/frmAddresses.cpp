@@ -338,10 +338,8 @@ template <class F>
 void frmAddresses::Handle(const QString& procedure, F&& body) {
   try {
     body();
-  } catch (const vb::VbError& e) {
-    ShowError(e, procedure);
   } catch (const std::exception& e) {
-    ShowError(0, QString::fromUtf8(e.what()), procedure);
+    ShowError(e, procedure);
   }
 }
 
@@ -349,8 +347,9 @@ void frmAddresses::ShowError(int number, const QString& description, const QStri
   ShowWindowError(QStringLiteral("frmAddresses"), number, description, procedure);
 }
 
-void frmAddresses::ShowError(const vb::VbError& error, const QString& procedure) {
-  ShowError(error.Number(), error.Description(), procedure);
+void frmAddresses::ShowError(const std::exception& error, const QString& procedure) {
+  const vb::VbError e = vb::ToVbError(error);
+  ShowError(e.Number(), e.Description(), procedure);
 }
 
 void frmAddresses::Form_Load() {
@@ -404,12 +403,7 @@ void frmAddresses::Form_Load() {
     }
     CentreForm(this);
   } catch (const std::exception& e) {
-    const vb::VbError* error = dynamic_cast<const vb::VbError*>(&e);
-    if (error != nullptr) {
-      ShowError(*error, QStringLiteral("Form_Load"));
-    } else {
-      ShowError(0, QString::fromUtf8(e.what()), QStringLiteral("Form_Load"));
-    }
+    ShowError(e, QStringLiteral("Form_Load"));
     loadError_ = true;
     // Only Close is offered: nothing is shown that could be edited or saved.
     for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
@@ -493,10 +487,8 @@ void frmAddresses::FillNameList(bool CurrentOnly, std::int32_t AddressID, const 
     } else {
       cmbName_->Clear();
     }
-  } catch (const vb::VbError& e) {
-    ShowError(e, QStringLiteral("FillNameList"));
   } catch (const std::exception& e) {
-    ShowError(0, QString::fromUtf8(e.what()), QStringLiteral("FillNameList"));
+    ShowError(e, QStringLiteral("FillNameList"));
   }
   for (auto* rs : {&addresses, &employees}) {
     try {
@@ -592,10 +584,8 @@ bool frmAddresses::SaveShownPage(const QString& procedure) {
       SavePrimary();
     }
     return true;
-  } catch (const vb::VbError& e) {
-    ShowError(e, procedure);
   } catch (const std::exception& e) {
-    ShowError(0, QString::fromUtf8(e.what()), procedure);
+    ShowError(e, procedure);
   }
   return false;
 }
@@ -660,10 +650,8 @@ void frmAddresses::UpdateScreenDisplay() {
         }
       }
     }
-  } catch (const vb::VbError& e) {
-    ShowError(e, QStringLiteral("UpdateScreenDisplay"));
   } catch (const std::exception& e) {
-    ShowError(0, QString::fromUtf8(e.what()), QStringLiteral("UpdateScreenDisplay"));
+    ShowError(e, QStringLiteral("UpdateScreenDisplay"));
   }
   forms::Screen::SetMousePointer(forms::vbDefault);
 }
@@ -736,12 +724,9 @@ bool frmAddresses::Tab1_Click(int PreviousTab, int NewTab) {
       LoadAddressNotes();
     }
     return true;
-  } catch (const vb::VbError& e) {
-    ReportError(e.Description(), e.Source(), QStringLiteral("tab1.click"), QString(), 0, false);
-    ShowError(e, QStringLiteral("Tab1_Click"));
   } catch (const std::exception& e) {
-    ReportError(QString::fromUtf8(e.what()), QString(), QStringLiteral("tab1.click"), QString(), 0, false);
-    ShowError(0, QString::fromUtf8(e.what()), QStringLiteral("Tab1_Click"));
+    ReportError(e, QStringLiteral("tab1.click"));
+    ShowError(e, QStringLiteral("Tab1_Click"));
   }
   // A page left unsaved keeps the user on it; once it was saved the new page stays.
   return saved;
@@ -1130,10 +1115,8 @@ void frmAddresses::cmdEditPays_Click() {
     }
     ShowPayDetails(cmbName_->ItemData(index));
     UpdateScreenDisplay();
-  } catch (const vb::VbError& e) {
-    ShowError(e, QStringLiteral("cmdEditPays_Click."));
   } catch (const std::exception& e) {
-    ShowError(0, QString::fromUtf8(e.what()), QStringLiteral("cmdEditPays_Click."));
+    ShowError(e, QStringLiteral("cmdEditPays_Click."));
   }
 }
 

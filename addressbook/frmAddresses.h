@@ -74,7 +74,7 @@ class frmAddresses : public forms::Form {
   // The window's message for an error caught in one of its procedures: "Description - ... (n)
   // was generated in frmAddresses." followed by the procedure's name.
   static void ShowError(int number, const QString& description, const QString& procedure);
-  static void ShowError(const vb::VbError& error, const QString& procedure);
+  static void ShowError(const std::exception& error, const QString& procedure);
 
   // Page indexes of Tab1 (the pay page is -1 in address mode).
   int AddressPage() const { return addressPage_; }

@@ -27,10 +27,8 @@ template <class F>
 void Handle(const QString& procedure, F&& body) {
   try {
     body();
-  } catch (const vb::VbError& e) {
-    ShowWindowError(QStringLiteral("frmPaydetails"), e.Number(), e.Description(), procedure);
   } catch (const std::exception& e) {
-    ShowWindowError(QStringLiteral("frmPaydetails"), 0, QString::fromUtf8(e.what()), procedure);
+    ShowWindowError(QStringLiteral("frmPaydetails"), e, procedure);
   }
 }
 

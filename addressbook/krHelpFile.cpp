@@ -41,12 +41,9 @@ QString GetHelpCommandLine(const QString& module) {
       if (commandLine.IsNull()) vb::Raise(vb::kErrInvalidUseOfNull);
       result = vb::Trim(vb::CStr(commandLine));
     }
-  } catch (const vb::VbError& e) {
-    result = kDefaultHelpFile;
-    ReportError(e, QStringLiteral("GetHelpCommandLine"));
   } catch (const std::exception& e) {
     result = kDefaultHelpFile;
-    ReportError(QString::fromUtf8(e.what()), QString(), QStringLiteral("GetHelpCommandLine"), QString(), 0, false);
+    ReportError(e, QStringLiteral("GetHelpCommandLine"));
   }
   try {
     if (!rs.IsNothing()) rs.Close();

@@ -38,10 +38,9 @@ int Main(QApplication& app) {
     StartSession(session, command);
     if (session.MainWindow.isNull() || !session.MainWindow->isVisible()) return 0;
     return app.exec();
-  } catch (const vb::VbError& e) {
-    ShowFatalError(e.Number(), e.Description());
   } catch (const std::exception& e) {
-    ShowFatalError(0, QString::fromLocal8Bit(e.what()));
+    const vb::VbError error = vb::ToVbError(e);
+    ShowFatalError(error.Number(), error.Description());
   }
   return 1;
 }

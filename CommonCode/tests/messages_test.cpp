@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <new>
 #include <stdexcept>
 
 namespace {
@@ -242,6 +244,39 @@ TEST_F(MessagesTest, ReportErrorTakesTheNumberOfTheHandledError) {
     EXPECT_EQ(rec.reports[i].flag, expected[i].flag);
   }
   EXPECT_FALSE(program.isEmpty());
+}
+
+// The one catch-and-report: a runtime error keeps its own number and source; any other exception
+// is an "Internal error" (51) or "Out of memory" (7) under the program's name, its text read as UTF-8.
+TEST_F(MessagesTest, ReportErrorOfAnExceptionNamesItAsTheRuntimeWould) {
+  const QString program = QCoreApplication::applicationName();
+  struct Case {
+    std::function<void()> raise;
+    QString description;
+    int number;
+    QString source;
+  } cases[] = {
+      {[] { vb::Raise(3021, "No current record.", "DAO.Recordset"); }, "No current record.", 3021, "DAO.Recordset"},
+      {[] { vb::Raise(vb::kErrOverflow); }, "Overflow", 6, ""},
+      {[] { throw std::runtime_error("Lohnsteuer für Māori"); }, "Lohnsteuer für Māori", 51, program},
+      {[] { throw std::bad_alloc(); }, "Out of memory", 7, program},
+  };
+  for (const Case& c : cases) {
+    rec.reports.clear();
+    try {
+      c.raise();
+    } catch (const std::exception& e) {
+      ReportError(e, "SaveWageXArray", "more", true);
+    }
+    SCOPED_TRACE(c.description.toStdString());
+    ASSERT_EQ(rec.reports.size(), 1u);
+    EXPECT_EQ(rec.reports[0].description, c.description);
+    EXPECT_EQ(rec.reports[0].number, c.number);
+    EXPECT_EQ(rec.reports[0].sourceAndProcedure, c.source + " SaveWageXArray");
+    EXPECT_EQ(rec.reports[0].extra, "more");
+    EXPECT_TRUE(rec.reports[0].flag);
+  }
+  EXPECT_EQ(ProgramSource(), program);
 }
 
 TEST_F(MessagesTest, ReportCodeIsTheCallersWhenTheProgramAsksForIt) {

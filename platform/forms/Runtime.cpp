@@ -18,9 +18,6 @@ namespace forms {
 
 namespace {
 
-// The runtime's "Internal error": what an exception that is not one of its errors is reported as.
-constexpr int kErrInternal = 51;
-
 QString& HelpFileSetting() {
   static QString file;
   return file;
@@ -38,21 +35,6 @@ UnhandledErrorHandler& CurrentErrorHandler() {
 
 void WarnOf(const vb::VbError& e, const QString& event) {
   qWarning("%s: error %d %s", qPrintable(event), e.Number(), qPrintable(e.Description()));
-}
-
-// The exception being handled as the runtime's error object.
-vb::VbError CurrentError() {
-  try {
-    throw;
-  } catch (const vb::VbError& e) {
-    return e;
-  } catch (const std::bad_alloc&) {
-    return vb::VbError(vb::kErrOutOfMemory, vb::ErrorDescription(vb::kErrOutOfMemory));
-  } catch (const std::exception& e) {
-    return vb::VbError(kErrInternal, QString::fromLocal8Bit(e.what()));
-  } catch (...) {
-    return vb::VbError(kErrInternal, vb::ErrorDescription(kErrInternal));
-  }
 }
 
 }  // namespace
@@ -74,7 +56,7 @@ UnhandledErrorHandler SetUnhandledErrorHandler(UnhandledErrorHandler handler) {
 
 void HandleEscapedError(const char* event) noexcept {
   try {
-    const vb::VbError error = CurrentError();
+    const vb::VbError error = vb::CurrentError();
     const QString name = QString::fromUtf8(event);
     // A copy: the handler may replace itself while it runs.
     const UnhandledErrorHandler handler = CurrentErrorHandler();

@@ -3,6 +3,7 @@
 #include "platform/vb/ObjectRef.h"
 
 #include <map>
+#include <new>
 
 namespace vb {
 
@@ -58,6 +59,22 @@ QString ErrorDescription(int number) {
 
 void Raise(int number, const QString& description, const QString& source) {
   throw VbError(number, description.isEmpty() ? ErrorDescription(number) : description, source);
+}
+
+VbError ToVbError(const std::exception& error) {
+  if (const auto* vbError = dynamic_cast<const VbError*>(&error)) return *vbError;
+  if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) return VbError(kErrOutOfMemory, ErrorDescription(kErrOutOfMemory));
+  return VbError(kErrInternal, QString::fromUtf8(error.what()));
+}
+
+VbError CurrentError() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    return ToVbError(e);
+  } catch (...) {
+    return VbError(kErrInternal, ErrorDescription(kErrInternal));
+  }
 }
 
 void RaiseObjectNotSet() { Raise(kErrObjectVariableNotSet); }

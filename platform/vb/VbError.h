@@ -27,6 +27,13 @@ class VbError : public std::exception {
 // "Application-defined or object-defined error" for numbers it does not know.
 QString ErrorDescription(int number);
 
+// An exception as the runtime's error object: a VbError as it is, running out of memory as
+// kErrOutOfMemory, any other exception as kErrInternal with its text (UTF-8) and an empty source.
+VbError ToVbError(const std::exception& error);
+// The same for the exception being handled by the enclosing catch block; one that is not a
+// std::exception is an "Internal error". Call only inside a catch block.
+VbError CurrentError();
+
 // Raises the error with its usual description unless one is given.
 [[noreturn]] void Raise(int number, const QString& description = QString(), const QString& source = QString());
 
@@ -39,6 +46,7 @@ enum ErrorNumber : int {
   kErrSubscriptOutOfRange = 9,
   kErrDivisionByZero = 11,
   kErrTypeMismatch = 13,
+  kErrInternal = 51,
   kErrBadFileNameOrNumber = 52,
   kErrFileNotFound = 53,
   kErrFileAlreadyOpen = 55,

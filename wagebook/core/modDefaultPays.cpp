@@ -175,8 +175,8 @@ template <typename Work>
 void Reported(const char* procedure, DefaultLinesMode mode, Work&& work) {
   try {
     work();
-  } catch (const vb::VbError& e) {
-    ReportError(e.Description(), e.Source(), QString::fromLatin1(procedure), QString(), 0, false);
+  } catch (const std::exception& e) {
+    ReportError(e, QString::fromLatin1(procedure));
     if (mode == DefaultLinesMode::kInsidePay) throw;
   }
 }

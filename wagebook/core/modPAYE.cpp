@@ -225,17 +225,8 @@ std::optional<QString> CalcPAYE(WageSession& session, std::int32_t EmployeeID, s
       } catch (const vb::VbError&) {
       }
     }
-    if (failure) {
-      const auto* error = dynamic_cast<const vb::VbError*>(&e);
-      *failure = error ? error->Description() : QString::fromUtf8(e.what());
-    }
-    if (!dynamic_cast<const TaxEquationError*>(&e)) {
-      if (const auto* error = dynamic_cast<const vb::VbError*>(&e)) {
-        ReportError(*error, QStringLiteral("CalcPAYE"));
-      } else {
-        ReportError(QString::fromUtf8(e.what()), QStringLiteral("KRWageBook"), QStringLiteral("CalcPAYE"));
-      }
-    }
+    if (failure) *failure = vb::ToVbError(e).Description();
+    if (!dynamic_cast<const TaxEquationError*>(&e)) ReportError(e, QStringLiteral("CalcPAYE"));
     try {
       SetPayeMark(session, WageID, true);
     } catch (const vb::VbError&) {

@@ -41,10 +41,6 @@ int MonthsPerPay(float PaysPerYear) {
   return std::max(1, static_cast<int>(std::floor(static_cast<double>(months) + 0.5)));
 }
 
-QString Description(const std::exception& e) {
-  if (const auto* error = dynamic_cast<const vb::VbError*>(&e)) return error->Description();
-  return QString::fromUtf8(e.what());
-}
 
 }  // namespace
 
@@ -138,7 +134,7 @@ bool AddPayment(WageSession& session, std::int32_t EmployeeID, std::optional<vb:
     open = false;
   } catch (const std::exception& e) {
     if (open) RollbackQuietly(workspace);
-    MsgBoxStub(QStringLiteral("The pay could not be added.\r\n\r\n") + Description(e), vbOKOnly, GetFirmName(),
+    MsgBoxStub(QStringLiteral("The pay could not be added.\r\n\r\n") + vb::ToVbError(e).Description(), vbOKOnly, GetFirmName(),
                QStringLiteral("An Error has Occurred"), QString(), kMsgStyleInformation, true);
     return false;
   }

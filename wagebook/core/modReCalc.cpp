@@ -268,10 +268,8 @@ void RepositionPay(WageSession& session, const dao::Recordset& Pays, grid::TDBGr
     } else {
       AddFirstPay(session, Grid, Form, EmployeeName);
     }
-  } catch (const vb::VbError& e) {
-    ReportError(e, QStringLiteral("RepositionPay"));
   } catch (const std::exception& e) {
-    ReportError(QString::fromUtf8(e.what()), QStringLiteral("KRWageBook"), QStringLiteral("RepositionPay"));
+    ReportError(e, QStringLiteral("RepositionPay"));
   }
 }
 

@@ -22,7 +22,6 @@ namespace wagebook {
 namespace {
 
 const QString kProcedure = QStringLiteral("CountrySpecificEquation");
-const QString kSource = QStringLiteral("KRWageBook");
 
 // Reports once and raises the failure to the caller as already reported.
 [[noreturn]] void Fail(const QString& description, int number, const QString& source) {
@@ -34,7 +33,7 @@ vb::Currency Rounded(double value) {
   try {
     return RoundCents(value);
   } catch (const vb::VbError& e) {
-    Fail(e.Description(), e.Number(), e.Source().isEmpty() ? kSource : e.Source());
+    Fail(e.Description(), e.Number(), e.Source().isEmpty() ? ProgramSource() : e.Source());
   }
 }
 
@@ -94,7 +93,7 @@ vb::Currency ApplyTaxEquation(const vb::Variant& equation, std::int32_t countryC
     try {
       evaluator.SetExpression(expression);
     } catch (const vb::VbError& e) {
-      Fail(e.Description(), e.Number(), kSource);
+      Fail(e.Description(), e.Number(), ProgramSource());
     }
     result = evaluator.Result();
     if (evaluator.Error() != 0 || !evaluator.Assigned()) {
@@ -102,13 +101,13 @@ vb::Currency ApplyTaxEquation(const vb::Variant& equation, std::int32_t countryC
                .arg(text)
                .arg(evaluator.Error())
                .arg(expression),
-           vb::kErrInvalidProcedureCall, kSource);
+           vb::kErrInvalidProcedureCall, ProgramSource());
     }
   } else {
     try {
       result = krCEval().DoEvaluate(expression);
     } catch (const vb::VbError& e) {
-      Fail(e.Description(), e.Number(), e.Source().isEmpty() ? kSource : e.Source());
+      Fail(e.Description(), e.Number(), e.Source().isEmpty() ? ProgramSource() : e.Source());
     }
   }
   return Rounded(result);
@@ -165,7 +164,7 @@ vb::Currency CountrySpecificEquation(WageSession& session, vb::Currency Amount, 
     } catch (const vb::VbError&) {
     }
     session.ModulesDB = KeptDatabase{};
-    Fail(e.Description(), e.Number(), e.Source().isEmpty() ? kSource : e.Source());
+    Fail(e.Description(), e.Number(), e.Source().isEmpty() ? ProgramSource() : e.Source());
   }
   if (!found) return Rounded(Amount.ToDouble());
   return ApplyTaxEquation(equation, country, Amount, PaysPerYear, Credit);

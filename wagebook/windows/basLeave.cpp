@@ -50,16 +50,6 @@ std::int32_t DaysOffset(const vb::Variant& days, bool daysKind) {
   return offset < 0 ? 0 : offset;
 }
 
-void ReportLeaveError(const char* procedure) {
-  try {
-    throw;
-  } catch (const vb::VbError& e) {
-    ReportError(e, QString::fromLatin1(procedure));
-  } catch (const std::exception& e) {
-    ReportError(QString::fromLocal8Bit(e.what()), QStringLiteral("KRWageBook"), QString::fromLatin1(procedure));
-  }
-}
-
 // What a grid cell is stored as in its LeaveDetails field: dates and numbers as the user's
 // regional settings wrote them, the kind as its number, comments as they are.
 vb::Variant StoredLeaveValue(int column, const vb::Variant& value) {
@@ -98,8 +88,8 @@ LeaveYear GetCurrentYear(WageSession& session) {
     }
     year.start = vb::DateAdd(QStringLiteral("yyyy"), n - 1, hired);
     year.end = vb::DateAdd(QStringLiteral("d"), -1, vb::DateAdd(QStringLiteral("yyyy"), n, hired));
-  } catch (...) {
-    ReportLeaveError("GetCurrentYear");
+  } catch (const std::exception& e) {
+    ReportError(e, QStringLiteral("GetCurrentYear"));
   }
   return year;
 }
@@ -156,8 +146,8 @@ void FillLeaveData(WageSession& session, WageControls& form, int tabIndex) {
                   QStringLiteral("SELECT TransType.TransTypeID, TransType.TransType FROM TransType WHERE TransTypeID > 1"),
                   true, 10, false, QString(), false, false);
     ShowLeaveTotals(session, form);
-  } catch (...) {
-    ReportLeaveError("FillLeaveData");
+  } catch (const std::exception& e) {
+    ReportError(e, QStringLiteral("FillLeaveData"));
   }
 }
 
@@ -165,8 +155,8 @@ void InitLeave(WageSession& session, WageControls& form, int tabIndex) {
   try {
     session.CurrentLeaveType = 0;
     FillLeaveData(session, form, tabIndex);
-  } catch (...) {
-    ReportLeaveError("InitLeave");
+  } catch (const std::exception& e) {
+    ReportError(e, QStringLiteral("InitLeave"));
   }
 }
 
@@ -309,8 +299,8 @@ bool ValidateLeaveField(WageSession& session, std::int16_t column, grid::TDBGrid
       default: break;  // the kind and the comment are taken as entered
     }
     return true;
-  } catch (...) {
-    ReportLeaveError("ValidateLeaveField");
+  } catch (const std::exception& e) {
+    ReportError(e, QStringLiteral("ValidateLeaveField"));
     return false;
   }
 }
@@ -383,19 +373,12 @@ void SaveLeaveXArray(WageSession& session, WageControls& form) {
     rs.Close();
     workspace.CommitTrans();
     open = false;
-  } catch (...) {
-    QString description;
-    try {
-      throw;
-    } catch (const vb::VbError& e) {
-      description = e.Description();
-    } catch (const std::exception& e) {
-      description = QString::fromLocal8Bit(e.what());
-    }
+  } catch (const std::exception& e) {
     CloseQuietly(rs);
     if (open) RollbackQuietly(workspace);
-    ReportLeaveError("SaveLeaveXArray");
-    MsgBoxStub(QStringLiteral("The leave could not be saved. Nothing was changed.\r\n\r\n") + description, vbOKOnly,
+    ReportError(e, QStringLiteral("SaveLeaveXArray"));
+    MsgBoxStub(QStringLiteral("The leave could not be saved. Nothing was changed.\r\n\r\n") + vb::ToVbError(e).Description(),
+               vbOKOnly,
                GetFirmName(), QStringLiteral("An Error has Occurred"), QString(), kMsgStyleInformation, true);
   }
 }

@@ -149,8 +149,8 @@ void PrintQView(WageSession& session, forms::Form& historyWindow) {
     SetPageFormulas(control, index);
     window->lbl_ReportInfo->SetCaption(title + kCrLf + kCrLf + dateLine);
     window->Show(forms::vbModal, &historyWindow);
-  } catch (const vb::VbError& e) {
-    ReportError(e.Description(), e.Source(), QStringLiteral("PrintQView"), QString(), 0, false);
+  } catch (const std::exception& e) {
+    ReportError(e, QStringLiteral("PrintQView"));
   }
   session.CurrentReportForm = nullptr;
 }

@@ -184,17 +184,12 @@ void SaveWageXArray(WageSession& session, const QString& table) {
     rs.Close();
     workspace.CommitTrans();
     open = false;
-  } catch (const vb::VbError& e) {
+  } catch (const std::exception& e) {
     fail();
     ReportError(e, QStringLiteral("SaveWageXArray"));
-    MsgBoxStub(QStringLiteral("The pay lines could not be saved. Nothing was changed.\r\n\r\n") + e.Description(), vbOKOnly,
-               GetFirmName(), QStringLiteral("An Error has Occurred"), QString(), kMsgStyleInformation, false);
-  } catch (const std::exception& e) {
-    const QString description = QString::fromUtf8(e.what());
-    fail();
-    ReportError(description, QStringLiteral("KRWageBook"), QStringLiteral("SaveWageXArray"));
-    MsgBoxStub(QStringLiteral("The pay lines could not be saved. Nothing was changed.\r\n\r\n") + description, vbOKOnly,
-               GetFirmName(), QStringLiteral("An Error has Occurred"), QString(), kMsgStyleInformation, false);
+    MsgBoxStub(QStringLiteral("The pay lines could not be saved. Nothing was changed.\r\n\r\n") +
+                   vb::ToVbError(e).Description(),
+               vbOKOnly, GetFirmName(), QStringLiteral("An Error has Occurred"), QString(), kMsgStyleInformation, false);
   }
 }
 
@@ -558,12 +553,9 @@ void RefreshPaySlip(WageSession& session, WageControls& Form) {
     slip.Close();
     workspace.CommitTrans();
     open = false;
-  } catch (const vb::VbError& e) {
-    undo();
-    ReportError(e, QStringLiteral("RefreshPaySlip"));
   } catch (const std::exception& e) {
     undo();
-    ReportError(QString::fromUtf8(e.what()), QStringLiteral("KRWageBook"), QStringLiteral("RefreshPaySlip"));
+    ReportError(e, QStringLiteral("RefreshPaySlip"));
   }
 }
 

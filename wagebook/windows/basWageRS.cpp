@@ -77,8 +77,8 @@ void LoadMenus(WageSession& session, forms::Form& window, bool flag) {
     if (groups[0].count > 0) {
       MenuElement(window, groups[0].array, groups[0].count - 1)->SetCaption(provider->ClosingCaption());
     }
-  } catch (const vb::VbError& e) {
-    ReportError(e.Description(), e.Source(), QStringLiteral("LoadMenus"), QString(), 0, false);
+  } catch (const std::exception& e) {
+    ReportError(e, QStringLiteral("LoadMenus"));
   }
 }
 
@@ -96,8 +96,8 @@ void elsTitleBarClick(WageSession& session, std::int16_t Index, forms::Form& win
     const std::int32_t y = forms::HeightTwips(button) + forms::TopTwips(button) + 10;
     const std::int32_t x = forms::LeftTwips(buttons) + forms::LeftTwips(button) + 10;
     window.PopupMenu(window.Control<forms::Menu>(QString::fromLatin1(kMenus[Index])), x, y);
-  } catch (const vb::VbError& e) {
-    ReportError(e.Description(), e.Source(), QStringLiteral("elsTitleBarClick"), QString(), 0, false);
+  } catch (const std::exception& e) {
+    ReportError(e, QStringLiteral("elsTitleBarClick"));
   }
 }
 
@@ -120,8 +120,8 @@ void FormKeyDown(WageSession& session, std::int16_t KeyCode, std::int16_t Shift,
       default:
         break;
     }
-  } catch (const vb::VbError& e) {
-    ReportError(e.Description(), e.Source(), QStringLiteral("FormKeyDown"), QString(), 0, false);
+  } catch (const std::exception& e) {
+    ReportError(e, QStringLiteral("FormKeyDown"));
   }
 }
 

@@ -177,11 +177,11 @@ void frmOneOff::CALCOneOffPAYE() {
       calcTaxType_ = taxType;
     }
     payeFailed_ = false;
-  } catch (const vb::VbError& e) {
+  } catch (const std::exception& e) {
     // Nothing is saved until a calculation succeeds.
     payeFailed_ = true;
     calculated_ = false;
-    ReportError(e.Description(), e.Source(), QStringLiteral("CALCOneOffPAYE"), QString(), 0, false);
+    ReportError(e, QStringLiteral("CALCOneOffPAYE"));
   }
 }
 
@@ -266,8 +266,8 @@ void frmOneOff::SavePaymentDetails(std::int32_t WageID, vb::Currency Amount, std
     rs.Fields(QStringLiteral("Payment")).SetValue(Amount);
     rs.Update();
     rs.Close();
-  } catch (const vb::VbError& e) {
-    ReportError(e.Description(), e.Source(), QStringLiteral("SavePaymentDetails"), QString(), 0, false);
+  } catch (const std::exception& e) {
+    ReportError(e, QStringLiteral("SavePaymentDetails"));
     CloseQuietly(rs);
     // The pay is saved whole or not at all.
     throw;

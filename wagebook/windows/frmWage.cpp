@@ -473,7 +473,7 @@ void frmWage::GotMessage(std::int32_t& addressID) {
       session_.EmpArray = shown;
       if (!known) {
         ReportError(QStringLiteral("Address %1 is not a listed employee; nothing was changed").arg(addressID),
-                    QStringLiteral("Rovevudo"), QStringLiteral("GotMessage"));
+                    ProgramSource(), QStringLiteral("GotMessage"));
         return;
       }
     }
@@ -535,11 +535,8 @@ void frmWage::datPays_Reposition() {
     wagebook::SetPayeEditable(session_, editable);
     SetPayeEditable(*c.txtPAYE, PayeEditable(session_));
     P = QStringLiteral("done editpayesettings");
-  } catch (const vb::VbError& e) {
-    ReportError(e.Description(), e.Source(), P + QStringLiteral(" datpays_reposition "), QString(), 0, false);
   } catch (const std::exception& e) {
-    ReportError(QString::fromLocal8Bit(e.what()), QStringLiteral("Rovevudo"), P + QStringLiteral(" datpays_reposition "),
-                QString(), 0, false);
+    ReportError(e, P + QStringLiteral(" datpays_reposition "));
   }
 }
 
@@ -598,11 +595,8 @@ void frmWage::els_TitleButton_Click(int Index) {
     KeepShownPay();
     Call(session_.SaveLeaveXArray, session_, controls_);
     elsTitleBarClick(session_, static_cast<std::int16_t>(Index), *this);
-  } catch (const vb::VbError& e) {
-    ReportError(e.Description(), e.Source(), QStringLiteral("els_TitleBar_Click"), QString(), 0, false);
   } catch (const std::exception& e) {
-    ReportError(QString::fromLocal8Bit(e.what()), QStringLiteral("Rovevudo"), QStringLiteral("els_TitleBar_Click"),
-                QString(), 0, false);
+    ReportError(e, QStringLiteral("els_TitleBar_Click"));
   }
 }
 
@@ -610,11 +604,8 @@ void frmWage::MenuClick(const char* procedure, const std::function<void()>& choi
   try {
     KeepShownPay();
     choice();
-  } catch (const vb::VbError& e) {
-    ReportError(e.Description(), e.Source(), QString::fromLatin1(procedure), QString(), 0, false);
   } catch (const std::exception& e) {
-    ReportError(QString::fromLocal8Bit(e.what()), QStringLiteral("Rovevudo"), QString::fromLatin1(procedure), QString(),
-                0, false);
+    ReportError(e, QString::fromLatin1(procedure));
   }
 }
 
@@ -878,11 +869,8 @@ void frmWage::Form_KeyDown(int& keyCode, int shift) {
     // days, the employee list): here a zero key code would swallow them.
     if (keyCode >= forms::vbKeyLeft && keyCode <= forms::vbKeyDown) return;
     FormKeyDown(session_, static_cast<std::int16_t>(keyCode), static_cast<std::int16_t>(shift), *this);
-  } catch (const vb::VbError& e) {
-    ReportError(e.Description(), e.Source(), QStringLiteral("form_keydown"), QString(), 0, false);
   } catch (const std::exception& e) {
-    ReportError(QString::fromLocal8Bit(e.what()), QStringLiteral("Rovevudo"), QStringLiteral("form_keydown"), QString(), 0,
-                false);
+    ReportError(e, QStringLiteral("form_keydown"));
   }
 }
 
