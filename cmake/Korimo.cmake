@@ -1,3 +1,38 @@
+# Precompiled headers. Qt's, GoogleTest's and the standard library's headers are most of what
+# every file of the tree parses; they are precompiled once per kind of target (korimo_pch_core for
+# the libraries on Qt Core alone, korimo_pch_widgets for those on Qt Widgets, korimo_pch_test for
+# the test programs) and every target of that kind reuses the one file. Off by default under a
+# compiler launcher: ccache keeps whole compiles, which a precompiled header would only defeat.
+if(CMAKE_CXX_COMPILER_LAUNCHER OR "$ENV{CMAKE_CXX_COMPILER_LAUNCHER}")
+  set(korimo_pch_default OFF)
+else()
+  set(korimo_pch_default ON)
+endif()
+option(KORIMO_PCH "Precompile the Qt, GoogleTest and standard library headers" ${korimo_pch_default})
+
+set(korimo_pch_std <algorithm> <cstdint> <functional> <map> <memory> <optional> <set> <string> <utility> <vector>)
+set(korimo_pch_qtcore <QtCore/QByteArray> <QtCore/QDateTime> <QtCore/QDir> <QtCore/QFile> <QtCore/QFileInfo>
+                      <QtCore/QHash> <QtCore/QList> <QtCore/QObject> <QtCore/QPointer> <QtCore/QString>
+                      <QtCore/QStringList> <QtCore/QTimer> <QtCore/QVariant>)
+set(korimo_pch_qtwidgets <QtGui/QColor> <QtGui/QFont> <QtGui/QKeyEvent> <QtGui/QPainter> <QtWidgets/QApplication>
+                         <QtWidgets/QComboBox> <QtWidgets/QLabel> <QtWidgets/QLineEdit> <QtWidgets/QPushButton>
+                         <QtWidgets/QWidget>)
+if(KORIMO_PCH)
+  foreach(kind core widgets test)
+    add_library(korimo_pch_${kind} OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
+  endforeach()
+  target_link_libraries(korimo_pch_core PRIVATE Qt6::Core)
+  target_precompile_headers(korimo_pch_core PRIVATE ${korimo_pch_std} ${korimo_pch_qtcore})
+  target_link_libraries(korimo_pch_widgets PRIVATE Qt6::Widgets)
+  target_precompile_headers(korimo_pch_widgets PRIVATE ${korimo_pch_std} ${korimo_pch_qtcore} ${korimo_pch_qtwidgets})
+  target_link_libraries(korimo_pch_test PRIVATE Qt6::Widgets GTest::gtest)
+  target_precompile_headers(korimo_pch_test PRIVATE ${korimo_pch_std} ${korimo_pch_qtcore} ${korimo_pch_qtwidgets}
+                                                    <gtest/gtest.h>)
+endif()
+
+# The libraries whose users need no more than Qt Core; any other dependency brings Qt Widgets.
+set(korimo_core_only_deps Qt6::Core SQLite::SQLite3 korimo_vb korimo_profile korimo_dao korimo_datadef)
+
 # korimo_add_library(name SOURCES ... [DEPS ...])
 #   A static library for one folder; its folder is the include root of its headers.
 function(korimo_add_library name)
@@ -7,6 +42,15 @@ function(korimo_add_library name)
   if(ARG_DEPS)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   endif()
+  if(KORIMO_PCH)
+    set(kind core)
+    foreach(dep ${ARG_DEPS})
+      if(NOT dep IN_LIST korimo_core_only_deps)
+        set(kind widgets)
+      endif()
+    endforeach()
+    target_precompile_headers(${name} REUSE_FROM korimo_pch_${kind})
+  endif()
 endfunction()
 
 # korimo_add_test(name SOURCES ... [DEPS ...] [ENV ...] [LABELS ...])
@@ -15,6 +59,9 @@ function(korimo_add_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS;ENV;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE korimo_test_main ${ARG_DEPS})
+  if(KORIMO_PCH)
+    target_precompile_headers(${name} REUSE_FROM korimo_pch_test)
+  endif()
   add_test(NAME ${name} COMMAND ${name})
   set(env "QT_QPA_PLATFORM=offscreen" "ASAN_OPTIONS=detect_leaks=0" ${ARG_ENV})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")
