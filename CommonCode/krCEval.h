@@ -8,6 +8,8 @@
 //
 // A number token reads the same in every region: "." or "," is its decimal mark, with no
 // grouping, an optional leading sign and an optional exponent ("1,5", "-0.25", "1E+07").
+#include "CommonCode/krCStack.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -17,7 +19,7 @@
 class krCEval {
  public:
   // vbObjectError + 1: syntax errors and an empty stack.
-  static constexpr int kErrSyntax = static_cast<int>(0x80040001u);
+  static constexpr int kErrSyntax = krCStack::kErrSyntax;
   // vbObjectError + 2: a postfix token that is neither a number nor an operator.
   static constexpr int kErrBadToken = static_cast<int>(0x80040002u);
 

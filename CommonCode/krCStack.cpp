@@ -1,6 +1,5 @@
 #include "CommonCode/krCStack.h"
 
-#include "CommonCode/krCEval.h"
 #include "platform/vb/VbError.h"
 
 #include <algorithm>
@@ -20,7 +19,7 @@ void krCStack::Push(const vb::Variant& value) {
 }
 
 vb::Variant krCStack::Pop() {
-  if (count_ == 0) throw vb::VbError(krCEval::kErrSyntax, QStringLiteral("Pop method invoked on empty stack"));
+  if (count_ == 0) throw vb::VbError(kErrSyntax, QStringLiteral("Pop method invoked on empty stack"));
   const vb::Variant value = items_[static_cast<std::size_t>(count_ - 1)];
   --count_;
   return value;
@@ -28,6 +27,6 @@ vb::Variant krCStack::Pop() {
 
 const vb::Variant& krCStack::GetPopValue() const {
   if (count_ == 0)
-    throw vb::VbError(krCEval::kErrSyntax, QStringLiteral("GetPopValue method invoked on empty stack"));
+    throw vb::VbError(kErrSyntax, QStringLiteral("GetPopValue method invoked on empty stack"));
   return items_[static_cast<std::size_t>(count_ - 1)];
 }

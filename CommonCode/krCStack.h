@@ -8,6 +8,9 @@
 
 class krCStack {
  public:
+  // vbObjectError + 1: a pop of an empty stack, which the evaluator reports as a syntax error.
+  static constexpr int kErrSyntax = static_cast<int>(0x80040001u);
+
   krCStack() = default;
 
   // The number of values on the stack.

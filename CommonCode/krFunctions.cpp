@@ -2,15 +2,16 @@
 
 #include "CommonCode/KRAPIUtils.h"
 #include "CommonCode/krAppGlobals.h"
-#include "CommonCode/krTranslation.h"
 #include "platform/profile/Folders.h"
 #include "platform/profile/Paths.h"
 #include "platform/profile/PrivateProfile.h"
 #include "platform/profile/TextFile.h"
 #include "platform/vb/Conversions.h"
+#include "platform/vb/Regional.h"
 #include "platform/vb/VbError.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 namespace {
 
@@ -84,7 +85,7 @@ QString CountryTextSetting(const QString& section, const QString& key, const QSt
                            const QString& elsewhere) {
   const QString value = Setting(section, key);
   if (!value.isEmpty()) return value;
-  return GetCountryCode() == 61 ? australia : elsewhere;
+  return ConfiguredCountryCode() == 61 ? australia : elsewhere;
 }
 
 bool UpperSettingIs(const QString& section, const QString& key, const QString& upper) {
@@ -143,6 +144,31 @@ SettingsReadOnce::SettingsReadOnce() { ++gKept.scopes; }
 SettingsReadOnce::~SettingsReadOnce() {
   if (--gKept.scopes == 0) gKept = KeptSettings{};
 }
+
+namespace {
+
+// The country the user's region names, as the system's country setting would give it.
+std::int32_t RegionCountryCode() {
+  QString name = vb::Regional::Current().localeName;
+  name = name.section(QLatin1Char('.'), 0, 0).section(QLatin1Char('@'), 0, 0);
+  static const QRegularExpression kSeparator(QStringLiteral("[_-]"));
+  const QString region = name.section(kSeparator, 1, 1).toUpper();
+  if (region == QLatin1String("NZ")) return 64;
+  if (region == QLatin1String("AU")) return 61;
+  if (region == QLatin1String("BR")) return 55;
+  if (region == QLatin1String("UY")) return 598;
+  return 1;
+}
+
+// The two-letter language of the user's locale in capitals ("ES" for es_UY), as the start of the
+// system's language setting would give it.
+QString RegionLanguage() {
+  const QString name = vb::Regional::Current().localeName;
+  static const QRegularExpression kSeparator(QStringLiteral("[_.@-]"));
+  return name.section(kSeparator, 0, 0).left(2).toUpper();
+}
+
+}  // namespace
 
 QString GetIniPath() {
   if (gKept.scopes == 0) return FindIniPath();
@@ -284,6 +310,39 @@ QString GetTaxNumberName() {
   return value.isEmpty() ? GetTaxName() : value;
 }
 
+std::int32_t ConfiguredCountryCode() {
+  const QString configured = ReadIni(QStringLiteral("WINDOWS"), QStringLiteral("Country"), GetIniPath());
+  if (vb::IsNumeric(vb::Variant(configured))) {
+    try {
+      return vb::CLng(vb::Variant(configured));
+    } catch (const vb::VbError&) {
+      return 0;
+    }
+  }
+  QString system = ReadIni(QStringLiteral("INTL"), QStringLiteral("iCountry"), QStringLiteral("WIN.INI"));
+  if (system.isEmpty()) system = QString::number(RegionCountryCode());
+  try {
+    if (vb::IsNumeric(vb::Variant(system))) {
+      const double code = vb::CDbl(vb::Variant(system));
+      if (code == 55 || code == 61 || code == 64 || code == 598) return static_cast<std::int32_t>(code);
+    }
+  } catch (const vb::VbError&) {
+  }
+  return 64;
+}
+
+QString ConfiguredLanguage() {
+  const QString configured = ReadIni(QStringLiteral("WINDOWS"), QStringLiteral("Language"), GetIniPath());
+  if (!configured.isEmpty()) return configured;
+  QString system = ReadIni(QStringLiteral("INTL"), QStringLiteral("sLanguage"), QStringLiteral("WIN.INI"));
+  if (system.isEmpty()) system = RegionLanguage();
+  const QString code = system.left(2).toUpper();
+  if (code == QLatin1String("ES")) return QStringLiteral("Spanish");
+  if (code == QLatin1String("DE")) return QStringLiteral("German");
+  if (code == QLatin1String("PT")) return QStringLiteral("Portuguese");
+  return QStringLiteral("English");
+}
+
 QString GetIncomeTaxName() {
   return CountryTextSetting(QStringLiteral("TAX"), QStringLiteral("IncomeTaxName"), QStringLiteral("PAYG Instalment"),
                             QStringLiteral("Income Tax"));
@@ -351,7 +410,7 @@ QString GetGSTRate() {
   } catch (const vb::VbError&) {
     // Beyond a single: the country's rate.
   }
-  switch (GetCountryCode()) {
+  switch (ConfiguredCountryCode()) {
     case 61: return QStringLiteral("10");
     case 598: return QStringLiteral("23");
     default: return QStringLiteral("15");
@@ -371,7 +430,7 @@ QString GetPaymentBasisName() {
 
 std::int32_t GetIncomeTaxFreq() {
   return NumberSettingOr(QStringLiteral("TAX"), QStringLiteral("IncomeTaxFreq"),
-                         [] { return GetCountryCode() == 61 ? 3 : 12; });
+                         [] { return ConfiguredCountryCode() == 61 ? 3 : 12; });
 }
 
 vb::Date GetITaxStart() { return DateSetting(QStringLiteral("TAX"), QStringLiteral("ITaxStart")); }

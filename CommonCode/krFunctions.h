@@ -85,6 +85,16 @@ QString GetWizardFileName();        // [KORIMO] WizardFileName, else GetCommonFo
 QString GetFirmName(const vb::Variant& unused = vb::Variant());  // [START] Firm, else "Korimo"
 QString GetTaxName();        // [TAX] TaxName, else "GST"
 QString GetTaxNumberName();  // [TAX] TaxNumberName, else GetTaxName()
+// The telephone country code as configured (krTranslation's GetCountryCode, which the programs
+// call): [WINDOWS] Country when numeric (0 when out of the 32-bit range); else the system's
+// country ([INTL] iCountry of WIN.INI, or when that is empty the region of the user's locale: NZ
+// 64, AU 61, BR 55, UY 598, others 1) when it is 55, 61, 64 or 598; else 64.
+std::int32_t ConfiguredCountryCode();
+// The installation's language as configured (krTranslation's GetLanguage): [WINDOWS] Language as
+// written; else the system's language ([INTL] sLanguage of WIN.INI, or when that is empty the
+// language of the user's locale) by its first two letters: ES "Spanish", DE "German", PT
+// "Portuguese"; else "English".
+QString ConfiguredLanguage();
 QString GetIncomeTaxName();  // [TAX] IncomeTaxName, else "PAYG Instalment" in country 61, else "Income Tax"
 QString GetPayeName();       // [TAX] PayAsYouEarn, else "PAYE"
 QString GetCatchPhrase();    // [START] CatchPhrase as written

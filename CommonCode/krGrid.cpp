@@ -1,7 +1,7 @@
-#include "CommonCode/krDaoHelpers.h"
 #include "CommonCode/krGrid.h"
 
 #include "CommonCode/Messages.h"
+#include "CommonCode/krDaoHelpers.h"
 #include "CommonCode/krFunctions.h"
 #include "platform/dao/DBEngine.h"
 #include "platform/dao/DaoErrors.h"

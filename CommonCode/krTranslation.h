@@ -13,9 +13,8 @@
 // characters gives "".
 QString TranslateText(const QString& text, const std::vector<vb::Variant>& args);
 
-// The telephone country code: [WINDOWS] Country when numeric (0 when out of the 32-bit range);
-// else the system's country ([INTL] iCountry of WIN.INI, or when that is empty the region of the
-// user's locale: NZ 64, AU 61, BR 55, UY 598, others 1) when it is 55, 61, 64 or 598; else 64.
+// The telephone country code that selects country rows and rules (ConfiguredCountryCode,
+// CommonCode/krFunctions.h).
 std::int32_t GetCountryCode();
 
 // The installation's language: [WINDOWS] Language as written; else the system's language

@@ -4,8 +4,6 @@
 #include "CommonCode/krAppGlobals.h"
 #include "CommonCode/krFunctions.h"
 #include "CommonCode/krTranslation.h"
-#include "CommonCode/modShared.h"
-#include "addressbook/frmAddresses.h"
 #include "platform/forms/CommonControls.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
@@ -16,16 +14,9 @@
 #include "platform/dao/DaoTypes.h"
 #include "platform/dao/Recordset.h"
 #include "platform/forms/Lists.h"
-#include "platform/link/Link.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/DateTime.h"
 #include "platform/vb/VbError.h"
-
-#include <QApplication>
-
-#include <cmath>
-#include <limits>
-#include <optional>
 
 namespace addressbook {
 
@@ -37,29 +28,6 @@ BookState& ProgramState() {
 }
 
 BookState* current = nullptr;
-
-const QString kProgramName = QStringLiteral("Address Book");
-
-// A whole number field of the command line; nullopt when it is none or beyond 32 bits.
-std::optional<std::int32_t> WholeNumber(const QString& text) {
-  const vb::Variant value(text);
-  if (text.isEmpty() || !vb::IsNumeric(value)) return std::nullopt;
-  const double number = vb::CDbl(value);
-  if (number != std::floor(number) || number < std::numeric_limits<std::int32_t>::min() ||
-      number > std::numeric_limits<std::int32_t>::max()) {
-    return std::nullopt;
-  }
-  return static_cast<std::int32_t>(number);
-}
-
-// A Boolean field: True or False in any case, or a number (0 is False).
-std::optional<bool> BooleanField(const QString& text) {
-  if (text.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0) return true;
-  if (text.compare(QStringLiteral("False"), Qt::CaseInsensitive) == 0) return false;
-  const vb::Variant value(text);
-  if (text.isEmpty() || !vb::IsNumeric(value)) return std::nullopt;
-  return vb::CDbl(value) != 0;
-}
 
 void Message(const QString& prompt, std::int32_t buttons, const QString& heading, const QString& detail,
              std::int32_t style) {
@@ -80,60 +48,6 @@ Settings& BookSettings() {
   BookState& state = Book();
   if (!state.BookSettings) state.BookSettings = std::make_unique<Settings>();
   return *state.BookSettings;
-}
-
-int Main(const QStringList& arguments) {
-  const QString line = arguments.join(QLatin1Char(' '));
-  auto refuse = [] {
-    ShowInvalidExecution(kProgramName);
-    return 1;
-  };
-  if (line.trimmed().isEmpty()) return refuse();
-  // A command line that does not read is refused with the same notice as an empty one, before
-  // any window opens.
-  if (line.count(QLatin1Char(',')) < 3) return refuse();
-  auto field = [&line](std::int16_t n) { return GetToken(line, QStringLiteral(","), n).trimmed(); };
-  const std::optional<std::int32_t> mode = WholeNumber(field(1));
-  const std::optional<std::int32_t> addressId = WholeNumber(field(2));
-  const std::optional<bool> modal = BooleanField(field(3));
-  const std::optional<bool> picker = BooleanField(field(4));
-  if (!mode || (*mode != 0 && *mode != 1) || !addressId || !modal || !picker) return refuse();
-
-  BookSettings();
-  BookState& state = Book();
-  state.BookMode = static_cast<std::int16_t>(*mode);
-  state.BookAddressID = *addressId;
-  state.BookModal = *modal;
-  state.BookPicker = *picker;
-
-  if (state.BookPicker) {
-    std::int32_t id = state.BookAddressID;
-    RunEmployeePicker(id);
-    return 0;
-  }
-  auto* window = new frmAddresses();
-  window->SetDeleteOnUnload(true);
-  if (state.BookModal) {
-    window->Show(forms::vbModal);
-    return 0;
-  }
-  window->Show(forms::vbModeless);
-  if (!window->Loaded()) return 0;
-  return QApplication::exec();
-}
-
-void RunEmployeePicker(std::int32_t& AddressID) {
-  BookState& state = Book();
-  state.BookMode = 1;
-  state.Title = QStringLiteral("Employees");
-  state.BookAddressID = AddressID;
-  {
-    frmAddresses window;
-    window.Show(forms::vbModal);
-  }
-  AddressID = Book().BookAddressID;
-  const krlink::WindowHandle wageWindow = krlink::FindWindow(QStringLiteral("Rovevudo"));
-  if (wageWindow != 0) krlink::SendMessage(wageWindow, GetTestMessageId(), AddressID, 0);
 }
 
 void LoadAddressPrompts() {

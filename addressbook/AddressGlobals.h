@@ -86,16 +86,6 @@ class FreshBookState {
 // The settings object, made when missing.
 Settings& BookSettings();
 
-// The program's start-up: the command line's four comma-separated fields (mode, AddressID,
-// modal, picker) from the arguments joined by one blank. Returns the exit code: 0 after the run,
-// 1 when the command line is empty or does not read (the invalid-execution notice is shown and
-// no window opens).
-int Main(const QStringList& arguments);
-// Shows the address window modally in employees mode starting at AddressID, then sends the
-// address shown last to the wage window ("Rovevudo") when there is one. AddressID becomes that
-// address.
-void RunEmployeePicker(std::int32_t& AddressID);
-
 // The prompts the address window keeps.
 void LoadAddressPrompts();
 // Captions of the address window (tabs, labels, buttons, the bank fields of the country), then

@@ -191,7 +191,7 @@ void AlphaList::SetTextHighlightColor(std::int64_t value) {
 }
 
 void AlphaList::SetFontSize(std::int32_t value) {
-  if (value < 1 || value > kLargestFontSize) vb::Raise(380);
+  if (value < 1 || value > kLargestFontSize) vb::Raise(vb::kErrInvalidPropertyValue);
   fontSize_ = value;
   DrawLetters();
   RedrawList();

@@ -1,6 +1,6 @@
 // KRAddressBook: the suite's address book, and the wage book's employee picker.
 #include "CommonCode/Messages.h"
-#include "addressbook/AddressGlobals.h"
+#include "addressbook/Startup.h"
 
 #include <QApplication>
 

@@ -62,8 +62,7 @@ class PayRun {
     QObject::connect(c.datPays, &forms::DataControl::Reposition, [this] {
       wagebook::RepositionPay(session, c.datPays->Recordset(), *c.tgrdwages, c, c.cboEmployee->Text());
     });
-    session.ShowPayDetail = [](wagebook::WageSession&, wagebook::WageControls&, grid::TDBGrid&) {};
-    session.ShowPaySlipGrid = [](wagebook::WageSession&, wagebook::WageControls&) {};
+    session.SetWindows(noDetailArea_);
     if (wagebook::FillEmployeeArray(session) != kEmployees) std::abort();
     wagebook::InitData(session, c);
     wagebook::FillEmployeeCombo(session, c);
@@ -71,6 +70,11 @@ class PayRun {
   // A station of its own: the pays are added to it. Built before the body opens the session on it.
   korimo::bench::ScaledStation station_;
   QWidget window_;
+  // The detail area left alone: the benchmark measures adding the pay.
+  struct NoDetailArea : wagebook::WageWindows {
+    void ShowPayDetail(wagebook::WageSession&, wagebook::WageControls&, grid::TDBGrid&) override {}
+    void ShowPaySlipGrid(wagebook::WageSession&, wagebook::WageControls&) override {}
+  } noDetailArea_;
 };
 
 void BM_AddNextPayForEveryone(benchmark::State& state) {

@@ -26,7 +26,7 @@
 #include "wagebook/core/modEmployees.h"
 #include "wagebook/core/modMain.h"
 #include "wagebook/core/modPayDetails.h"
-#include "wagebook/windows/WindowRoutines.h"
+#include "wagebook/windows/WageBookWindows.h"
 #include "wagebook/windows/basWagePAy.h"
 
 namespace {
@@ -67,14 +67,17 @@ void PaymentCellEdit(benchmark::State& state, const Station& station) {
   station.Use();
   const auto quit = forms::SetQuitAction([] {});
   wagebook::WageSession session;
-  wagebook::InstallWindowRoutines(session);
-  // The main window as far as the detail grid needs it.
-  korimo::bench::BareWageWindow* window = nullptr;
-  session.CreateMainWindow = [&window](wagebook::WageSession& s) -> forms::Form* {
-    window = new korimo::bench::BareWageWindow(s);
-    window->controls.tgrdwages->resize(600, 200);
-    return window;
-  };
+  // The main window as far as the detail grid needs it; the detail grid's routines the program's own.
+  struct Windows : wagebook::WageBookWindows {
+    korimo::bench::BareWageWindow* window = nullptr;
+    forms::Form* CreateMainWindow(wagebook::WageSession& s) override {
+      window = new korimo::bench::BareWageWindow(s);
+      window->controls.tgrdwages->resize(600, 200);
+      return window;
+    }
+  } windows;
+  session.SetWindows(windows);
+  korimo::bench::BareWageWindow*& window = windows.window;
   try {
     wagebook::StartSession(session, QStringLiteral("demo"));
     if (window == nullptr) throw vb::VbError(5, QStringLiteral("no pay shown"));

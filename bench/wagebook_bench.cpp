@@ -30,11 +30,9 @@ void BM_WageBookStartToLastPay(benchmark::State& state) {
   const auto quit = forms::SetQuitAction([] {});
   for (auto _ : state) {
     wagebook::WageSession session;
-    BareWageWindow* window = nullptr;
-    session.CreateMainWindow = [&window](wagebook::WageSession& s) -> forms::Form* {
-      return window = new BareWageWindow(s);
-    };
+    korimo::bench::BareWindows windows(session);
     wagebook::StartSession(session, QStringLiteral("demo"));
+    BareWageWindow* window = windows.window;
     state.PauseTiming();
     if (window == nullptr || session.EmpCount() != kScaledEmployees ||
         window->controls.cboEmployee->ListCount() != kScaledEmployees ||

@@ -19,7 +19,7 @@
 #include "platform/vb/DateTime.h"
 #include "wagebook/core/WageControls.h"
 #include "wagebook/core/modMain.h"
-#include "wagebook/windows/WindowRoutines.h"
+#include "wagebook/windows/WageBookWindows.h"
 #include "wagebook/windows/frmWage.h"
 
 namespace {
@@ -39,8 +39,8 @@ void BM_WageWindowStartToFirstPay(benchmark::State& state) {
   const auto quit = forms::SetQuitAction([] {});
   for (auto _ : state) {
     wagebook::WageSession session;
-    wagebook::InstallWindowRoutines(session);
-    session.CreateMainWindow = [](wagebook::WageSession& s) { return wagebook::CreateWageWindow(s); };
+    wagebook::WageBookWindows windows;
+    session.SetWindows(windows);
     wagebook::StartSession(session, QStringLiteral("demo"));
     state.PauseTiming();
     auto* window = static_cast<wagebook::frmWage*>(session.MainWindow.data());

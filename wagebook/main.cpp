@@ -1,7 +1,7 @@
 // The wage book program: started by the suite's menu with a command line, which it keeps.
 #include "wagebook/core/WageSession.h"
 #include "wagebook/core/modMain.h"
-#include "wagebook/windows/WindowRoutines.h"
+#include "wagebook/windows/WageBookWindows.h"
 #include "wagebook/windows/frmWage.h"
 
 #include "CommonCode/Messages.h"
@@ -31,9 +31,9 @@ int Main(QApplication& app) {
     return 0;
   }
   QCoreApplication::setApplicationName(QStringLiteral("RoveVudo"));
+  WageBookWindows windows;
   WageSession session;
-  InstallWindowRoutines(session);
-  session.CreateMainWindow = [](WageSession& s) { return CreateWageWindow(s); };
+  session.SetWindows(windows);
   try {
     StartSession(session, command);
     if (session.MainWindow.isNull() || !session.MainWindow->isVisible()) return 0;

@@ -5,6 +5,7 @@
 #include "addressbook/AddressGlobals.h"
 #include "addressbook/frmAddresses.h"
 #include "addressbook/frmPaydetails.h"
+#include "addressbook/Startup.h"
 #include "addressbook/tests/fixture.h"
 #include "platform/dao/DBEngine.h"
 #include "platform/dao/DaoTypes.h"

@@ -41,4 +41,8 @@ void BareWageWindow::Form_Load() { wagebook::SetUpWageWindow(session_, controls)
 
 void BareWageWindow::Form_Unload(int&) { wagebook::CloseSession(session_); }
 
+forms::Form* BareWindows::CreateMainWindow(wagebook::WageSession& session) {
+  return window = new BareWageWindow(session);
+}
+
 }  // namespace korimo::bench

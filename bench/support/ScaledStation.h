@@ -51,4 +51,13 @@ class BareWageWindow : public forms::Form {
   wagebook::WageSession& session_;
 };
 
+// The windows the start-up benchmarks give the session: the bare main window, made on request
+// and kept in `window`; the other routines as `rest` has them.
+class BareWindows : public wagebook::WageWindows {
+ public:
+  explicit BareWindows(wagebook::WageSession& session) { session.SetWindows(*this); }
+  forms::Form* CreateMainWindow(wagebook::WageSession& session) override;
+  BareWageWindow* window = nullptr;
+};
+
 }  // namespace korimo::bench

@@ -18,12 +18,6 @@ namespace wagebook {
 
 namespace {
 
-// The farm database of the open settings window.
-dao::Database& PayeDatabase() {
-  static dao::Database db;
-  return db;
-}
-
 QString AccountsSql() {
   return QStringLiteral("SELECT DISTINCTROW [Secondary Codes ID], [Cached Name]") +
          QStringLiteral("From [Secondary Codes] ") +
@@ -43,7 +37,7 @@ std::int32_t ChosenId(const forms::ComboBox* list) { return list->ItemData(list-
 }  // namespace
 
 void LoadPayeDetails(frmPayeInfo& frm) {
-  dao::Database& db = PayeDatabase();
+  dao::Database& db = frm.PayeDB;
   db = dao::DBEngine().OpenDatabase(GetDataFileName());
   const std::vector<vb::Variant> args{GetIncomeTaxName(), GetPayeName()};
 
@@ -79,7 +73,7 @@ void LoadPayeDetails(frmPayeInfo& frm) {
 
 void SavePayeDetails(frmPayeInfo& frm) {
   if (frm.cmbHolding1->ListIndex() <= -1) return;
-  dao::Database& db = PayeDatabase();
+  dao::Database& db = frm.PayeDB;
   SavePayeInfo(db, QStringLiteral("PAYEAccount"), ChosenId(frm.cmbHolding1));
   SavePayeInfo(db, QStringLiteral("PAYEFreq"), ChosenId(frm.cmbFreq1));
   SavePayeInfo(db, QStringLiteral("WageAccount"), ChosenId(frm.cmbWage1));
@@ -99,8 +93,8 @@ void SavePayeDetails(frmPayeInfo& frm) {
   }
 }
 
-void ClosePayeDatabase() {
-  dao::Database& db = PayeDatabase();
+void ClosePayeDatabase(frmPayeInfo& frm) {
+  dao::Database& db = frm.PayeDB;
   if (db.IsNothing()) return;
   dao::Database closing = db;
   db = dao::Database();

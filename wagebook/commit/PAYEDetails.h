@@ -9,7 +9,7 @@ namespace wagebook {
 
 class frmPayeInfo;
 
-// Opens the farm database (kept until ClosePayeDatabase) and fills the window: the lists with
+// Opens the window's farm database (PayeDB, kept until ClosePayeDatabase) and fills the window: the lists with
 // the stored choice or the [TAX] default, the electronic-payment tick, the captions with the
 // PAYE name, the information texts and the start date.
 void LoadPayeDetails(frmPayeInfo& frm);
@@ -18,7 +18,7 @@ void LoadPayeDetails(frmPayeInfo& frm);
 // saving there.
 void SavePayeDetails(frmPayeInfo& frm);
 // Closes and releases the window's farm database.
-void ClosePayeDatabase();
+void ClosePayeDatabase(frmPayeInfo& frm);
 // The PAYE start offered when PayeInfo has none: [TAX] PAYEStart when it reads as a date, else
 // the start of the farm's financial year. `db` is not used.
 vb::Date GetPayeStartDefault(dao::Database& db);

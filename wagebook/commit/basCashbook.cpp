@@ -125,7 +125,7 @@ std::int32_t AddTransaction(dao::Recordset& rs, vb::Date payDate, std::int32_t a
 // Steps 8 to 13 on the open farm database: the rows, in a transaction of their own (a nested
 // level inside the caller's). The file's write lock is taken before the accounts' last rows are
 // read, so no other posting can come between the read and the write. Raises, rolled back.
-std::vector<std::int32_t> WritePosting(dao::Database& farm, const Posting& p, const QString& reference,
+std::vector<std::int32_t> WritePosting(WageSession& session, dao::Database& farm, const Posting& p, const QString& reference,
                                        const QString& payPeriodText, vb::Date payDate) {
   dao::Recordset transactions;
   dao::Recordset details;
@@ -151,34 +151,34 @@ std::vector<std::int32_t> WritePosting(dao::Database& farm, const Posting& p, co
       GetBankBalance(farm, p.payeBankID, payeBalance, payeCount);
     }
 
-    CommitStep(QStringLiteral("Transactions"));
+    CommitStep(session, QStringLiteral("Transactions"));
     const std::int32_t wageRow = AddTransaction(transactions, payDate, p.addressID, reference, p.takeHome, p.bankID,
                                                 p.otherParty, balance, count);
     ids.push_back(wageRow);
-    CommitStep(QStringLiteral("TransactionDetails"));
+    CommitStep(session, QStringLiteral("TransactionDetails"));
     AddTransactionDetail(details, p.taxable, wageRow, p.wageAccount, p.enterpriseID, payPeriodText, p.memo, p.hours,
                          false);
     if (p.deductions != vb::Currency{}) {
-      CommitStep(QStringLiteral("TransactionDetails"));
+      CommitStep(session, QStringLiteral("TransactionDetails"));
       AddTransactionDetail(details, p.deductions, wageRow, p.adjustAccount, p.enterpriseID,
                            QStringLiteral("Deductions"), QString(), 0, false);
     }
     if (p.nonTaxable != vb::Currency{}) {
-      CommitStep(QStringLiteral("TransactionDetails"));
+      CommitStep(session, QStringLiteral("TransactionDetails"));
       AddTransactionDetail(details, p.nonTaxable, wageRow, p.adjustAccount, p.enterpriseID,
                            QStringLiteral("Non taxable Allowances"), QString(), 0, false);
     }
     if (p.paye != vb::Currency{}) {
-      CommitStep(QStringLiteral("TransactionDetails"));
+      CommitStep(session, QStringLiteral("TransactionDetails"));
       AddTransactionDetail(details, -p.paye, wageRow, p.payeAccount, p.enterpriseID, p.payeName, QString(), 0, true);
     }
 
     if (p.electronic) {
-      CommitStep(QStringLiteral("PAYE payment"));
+      CommitStep(session, QStringLiteral("PAYE payment"));
       const std::int32_t payeRow = AddTransaction(transactions, payDate, p.payeAddressID, reference, p.paye,
                                                   p.payeBankID, p.payeOtherParty, payeBalance, payeCount);
       ids.push_back(payeRow);
-      CommitStep(QStringLiteral("PAYE payment detail"));
+      CommitStep(session, QStringLiteral("PAYE payment detail"));
       AddTransactionDetail(details, p.paye, payeRow, p.paymentAccount, p.enterpriseID, p.payeName, QString(), 0, false);
     }
     ws.CommitTrans();
@@ -204,7 +204,7 @@ QString PostPayToCashbook(WageSession& session, dao::Recordset& pay, const QStri
   try {
     farm = dao::DBEngine().Workspaces(0).OpenDatabase(GetDataFileName(), false, false);
     const Posting p = ReadPosting(session, farm, pay);
-    WritePosting(farm, p, reference, payPeriodText, payDate);
+    WritePosting(session, farm, p, reference, payPeriodText, payDate);
   } catch (const vb::VbError& e) {
     CloseQuietly(farm);
     return Description(e);
@@ -412,7 +412,7 @@ CommitOutcome CommitPay(WageSession& session, dao::Recordset& pay, const CommitR
     ws.BeginTrans();
     session.WageDB.LockForWrite();
     SaveWageSide(session, wageID, request.reference, request.payDate, request.proposedReference);
-    ws.CommitTransInOrder({session.WageDB}, [](const dao::Database&) { CommitStep(QStringLiteral("commit Wage32")); });
+    ws.CommitTransInOrder({session.WageDB}, [&session](const dao::Database&) { CommitStep(session, QStringLiteral("commit Wage32")); });
     guard.Done();
     return CommitOutcome::kCommitted;
   }
@@ -435,8 +435,8 @@ CommitOutcome CommitPay(WageSession& session, dao::Recordset& pay, const CommitR
     // Farm before wage, always: two commits never wait on each other.
     farm.LockForWrite();
     const std::vector<std::int32_t> ids =
-        WritePosting(farm, p, request.reference, request.payPeriodText, request.payDate);
-    CommitStep(QStringLiteral("WagePostings"));
+        WritePosting(session, farm, p, request.reference, request.payPeriodText, request.payDate);
+    CommitStep(session, QStringLiteral("WagePostings"));
     {
       QStringList idText;
       for (std::int32_t id : ids) idText << QString::number(id);
@@ -461,10 +461,10 @@ CommitOutcome CommitPay(WageSession& session, dao::Recordset& pay, const CommitR
     int committing = 0;
     ws.CommitTransInOrder({farm, session.WageDB}, [&](const dao::Database&) {
       switch (committing++) {
-        case 0: CommitStep(QStringLiteral("commit Farm32")); break;
+        case 0: CommitStep(session, QStringLiteral("commit Farm32")); break;
         case 1:
           farmCommitted = true;
-          CommitStep(QStringLiteral("commit Wage32"));
+          CommitStep(session, QStringLiteral("commit Wage32"));
           break;
         default: break;  // files of the workspace that wrote nothing here
       }

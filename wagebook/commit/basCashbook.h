@@ -15,7 +15,7 @@
 #include "platform/dao/Dao.h"
 #include "platform/vb/Variant.h"
 #include "wagebook/core/WageSession.h"
-#include "wagebook/core/basPendingCommits.h"
+#include "wagebook/core/PendingCommits.h"
 
 #include <QString>
 

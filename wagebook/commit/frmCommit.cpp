@@ -272,9 +272,7 @@ void frmCommit::cmd_Commit_Click(int Index) {
   if (chk_Print->Value() == 1) {
     Hide();
     try {
-      if (!session_.PrintPayslip)
-        vb::Raise(vb::kErrInvalidProcedureCall, QStringLiteral("PrintPayslip is not installed"));
-      session_.PrintPayslip(session_, wageWindow_, payPeriod, txtReference->Text(), payDate,
+      session_.Windows().PrintPayslip(session_, wageWindow_, payPeriod, txtReference->Text(), payDate,
                             chkMemo->isVisibleTo(this) && chkMemo->Value() == 1);
     } catch (const vb::VbError& e) {
       ShowError(e.Description());

@@ -133,7 +133,7 @@ void frmPayeInfo::Form_Load() {
     // The opener gets the error as it was raised; the database opened for the window goes.
     forms::Screen::SetMousePointer(forms::vbDefault);
     try {
-      ClosePayeDatabase();
+      ClosePayeDatabase(*this);
     } catch (...) {
     }
     throw;
@@ -148,7 +148,7 @@ void frmPayeInfo::Form_Unload(int& /*cancel*/) {
   } catch (...) {
   }
   try {
-    ClosePayeDatabase();
+    ClosePayeDatabase(*this);
   } catch (...) {
   }
 }

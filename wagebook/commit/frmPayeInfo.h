@@ -7,6 +7,7 @@
 //
 // The window saves its values whenever it closes, by OK, by Cancel or by its close box; Cancel
 // only leaves "Cancelled" in Cancelmsg, so that the commit gives up.
+#include "platform/dao/Database.h"
 #include "platform/forms/Form.h"
 
 #include <QString>
@@ -30,6 +31,8 @@ class frmPayeInfo : public forms::Form {
 
   // "" while open and after OK or the close box; "Cancelled" after Cancel. Read after closing.
   QString Cancelmsg;
+  // The farm database the window reads and saves its settings in, open while the window is.
+  dao::Database PayeDB;
 
   // Whether the text reads as a date by the regional settings; `datename` is not used.
   bool CheckTextDate(const QString& txtdate, const QString& datename) const;

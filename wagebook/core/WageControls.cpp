@@ -189,8 +189,8 @@ T* Named(QWidget* window, const QString& name, int index = -1) {
   for (T* o : window->findChildren<T*>(name)) {
     if (forms::ArrayIndex(o) == index) return o;
   }
-  if (index >= 0) vb::Raise(340, QStringLiteral("Control array element '%1' doesn't exist").arg(index), name);
-  vb::Raise(730, QStringLiteral("Control '%1' not found").arg(name), name);
+  if (index >= 0) vb::Raise(vb::kErrControlArrayElementMissing, QStringLiteral("Control array element '%1' doesn't exist").arg(index), name);
+  vb::Raise(vb::kErrControlNotFound, QStringLiteral("Control '%1' not found").arg(name), name);
 }
 
 }  // namespace

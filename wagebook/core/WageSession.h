@@ -7,6 +7,7 @@
 #include "platform/vb/DateTime.h"
 #include "platform/vb/Variant.h"
 #include "platform/vb/VbError.h"
+#include "wagebook/core/WageWindows.h"
 
 #include <QPointer>
 #include <QString>
@@ -31,9 +32,6 @@ namespace wagebook {
 class WageSession;
 struct WageControls;
 class PHWage;
-
-// The shown pay's totals worked out again (modReCalc); the session's ReCalcPAYE starts as this.
-void ReCalcPAYE(WageSession& session, WageControls& Form, bool TellPayeFailure);
 
 // One listed employee, fields in the order the list has always kept them. A field whose source
 // is Null keeps its fresh value (0, False, the zero date, the empty text).
@@ -96,9 +94,10 @@ class WageSession {
   std::int64_t AddressBookProcess = 0;
   krlink::WindowHandle AddressBookWindow = 0;
 
-  // Makes the main window; the program installs it (tests their own). StartSession calls it
-  // once, when there is an employee to show and no main window yet.
-  std::function<forms::Form*(WageSession&)> CreateMainWindow;
+  // The windows the core calls (WageWindows.h): the program's own, a test's recorder, or until
+  // one is set WageWindows::None().
+  WageWindows& Windows() const { return *windows_; }
+  void SetWindows(WageWindows& windows) { windows_ = &windows; }
 
   // The listed employees; entry 0 is never used, so the upper bound is the count.
   std::vector<EmployeeRec> EmpArray{1};
@@ -121,31 +120,6 @@ class WageSession {
   // The rows of the detail grid shown (the array behind tgrdwages).
   grid::XArray WageXArray;
 
-  // Routines of the detail grid and of the pay's recalculation that the window installs: the
-  // grid's rows written over the pay's rows of a table, the current pay's PAYE worked out again,
-  // the payslip rebuilt, and one edited row of a kind recalculated (the deduction and
-  // contribution rows on the pay's taxable total). Unset, the routines that need them raise.
-  std::function<void(WageSession&, const QString& table)> SaveWageXArray;
-  // ReCalcPAYE is the core's own routine from the start; a test may put a double in its place.
-  std::function<void(WageSession&, WageControls&)> ReCalcPAYE = [](WageSession& s, WageControls& f) {
-    ::wagebook::ReCalcPAYE(s, f, true);
-  };
-  std::function<void(WageSession&, WageControls&)> RefreshPaySlip;
-  std::function<void(WageSession&, grid::TDBGrid&, std::int16_t ColIndex, const QString& CellText)> RecalcPaymentRow;
-  std::function<void(WageSession&, grid::TDBGrid&, std::int16_t ColIndex, const QString& CellText)> RecalcAllowanceRow;
-  std::function<void(WageSession&, grid::TDBGrid&, std::int16_t ColIndex, const QString& CellText,
-                     vb::Currency TaxableTotal)>
-      RecalcDeductionRow;
-  std::function<void(WageSession&, grid::TDBGrid&, std::int16_t ColIndex, const QString& CellText,
-                     vb::Currency TaxableTotal)>
-      RecalcContributionRow;
-
-  // Routines of the windows that the main window calls through the session, so that tests can put
-  // doubles in their place: a date chosen in the calendar and the leave. An unset one is passed over.
-  std::function<void(WageSession&, WageControls&, bool& Cancelled)> ChangePayDate;
-  std::function<void(WageSession&, WageControls&, int LeaveTab)> FillLeaveData;
-  std::function<void(WageSession&, WageControls&, int LeaveTab)> InitLeave;
-  std::function<void(WageSession&, WageControls&)> SaveLeaveXArray;
   // The main window's size at its set-up, in twips (whole numbers; nothing reads them).
   std::int32_t FormWidth = 0;
   std::int32_t FormHeight = 0;
@@ -158,33 +132,16 @@ class WageSession {
 
   // The dialogs and the history window: the add-or-edit dialog's answer (one flag set by OK, all
   // cleared otherwise), the history's grid array and its order (kept for the whole run; it also
-  // chooses the report file), and the printing of the history, which the report routines install
-  // (unset, "&Report" raises). The windows' help id is the main window's WindowHelpContext below.
+  // chooses the report file). The windows' help id is the main window's WindowHelpContext below.
   bool AddPayFlag = false;
   bool EditPayFlag = false;
   bool OneOffPayFlag = false;
   grid::XArray QVXArray;
   bool QVDateOrder = false;
-  std::function<void(WageSession&, forms::Form& window)> PrintQView;
-
-  // The commit dialog's reach into the windows: the payslip printed for the shown pay of the wage
-  // window (pay-period text, reference, payment date, memo switch). Unset, printing raises.
-  std::function<void(WageSession&, forms::Form& wageWindow, const QString& payPeriod, const QString& reference,
-                     vb::Date payDate, bool memo)>
-      PrintPayslip;
-
   // Report printing: the report window while a print procedure prepares or shows it, and the
   // report whose customised headings are added.
   QPointer<forms::Form> CurrentReportForm;
   std::int32_t CurrentReportID = 0;
-
-  // Routines of the windows that adding and showing a pay call: the shown pay's detail of
-  // CurrentDetailKind shown in the grid, the payslip shown in the grid, and the one-off dialog
-  // (frmOneOff) shown modally for a pay date, which writes the one-off pay itself or nothing.
-  // Unset, the routines that need them raise.
-  std::function<void(WageSession&, WageControls&, grid::TDBGrid&)> ShowPayDetail;
-  std::function<void(WageSession&, WageControls&)> ShowPaySlipGrid;
-  std::function<void(WageSession&, WageControls&, vb::Date PayDate)> ShowOneOffDialog;
 
   // The detail grid's query without its WHERE clause (the save appends through it) and the
   // grid's width in twips as its last load read it.
@@ -217,17 +174,17 @@ class WageSession {
   std::int32_t CurrentLeaveType = 0;
   std::int32_t LeaveEmployeeID = 0;
 
+  // A test seam: when set, runs before each write step of a posting or commit with the step's
+  // name ("Transactions", "TransactionDetails", "PAYE payment", "PAYE payment detail",
+  // "WagePostings", "Wages", "LastReference", "commit Farm32", "commit Wage32"); what it throws
+  // fails that step.
+  std::function<void(const QString& step)> CommitStepSeam;
+
   // Upper bound of EmpArray (the number of listed employees).
   int EmpCount() const { return static_cast<int>(EmpArray.size()) - 1; }
-};
 
-// A routine another library installs on the session; its absence is a wiring fault, never a
-// silent success.
-template <typename Hook>
-const Hook& Installed(const Hook& hook, const char* name) {
-  if (!hook)
-    throw vb::VbError(5, QStringLiteral("%1 is not available").arg(QString::fromLatin1(name)), QStringLiteral("Wage"));
-  return hook;
-}
+ private:
+  WageWindows* windows_ = &WageWindows::None();
+};
 
 }  // namespace wagebook

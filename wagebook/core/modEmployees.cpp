@@ -107,7 +107,7 @@ std::int32_t FillEmployeeArray(WageSession& session) {
     farm = dao::DBEngine().OpenDatabase(GetDataFileName());
     addresses = farm.OpenRecordset(QStringLiteral("SELECT Addresses.* FROM Addresses WHERE WageFlag = True"),
                                    dao::dbOpenSnapshot, dao::dbReadOnly);
-    if (session.WageDB.IsNothing()) vb::Raise(91, QStringLiteral("Object variable or With block variable not set"));
+    if (session.WageDB.IsNothing()) vb::Raise(vb::kErrObjectVariableNotSet);
     employees = session.WageDB.OpenRecordset(EmployeeListSQL(), dao::dbOpenSnapshot, dao::dbReadOnly);
 
     // One pass over the employees, grouped by AddressID in their row order; then the address

@@ -1,6 +1,6 @@
 #include "wagebook/core/modMain.h"
 
-#include "wagebook/core/basPendingCommits.h"
+#include "wagebook/core/PendingCommits.h"
 #include "wagebook/core/modEmployees.h"
 
 #include "CommonCode/KRAPIWindows.h"
@@ -42,10 +42,7 @@ void StartSession(WageSession& session, const QString& commandText) {
     // The window keeps the command text (the Reports button hands it back unchanged); it is in
     // the session before the window loads.
     session.CommandText = commandText;
-    if (session.MainWindow.isNull()) {
-      if (!session.CreateMainWindow) vb::Raise(91, QStringLiteral("Object variable or With block variable not set"));
-      session.MainWindow = session.CreateMainWindow(session);
-    }
+    if (session.MainWindow.isNull()) session.MainWindow = session.Windows().CreateMainWindow(session);
     session.MainWindow->Show(forms::vbModeless);
     return;
   }
@@ -87,7 +84,7 @@ void RunAddressBook(WageSession& session, std::int32_t mode, std::int32_t addres
   const QString arguments = QStringLiteral("%1,%2,%3,%4").arg(mode).arg(addressID).arg(yesNo(modal), yesNo(picker));
   krlink::ProgramProcess process;
   QString error;
-  if (!process.Start(path, {arguments}, &error)) vb::Raise(75, error, QStringLiteral("RunAddressBook"));
+  if (!process.Start(path, {arguments}, &error)) vb::Raise(vb::kErrPathFileAccess, error, QStringLiteral("RunAddressBook"));
   session.AddressBookProcess = process.ProcessId();
   // Not waited for: a window not there yet leaves 0, and the next call starts another.
   session.AddressBookWindow = FindProcessWindow(session.AddressBookProcess);

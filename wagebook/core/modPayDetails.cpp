@@ -187,10 +187,10 @@ void SetRowDefaults(WageSession& session, std::int16_t ColIndex, vb::Currency Ta
 
 void SaveWageGrid(WageSession& session, WageControls& Form) {
   if (const QString* table = DetailTable(session.CurrentDetailKind)) {
-    Installed(session.SaveWageXArray, "SaveWageXArray")(session, *table);
-    Installed(session.ReCalcPAYE, "ReCalcPAYE")(session, Form);
+    session.Windows().SaveWageXArray(session, *table);
+    session.Windows().ReCalcPAYE(session, Form);
   }
-  Installed(session.RefreshPaySlip, "RefreshPaySlip")(session, Form);
+  session.Windows().RefreshPaySlip(session, Form);
 }
 
 void AfterDetailEdit(WageSession& session, WageControls& Form, std::int16_t ColIndex, const QString& CellText,
@@ -199,23 +199,23 @@ void AfterDetailEdit(WageSession& session, WageControls& Form, std::int16_t ColI
   if (!IsNumericCell(CellText)) return;
   switch (session.CurrentDetailKind) {
     case kDetailPayments:
-      Installed(session.RecalcPaymentRow, "RecalcPaymentRow")(session, Grid, ColIndex, CellText);
+      session.Windows().RecalcPaymentRow(session, Grid, ColIndex, CellText);
       UpdateGross(session, Form);
       break;
     case kDetailTaxableAllowances:
-      Installed(session.RecalcAllowanceRow, "RecalcAllowanceRow")(session, Grid, ColIndex, CellText);
+      session.Windows().RecalcAllowanceRow(session, Grid, ColIndex, CellText);
       UpdateTaxable(session, Form);
       break;
     case kDetailNonTaxAllowances:
-      Installed(session.RecalcAllowanceRow, "RecalcAllowanceRow")(session, Grid, ColIndex, CellText);
+      session.Windows().RecalcAllowanceRow(session, Grid, ColIndex, CellText);
       ShowNonTaxTotal(session, Form);
       break;
     case kDetailDeductions:
-      Installed(session.RecalcDeductionRow, "RecalcDeductionRow")(session, Grid, ColIndex, CellText, taxableTotal);
+      session.Windows().RecalcDeductionRow(session, Grid, ColIndex, CellText, taxableTotal);
       ShowDeductionTotal(session, Form);
       break;
     case kDetailContributions:
-      Installed(session.RecalcContributionRow, "RecalcContributionRow")(session, Grid, ColIndex, CellText,
+      session.Windows().RecalcContributionRow(session, Grid, ColIndex, CellText,
                                                                          taxableTotal);
       ShowContributionTotal(session, Form);
       break;
@@ -255,7 +255,7 @@ void UpdateGross(WageSession& session, WageControls& Form) {
   // The bound total labels show the row as written (writing their old captions back would undo it).
   Form.datPays->UpdateControls();
   Form.lblGross->SetCaption(vb::Format(vb::Variant(gross), QStringLiteral("currency")));
-  if (gross > vb::Currency{}) Installed(session.ReCalcPAYE, "ReCalcPAYE")(session, Form);
+  if (gross > vb::Currency{}) session.Windows().ReCalcPAYE(session, Form);
 }
 
 void SetDeductionRowDefaults(WageSession& session, std::int16_t ColIndex, vb::Currency TaxableTotal,

@@ -296,7 +296,7 @@ void DefaultValuesToLastPay(WageSession& session, std::int32_t NewWageID, std::i
 }
 
 void AddOneOffPayment(WageSession& session, WageControls& window, vb::Date PayDate) {
-  Installed(session.ShowOneOffDialog, "ShowOneOffDialog")(session, window, PayDate);
+  session.Windows().ShowOneOffDialog(session, window, PayDate);
   ReloadPaysShowingLast(session, window, false);
   forms::DataRecordset pays = window.datPays->Recordset();
   if (!pays.EOF_() && !pays.BOF()) session.CurrentWageID = vb::CLng(pays.Fields(QStringLiteral("WageID")).Value());

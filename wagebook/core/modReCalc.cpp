@@ -257,7 +257,7 @@ void RepositionPay(WageSession& session, const dao::Recordset& Pays, grid::TDBGr
     }
     if (!Pays.EOF_()) {
       session.CurrentWageID = vb::CLng(Pays.Fields(QStringLiteral("WageID")).Value());
-      Installed(session.ShowPayDetail, "ShowPayDetail")(session, Form, Grid);
+      session.Windows().ShowPayDetail(session, Form, Grid);
       return;
     }
     // Past the last pay of a list that still has pays: nothing to show, nothing to ask.
@@ -277,7 +277,7 @@ void SetTakeHome(WageSession& session, WageControls& Form) {
   HighlightTotalLabel(session, Form, *Form.lblTakehome, *Form.tgrdwages);
   if (!Form.cmdSelect[kDetailTakeHome]->Value()) Form.cmdSelect[kDetailTakeHome]->SetValue(true);
   session.CurrentDetailKind = kDetailTakeHome;
-  Installed(session.ShowPaySlipGrid, "ShowPaySlipGrid")(session, Form);
+  session.Windows().ShowPaySlipGrid(session, Form);
 }
 
 }  // namespace wagebook

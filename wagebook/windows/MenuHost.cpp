@@ -27,10 +27,10 @@ void StartOrRaise(WageSession& session, const QString& program, const QStringLis
     return;
   }
   const QString path = krlink::FindProgram(program);
-  if (path.isEmpty()) vb::Raise(53, QStringLiteral("File not found: ") + program, QStringLiteral("HostMenuChoice"));
+  if (path.isEmpty()) vb::Raise(vb::kErrFileNotFound, QStringLiteral("File not found: ") + program, QStringLiteral("HostMenuChoice"));
   krlink::ProgramProcess process;
   QString error;
-  if (!process.Start(path, arguments, &error)) vb::Raise(75, error, QStringLiteral("HostMenuChoice"));
+  if (!process.Start(path, arguments, &error)) vb::Raise(vb::kErrPathFileAccess, error, QStringLiteral("HostMenuChoice"));
   session.StartedPrograms[key] = process.ProcessId();
 }
 

@@ -84,7 +84,7 @@ LeaveYear GetCurrentYear(WageSession& session) {
     // Counted from the hire date each time, so that 29 February stays the anniversary in leap years.
     int n = 1;
     while (today > vb::DateAdd(QStringLiteral("yyyy"), n, hired)) {
-      if (++n > 32767) vb::Raise(6, QStringLiteral("Overflow"));
+      if (++n > 32767) vb::Raise(vb::kErrOverflow);
     }
     year.start = vb::DateAdd(QStringLiteral("yyyy"), n - 1, hired);
     year.end = vb::DateAdd(QStringLiteral("d"), -1, vb::DateAdd(QStringLiteral("yyyy"), n, hired));

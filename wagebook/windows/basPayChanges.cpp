@@ -8,6 +8,7 @@
 #include "CommonCode/krFunctions.h"
 #include "CommonCode/krTranslation.h"
 #include "platform/dao/DBEngine.h"
+#include "platform/dao/DaoErrors.h"
 #include "platform/dao/Workspace.h"
 #include "platform/forms/CommonControls.h"
 #include "platform/forms/DataControl.h"
@@ -61,7 +62,7 @@ void ChangePayDate(WageSession& session, WageControls& Form, bool& Cancelled) {
     AddPayment(session, employee.EmployeeID, payDate, false, Form);
   } else if (session.EditPayFlag) {
     forms::DataRecordset pays = Form.datPays->Recordset();
-    if (!HasCurrentPay(pays)) vb::Raise(3021, QStringLiteral("No current record."));
+    if (!HasCurrentPay(pays)) vb::Raise(dao::kErrNoCurrentRecord, dao::DaoErrorText(dao::kErrNoCurrentRecord));
     if (ShownPayCommitted(Form)) {
       TellAlreadyCommitted();
       Form.CalWage->SetValue(vb::CDate(pays.Fields(QStringLiteral("Date")).Value()));

@@ -164,7 +164,7 @@ void frmQuickView::cmdEntryOrder_Click() {
 }
 
 void frmQuickView::cmdPrint_Click() {
-  Installed(session_.PrintQView, "PrintQView")(session_, *this);
+  session_.Windows().PrintQView(session_, *this);
 }
 
 void frmQuickView::cmdOK_Click() { Unload(); }

@@ -9,7 +9,7 @@
 #include "wagebook/windows/WageBookHook.h"
 #include "wagebook/windows/basLeave.h"
 #include "wagebook/windows/basWageRS.h"
-#include "wagebook/windows/basWagePAyDisplay.h"
+#include "wagebook/windows/DetailArea.h"
 #include "wagebook/windows/basPayChanges.h"
 #include "wagebook/windows/frmMemo.h"
 #include "wagebook/windows/frmQuickView.h"
@@ -53,12 +53,6 @@ void Guard(const char* event, const std::function<void()>& handler) {
   } catch (...) {
     forms::HandleEscapedError(event);
   }
-}
-
-// Runs a routine the program may not have yet.
-template <class Hook, class... Args>
-void Call(const Hook& hook, Args&&... args) {
-  if (hook) hook(std::forward<Args>(args)...);
 }
 
 QString AsCurrency(const vb::Variant& value) { return vb::Format(value, QStringLiteral("Currency")); }
@@ -433,7 +427,7 @@ void frmWage::Form_Unload(int& cancel) {
     }
   });
   step([&] {
-    if (c.tabMain->CurrTab() == 1) Call(session_.SaveLeaveXArray, session_, c);
+    if (c.tabMain->CurrTab() == 1) session_.Windows().SaveLeaveXArray(session_, c);
   });
   // The leave loaded belongs to this window's grid: a later window loads its own before any save.
   session_.LeaveEmployeeID = 0;
@@ -453,7 +447,7 @@ void frmWage::SetAddressID(std::int32_t value) {
   FillEmployeeArray(session_);
   FillEmployeeCombo(session_, controls_);
   SetEmpArray(session_, value, QStringLiteral("address"));
-  if (GlobalOldTab_ == 1) Call(session_.InitLeave, session_, controls_, controls_.tabLeave->CurrTab());
+  if (GlobalOldTab_ == 1) session_.Windows().InitLeave(session_, controls_, controls_.tabLeave->CurrTab());
   SelectCurrentEmp(session_, *controls_.cboEmployee);
 }
 
@@ -484,10 +478,10 @@ void frmWage::GotMessage(std::int32_t& addressID) {
 void frmWage::cboEmployee_Click() {
   forms::MousePointer hourglass(forms::vbHourglass);
   KeepShownPay();
-  if (session_.CurrentEmployeeID != 0) Call(session_.SaveLeaveXArray, session_, controls_);
+  if (session_.CurrentEmployeeID != 0) session_.Windows().SaveLeaveXArray(session_, controls_);
   SelectEmployee(session_, controls_);
   if (controls_.tabMain->CurrTab() == 1) {
-    Call(session_.FillLeaveData, session_, controls_, controls_.tabLeave->CurrTab());
+    session_.Windows().FillLeaveData(session_, controls_, controls_.tabLeave->CurrTab());
     controls_.tgrdLeave->SetFocus();
   }
 }
@@ -548,16 +542,15 @@ void frmWage::datPays_Validate(int& Action, int& Save) {
 }
 
 void frmWage::CalWage_DateChosen() {
-  if (!session_.ChangePayDate) return;
   bool cancelled = false;
-  session_.ChangePayDate(session_, controls_, cancelled);
+  session_.Windows().ChangePayDate(session_, controls_, cancelled);
   if (cancelled) controls_.CalWage->SetValue(session_.Today());
 }
 
 void frmWage::optWhichYears_Click(int Index) {
   (void)Index;
-  Call(session_.SaveLeaveXArray, session_, controls_);
-  Call(session_.FillLeaveData, session_, controls_, controls_.tabLeave->CurrTab());
+  session_.Windows().SaveLeaveXArray(session_, controls_);
+  session_.Windows().FillLeaveData(session_, controls_, controls_.tabLeave->CurrTab());
 }
 
 void frmWage::cmdSelect_Click(int Index) {
@@ -593,7 +586,7 @@ void frmWage::cmdAddPay_Click() {
 void frmWage::els_TitleButton_Click(int Index) {
   try {
     KeepShownPay();
-    Call(session_.SaveLeaveXArray, session_, controls_);
+    session_.Windows().SaveLeaveXArray(session_, controls_);
     elsTitleBarClick(session_, static_cast<std::int16_t>(Index), *this);
   } catch (const std::exception& e) {
     ReportError(e, QStringLiteral("els_TitleBar_Click"));
@@ -843,13 +836,13 @@ void frmWage::txtPAYE_KeyDown(int& KeyCode, int Shift) {
   (void)Shift;
   if (KeyCode != forms::vbKeyReturn && KeyCode != forms::vbKeyTab) return;
   if (!CheckTypedPaye()) return;
-  Call(session_.RefreshPaySlip, session_, controls_);
+  session_.Windows().RefreshPaySlip(session_, controls_);
   lblNonTax_Click();
 }
 
 void frmWage::txtPAYE_Validate(bool& Cancel) {
   (void)Cancel;  // leaving the box is never refused
-  if (CheckTypedPaye()) Call(session_.RefreshPaySlip, session_, controls_);
+  if (CheckTypedPaye()) session_.Windows().RefreshPaySlip(session_, controls_);
 }
 
 // --- keys -----------------------------------------------------------------------------------------
@@ -970,7 +963,7 @@ void frmWage::tabMain_Switch(int OldTab, int NewTab, int& Cancel) {
   GlobalOldTab_ = static_cast<std::int16_t>(OldTab);
   if (OldTab == 0 && NewTab != 0) KeepShownPay();
   if (OldTab == 1) {
-    Call(session_.SaveLeaveXArray, session_, c);
+    session_.Windows().SaveLeaveXArray(session_, c);
     WriteSetting(QStringLiteral("WAGE"), QStringLiteral("AllLeave"),
                  c.optWhichYears[0]->Value() ? QStringLiteral("N") : QStringLiteral("Y"));
   }
@@ -991,7 +984,7 @@ void frmWage::tabMain_Switch(int OldTab, int NewTab, int& Cancel) {
       c.vseWage[1]->ZOrder(0);
       HidePayControls(c);
       chooseYears();
-      Call(session_.FillLeaveData, session_, c, c.tabLeave->CurrTab());
+      session_.Windows().FillLeaveData(session_, c, c.tabLeave->CurrTab());
       c.tgrdLeave->SetFocus();
       break;
     }
@@ -1005,7 +998,7 @@ void frmWage::tabMain_Switch(int OldTab, int NewTab, int& Cancel) {
       } catch (...) {
         failure = std::current_exception();
       }
-      if (OldTab == 1) Call(session_.InitLeave, session_, c, c.tabLeave->CurrTab());
+      if (OldTab == 1) session_.Windows().InitLeave(session_, c, c.tabLeave->CurrTab());
       if (failure) std::rethrow_exception(failure);
       break;
     }
@@ -1018,8 +1011,8 @@ void frmWage::tabLeave_Switch(int OldTab, int NewTab, int& Cancel) {
   // The window's own choice of the first tab at its load, and any while the pays are shown, has
   // nothing to save or load: the Leave tab loads the chosen type when it opens.
   if (controls_.tabMain->CurrTab() != 1) return;
-  Call(session_.SaveLeaveXArray, session_, controls_);
-  Call(session_.FillLeaveData, session_, controls_, NewTab);
+  session_.Windows().SaveLeaveXArray(session_, controls_);
+  session_.Windows().FillLeaveData(session_, controls_, NewTab);
   controls_.tgrdLeave->SetFocus();
 }
 

@@ -8,7 +8,7 @@
 #include "platform/forms/Timer.h"
 #include "platform/report/CrystalReport.h"
 #include "wagebook/core/WageSession.h"
-#include "wagebook/windows/basQuickVPrint.h"
+#include "wagebook/windows/basQuickV.h"
 #include "wagebook/windows/krReportHead.h"
 
 namespace wagebook {

@@ -2,7 +2,9 @@
 
 #include "tests/support/TempFolder.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -41,8 +43,10 @@ TEST_F(ErrorLogTest, UnwritableLogLosesTheLineQuietly) {
   // The log path is a folder: opening it fails, nothing is thrown.
   QDir().mkpath(temp.Path("blocked/log.log"));
   suite::FileErrorLog log(temp.Path("blocked/log.log"));
-  log.Report("d", 1, "s", "", "p", 3, false);
-  SUCCEED();
+  EXPECT_NO_THROW(log.Report("d", 1, "s", "", "p", 3, false));
+  // Nothing was written in its place.
+  EXPECT_TRUE(QFileInfo(temp.Path("blocked/log.log")).isDir());
+  EXPECT_TRUE(QDir(temp.Path("blocked/log.log")).isEmpty());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "wagebook/core/WageSession.h"
 #include "wagebook/commit/tests/commit_support.h"
 #include "wagebook/core/tests/WageFixture.h"
+#include "wagebook/core/tests/WindowsDouble.h"
 
 #include <QStringList>
 
@@ -100,6 +101,7 @@ class CashbookTest : public korimo::test::TempFolderTest {
 
   vb::ScopedRegional region{QStringLiteral("en_NZ")};
   WageSession session;
+  WindowsDouble windows{session};
   const vb::Date payDate = vb::CDate(vb::Variant(QStringLiteral("17/03/2010")));
 };
 

@@ -26,13 +26,13 @@ int main(int argc, char** argv) {
   const int last = std::atoi(argv[2]);
   const int dieAt = argc > 3 ? std::atoi(argv[3]) : -1;
   int step = 0;
-  if (dieAt >= 0) {
-    wagebook::CommitStepSeam() = [&](const QString&) {
-      if (step++ == dieAt) std::raise(SIGKILL);
-    };
-  }
   try {
     wagebook::WageSession session;
+    if (dieAt >= 0) {
+      session.CommitStepSeam = [&](const QString&) {
+        if (step++ == dieAt) std::raise(SIGKILL);
+      };
+    }
     session.WageDB = dao::DBEngine().OpenDatabase(GetWageFileName());
     for (int wageID = first; wageID <= last; ++wageID) {
       dao::Recordset pay = session.WageDB.OpenRecordset(

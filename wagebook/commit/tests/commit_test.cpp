@@ -19,7 +19,7 @@ using test::CashbookTest;
 class CommitTest : public CashbookTest {
  protected:
   void TearDown() override {
-    CommitStepSeam() = nullptr;
+    session.CommitStepSeam = nullptr;
     CashbookTest::TearDown();
   }
   CommitRequest Request(bool cashbook = true) {
@@ -106,12 +106,12 @@ TEST_F(CommitTest, AFailureAtEachStepLeavesBothFilesOrCompletesTheCommit) {
     std::vector<QString> steps;
     Rebuild();
     Payee(electronic);
-    CommitStepSeam() = [&](const QString& step) { steps.push_back(step); };
+    session.CommitStepSeam = [&](const QString& step) { steps.push_back(step); };
     {
       suite::ScopedComponents components;
       ASSERT_EQ(Commit(), CommitOutcome::kCommitted);
     }
-    CommitStepSeam() = nullptr;
+    session.CommitStepSeam = nullptr;
     ASSERT_EQ(steps.back(), "commit Wage32");
     ASSERT_EQ(steps[steps.size() - 2], "commit Farm32");
     // The rows, the record, the pay, LastReference and the two commits.
@@ -129,7 +129,7 @@ TEST_F(CommitTest, AFailureAtEachStepLeavesBothFilesOrCompletesTheCommit) {
       const QString farmBefore = FarmDump();
       const QString wageBefore = WageDump();
       size_t call = 0;
-      CommitStepSeam() = [&](const QString&) {
+      session.CommitStepSeam = [&](const QString&) {
         if (call++ >= k) vb::Raise(3026, "Disk full");
       };
       suite::ScopedComponents components;
@@ -145,7 +145,7 @@ TEST_F(CommitTest, AFailureAtEachStepLeavesBothFilesOrCompletesTheCommit) {
       EXPECT_EQ(Postings().size(), 1);
       EXPECT_EQ(NewTransactions().size(), electronic ? 2 : 1);
       EXPECT_EQ(WageDump(), wageBefore);
-      CommitStepSeam() = nullptr;
+      session.CommitStepSeam = nullptr;
       CompletePendingCommits(session);
       EXPECT_EQ(PayRow(), "PAY-9|17/03/2010");
       EXPECT_EQ(LastReference(), "42");
@@ -161,7 +161,7 @@ TEST_F(CommitTest, AFailureAtEachStepLeavesBothFilesOrCompletesTheCommit) {
 TEST_F(CommitTest, AWageCommitThatFailsOnceIsFinishedAtOnce) {
   suite::ScopedComponents components;
   bool failed = false;
-  CommitStepSeam() = [&](const QString& step) {
+  session.CommitStepSeam = [&](const QString& step) {
     if (step == "commit Wage32" && !failed) {
       failed = true;
       vb::Raise(3026, "Disk full");

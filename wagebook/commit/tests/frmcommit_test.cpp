@@ -12,6 +12,7 @@
 #include "wagebook/commit/frmPayeInfo.h"
 #include "wagebook/commit/tests/CashbookFixture.h"
 #include "wagebook/core/WageControls.h"
+#include "wagebook/core/tests/WindowsDouble.h"
 
 #include <QApplication>
 
@@ -34,7 +35,7 @@ class CommitDialogTest : public test::CashbookTest {
     controls = BuildWageControls(window.get());
     controls.datPays->SetDatabaseName(test::WagePath(temp));
     ShowPay(1);
-    session.PrintPayslip = [this](WageSession&, forms::Form& w, const QString& period, const QString& reference,
+    windows.onPrintPayslip = [this](WageSession&, forms::Form& w, const QString& period, const QString& reference,
                                   vb::Date date, bool memo) {
       EXPECT_EQ(&w, window.get());
       printed.push_back({period, reference, date, memo});
@@ -361,7 +362,7 @@ TEST_F(CommitDialogTest, APendingCommitIsFinishedWhenTheDialogLoads) {
   suite::ScopedComponents components;
   // The wage file fails from its commit on.
   bool full = false;
-  CommitStepSeam() = [&full](const QString& step) {
+  session.CommitStepSeam = [&full](const QString& step) {
     if (step == "commit Wage32") full = true;
     if (full) vb::Raise(3026, "Disk full");
   };
@@ -375,7 +376,7 @@ TEST_F(CommitDialogTest, APendingCommitIsFinishedWhenTheDialogLoads) {
     EXPECT_EQ(components.messageBox.Calls()[0].heading, "An Error has Occurred");
     EXPECT_FALSE(dialog->Loaded());
   }
-  CommitStepSeam() = nullptr;
+  session.CommitStepSeam = nullptr;
   EXPECT_EQ(PayRow(), "Null|Null");
   auto dialog = Open();
   EXPECT_EQ(PayRow(), "1|14/03/2010");
@@ -396,6 +397,7 @@ TEST_F(DemoCommitTest, JamesMcKenziesPayIsPostedAndShownCommitted) {
   vb::ScopedRegional region{QStringLiteral("en_NZ")};
   test::BuildDemo(temp);
   WageSession session;
+  test::WindowsDouble windows{session};
   session.WageDB = dao::DBEngine().OpenDatabase(GetWageFileName());
   dao::Database farm = dao::DBEngine().OpenDatabase(GetDataFileName(), false, true);
   dao::Recordset address =
@@ -431,7 +433,7 @@ TEST_F(DemoCommitTest, JamesMcKenziesPayIsPostedAndShownCommitted) {
   QObject::connect(controls.datPays, &forms::DataControl::Reposition,
                    [&] { shown << forms::FieldText(controls.datPays->Recordset().Fields("Reference").Value()); });
   int printed = 0;
-  session.PrintPayslip = [&](WageSession&, forms::Form&, const QString&, const QString&, vb::Date, bool) { ++printed; };
+  windows.onPrintPayslip = [&](WageSession&, forms::Form&, const QString&, const QString&, vb::Date, bool) { ++printed; };
 
   suite::ScopedComponents components;
   frmCommit dialog(session, window);

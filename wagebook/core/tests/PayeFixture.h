@@ -8,6 +8,7 @@
 #include "platform/vb/Conversions.h"
 #include "wagebook/core/WageSession.h"
 #include "wagebook/core/tests/WageFixture.h"
+#include "wagebook/core/tests/WindowsDouble.h"
 
 #include <QString>
 
@@ -58,6 +59,7 @@ class PayeTest : public korimo::test::TempFolderTest {
 
   suite::ScopedComponents components;
   WageSession session;
+  WindowsDouble windows{session};
 };
 
 }  // namespace wagebook::test

@@ -21,6 +21,7 @@
 #include "wagebook/core/modPAYE.h"
 #include "wagebook/core/modReCalc.h"
 #include "wagebook/core/tests/ChooseEmployee.h"
+#include "wagebook/core/tests/WindowsDouble.h"
 
 #include <QFile>
 
@@ -43,10 +44,10 @@ class AddPayTest : public korimo::test::TempFolderTest {
     QObject::connect(c.datPays, &forms::DataControl::Reposition, [this] {
       RepositionPay(session, c.datPays->Recordset(), *c.tgrdwages, c, c.cboEmployee->Text());
     });
-    session.ShowPayDetail = [this](WageSession& s, WageControls&, grid::TDBGrid&) {
+    windows.onShowPayDetail = [this](WageSession& s, WageControls&, grid::TDBGrid&) {
       calls << QStringLiteral("detail %1").arg(s.CurrentWageID);
     };
-    session.ShowPaySlipGrid = [this](WageSession& s, WageControls&) {
+    windows.onShowPaySlipGrid = [this](WageSession& s, WageControls&) {
       calls << QStringLiteral("slip %1").arg(s.CurrentWageID);
     };
   }
@@ -115,6 +116,7 @@ class AddPayTest : public korimo::test::TempFolderTest {
 
   suite::ScopedComponents components;
   WageSession session;
+  test::WindowsDouble windows{session};
   forms::Form window;
   WageControls c;
   QStringList calls;
@@ -187,7 +189,7 @@ TEST_F(AddPayTest, TheRecalculationAfterTheAddFollowsWhatIsShown) {
 
   // The total taxable shown differs from the one the add worked the PAYE out on.
   bool changeGross = true;
-  session.ShowPayDetail = [&](WageSession&, WageControls& f, grid::TDBGrid&) {
+  windows.onShowPayDetail = [&](WageSession&, WageControls& f, grid::TDBGrid&) {
     if (changeGross) f.lblGross->SetCaption(QStringLiteral("1000"));
   };
   ASSERT_TRUE(AddnextPay(session, c));
@@ -304,7 +306,7 @@ TEST_F(AddPayTest, AOneOffPayFromTheDialogIsShownWhenItIsTheLatest) {
   std::vector<vb::Date> asked;
   bool writes = true;
   // The dialog's double writes the one-off pay as the dialog does, or nothing when cancelled.
-  session.ShowOneOffDialog = [&](WageSession& s, WageControls&, vb::Date payDate) {
+  windows.onShowOneOffDialog = [&](WageSession& s, WageControls&, vb::Date payDate) {
     asked.push_back(payDate);
     if (!writes) return;
     std::int32_t id = 0;
@@ -331,7 +333,7 @@ TEST_F(AddPayTest, AOneOffPayFromTheDialogIsShownWhenItIsTheLatest) {
   EXPECT_EQ(vb::CDate(Value(QStringLiteral("SELECT [Date] FROM Wages WHERE WageID = %1").arg(id + 1))),
             vb::DateSerial(2026, 12, 4));
 
-  session.ShowOneOffDialog = nullptr;
+  windows.onShowOneOffDialog = nullptr;
   EXPECT_THROW(AddOneOffPayment(session, c, vb::DateSerial(2026, 12, 1)), vb::VbError);
 }
 

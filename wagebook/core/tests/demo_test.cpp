@@ -15,6 +15,7 @@
 #include "platform/vb/DateTime.h"
 #include "platform/vb/VbError.h"
 #include "wagebook/core/tests/ChooseEmployee.h"
+#include "wagebook/core/tests/WindowsDouble.h"
 
 #include <QSignalBlocker>
 
@@ -120,8 +121,9 @@ TEST_F(DemoTest, SetUpWageWindowRunsItsStepsInOrder) {
 TEST_F(DemoTest, StartSessionShowsOneMainWindowWithTheCommandTextKept) {
   CloseWageDatabase(session);
   WageSession started;
+  test::WindowsDouble windows{started};
   int made = 0;
-  started.CreateMainWindow = [&made](WageSession&) -> forms::Form* {
+  windows.onCreateMainWindow = [&made](WageSession&) -> forms::Form* {
     ++made;
     auto* form = new forms::Form();
     form->SetDeleteOnUnload(true);
@@ -149,7 +151,8 @@ TEST_F(DemoTest, StartSessionWithoutListedEmployeesClosesTheDatabaseAndShowsNoWi
   suite::ScopedComponents components;
   components.messageBox.Answer(suite::kAnswerOk);
   WageSession started;
-  started.CreateMainWindow = [](WageSession&) -> forms::Form* {
+  test::WindowsDouble windows{started};
+  windows.onCreateMainWindow = [](WageSession&) -> forms::Form* {
     ADD_FAILURE() << "a main window was made";
     return nullptr;
   };

@@ -33,20 +33,20 @@ class PayGridTest : public wagebook::test::PayeTest {
     c.datPays->Refresh();
     c.lblTotalTaxable->SetCaption(QStringLiteral("1000"));
     // Doubles of the window's routines: each call recorded.
-    session.SaveWageXArray = [this](WageSession&, const QString& table) { calls << QStringLiteral("save ") + table; };
-    session.ReCalcPAYE = [this](WageSession&, WageControls&) { calls << QStringLiteral("paye"); };
-    session.RefreshPaySlip = [this](WageSession&, WageControls&) { calls << QStringLiteral("slip"); };
-    session.RecalcPaymentRow = [this](WageSession&, grid::TDBGrid&, std::int16_t col, const QString& text) {
+    windows.onSaveWageXArray = [this](WageSession&, const QString& table) { calls << QStringLiteral("save ") + table; };
+    windows.onReCalcPAYE = [this](WageSession&, WageControls&) { calls << QStringLiteral("paye"); };
+    windows.onRefreshPaySlip = [this](WageSession&, WageControls&) { calls << QStringLiteral("slip"); };
+    windows.onRecalcPaymentRow = [this](WageSession&, grid::TDBGrid&, std::int16_t col, const QString& text) {
       calls << QStringLiteral("payment %1 %2").arg(col).arg(text);
     };
-    session.RecalcAllowanceRow = [this](WageSession&, grid::TDBGrid&, std::int16_t col, const QString& text) {
+    windows.onRecalcAllowanceRow = [this](WageSession&, grid::TDBGrid&, std::int16_t col, const QString& text) {
       calls << QStringLiteral("allowance %1 %2").arg(col).arg(text);
     };
-    session.RecalcDeductionRow = [this](WageSession&, grid::TDBGrid&, std::int16_t col, const QString& text,
+    windows.onRecalcDeductionRow = [this](WageSession&, grid::TDBGrid&, std::int16_t col, const QString& text,
                                         vb::Currency taxable) {
       calls << QStringLiteral("deduction %1 %2 %3").arg(col).arg(text).arg(taxable.ToDouble());
     };
-    session.RecalcContributionRow = [this](WageSession&, grid::TDBGrid&, std::int16_t col, const QString& text,
+    windows.onRecalcContributionRow = [this](WageSession&, grid::TDBGrid&, std::int16_t col, const QString& text,
                                            vb::Currency taxable) {
       calls << QStringLiteral("contribution %1 %2 %3").arg(col).arg(text).arg(taxable.ToDouble());
     };
@@ -94,7 +94,7 @@ TEST_F(PayGridTest, SaveWageGridByKind) {
     EXPECT_EQ(calls, k.expected) << k.kind;
   }
   // A window that did not install its routines gets an error, not a save reported as done.
-  session.RefreshPaySlip = nullptr;
+  windows.onRefreshPaySlip = nullptr;
   EXPECT_THROW(SaveWageGrid(session, c), vb::VbError);
 }
 

@@ -31,8 +31,8 @@ class ReCalcTest : public wagebook::test::PayeTest {
     c = BuildWageControls(&window);
     Shown(QStringLiteral("1000"), QStringLiteral("0"));
     c.lblPayDate->SetCaption(QStringLiteral("4/12/2026"));
-    session.ShowPaySlipGrid = [this](WageSession&, WageControls&) { calls << QStringLiteral("slip"); };
-    session.ShowPayDetail = [this](WageSession& s, WageControls&, grid::TDBGrid& g) {
+    windows.onShowPaySlipGrid = [this](WageSession&, WageControls&) { calls << QStringLiteral("slip"); };
+    windows.onShowPayDetail = [this](WageSession& s, WageControls&, grid::TDBGrid& g) {
       calls << QStringLiteral("detail %1 %2").arg(s.CurrentWageID).arg(&g == c.tgrdwages ? "tgrdwages" : "other");
     };
   }
@@ -203,7 +203,7 @@ TEST_F(ReCalcTest, SetTakeHomeShowsThePayslip) {
   EXPECT_FALSE(c.cmdSelect[0]->Value());
   EXPECT_EQ(clicks, 0);
   EXPECT_EQ(calls, QStringList{QStringLiteral("slip")});
-  session.ShowPaySlipGrid = nullptr;
+  windows.onShowPaySlipGrid = nullptr;
   EXPECT_THROW(SetTakeHome(session, c), vb::VbError);
 }
 
@@ -227,7 +227,7 @@ TEST_F(ReCalcTest, RepositionKeepsTheShownPayAndShowsItsDetail) {
   EXPECT_EQ(session.CurrentWageID, 2);
   EXPECT_TRUE(calls.isEmpty());
   // Every error is reported, none escapes.
-  session.ShowPayDetail = nullptr;
+  windows.onShowPayDetail = nullptr;
   const auto before = components.errorLog.Reports().size();
   c.datPays->Recordset().MoveFirst();
   ASSERT_EQ(components.errorLog.Reports().size(), before + 1);

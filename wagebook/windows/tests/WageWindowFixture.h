@@ -3,7 +3,8 @@
 // the routines of the window's other parts as recording doubles and the message boxes scripted.
 #include "wagebook/core/modMain.h"
 #include "wagebook/core/tests/WageFixture.h"
-#include "wagebook/windows/WindowRoutines.h"
+#include "wagebook/core/tests/WindowsDouble.h"
+#include "wagebook/windows/WageBookWindows.h"
 #include "wagebook/windows/frmWage.h"
 
 #include "CommonCode/Messages.h"
@@ -38,14 +39,13 @@ class WageWindowTest : public korimo::test::TempFolderTest {
     // The error edge the program installs at its start: errors of events are logged and shown.
     edge_ = forms::SetUnhandledErrorHandler({});
     StartProgram(QString());
-    InstallWindowRoutines(session);
-    session.CreateMainWindow = [](WageSession& s) { return CreateWageWindow(s); };
-    session.SaveLeaveXArray = [this](WageSession&, WageControls&) { calls << QStringLiteral("SaveLeaveXArray"); };
-    session.RefreshPaySlip = [this](WageSession&, WageControls&) { calls << QStringLiteral("RefreshPaySlip"); };
-    session.ReCalcPAYE = [this](WageSession&, WageControls&) { calls << QStringLiteral("ReCalcPAYE"); };
-    session.SaveWageXArray = [this](WageSession&, const QString& table) { calls << QStringLiteral("SaveWageXArray ") + table; };
-    session.FillLeaveData = [this](WageSession&, WageControls&, int tab) { calls << QStringLiteral("FillLeaveData %1").arg(tab); };
-    session.InitLeave = [this](WageSession&, WageControls&, int tab) { calls << QStringLiteral("InitLeave %1").arg(tab); };
+    windows.fallback = &programWindows;
+    windows.onSaveLeaveXArray = [this](WageSession&, WageControls&) { calls << QStringLiteral("SaveLeaveXArray"); };
+    windows.onRefreshPaySlip = [this](WageSession&, WageControls&) { calls << QStringLiteral("RefreshPaySlip"); };
+    windows.onReCalcPAYE = [this](WageSession&, WageControls&) { calls << QStringLiteral("ReCalcPAYE"); };
+    windows.onSaveWageXArray = [this](WageSession&, const QString& table) { calls << QStringLiteral("SaveWageXArray ") + table; };
+    windows.onFillLeaveData = [this](WageSession&, WageControls&, int tab) { calls << QStringLiteral("FillLeaveData %1").arg(tab); };
+    windows.onInitLeave = [this](WageSession&, WageControls&, int tab) { calls << QStringLiteral("InitLeave %1").arg(tab); };
   }
 
   void TearDown() override {
@@ -100,6 +100,9 @@ class WageWindowTest : public korimo::test::TempFolderTest {
 
   suite::ScopedComponents components;
   WageSession session;
+  // The program's windows, but for the routines SetUp records and those a test sets.
+  WageBookWindows programWindows;
+  WindowsDouble windows{session};
   QByteArray savedLinkDir_;
   frmWage* window = nullptr;
   WageControls* c = nullptr;

@@ -16,6 +16,7 @@
 #include "platform/vb/Conversions.h"
 #include "tests/support/TempFolder.h"
 #include "wagebook/core/tests/ChooseEmployee.h"
+#include "wagebook/core/tests/WindowsDouble.h"
 
 #include <QApplication>
 
@@ -78,6 +79,8 @@ class WindowsTest : public korimo::test::TempFolderTest {
   void Choose(const QString& listName) { ChooseEmployee(*controls.cboEmployee, listName); }
 
   WageSession session;
+
+  WindowsDouble windows{session};
   std::unique_ptr<forms::Form> window;
   WageControls controls;
 

@@ -185,12 +185,12 @@ TEST_F(QuickViewOrderTest, ReloadsAndTheReportStayWithTheEmployeeTheWindowLoaded
 
   // "&Report" hands the window to the report routines.
   std::vector<std::int32_t> printed;
-  session.PrintQView = [&](WageSession&, forms::Form& window) {
+  windows.onPrintQView = [&](WageSession&, forms::Form& window) {
     printed.push_back(qobject_cast<frmQuickView*>(&window)->EmployeeID);
   };
   w.cmdPrint->SetValue(true);
   EXPECT_EQ(printed, std::vector<std::int32_t>({3}));
-  session.PrintQView = nullptr;
+  windows.onPrintQView = nullptr;
   EXPECT_THROW(w.cmdPrint->SetValue(true), vb::VbError);
 }
 

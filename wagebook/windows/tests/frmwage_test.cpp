@@ -10,7 +10,7 @@
 #include "platform/vb/Format.h"
 #include "wagebook/core/modPayDetails.h"
 #include "wagebook/core/modReCalc.h"
-#include "wagebook/windows/basWagePAyDisplay.h"
+#include "wagebook/windows/DetailArea.h"
 
 #include <QAbstractItemView>
 #include <QKeyEvent>
@@ -290,7 +290,7 @@ TEST_F(UncommittedPayTest, AnEntryThatIsNotANumberIsRefusedAndTheOldValueKept) {
 
   // A number goes through: the row is recalculated and take-home is T - P + N - D of the
   // totals shown.
-  session.RecalcPaymentRow = [this](WageSession&, grid::TDBGrid&, std::int16_t col, const QString& text) {
+  windows.onRecalcPaymentRow = [this](WageSession&, grid::TDBGrid&, std::int16_t col, const QString& text) {
     calls << QStringLiteral("RecalcPaymentRow %1 %2").arg(col).arg(text);
   };
   Wage(QStringLiteral("UPDATE Wages SET TotalTaxable = 1000, PAYE = 150, NonTaxAllow = 20, Deductions = 30 "
@@ -465,20 +465,20 @@ TEST_F(WageWindowTest, AnErrorWhileShowingAPayIsReportedWithTheStepReached) {
 
 TEST_F(WageWindowTest, ACancelledDateChoiceShowsTodayAndAnErrorInAHandlerGoesNoFurther) {
   Start();
-  session.ChangePayDate = [](WageSession&, WageControls&, bool& cancelled) { cancelled = true; };
+  windows.onChangePayDate = [](WageSession&, WageControls&, bool& cancelled) { cancelled = true; };
   window->CalWage_DateChosen();
   EXPECT_EQ(c->CalWage->Value(), vb::Today());
   EXPECT_DOUBLE_EQ(vb::CDbl(WageValue(QStringLiteral("SELECT Date FROM Wages WHERE WageID = 3"))),
                    vb::DateSerial(2026, 11, 27).days);
   // Enter in the calendar chooses as a click does.
   int chosen = 0;
-  session.ChangePayDate = [&chosen](WageSession&, WageControls&, bool&) { ++chosen; };
+  windows.onChangePayDate = [&chosen](WageSession&, WageControls&, bool&) { ++chosen; };
   QWidget* days = c->CalWage->findChild<QAbstractItemView*>();
   ASSERT_NE(days, nullptr);
   QTest::keyClick(days, Qt::Key_Return);
   EXPECT_EQ(chosen, 1);
   // A failing routine is reported under the event's name and shown; the program goes on.
-  session.ChangePayDate = [](WageSession&, WageControls&, bool&) {
+  windows.onChangePayDate = [](WageSession&, WageControls&, bool&) {
     vb::Raise(5, QStringLiteral("Invalid procedure call or argument"));
   };
   components.messageBox.Answer(suite::kAnswerOk);
@@ -522,7 +522,7 @@ TEST_F(WageWindowTest, ClosingWritesTheYearChoiceSavesTheLeaveShownAndEndsTheSes
     c->optWhichYears[k.year]->SetValue(true);
     calls.clear();
     databaseOpenAtSave = false;
-    session.SaveLeaveXArray = [&](WageSession& s, WageControls&) {
+    windows.onSaveLeaveXArray = [&](WageSession& s, WageControls&) {
       calls << QStringLiteral("SaveLeaveXArray");
       databaseOpenAtSave = !s.WageDB.IsNothing();
     };
@@ -539,7 +539,7 @@ TEST_F(WageWindowTest, ClosingWritesTheYearChoiceSavesTheLeaveShownAndEndsTheSes
 
 TEST_F(WageWindowTest, AddShowsTheNextPayWithItsPayslip) {
   Start();
-  session.ReCalcPAYE = [](WageSession& s, WageControls& f) { ReCalcPAYE(s, f, true); };
+  windows.onReCalcPAYE = nullptr;  // the core's own routine
   Choose("McKenzie, James");
   const int last = vb::CLng(WageValue(QStringLiteral("SELECT Max(WageID) FROM Wages")));
   calls.clear();

@@ -61,9 +61,9 @@ class LeaveTest : public WageWindowTest {
  protected:
   void SetUp() override {
     WageWindowTest::SetUp();
-    session.FillLeaveData = FillLeaveData;
-    session.InitLeave = InitLeave;
-    session.SaveLeaveXArray = SaveLeaveXArray;
+    windows.onFillLeaveData = FillLeaveData;
+    windows.onInitLeave = InitLeave;
+    windows.onSaveLeaveXArray = SaveLeaveXArray;
     session.Clock = [this] { return today; };
   }
 

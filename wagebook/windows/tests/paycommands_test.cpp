@@ -37,7 +37,7 @@ class PayCommandsTest : public test::WageWindowTest {
   // James McKenzie shown, on his last pay, with PAYE worked out as the program does it.
   void StartOnJames() {
     Start();
-    session.ReCalcPAYE = [](WageSession& s, WageControls& f) { ReCalcPAYE(s, f, true); };
+    windows.onReCalcPAYE = nullptr;  // the core's own routine
     Choose("McKenzie, James");
     calls.clear();
   }
@@ -164,7 +164,7 @@ TEST_F(PayCommandsTest, ANewZealandEmployeeWithoutATaxCodeGetsNoPayAndNoCommit) 
   Requery();
   c->datPays->Recordset().MoveLast();
   int oneOffDialogs = 0;
-  session.ShowOneOffDialog = [&oneOffDialogs](WageSession&, WageControls&, vb::Date) { ++oneOffDialogs; };
+  windows.onShowOneOffDialog = [&oneOffDialogs](WageSession&, WageControls&, vb::Date) { ++oneOffDialogs; };
   enum Command { kAdd, kOneOff, kCommit };
   const auto click = [this](Command command) {
     switch (command) {
@@ -214,7 +214,7 @@ TEST_F(PayCommandsTest, OneOffOpensTheOneOffDialogForToday) {
   session.Clock = [] { return vb::DateSerial(2026, 12, 9); };
   StartOnJames();
   std::vector<vb::Date> dates;
-  session.ShowOneOffDialog = [&dates](WageSession&, WageControls&, vb::Date d) { dates.push_back(d); };
+  windows.onShowOneOffDialog = [&dates](WageSession&, WageControls&, vb::Date d) { dates.push_back(d); };
   wagebook::SetPayeEditable(session, false);
   QTest::mouseClick(c->cmdOneOff, Qt::LeftButton);
   ASSERT_EQ(dates.size(), 1u);
@@ -409,7 +409,7 @@ TEST_F(ChosenDateTest, EditMovesTheShownUncommittedPayAndNothingElse) {
 TEST_F(ChosenDateTest, OneOffOpensTheOneOffDialogOnTheChosenDay) {
   StartOnJames();
   std::vector<vb::Date> dates;
-  session.ShowOneOffDialog = [&dates](WageSession&, WageControls&, vb::Date d) { dates.push_back(d); };
+  windows.onShowOneOffDialog = [&dates](WageSession&, WageControls&, vb::Date d) { dates.push_back(d); };
   ModalDriver<frmAddEdit> dialog{QStringLiteral("frmAddEdit")};
   dialog.Then(Answer(&frmAddEdit::optAddOneOFf));
   Choose(vb::DateSerial(2026, 12, 15));

@@ -52,9 +52,8 @@ class PayFiguresTest : public test::WageWindowTest {
   // The window with the program's own routines, the employee shown on a new pay added by Add.
   void StartOnNewPay(const QString& employee) {
     Start();
-    InstallWindowRoutines(session);
-    session.ReCalcPAYE = [](WageSession& s, WageControls& f) { ReCalcPAYE(s, f, true); };
-    session.PrintPayslip = [this](WageSession&, forms::Form&, const QString&, const QString&, vb::Date, bool) {
+    windows.UseFallbackOnly();
+    windows.onPrintPayslip = [this](WageSession&, forms::Form&, const QString&, const QString&, vb::Date, bool) {
       calls << QStringLiteral("PrintPayslip");
     };
     Choose(employee);
@@ -190,8 +189,7 @@ TEST_F(PayFiguresTest, EveryWayOutOfAnEditedPayWritesItsTotals) {
 
 TEST_F(PayFiguresTest, AddingAPayKeepsTheTaxChosenForALaterOneOff) {
   Start();
-  InstallWindowRoutines(session);
-  session.ReCalcPAYE = [](WageSession& s, WageControls& f) { ReCalcPAYE(s, f, true); };
+  windows.UseFallbackOnly();
   Choose(QStringLiteral("McKenzie, James"));
   ModalDriver<frmOneOff> oneOff{QStringLiteral("frmOneOff")};
   oneOff.Then([](frmOneOff& d) {
@@ -262,7 +260,7 @@ TEST_F(PayFiguresTest, AConfirmedPayeStandsUntilALineOfThePayChanges) {
 
 TEST_F(PayFiguresTest, AnErrorInAnEventWithoutAHandlerIsLoggedAndShown) {
   Start();
-  session.SaveLeaveXArray = [](WageSession&, WageControls&) {
+  windows.onSaveLeaveXArray = [](WageSession&, WageControls&) {
     vb::Raise(3022, QStringLiteral("The leave could not be saved."));
   };
   components.messageBox.Answer(suite::kAnswerOk);

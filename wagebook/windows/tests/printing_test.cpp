@@ -6,11 +6,10 @@
 #include "wagebook/core/modEmployees.h"
 #include "wagebook/core/modMain.h"
 #include "wagebook/core/tests/WageFixture.h"
-#include "wagebook/windows/basQuickVPrint.h"
+#include "wagebook/windows/basQuickV.h"
 #include "wagebook/windows/frm_crystal.h"
 #include "wagebook/windows/krReportHead.h"
 #include "wagebook/windows/ReportInf.h"
-#include "wagebook/windows/basQuickV.h"
 #include "wagebook/windows/basWagePAy.h"
 #include "wagebook/windows/frmQuickView.h"
 
@@ -30,6 +29,7 @@
 #include "platform/vb/Format.h"
 #include "tests/support/TempFolder.h"
 #include "wagebook/core/tests/ChooseEmployee.h"
+#include "wagebook/core/tests/WindowsDouble.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,7 +76,7 @@ class PrintingTest : public korimo::test::TempFolderTest {
     FillEmployeeArray(session);
     InitData(session, controls);
     FillEmployeeCombo(session, controls);
-    session.RefreshPaySlip = [this](WageSession& s, WageControls& c) {
+    windows.onRefreshPaySlip = [this](WageSession& s, WageControls& c) {
       ++refreshes;
       RefreshPaySlip(s, c);
     };
@@ -147,6 +147,8 @@ class PrintingTest : public korimo::test::TempFolderTest {
   }
 
   WageSession session;
+
+  WindowsDouble windows{session};
   std::unique_ptr<forms::Form> window;
   WageControls controls;
   QString out;

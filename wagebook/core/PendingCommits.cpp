@@ -1,4 +1,4 @@
-#include "wagebook/core/basPendingCommits.h"
+#include "wagebook/core/PendingCommits.h"
 
 #include "CommonCode/Messages.h"
 #include "CommonCode/krDaoHelpers.h"
@@ -51,11 +51,6 @@ struct Pending {
 
 }  // namespace
 
-std::function<void(const QString& step)>& CommitStepSeam() {
-  static std::function<void(const QString&)> seam;
-  return seam;
-}
-
 QString WageFileID(WageSession& session, bool create) {
   dao::Properties properties = session.WageDB.Properties();
   for (int i = 0; i < properties.Count(); ++i) {
@@ -83,7 +78,7 @@ void SaveWageSide(WageSession& session, std::int32_t wageID, const QString& refe
   dao::Recordset pay;
   dao::Recordset last;
   try {
-    CommitStep(QStringLiteral("Wages"));
+    CommitStep(session, QStringLiteral("Wages"));
     pay = session.WageDB.OpenRecordset(
         QStringLiteral("SELECT Reference, PaymentDate FROM Wages WHERE WageID = ") + QString::number(wageID),
         dao::dbOpenDynaset);
@@ -94,7 +89,7 @@ void SaveWageSide(WageSession& session, std::int32_t wageID, const QString& refe
     pay.Update();
     pay.Close();
 
-    CommitStep(QStringLiteral("LastReference"));
+    CommitStep(session, QStringLiteral("LastReference"));
     last = session.WageDB.OpenRecordset(QStringLiteral("Reference"), dao::dbOpenDynaset);
     if (last.EOF_()) {
       last.AddNew();

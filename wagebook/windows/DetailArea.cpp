@@ -1,4 +1,4 @@
-#include "wagebook/windows/basWagePAyDisplay.h"
+#include "wagebook/windows/DetailArea.h"
 
 #include "CommonCode/krAppGlobals.h"
 #include "CommonCode/krDaoHelpers.h"

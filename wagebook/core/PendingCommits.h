@@ -38,13 +38,10 @@ void CompletePendingCommits(WageSession& session);
 // The start-up's call: as above, an error reported and passed over.
 void CompletePendingCommitsAtStart(WageSession& session);
 
-// A test seam: when set, runs before each write step of a posting or commit with the step's
-// name ("Transactions", "TransactionDetails", "PAYE payment", "PAYE payment detail",
-// "WagePostings", "Wages", "LastReference", "commit Farm32", "commit Wage32"); what it throws
-// fails that step.
-std::function<void(const QString& step)>& CommitStepSeam();
-inline void CommitStep(const QString& step) {
-  if (CommitStepSeam()) CommitStepSeam()(step);
+// Runs the session's CommitStepSeam, when a test set one, before a write step of a posting or
+// commit.
+inline void CommitStep(WageSession& session, const QString& step) {
+  if (session.CommitStepSeam) session.CommitStepSeam(step);
 }
 
 }  // namespace wagebook

@@ -1,0 +1,19 @@
+#pragma once
+// The address book's start-up and its employee picker: above the address window, which both show.
+#include <QStringList>
+
+#include <cstdint>
+
+namespace addressbook {
+
+// The program's start-up: the command line's four comma-separated fields (mode, AddressID,
+// modal, picker) from the arguments joined by one blank. Returns the exit code: 0 after the run,
+// 1 when the command line is empty or does not read (the invalid-execution notice is shown and
+// no window opens).
+int Main(const QStringList& arguments);
+// Shows the address window modally in employees mode starting at AddressID, then sends the
+// address shown last to the wage window ("Rovevudo") when there is one. AddressID becomes that
+// address.
+void RunEmployeePicker(std::int32_t& AddressID);
+
+}  // namespace addressbook
