@@ -2,6 +2,7 @@
 // employee picker's report to the wage window.
 #include "CommonCode/KRAPIWindows.h"
 #include "platform/link/Link.h"
+#include "tests/support/DataSets.h"
 #include "tests/support/TempFolder.h"
 #include "tools/mkdata/Builder.h"
 
@@ -27,7 +28,7 @@ struct Received {
 class ProgramTest : public korimo::test::TempFolderTest {
  protected:
   void SetUp() override {
-    mkdata::BuildDemo(mkdata::LoadDefinitions(qEnvironmentVariable("KORIMO_DATA_DEFINITIONS")), temp.PublicDocuments());
+    korimo::test::CopyDemo(temp);
   }
 
   void Start(const QStringList& arguments) {

@@ -20,6 +20,7 @@
 #include "platform/suite/testing/ScopedComponents.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/VbError.h"
+#include "tests/support/DataSets.h"
 #include "tests/support/TempFolder.h"
 #include "tools/mkdata/Builder.h"
 
@@ -94,8 +95,7 @@ class Window : public frmAddresses {
 class WindowTest : public korimo::test::TempFolderTest {
  protected:
   void SetUp() override {
-    mkdata::BuildDemo(mkdata::LoadDefinitions(qEnvironmentVariable("KORIMO_DATA_DEFINITIONS")),
-                      temp.PublicDocuments());
+    korimo::test::CopyDemo(temp);
     previousQuit = forms::SetQuitAction([] {});
     // A link folder of the test's own: windows of tests running beside it stay out of FindWindow.
     savedLinkDir = qgetenv("KORIMO_LINK_DIR");

@@ -6,7 +6,11 @@
 #include "tools/mkdata/Builder.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <stdexcept>
 #include <vector>
@@ -30,6 +34,30 @@ inline QString DataFolder(const korimo::test::TempFolder& temp) {
   const QString data = temp.PublicDocuments() + QStringLiteral("/data");
   QDir().mkpath(data);
   return data;
+}
+
+// The demo data set in the test's public documents folder, with its configuration file. Built
+// once per test program and copied, the configuration's paths pointed at the copy: building it
+// takes longer than most tests that use it.
+inline void CopyDemo(const korimo::test::TempFolder& temp) {
+  static QTemporaryDir built;
+  static const QString source = [] {
+    const QString publicDocuments = built.path() + QStringLiteral("/public");
+    mkdata::BuildDemo(Definitions(), publicDocuments);
+    return publicDocuments;
+  }();
+  QDirIterator files(source, QDir::Files, QDirIterator::Subdirectories);
+  while (files.hasNext()) {
+    const QString from = files.next();
+    const QString to = temp.PublicDocuments() + from.mid(source.size());
+    QDir().mkpath(QFileInfo(to).path());
+    if (QFileInfo::exists(to)) QFile::remove(to);
+    if (!QFile::copy(from, to)) throw std::runtime_error("the demo data set could not be copied");
+  }
+  const QString ini = QStringLiteral("public/Korimo/Common/Korimo.ini");
+  temp.WriteFile(ini, QString::fromUtf8(temp.ReadFile(ini))
+                          .replace(QDir::toNativeSeparators(source), QDir::toNativeSeparators(temp.PublicDocuments()))
+                          .toUtf8());
 }
 
 // The first field of the first row a query gives; Null when it gives no row.

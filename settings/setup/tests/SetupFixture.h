@@ -19,10 +19,7 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -32,25 +29,7 @@
 
 namespace settings::test {
 
-// The demo data set in the test's public documents folder: built once per test program and
-// copied, with the configuration's paths pointed at the copy.
-inline void CopyDemo(const korimo::test::TempFolder& temp) {
-  static QTemporaryDir built;
-  static const QString source = [] {
-    const QString publicDocuments = built.path() + QStringLiteral("/public");
-    mkdata::BuildDemo(korimo::test::Definitions(), publicDocuments);
-    return publicDocuments;
-  }();
-  QDirIterator files(source, QDir::Files, QDirIterator::Subdirectories);
-  while (files.hasNext()) {
-    const QString from = files.next();
-    const QString to = temp.PublicDocuments() + from.mid(source.size());
-    QDir().mkpath(QFileInfo(to).path());
-    QFile::copy(from, to);
-  }
-  const QString ini = QStringLiteral("public/Korimo/Common/Korimo.ini");
-  temp.WriteFile(ini, QString::fromUtf8(temp.ReadFile(ini)).replace(source, temp.PublicDocuments()).toUtf8());
-}
+using korimo::test::CopyDemo;
 
 class SetupTest : public korimo::test::TempFolderTest {
  protected:

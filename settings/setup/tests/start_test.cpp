@@ -27,7 +27,7 @@ namespace {
 
 class ProgramRun : public korimo::test::TempFolderTest {
  protected:
-  void BuildDemo() { mkdata::BuildDemo(korimo::test::Definitions(), temp.PublicDocuments()); }
+  void BuildDemo() { korimo::test::CopyDemo(temp); }
   QString FarmPath() const { return temp.PublicDocuments() + QStringLiteral("/data/Farm32.mdb"); }
 
   void Start(const QStringList& arguments) {

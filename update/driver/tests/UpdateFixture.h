@@ -5,6 +5,7 @@
 #include "update/driver/UpdateSession.h"
 
 #include "platform/vb/VbError.h"
+#include "tests/support/DataSets.h"
 #include "tests/support/QtPrint.h"
 #include "tests/support/TempFolder.h"
 #include "tools/mkdata/Builder.h"
@@ -31,7 +32,7 @@ inline const std::vector<mkdata::DatabaseDef>& Definitions() {
 }
 
 // The demo data set, its common folder and its configuration file.
-inline void BuildDemo(const korimo::test::TempFolder& temp) { mkdata::BuildDemo(Definitions(), temp.PublicDocuments()); }
+inline void BuildDemo(const korimo::test::TempFolder& temp) { korimo::test::CopyDemo(temp); }
 
 // The configuration file of the test's common folder.
 inline QString IniPath(const korimo::test::TempFolder& temp) { return temp.CommonFolder() + QStringLiteral("/Korimo.ini"); }

@@ -395,7 +395,7 @@ class DemoCommitTest : public korimo::test::TempFolderTest {};
 
 TEST_F(DemoCommitTest, JamesMcKenziesPayIsPostedAndShownCommitted) {
   vb::ScopedRegional region{QStringLiteral("en_NZ")};
-  test::BuildDemo(temp);
+  test::CopyDemo(temp);
   WageSession session;
   test::WindowsDouble windows{session};
   session.WageDB = dao::DBEngine().OpenDatabase(GetWageFileName());

@@ -14,6 +14,7 @@
 
 namespace wagebook::test {
 
+using korimo::test::CopyDemo;
 using korimo::test::DataFolder;
 using korimo::test::Definition;
 using korimo::test::Definitions;
@@ -28,8 +29,6 @@ inline void BuildSkeletons(const korimo::test::TempFolder& temp) {
   mkdata::BuildDatabase(Definition(QStringLiteral("Wage32.mdb")), data + QStringLiteral("/Wage32.mdb"));
 }
 
-// The demo data set, with its configuration file.
-inline void BuildDemo(const korimo::test::TempFolder& temp) { mkdata::BuildDemo(Definitions(), temp.PublicDocuments()); }
 
 inline QString FarmPath(const korimo::test::TempFolder& temp) { return DataFolder(temp) + QStringLiteral("/Farm32.mdb"); }
 inline QString WagePath(const korimo::test::TempFolder& temp) { return DataFolder(temp) + QStringLiteral("/Wage32.mdb"); }

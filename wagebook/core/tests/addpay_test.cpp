@@ -36,7 +36,7 @@ vb::Currency Cur(double v) { return vb::Currency::FromDouble(v); }
 class AddPayTest : public korimo::test::TempFolderTest {
  protected:
   void SetUp() override {
-    test::BuildDemo(temp);
+    test::CopyDemo(temp);
     OpenWageDatabase(session);
     c = BuildWageControls(&window);
     QObject::connect(c.cboEmployee, &forms::ComboBox::Click, [this] { SelectEmployee(session, c); });

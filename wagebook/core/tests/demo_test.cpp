@@ -25,7 +25,7 @@ namespace {
 class DemoTest : public korimo::test::TempFolderTest {
  protected:
   void SetUp() override {
-    test::BuildDemo(temp);
+    test::CopyDemo(temp);
     OpenWageDatabase(session);
     c = BuildWageControls(&window);
     QObject::connect(c.cboEmployee, &forms::ComboBox::Click, [this] { SelectEmployee(session, c); });

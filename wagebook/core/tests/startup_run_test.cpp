@@ -65,7 +65,7 @@ class StartupRunTest : public korimo::test::TempFolderTest {
     for (const QString& line : StandInStarts()) ::kill(line.section(' ', 1, 1).toInt(), SIGTERM);
   }
   void DemoWithoutWageEmployees() {
-    test::BuildDemo(temp);
+    test::CopyDemo(temp);
     test::Exec(test::FarmPath(temp), "UPDATE Addresses SET WageFlag = False");
   }
 };
@@ -109,7 +109,7 @@ TEST_F(StartupRunTest, WithoutAnAddressBookOnlyTheMessageIsShown) {
 }
 
 TEST_F(StartupRunTest, AMissingWageDatabaseIsShownOnceAndTheProgramFails) {
-  test::BuildDemo(temp);
+  test::CopyDemo(temp);
   ASSERT_TRUE(QFile::remove(test::WagePath(temp)));
   const int code = RunWageBook({"demo"});
   EXPECT_NE(code, 0);

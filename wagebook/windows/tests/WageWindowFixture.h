@@ -34,7 +34,7 @@ class WageWindowTest : public korimo::test::TempFolderTest {
     // A link folder of the test's own: windows of tests running beside it stay out of FindWindow.
     savedLinkDir_ = qgetenv("KORIMO_LINK_DIR");
     qputenv("KORIMO_LINK_DIR", temp.Path(QStringLiteral("link")).toUtf8());
-    BuildDemo(temp);
+    CopyDemo(temp);
     quit_ = forms::SetQuitAction([] {});
     // The error edge the program installs at its start: errors of events are logged and shown.
     edge_ = forms::SetUnhandledErrorHandler({});

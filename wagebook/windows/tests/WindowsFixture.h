@@ -46,7 +46,7 @@ class WindowsTest : public korimo::test::TempFolderTest {
   }
   void OpenDemo() {
     previousQuit_ = forms::SetQuitAction([] {});
-    BuildDemo(temp);
+    CopyDemo(temp);
     OpenWageDatabase(session);
   }
 

@@ -60,7 +60,7 @@ class PrintingTest : public korimo::test::TempFolderTest {
  protected:
   void SetUp() override {
     previousQuit_ = forms::SetQuitAction([] {});
-    BuildDemo(temp);
+    CopyDemo(temp);
     // The layouts of the source tree; the output folder takes every run's PDF.
     temp.WriteFile(QStringLiteral("public/Korimo/Common/Korimo.ini"),
                    QStringLiteral("[START]\r\nFirm=Korimo\r\n[KORIMO]\r\nReportDirectory=%1\r\n")
