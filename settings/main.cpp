@@ -38,12 +38,10 @@ int Main(QApplication& app, SettingsSession& session) {
     window->SetDeleteOnUnload(true);
     window->Show(forms::vbModeless);
     if (!window->Loaded()) return 0;
-  } catch (const vb::VbError& e) {
-    // Shown once; the program then ends with a failure.
-    ShowErrorMessage(e.Number(), e.Description());
-    return 1;
   } catch (const std::exception& e) {
-    ShowErrorMessage(0, QString::fromLocal8Bit(e.what()));
+    // Shown once; the program then ends with a failure.
+    const vb::VbError error = vb::ToVbError(e);
+    ShowErrorMessage(error.Number(), error.Description());
     return 1;
   }
   return app.exec();

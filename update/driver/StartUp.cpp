@@ -59,7 +59,7 @@ std::optional<int> Main(UpdateSession& session, const QString& command) {
     suite::MsgBox(SwitchHelpText(), suite::kButtonsOk + suite::kIconInformation, kAppTitle);
     return 0;
   } catch (const std::exception& e) {
-    ReportCaught(e, QStringLiteral(" Main "));
+    ReportError(e, QStringLiteral(" Main "));
   }
   // The switch's values go with the failed run.
   session.SwitchSettings.reset();

@@ -70,14 +70,6 @@ QString InDataSet(const QString& DataSetFolder, const QString& fileName) {
   return DataSetFolder + (native ? QLatin1Char('/') : QLatin1Char('\\')) + fileName;
 }
 
-void ReportCaught(const std::exception& error, const QString& procedure) {
-  if (const auto* vbError = dynamic_cast<const vb::VbError*>(&error)) {
-    ReportError(*vbError, procedure);
-  } else {
-    ReportError(QString::fromLocal8Bit(error.what()), QString(), procedure);
-  }
-}
-
 bool UpdateDataSet(UpdateSession& session, const QString& DataSetFolder, std::int16_t ListIndex) {
   UpdateSteps& steps = session.Steps;
   QString ProblemText;
@@ -277,7 +269,7 @@ bool UpdateDataSet(UpdateSession& session, const QString& DataSetFolder, std::in
     return status;
   } catch (const std::exception& e) {
     // The log says why the data set is incomplete.
-    ReportCaught(e, QStringLiteral("UpdateDataSet"));
+    ReportError(e, QStringLiteral("UpdateDataSet"));
   }
   if (!lineEnded) {
     session.DataSetDone = false;
@@ -289,7 +281,7 @@ bool UpdateDataSet(UpdateSession& session, const QString& DataSetFolder, std::in
   try {
     UndoFailedRun(safeguard, DataSetFolder);
   } catch (const std::exception& e) {
-    ReportCaught(e, QStringLiteral("UpdateDataSet"));
+    ReportError(e, QStringLiteral("UpdateDataSet"));
   }
   return false;
 }

@@ -6,7 +6,6 @@
 #include <QString>
 
 #include <cstdint>
-#include <exception>
 
 namespace update {
 
@@ -28,8 +27,5 @@ QString ShownFolder(const QString& DataSetFolder);
 // A file of a data-set folder: the folder and the name joined with the folder's own separator
 // ("\" for a folder written the old way, "/" for a path of this system).
 QString InDataSet(const QString& DataSetFolder, const QString& fileName);
-
-// Reports a caught failure under the procedure's name.
-void ReportCaught(const std::exception& error, const QString& procedure);
 
 }  // namespace update
