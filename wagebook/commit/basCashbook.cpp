@@ -198,21 +198,6 @@ QString Description(const vb::VbError& e) { return e.Description(); }
 
 }  // namespace
 
-QString PostPayToCashbook(WageSession& session, dao::Recordset& pay, const QString& reference,
-                          const QString& payPeriodText, vb::Date payDate) {
-  dao::Database farm;
-  try {
-    farm = dao::DBEngine().Workspaces(0).OpenDatabase(GetDataFileName(), false, false);
-    const Posting p = ReadPosting(session, farm, pay);
-    WritePosting(session, farm, p, reference, payPeriodText, payDate);
-  } catch (const vb::VbError& e) {
-    CloseQuietly(farm);
-    return Description(e);
-  }
-  CloseQuietly(farm);
-  return QString();
-}
-
 void AddTransactionDetail(dao::Recordset& rs, vb::Currency amount, std::int32_t transactionsID,
                           std::int32_t accountCode, std::int32_t enterpriseCode, const QString& particulars,
                           const QString& memo, float quantity, bool isPaye) {

@@ -26,11 +26,8 @@ namespace wagebook {
 
 // ---- the posting ----
 
-// Posts the pay on which `pay` stands (a recordset over Wages: the main window's datPays) to the
-// cashbook of the farm database in one transaction, a nested level when the caller has one open.
-// "" when stored, else the description of the error that stopped it, with nothing stored.
-QString PostPayToCashbook(WageSession& session, dao::Recordset& pay, const QString& reference,
-                          const QString& payPeriodText, vb::Date payDate);
+// The pay's posting to the cashbook of the farm database is written by CommitPay below, in the
+// commit's own transaction with the pay's reference.
 
 // Adds and stores one TransactionDetails row through `rs`; PAYERtnID -1 on the PAYE row only.
 // Particulars are cut to 30 characters. Catches nothing.

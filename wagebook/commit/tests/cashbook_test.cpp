@@ -1,9 +1,12 @@
-// Posting a pay to the cashbook: the rows, their signs, running balances and counts, the
-// lookups' fallbacks, and a posting that fails leaving nothing behind.
+// Posting a pay to the cashbook through the commit the program runs: the rows, their signs,
+// running balances and counts, the lookups' fallbacks, and a posting that fails leaving nothing
+// behind.
 #include "wagebook/commit/basCashbook.h"
 
 #include "platform/suite/testing/ScopedComponents.h"
+#include "platform/vb/VbError.h"
 #include "wagebook/commit/tests/CashbookFixture.h"
+#include "wagebook/core/PendingCommits.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,18 +19,34 @@ using test::DataFolder;
 
 const QString kPeriod = QStringLiteral("Weekly up to 14/03/2010");
 
-QString Post(test::CashbookTest& t, WageSession& session, const QString& reference = QStringLiteral("41"),
+// The pay's file identity and the farm's table of postings, as a first commit leaves them: made
+// before the commit's transaction, they are no part of what a failed posting must leave alone.
+void PrepareCommit(const QString& farmPath, WageSession& session) {
+  WageFileID(session, true);
+  dao::Database farm = dao::DBEngine().OpenDatabase(farmPath);
+  EnsureWagePostings(farm);
+  farm.Close();
+}
+
+// Posts pay 1 the way the commit dialog does, through the commit with the cashbook on: "" when
+// stored, else the description of the error that stopped it.
+QString Post(const QString& farmPath, WageSession& session, const QString& reference = QStringLiteral("41"),
              const QString& period = kPeriod) {
+  if (QFile::exists(farmPath)) PrepareCommit(farmPath, session);
   dao::Recordset pay = session.WageDB.OpenRecordset("SELECT * FROM Wages WHERE WageID = 1", dao::dbOpenDynaset);
-  const QString result = PostPayToCashbook(session, pay, reference, period, vb::CDate(vb::Variant("17/03/2010")));
+  QString result;
+  try {
+    CommitPay(session, pay, CommitRequest{reference, reference, period, vb::CDate(vb::Variant("17/03/2010")), true});
+  } catch (const std::exception& e) {
+    result = vb::ToVbError(e).Description();
+  }
   pay.Close();
-  (void)t;
   return result;
 }
 
 TEST_F(CashbookTest, PayeByHandWritesTheWageRowAndItsFourDetails) {
   suite::ScopedComponents components;
-  EXPECT_EQ(Post(*this, session), "");
+  EXPECT_EQ(Post(test::FarmPath(temp), session), "");
   EXPECT_EQ(NewTransactions(), QStringList({"17/03/2010|1|41|-500|3||Null|Null|500|8"}));
   EXPECT_EQ(Details(), QStringList({
                            "4|401001|-620|-620|0|2|40|Weekly up to 14/03/2010|Lambing week|0|0|Null",
@@ -42,7 +61,7 @@ TEST_F(CashbookTest, PayeByHandWritesTheWageRowAndItsFourDetails) {
 TEST_F(CashbookTest, ElectronicPayeAddsThePaymentToTheTaxOffice) {
   Payee(true);
   suite::ScopedComponents components;
-  EXPECT_EQ(Post(*this, session), "");
+  EXPECT_EQ(Post(test::FarmPath(temp), session), "");
   EXPECT_EQ(NewTransactions(), QStringList({
                                    "17/03/2010|1|41|-500|3||Null|Null|500|8",
                                    "17/03/2010|6|41|-130|999|Inland Revenue|17/03/2010|1|-330|4",
@@ -58,7 +77,7 @@ TEST_F(CashbookTest, OneAccountForBothRowsChainsTheBalanceAndCount) {
   Farm("UPDATE Banks SET AccountType = 0 WHERE BanksID = 999");
   Farm("UPDATE Banks SET AccountType = 1 WHERE BanksID = 3");
   suite::ScopedComponents components;
-  EXPECT_EQ(Post(*this, session), "");
+  EXPECT_EQ(Post(test::FarmPath(temp), session), "");
   EXPECT_EQ(NewTransactions(), QStringList({
                                    "17/03/2010|1|41|-500|3||Null|Null|500|8",
                                    "17/03/2010|6|41|-130|3|Inland Revenue|Null|Null|370|9",
@@ -109,7 +128,7 @@ TEST_F(CashbookTest, EdgeCasesOfThePay) {
     if (sql.startsWith("farm:")) Farm(sql.mid(5));
     else Wage(sql);
     suite::ScopedComponents components;
-    EXPECT_EQ(Post(*this, session), "");
+    EXPECT_EQ(Post(test::FarmPath(temp), session), "");
     EXPECT_EQ(NewTransactions(), c.transactions);
     EXPECT_EQ(Details().size(), c.detailRows);
   }
@@ -118,7 +137,7 @@ TEST_F(CashbookTest, EdgeCasesOfThePay) {
 TEST_F(CashbookTest, TextsAreCutAndNullMemoIsEmpty) {
   Wage("UPDATE Wages SET Details = Null");
   suite::ScopedComponents components;
-  EXPECT_EQ(Post(*this, session, "41", "Fortnightly up to 14/03/2010 and more"), "");
+  EXPECT_EQ(Post(test::FarmPath(temp), session, "41", "Fortnightly up to 14/03/2010 and more"), "");
   const QStringList details = Details();
   ASSERT_FALSE(details.isEmpty());
   EXPECT_EQ(details[0], "4|401001|-620|-620|0|2|40|Fortnightly up to 14/03/2010 a||0|0|Null");
@@ -148,9 +167,10 @@ TEST_F(CashbookTest, FailuresStoreNothingAndReturnTheDescription) {
     QDir(DataFolder(temp)).removeRecursively();
     SetUp();
     c.setUp();
+    PrepareCommit(test::FarmPath(temp), session);
     const QString before = FarmDump();
     suite::ScopedComponents components;
-    const QString result = Post(*this, session);
+    const QString result = Post(test::FarmPath(temp), session);
     if (c.result.isEmpty()) EXPECT_FALSE(result.isEmpty());
     else EXPECT_EQ(result, c.result);
     EXPECT_EQ(FarmDump(), before);
@@ -163,7 +183,7 @@ TEST_F(CashbookTest, AMissingFarmDatabaseIsTheOpenErrorsDescription) {
   QFile::remove(test::FarmPath(temp));
   session.WageDB = dao::DBEngine().OpenDatabase(test::WagePath(temp));
   suite::ScopedComponents components;
-  const QString result = Post(*this, session);
+  const QString result = Post(test::FarmPath(temp), session);
   EXPECT_FALSE(result.isEmpty());
   EXPECT_TRUE(result.contains("Farm32.mdb")) << result.toStdString();
 }
