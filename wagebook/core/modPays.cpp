@@ -27,11 +27,13 @@ QString Id(std::int32_t id) { return QString::number(id); }
 
 bool Empty(const vb::Variant& v) { return v.IsNull() || v.IsEmpty(); }
 
-// The current employee's entry; an index outside the list raises 9.
-const EmployeeRec& CurrentEmployee(const WageSession& session) {
-  if (session.CurrentEmpIndex < 1 || session.CurrentEmpIndex > session.EmpCount())
-    vb::Raise(vb::kErrSubscriptOutOfRange, QStringLiteral("Subscript out of range"));
-  return session.EmpArray[static_cast<std::size_t>(session.CurrentEmpIndex)];
+// The listed employee's entry; one not in the list raises 9.
+const EmployeeRec& ListedEmployee(const WageSession& session, std::int32_t EmployeeID) {
+  for (int i = 1; i <= session.EmpCount(); ++i) {
+    const EmployeeRec& employee = session.EmpArray[static_cast<std::size_t>(i)];
+    if (employee.EmployeeID == EmployeeID) return employee;
+  }
+  vb::Raise(vb::kErrSubscriptOutOfRange);
 }
 
 // Whole months of one pay counted in months: 12 / PaysPerYear to the nearest month, halves up,
@@ -79,7 +81,7 @@ bool AddPayment(WageSession& session, std::int32_t EmployeeID, std::optional<vb:
     open = true;
     // What is read of the last pay cannot change before the new one is written.
     session.WageDB.LockForWrite();
-    const EmployeeRec& employee = CurrentEmployee(session);
+    const EmployeeRec& employee = ListedEmployee(session, EmployeeID);
     const std::int32_t employeeTypeID = employee.EmployeeTypeID;
     const vb::Currency payRate = employee.PayRate;
     unitOfPay = employee.UnitOfPay.isEmpty() ? QStringLiteral("Hour") : employee.UnitOfPay;

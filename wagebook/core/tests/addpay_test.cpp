@@ -298,6 +298,23 @@ TEST_F(AddPayTest, APassedDateIsKeptAndAnEarlierPayLeavesTheCommittedOneAlone) {
   EXPECT_EQ(Count(QStringLiteral("SELECT Count(*) FROM Wages WHERE EmployeeID = 2 AND [Date] = #11/27/2026#")), 2);
 }
 
+// The employee list read again in another order while a dialog was up leaves the current index on
+// someone else: the pay still takes its rate, unit and tax code from the employee it is for.
+TEST_F(AddPayTest, APayTakesItsRateFromItsOwnEmployeeWhateverTheListIndex) {
+  Start();
+  Choose(QStringLiteral("McKenzie, James"));
+  ASSERT_EQ(session.CurrentEmployeeID, 2);
+  std::reverse(session.EmpArray.begin() + 1, session.EmpArray.end());
+  ASSERT_NE(session.EmpArray[static_cast<std::size_t>(session.CurrentEmpIndex)].EmployeeID, 2);
+  std::optional<vb::Date> payDate = vb::DateSerial(2026, 12, 4);
+  ASSERT_TRUE(AddPayment(session, 2, payDate, false, c));
+  const QString row = QStringLiteral("SELECT %1 FROM Wages WHERE WageID = (SELECT Max(WageID) FROM Wages)");
+  EXPECT_EQ(vb::CLng(Value(row.arg("EmployeeID"))), 2);
+  EXPECT_EQ(Money(row.arg("Rate")), Cur(29));
+  EXPECT_EQ(vb::CStr(Value(row.arg("TaxCode"))), "M SL");
+  EXPECT_EQ(Money(row.arg("Gross")), Cur(1305));
+}
+
 TEST_F(AddPayTest, AOneOffPayFromTheDialogIsShownWhenItIsTheLatest) {
   Start();
   Choose(QStringLiteral("McKenzie, James"));
