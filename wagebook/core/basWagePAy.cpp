@@ -54,11 +54,7 @@ float GetPayIntervalID(WageSession& session) {
   return id;
 }
 
-vb::Currency GetKiwiSaverCredit(WageSession& session, vb::Date) {
-  dao::Recordset rs = OpenPayInterval(session, QStringLiteral("PayInterval.PayIntervalID, PayInterval.KiwiSaverCredit "));
-  rs.Close();
-  return vb::Currency{};
-}
+vb::Currency GetKiwiSaverCredit(WageSession&, vb::Date) { return vb::Currency{}; }
 
 vb::Currency SumOfTaxableAllow(dao::Database& db, std::int32_t WageID) {
   dao::Recordset rs = db.OpenRecordset(

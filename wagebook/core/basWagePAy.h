@@ -22,8 +22,7 @@ float GetPayIntervalID(WageSession& session);
 // The same interval name read through its own select list, as the commit dialog asks for it.
 QString GetEmpIntervalName(WageSession& session);
 
-// The KiwiSaver tax credit of a pay: always 0, but the interval's query still runs, so a missing
-// PayInterval table fails here as in the other lookups.
+// The KiwiSaver tax credit of a pay: 0 in every case; it reads nothing, so it cannot fail.
 vb::Currency GetKiwiSaverCredit(WageSession& session, vb::Date payDate);
 
 // The sum of the pay's TaxAllowDetails.TaxableAllow; 0 without lines.

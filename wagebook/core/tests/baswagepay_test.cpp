@@ -36,7 +36,7 @@ TEST_F(WagePayTest, PayIntervalOfTheCurrentEmployee) {
   Wage(QStringLiteral("UPDATE PayInterval SET PaysPerYear = Null WHERE PayIntervalID = 1"));
   EXPECT_THROW(GetPaysPerYear(session), vb::VbError);
   Wage(QStringLiteral("DROP TABLE PayInterval"));
-  EXPECT_THROW(GetKiwiSaverCredit(session, vb::Date{46000}), vb::VbError);
+  EXPECT_EQ(GetKiwiSaverCredit(session, vb::Date{46000}), vb::Currency{});  // reads nothing: never fails
   EXPECT_THROW(GetPayIntervalName(session), vb::VbError);
 }
 
