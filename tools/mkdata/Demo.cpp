@@ -47,7 +47,9 @@ struct Staff {
   bool studentLoan;
 };
 
-// Inland Revenue's method for payroll software, in whole cents (every rounding cuts down).
+// Inland Revenue's method for payroll software, in whole cents (every rounding cuts down). The
+// wage book's own PAYE, from the shipped tax steps and equations, is held against these figures
+// by its demo test: a change of rates made in one place and not the other fails there.
 // The annual amount is the pay times 52, 26, 13 or 12 in whole dollars; the annual tax and levy
 // over 52 give the weekly figure, and the other intervals come from the weekly figure.
 std::int64_t GrossCents(double gross) { return std::llround(gross * 100.0); }

@@ -1,7 +1,9 @@
 // The employee list and the choice of an employee on the demo data set, with the control set
-// built headless as the main window has it.
+// built headless as the main window has it; the demo pays' PAYE against the wage book's own.
 #include "wagebook/core/modEmployees.h"
 #include "wagebook/core/modMain.h"
+#include "wagebook/core/modPAYE.h"
+#include "wagebook/core/modPays.h"
 
 #include "WageFixture.h"
 
@@ -13,6 +15,7 @@
 #include "platform/suite/testing/ScopedComponents.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/DateTime.h"
+#include "platform/vb/Format.h"
 #include "platform/vb/VbError.h"
 #include "wagebook/core/tests/ChooseEmployee.h"
 #include "wagebook/core/tests/WindowsDouble.h"
@@ -76,6 +79,43 @@ TEST_F(DemoTest, FiveStaffTheFirstShownWithHerLastPay) {
   // Oldest first: the pay before the last is a week earlier.
   c.datPays->Recordset().MovePrevious();
   EXPECT_EQ(ShownPayDate(), vb::DateSerial(2026, 11, 20));
+}
+
+// The demo builder works its pays' PAYE out by itself; the wage book, from the shipped tax steps
+// and equations, must come to the same figure for every pay, so that a change of rates made in
+// the tax data and not in the builder (or the other way round) is caught here.
+TEST_F(DemoTest, EveryDemoPayHasThePayeTheWageBookWorksOut) {
+  FillEmployeeArray(session);
+  InitData(session, c);
+  FillEmployeeCombo(session, c);
+  int checked = 0;
+  for (int i = 0; i < c.cboEmployee->ListCount(); ++i) {
+    Choose(c.cboEmployee->List(i));
+    const std::int32_t employee = session.CurrentEmployeeID;
+    float days = 0, paysPerYear = 0, weeks = 0;
+    GetPayInterval(session, employee, days, paysPerYear, weeks);
+    struct Pay {
+      std::int32_t wageID;
+      vb::Currency taxable, paye;
+    };
+    std::vector<Pay> pays;
+    dao::Recordset rs = session.WageDB.OpenRecordset(
+        QStringLiteral("SELECT WageID, TotalTaxable, PAYE FROM Wages WHERE EmployeeID = %1 ORDER BY WageID").arg(employee),
+        dao::dbOpenSnapshot);
+    for (; !rs.EOF_(); rs.MoveNext())
+      pays.push_back({vb::CLng(rs.Fields(QStringLiteral("WageID")).Value()),
+                      vb::CCur(rs.Fields(QStringLiteral("TotalTaxable")).Value()),
+                      vb::CCur(rs.Fields(QStringLiteral("PAYE")).Value())});
+    rs.Close();
+    for (const Pay& pay : pays) {
+      SCOPED_TRACE(QStringLiteral("%1, pay %2").arg(c.cboEmployee->List(i)).arg(pay.wageID).toStdString());
+      const std::optional<QString> paye = CalcPAYE(session, employee, pay.wageID, pay.taxable, paysPerYear);
+      ASSERT_TRUE(paye.has_value());
+      EXPECT_EQ(*paye, vb::Format(vb::Variant(pay.paye), QStringLiteral("Currency")));
+      ++checked;
+    }
+  }
+  EXPECT_EQ(checked, 15);  // five employees with three pays each
 }
 
 TEST_F(DemoTest, RefreshingPaysIsSetOnlyWhileThePaysReload) {
