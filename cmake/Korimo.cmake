@@ -18,8 +18,12 @@ set(korimo_pch_qtwidgets <QtGui/QColor> <QtGui/QFont> <QtGui/QKeyEvent> <QtGui/Q
                          <QtWidgets/QComboBox> <QtWidgets/QLabel> <QtWidgets/QLineEdit> <QtWidgets/QPushButton>
                          <QtWidgets/QWidget>)
 if(KORIMO_PCH)
+  # The one (empty) file each precompiled header is made with, written in the build tree and
+  # only when missing, so a configure does not remake the headers.
+  set(korimo_pch_source ${PROJECT_BINARY_DIR}/korimo_pch.cpp)
+  file(CONFIGURE OUTPUT ${korimo_pch_source} CONTENT "// The precompiled headers are made with this file.\n")
   foreach(kind core widgets test)
-    add_library(korimo_pch_${kind} OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
+    add_library(korimo_pch_${kind} OBJECT ${korimo_pch_source})
   endforeach()
   target_link_libraries(korimo_pch_core PRIVATE Qt6::Core)
   target_precompile_headers(korimo_pch_core PRIVATE ${korimo_pch_std} ${korimo_pch_qtcore})
