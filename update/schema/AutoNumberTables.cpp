@@ -39,7 +39,7 @@ bool FindTableName(dao::Database& db, const QString& tableName) {
     for (int i = 0; i < tables.Count(); ++i)
       if (tables.Item(i).Name() == tableName) return true;
   } catch (const std::exception& e) {
-    ReportCaught(e, QStringLiteral("FindTableName"));
+    ReportError(e, QStringLiteral("FindTableName"));
   }
   return false;
 }
@@ -65,7 +65,7 @@ std::int16_t FindTempTableName(UpdateSession& session, dao::Database& db) {
       tables.Refresh();
     }
   } catch (const std::exception& e) {
-    ReportCaught(e, QStringLiteral("FindTempTableName"));
+    ReportError(e, QStringLiteral("FindTempTableName"));
   }
   return count;
 }

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "CommonCode/Messages.h"
 #include "platform/dao/Dao.h"
 #include "platform/profile/Paths.h"
 #include "platform/vb/VbError.h"
@@ -63,7 +64,7 @@ double CompactDatabase(UpdateSession& session, const QString& FilePath) {
     return static_cast<double>(QFileInfo(file).size());
   } catch (const std::exception& e) {
     if (!made.isEmpty()) QFile::remove(made);
-    ReportCaught(e, QStringLiteral("CompactDatabase"));
+    ReportError(e, QStringLiteral("CompactDatabase"));
   }
   return 0;
 }

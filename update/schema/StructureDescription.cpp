@@ -87,7 +87,7 @@ bool OpenAllDB(UpdateSession& session, const QString& FileName, const QString& F
     session.DescriptionDB = dao::DBEngine().OpenDatabase(GetCommonFolder() + QLatin1Char('\\') + description);
     return true;
   } catch (const std::exception& e) {
-    ReportCaught(e, QStringLiteral("OpenAllDB"));
+    ReportError(e, QStringLiteral("OpenAllDB"));
   }
   return false;
 }
@@ -173,7 +173,7 @@ bool Guarded(UpdateSession& session, const QString& point, const std::function<v
       default: ReportError(e, QStringLiteral("UpdateDBSchema"));
     }
   } catch (const std::exception& e) {
-    ReportCaught(e, QStringLiteral("UpdateDBSchema"));
+    ReportError(e, QStringLiteral("UpdateDBSchema"));
   }
   return false;
 }

@@ -11,10 +11,8 @@
 #include "tools/mkdata/Builder.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QString>
 #include <QStringList>
 
@@ -39,20 +37,7 @@ inline QString IniPath(const korimo::test::TempFolder& temp) { return temp.Commo
 
 // The demo data set and its common folder, built once and copied into each test's folder (the
 // configuration file's paths moved along).
-inline void CopyOfDemo(const korimo::test::TempFolder& temp) {
-  static QTemporaryDir built;
-  static const bool done = (mkdata::BuildDemo(Definitions(), built.path()), true);
-  (void)done;
-  QDirIterator it(built.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    const QString from = it.next();
-    const QString to = temp.PublicDocuments() + QLatin1Char('/') + QDir(built.path()).relativeFilePath(from);
-    QDir().mkpath(QFileInfo(to).absolutePath());
-    ASSERT_TRUE(QFile::copy(from, to));
-  }
-  const QString ini = QDir(temp.Root()).relativeFilePath(IniPath(temp));
-  temp.WriteFile(ini, temp.ReadFile(ini).replace(built.path().toUtf8(), temp.PublicDocuments().toUtf8()));
-}
+inline void CopyOfDemo(const korimo::test::TempFolder& temp) { korimo::test::CopyDemo(temp); }
 
 inline QString Bool(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
 
