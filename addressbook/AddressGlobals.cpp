@@ -22,13 +22,6 @@ namespace addressbook {
 
 namespace {
 
-BookState& ProgramState() {
-  static BookState state;
-  return state;
-}
-
-BookState* current = nullptr;
-
 void Message(const QString& prompt, std::int32_t buttons, const QString& heading, const QString& detail,
              std::int32_t style) {
   MsgBoxStub(prompt, buttons, GetFirmName(), heading, detail, style, true);
@@ -36,33 +29,23 @@ void Message(const QString& prompt, std::int32_t buttons, const QString& heading
 
 }  // namespace
 
-BookState& Book() { return current != nullptr ? *current : ProgramState(); }
-
-FreshBookState::FreshBookState() : state_(std::make_unique<BookState>()), previous_(current) {
-  current = state_.get();
+Settings& BookSettings(BookState& book) {
+  if (!book.BookSettings) book.BookSettings = std::make_unique<Settings>();
+  return *book.BookSettings;
 }
 
-FreshBookState::~FreshBookState() { current = previous_; }
-
-Settings& BookSettings() {
-  BookState& state = Book();
-  if (!state.BookSettings) state.BookSettings = std::make_unique<Settings>();
-  return *state.BookSettings;
+void LoadAddressPrompts(BookState& book) {
+  book.ShowFormerTip = QStringLiteral("Click to SHOW those no longer employeed");
+  book.HideFormerTip = QStringLiteral("Click to HIDE those no longer employeed");
+  book.NewEntryPrompt = QStringLiteral("Enter the Company/Employee name for the New Entry");
 }
 
-void LoadAddressPrompts() {
-  BookState& state = Book();
-  state.ShowFormerTip = QStringLiteral("Click to SHOW those no longer employeed");
-  state.HideFormerTip = QStringLiteral("Click to HIDE those no longer employeed");
-  state.NewEntryPrompt = QStringLiteral("Enter the Company/Employee name for the New Entry");
-}
-
-void TranslateAddressCaptions(forms::Form& frm) {
+void TranslateAddressCaptions(const BookState& book, forms::Form& frm) {
   const std::vector<vb::Variant> args{vb::Variant(GetTaxNumberName())};
 
   auto* tabs = frm.Control<forms::IndexTab>(QStringLiteral("Tab1"));
   tabs->SetTabCaption(0, QStringLiteral("Addresses"));
-  if (Book().BookMode == 1) {
+  if (book.BookMode == 1) {
     tabs->SetTabCaption(1, QStringLiteral("Pay Information"));
     tabs->SetTabCaption(2, QStringLiteral("Notes"));
   } else {
@@ -123,7 +106,7 @@ void SetPayDetailsCaptions(forms::Form& frm) {
   frm.Control<forms::CommandButton>(QStringLiteral("cmdOK"))->SetCaption(QStringLiteral("&OK"));
 }
 
-vb::Date BookToday() { return Book().FixedToday ? *Book().FixedToday : vb::Today(); }
+vb::Date BookToday(const BookState& book) { return book.FixedToday ? *book.FixedToday : vb::Today(); }
 
 void ShowWindowError(const QString& form, int number, const QString& description, const QString& procedure) {
   const QString n = QString::number(number);
@@ -176,18 +159,18 @@ std::int32_t AddedId(dao::Recordset& rs, const QString& idField) {
 
 }  // namespace
 
-void LoadDefaultBankIDs(dao::Database& db) {
+void LoadDefaultBankIDs(BookState& book, dao::Database& db) {
   const QString head = QStringLiteral("SELECT DISTINCTROW Banks.BanksID From Banks ");
-  Book().DefaultCashBankID = FirstId(db, head + QStringLiteral("Where AccountType = 0 ORDER BY Banks.BanksID;"), 0);
-  Book().DefaultEPaymentBankID = FirstId(db, head + QStringLiteral("Where AccountType = 1 ORDER BY Banks.BanksID;"), 995);
+  book.DefaultCashBankID = FirstId(db, head + QStringLiteral("Where AccountType = 0 ORDER BY Banks.BanksID;"), 0);
+  book.DefaultEPaymentBankID = FirstId(db, head + QStringLiteral("Where AccountType = 1 ORDER BY Banks.BanksID;"), 995);
 }
 
-void SetPaymentLabel(bool NonCash, forms::Label* Label, std::int32_t& BankID) {
+void SetPaymentLabel(const BookState& book, bool NonCash, forms::Label* Label, std::int32_t& BankID) {
   if (NonCash) {
-    BankID = Book().DefaultEPaymentBankID;
+    BankID = book.DefaultEPaymentBankID;
     Label->SetCaption(QStringLiteral("Payments (Net)"));
   } else {
-    BankID = Book().DefaultCashBankID;
+    BankID = book.DefaultCashBankID;
     Label->SetCaption(QStringLiteral("Cashbook (Gross)"));
   }
 }
@@ -282,8 +265,8 @@ void MsgSelectionRequired() {
           QStringLiteral("Selection Required"), QString(), kMsgStyleInformation);
 }
 
-void MsgNoNameEntered() {
-  Message(Book().NewEntryPrompt, vbOKOnly, QStringLiteral("No Name Entered!"), QString(), kMsgStyleInformation);
+void MsgNoNameEntered(const BookState& book) {
+  Message(book.NewEntryPrompt, vbOKOnly, QStringLiteral("No Name Entered!"), QString(), kMsgStyleInformation);
 }
 
 bool ConfirmDeleteAddress(const QString& name) {

@@ -1,5 +1,5 @@
 #pragma once
-// The address book's program-wide state, its start-up and the employee picker's report to the
+// The address book's session, its start-up and the employee picker's report to the
 // wage book, and the fixed texts of its windows: captions, prompts and messages.
 #include "addressbook/Settings.h"
 #include "platform/grid/XArray.h"
@@ -32,7 +32,9 @@ struct DeductRateRec {
   float Rate = 0;
 };
 
-// The module values every window of the address book reads, by their old names.
+// The address book's session: the module values every window of the address book reads, by
+// their old names. Made once by Main (and once per test) and passed by reference: procedures
+// take it as their first argument, windows keep a reference to it.
 struct BookState {
   std::unique_ptr<Settings> BookSettings;  // made by Main when missing
   std::int16_t BookMode = 0;               // 0 address mode, 1 employees mode
@@ -66,31 +68,14 @@ struct BookState {
   bool HelpShown = false;
 };
 
-// The state of this run.
-BookState& Book();
-// For tests: a fresh state for the life of the object; the previous one comes back afterwards.
-class FreshBookState {
- public:
-  FreshBookState();
-  ~FreshBookState();
-  FreshBookState(const FreshBookState&) = delete;
-  FreshBookState& operator=(const FreshBookState&) = delete;
-  BookState& operator*() const { return *state_; }
-  BookState* operator->() const { return state_.get(); }
-
- private:
-  std::unique_ptr<BookState> state_;
-  BookState* previous_;
-};
-
-// The settings object, made when missing.
-Settings& BookSettings();
+// The settings object of the session, made when missing.
+Settings& BookSettings(BookState& book);
 
 // The prompts the address window keeps.
-void LoadAddressPrompts();
+void LoadAddressPrompts(BookState& book);
 // Captions of the address window (tabs, labels, buttons, the bank fields of the country), then
 // TranslatePayCaptions.
-void TranslateAddressCaptions(forms::Form& frm);
+void TranslateAddressCaptions(const BookState& book, forms::Form& frm);
 // Payslabel 0 to 13 of either host of the pay details.
 void TranslatePayCaptions(forms::Form& frm);
 // TranslatePayCaptions, then the pay-details window's caption and OK button.
@@ -98,7 +83,7 @@ void SetPayDetailsCaptions(forms::Form& frm);
 
 // Today's date as the address book uses it (history lines, a new employee's hire date); a test
 // may fix it through FixedToday.
-vb::Date BookToday();
+vb::Date BookToday(const BookState& book);
 
 // The message of a window's procedure that caught an error: "Description - <description>(<n>)
 // was generated in <form>.<procedure>", title "<Firm> Error", heading "An Error has Occurred".
@@ -108,10 +93,10 @@ void ShowWindowError(const QString& form, const std::exception& error, const QSt
 
 // ---- Payment bank ------------------------------------------------------------------------------
 // The lowest BanksID of AccountType 0 (else 0) and of AccountType 1 (else 995).
-void LoadDefaultBankIDs(dao::Database& db);
+void LoadDefaultBankIDs(BookState& book, dao::Database& db);
 // "Payments (Net)" with the default e-payment bank, or "Cashbook (Gross)" with the default
 // cashbook bank.
-void SetPaymentLabel(bool NonCash, forms::Label* Label, std::int32_t& BankID);
+void SetPaymentLabel(const BookState& book, bool NonCash, forms::Label* Label, std::int32_t& BankID);
 // The cashbook banks (BankID below 995, the host's chkNonCash cleared) or the e-payment banks
 // (chkNonCash ticked), the BankID chosen. Setting the box raises its Click inside this call.
 void FillPaymentBankCombo(forms::Form& Host, std::int32_t BankID, forms::ComboBox* Combo, dao::Database& db);
@@ -131,7 +116,7 @@ bool GetKiwiSaverMember(dao::Database& db, std::int32_t KiwiSaverEnrolID);
 
 // The address book's messages.
 void MsgSelectionRequired();
-void MsgNoNameEntered();
+void MsgNoNameEntered(const BookState& book);
 bool ConfirmDeleteAddress(const QString& name);
 void MsgWagesExist(const QString& name);
 void MsgCashbookExists(const QString& name);

@@ -106,8 +106,9 @@ bool HasField(const dao::Recordset& rs, const QString& name) {
 
 }  // namespace
 
-PayDetailsEditor::PayDetailsEditor(forms::Form* host, QWidget* container, const PayHostTraits& traits)
-    : QObject(host), host_(host), traits_(traits) {
+PayDetailsEditor::PayDetailsEditor(BookState& book, forms::Form* host, QWidget* container,
+                                   const PayHostTraits& traits)
+    : QObject(host), book_(book), host_(host), traits_(traits) {
   CreateControls(container);
   Connect();
 }
@@ -133,7 +134,7 @@ KRDatePicker* PayDetailsEditor::Picker(int textIndex) const {
 
 QString PayDetailsEditor::DataField(const QObject* control) { return control->property("DataField").toString(); }
 
-vb::Date PayDetailsEditor::Today() const { return BookToday(); }
+vb::Date PayDetailsEditor::Today() const { return BookToday(book_); }
 
 void PayDetailsEditor::CreateControls(QWidget* container) {
   const int width = container->width() > 0 ? container->width() : 612;
@@ -423,7 +424,7 @@ void PayDetailsEditor::Load(std::int32_t AddressID) {
       enterpriseID = enterprise.IsNull() ? 0 : vb::CLng(enterprise);
       const vb::Variant exclude = rs.Fields(QStringLiteral("ExcludeIR348")).Value();
       chkExcludeIR348_->SetValue(!exclude.IsNull() && vb::CBool(exclude) ? forms::vbChecked : forms::vbUnchecked);
-      Payslabel(4)->SetCaption(AddressUnits(typeID, wage_));
+      Payslabel(4)->SetCaption(AddressUnits(book_, typeID, wage_));
     }
     // Without the field the box cannot be stored, so it cannot be changed either.
     if (chkIncudeESCT_ != nullptr) chkIncudeESCT_->SetEnabled(hasIncludeESCT_);
@@ -481,7 +482,7 @@ void PayDetailsEditor::Load(std::int32_t AddressID) {
     CloseQuietly(rs);
     throw;
   }
-  FillDeductGrid(wage_, employeeID, tgrdDeductions_);
+  FillDeductGrid(book_, wage_, employeeID, tgrdDeductions_);
   FormatGrid(tgrdDeductions_, true);
   // A long choice shows from its first letter.
   for (int i = 0; i <= 8; ++i) {
@@ -560,7 +561,7 @@ bool PayDetailsEditor::Save(std::int32_t AddressID) {
     const std::int32_t employeeID = vb::CLng(rs.Fields(QStringLiteral("EmployeeID")).Value());
     SaveKiwiSaverDeductions(wage_, employeeID, employeeRate, !member);
     SaveKiwiSaverContributions(wage_, employeeID, employerRate, !member);
-    SaveDeductXArray(tgrdDeductions_, wage_, employeeID);
+    SaveDeductXArray(book_, tgrdDeductions_, wage_, employeeID);
     workspace.CommitTrans();
     open = false;
     rs.Close();
@@ -609,14 +610,14 @@ void PayDetailsEditor::Text_LostFocus(int Index) {
   const auto index = static_cast<std::int16_t>(Index);
   box->SetText(FormatFieldText(index, box->Text(), RevertText, RevertText));
   ValidateDateText(index, Text(4), Text(5));
-  NotePayChange(index, box->Text(), FocusText, traits_.textNotesToRowAddress ? shownAddressID_ : loadedAddressID_);
+  NotePayChange(book_, index, box->Text(), FocusText, traits_.textNotesToRowAddress ? shownAddressID_ : loadedAddressID_);
 }
 
 void PayDetailsEditor::cmbWage_GotFocus(int Index) { FocusText = Combo(Index)->Text(); }
 
 void PayDetailsEditor::cmbWage_Change(int Index) {
   if (Index != 2) return;
-  NoteFieldChange(Combo(2)->Text(), FocusText, 2, Book().BookAddressID);
+  NoteFieldChange(book_, Combo(2)->Text(), FocusText, 2, book_.BookAddressID);
 }
 
 void PayDetailsEditor::cmbWage_Click(int Index) {
@@ -641,10 +642,10 @@ void PayDetailsEditor::cmbWage_LostFocus(int Index) {
   forms::ComboBox* list = Combo(Index);
   // An occupation typed but not chosen keeps the caption it had.
   if (Index == 0 && list->ListIndex() >= 0) {
-    Payslabel(4)->SetCaption(AddressUnits(list->ItemData(list->ListIndex()), wage_));
+    Payslabel(4)->SetCaption(AddressUnits(book_, list->ItemData(list->ListIndex()), wage_));
   }
-  NoteFieldChange(list->Text(), FocusText, static_cast<std::int16_t>(Index),
-                  traits_.listNotesToBookAddress ? Book().BookAddressID : loadedAddressID_);
+  NoteFieldChange(book_, list->Text(), FocusText, static_cast<std::int16_t>(Index),
+                  traits_.listNotesToBookAddress ? book_.BookAddressID : loadedAddressID_);
   if (AfterListNote) AfterListNote();
 }
 
@@ -657,8 +658,8 @@ void PayDetailsEditor::chkNonCash_Click() {
   // level of that is how the list settles on banks of the other kind; a deeper one means the
   // Banks table sends each default to the other kind, and is dropped.
   if (nonCashDepth_ >= 2) {
-    if (!Book().BanksLoopReported) {
-      Book().BanksLoopReported = true;
+    if (!book_.BanksLoopReported) {
+      book_.BanksLoopReported = true;
       ReportError(QStringLiteral("The default cashbook bank is an e-payment account and the default e-payment bank "
                                  "a cashbook account; the payment account cannot settle"),
                   QStringLiteral("Banks"), QStringLiteral("chkNonCash_Click"));
@@ -672,12 +673,12 @@ void PayDetailsEditor::chkNonCash_Click() {
   } depth{nonCashDepth_};
   const bool nonCash = chkNonCash_->Value() != forms::vbUnchecked;
   std::int32_t bankID = 0;
-  SetPaymentLabel(nonCash, Payslabel(13), bankID);
+  SetPaymentLabel(book_, nonCash, Payslabel(13), bankID);
   FillPaymentBankCombo(*host_, bankID, Combo(3), farm_);
   if (nonCashDepth_ == 1) {
     // The caption tells the kind the box shows in the end.
     std::int32_t unused = 0;
-    SetPaymentLabel(chkNonCash_->Value() != forms::vbUnchecked, Payslabel(13), unused);
+    SetPaymentLabel(book_, chkNonCash_->Value() != forms::vbUnchecked, Payslabel(13), unused);
   }
 }
 
@@ -690,7 +691,7 @@ void PayDetailsEditor::chkExcludeIR348_Click() {
 void PayDetailsEditor::tgrdDeductions_AfterColUpdate(int ColIndex) {
   // A chosen deduction shows its name, so its column goes by the stored id.
   if (ColIndex == 1 || vb::IsNumeric(vb::Variant(tgrdDeductions_->Columns(ColIndex).Text()))) {
-    UpdateDeductRow(tgrdDeductions_, static_cast<std::int16_t>(ColIndex));
+    UpdateDeductRow(book_, tgrdDeductions_, static_cast<std::int16_t>(ColIndex));
   }
 }
 

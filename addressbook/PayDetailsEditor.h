@@ -39,6 +39,8 @@ class TDBGrid;
 
 namespace addressbook {
 
+struct BookState;
+
 // How the two hosts of the editor differ.
 struct PayHostTraits {
   QString form;              // the host's name in its error messages
@@ -74,7 +76,7 @@ class PayDetailsEditor : public QObject {
 
  public:
   // Builds the controls in `container` (a child of `host`) and connects their events.
-  PayDetailsEditor(forms::Form* host, QWidget* container, const PayHostTraits& traits);
+  PayDetailsEditor(BookState& book, forms::Form* host, QWidget* container, const PayHostTraits& traits);
 
   const PayHostTraits& Traits() const { return traits_; }
 
@@ -109,10 +111,6 @@ class PayDetailsEditor : public QObject {
   // and its ordinary deductions, in one transaction. On an error nothing is changed: the error
   // is reported, the user is told, and false comes back.
   bool Save(std::int32_t AddressID);
-  // The address whose employee was loaded last, and the AddressID of the Employees row shown
-  // (0 for a blank employee).
-  std::int32_t LoadedAddressID() const { return loadedAddressID_; }
-  std::int32_t ShownAddressID() const { return shownAddressID_; }
 
   // ---- field edits (the handlers of the controls' events) ---------------------------------------
   void Text_GotFocus(int Index);
@@ -144,6 +142,7 @@ class PayDetailsEditor : public QObject {
   std::int32_t SelectedDataOr(int comboIndex, std::int32_t none) const;
   vb::Date Today() const;
 
+  BookState& book_;
   forms::Form* host_;
   PayHostTraits traits_;
   dao::Database farm_;

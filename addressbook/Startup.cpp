@@ -61,8 +61,8 @@ int Main(const QStringList& arguments) {
   const std::optional<bool> picker = BooleanField(field(4));
   if (!mode || (*mode != 0 && *mode != 1) || !addressId || !modal || !picker) return refuse();
 
-  BookSettings();
-  BookState& state = Book();
+  BookState state;
+  BookSettings(state);
   state.BookMode = static_cast<std::int16_t>(*mode);
   state.BookAddressID = *addressId;
   state.BookModal = *modal;
@@ -70,10 +70,10 @@ int Main(const QStringList& arguments) {
 
   if (state.BookPicker) {
     std::int32_t id = state.BookAddressID;
-    RunEmployeePicker(id);
+    RunEmployeePicker(state, id);
     return 0;
   }
-  auto* window = new frmAddresses();
+  auto* window = new frmAddresses(state);
   window->SetDeleteOnUnload(true);
   if (state.BookModal) {
     window->Show(forms::vbModal);
@@ -84,16 +84,15 @@ int Main(const QStringList& arguments) {
   return QApplication::exec();
 }
 
-void RunEmployeePicker(std::int32_t& AddressID) {
-  BookState& state = Book();
-  state.BookMode = 1;
-  state.Title = QStringLiteral("Employees");
-  state.BookAddressID = AddressID;
+void RunEmployeePicker(BookState& book, std::int32_t& AddressID) {
+  book.BookMode = 1;
+  book.Title = QStringLiteral("Employees");
+  book.BookAddressID = AddressID;
   {
-    frmAddresses window;
+    frmAddresses window(book);
     window.Show(forms::vbModal);
   }
-  AddressID = Book().BookAddressID;
+  AddressID = book.BookAddressID;
   const krlink::WindowHandle wageWindow = krlink::FindWindow(QStringLiteral("Rovevudo"));
   if (wageWindow != 0) krlink::SendMessage(wageWindow, GetTestMessageId(), AddressID, 0);
 }

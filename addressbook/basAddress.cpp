@@ -17,7 +17,7 @@
 
 namespace addressbook {
 
-QString AddressUnits(std::int32_t EmployeeTypeID, dao::Database& db) {
+QString AddressUnits(BookState& book, std::int32_t EmployeeTypeID, dao::Database& db) {
   QString result;
   dao::Recordset rs;
   try {
@@ -28,8 +28,8 @@ QString AddressUnits(std::int32_t EmployeeTypeID, dao::Database& db) {
           dao::dbOpenSnapshot);
       if (!rs.EOF_()) {
         const vb::Variant unit = rs.Fields(QStringLiteral("unitofpay")).Value();
-        Book().CurrentPayUnit = unit.IsNull() ? QStringLiteral("Hour") : vb::CStr(unit);
-        result = TranslateText(QStringLiteral("Pay Rate (per |0|)"), {vb::Variant(Book().CurrentPayUnit)});
+        book.CurrentPayUnit = unit.IsNull() ? QStringLiteral("Hour") : vb::CStr(unit);
+        result = TranslateText(QStringLiteral("Pay Rate (per |0|)"), {vb::Variant(book.CurrentPayUnit)});
       }
     }
   } catch (const std::exception& e) {
@@ -90,7 +90,9 @@ QString AsShortDate(const QString& text) {
   return ShortDate(text);
 }
 
-QString TodayText() { return vb::Format(vb::Variant(BookToday()), QStringLiteral("short date")); }
+QString TodayText(const BookState& book) {
+  return vb::Format(vb::Variant(BookToday(book)), QStringLiteral("short date"));
+}
 
 }  // namespace
 
@@ -116,32 +118,32 @@ void ValidateDateText(std::int16_t Index, forms::TextBox* HireBox, forms::TextBo
   if (vb::CDate(finished).days < vb::CDate(hired).days) FinishBox->SetText(QString());
 }
 
-void NotePayChange(std::int16_t Index, const QString& NewText, const QString& OldText, std::int32_t AddressID) {
+void NotePayChange(BookState& book, std::int16_t Index, const QString& NewText, const QString& OldText, std::int32_t AddressID) {
   if (NewText == OldText) return;
   QString line;
   switch (Index) {
     case 2:
       line = TranslateText(QStringLiteral("[|0|] Pay rate amended to |1| |2|"),
-                           {vb::Variant(TodayText()), vb::Variant(AsCurrency(NewText)), vb::Variant(Book().CurrentPayUnit)});
+                           {vb::Variant(TodayText(book)), vb::Variant(AsCurrency(NewText)), vb::Variant(book.CurrentPayUnit)});
       break;
     case 3:
       line = TranslateText(QStringLiteral("[|0|] Salary Changed to |1| per year"),
-                           {vb::Variant(TodayText()), vb::Variant(AsCurrency(NewText))});
+                           {vb::Variant(TodayText(book)), vb::Variant(AsCurrency(NewText))});
       break;
     case 4:
-      line = TranslateText(QStringLiteral("[|0|] Hired on |1|"), {vb::Variant(TodayText()), vb::Variant(AsShortDate(NewText))});
+      line = TranslateText(QStringLiteral("[|0|] Hired on |1|"), {vb::Variant(TodayText(book)), vb::Variant(AsShortDate(NewText))});
       break;
     case 5:
       line = TranslateText(QStringLiteral("[|0|] Finished on |1|"),
-                           {vb::Variant(TodayText()), vb::Variant(AsShortDate(NewText))});
+                           {vb::Variant(TodayText(book)), vb::Variant(AsShortDate(NewText))});
       break;
     default:
       break;
   }
-  AppendAddressNote(line, AddressID);
+  AppendAddressNote(book, line, AddressID);
 }
 
-void NoteFieldChange(const QString& NewText, const QString& OldText, std::int16_t Index, std::int32_t AddressID) {
+void NoteFieldChange(BookState& book, const QString& NewText, const QString& OldText, std::int16_t Index, std::int32_t AddressID) {
   // The history line's name of each pay list; the bank, heading and enterprise lists have none.
   static const char* const kFieldNames[] = {"Occupation", "Tax type", "Pay interval", "", "", "",
                                             "Kiwisaver Enrolment Type", "Kiwisaver EMPLOYEE Deduction Rate",
@@ -152,17 +154,17 @@ void NoteFieldChange(const QString& NewText, const QString& OldText, std::int16_
                               ? QString::fromUtf8(kFieldNames[Index])
                               : QString();
     line = TranslateText(QStringLiteral("[|0|] |1| changed to |2|"),
-                         {vb::Variant(TodayText()), vb::Variant(field), vb::Variant(NewText)});
+                         {vb::Variant(TodayText(book)), vb::Variant(field), vb::Variant(NewText)});
   }
-  AppendAddressNote(line, AddressID);
+  AppendAddressNote(book, line, AddressID);
 }
 
-void AppendAddressNote(const QString& Line, std::int32_t AddressID) {
+void AppendAddressNote(BookState& book, const QString& Line, std::int32_t AddressID) {
   if (Line.isEmpty()) return;
   dao::Database db;
   dao::Recordset rs;
   try {
-    db = dao::DBEngine().OpenDatabase(BookSettings().DatabaseName());
+    db = dao::DBEngine().OpenDatabase(BookSettings(book).DatabaseName());
     rs = db.OpenRecordset(QStringLiteral("Select distinctrow notes from Addresses where AddressID = ") +
                               QString::number(AddressID),
                           dao::dbOpenDynaset);

@@ -17,10 +17,12 @@ class TextBox;
 
 namespace addressbook {
 
+struct BookState;
+
 // "Pay Rate (per <unit>)" for the occupation, its unit ("Hour" when Null) kept in
 // CurrentPayUnit; "" with CurrentPayUnit unchanged when the id is 0 or below or has no row.
 // An error is reported (procedure "AddressUnits") and the caption built so far returned.
-QString AddressUnits(std::int32_t EmployeeTypeID, dao::Database& db);
+QString AddressUnits(BookState& book, std::int32_t EmployeeTypeID, dao::Database& db);
 
 // LastName true: the text after the last blank that is not the name's last character; the
 // whole name when there is none. LastName false: the text before the first blank (the whole
@@ -40,11 +42,11 @@ QString FormatFieldText(std::int16_t Index, const QString& Text, const QString& 
 // Boxes 4 and 5: a finish date before the hire date empties the finish box.
 void ValidateDateText(std::int16_t Index, forms::TextBox* HireBox, forms::TextBox* FinishBox);
 // The history line of a changed pay rate (2), salary (3), hire date (4) or finish date (5).
-void NotePayChange(std::int16_t Index, const QString& NewText, const QString& OldText, std::int32_t AddressID);
+void NotePayChange(BookState& book, std::int16_t Index, const QString& NewText, const QString& OldText, std::int32_t AddressID);
 // The history line of a changed pay list (combo Index).
-void NoteFieldChange(const QString& NewText, const QString& OldText, std::int16_t Index, std::int32_t AddressID);
+void NoteFieldChange(BookState& book, const QString& NewText, const QString& OldText, std::int16_t Index, std::int32_t AddressID);
 // Appends the line to the address's notes (CR LF between lines) through a connection of its
 // own; an empty line writes nothing. A line that cannot be written is reported, not shown.
-void AppendAddressNote(const QString& Line, std::int32_t AddressID);
+void AppendAddressNote(BookState& book, const QString& Line, std::int32_t AddressID);
 
 }  // namespace addressbook

@@ -93,10 +93,9 @@ QString DeductValueListSql(std::int32_t country) {
          QString::number(country) + QStringLiteral(") ORDER BY DeductNames.Deductionname");
 }
 
-void FillDeductGrid(dao::Database& db, std::int32_t EmployeeID, grid::TDBGrid* grid) {
+void FillDeductGrid(BookState& book, dao::Database& db, std::int32_t EmployeeID, grid::TDBGrid* grid) {
   try {
-    const QString path = BookSettings().WageDataBase();
-    BookState& book = Book();
+    const QString path = BookSettings(book).WageDataBase();
     book.DeductGridSQL = DeductGridHead();
     const QString id = QString::number(EmployeeID);
     const QString sql = book.DeductGridSQL + QStringLiteral("WHERE EmployeeID=") + id +
@@ -111,13 +110,13 @@ void FillDeductGrid(dao::Database& db, std::int32_t EmployeeID, grid::TDBGrid* g
     FillGridCombo(grid, QStringLiteral("DeductNames"), QStringLiteral("Deduction"), QStringLiteral("DeductNameID"),
                   QStringLiteral("DeductionName"), path, DeductValueListSql(GetCountryCode()), true, 10, false,
                   QString(), false, false);
-    FillpayInfoArray(QStringLiteral("Select distinctrow DeductNameID, Percentage from DeductNames"), db);
+    FillpayInfoArray(book, QStringLiteral("Select distinctrow DeductNameID, Percentage from DeductNames"), db);
   } catch (const std::exception& e) {
     ReportError(e, QStringLiteral("FillDeductGrid"));
   }
 }
 
-void FillpayInfoArray(const QString& SQL, dao::Database& db) {
+void FillpayInfoArray(BookState& book, const QString& SQL, dao::Database& db) {
   dao::Recordset rs;
   try {
     rs = db.OpenRecordset(SQL, dao::dbOpenSnapshot);
@@ -132,7 +131,7 @@ void FillpayInfoArray(const QString& SQL, dao::Database& db) {
         const vb::Variant rate = rs.Fields(1).Value();
         rates[i].Rate = rate.IsNull() ? 0.0f : vb::CSng(rate);
       }
-      Book().DeductRateArray = std::move(rates);
+      book.DeductRateArray = std::move(rates);
     }
   } catch (const std::exception& e) {
     ReportError(e, QStringLiteral("FillpayInfoArray"));
@@ -140,8 +139,8 @@ void FillpayInfoArray(const QString& SQL, dao::Database& db) {
   CloseQuietly(rs);
 }
 
-float GetDeductRate(std::int32_t DeductNameID) {
-  for (const DeductRateRec& entry : Book().DeductRateArray) {
+float GetDeductRate(const BookState& book, std::int32_t DeductNameID) {
+  for (const DeductRateRec& entry : book.DeductRateArray) {
     if (entry.DeductNameID == DeductNameID) return entry.Rate;
   }
   return 0;
@@ -158,15 +157,15 @@ float GetContributionPercentage(dao::Database& db, std::int32_t ContributionName
                                  QString::number(ContributionNameID));
 }
 
-void SaveDeductXArray(grid::TDBGrid* grid, dao::Database& db, std::int32_t EmployeeID) {
+void SaveDeductXArray(const BookState& book, grid::TDBGrid* grid, dao::Database& db, std::int32_t EmployeeID) {
   CommitGridEdit(grid);
-  const grid::XArray array = Book().DeductXArray;
+  const grid::XArray array = book.DeductXArray;
   const int upperRow = array.UpperBound(1);
   const int upperCol = array.UpperBound(2);
   db.Execute(QStringLiteral("Delete * FROM EmployeeDeductions Where EmployeeID=") + QString::number(EmployeeID) +
                  QStringLiteral(" AND TaxName is null"),
              dao::dbFailOnError);
-  dao::Recordset rs = db.OpenRecordset(Book().DeductGridSQL, dao::dbOpenDynaset);
+  dao::Recordset rs = db.OpenRecordset(book.DeductGridSQL, dao::dbOpenDynaset);
   try {
     for (int r = array.LowerBound(1); r <= upperRow; ++r) {
       if (CellText(array.Value(r, 1)).isEmpty()) continue;  // no deduction: the row is dropped
@@ -204,13 +203,13 @@ void SaveKiwiSaverContributions(dao::Database& db, std::int32_t EmployeeID, std:
                    ContributionID, RemoveOnly, RemoveOnly ? 0.0f : GetContributionPercentage(db, ContributionID));
 }
 
-void UpdateDeductRow(grid::TDBGrid* grid, std::int16_t ColIndex) {
+void UpdateDeductRow(const BookState& book, grid::TDBGrid* grid, std::int16_t ColIndex) {
   CommitGridEdit(grid);
   const int row = vb::CLng(grid->Bookmark());
-  grid::XArray array = Book().DeductXArray;
+  grid::XArray array = book.DeductXArray;
   if (AboveZero(array.Value(row, ColIndex))) {
     switch (ColIndex) {
-      case 1: array.SetValue(row, 3, vb::Variant(GetDeductRate(vb::CLng(array.Value(row, 1))))); break;
+      case 1: array.SetValue(row, 3, vb::Variant(GetDeductRate(book, vb::CLng(array.Value(row, 1))))); break;
       case 2: array.SetValue(row, 3, vb::Variant(std::int32_t{0})); break;
       case 3: array.SetValue(row, 2, vb::Variant(std::int32_t{0})); break;
       default: break;

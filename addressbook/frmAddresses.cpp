@@ -136,7 +136,8 @@ QString frmAddresses::CurrentEmployeesSql() {
          QStringLiteral("ORDER BY Employees.AddressID;");
 }
 
-frmAddresses::frmAddresses(QWidget* parent) : Form(parent, QStringLiteral("frmAddresses")) {
+frmAddresses::frmAddresses(BookState& book, QWidget* parent)
+    : Form(parent, QStringLiteral("frmAddresses")), book_(book) {
   CreateControls();
 }
 
@@ -245,10 +246,10 @@ void frmAddresses::CreateControls() {
   editPays->setVisible(false);
 
   // Pay page: the pay-details editor.
-  payEditor_ = new PayDetailsEditor(this, pay, PayHostTraits::Page());
+  payEditor_ = new PayDetailsEditor(book_, this, pay, PayHostTraits::Page());
   payEditor_->SaveNow = [this] { SaveWageTab(); };
   payEditor_->AfterListNote = [this] {
-    if (Book().BookMode == 1 && tab1_->CurrTab() == notesPage_) LoadAddressNotes();
+    if (book_.BookMode == 1 && tab1_->CurrTab() == notesPage_) LoadAddressNotes();
   };
 
   // Notes page.
@@ -354,17 +355,17 @@ void frmAddresses::ShowError(const std::exception& error, const QString& procedu
 
 void frmAddresses::Form_Load() {
   loadError_ = false;
-  if (endpoint_ == nullptr) endpoint_ = new krlink::WindowEndpoint(this, Book().Title);
-  SetCaption(Book().Title);
+  if (endpoint_ == nullptr) endpoint_ = new krlink::WindowEndpoint(this, book_.Title);
+  SetCaption(book_.Title);
   try {
     OpenDatabases();
-    datPrimaryRS_->SetDatabaseName(BookSettings().DatabaseName());
-    datEmployee_->SetDatabaseName(BookSettings().WageDataBase());
-    LoadAddressPrompts();
-    LoadDefaultBankIDs(farmDB_);
+    datPrimaryRS_->SetDatabaseName(BookSettings(book_).DatabaseName());
+    datEmployee_->SetDatabaseName(BookSettings(book_).WageDataBase());
+    LoadAddressPrompts(book_);
+    LoadDefaultBankIDs(book_, farmDB_);
 
-    Book().BookHelpFile = GetHelpFolder() + QLatin1Char('/') + GetHelpFileName();
-    forms::SetAppHelpFile(Book().BookHelpFile);
+    book_.BookHelpFile = GetHelpFolder() + QLatin1Char('/') + GetHelpFileName();
+    forms::SetAppHelpFile(book_.BookHelpFile);
     // A context that is empty or no number gives the help file's contents; loading goes on.
     const QString context = GetHelpContextID(QStringLiteral("AddressBook"));
     std::int32_t contextId = 0;
@@ -377,14 +378,14 @@ void frmAddresses::Form_Load() {
 
     addressPage_ = 0;
     tab1_->SetCurrTab(addressPage_);
-    if (Book().BookMode == 0) {
+    if (book_.BookMode == 0) {
       payPage_ = -1;
       notesPage_ = 1;
     } else {
       payPage_ = 1;
       notesPage_ = 2;
     }
-    datPrimaryRS_->SetRecordSource(PrimarySource(Book().BookMode));
+    datPrimaryRS_->SetRecordSource(PrimarySource(book_.BookMode));
     datEmployee_->SetRecordSource(QStringLiteral("select * from Employees"));
     datPrimaryRS_->Refresh();
     datEmployee_->Refresh();
@@ -392,7 +393,7 @@ void frmAddresses::Form_Load() {
     LoadColour(QStringLiteral("KRHeader"));
     const LoadedColourParts& colour = LoadedColour();
     alphaListFilter_->SetBackColor(forms::RGB(colour.red, colour.green, colour.blue));
-    const bool employees = Book().BookMode != 0;
+    const bool employees = book_.BookMode != 0;
     chkEmployee_->SetVisible(employees);
     lblChkEmployee_->SetVisible(employees);
     // The title-bar buttons, on windows that carry the suite's title bar.
@@ -415,8 +416,8 @@ void frmAddresses::Form_Load() {
 void frmAddresses::Form_Activate() {
   if (loadError_) return;
   Handle(QStringLiteral("Form_Activate"), [this] {
-    const bool employeeOnly = BookSettings().EmployeeOnly();
-    if (Book().BookMode == 0) {
+    const bool employeeOnly = BookSettings(book_).EmployeeOnly();
+    if (book_.BookMode == 0) {
       chkEmployee_->SetValue(forms::vbUnchecked);
       tab1_->SetCaption(QStringLiteral("Addresses|Notes"));
       alphaListFilter_->SetVisible(true);
@@ -430,10 +431,10 @@ void frmAddresses::Form_Activate() {
       const int wanted = employeeOnly ? forms::vbChecked : forms::vbUnchecked;
       if (chkEmployee_->Value() != wanted) chkEmployee_->SetValue(wanted);
       alphaListFilter_->SetVisible(false);
-      FillNameList(employeeOnly, Book().BookAddressID, addressFilter_);
+      FillNameList(employeeOnly, book_.BookAddressID, addressFilter_);
     }
-    SetCaption(Book().Title);
-    TranslateAddressCaptions(*this);
+    SetCaption(book_.Title);
+    TranslateAddressCaptions(book_, *this);
     ApplySkin(this);
   });
 }
@@ -444,8 +445,8 @@ void frmAddresses::FillNameList(bool CurrentOnly, std::int32_t AddressID, const 
   dao::Recordset addresses;
   dao::Recordset employees;
   try {
-    farm = dao::DBEngine().OpenDatabase(BookSettings().DatabaseName());
-    wage = dao::DBEngine().OpenDatabase(BookSettings().WageDataBase());
+    farm = dao::DBEngine().OpenDatabase(BookSettings(book_).DatabaseName());
+    wage = dao::DBEngine().OpenDatabase(BookSettings(book_).WageDataBase());
 
     std::int32_t target = -1;
     if (AddressID > 0) {
@@ -461,8 +462,8 @@ void frmAddresses::FillNameList(bool CurrentOnly, std::int32_t AddressID, const 
     // read in one pass (an address with several such rows is listed once).
     std::unordered_set<std::int32_t> current;
     bool onlyCurrent = false;
-    addresses = farm.OpenRecordset(NameListSql(Book().BookMode, Filter), dao::dbOpenSnapshot);
-    if (Book().BookMode != 0 && CurrentOnly) {
+    addresses = farm.OpenRecordset(NameListSql(book_.BookMode, Filter), dao::dbOpenSnapshot);
+    if (book_.BookMode != 0 && CurrentOnly) {
       onlyCurrent = true;
       employees = wage.OpenRecordset(CurrentEmployeesSql(), dao::dbOpenSnapshot);
       for (; !employees.EOF_(); employees.MoveNext()) {
@@ -507,7 +508,7 @@ void frmAddresses::FillNameList(bool CurrentOnly, std::int32_t AddressID, const 
 void frmAddresses::ApplyLetter() {
   const QString letter = alphaListFilter_->SelectedLetter();
   addressFilter_ = letter == QStringLiteral("*") ? letter : letter + QLatin1Char('*');
-  FillNameList(false, Book().BookAddressID, addressFilter_);
+  FillNameList(false, book_.BookAddressID, addressFilter_);
 }
 
 void frmAddresses::AlphaListFilter_MouseUp() {
@@ -529,14 +530,14 @@ void frmAddresses::chk_employee_Click() {
       SavePrimary();
     }
     const bool currentOnly = chkEmployee_->Value() == forms::vbChecked;
-    chkEmployee_->SetToolTipText(currentOnly ? Book().ShowFormerTip : Book().HideFormerTip);
+    chkEmployee_->SetToolTipText(currentOnly ? book_.ShowFormerTip : book_.HideFormerTip);
     try {
       WriteIni(QStringLiteral("WAGE"), QStringLiteral("AllEmployees"),
                currentOnly ? QStringLiteral("N") : QStringLiteral("Y"), GetIniPath());
     } catch (...) {
       // The list is rebuilt all the same; the setting is read again at the next start.
     }
-    FillNameList(currentOnly, Book().BookAddressID, QStringLiteral("*"));
+    FillNameList(currentOnly, book_.BookAddressID, QStringLiteral("*"));
   });
 }
 
@@ -552,14 +553,14 @@ void frmAddresses::ClearAddressFields() {
 void frmAddresses::ShowEditPays(bool Show) { Control<forms::CommandButton>(QStringLiteral("cmdEditPays"))->SetVisible(Show); }
 
 void frmAddresses::OpenDatabases() {
-  if (wageDB_.IsNothing()) wageDB_ = dao::DBEngine().OpenDatabase(BookSettings().WageDataBase());
-  if (farmDB_.IsNothing()) farmDB_ = dao::DBEngine().OpenDatabase(BookSettings().DatabaseName());
+  if (wageDB_.IsNothing()) wageDB_ = dao::DBEngine().OpenDatabase(BookSettings(book_).WageDataBase());
+  if (farmDB_.IsNothing()) farmDB_ = dao::DBEngine().OpenDatabase(BookSettings(book_).DatabaseName());
   payEditor_->SetDatabases(farmDB_, wageDB_);
 }
 
-bool frmAddresses::SaveWageTab() { return payEditor_->Save(Book().BookAddressID); }
+bool frmAddresses::SaveWageTab() { return payEditor_->Save(book_.BookAddressID); }
 
-void frmAddresses::LoadWageTab() { payEditor_->Load(Book().BookAddressID); }
+void frmAddresses::LoadWageTab() { payEditor_->Load(book_.BookAddressID); }
 
 void frmAddresses::SetDefaultPayIDs(dao::Recordset& rs) {
   rs.Fields(QStringLiteral("EmployeetypeID")).SetValue(vb::Variant(GetDefaultEmployeeTypeID(wageDB_)));
@@ -574,7 +575,7 @@ void frmAddresses::FormatPayCurrency() { payEditor_->FormatPayCurrency(); }
 bool frmAddresses::SaveShownPage(const QString& procedure) {
   // A page that does not show BookAddressID yet (the first pick of a picker run) holds nothing of
   // that address to save.
-  if (shownAddressID_ != Book().BookAddressID) return true;
+  if (shownAddressID_ != book_.BookAddressID) return true;
   try {
     const int page = tab1_->CurrTab();
     if (payPage_ >= 0 && page == payPage_) return SaveWageTab();
@@ -594,7 +595,7 @@ void frmAddresses::ReselectShownAddress() {
   const QSignalBlocker quiet(cmbName_);
   int index = -1;
   for (int i = 0; i < cmbName_->ListCount(); ++i) {
-    if (cmbName_->ItemData(i) == Book().BookAddressID) {
+    if (cmbName_->ItemData(i) == book_.BookAddressID) {
       index = i;
       break;
     }
@@ -633,9 +634,9 @@ void frmAddresses::UpdateScreenDisplay() {
         forms::DataRecordset rs = datPrimaryRS_->Recordset();
         rs.FindFirst(QStringLiteral("AddressID = ") + Id(id));
         if (!rs.NoMatch()) {
-          Book().BookAddressID = id;
+          book_.BookAddressID = id;
           shownAddressID_ = id;
-          if (Book().BookMode == 1) {
+          if (book_.BookMode == 1) {
             datEmployee_->Recordset().FindFirst(QStringLiteral("AddressID = ") + Id(id));
           } else {
             const vb::Variant flag = rs.Fields(QStringLiteral("WageFlag")).Value();
@@ -672,7 +673,7 @@ void frmAddresses::SavePrimary() {
     if (data >= 1) heading = Id(data);
   }
   if (heading.isEmpty()) return;
-  farmDB_.Execute(HeadingSql(heading, Book().BookAddressID), dao::dbFailOnError);
+  farmDB_.Execute(HeadingSql(heading, book_.BookAddressID), dao::dbFailOnError);
 }
 
 QString frmAddresses::HeadingSql(const QString& heading, std::int32_t AddressID) {
@@ -685,10 +686,10 @@ bool frmAddresses::Tab1_Click(int PreviousTab, int NewTab) {
   bool saved = false;
   try {
     // The page left is saved only while it shows the address named by BookAddressID.
-    bool save = shownAddressID_ == Book().BookAddressID;
-    if (Book().BookMode != 0) {
+    bool save = shownAddressID_ == book_.BookAddressID;
+    if (book_.BookMode != 0) {
       const int index = cmbName_->ListIndex();
-      save = save && index >= 0 && cmbName_->ItemData(index) == Book().BookAddressID;
+      save = save && index >= 0 && cmbName_->ItemData(index) == book_.BookAddressID;
     }
     if (save) {
       if (payPage_ >= 0 && PreviousTab == payPage_) {
@@ -766,7 +767,7 @@ void frmAddresses::Form_KeyDown(int& keyCode, int shift) {
     } else if (keyCode == forms::vbKeyF1) {
       keyCode = 0;
       ShowHelpContext(forms::AppHelpFile(), HelpContextID());
-      Book().HelpShown = true;
+      book_.HelpShown = true;
       forms::DoEvents();
     }
   });
@@ -789,7 +790,7 @@ void frmAddresses::LoadAddressNotes() {
     txtNotes_->SetText(QString());
     notesChanged_ = false;
     dao::Recordset rs = farmDB_.OpenRecordset(
-        QStringLiteral("Select distinctrow notes from Addresses where addressid = ") + Id(Book().BookAddressID),
+        QStringLiteral("Select distinctrow notes from Addresses where addressid = ") + Id(book_.BookAddressID),
         dao::dbOpenSnapshot);
     try {
       if (!rs.EOF_()) {
@@ -807,9 +808,9 @@ void frmAddresses::LoadAddressNotes() {
 
 void frmAddresses::SaveAddressNotes() {
   // Untouched notes are not written back: history lines added meanwhile stay.
-  if (Book().BookAddressID == 0 || !notesChanged_) return;
+  if (book_.BookAddressID == 0 || !notesChanged_) return;
   dao::Recordset rs = farmDB_.OpenRecordset(
-      QStringLiteral("Select distinctrow * from Addresses where addressid = ") + Id(Book().BookAddressID),
+      QStringLiteral("Select distinctrow * from Addresses where addressid = ") + Id(book_.BookAddressID),
       dao::dbOpenDynaset);
   try {
     if (!rs.EOF_()) {
@@ -830,7 +831,7 @@ void frmAddresses::SaveAddressNotes() {
 void frmAddresses::Form_QueryUnload(int& cancel, int unloadMode) {
   (void)cancel;
   (void)unloadMode;
-  if (!Book().HelpShown) return;
+  if (!book_.HelpShown) return;
   try {
     if (std::unique_ptr<suite::HelpViewerComponent> viewer = suite::CreateHelpViewer()) viewer->CloseAll();
   } catch (...) {
@@ -925,7 +926,7 @@ void frmAddresses::datEmployee_Error(int DataErr, int& Response) {
 // ---- adding, deleting and flagging addresses --------------------------------------------------------
 
 bool frmAddresses::NoEmployee(std::int32_t AddressID) {
-  dao::Database wage = dao::DBEngine().OpenDatabase(BookSettings().WageDataBase());
+  dao::Database wage = dao::DBEngine().OpenDatabase(BookSettings(book_).WageDataBase());
   dao::Recordset rs;
   try {
     rs = wage.OpenRecordset(QStringLiteral("SELECT DISTINCTROW Employees.AddressID From Employees WHERE "
@@ -966,12 +967,12 @@ bool frmAddresses::NoCashbookRecords(std::int32_t AddressID) {
 
 void frmAddresses::cmdAdd_Click() {
   Handle(QStringLiteral("cmdAdd_Click"), [this] {
-    const QString name = vb::Trim(InputBx(Book().NewEntryPrompt, GetFirmName(), QString(), 0, 0, QString(), 0, 0,
+    const QString name = vb::Trim(InputBx(book_.NewEntryPrompt, GetFirmName(), QString(), 0, 0, QString(), 0, 0,
                                           true, QStringLiteral("Add New Address"), true));
     if (name.isEmpty()) {
-      MsgNoNameEntered();
+      MsgNoNameEntered(book_);
     } else {
-      const bool employees = Book().BookMode == 1;
+      const bool employees = book_.BookMode == 1;
       // A new employee's defaults may first fill empty lists of the wage file: done before the
       // two rows are written together.
       std::int32_t typeID = 0, intervalID = 0, taxTypeID = 0;
@@ -1024,11 +1025,11 @@ void frmAddresses::cmdAdd_Click() {
         }
         throw;
       }
-      Book().BookAddressID = added;
+      book_.BookAddressID = added;
       shownAddressID_ = added;
       Control<forms::TextBox>(QStringLiteral("Text1"), 1)->SetFocus();
     }
-    FillNameList(BookSettings().EmployeeOnly(), Book().BookAddressID, QStringLiteral("*"));
+    FillNameList(BookSettings(book_).EmployeeOnly(), book_.BookAddressID, QStringLiteral("*"));
     UpdateScreenDisplay();
   });
 }
@@ -1076,7 +1077,7 @@ void frmAddresses::cmdDelete_Click() {
     shownAddressID_ = 0;  // nothing of the address gone is left to save
     datPrimaryRS_->Refresh();
     datEmployee_->Refresh();
-    FillNameList(BookSettings().EmployeeOnly(), 0, QStringLiteral("*"));
+    FillNameList(BookSettings(book_).EmployeeOnly(), 0, QStringLiteral("*"));
     UpdateScreenDisplay();
     forms::DoEvents();
   });
@@ -1121,7 +1122,7 @@ void frmAddresses::cmdEditPays_Click() {
 }
 
 void frmAddresses::ShowPayDetails(std::int32_t AddressID) {
-  frmPaydetails details;
+  frmPaydetails details(book_);
   details.Load();
   details.SetAddressID(AddressID);
   details.Show(forms::vbModal, this);
@@ -1163,7 +1164,7 @@ void frmAddresses::ShowInRovevudo() {
       employee.Update();
       cmdEditPays_Click();
     }
-    if (Book().BookMode == 0) ShowEditPays(true);
+    if (book_.BookMode == 0) ShowEditPays(true);
     SavePrimary();
     forms::DataRecordset rs = datPrimaryRS_->Recordset();
     if (!rs.EOF_() && !rs.BOF()) {
@@ -1175,7 +1176,7 @@ void frmAddresses::ShowInRovevudo() {
         rs.Update();
       }
     }
-  } else if (Book().BookMode == 0) {
+  } else if (book_.BookMode == 0) {
     ShowEditPays(false);
   }
   // The row's writes above leave the data control's hourglass up; no move follows to take it down.

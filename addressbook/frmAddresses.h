@@ -32,12 +32,13 @@ namespace addressbook {
 
 class AlphaList;
 class PayDetailsEditor;
+struct BookState;
 
 class frmAddresses : public forms::Form {
   Q_OBJECT
 
  public:
-  explicit frmAddresses(QWidget* parent = nullptr);
+  explicit frmAddresses(BookState& book, QWidget* parent = nullptr);
   ~frmAddresses() override;
 
   QString AddressFilter() const { return addressFilter_; }
@@ -151,6 +152,8 @@ class frmAddresses : public forms::Form {
   forms::DataControl* datEmployee() const { return datEmployee_; }
 
  private:
+  BookState& book_;
+
   void CreateControls();
   void ApplyLetter();
   // Saves the page shown (the pay page, the notes or the address page). A failure is shown

@@ -34,7 +34,8 @@ void Handle(const QString& procedure, F&& body) {
 
 }  // namespace
 
-frmPaydetails::frmPaydetails(QWidget* parent) : Form(parent, QStringLiteral("frmPaydetails")) {
+frmPaydetails::frmPaydetails(BookState& book, QWidget* parent)
+    : Form(parent, QStringLiteral("frmPaydetails")), book_(book) {
   SetCaption(QStringLiteral("Employee Pay Information"));
   Place(this, 0, 0, 620, 444);
   QFont small = font();
@@ -45,7 +46,7 @@ frmPaydetails::frmPaydetails(QWidget* parent) : Form(parent, QStringLiteral("frm
   auto* area = new QWidget(this);
   area->setObjectName(QStringLiteral("PayArea"));
   Place(area, 0, 0, 620, 400);
-  editor_ = new PayDetailsEditor(this, area, PayHostTraits::Window());
+  editor_ = new PayDetailsEditor(book_, this, area, PayHostTraits::Window());
   editor_->SaveNow = [this] { SaveWageForm(); };
 
   auto* ok = new forms::CommandButton(this, QStringLiteral("cmdOK"));
@@ -58,8 +59,8 @@ frmPaydetails::frmPaydetails(QWidget* parent) : Form(parent, QStringLiteral("frm
 
 void frmPaydetails::Form_Load() {
   dao::DBEngine();
-  farm_ = dao::DBEngine().OpenDatabase(BookSettings().DatabaseName());
-  wage_ = dao::DBEngine().OpenDatabase(BookSettings().WageDataBase());
+  farm_ = dao::DBEngine().OpenDatabase(BookSettings(book_).DatabaseName());
+  wage_ = dao::DBEngine().OpenDatabase(BookSettings(book_).WageDataBase());
   editor_->SetDatabases(farm_, wage_);
   ApplySkin(this);
   FormatGrid(editor_->tgrdDeductions(), true);
@@ -72,7 +73,7 @@ void frmPaydetails::Form_Activate() {
     editor_->Load(addressID_);
     loaded_ = true;
     loadedFor_ = addressID_;
-    helpContextID_ = Book().BookHelpID;
+    helpContextID_ = book_.BookHelpID;
     SetPayDetailsCaptions(*this);
   });
 }

@@ -16,11 +16,13 @@ class CommandButton;
 
 namespace addressbook {
 
+struct BookState;
+
 class frmPaydetails : public forms::Form {
   Q_OBJECT
 
  public:
-  explicit frmPaydetails(QWidget* parent = nullptr);
+  explicit frmPaydetails(BookState& book, QWidget* parent = nullptr);
 
   std::int32_t AddressID() const { return addressID_; }
   void SetAddressID(std::int32_t value) { addressID_ = value; }
@@ -39,6 +41,7 @@ class frmPaydetails : public forms::Form {
   bool SaveWageForm();
 
  private:
+  BookState& book_;
   PayDetailsEditor* editor_ = nullptr;
   dao::Database farm_;
   dao::Database wage_;

@@ -106,9 +106,9 @@ double SecondsOf(const std::function<void()>& work, int times) {
 
 void BM_FillNameListCurrentEmployees(benchmark::State& state) {
   Data();
-  addressbook::FreshBookState book;
-  book->BookMode = 1;
-  addressbook::frmAddresses window;
+  addressbook::BookState book;
+  book.BookMode = 1;
+  addressbook::frmAddresses window(book);
   const double plain = SecondsOf(ReadPlain, 5);
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) window.FillNameList(true, 0, "*");

@@ -36,7 +36,7 @@ PayData& Data() {
 // The pay page with its databases open.
 class Page : public addressbook::frmAddresses {
  public:
-  Page() { OpenDatabases(); }
+  explicit Page(addressbook::BookState& book) : frmAddresses(book) { OpenDatabases(); }
   using frmAddresses::LoadWageTab;
   using frmAddresses::SaveWageTab;
 };
@@ -81,13 +81,13 @@ double SecondsOf(const std::function<void()>& work, int times) {
 
 void BM_PayPageLoad(benchmark::State& state) {
   Data();
-  addressbook::FreshBookState book;
-  book->BookMode = 1;
-  book->BookAddressID = 1;
-  Page page;
+  addressbook::BookState book;
+  book.BookMode = 1;
+  book.BookAddressID = 1;
+  Page page(book);
   dao::Database farm = page.FarmDatabase();
   dao::Database wage = page.WageDatabase();
-  addressbook::LoadDefaultBankIDs(farm);
+  addressbook::LoadDefaultBankIDs(book, farm);
   const double plain = SecondsOf([&] { ReadPlain(farm, wage); }, 20);
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) page.LoadWageTab();
@@ -100,12 +100,12 @@ BENCHMARK(BM_PayPageLoad)->Unit(benchmark::kMillisecond);
 
 void BM_PayPageSave(benchmark::State& state) {
   Data();
-  addressbook::FreshBookState book;
-  book->BookMode = 1;
-  book->BookAddressID = 1;
-  Page page;
+  addressbook::BookState book;
+  book.BookMode = 1;
+  book.BookAddressID = 1;
+  Page page(book);
   dao::Database farm = page.FarmDatabase();
-  addressbook::LoadDefaultBankIDs(farm);
+  addressbook::LoadDefaultBankIDs(book, farm);
   page.LoadWageTab();
   for (auto _ : state) {
     if (!page.SaveWageTab()) state.SkipWithError("the save failed");

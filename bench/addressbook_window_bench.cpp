@@ -37,6 +37,7 @@ ScaledData& Data() {
 
 class Window : public addressbook::frmAddresses {
  public:
+  using frmAddresses::frmAddresses;
   using frmAddresses::Form_Activate;
 };
 
@@ -74,10 +75,10 @@ void ReadPlain(dao::Database& farm, dao::Database& wage, std::int32_t addressID)
 
 void BM_AddressWindowPickOnPayPage(benchmark::State& state) {
   Data();
-  addressbook::FreshBookState book;
-  book->BookMode = 1;
-  book->BookAddressID = 1;
-  Window window;
+  addressbook::BookState book;
+  book.BookMode = 1;
+  book.BookAddressID = 1;
+  Window window(book);
   window.Load();
   window.Form_Activate();
   auto* names = window.Control<forms::ComboBox>("cmbName");
@@ -100,7 +101,7 @@ void BM_AddressWindowPickOnPayPage(benchmark::State& state) {
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     names->SetListIndex(++turn % 2 == 0 ? first : second);
-    if (addressbook::Book().BookAddressID != names->ItemData(names->ListIndex())) {
+    if (book.BookAddressID != names->ItemData(names->ListIndex())) {
       state.SkipWithError("the picked address is not shown");
       break;
     }

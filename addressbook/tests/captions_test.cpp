@@ -14,13 +14,13 @@ class CaptionsTest : public BookTest {
   forms::Label* Hyphen() const { return window.Control<forms::Label>("lblHyphen"); }
   forms::IndexTab* Tabs() const { return window.Control<forms::IndexTab>("Tab1"); }
 
-  RecordingWindow window;
+  RecordingWindow window{book};
 };
 
 TEST_F(CaptionsTest, LabelsButtonsAndTabsInEmployeesMode) {
-  Book().BookMode = 1;
+  book.BookMode = 1;
   window.Control<forms::Label>("Payslabel", 4)->SetCaption("Pay Rate (per Hour)");
-  TranslateAddressCaptions(window);
+  TranslateAddressCaptions(book, window);
   const QStringList expected = {
       "Company/Employee", "Title",       "Initials",       "First Names", "Last Name",        "Street Address",
       "PO Box",           "City",        "State",          "Country",     "Post Code/Zip",    "Phone",
@@ -44,7 +44,7 @@ TEST_F(CaptionsTest, LabelsButtonsAndTabsInEmployeesMode) {
 
 TEST_F(CaptionsTest, AddressModeHasTwoTabs) {
   Tabs()->SetCaption("Addresses|Notes");
-  TranslateAddressCaptions(window);
+  TranslateAddressCaptions(book, window);
   EXPECT_EQ(Tabs()->Caption(), "Addresses|Notes");
 }
 
@@ -58,17 +58,17 @@ TEST_F(CaptionsTest, TaxNumberCaptionFollowsTheConfiguredName) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ini);
     WriteIni(c.ini);
-    Book().BookMode = 1;
-    TranslateAddressCaptions(window);
+    book.BookMode = 1;
+    TranslateAddressCaptions(book, window);
     EXPECT_EQ(Label(25)->Caption(), c.caption);
   }
 }
 
 TEST_F(CaptionsTest, AustraliaReadsBankAndBranchAsOneBsb) {
   WriteIni("[WINDOWS]\r\nCountry=61\r\n");
-  Book().BookMode = 1;
+  book.BookMode = 1;
   ASSERT_NE(Text(20)->Width(), Text(19)->Width());
-  TranslateAddressCaptions(window);
+  TranslateAddressCaptions(book, window);
   EXPECT_EQ(Label(26)->Caption(), "BSB");
   EXPECT_EQ(Label(18)->Caption(), "");
   EXPECT_EQ(Label(20)->Caption(), "");
@@ -80,8 +80,8 @@ TEST_F(CaptionsTest, AustraliaReadsBankAndBranchAsOneBsb) {
 
 TEST_F(CaptionsTest, DesignLayoutInNewZealandAndTheLongBranchOf27) {
   WriteIni("[WINDOWS]\r\nCountry=64\r\n");
-  Book().BookMode = 1;
-  TranslateAddressCaptions(window);
+  book.BookMode = 1;
+  TranslateAddressCaptions(book, window);
   EXPECT_EQ(Label(26)->Caption(), "Bank");
   EXPECT_EQ(Label(18)->Caption(), "Branch");
   EXPECT_TRUE(Text(22)->Visible());
@@ -89,7 +89,7 @@ TEST_F(CaptionsTest, DesignLayoutInNewZealandAndTheLongBranchOf27) {
   EXPECT_EQ(Text(20)->MaxLength(), 4);
 
   WriteIni("[WINDOWS]\r\nCountry=27\r\n");
-  TranslateAddressCaptions(window);
+  TranslateAddressCaptions(book, window);
   EXPECT_TRUE(Hyphen()->Visible());
   EXPECT_EQ(Text(20)->MaxLength(), 6);
   EXPECT_TRUE(Text(22)->Visible());

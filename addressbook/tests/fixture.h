@@ -67,7 +67,7 @@ class BookTest : public korimo::test::TempFolderTest {
 
   static void Exec(const QString& path, const QStringList& statements) { ExecStatements(path, statements); }
 
-  FreshBookState book;
+  BookState book;
   suite::ScopedComponents components;
 };
 

@@ -27,13 +27,13 @@ TEST_F(GlobalsTest, EmployeeOnlyIsFalseOnlyForY) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ini);
     WriteIni(c.ini);
-    EXPECT_EQ(BookSettings().EmployeeOnly(), c.employeeOnly);
+    EXPECT_EQ(BookSettings(book).EmployeeOnly(), c.employeeOnly);
   }
 }
 
 TEST_F(GlobalsTest, SettingsNameTheDataFiles) {
-  EXPECT_EQ(BookSettings().DatabaseName(), FarmPath());
-  EXPECT_EQ(BookSettings().WageDataBase(), WagePath());
+  EXPECT_EQ(BookSettings(book).DatabaseName(), FarmPath());
+  EXPECT_EQ(BookSettings(book).WageDataBase(), WagePath());
 }
 
 TEST_F(GlobalsTest, HelpFileComesFromTheModulesDatabase) {
@@ -103,17 +103,17 @@ TEST_F(GlobalsTest, AddressUnitsCaptionsThePayRateAndKeepsTheUnit) {
   const std::int32_t shepherd = vb::CLng(ids.Fields(0).Value());
   ids.Close();
 
-  EXPECT_EQ(AddressUnits(shepherd, wage), "Pay Rate (per Hour)");
-  EXPECT_EQ(Book().CurrentPayUnit, "Hour");
-  EXPECT_EQ(AddressUnits(manager, wage), "Pay Rate (per Week)");
-  EXPECT_EQ(Book().CurrentPayUnit, "Week");
-  EXPECT_EQ(AddressUnits(0, wage), "");
-  EXPECT_EQ(AddressUnits(9999, wage), "");
-  EXPECT_EQ(Book().CurrentPayUnit, "Week");
+  EXPECT_EQ(AddressUnits(book, shepherd, wage), "Pay Rate (per Hour)");
+  EXPECT_EQ(book.CurrentPayUnit, "Hour");
+  EXPECT_EQ(AddressUnits(book, manager, wage), "Pay Rate (per Week)");
+  EXPECT_EQ(book.CurrentPayUnit, "Week");
+  EXPECT_EQ(AddressUnits(book, 0, wage), "");
+  EXPECT_EQ(AddressUnits(book, 9999, wage), "");
+  EXPECT_EQ(book.CurrentPayUnit, "Week");
   EXPECT_TRUE(components.errorLog.Reports().empty());
 
   wage.Execute("DROP TABLE EmployeeAwardType");
-  EXPECT_EQ(AddressUnits(shepherd, wage), "");
+  EXPECT_EQ(AddressUnits(book, shepherd, wage), "");
   ASSERT_EQ(components.errorLog.Reports().size(), 1u);
   EXPECT_TRUE(components.errorLog.Reports()[0].sourceAndProcedure.endsWith(" AddressUnits"));
   wage.Close();
@@ -121,7 +121,7 @@ TEST_F(GlobalsTest, AddressUnitsCaptionsThePayRateAndKeepsTheUnit) {
 
 TEST_F(GlobalsTest, MessagesPassTheirSevenValues) {
   WriteIni("[START]\r\nFirm=Rovevudo Station\r\n");
-  LoadAddressPrompts();
+  LoadAddressPrompts(book);
   const QString firm = "Rovevudo Station";
   struct Case {
     std::function<void()> call;
@@ -141,7 +141,7 @@ TEST_F(GlobalsTest, MessagesPassTheirSevenValues) {
   const std::vector<Case> cases = {
       {[] { MsgSelectionRequired(); },
        box("Please Select Record From The Selection Box !", 0, firm, "Selection Required", "", 6)},
-      {[] { MsgNoNameEntered(); },
+      {[this] { MsgNoNameEntered(book); },
        box("Enter the Company/Employee name for the New Entry", 0, firm, "No Name Entered!", "", 6)},
       {[] { ConfirmDeleteAddress("Smith Farm"); },
        box("Are you sure you want to delete Smith Farm", 4, firm, "Confirm Deletion?", "", 9)},

@@ -37,7 +37,7 @@ class NameListTest : public BookTest {
     Exec(WagePath(), statements);
   }
 
-  RecordingWindow window;
+  RecordingWindow window{book};
 };
 
 TEST_F(NameListTest, QueriesAreTheListsOwnTexts) {
@@ -100,7 +100,7 @@ TEST_F(NameListTest, NoMatchEmptiesTheListAndPicksNothing) {
 }
 
 TEST_F(NameListTest, EmployeesModeListsFlaggedAddressesAndCurrentOnesWhenAsked) {
-  Book().BookMode = 1;
+  book.BookMode = 1;
   // Acme (3): two current rows; Kahu (7): finishing date 30/12/1899 (0) counts as none;
   // Zed (1): finished; 1st Choice (5): no Employees row; apple (2): current but not flagged.
   Employees({"3, Null", "3, Null", "7, #12/30/1899#", "1, #3/15/2025#", "2, Null"});
@@ -138,7 +138,7 @@ class CheckBoxTest : public NameListTest {
  protected:
   void SetUp() override {
     NameListTest::SetUp();
-    Book().BookMode = 1;
+    book.BookMode = 1;
     Employees({"3, Null"});
     window.Load();
     window.calls.clear();
@@ -151,13 +151,13 @@ TEST_F(CheckBoxTest, TickingListsCurrentEmployeesAndWritesTheSetting) {
   EXPECT_EQ(window.calls, (QStringList{"SavePrimary", "cmbName_Click Acme 0 of 1"}));
   EXPECT_EQ(ReadIni("WAGE", "AllEmployees", IniPath()), "N");
   EXPECT_EQ(Box()->ToolTipText(), "Click to SHOW those no longer employeed");
-  EXPECT_TRUE(BookSettings().EmployeeOnly());
+  EXPECT_TRUE(BookSettings(book).EmployeeOnly());
 
   window.calls.clear();
   Box()->SetValue(forms::vbUnchecked);
   EXPECT_EQ(ReadIni("WAGE", "AllEmployees", IniPath()), "Y");
   EXPECT_EQ(Box()->ToolTipText(), "Click to HIDE those no longer employeed");
-  EXPECT_FALSE(BookSettings().EmployeeOnly());
+  EXPECT_FALSE(BookSettings(book).EmployeeOnly());
   EXPECT_EQ(window.Listed().size(), 5);
   // The address shown stays selected.
   EXPECT_EQ(window.calls, (QStringList{"SavePrimary", "cmbName_Click Acme 1 of 5"}));
@@ -237,9 +237,9 @@ TEST_F(NameListTest, AddressModeActivationListsEveryNameWithTheStrip) {
 }
 
 TEST_F(NameListTest, EmployeesModeActivationTicksTheBoxFromTheSetting) {
-  Book().BookMode = 1;
-  Book().Title = "Employees";
-  Book().BookAddressID = 7;
+  book.BookMode = 1;
+  book.Title = "Employees";
+  book.BookAddressID = 7;
   WriteIni("[WAGE]\r\nAllEmployees=N\r\n");
   Employees({"3, Null", "7, Null"});
   window.Show();

@@ -151,15 +151,15 @@ TEST_F(PayDataTest, GridShowsOrdinaryRowsAndSavingReplacesThem) {
                     "INSERT INTO EmployeeDeductions (EmployeeID, DeductID, FixedAmount, SpecialRate, TaxName) "
                     "VALUES (5, 5, 0, 3.5, 'KiwiSaver')"});
   GridHost host;
-  FillDeductGrid(wage, 5, host.grid);
-  grid::XArray array = Book().DeductXArray;
+  FillDeductGrid(book, wage, 5, host.grid);
+  grid::XArray array = book.DeductXArray;
   ASSERT_EQ(array.UpperBound(1), 1);  // Union Fees and Club; the KiwiSaver row is not shown
   EXPECT_EQ(host.grid->Columns(1).Caption(), "Deduction");
   EXPECT_EQ(host.grid->Columns(2).Caption(), "Fixed Amount");
   EXPECT_EQ(host.grid->Columns(3).Caption(), "Percent");
   EXPECT_FALSE(host.grid->Columns(0).Visible());
-  EXPECT_FLOAT_EQ(GetDeductRate(60), 1.0f);
-  EXPECT_FLOAT_EQ(GetDeductRate(12345), 0.0f);
+  EXPECT_FLOAT_EQ(GetDeductRate(book, 60), 1.0f);
+  EXPECT_FLOAT_EQ(GetDeductRate(book, 12345), 0.0f);
 
   // Club: a row with amounts but no deduction; Union Fees with empty amounts.
   array.ReDim(0, 2, 0, 3);
@@ -168,7 +168,7 @@ TEST_F(PayDataTest, GridShowsOrdinaryRowsAndSavingReplacesThem) {
   array.SetValue(2, 1, vb::Variant(std::int32_t{61}));
   array.SetValue(2, 2, vb::Variant("$25.00"));
   host.grid->ReBind();
-  SaveDeductXArray(host.grid, wage, 5);
+  SaveDeductXArray(book, host.grid, wage, 5);
   EXPECT_EQ(Rows(wage,
                  "SELECT DeductID, FixedAmount, SpecialRate, TaxName FROM EmployeeDeductions WHERE EmployeeID = 5 "
                  "ORDER BY DeductID, TaxName"),
@@ -177,20 +177,20 @@ TEST_F(PayDataTest, GridShowsOrdinaryRowsAndSavingReplacesThem) {
 
 TEST_F(PayDataTest, AnAmountThatIsNoNumberReachesTheCaller) {
   GridHost host;
-  FillDeductGrid(wage, 5, host.grid);
-  grid::XArray array = Book().DeductXArray;
+  FillDeductGrid(book, wage, 5, host.grid);
+  grid::XArray array = book.DeductXArray;
   array.SetValue(0, 1, vb::Variant(std::int32_t{1}));
   array.SetValue(0, 2, vb::Variant("abc"));
   host.grid->ReBind();
-  EXPECT_THROW(SaveDeductXArray(host.grid, wage, 5), vb::VbError);
+  EXPECT_THROW(SaveDeductXArray(book, host.grid, wage, 5), vb::VbError);
 }
 
 TEST_F(PayDataTest, ARowEditClearsTheOtherAmount) {
   Exec(WagePath(), {"INSERT INTO DeductNames (DeductNameID, Deductionname, Percentage, CountryPhone) "
                     "VALUES (60, 'Union Fees', 1.5, 64)"});
   GridHost host;
-  FillDeductGrid(wage, 5, host.grid);
-  grid::XArray array = Book().DeductXArray;
+  FillDeductGrid(book, wage, 5, host.grid);
+  grid::XArray array = book.DeductXArray;
   const struct {
     int column;
     vb::Variant value;
@@ -208,7 +208,7 @@ TEST_F(PayDataTest, ARowEditClearsTheOtherAmount) {
     array.SetValue(0, c.column, c.value);
     host.grid->ReBind();
     host.grid->SetBookmark(vb::Variant(std::int32_t{0}));
-    UpdateDeductRow(host.grid, static_cast<std::int16_t>(c.column));
+    UpdateDeductRow(book, host.grid, static_cast<std::int16_t>(c.column));
     EXPECT_EQ(vb::CStr(array.Value(0, 2)), c.fixed) << c.column << " " << vb::CStr(c.value).toStdString();
     EXPECT_EQ(vb::CStr(array.Value(0, 3)), c.percent) << c.column << " " << vb::CStr(c.value).toStdString();
   }
@@ -228,24 +228,24 @@ class BankHost : public forms::Form {
 };
 
 TEST_F(PayDataTest, DefaultBanksAndTheBankList) {
-  LoadDefaultBankIDs(farm);
-  EXPECT_EQ(Book().DefaultCashBankID, 1);
-  EXPECT_EQ(Book().DefaultEPaymentBankID, 995);
+  LoadDefaultBankIDs(book, farm);
+  EXPECT_EQ(book.DefaultCashBankID, 1);
+  EXPECT_EQ(book.DefaultEPaymentBankID, 995);
 
   Exec(FarmPath(), {"DELETE FROM Banks", "INSERT INTO Banks (BanksID, Name, AccountType) VALUES (3, 'Three', 0)",
                     "INSERT INTO Banks (BanksID, Name, AccountType) VALUES (1, 'One', 0)"});
-  LoadDefaultBankIDs(farm);
-  EXPECT_EQ(Book().DefaultCashBankID, 1);
-  EXPECT_EQ(Book().DefaultEPaymentBankID, 995);
+  LoadDefaultBankIDs(book, farm);
+  EXPECT_EQ(book.DefaultCashBankID, 1);
+  EXPECT_EQ(book.DefaultEPaymentBankID, 995);
   BankHost host;
   std::int32_t bank = 0;
-  SetPaymentLabel(true, host.label, bank);
+  SetPaymentLabel(book, true, host.label, bank);
   EXPECT_EQ(bank, 995);
   EXPECT_EQ(host.label->Caption(), "Payments (Net)");
   FillPaymentBankCombo(host, bank, host.combo, farm);
   EXPECT_EQ(host.nonCash->Value(), forms::vbChecked);
   EXPECT_EQ(host.combo->ListCount(), 0);
-  SetPaymentLabel(false, host.label, bank);
+  SetPaymentLabel(book, false, host.label, bank);
   EXPECT_EQ(bank, 1);
   EXPECT_EQ(host.label->Caption(), "Cashbook (Gross)");
   FillPaymentBankCombo(host, 3, host.combo, farm);
@@ -254,9 +254,9 @@ TEST_F(PayDataTest, DefaultBanksAndTheBankList) {
   EXPECT_EQ(host.combo->Text(), "Three");
 
   Exec(FarmPath(), {"DELETE FROM Banks"});
-  LoadDefaultBankIDs(farm);
-  EXPECT_EQ(Book().DefaultCashBankID, 0);
-  EXPECT_EQ(Book().DefaultEPaymentBankID, 995);
+  LoadDefaultBankIDs(book, farm);
+  EXPECT_EQ(book.DefaultCashBankID, 0);
+  EXPECT_EQ(book.DefaultEPaymentBankID, 995);
 }
 
 TEST_F(PayDataTest, HeadingAndEnterpriseLists) {
@@ -334,15 +334,15 @@ TEST_F(PayDataTest, FinishDateBeforeHireDateIsEmptied) {
 
 TEST_F(PayDataTest, HistoryLinesAreAppendedToTheNotes) {
   Exec(FarmPath(), {"INSERT INTO Addresses (AddressID, BusName) VALUES (20, 'Someone')"});
-  Book().FixedToday = vb::DateSerial(2012, 3, 15);
-  Book().CurrentPayUnit = "Hour";
-  NotePayChange(2, "$18.50", "$18.50", 20);  // unchanged: nothing
-  NotePayChange(2, "$18.50", "$17.00", 20);
-  NotePayChange(5, "", "1/05/2020", 20);
-  NotePayChange(1, "X", "Y", 20);  // no line for this box
-  NoteFieldChange("Weekly", "Weekly", 2, 20);
-  NoteFieldChange("Cheque Account", "Other", 3, 20);
-  NoteFieldChange("weekly", "Weekly", 2, 20);
+  book.FixedToday = vb::DateSerial(2012, 3, 15);
+  book.CurrentPayUnit = "Hour";
+  NotePayChange(book, 2, "$18.50", "$18.50", 20);  // unchanged: nothing
+  NotePayChange(book, 2, "$18.50", "$17.00", 20);
+  NotePayChange(book, 5, "", "1/05/2020", 20);
+  NotePayChange(book, 1, "X", "Y", 20);  // no line for this box
+  NoteFieldChange(book, "Weekly", "Weekly", 2, 20);
+  NoteFieldChange(book, "Cheque Account", "Other", 3, 20);
+  NoteFieldChange(book, "weekly", "Weekly", 2, 20);
   EXPECT_EQ(Rows(farm, "SELECT notes FROM Addresses WHERE AddressID = 20"),
             QStringList{"[15/03/2012] Pay rate amended to $18.50 Hour\r\n"
                         "[15/03/2012] Finished on \r\n"
@@ -352,7 +352,7 @@ TEST_F(PayDataTest, HistoryLinesAreAppendedToTheNotes) {
 }
 
 TEST_F(PayDataTest, ALineThatCannotBeWrittenIsReportedWithoutAMessage) {
-  AppendAddressNote("[1/01/2020] Hired on 1/01/2020", 999);
+  AppendAddressNote(book, "[1/01/2020] Hired on 1/01/2020", 999);
   ASSERT_EQ(components.errorLog.Reports().size(), 1u);
   EXPECT_TRUE(components.errorLog.Reports()[0].sourceAndProcedure.endsWith("AppendAddressNote"));
   EXPECT_TRUE(components.messageBox.Calls().empty());

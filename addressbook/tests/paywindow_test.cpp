@@ -24,6 +24,7 @@ namespace {
 // The window with its protected events reachable.
 class PayWindow : public frmPaydetails {
  public:
+  using frmPaydetails::frmPaydetails;
   using frmPaydetails::cmdOK_Click;
   using frmPaydetails::Form_Activate;
   using frmPaydetails::Form_KeyPress;
@@ -32,6 +33,7 @@ class PayWindow : public frmPaydetails {
 // The address window's pay page; the notes page's reload is recorded.
 class PageWindow : public frmAddresses {
  public:
+  using frmAddresses::frmAddresses;
   using frmAddresses::FormatPayCurrency;
   using frmAddresses::LoadWageTab;
   using frmAddresses::OpenDatabases;
@@ -47,18 +49,18 @@ class PayWindowTest : public BookTest {
  protected:
   void SetUp() override {
     BookTest::SetUp();
-    Book().FixedToday = vb::DateSerial(2012, 3, 15);
+    book.FixedToday = vb::DateSerial(2012, 3, 15);
   }
   void Demo() { mkdata::AddDemoRows(FarmPath(), WagePath()); }
   void DefaultBanks() {
     dao::Database farm = dao::DBEngine().OpenDatabase(FarmPath());
-    LoadDefaultBankIDs(farm);
+    LoadDefaultBankIDs(book, farm);
     farm.Close();
   }
 
   PayWindow& Open(std::int32_t addressID) {
     DefaultBanks();
-    window = std::make_unique<PayWindow>();
+    window = std::make_unique<PayWindow>(book);
     window->SetAddressID(addressID);
     window->Load();
     window->Form_Activate();
@@ -176,8 +178,8 @@ TEST_F(PayWindowTest, TickingEPaymentOffersTheEPaymentBanks) {
   Exec(FarmPath(), {"DELETE FROM Banks", "INSERT INTO Banks (BanksID, Name, AccountType) VALUES (1, 'One', 0)",
                     "INSERT INTO Banks (BanksID, Name, AccountType) VALUES (3, 'Three', 0)"});
   Open(1);
-  EXPECT_EQ(Book().DefaultCashBankID, 1);
-  EXPECT_EQ(Book().DefaultEPaymentBankID, 995);
+  EXPECT_EQ(book.DefaultCashBankID, 1);
+  EXPECT_EQ(book.DefaultEPaymentBankID, 995);
   Editor().chkNonCash()->SetValue(forms::vbChecked);
   EXPECT_EQ(Editor().Payslabel(13)->Caption(), "Payments (Net)");
   EXPECT_EQ(Editor().Combo(3)->ListCount(), 0);
@@ -305,7 +307,7 @@ TEST_F(PayWindowTest, AFailedSaveChangesNothingAndKeepsTheWindowOpen) {
   const QStringList before = Stored(1);
   Editor().Text(6)->SetText("ME");
   Choose(Editor().Combo(7), "KiwiSaver 6%");
-  grid::XArray array = Book().DeductXArray;
+  grid::XArray array = book.DeductXArray;
   array.SetValue(0, 1, vb::Variant(std::int32_t{8}));  // Union Fees
   array.SetValue(0, 2, vb::Variant("abc"));
   Editor().tgrdDeductions()->ReBind();
@@ -368,7 +370,7 @@ TEST_F(PayWindowTest, TheGridRuleAfterAnEdit) {
   Demo();
   Open(1);
   grid::TDBGrid* grid = Editor().tgrdDeductions();
-  grid::XArray array = Book().DeductXArray;
+  grid::XArray array = book.DeductXArray;
   array.SetValue(0, 1, vb::Variant(std::int32_t{8}));
   array.SetValue(0, 2, vb::Variant("$2.00"));
   array.SetValue(0, 3, vb::Variant("5"));
@@ -424,11 +426,11 @@ class PayPageTest : public PayWindowTest {
   PageWindow& Page(std::int32_t addressID) {
     DefaultBanks();
     if (!page) {
-      page = std::make_unique<PageWindow>();
+      page = std::make_unique<PageWindow>(book);
       page->OpenDatabases();
     }
-    Book().BookMode = 1;
-    Book().BookAddressID = addressID;
+    book.BookMode = 1;
+    book.BookAddressID = addressID;
     page->LoadWageTab();
     return *page;
   }

@@ -10,6 +10,7 @@ namespace addressbook::test {
 
 class RecordingWindow : public frmAddresses {
  public:
+  using frmAddresses::frmAddresses;
   QStringList calls;
   bool failSave = false;  // the page saves raise 3021
 

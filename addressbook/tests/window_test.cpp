@@ -43,6 +43,7 @@ namespace {
 // closed again as soon as it shows.
 class Window : public frmAddresses {
  public:
+  using frmAddresses::frmAddresses;
   using frmAddresses::datEmployee_Error;
   using frmAddresses::datPrimaryRS;
   using frmAddresses::datPrimaryRS_Error;
@@ -123,9 +124,9 @@ class WindowTest : public korimo::test::TempFolderTest {
   }
 
   Window& Open(std::int16_t mode, std::int32_t addressID = 0) {
-    Book().BookMode = mode;
-    Book().BookAddressID = addressID;
-    window = std::make_unique<Window>();
+    book.BookMode = mode;
+    book.BookAddressID = addressID;
+    window = std::make_unique<Window>(book);
     window->Show(forms::vbModeless);
     QApplication::setActiveWindow(window.get());
     window->Form_Activate();
@@ -160,7 +161,7 @@ class WindowTest : public korimo::test::TempFolderTest {
     return components.messageBox.Calls().back();
   }
 
-  FreshBookState book;
+  BookState book;
   suite::ScopedComponents components;
   std::function<void()> previousQuit;
   QByteArray savedLinkDir;
@@ -174,7 +175,7 @@ TEST_F(WindowTest, EmployeesModeListsTheStaffOnThreePages) {
   EXPECT_EQ(w.Names()->Text(), "Priya Sharma");
   EXPECT_EQ(w.Text1(3)->Text(), "Priya");
   EXPECT_EQ(w.Text1(5)->Text(), "9 Takapau Road");
-  EXPECT_EQ(Book().BookAddressID, 3);
+  EXPECT_EQ(book.BookAddressID, 3);
   EXPECT_EQ(w.Caption(), "Address Book");
   EXPECT_FALSE(w.LoadError());
   EXPECT_TRUE(components.messageBox.Calls().empty());
@@ -188,12 +189,12 @@ TEST_F(WindowTest, AddressModeListsEveryAddressOnTwoPages) {
   EXPECT_EQ(w.TabCaptions(), (QStringList{"Addresses", "Notes"}));
   EXPECT_EQ(w.AddressFilter(), "*");
   // The first name is shown; a staff address offers its pay details, a business does not.
-  EXPECT_EQ(Book().BookAddressID, 1);
+  EXPECT_EQ(book.BookAddressID, 1);
   EXPECT_TRUE(w.Button("cmdEditPays")->Visible());
   w.Pick("Inland Revenue");
   EXPECT_FALSE(w.Button("cmdEditPays")->Visible());
   EXPECT_EQ(w.Text1(0)->Text(), "Inland Revenue");
-  EXPECT_EQ(Book().BookAddressID, 6);
+  EXPECT_EQ(book.BookAddressID, 6);
 }
 
 TEST_F(WindowTest, TypedTextIsStoredWhenAnotherNameIsPicked) {
@@ -281,7 +282,7 @@ TEST_F(WindowTest, AddInEmployeesModeMakesTheAddressAndItsEmployee) {
   EXPECT_EQ(Wage("SELECT EmployeeTypeID, PayIntervalID, TaxTypeID FROM Employees WHERE AddressID = " + id),
             QStringList{"1|1|1"});
   EXPECT_EQ(w.Names()->Text(), "Smith Farm Ltd");
-  EXPECT_EQ(Book().BookAddressID, id.toInt());
+  EXPECT_EQ(book.BookAddressID, id.toInt());
   EXPECT_EQ(w.Text1(0)->Text(), "Smith Farm Ltd");
   EXPECT_TRUE(components.messageBox.Calls().empty());
 }
@@ -321,7 +322,7 @@ TEST_F(WindowTest, AnEmployeeRowThatCannotBeWrittenAddsNoAddressEither) {
   EXPECT_TRUE(OnlyMessage().prompt.endsWith(") was generated in frmAddresses.cmdAdd_Click")) << OnlyMessage().prompt.toStdString();
   EXPECT_EQ(Snapshot(), before);
   EXPECT_EQ(w.Names()->Text(), "Priya Sharma");
-  EXPECT_EQ(Book().BookAddressID, 3);
+  EXPECT_EQ(book.BookAddressID, 3);
   // The window goes on working: another pick shows and saves as before.
   w.Text1(5)->SetText("12 Mill Road");
   w.Pick("Tom Whitaker");
@@ -388,7 +389,7 @@ TEST_F(WindowTest, AddInAddressModeMakesNoEmployee) {
   ASSERT_TRUE(w.Unload());
   EXPECT_EQ(Farm("SELECT contactlastname, WageFlag FROM Addresses WHERE BusName = 'Hawke''s Bay Vets'"),
             QStringList{"Vets|False"});
-  EXPECT_EQ(Wage("SELECT Count(*) FROM Employees WHERE AddressID = " + QString::number(Book().BookAddressID)),
+  EXPECT_EQ(Wage("SELECT Count(*) FROM Employees WHERE AddressID = " + QString::number(book.BookAddressID)),
             QStringList{"0"});
 }
 
@@ -445,7 +446,7 @@ TEST_F(WindowTest, DeleteRemovesTheAddressWithItsEmployeeAndStandingRows) {
   Window& w = Open(1, 3);
   components.inputBox.Answer("Hemi Walker");
   w.cmdAdd_Click();
-  const QString id = QString::number(Book().BookAddressID);
+  const QString id = QString::number(book.BookAddressID);
   const QString employee = Wage("SELECT EmployeeID FROM Employees WHERE AddressID = " + id).value(0);
   ASSERT_FALSE(employee.isEmpty());
   Exec(WagePath(), {"INSERT INTO EmployeeDeductions (EmployeeID, DeductID, TaxName) VALUES (" + employee + ", 8, Null)",
@@ -463,7 +464,7 @@ TEST_F(WindowTest, DeleteRemovesTheAddressWithItsEmployeeAndStandingRows) {
   EXPECT_EQ(w.Listed().size(), 5);
   EXPECT_FALSE(w.Listed().contains("Hemi Walker"));
   EXPECT_EQ(w.Names()->ListIndex(), 0);
-  EXPECT_EQ(Book().BookAddressID, w.Names()->ItemData(0));
+  EXPECT_EQ(book.BookAddressID, w.Names()->ItemData(0));
 }
 
 TEST_F(WindowTest, AFailedWageSideDeleteLeavesBothFilesAsTheyWere) {
@@ -545,8 +546,8 @@ TEST_F(WindowTest, AHelpContextThatIsNoNumberOpensTheContents) {
   ASSERT_EQ(components.help.Calls().size(), 1u);
   EXPECT_EQ(components.help.Calls()[0].kind, suite::HelpCall::kContext);
   EXPECT_EQ(components.help.Calls()[0].contextId, 0);
-  EXPECT_EQ(components.help.Calls()[0].helpFile, Book().BookHelpFile);
-  EXPECT_TRUE(Book().BookHelpFile.endsWith("/KRPastora.chm")) << Book().BookHelpFile.toStdString();
+  EXPECT_EQ(components.help.Calls()[0].helpFile, book.BookHelpFile);
+  EXPECT_TRUE(book.BookHelpFile.endsWith("/KRPastora.chm")) << book.BookHelpFile.toStdString();
   ASSERT_TRUE(w.Unload());
   ASSERT_EQ(components.help.Calls().size(), 2u);
   EXPECT_EQ(components.help.Calls()[1].kind, suite::HelpCall::kCloseAll);
@@ -602,7 +603,7 @@ TEST_F(WindowTest, AFailedSaveKeepsTheShownAddressAndPage) {
             "Description - No current record.(3021) was generated in frmAddresses.cmbName_Click");
   EXPECT_EQ(w.Names()->Text(), "Priya Sharma");
   EXPECT_EQ(w.Text1(3)->Text(), "Priya");
-  EXPECT_EQ(Book().BookAddressID, 3);
+  EXPECT_EQ(book.BookAddressID, 3);
   // A page switch stays on the page, reported under the old name too.
   w.Tabs()->SetCurrTab(w.NotesPage());
   EXPECT_EQ(w.Tabs()->CurrTab(), 0);
@@ -659,7 +660,7 @@ TEST_F(WindowTest, ThePickerReportsTheNamePickedToTheWageWindow) {
     }
   });
   std::int32_t id = 1;
-  RunEmployeePicker(id);
+  RunEmployeePicker(book, id);
   EXPECT_EQ(seen, (QStringList{"Employees", "Aroha Ngata"}));
   EXPECT_EQ(id, 3);
   EXPECT_EQ(temp.ReadLines("received.txt"), QStringList{"message 3 0"});
