@@ -354,6 +354,9 @@ void TDBGrid::SetDataSource(forms::DataControl* source) {
   });
   connect(source, &forms::DataControl::PositionMoved, this, [this] { Guard("move", [this] { SyncFromDataControl(); }); });
   connect(source, &QObject::destroyed, this, [this] {
+    // The control is half destroyed here and the guarded pointer not yet cleared: let go of it
+    // before the model asks how many rows there are.
+    dataSource_ = nullptr;
     boundRows_.clear();
     model_->ResetAll();
   });
