@@ -150,7 +150,8 @@ QString Bracketed(const QString& name) {
   return QLatin1Char('[') + name + QLatin1Char(']');
 }
 
-bool Guarded(UpdateSession& session, const QString& point, const std::function<void()>& operation) {
+bool Guarded(UpdateSession& session, const QString& point, const std::function<void()>& operation,
+             const QString& procedure) {
   if (!session.PassArmed) {
     FaultPoint(session, point);
     operation();
@@ -170,12 +171,22 @@ bool Guarded(UpdateSession& session, const QString& point, const std::function<v
       case dao::kErrItemNotFound: break;
       case dao::kErrRelatedRecordRequired:
       case dao::kErrPropertyNotFound: session.RefillFailed = true; break;
-      default: ReportError(e, QStringLiteral("UpdateDBSchema"));
+      default: ReportError(e, procedure);
     }
   } catch (const std::exception& e) {
-    ReportError(e, QStringLiteral("UpdateDBSchema"));
+    ReportError(e, procedure);
   }
   return false;
+}
+
+void MarkTableIndexes(dao::TableDef& table, dao::Recordset& indexes) {
+  const QString tableCriteria = QStringLiteral(" [TableName] = ") + QuotedLiteral(table.Name()) + QStringLiteral(" and ");
+  dao::Indexes tableIndexes = table.Indexes();
+  for (int i = 0; i < tableIndexes.Count(); ++i) {
+    const dao::Index index = tableIndexes.Item(i);
+    MarkRow(indexes, tableCriteria + QStringLiteral(" [IndexName] = ") + QuotedLiteral(index.Name()),
+            [&] { return IndexMark(indexes, index); });
+  }
 }
 
 void MarkStructure(UpdateSession& session, const QString& FileName, dao::Recordset& tables, dao::Recordset& indexes,
@@ -198,14 +209,7 @@ void MarkStructure(UpdateSession& session, const QString& FileName, dao::Records
                 [&] { return FieldMark(tables, field); });
       }
     }
-    if (HasRows(indexes)) {
-      dao::Indexes tableIndexes = table.Indexes();
-      for (int i = 0; i < tableIndexes.Count(); ++i) {
-        const dao::Index index = tableIndexes.Item(i);
-        MarkRow(indexes, tableCriteria + QStringLiteral(" [IndexName] = ") + QuotedLiteral(index.Name()),
-                [&] { return IndexMark(indexes, index); });
-      }
-    }
+    if (HasRows(indexes)) MarkTableIndexes(table, indexes);
   }
   if (HasRows(queries)) {
     dao::QueryDefs queryDefs = session.TargetDB.QueryDefs();

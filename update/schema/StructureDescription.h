@@ -39,6 +39,11 @@ bool IsDBUpdated(UpdateSession& session, const QString& FilePath);
 void MarkStructure(UpdateSession& session, const QString& FileName, dao::Recordset& tables, dao::Recordset& indexes,
                    dao::Recordset& queries);
 
+// Marks each index of the table against its myINDEX row: "------" with "U" at 1 for other fields
+// (compared upper-cased), at 2 for another Primary, at 3 for another Unique. An index no row
+// describes is left alone.
+void MarkTableIndexes(dao::TableDef& table, dao::Recordset& indexes);
+
 // A name between single quotes in criteria, its quotes doubled.
 QString QuotedLiteral(const QString& name);
 // A name between brackets in SQL; a name holding "]", which no bracket can hold, raises 3125.
@@ -52,7 +57,8 @@ void ReportUnbracketable(const QString& name);
 // passes on and ends the pass. Armed, error 3265 is ignored, 3201 and 3270 are ignored and noted
 // for the refill, any other is reported under "UpdateDBSchema"; the pass goes on. A full disk or
 // memory passes on whenever it comes, so that the structure step ends and leaves the file as it
-// was. True when the operation ran to its end.
-bool Guarded(UpdateSession& session, const QString& point, const std::function<void()>& operation);
+// was. True when the operation ran to its end. Reports name `procedure`.
+bool Guarded(UpdateSession& session, const QString& point, const std::function<void()>& operation,
+             const QString& procedure = QStringLiteral("UpdateDBSchema"));
 
 }  // namespace update

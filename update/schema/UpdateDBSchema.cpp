@@ -11,6 +11,7 @@
 #include "update/driver/Leftovers.h"
 #include "update/schema/AutoNumberTables.h"
 #include "update/schema/Compaction.h"
+#include "update/schema/IndexPass.h"
 #include "update/schema/StructureDescription.h"
 #include "update/schema/TablePhase.h"
 
@@ -124,6 +125,7 @@ bool RunOnWorkCopy(UpdateSession& session, const QString& fileName, const QStrin
 void InstallStructureSteps(UpdateSteps& steps) {
   steps.IsDBUpdated = IsDBUpdated;
   steps.UpdateDBSchema = UpdateDBSchema;
+  steps.UpdateDBIndexes = UpdateDBIndexes;
   steps.OnWorkCopy = RunOnWorkCopy;
 }
 

@@ -1,0 +1,96 @@
+#include "update/schema/IndexPass.h"
+
+#include "platform/forms/Runtime.h"
+#include "platform/vb/Conversions.h"
+#include "update/driver/StartUp.h"
+#include "update/schema/Compaction.h"
+#include "update/schema/StructureDescription.h"
+
+namespace update {
+
+namespace {
+
+bool HasRows(dao::Recordset& rs) { return !(rs.BOF() && rs.EOF_()); }
+
+}  // namespace
+
+void RebuildIndex(UpdateSession& session, dao::Recordset& row, const QString& procedure) {
+  const auto value = [&](const char* column) { return row.Fields(QString::fromLatin1(column)).Value(); };
+  const QString status = vb::CStr(value("Status"));
+  if (status == QLatin1String("------")) return;
+  const QString tableName = vb::CStr(value("tablename"));
+  const QString indexName = vb::CStr(value("Indexname"));
+  if (status != QLatin1String("NEW")) {
+    session.PassArmed = true;
+    try {
+      session.TargetDB.TableDefs().Item(tableName).Indexes().Delete(indexName);
+    } catch (const std::exception&) {
+      // Missing, or held by a relation: the append below then says so.
+    }
+  } else {
+    ShowStatus(session, QStringLiteral("Creating Indexes ..."), tableName + QLatin1Char('.') + indexName);
+  }
+  const QString point = QStringLiteral("index ") + tableName + QLatin1Char('.') + indexName;
+  // A table the target lacks is passed over silently (3265); the index it cannot take is reported.
+  dao::TableDef table;
+  Guarded(session, point, [&] { table = session.TargetDB.TableDefs().Item(tableName); }, procedure);
+  Guarded(
+      session, point,
+      [&] {
+        dao::Index index = table.CreateIndex(indexName);
+        index.SetFields(vb::CStr(value("Fields")));
+        index.SetPrimary(vb::CBool(value("Primary")));
+        index.SetUnique(vb::CBool(value("Unique")));
+        table.Indexes().Append(index);
+      },
+      procedure);
+}
+
+bool UpdateDBIndexes(UpdateSession& session, const QString& FileName, const QString& FilePath) {
+  const QString procedure = QStringLiteral("UpdateDBIndexes");
+  session.PassArmed = false;
+  if (!OpenAllDB(session, FileName, FilePath)) return false;
+  {
+    forms::MousePointer hourglass(forms::vbHourglass);
+    for (const char* table : {"myTABLE", "myINDEX", "myQUERY"})
+      session.DescriptionDB.Execute(QStringLiteral("update %1 set [status] = 'NEW'").arg(QLatin1String(table)));
+    {
+      dao::Recordset indexes =
+          session.DescriptionDB.OpenRecordset(QStringLiteral("select * from myINDEX"), dao::dbOpenDynaset);
+      forms::DoEvents();
+      ShowStatus(session, QStringLiteral("Checking ..."), FileName);
+      dao::TableDefs tableDefs = session.TargetDB.TableDefs();
+      for (int t = 0; t < tableDefs.Count(); ++t) {
+        forms::DoEvents();
+        dao::TableDef table = tableDefs.Item(t);
+        if (table.Name().left(4).toUpper() == QLatin1String("MSYS")) continue;
+        if (!HasRows(indexes)) continue;
+        MarkTableIndexes(table, indexes);
+      }
+    }
+
+    OpenAllDB(session, FileName, FilePath);
+    dao::Recordset indexes =
+        session.DescriptionDB.OpenRecordset(QStringLiteral("select * from myINDEX"), dao::dbOpenDynaset);
+    if (!HasRows(indexes)) {
+      forms::DoEvents();
+    } else {
+      indexes.MoveLast();
+      indexes.MoveFirst();
+      for (; !indexes.EOF_(); indexes.MoveNext()) {
+        forms::DoEvents();
+        RebuildIndex(session, indexes, procedure);
+      }
+    }
+  }
+  try {
+    if (!session.TargetDB.IsNothing()) session.TargetDB.Close();
+  } catch (const std::exception&) {
+    // Closed already.
+  }
+  session.TargetDB = dao::Database();
+  CompactDatabase(session, FilePath);
+  return true;
+}
+
+}  // namespace update

@@ -1,0 +1,22 @@
+#pragma once
+// The index pass: a data file's indexes brought to what myINDEX of its description lists, and
+// the rebuild of one index from its row that the full pass's index phase shares.
+#include "update/driver/UpdateSession.h"
+
+#include "platform/dao/Dao.h"
+
+#include <QString>
+
+namespace update {
+
+// Makes again the index the current myINDEX row describes: a changed one (Status other than
+// "NEW") deleted first, ignoring every failure, which arms the pass; a new one announced with
+// "Creating Indexes ..." and table.index. The index takes the row's Fields, Primary and Unique
+// only. Failures after arming follow the guarded policy with reports under `procedure`.
+void RebuildIndex(UpdateSession& session, dao::Recordset& row, const QString& procedure);
+
+// The index pass of a data file: marks, rebuilds what differs, closes and compacts the target.
+// False when OpenAllDB fails, with nothing changed.
+bool UpdateDBIndexes(UpdateSession& session, const QString& FileName, const QString& FilePath);
+
+}  // namespace update
