@@ -55,7 +55,10 @@ void EndDataSetLine(UpdateSession& session, const QString& ending) {
 bool StructurePasses(UpdateSession& session, const QString& fileName, const QString& filePath) {
   UpdateSteps& steps = session.Steps;
   return steps.OnWorkCopy(session, fileName, filePath, [&](const QString& path) {
+    session.StructureUnfinished = false;
     if (!steps.IsDBUpdated(session, path)) steps.UpdateDBSchema(session, fileName, path);
+    // A full pass whose work is not to be kept leaves nothing for the index pass.
+    if (session.StructureUnfinished) return false;
     return steps.UpdateDBIndexes(session, fileName, path);
   });
 }

@@ -43,15 +43,6 @@ struct UpdateSteps {
   std::function<bool(UpdateSession&, const QString& fileName, const QString& filePath,
                      const std::function<bool(const QString& workPath)>& passes)>
       OnWorkCopy;
-  // Phases of the full structure pass built with the index pass, on the session's target and
-  // description databases: the relations deleted at its start, the index phase (which opens
-  // both databases again), the query phase and the relations copied from the template (the
-  // number appended).
-  std::function<void(UpdateSession&)> DeleteRelations;
-  std::function<void(UpdateSession&, const QString& fileName, const QString& filePath)> IndexPhase;
-  std::function<void(UpdateSession&)> QueryPhase;
-  std::function<std::int16_t(UpdateSession&, const QString& targetPath, const QString& templatePath)> CopyRelations;
-
   // Installation from the common folder's skeleton files.
   std::function<bool(UpdateSession&, const QString& dataSetFolder, const QString& fileName, const QString& iniKey,
                      const QString& skeletonName)>
@@ -144,8 +135,8 @@ class UpdateSession {
   // goes on; a failure that stands in the way of a refill is noted.
   bool PassArmed = false;
   bool RefillFailed = false;
-  // Set when a full pass ends with a rebuilt table still in its copy: the structure step then
-  // keeps the file as it was.
+  // Set when a full pass ends with a rebuilt table still in its copy, or without the relations
+  // of its template: the structure step then keeps the file as it was.
   bool StructureUnfinished = false;
   // Called with a name before each file operation and each guarded operation of the structure
   // passes; tests raise or stop the process there.

@@ -11,10 +11,6 @@ UpdateSteps UpdateSteps::Program() {
   s.UpdateDBIndexes = [](UpdateSession&, const QString&, const QString&) { return true; };
   s.OnWorkCopy = [](UpdateSession&, const QString&, const QString& filePath,
                     const std::function<bool(const QString&)>& passes) { return passes(filePath); };
-  s.DeleteRelations = [](UpdateSession&) {};
-  s.IndexPhase = [](UpdateSession&, const QString&, const QString&) {};
-  s.QueryPhase = [](UpdateSession&) {};
-  s.CopyRelations = [](UpdateSession&, const QString&, const QString&) -> std::int16_t { return 0; };
   s.InstallFromSkeleton = [](UpdateSession&, const QString&, const QString&, const QString&, const QString&) {
     return true;
   };

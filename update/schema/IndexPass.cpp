@@ -8,16 +8,10 @@
 
 namespace update {
 
-namespace {
-
-bool HasRows(dao::Recordset& rs) { return !(rs.BOF() && rs.EOF_()); }
-
-}  // namespace
-
 void RebuildIndex(UpdateSession& session, dao::Recordset& row, const QString& procedure) {
   const auto value = [&](const char* column) { return row.Fields(QString::fromLatin1(column)).Value(); };
   const QString status = vb::CStr(value("Status"));
-  if (status == QLatin1String("------")) return;
+  if (status == kSameMark) return;
   const QString tableName = vb::CStr(value("tablename"));
   const QString indexName = vb::CStr(value("Indexname"));
   if (status != QLatin1String("NEW")) {
@@ -46,8 +40,23 @@ void RebuildIndex(UpdateSession& session, dao::Recordset& row, const QString& pr
       procedure);
 }
 
+void RebuildIndexes(UpdateSession& session, const QString& FileName, const QString& FilePath,
+                    const QString& procedure) {
+  OpenAllDB(session, FileName, FilePath);
+  DescriptionRows rows(session.DescriptionDB);
+  dao::Recordset& indexes = rows.indexes;
+  if (HasRows(indexes)) {
+    indexes.MoveLast();
+    indexes.MoveFirst();
+    for (; !indexes.EOF_(); indexes.MoveNext()) {
+      forms::DoEvents();
+      RebuildIndex(session, indexes, procedure);
+    }
+  }
+  forms::DoEvents();
+}
+
 bool UpdateDBIndexes(UpdateSession& session, const QString& FileName, const QString& FilePath) {
-  const QString procedure = QStringLiteral("UpdateDBIndexes");
   session.PassArmed = false;
   if (!OpenAllDB(session, FileName, FilePath)) return false;
   {
@@ -55,8 +64,7 @@ bool UpdateDBIndexes(UpdateSession& session, const QString& FileName, const QStr
     for (const char* table : {"myTABLE", "myINDEX", "myQUERY"})
       session.DescriptionDB.Execute(QStringLiteral("update %1 set [status] = 'NEW'").arg(QLatin1String(table)));
     {
-      dao::Recordset indexes =
-          session.DescriptionDB.OpenRecordset(QStringLiteral("select * from myINDEX"), dao::dbOpenDynaset);
+      DescriptionRows rows(session.DescriptionDB);
       forms::DoEvents();
       ShowStatus(session, QStringLiteral("Checking ..."), FileName);
       dao::TableDefs tableDefs = session.TargetDB.TableDefs();
@@ -64,31 +72,13 @@ bool UpdateDBIndexes(UpdateSession& session, const QString& FileName, const QStr
         forms::DoEvents();
         dao::TableDef table = tableDefs.Item(t);
         if (table.Name().left(4).toUpper() == QLatin1String("MSYS")) continue;
-        if (!HasRows(indexes)) continue;
-        MarkTableIndexes(table, indexes);
+        if (!HasRows(rows.indexes)) continue;
+        MarkTableIndexes(table, rows.indexes);
       }
     }
-
-    OpenAllDB(session, FileName, FilePath);
-    dao::Recordset indexes =
-        session.DescriptionDB.OpenRecordset(QStringLiteral("select * from myINDEX"), dao::dbOpenDynaset);
-    if (!HasRows(indexes)) {
-      forms::DoEvents();
-    } else {
-      indexes.MoveLast();
-      indexes.MoveFirst();
-      for (; !indexes.EOF_(); indexes.MoveNext()) {
-        forms::DoEvents();
-        RebuildIndex(session, indexes, procedure);
-      }
-    }
+    RebuildIndexes(session, FileName, FilePath, QStringLiteral("UpdateDBIndexes"));
   }
-  try {
-    if (!session.TargetDB.IsNothing()) session.TargetDB.Close();
-  } catch (const std::exception&) {
-    // Closed already.
-  }
-  session.TargetDB = dao::Database();
+  CloseTarget(session);
   CompactDatabase(session, FilePath);
   return true;
 }

@@ -15,6 +15,11 @@ namespace update {
 // only. Failures after arming follow the guarded policy with reports under `procedure`.
 void RebuildIndex(UpdateSession& session, dao::Recordset& row, const QString& procedure);
 
+// The rebuilding half of the index pass, also the full pass's index phase: both databases opened
+// again, then each myINDEX row not marked as found rebuilt (RebuildIndex). No mark is written.
+void RebuildIndexes(UpdateSession& session, const QString& FileName, const QString& FilePath,
+                    const QString& procedure);
+
 // The index pass of a data file: marks, rebuilds what differs, closes and compacts the target.
 // False when OpenAllDB fails, with nothing changed.
 bool UpdateDBIndexes(UpdateSession& session, const QString& FileName, const QString& FilePath);

@@ -16,9 +16,6 @@ namespace {
 
 constexpr int kErrInvalidName = 3125;  // the engine's "not a valid name"
 
-const QString kFieldsSame = QStringLiteral("------");
-const QString kQuerySame = QStringLiteral("-----");
-
 // Whether a description value differs from the object's: compared as the value's own type; a
 // Null description value never differs.
 bool DiffersNumber(const vb::Variant& described, std::int32_t actual) {
@@ -39,7 +36,7 @@ void MarkRow(dao::Recordset& rs, const QString& criteria, const std::function<QS
 
 QString FieldMark(dao::Recordset& rs, const dao::Field& field) {
   const auto value = [&](const char* column) { return rs.Fields(QString::fromLatin1(column)).Value(); };
-  QString status = kFieldsSame;
+  QString status = kSameMark;
   if (DiffersNumber(value("FieldType"), static_cast<std::int16_t>(field.Type()))) status = MarkStatusChanged(status, 1);
   if (DiffersNumber(value("Attributes"), field.Attributes())) status = MarkStatusChanged(status, 2);
   if (DiffersFlag(value("Required"), field.Required())) status = MarkStatusChanged(status, 3);
@@ -51,7 +48,7 @@ QString FieldMark(dao::Recordset& rs, const dao::Field& field) {
 }
 
 QString IndexMark(dao::Recordset& rs, const dao::Index& index) {
-  QString status = kFieldsSame;
+  QString status = kSameMark;
   const vb::Variant fields = rs.Fields(QStringLiteral("Fields")).Value();
   if (!fields.IsNull() && vb::CStr(fields).toUpper() != index.Fields().Text().toUpper())
     status = MarkStatusChanged(status, 1);
@@ -60,9 +57,23 @@ QString IndexMark(dao::Recordset& rs, const dao::Index& index) {
   return status;
 }
 
+}  // namespace
+
 bool HasRows(dao::Recordset& rs) { return !(rs.BOF() && rs.EOF_()); }
 
-}  // namespace
+DescriptionRows::DescriptionRows(dao::Database& description)
+    : tables(description.OpenRecordset(QStringLiteral("select * from myTABLE"), dao::dbOpenDynaset)),
+      queries(description.OpenRecordset(QStringLiteral("select * from myQUERY"), dao::dbOpenDynaset)),
+      indexes(description.OpenRecordset(QStringLiteral("select * from myINDEX"), dao::dbOpenDynaset)) {}
+
+void CloseTarget(UpdateSession& session) {
+  try {
+    if (!session.TargetDB.IsNothing()) session.TargetDB.Close();
+  } catch (const std::exception&) {
+    // Closed already.
+  }
+  session.TargetDB = dao::Database();
+}
 
 QString DescriptionFileName(const QString& FileName) {
   if (FileName == QLatin1String("Farm32.mdb") || FileName == QLatin1String("Cashbook.mdb"))
@@ -219,7 +230,7 @@ void MarkStructure(UpdateSession& session, const QString& FileName, dao::Records
       const dao::QueryDef query = queryDefs.Item(q);
       MarkRow(queries, QStringLiteral(" [QueryName] = ") + QuotedLiteral(query.Name()), [&] {
         const vb::Variant sql = queries.Fields(QStringLiteral("QueryDef")).Value();
-        return !sql.IsNull() && vb::CStr(sql) != query.SQL() ? QStringLiteral("U") : kQuerySame;
+        return !sql.IsNull() && vb::CStr(sql) != query.SQL() ? QStringLiteral("U") : kQuerySameMark;
       });
     }
   }

@@ -23,6 +23,18 @@ QString DescriptionFileName(const QString& FileName);
 // stays open), or when an open fails (reported under "OpenAllDB").
 bool OpenAllDB(UpdateSession& session, const QString& FileName, const QString& FilePath);
 
+// Closes the session's target database, if open, and forgets it.
+void CloseTarget(UpdateSession& session);
+
+// The three row sets a pass opens on the description, updatable; a pass reads only those it
+// needs.
+struct DescriptionRows {
+  explicit DescriptionRows(dao::Database& description);
+  dao::Recordset tables;
+  dao::Recordset queries;
+  dao::Recordset indexes;
+};
+
 // Status with "U" at the 1-based position (appended when the status is shorter).
 QString MarkStatusChanged(const QString& Status, std::int16_t Position);
 
@@ -38,6 +50,14 @@ bool IsDBUpdated(UpdateSession& session, const QString& FilePath);
 // stored query marked against its description row.
 void MarkStructure(UpdateSession& session, const QString& FileName, dao::Recordset& tables, dao::Recordset& indexes,
                    dao::Recordset& queries);
+
+// The marks every pass reads: a field or index found as described, a stored query found as
+// described.
+inline const QString kSameMark = QStringLiteral("------");
+inline const QString kQuerySameMark = QStringLiteral("-----");
+
+// Whether a row set holds any row.
+bool HasRows(dao::Recordset& rs);
 
 // Marks each index of the table against its myINDEX row: "------" with "U" at 1 for other fields
 // (compared upper-cased), at 2 for another Primary, at 3 for another Unique. An index no row

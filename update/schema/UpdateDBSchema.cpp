@@ -12,27 +12,13 @@
 #include "update/schema/AutoNumberTables.h"
 #include "update/schema/Compaction.h"
 #include "update/schema/IndexPass.h"
+#include "update/schema/QueriesRelations.h"
 #include "update/schema/StructureDescription.h"
 #include "update/schema/TablePhase.h"
 
 namespace update {
 
 namespace {
-
-// The template whose relations the file takes.
-QString RelationsTemplate(const QString& FileName) {
-  return FileName == QLatin1String("Wage32.mdb") ? QStringLiteral("WageTemplate.mdb")
-                                                 : QStringLiteral("FarmTemplate.mdb");
-}
-
-void CloseTarget(UpdateSession& session) {
-  try {
-    if (!session.TargetDB.IsNothing()) session.TargetDB.Close();
-  } catch (const std::exception&) {
-    // Closed already.
-  }
-  session.TargetDB = dao::Database();
-}
 
 void RemoveWorkFiles(const QString& work) {
   for (const QString& file : {work, BackPath(work)})
@@ -45,29 +31,38 @@ void RemoveWorkFiles(const QString& work) {
 bool UpdateDBSchema(UpdateSession& session, const QString& FileName, const QString& FilePath) {
   session.PassArmed = false;
   session.RefillFailed = false;
+  session.StructureUnfinished = false;
   if (!OpenAllDB(session, FileName, FilePath)) return false;
-  UpdateSteps& steps = session.Steps;
   QStringList copied;
   {
     forms::MousePointer hourglass(forms::vbHourglass);
     dao::Database& description = session.DescriptionDB;
     for (const char* table : {"myTABLE", "myINDEX", "myQUERY"})
       description.Execute(QStringLiteral("update %1 set [status] = 'NEW'").arg(QLatin1String(table)));
-    dao::Recordset tables = description.OpenRecordset(QStringLiteral("select * from myTABLE"), dao::dbOpenDynaset);
-    dao::Recordset queries = description.OpenRecordset(QStringLiteral("select * from myQUERY"), dao::dbOpenDynaset);
-    dao::Recordset indexes = description.OpenRecordset(QStringLiteral("select * from myINDEX"), dao::dbOpenDynaset);
-
-    Guarded(session, QStringLiteral("delete relations"), [&] { steps.DeleteRelations(session); });
-    copied = CopyAutoNumberTables(session);
-    MarkStructure(session, FileName, tables, indexes, queries);
-    UpdateTables(session, FileName, tables);
+    {
+      DescriptionRows rows(description);
+      Guarded(session, QStringLiteral("delete relations"), [&] { DeleteRelations(session); });
+      copied = CopyAutoNumberTables(session);
+      MarkStructure(session, FileName, rows.tables, rows.indexes, rows.queries);
+      UpdateTables(session, FileName, rows.tables);
+    }
     // The index phase opens both databases again.
-    Guarded(session, QStringLiteral("index phase"), [&] { steps.IndexPhase(session, FileName, FilePath); });
-    Guarded(session, QStringLiteral("query phase"), [&] { steps.QueryPhase(session); });
+    Guarded(session, QStringLiteral("index phase"),
+            [&] { RebuildIndexes(session, FileName, FilePath, QStringLiteral("UpdateDBSchema")); });
+    Guarded(session, QStringLiteral("query phase"), [&] { UpdateQueries(session); });
   }
+  // Without its relations the file would take rows they are there to refuse: a copy that fails
+  // keeps the file as it was.
+  bool relationsCopied = false;
   Guarded(session, QStringLiteral("copy relations"), [&] {
-    steps.CopyRelations(session, FilePath, GetCommonFolder() + QLatin1Char('\\') + RelationsTemplate(FileName));
+    CopyRelations(FilePath, GetCommonFolder() + QLatin1Char('\\') + RelationsTemplate(FileName));
+    relationsCopied = true;
   });
+  if (!relationsCopied) {
+    session.StructureUnfinished = true;
+    CloseTarget(session);
+    return false;
+  }
   RefillAutoNumberTables(session);
   FindTempTableName(session, session.TargetDB);
 

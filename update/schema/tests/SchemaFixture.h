@@ -2,7 +2,7 @@
 // Fixtures of the structure passes: a data file and its structure description, both built by the
 // data-set builder from definitions the test writes (the description's tables as the suite's
 // descriptions define them, its rows generated from a definition of the wanted structure), and
-// doubles for the phases of the full pass that are built with the index pass.
+// the relations template, built from that wanted structure.
 #include <QDir>
 #include <QFile>
 #include <QString>
@@ -18,12 +18,13 @@
 #include "tools/mkdata/Builder.h"
 #include "update/driver/UpdateSession.h"
 #include "update/driver/tests/UpdateFixture.h"
+#include "update/schema/QueriesRelations.h"
 #include "update/schema/StructureDescription.h"
 #include "update/schema/UpdateDBSchema.h"
 
 namespace update::test {
 
-// A recording status window and the session's doubles for the relation and index phases.
+// A recording status window and the session with the structure steps.
 class SchemaTest : public korimo::test::TempFolderTest {
  protected:
   void SetUp() override {
@@ -33,22 +34,6 @@ class SchemaTest : public korimo::test::TempFolderTest {
     QDir().mkpath(definitions);
     session.StatusWindow = &display;
     InstallStructureSteps(session.Steps);
-    // The relations as the template would give them: deleted at the start, put back near the end.
-    session.Steps.DeleteRelations = [this](UpdateSession& s) {
-      calls << QStringLiteral("DeleteRelations");
-      dao::Relations relations = s.TargetDB.Relations();
-      for (int i = relations.Count() - 1; i >= 0; --i) relations.Delete(relations.Item(i).Name());
-    };
-    session.Steps.IndexPhase = [this](UpdateSession& s, const QString& name, const QString& path) {
-      calls << QStringLiteral("IndexPhase");
-      OpenAllDB(s, name, path);
-    };
-    session.Steps.QueryPhase = [this](UpdateSession&) { calls << QStringLiteral("QueryPhase"); };
-    session.Steps.CopyRelations = [this](UpdateSession& s, const QString&, const QString&) -> std::int16_t {
-      calls << QStringLiteral("CopyRelations");
-      for (const QString& sql : relations) s.TargetDB.Execute(sql, dao::dbFailOnError);
-      return static_cast<std::int16_t>(relations.size());
-    };
   }
   void TearDown() override {
     for (dao::Database* db : {&session.TargetDB, &session.DescriptionDB}) {
@@ -69,7 +54,8 @@ class SchemaTest : public korimo::test::TempFolderTest {
   }
 
   // Builds the data file `fileName` in the data folder from `target`, and the description
-  // `descriptionName` in the common folder describing `wanted` (the target when empty).
+  // `descriptionName` and the file's relations template in the common folder from `wanted` (the
+  // target when empty).
   QString Build(const QString& target, const QString& wanted = QString(),
                 const QString& fileName = QStringLiteral("Farm32.mdb"),
                 const QString& descriptionName = QStringLiteral("KRDBFarm32.mdb")) {
@@ -86,6 +72,10 @@ class SchemaTest : public korimo::test::TempFolderTest {
     description.replace(QStringLiteral("describe \"Farm32.def\""), QStringLiteral("describe \"Wanted.def\""));
     mkdata::BuildDatabase(mkdata::ParseDefinition(description, descriptionName, definitions),
                           temp.CommonFolder() + QLatin1Char('/') + descriptionName);
+    mkdata::DatabaseDef relationsTemplate =
+        mkdata::ParseDefinition(ReadText(QDir(definitions).filePath(QStringLiteral("Wanted.def"))),
+                                QStringLiteral("Wanted.def"), definitions);
+    mkdata::BuildDatabase(relationsTemplate, temp.CommonFolder() + QLatin1Char('/') + RelationsTemplate(fileName));
     return path;
   }
 
@@ -134,8 +124,6 @@ class SchemaTest : public korimo::test::TempFolderTest {
   suite::ScopedComponents components;
   RecordingDisplay display;
   UpdateSession session;
-  QStringList calls;
-  QStringList relations;  // what CopyRelations runs on the target
   QString data;
   QString definitions;
 };

@@ -38,14 +38,13 @@ class AutoNumberTest : public SchemaTest {
  protected:
   void SetUp() override {
     SchemaTest::SetUp();
-    relations = {
-        QStringLiteral("ALTER TABLE Child ADD CONSTRAINT ParentChild FOREIGN KEY (ParentID) REFERENCES Parent "
-                       "(ParentID)")};
     session.FaultPoint = [this](const QString& point) { points << point; };
   }
   // Both tables rebuilt through their copies, the child refilled first when `childFirst`.
   void Build(bool childFirst) {
-    farm = SchemaTest::Build(kTarget);
+    // The template relates the two tables.
+    farm = SchemaTest::Build(
+        kTarget, kTarget + "relation ParentChild table Parent foreigntable Child attributes 0 fields ParentID = ParentID\n");
     Exec(Description(),
          {QStringLiteral("UPDATE myTABLE SET AutoNumber = 'Y', TableOrder = %1 WHERE tablename = 'Parent'")
               .arg(childFirst ? 2 : 1),
@@ -98,6 +97,13 @@ TEST_F(AutoNumberTest, AChildRefilledBeforeItsParentIsRestoredAtTheEndWithoutARe
   EXPECT_TRUE(points.contains("restore Child")) << qPrintable(points.join("\n"));
   EXPECT_EQ(Rows(farm, QStringLiteral("SELECT * FROM Child ORDER BY ChildID")), rows);
   EXPECT_EQ(Tables(), "Child,Parent");
+  // The template's relation, copied while both tables were empty, holds the restored rows.
+  dao::Database db = dao::DBEngine().OpenDatabase(farm);
+  EXPECT_EQ(db.Relations().Count(), 1);
+  EXPECT_EQ(korimo::test::ErrorOf(
+                [&] { db.Execute(QStringLiteral("INSERT INTO Child (ParentID) VALUES (5)"), dao::dbFailOnError); }),
+            dao::kErrRelatedRecordRequired);
+  db.Close();
   EXPECT_TRUE(components.errorLog.Reports().empty()) << qPrintable(Reports());
 }
 

@@ -128,7 +128,7 @@ TEST_F(StepTest, TheFileHoldsItsStateBeforeOrAfterTheStepWhateverStopsIt) {
   EXPECT_TRUE(after.contains(QLatin1String("Nickname")));
   EXPECT_TRUE(after.contains(QLatin1String("Fresh")));
   for (const char* point :
-       {"work copy Wage32.mdb", "park TransType.TransType", "copy PayInterval", "refill PayInterval",
+       {"work copy Wage32.mdb", "delete relations", "park TransType.TransType", "copy relations", "copy PayInterval", "refill PayInterval",
         "compact Wage32Work.mdb", "rename Wage32WorkBack.mdb", "rename Wage32Work.mdb"})
     EXPECT_TRUE(points.contains(QString::fromLatin1(point))) << point;
   EXPECT_TRUE(components.errorLog.Reports().empty()) << qPrintable(Reports());
@@ -194,15 +194,15 @@ TEST_F(StepTest, TheFileHoldsItsStateBeforeOrAfterTheStepWhateverStopsIt) {
 }
 
 TEST_F(StepTest, AnEarlyEndLeavesTheFileWithItsRelationsAndTables) {
-  // The relation deletion stops: nothing of the pass so far stays.
+  // The pass stops right after the relations are deleted: nothing of the pass so far stays.
   Reset();
   UpdateSession step;
   step.Steps = UpdateSteps::Program();
   InstallStructureSteps(step.Steps);
-  step.Steps.DeleteRelations = [](UpdateSession& s) {
-    dao::Relations relations = s.TargetDB.Relations();
-    for (int i = relations.Count() - 1; i >= 0; --i) relations.Delete(relations.Item(i).Name());
-    vb::Raise(dao::kErrFileInUse);
+  bool deleted = false;
+  step.FaultPoint = [&](const QString& point) {
+    if (deleted) vb::Raise(dao::kErrFileInUse);
+    deleted = point == QLatin1String("delete relations");
   };
   EXPECT_EQ(korimo::test::ErrorOf([&] { StructurePasses(step, QStringLiteral("Wage32.mdb"), file); }),
             dao::kErrFileInUse);

@@ -64,6 +64,7 @@ table Pays
 table Extras
   field ExtraID long
   field Label text(10) allowzerolength
+relation StaffPays table Staff foreigntable Pays attributes 0 fields StaffID = StaffID
 )");
 
 class TablesTest : public SchemaTest {
@@ -71,8 +72,6 @@ class TablesTest : public SchemaTest {
   void SetUp() override {
     SchemaTest::SetUp();
     farm = Build(kTarget, kWanted);
-    relations = {
-        QStringLiteral("ALTER TABLE Pays ADD CONSTRAINT StaffPays FOREIGN KEY (StaffID) REFERENCES Staff (StaffID)")};
   }
   dao::Field FieldOf(dao::Database& db, const char* table, const char* field) {
     return db.TableDefs(QString::fromLatin1(table)).Fields(QString::fromLatin1(field));
@@ -141,7 +140,7 @@ TEST_F(TablesTest, TheTargetTakesItsDescribedTablesAndFields) {
   EXPECT_TRUE(components.errorLog.Reports()[0].sourceAndProcedure.endsWith(" UpdateDBSchema"));
   EXPECT_TRUE(display.actions.contains("Updating Tables ... Farm32.mdb"));
   EXPECT_TRUE(display.actions.contains("Updating Fields ... Staff.Code"));
-  EXPECT_EQ(calls, QStringList({"DeleteRelations", "IndexPhase", "QueryPhase", "CopyRelations"}));
+
 }
 
 TEST_F(TablesTest, ANameNoBracketCanHoldIsReportedAndLeftAlone) {
