@@ -52,3 +52,17 @@ QString TranslateText(const QString& text, const std::vector<vb::Variant>& args)
 std::int32_t GetCountryCode() { return ConfiguredCountryCode(); }
 
 QString GetLanguage() { return ConfiguredLanguage(); }
+
+QString LanguageFieldName(const dao::Database& db, const QString& table, const QString& language,
+                          const QString& suffix) {
+  const QString wanted = language + suffix;
+  const dao::Fields fields = db.TableDefs(table).Fields();
+  for (int i = 0; i < fields.Count(); ++i) {
+    const QString name = fields.Item(i).Name();
+    // Field names compare as the engine compares them; none holds a bracket.
+    if (name.compare(wanted, Qt::CaseInsensitive) == 0 && !name.contains(QLatin1Char(']'))) {
+      return QLatin1Char('[') + name + QLatin1Char(']');
+    }
+  }
+  return QString();
+}

@@ -1,5 +1,6 @@
 #pragma once
 // Placeholders in message and caption texts, and the installation's country and language.
+#include "platform/dao/Database.h"
 #include "platform/vb/Variant.h"
 
 #include <QString>
@@ -21,3 +22,10 @@ std::int32_t GetCountryCode();
 // ([INTL] sLanguage of WIN.INI, or when that is empty the language of the user's locale) by its
 // first two letters: ES "Spanish", DE "German", PT "Portuguese"; else "English".
 QString GetLanguage();
+
+// The field of `table` named language & suffix ("Spanish" & "AccountName"), as the table
+// definition spells it, in brackets for SQL; "" when the table has no such field (3265 when there
+// is no such table). A language name is configuration text: it reaches a statement only as a
+// field the table really has.
+QString LanguageFieldName(const dao::Database& db, const QString& table, const QString& language,
+                          const QString& suffix);

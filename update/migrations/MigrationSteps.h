@@ -1,0 +1,10 @@
+#pragma once
+// The data corrections' places in the table of steps a data set's update calls.
+#include "update/driver/UpdateSession.h"
+
+namespace update {
+
+// Puts the corrections of the main data file into the table.
+void InstallMainDataSteps(UpdateSteps& steps);
+
+}  // namespace update
