@@ -29,6 +29,11 @@ void BuildAll(const std::vector<DatabaseDef>& defs, const QString& folder);
 // Korimo.ini pointing at the demo set.
 void BuildDemo(const std::vector<DatabaseDef>& defs, const QString& publicDocuments);
 
+// The demo data set as older programs left it, with a case for each correction of the update
+// program: empty bank and reference texts, ten budget seasons to 2005, account-name columns Null,
+// birth ranks without their texts, no Version table, the stored query "qry_transbank".
+void BuildAgedDemo(const std::vector<DatabaseDef>& defs, const QString& publicDocuments);
+
 // The demo data set grown for benchmarks: the five staff copied to `employees` (a multiple of 5),
 // each with `paysEach` pays (a multiple of 3) ending on the demo's last pay day, with their lines
 // and tax details. Raises std::invalid_argument for other counts.

@@ -2,6 +2,8 @@
 //   mkdata [--definitions <folder>] [--force] --out <folder>      every database into the folder
 //   mkdata [--definitions <folder>] [--force] --demo <public documents folder>
 //                                                       the common folder and the demo data set
+//   mkdata [--definitions <folder>] [--force] --aged-demo <public documents folder>
+//                                                       the same, its data set as older programs left it
 // The definitions default to $KORIMO_DATA_DEFINITIONS, else the source tree's data/db.
 // Databases or a Korimo.ini already in the folders it writes are someone's data: mkdata refuses
 // to replace them (exit 1) unless --force is given.
@@ -35,17 +37,19 @@ int main(int argc, char** argv) {
   QString definitions = qEnvironmentVariable("KORIMO_DATA_DEFINITIONS", QStringLiteral(MKDATA_DEFINITIONS));
   QString out, demo;
   bool force = false;
+  bool aged = false;
   for (int i = 0; i < args.size(); ++i) {
     const QString& a = args[i];
     const bool hasValue = i + 1 < args.size();
     if (a == QLatin1String("--definitions") && hasValue) definitions = args[++i];
     else if (a == QLatin1String("--out") && hasValue) out = args[++i];
-    else if (a == QLatin1String("--demo") && hasValue) demo = args[++i];
+    else if (a == QLatin1String("--demo") && hasValue) demo = args[++i], aged = false;
+    else if (a == QLatin1String("--aged-demo") && hasValue) demo = args[++i], aged = true;
     else if (a == QLatin1String("--force")) force = true;
     else out.clear(), demo.clear(), i = static_cast<int>(args.size());
   }
   if (out.isEmpty() == demo.isEmpty()) {
-    std::fputs("usage: mkdata [--definitions <folder>] [--force] (--out <folder> | --demo <public documents folder>)\n",
+    std::fputs("usage: mkdata [--definitions <folder>] [--force] (--out <folder> | --demo <public documents folder> | --aged-demo <public documents folder>)\n",
                stderr);
     return 2;
   }
@@ -62,6 +66,7 @@ int main(int argc, char** argv) {
   try {
     const auto defs = mkdata::LoadDefinitions(definitions);
     if (!out.isEmpty()) mkdata::BuildAll(defs, out);
+    else if (aged) mkdata::BuildAgedDemo(defs, demo);
     else mkdata::BuildDemo(defs, demo);
   } catch (const mkdata::DefinitionError& e) {
     std::fprintf(stderr, "mkdata: %s\n", e.what());

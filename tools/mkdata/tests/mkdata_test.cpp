@@ -272,6 +272,37 @@ TEST_F(MkdataTest, DemoDataSetAndItsConfiguration) {
   EXPECT_EQ(p.exitCode(), 2);
 }
 
+// The aged demo: the demo data set with what older programs left in it for the update to mend.
+TEST_F(MkdataTest, AgedDemoHoldsWhatTheUpdateCorrects) {
+  const QString publicDocs = temp.Path("public");
+  QProcess p;
+  p.start(QStringLiteral(MKDATA_EXECUTABLE), {QStringLiteral("--aged-demo"), publicDocs});
+  ASSERT_TRUE(p.waitForFinished(120000));
+  ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  const QDir data(publicDocs + QStringLiteral("/data"));
+  EXPECT_TRUE(QFileInfo::exists(publicDocs + QStringLiteral("/Korimo/Common/Korimo.ini")));
+  dao::Database farm = dao::DBEngine().OpenDatabase(data.filePath(QStringLiteral("Farm32.mdb")));
+  auto count = [&](const char* sql) {
+    dao::Recordset rs = farm.OpenRecordset(QString::fromUtf8(sql), dao::dbOpenSnapshot);
+    return vb::CLng(rs.Fields(0).Value());
+  };
+  EXPECT_EQ(count("SELECT Count(*) FROM Banks WHERE BankCode = '' AND Branch = '' AND Suffix = ''"), 1);
+  EXPECT_EQ(count("SELECT Count(*) FROM Transactions WHERE Reference = ''"), 1);
+  EXPECT_EQ(count("SELECT Count(*) FROM TransactionDetails WHERE Particulars = ''"), 1);
+  EXPECT_EQ(count("SELECT Count(*) FROM BudgetStart"), 10);
+  EXPECT_EQ(count("SELECT Max(Season) FROM BudgetStart"), 2005);
+  EXPECT_GT(count("SELECT Count(*) FROM [Account Codes]"), 0);
+  EXPECT_EQ(count("SELECT Count(*) FROM [Account Codes] WHERE EnglishAccountName Is Not Null"), 0);
+  EXPECT_EQ(count("SELECT Count(*) FROM [Secondary Codes] WHERE Englishname Is Not Null OR Spanishname Is Not Null"), 0);
+  EXPECT_EQ(count("SELECT Count(*) FROM BirthRank"), 4);
+  EXPECT_EQ(count("SELECT Count(*) FROM BirthRank WHERE EnglishRank Is Not Null"), 0);
+  EXPECT_EQ(dao::test::ErrorOf([&] { farm.TableDefs(QStringLiteral("Version")); }), dao::kErrItemNotFound);
+  EXPECT_NO_THROW(farm.QueryDefs(QStringLiteral("qry_transbank")));
+  // The demo's own rows are there.
+  EXPECT_EQ(count("SELECT Count(*) FROM Addresses WHERE WageFlag"), 5);
+  farm.Close();
+}
+
 // A folder with someone's databases or configuration is not written over by accident.
 TEST_F(MkdataTest, ExistingDataIsRefusedWithoutForce) {
   struct Case {
