@@ -2,6 +2,7 @@
 // line.
 #include "update/driver/StartUp.h"
 #include "update/driver/UpdateSession.h"
+#include "update/language/LanguageSteps.h"
 #include "update/migrations/MigrationSteps.h"
 #include "update/schema/UpdateDBSchema.h"
 
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
   update::UpdateSession session;
   update::InstallStructureSteps(session.Steps);
   update::InstallMainDataSteps(session.Steps);
+  update::InstallLanguageSteps(session.Steps);
   // The switch is the whole command line after the program's path.
   const QString command = app.arguments().mid(1).join(QLatin1Char(' '));
   if (const std::optional<int> status = update::Main(session, command)) return *status;

@@ -88,6 +88,11 @@ struct UpdateSteps {
   PathStep AddDefaultURLs;
   FolderStep UpdateWizardsDB;
 
+  // The language queries of one database file for a language name, and for the installation's
+  // language; the installation and the template rebuild call them on a file they have made.
+  std::function<bool(UpdateSession&, const QString& filePath, const QString& language)> LanguageQueries;
+  PathStep CheckLanguage;
+
   // The closing steps of a complete data set. RefreshLanguage with an empty folder is the "ALL" run.
   FolderStep RefreshLanguage;
   PathStep UpdatetaxType;
@@ -106,6 +111,7 @@ class UpdateSession {
   StatusDisplay* StatusWindow = nullptr;  // none in an "ALL" or comma-switch run
   frm_progress* ProgressWindow = nullptr;  // while the template rebuild shows it
   QString MainDataFilePath;               // the main data file of the data set being updated
+  QString LanguageDataPath;               // the translation run's data-set folder; empty: the configured files
   bool StopOnConflict = false;            // the rebuild stops on an auto-increment conflict
   QString SavedLanguage;                  // in effect before a comma-switch run
   std::int32_t SavedCountry = 0;

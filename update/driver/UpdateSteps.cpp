@@ -34,6 +34,8 @@ UpdateSteps UpdateSteps::Program() {
   }
   s.AddVersionTable = [](UpdateSession&, const QString&, std::int32_t) { return true; };
   s.UpdateWizardsDB = path;
+  s.LanguageQueries = [](UpdateSession&, const QString&, const QString&) { return true; };
+  s.CheckLanguage = path;
   s.RefreshLanguage = path;
   s.ConvertDiaryToGrid = [](UpdateSession&, const QString&, const QString&) { return true; };
   return s;

@@ -117,6 +117,10 @@ class StepRecorder {
     s.AddCountryCodes = Path("AddCountryCodes");
     s.AddDefaultURLs = Path("AddDefaultURLs");
     s.UpdateWizardsDB = Path("UpdateWizardsDB");
+    s.LanguageQueries = [this](UpdateSession& u, const QString& p, const QString& l) {
+      return Call(u, "LanguageQueries", {p, l});
+    };
+    s.CheckLanguage = Path("CheckLanguage");
     s.RefreshLanguage = Path("RefreshLanguage");
     s.UpdatetaxType = Path("UpdatetaxType");
     s.DropTransBankQuery = Path("DropTransBankQuery");

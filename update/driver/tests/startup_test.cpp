@@ -14,12 +14,14 @@
 #include "platform/forms/Timer.h"
 #include "platform/suite/Calls.h"
 #include "platform/suite/testing/ScopedComponents.h"
+#include "tools/dbdump/DbDump.h"
 
 #include <QApplication>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -404,10 +406,35 @@ TEST_F(ProgramTest, CommaSwitchUpdatesItsDataSetAndLeavesTheConfigurationAsItWas
   EXPECT_EQ(temp.ReadFile("public/Korimo/Common/Korimo.ini"), before);
 }
 
+// The translation run over the six files of the configuration's [KORIMO] section: each records
+// its language in capitals; nothing else of any file changes.
 TEST_F(ProgramTest, AllRunsOnlyTheTranslationRunAndEnds) {
-  const auto before = Files();
+  std::map<QString, QByteArray> before = Files();
+  std::map<QString, QString> dumps;
+  for (auto it = before.begin(); it != before.end();) {
+    if (it->first.endsWith(".mdb")) {
+      dumps[it->first] = dbdump::DumpFile(it->first, {true});
+      it = before.erase(it);
+    } else {
+      ++it;
+    }
+  }
   EXPECT_EQ(Run({"ALL"}), 0);
-  EXPECT_TRUE(Files() == before);
+  std::map<QString, QByteArray> after = Files();
+  for (const auto& [path, dump] : dumps) {
+    after.erase(path);
+    QString expected = dump;
+    if (path.endsWith("/data/Farm32.mdb") || path.endsWith("/data/Internet.mdb")) {
+      expected.replace(QRegularExpression(QStringLiteral("(rows \"Version\" 1\n  \\([^,]+, )\"English\"\\)")),
+                       QStringLiteral("\\1\"ENGLISH\")"));
+      EXPECT_NE(expected, dump) << path.toStdString();
+    }
+    EXPECT_EQ(dbdump::DumpFile(path, {true}), expected) << path.toStdString();
+  }
+  // The engine's journal files beside each database (reading one makes them) aside.
+  std::erase_if(after, [](const auto& file) { return file.first.contains(".mdb-"); });
+  std::erase_if(before, [](const auto& file) { return file.first.contains(".mdb-"); });
+  EXPECT_TRUE(after == before);
   EXPECT_TRUE(temp.ReadLines("transcript.txt").isEmpty());
 }
 

@@ -1,0 +1,130 @@
+#include "update/language/LanguageQueries.h"
+
+#include "update/language/frm_Databases.h"
+#include "update/language/frm_Timer.h"
+#include "update/migrations/basMainData.h"
+
+#include "CommonCode/Messages.h"
+#include "CommonCode/krDaoHelpers.h"
+#include "CommonCode/krFunctions.h"
+#include "CommonCode/krTranslation.h"
+#include "platform/dao/Dao.h"
+#include "platform/forms/Form.h"
+#include "platform/profile/Paths.h"
+#include "platform/vb/VbError.h"
+
+#include <algorithm>
+
+namespace update {
+
+namespace {
+
+// The stored queries as the old engine listed them: by name, without regard to case.
+QStringList QueryNames(const dao::Database& db) {
+  QStringList names;
+  const dao::QueryDefs queries = db.QueryDefs();
+  for (int i = 0; i < queries.Count(); ++i) names << queries.Item(i).Name();
+  std::stable_sort(names.begin(), names.end(),
+                   [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+  return names;
+}
+
+void RunQuietly(dao::Database& db, const QString& name) {
+  try {
+    db.QueryDefs(name).Execute(dao::dbFailOnError);
+  } catch (...) {
+    // A query that cannot run (a select, a column the file lacks) is passed over.
+  }
+}
+
+}  // namespace
+
+bool LanguageQueries(UpdateSession& session, const QString& file, const QString& language) {
+  const QString upperLanguage = language.toUpper();
+  dao::Workspace ws = dao::DBEngine().Workspaces(0);
+  dao::Database db;
+  dao::Recordset version;
+  bool inTransaction = false;
+  bool result = true;
+  try {
+    db = dao::DBEngine().OpenDatabase(profile::NativePath(file));
+    QString versionTable;
+    QString languageField;
+    const dao::TableDefs tables = db.TableDefs();
+    for (int i = 0; i < tables.Count(); ++i) {
+      const dao::TableDef table = tables.Item(i);
+      if (table.Name().toUpper() != QLatin1String("VERSION")) continue;
+      versionTable = table.Name();
+      const dao::Fields fields = table.Fields();
+      for (int f = 0; f < fields.Count(); ++f) {
+        if (fields.Item(f).Name().toUpper() == QLatin1String("LANGUAGE")) languageField = fields.Item(f).Name();
+      }
+      break;
+    }
+    if (!languageField.isEmpty()) {
+      ws.BeginTrans();
+      inTransaction = true;
+      version = db.OpenRecordset(QStringLiteral("Version"), dao::dbOpenDynaset);
+      if (!version.EOF_()) {
+        const QStringList names = QueryNames(db);
+        bool common = false;
+        for (const QString& name : names) {
+          const QString upper = name.toUpper();
+          if (upper.contains(upperLanguage)) {
+            RunQuietly(db, name);
+          } else if (upper.contains(QLatin1String("LANGUAGE"))) {
+            common = true;
+          }
+        }
+        if (common) {
+          for (const QString& name : names) {
+            if (name.toUpper().contains(QLatin1String("LANGUAGE"))) RunQuietly(db, name);
+          }
+        }
+        if (session.FaultPoint) session.FaultPoint(QStringLiteral("LanguageQueries Version"));
+        version.Edit();
+        version[languageField] = vb::Variant(upperLanguage);
+        version.Update();
+      }
+      version.Close();
+      ws.CommitTrans();
+      inTransaction = false;
+    }
+  } catch (const std::exception& e) {
+    CloseQuietly(version);
+    if (inTransaction) RollbackQuietly(ws);
+    const vb::VbError error = vb::ToVbError(e);
+    if (error.Number() == dao::kErrItemNotFound) {
+      MsgBoxStub(QStringLiteral("Description - ") + error.Description() + QStringLiteral("(") +
+                     QString::number(error.Number()) + QStringLiteral(") was generated in LanguageQueries") +
+                     QStringLiteral("\r\n\r\n") + QStringLiteral("Need a more recent copy of ") + file +
+                     QStringLiteral(" with a version table containing the field language"),
+                 vbOKOnly, GetFirmName() + QStringLiteral(" Error"), QStringLiteral("An Error has Occurred"),
+                 QStringLiteral("Error ") + QString::number(error.Number()), kMsgStyleInformation, false);
+    } else {
+      ReportError(e, QStringLiteral("LanguageQueries"));
+    }
+    result = false;
+  }
+  CloseQuietly(version);
+  CloseQuietly(db);
+  return result;
+}
+
+bool CheckLanguage(UpdateSession& session, const QString& file) { return LanguageQueries(session, file, GetLanguage()); }
+
+QString LanguageName() {
+  // Each known language maps to its own name; any other text passes through.
+  return GetLanguage();
+}
+
+void RefreshLanguage(UpdateSession& session, const QString& dataPath) {
+  session.LanguageDataPath = dataPath;
+  CheckAccountCodes(session, QString());
+  frm_Databases databases(session);
+  databases.Load();
+  frm_Timer translation(session, databases);
+  translation.Show(forms::vbModal);
+}
+
+}  // namespace update
