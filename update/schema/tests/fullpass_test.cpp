@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "tests/support/DataSets.h"
@@ -229,6 +230,106 @@ TEST_P(FullPassCases, Step) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, FullPassCases, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// A dump without the lines that name any of `names`.
+QString Without(const QString& dump, const QStringList& names) {
+  QStringList lines = dump.split(QLatin1Char('\n'));
+  lines.removeIf([&](const QString& line) {
+    return std::any_of(names.begin(), names.end(), [&](const QString& name) { return line.contains(name); });
+  });
+  return lines.join(QLatin1Char('\n'));
+}
+
+// The suite's own descriptions and templates describe its files as the builder makes them: the
+// step changes nothing but the DBUpdated mark, finds every described index, and a second step
+// finds nothing to do.
+TEST_F(FullPassTest, TheShippedStructureRoundTrips) {
+  CopyOfDemo(temp);
+  for (const char* name : {"Farm32.mdb", "Wage32.mdb"}) {
+    SCOPED_TRACE(name);
+    file = data + QLatin1Char('/') + QLatin1String(name);
+    const QString before = dbdump::DumpFile(file, {true});
+    ASSERT_TRUE(RunStep(QString::fromLatin1(name)));
+    const QString after = dbdump::DumpFile(file, {true});
+    EXPECT_TRUE(after.contains(QLatin1String("\"DBUpdated\" type=1 value=true")));
+    EXPECT_EQ(Without(after, {"DBUpdated"}), Without(before, {"DBUpdated"}));
+    const QString description = Description(DescriptionFileName(QString::fromLatin1(name)));
+    EXPECT_NE(Rows(description, QStringLiteral("SELECT Count(*) FROM myINDEX")), "0");
+    EXPECT_EQ(Rows(description, QStringLiteral("SELECT Count(*) FROM myINDEX WHERE Status <> '------'")), "0");
+
+    ASSERT_TRUE(RunStep(QString::fromLatin1(name)));
+    EXPECT_EQ(dbdump::DumpFile(file, {true}), after);
+  }
+  EXPECT_FALSE(display.actions.join('\n').contains(QLatin1String("Creating")));
+  EXPECT_EQ(Reports(), "");
+}
+
+// An older wage database: a table, a field, an index and a relation fewer, a relation and a
+// stored query more, a query with other SQL. The step brings it to the current structure with
+// its rows; the query nobody describes stays, the relation nobody ships goes.
+TEST_F(FullPassTest, AnOlderWageDatabaseBecomesTheCurrentOne) {
+  const QString definitions = QStringLiteral(KORIMO_DATA_DEFINITIONS);
+  const mkdata::DatabaseDef current = mkdata::ParseDefinition(
+      QStringLiteral("database \"Wage32.mdb\"\ninclude \"Wage32.def\"\n"
+                     "query qryTransTypes sql \"SELECT * FROM TransType;\"\n"
+                     "query qryAdded sql \"SELECT TransType FROM TransType WHERE Added;\"\n"),
+      QStringLiteral("Current.def"), definitions);
+
+  mkdata::DatabaseDef older = current;
+  const auto drop = [](auto& items, const QString& name) {
+    const auto at = std::find_if(items.begin(), items.end(), [&](const auto& item) { return item.name == name; });
+    ASSERT_NE(at, items.end()) << qPrintable(name);
+    items.erase(at);
+  };
+  drop(older.tables, QStringLiteral("Version"));
+  older.rowSets.erase(std::remove_if(older.rowSets.begin(), older.rowSets.end(),
+                                     [](const mkdata::RowSet& rows) { return rows.table == QLatin1String("Version"); }),
+                      older.rowSets.end());
+  for (mkdata::TableDef& table : older.tables) {
+    if (table.name == QLatin1String("Employees")) drop(table.fields, QStringLiteral("WageAccount"));
+    if (table.name == QLatin1String("Wages")) drop(table.indexes, QStringLiteral("Date"));
+  }
+  drop(older.relations, QStringLiteral("TaxTypesTaxSteps"));
+  mkdata::RelationDef extra;
+  extra.name = QStringLiteral("PayIntervalEmployees");
+  extra.table = QStringLiteral("PayInterval");
+  extra.foreignTable = QStringLiteral("Employees");
+  extra.fields = {{QStringLiteral("PayIntervalID"), QStringLiteral("PayIntervalID")}};
+  older.relations.push_back(extra);
+  older.queries[1].sql = QStringLiteral("SELECT TransTypeID FROM TransType;");
+  older.queries.push_back({QStringLiteral("qryOwn"), QStringLiteral("SELECT * FROM PayInterval;"), {}, 0});
+
+  // The common folder's description, relations template and skeleton are the current structure.
+  QString header = ReadText(definitions + QStringLiteral("/KRDBWage32.def"));
+  header.replace(QStringLiteral("describe \"Wage32.def\""), QString());
+  mkdata::DatabaseDef description = mkdata::ParseDefinition(header, QStringLiteral("KRDBWage32.def"), definitions);
+  for (mkdata::RowSet& rows : mkdata::DescriptionRows(current)) {
+    rows.rowLines.assign(rows.rows.size(), 1);
+    description.rowSets.push_back(rows);
+  }
+  mkdata::BuildDatabase(description, Description(QStringLiteral("KRDBWage32.mdb")));
+  mkdata::BuildDatabase(current, Template(QStringLiteral("WageTemplate.mdb")));
+  const QString skeleton = temp.Path(QStringLiteral("skeleton/Wage32.mdb"));
+  mkdata::BuildDatabase(current, skeleton);
+  file = data + QStringLiteral("/Wage32.mdb");
+  mkdata::BuildDatabase(older, file);
+  Exec(file, {QStringLiteral("INSERT INTO Employees (AddressID, PayIntervalID, TaxCode) VALUES (7, 1, 'M')"),
+              QStringLiteral("INSERT INTO TaxSteps (TaxStepsID, taxtypeID, upperlimit, taxrate) VALUES (999, 1, 1, 0)")});
+  const QString kept = QStringLiteral("SELECT * FROM TaxSteps ORDER BY TaxStepsID");
+  const QString keptRows = Rows(file, kept);
+  const QString employees = QStringLiteral("SELECT EmployeeID, AddressID, PayIntervalID, TaxCode FROM Employees");
+  const QString employeeRows = Rows(file, employees);
+
+  ASSERT_NE(dbdump::DumpFile(file), dbdump::DumpFile(skeleton));
+
+  EXPECT_TRUE(RunStep(QStringLiteral("Wage32.mdb")));
+
+  EXPECT_EQ(Without(dbdump::DumpFile(file), {"DBUpdated", "qryOwn"}), dbdump::DumpFile(skeleton));
+  EXPECT_EQ(QuerySql(QStringLiteral("qryOwn")), "SELECT * FROM PayInterval;");
+  EXPECT_EQ(Rows(file, kept), keptRows);
+  EXPECT_EQ(Rows(file, employees), employeeRows);
+  EXPECT_EQ(Reports(), "");
+}
 
 }  // namespace
 }  // namespace update::test
