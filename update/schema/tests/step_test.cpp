@@ -39,7 +39,7 @@ class StepTest : public SchemaTest {
   }
 
   // The demo wage database's description with TransType's text wider and a field more, a new
-  // table, and PayInterval rebuilt through its copy.
+  // table and a stored query on it, and PayInterval rebuilt through its copy.
   void BuildFixtureDescription() {
     mkdata::DatabaseDef wanted;
     wanted.name = QStringLiteral("Wage32.mdb");
@@ -61,6 +61,7 @@ class StepTest : public SchemaTest {
     id.type = dao::dbLong;
     fresh.fields = {id, nickname};
     wanted.tables.push_back(fresh);
+    wanted.queries.push_back({QStringLiteral("qryFresh"), QStringLiteral("SELECT * FROM Fresh;"), {}, 0});
 
     QString header = ReadText(QStringLiteral(KORIMO_DATA_DEFINITIONS) + QStringLiteral("/KRDBWage32.def"));
     header.replace(QStringLiteral("describe \"Wage32.def\""), QString());
@@ -127,8 +128,11 @@ TEST_F(StepTest, TheFileHoldsItsStateBeforeOrAfterTheStepWhateverStopsIt) {
   ASSERT_NE(after, before);
   EXPECT_TRUE(after.contains(QLatin1String("Nickname")));
   EXPECT_TRUE(after.contains(QLatin1String("Fresh")));
+  EXPECT_TRUE(after.contains(QLatin1String("query \"qryFresh\"")));
+  EXPECT_TRUE(after.contains(QLatin1String("relation \"TaxTypesTaxSteps\"")));
   for (const char* point :
-       {"work copy Wage32.mdb", "delete relations", "park TransType.TransType", "copy relations", "copy PayInterval", "refill PayInterval",
+       {"work copy Wage32.mdb", "delete relations", "park TransType.TransType", "index TransType.PrimaryKey",
+        "query qryFresh", "copy relations", "copy PayInterval", "refill PayInterval",
         "compact Wage32Work.mdb", "rename Wage32WorkBack.mdb", "rename Wage32Work.mdb"})
     EXPECT_TRUE(points.contains(QString::fromLatin1(point))) << point;
   EXPECT_TRUE(components.errorLog.Reports().empty()) << qPrintable(Reports());
