@@ -5,6 +5,9 @@
 // - One Text field of Wages rebuilt through the table phase (parked, made anew, copied, parked
 //   column dropped) against the same rename, add, update and drop in plain SQLite; the goal is
 //   2x at most.
+// - The whole structure step of Wage32.mdb (work copy, full pass, index pass, their compactions,
+//   the rename) against one VACUUM INTO of the same file, measured in the same benchmark: the
+//   goal is 4x at most. The index pass's marking phase alone against the same: 0.1x at most.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -13,12 +16,19 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
 #include "bench/support/ScaledStation.h"
 #include "platform/dao/Dao.h"
+#include "update/driver/UpdateSequence.h"
 #include "update/driver/UpdateSession.h"
 #include "update/schema/Compaction.h"
+#include "update/schema/IndexPass.h"
 #include "update/schema/StructureDescription.h"
 #include "update/schema/TablePhase.h"
+#include "update/schema/UpdateDBSchema.h"
 
 namespace {
 
@@ -42,6 +52,71 @@ void RunSql(sqlite3* db, const char* sql, benchmark::State& state) {
     sqlite3_free(error);
   }
 }
+
+// One VACUUM INTO of the file, the copy flushed and removed again; seconds.
+double VacuumIntoSeconds(const QString& path, benchmark::State& state) {
+  const QString copy = path + QStringLiteral(".vacuum");
+  const auto start = std::chrono::steady_clock::now();
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  RunSql(db, QStringLiteral("VACUUM INTO '%1'").arg(copy).toUtf8().constData(), state);
+  sqlite3_close(db);
+  Flush(copy);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  QFile::remove(copy);
+  return seconds;
+}
+
+// The median of five baselines, taken before the measured work.
+double VacuumIntoBaseline(const QString& path, benchmark::State& state) {
+  std::vector<double> runs;
+  for (int i = 0; i < 5; ++i) runs.push_back(VacuumIntoSeconds(path, state));
+  std::sort(runs.begin(), runs.end());
+  return runs[2];
+}
+
+void BM_StructureStepWage32(benchmark::State& state) {
+  const QString wage = Station().Data(QStringLiteral("Wage32.mdb"));
+  const double baseline = VacuumIntoBaseline(wage, state);
+  update::UpdateSession session;
+  session.Steps = update::UpdateSteps::Program();
+  update::InstallStructureSteps(session.Steps);
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    if (!update::StructurePasses(session, QStringLiteral("Wage32.mdb"), wage)) state.SkipWithError("the step failed");
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.PauseTiming();
+    session.DescriptionDB.Close();
+    session.DescriptionDB = dao::Database();
+    state.ResumeTiming();
+  }
+  const double each = seconds / static_cast<double>(state.iterations());
+  state.counters["ms_vacuum_into"] = baseline * 1000;
+  state.counters["ratio_to_vacuum_into"] = each / baseline;
+}
+BENCHMARK(BM_StructureStepWage32)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_IndexPassMarkingWage32(benchmark::State& state) {
+  const QString wage = Station().Data(QStringLiteral("Wage32.mdb"));
+  const double baseline = VacuumIntoBaseline(wage, state);
+  update::UpdateSession session;
+  double seconds = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    update::OpenAllDB(session, QStringLiteral("Wage32.mdb"), wage);
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    update::MarkIndexes(session, QStringLiteral("Wage32.mdb"));
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  update::CloseTarget(session);
+  session.DescriptionDB.Close();
+  const double each = seconds / static_cast<double>(state.iterations());
+  state.counters["ms_vacuum_into"] = baseline * 1000;
+  state.counters["ratio_to_vacuum_into"] = each / baseline;
+}
+BENCHMARK(BM_IndexPassMarkingWage32)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_CompactDatabaseWage32(benchmark::State& state) {
   const QString wage = Station().Data(QStringLiteral("Wage32.mdb"));

@@ -94,5 +94,36 @@ void Engine::CompactDatabase(const QString& source, const QString& destinationGi
   if (!flushed) RaiseDao(kErrDiskFull, kEngineSource);
 }
 
+void Engine::CopyDatabase(const QString& source, const QString& destinationGiven) {
+  const QString from = profile::NativePath(source);
+  CheckDatabaseFile(from, source, kEngineSource);
+  if (destinationGiven.isEmpty()) RaiseDao(kErrInvalidArgument, kEngineSource);
+  const QString destination = profile::NativePath(destinationGiven);
+  if (QFileInfo::exists(destination)) RaiseDao(kErrDatabaseExists, kEngineSource);
+  const auto lock = FileLock::Acquire(from, FileLock::Mode::Exclusive);
+  if (!lock) RaiseDao(kErrFileInUse, kEngineSource, {source});
+  {
+    Handle h;
+    if (sqlite3_open_v2(from.toUtf8().constData(), &h.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK)
+      RaiseDao(kErrCannotOpenFile, kEngineSource, {source});
+    sqlite3_busy_timeout(h.db, kBusyTimeoutMs);
+    sqlite3_extended_result_codes(h.db, 1);
+    if (sqlite3_exec(h.db, "PRAGMA schema_version", nullptr, nullptr, nullptr) != SQLITE_OK)
+      RaiseDao(kErrUnrecognizedFormat, kEngineSource, {source});
+    // Rows still in the log belong to the file: they go into it before its bytes are copied.
+    int busy = 1;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(h.db, "PRAGMA wal_checkpoint(TRUNCATE)", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+      busy = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    if (busy != 0) RaiseDao(kErrFileInUse, kEngineSource, {source});
+  }
+  if (!QFile::copy(from, destination)) {
+    QFile::remove(destination);
+    RaiseDao(kErrDiskFull, kEngineSource);
+  }
+}
 
 }  // namespace dao

@@ -104,6 +104,13 @@ void Connection::Configure(const QString& source) {
   }
 }
 
+void Connection::SetFlushEachCommit(bool flush) {
+  if (!db_ || readOnly_) return;
+  // NORMAL in WAL mode: commits stay atomic and the file whole through a power loss; only the
+  // checkpoints wait for the disk.
+  sqlite3_exec(db_, flush ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+}
+
 void Connection::Close() {
   if (!db_) return;
   for (sqlite3_stmt* s : std::as_const(statements_)) sqlite3_finalize(s);

@@ -30,6 +30,10 @@ class Engine {
   // accepted as the old engine took them. The copy is on the disk when the call returns.
   void CompactDatabase(const QString& source, const QString& destination, const QString& locale = QString(),
                        int options = 0, const QString& password = QString());
+  // Copies a closed database byte for byte into a new file, what its log still holds folded in
+  // first; the same refusals as CompactDatabase. The copy is not flushed: for a work copy that
+  // is compacted, and so flushed, before it is kept.
+  void CopyDatabase(const QString& source, const QString& destination);
 
   // The engine keeps no properties of its own: every name raises 3270.
   dao::Properties Properties() const;

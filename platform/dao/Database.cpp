@@ -293,6 +293,8 @@ void Database::LockForWrite() {
   c.EnsureWriteTransaction(kDatabaseSource);
 }
 
+void Database::SetFlushEachCommit(bool flush) { State(s_).Conn(kDatabaseSource).SetFlushEachCommit(flush); }
+
 void Database::Close() {
   DatabaseState& s = State(s_);
   s.closed = true;

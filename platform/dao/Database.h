@@ -62,6 +62,11 @@ class Database {
   // the same order, so that two programs doing so never wait on each other.
   void LockForWrite();
 
+  // Whether each commit through this handle waits until it is on the disk (the default). Off,
+  // the file stays whole through a power loss but its last commits may be lost with it: for a
+  // work file that is flushed whole before it is kept, and for scratch state.
+  void SetFlushEachCommit(bool flush);
+
   // Rolls back what is still open on this file and closes it and its recordsets; using any of
   // them afterwards raises 3420.
   void Close();

@@ -141,6 +141,9 @@ class UpdateSession {
   // goes on; a failure that stands in the way of a refill is noted.
   bool PassArmed = false;
   bool RefillFailed = false;
+  // The work copy the structure passes are writing, while they run: it is flushed whole before
+  // it takes the file's name, so its own commits need not wait for the disk.
+  QString WorkFile;
   // Set when a full pass ends with a rebuilt table still in its copy, or without the relations
   // of its template: the structure step then keeps the file as it was.
   bool StructureUnfinished = false;

@@ -15,6 +15,10 @@ namespace update {
 // only. Failures after arming follow the guarded policy with reports under `procedure`.
 void RebuildIndex(UpdateSession& session, dao::Recordset& row, const QString& procedure);
 
+// The marking half of the index pass, on the session's open databases: the three Status columns
+// reset to "NEW", then each index of the target's tables marked against its myINDEX row.
+void MarkIndexes(UpdateSession& session, const QString& FileName);
+
 // The rebuilding half of the index pass, also the full pass's index phase: both databases opened
 // again, then each myINDEX row not marked as found rebuilt (RebuildIndex). No mark is written.
 void RebuildIndexes(UpdateSession& session, const QString& FileName, const QString& FilePath,

@@ -4,6 +4,7 @@
 #include "CommonCode/Messages.h"
 #include "CommonCode/krTranslation.h"
 #include "platform/forms/Runtime.h"
+#include "platform/profile/Paths.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/VbError.h"
 #include "update/driver/StartUp.h"
@@ -96,6 +97,11 @@ bool OpenAllDB(UpdateSession& session, const QString& FileName, const QString& F
     const QString description = DescriptionFileName(FileName);
     if (description.isEmpty()) return false;
     session.DescriptionDB = dao::DBEngine().OpenDatabase(GetCommonFolder() + QLatin1Char('\\') + description);
+    // The marks are the working state of one pass, and a work copy is flushed whole before it
+    // is kept: neither needs each commit on the disk.
+    session.DescriptionDB.SetFlushEachCommit(false);
+    if (!session.WorkFile.isEmpty() && profile::NativePath(FilePath) == session.WorkFile)
+      session.TargetDB.SetFlushEachCommit(false);
     return true;
   } catch (const std::exception& e) {
     ReportError(e, QStringLiteral("OpenAllDB"));

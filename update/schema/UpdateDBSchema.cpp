@@ -96,11 +96,17 @@ bool RunOnWorkCopy(UpdateSession& session, const QString& fileName, const QStrin
   const bool taken = QFileInfo::exists(work);
   try {
     FaultPoint(session, QStringLiteral("work copy ") + QFileInfo(file).fileName());
-    dao::DBEngine().CompactDatabase(file, work);
+    // A byte copy: the passes' compactions rewrite it, and the last one flushes it.
+    dao::DBEngine().CopyDatabase(file, work);
   } catch (...) {
     if (!taken) RemoveWorkFiles(work);
     throw;
   }
+  session.WorkFile = work;
+  struct WorkFileEnd {
+    UpdateSession& session;
+    ~WorkFileEnd() { session.WorkFile.clear(); }
+  } workFileEnd{session};
   try {
     const bool result = passes(work);
     CloseTarget(session);

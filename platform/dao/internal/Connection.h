@@ -44,6 +44,8 @@ class Connection {
   bool IsOpen() const { return db_ != nullptr; }
   // Rolls back what is still open and closes the file.
   void Close();
+  // Whether each commit waits for the disk (the default for a file opened for writing).
+  void SetFlushEachCommit(bool flush);
 
   // A prepared statement from the cache; use it through Statement, which resets it.
   sqlite3_stmt* Prepare(const QString& sql, const QString& source);

@@ -66,6 +66,11 @@ TEST_F(CommitOrderTest, AFileOpenedForWritingSyncsEveryCommitToDisk) {
   };
   EXPECT_EQ(pragma("PRAGMA journal_mode"), QStringLiteral("wal"));
   EXPECT_EQ(pragma("PRAGMA synchronous"), QStringLiteral("2"));
+  // A work file's handle lets its commits go without waiting (NORMAL, 1), and back.
+  connection->SetFlushEachCommit(false);
+  EXPECT_EQ(pragma("PRAGMA synchronous"), QStringLiteral("1"));
+  connection->SetFlushEachCommit(true);
+  EXPECT_EQ(pragma("PRAGMA synchronous"), QStringLiteral("2"));
 }
 
 TEST_F(CommitOrderTest, LockForWriteHoldsOtherWritersOffUntilTheTransactionEnds) {

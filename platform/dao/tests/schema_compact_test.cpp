@@ -94,6 +94,17 @@ TEST_F(SchemaCompactTest, CompactionWritesASmallerFileWithTheSameContent) {
   Database open = DBEngine().OpenDatabase(source);
   EXPECT_EQ(ErrorOf([&] { DBEngine().CompactDatabase(source, PathOf("Other.mdb")); }), kErrFileInUse);
   EXPECT_FALSE(QFile::exists(PathOf("Other.mdb")));
+  open.Close();
+
+  // A plain copy holds the same, refused in the same cases.
+  DBEngine().CopyDatabase(source, PathOf("Copy.mdb"));
+  Database plain = DBEngine().OpenDatabase(PathOf("Copy.mdb"));
+  EXPECT_EQ(Describe(plain), before);
+  plain.Close();
+  for (const Refusal& r : refusals) EXPECT_EQ(ErrorOf([&] { DBEngine().CopyDatabase(r.from, r.to); }), r.error);
+  open = DBEngine().OpenDatabase(source);
+  EXPECT_EQ(ErrorOf([&] { DBEngine().CopyDatabase(source, PathOf("Other.mdb")); }), kErrFileInUse);
+  EXPECT_FALSE(QFile::exists(PathOf("Other.mdb")));
 }
 
 TEST_F(SchemaCompactTest, ExclusiveOpensAndFileOperationsWaitForOtherProcesses) {
