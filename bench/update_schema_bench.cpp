@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <vector>
 
 #include "bench/support/ScaledStation.h"
@@ -67,54 +68,55 @@ double VacuumIntoSeconds(const QString& path, benchmark::State& state) {
   return seconds;
 }
 
-// The median of five baselines, taken before the measured work.
-double VacuumIntoBaseline(const QString& path, benchmark::State& state) {
+// Runs `measured` once an iteration, `prepare` before it untimed, and sets its time against
+// the median of five VACUUM INTO runs of the file taken before (ms_vacuum_into,
+// ratio_to_vacuum_into).
+void AgainstVacuumInto(benchmark::State& state, const QString& path, const std::function<void()>& prepare,
+                       const std::function<void()>& measured) {
   std::vector<double> runs;
   for (int i = 0; i < 5; ++i) runs.push_back(VacuumIntoSeconds(path, state));
   std::sort(runs.begin(), runs.end());
-  return runs[2];
+  const double baseline = runs[2];
+  double seconds = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    prepare();
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    measured();
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  state.counters["ms_vacuum_into"] = baseline * 1000;
+  state.counters["ratio_to_vacuum_into"] = seconds / static_cast<double>(state.iterations()) / baseline;
+}
+
+void CloseAll(update::UpdateSession& session) {
+  update::CloseTarget(session);
+  if (!session.DescriptionDB.IsNothing()) session.DescriptionDB.Close();
+  session.DescriptionDB = dao::Database();
 }
 
 void BM_StructureStepWage32(benchmark::State& state) {
   const QString wage = Station().Data(QStringLiteral("Wage32.mdb"));
-  const double baseline = VacuumIntoBaseline(wage, state);
   update::UpdateSession session;
   session.Steps = update::UpdateSteps::Program();
   update::InstallStructureSteps(session.Steps);
-  double seconds = 0;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    if (!update::StructurePasses(session, QStringLiteral("Wage32.mdb"), wage)) state.SkipWithError("the step failed");
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.PauseTiming();
-    session.DescriptionDB.Close();
-    session.DescriptionDB = dao::Database();
-    state.ResumeTiming();
-  }
-  const double each = seconds / static_cast<double>(state.iterations());
-  state.counters["ms_vacuum_into"] = baseline * 1000;
-  state.counters["ratio_to_vacuum_into"] = each / baseline;
+  AgainstVacuumInto(
+      state, wage, [&] { CloseAll(session); },
+      [&] {
+        if (!update::StructurePasses(session, QStringLiteral("Wage32.mdb"), wage)) state.SkipWithError("the step failed");
+      });
+  CloseAll(session);
 }
 BENCHMARK(BM_StructureStepWage32)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_IndexPassMarkingWage32(benchmark::State& state) {
   const QString wage = Station().Data(QStringLiteral("Wage32.mdb"));
-  const double baseline = VacuumIntoBaseline(wage, state);
   update::UpdateSession session;
-  double seconds = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    update::OpenAllDB(session, QStringLiteral("Wage32.mdb"), wage);
-    state.ResumeTiming();
-    const auto start = std::chrono::steady_clock::now();
-    update::MarkIndexes(session, QStringLiteral("Wage32.mdb"));
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  }
-  update::CloseTarget(session);
-  session.DescriptionDB.Close();
-  const double each = seconds / static_cast<double>(state.iterations());
-  state.counters["ms_vacuum_into"] = baseline * 1000;
-  state.counters["ratio_to_vacuum_into"] = each / baseline;
+  AgainstVacuumInto(
+      state, wage, [&] { update::OpenAllDB(session, QStringLiteral("Wage32.mdb"), wage); },
+      [&] { update::MarkIndexes(session, QStringLiteral("Wage32.mdb")); });
+  CloseAll(session);
 }
 BENCHMARK(BM_IndexPassMarkingWage32)->Unit(benchmark::kMillisecond)->Iterations(5);
 

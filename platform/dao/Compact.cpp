@@ -54,27 +54,43 @@ struct Handle {
   ~Handle() { sqlite3_close_v2(db); }
 };
 
+// A copy of a closed file into a new one: the paths checked, the source locked for the time of
+// the copy (the old engine compacted only a file nobody had open).
+struct Copying {
+  Copying(const QString& source, const QString& destinationGiven)
+      : from(profile::NativePath(source)), destination(profile::NativePath(destinationGiven)) {
+    CheckDatabaseFile(from, source, kEngineSource);
+    if (destinationGiven.isEmpty()) RaiseDao(kErrInvalidArgument, kEngineSource);
+    if (QFileInfo::exists(destination)) RaiseDao(kErrDatabaseExists, kEngineSource);
+    lock = FileLock::Acquire(from, FileLock::Mode::Exclusive);
+    if (!lock) RaiseDao(kErrFileInUse, kEngineSource, {source});
+  }
+  QString from;
+  QString destination;
+  std::unique_ptr<FileLock> lock;
+};
+
+// The closed source, under the caller's exclusive lock: checked to be a database.
+void OpenSource(Handle& h, const QString& from, const QString& source) {
+  if (sqlite3_open_v2(from.toUtf8().constData(), &h.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+      SQLITE_OK)
+    RaiseDao(kErrCannotOpenFile, kEngineSource, {source});
+  sqlite3_busy_timeout(h.db, kBusyTimeoutMs);
+  sqlite3_extended_result_codes(h.db, 1);
+  if (sqlite3_exec(h.db, "PRAGMA schema_version", nullptr, nullptr, nullptr) != SQLITE_OK)
+    RaiseDao(kErrUnrecognizedFormat, kEngineSource, {source});
+}
+
 }  // namespace
 
 void Engine::CompactDatabase(const QString& source, const QString& destinationGiven, const QString& locale, int,
                              const QString&) {
-  const QString from = profile::NativePath(source);
-  CheckDatabaseFile(from, source, kEngineSource);
-  if (destinationGiven.isEmpty()) RaiseDao(kErrInvalidArgument, kEngineSource);
-  const QString destination = profile::NativePath(destinationGiven);
-  if (QFileInfo::exists(destination)) RaiseDao(kErrDatabaseExists, kEngineSource);
-  // The old engine compacted only a file nobody had open.
-  const auto lock = FileLock::Acquire(from, FileLock::Mode::Exclusive);
-  if (!lock) RaiseDao(kErrFileInUse, kEngineSource, {source});
+  const Copying copying(source, destinationGiven);
+  const QString& from = copying.from;
+  const QString& destination = copying.destination;
   {
     Handle h;
-    if (sqlite3_open_v2(from.toUtf8().constData(), &h.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
-        SQLITE_OK)
-      RaiseDao(kErrCannotOpenFile, kEngineSource, {source});
-    sqlite3_busy_timeout(h.db, kBusyTimeoutMs);
-    sqlite3_extended_result_codes(h.db, 1);
-    if (sqlite3_exec(h.db, "PRAGMA schema_version", nullptr, nullptr, nullptr) != SQLITE_OK)
-      RaiseDao(kErrUnrecognizedFormat, kEngineSource, {source});
+    OpenSource(h, from, source);
     Run(h.db, "VACUUM INTO ?1", destination);
   }
   {
@@ -95,22 +111,12 @@ void Engine::CompactDatabase(const QString& source, const QString& destinationGi
 }
 
 void Engine::CopyDatabase(const QString& source, const QString& destinationGiven) {
-  const QString from = profile::NativePath(source);
-  CheckDatabaseFile(from, source, kEngineSource);
-  if (destinationGiven.isEmpty()) RaiseDao(kErrInvalidArgument, kEngineSource);
-  const QString destination = profile::NativePath(destinationGiven);
-  if (QFileInfo::exists(destination)) RaiseDao(kErrDatabaseExists, kEngineSource);
-  const auto lock = FileLock::Acquire(from, FileLock::Mode::Exclusive);
-  if (!lock) RaiseDao(kErrFileInUse, kEngineSource, {source});
+  const Copying copying(source, destinationGiven);
+  const QString& from = copying.from;
+  const QString& destination = copying.destination;
   {
     Handle h;
-    if (sqlite3_open_v2(from.toUtf8().constData(), &h.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
-        SQLITE_OK)
-      RaiseDao(kErrCannotOpenFile, kEngineSource, {source});
-    sqlite3_busy_timeout(h.db, kBusyTimeoutMs);
-    sqlite3_extended_result_codes(h.db, 1);
-    if (sqlite3_exec(h.db, "PRAGMA schema_version", nullptr, nullptr, nullptr) != SQLITE_OK)
-      RaiseDao(kErrUnrecognizedFormat, kEngineSource, {source});
+    OpenSource(h, from, source);
     // Rows still in the log belong to the file: they go into it before its bytes are copied.
     int busy = 1;
     sqlite3_stmt* stmt = nullptr;

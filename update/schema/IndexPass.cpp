@@ -57,19 +57,11 @@ void RebuildIndexes(UpdateSession& session, const QString& FileName, const QStri
 }
 
 void MarkIndexes(UpdateSession& session, const QString& FileName) {
-  for (const char* table : {"myTABLE", "myINDEX", "myQUERY"})
-    session.DescriptionDB.Execute(QStringLiteral("update %1 set [status] = 'NEW'").arg(QLatin1String(table)));
+  ResetMarks(session);
   DescriptionRows rows(session.DescriptionDB);
-  forms::DoEvents();
-  ShowStatus(session, QStringLiteral("Checking ..."), FileName);
-  dao::TableDefs tableDefs = session.TargetDB.TableDefs();
-  for (int t = 0; t < tableDefs.Count(); ++t) {
-    forms::DoEvents();
-    dao::TableDef table = tableDefs.Item(t);
-    if (table.Name().left(4).toUpper() == QLatin1String("MSYS")) continue;
-    if (!HasRows(rows.indexes)) continue;
-    MarkTableIndexes(table, rows.indexes);
-  }
+  ForEachTargetTable(session, FileName, [&](dao::TableDef& table) {
+    if (HasRows(rows.indexes)) MarkTableIndexes(table, rows.indexes);
+  });
 }
 
 bool UpdateDBIndexes(UpdateSession& session, const QString& FileName, const QString& FilePath) {

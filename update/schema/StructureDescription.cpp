@@ -206,16 +206,28 @@ void MarkTableIndexes(dao::TableDef& table, dao::Recordset& indexes) {
   }
 }
 
-void MarkStructure(UpdateSession& session, const QString& FileName, dao::Recordset& tables, dao::Recordset& indexes,
-                   dao::Recordset& queries) {
+void ResetMarks(UpdateSession& session) {
+  for (const char* table : {"myTABLE", "myINDEX", "myQUERY"})
+    session.DescriptionDB.Execute(QStringLiteral("update %1 set [status] = 'NEW'").arg(QLatin1String(table)));
+}
+
+void ForEachTargetTable(UpdateSession& session, const QString& FileName,
+                        const std::function<void(dao::TableDef&)>& mark) {
   forms::DoEvents();
   ShowStatus(session, QStringLiteral("Checking ..."), FileName);
   dao::TableDefs tableDefs = session.TargetDB.TableDefs();
   for (int t = 0; t < tableDefs.Count(); ++t) {
     forms::DoEvents();
     dao::TableDef table = tableDefs.Item(t);
+    if (table.Name().left(4).toUpper() == QLatin1String("MSYS")) continue;
+    mark(table);
+  }
+}
+
+void MarkStructure(UpdateSession& session, const QString& FileName, dao::Recordset& tables, dao::Recordset& indexes,
+                   dao::Recordset& queries) {
+  ForEachTargetTable(session, FileName, [&](dao::TableDef& table) {
     const QString tableName = table.Name();
-    if (tableName.left(4).toUpper() == QLatin1String("MSYS")) continue;
     const QString tableCriteria =
         QStringLiteral(" [TableName] = ") + QuotedLiteral(tableName) + QStringLiteral(" and ");
     if (HasRows(tables)) {
@@ -227,7 +239,7 @@ void MarkStructure(UpdateSession& session, const QString& FileName, dao::Records
       }
     }
     if (HasRows(indexes)) MarkTableIndexes(table, indexes);
-  }
+  });
   if (HasRows(queries)) {
     dao::QueryDefs queryDefs = session.TargetDB.QueryDefs();
     for (int q = 0; q < queryDefs.Count(); ++q) {

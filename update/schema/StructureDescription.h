@@ -46,6 +46,14 @@ bool SetDBProperty(dao::Database& db, const QString& name, int type, const vb::V
 // it: False for every file, so the full pass runs on every run.
 bool IsDBUpdated(UpdateSession& session, const QString& FilePath);
 
+// Every Status of myTABLE, myINDEX and myQUERY back to "NEW", in that order.
+void ResetMarks(UpdateSession& session);
+
+// Shows "Checking ..." with the file name, then hands each table of the target, by position, to
+// `mark`, passing over the engine's own ("MSYS" in any case); events are let run before each.
+void ForEachTargetTable(UpdateSession& session, const QString& FileName,
+                        const std::function<void(dao::TableDef&)>& mark);
+
 // The marking step of the full pass: every field and index of the target's tables and every
 // stored query marked against its description row.
 void MarkStructure(UpdateSession& session, const QString& FileName, dao::Recordset& tables, dao::Recordset& indexes,

@@ -36,11 +36,9 @@ bool UpdateDBSchema(UpdateSession& session, const QString& FileName, const QStri
   QStringList copied;
   {
     forms::MousePointer hourglass(forms::vbHourglass);
-    dao::Database& description = session.DescriptionDB;
-    for (const char* table : {"myTABLE", "myINDEX", "myQUERY"})
-      description.Execute(QStringLiteral("update %1 set [status] = 'NEW'").arg(QLatin1String(table)));
+    ResetMarks(session);
     {
-      DescriptionRows rows(description);
+      DescriptionRows rows(session.DescriptionDB);
       Guarded(session, QStringLiteral("delete relations"), [&] { DeleteRelations(session); });
       copied = CopyAutoNumberTables(session);
       MarkStructure(session, FileName, rows.tables, rows.indexes, rows.queries);
