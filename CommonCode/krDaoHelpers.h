@@ -11,3 +11,7 @@ void CloseQuietly(dao::Database& db);
 // Ends the workspace's open transaction level, ignoring errors: used on the way out of work that
 // failed inside it.
 void RollbackQuietly(dao::Workspace& workspace);
+
+// Whether the database has a table named exactly `name`, letter case included (the collection
+// itself finds a name without regard to case).
+bool HasTableNamed(const dao::Database& db, const QString& name);

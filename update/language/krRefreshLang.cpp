@@ -18,14 +18,6 @@ namespace update {
 
 namespace {
 
-bool HasTableNamed(const dao::Database& db, const QString& name) {
-  const dao::TableDefs tables = db.TableDefs();
-  for (int i = 0; i < tables.Count(); ++i) {
-    if (tables.Item(i).Name() == name) return true;
-  }
-  return false;
-}
-
 bool IsEmpty(dao::Database& db, const QString& table) {
   dao::Recordset rs = db.OpenRecordset(table, dao::dbOpenDynaset);
   const bool empty = rs.EOF_();

@@ -18,14 +18,6 @@ namespace {
 
 dao::Database OpenFile(const QString& file) { return dao::DBEngine().OpenDatabase(profile::NativePath(file)); }
 
-bool HasTableNamed(const dao::Database& db, const QString& name) {
-  const dao::TableDefs tables = db.TableDefs();
-  for (int i = 0; i < tables.Count(); ++i) {
-    if (tables.Item(i).Name() == name) return true;
-  }
-  return false;
-}
-
 void AddSeason(UpdateSession& session, dao::Recordset& rs, int row, std::int32_t season) {
   if (session.FaultPoint) session.FaultPoint(QStringLiteral("BudgetStart row %1").arg(row));
   rs.AddNew();

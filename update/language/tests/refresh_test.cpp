@@ -186,3 +186,31 @@ TEST_F(RefreshTest, AnotherLanguagesColumnsAreLeftAlone) {
 
 }  // namespace
 }  // namespace update::test
+
+namespace update::test {
+namespace {
+
+// Under German regional settings a decimal key is still written as the engine reads it.
+TEST(RefreshRegionalTest, ADecimalKeyMatchesUnderGermanSettings) {
+  korimo::test::TempFolder temp(QStringLiteral("de_DE.UTF-8"));
+  suite::ScopedComponents components;
+  korimo::test::CopyDemo(temp);
+  const QString farm = temp.PublicDocuments() + QStringLiteral("/data/Farm32.mdb");
+  const QString farmTemplate = temp.CommonFolder() + QStringLiteral("/FarmTemplate.mdb");
+  WriteIni(QStringLiteral("WINDOWS"), QStringLiteral("Language"), QStringLiteral("English"), GetIniPath());
+  for (const QString& file : {farm, farmTemplate}) Exec(file, "CREATE TABLE Weights (Grade DOUBLE, EnglishName TEXT(50))");
+  Exec(farmTemplate, "INSERT INTO Weights VALUES (1.5, 'Heavy')");
+  Exec(farm, "INSERT INTO Weights VALUES (1.5, 'old')");
+  Exec(farm, "INSERT INTO Weights VALUES (15, 'kept')");
+  Exec(farmTemplate, "INSERT INTO LanguageTables (TableName, IDField, SystemTable) VALUES ('Weights', 'Grade', True)");
+  UpdateSession session;
+  EXPECT_TRUE(RefreshFarmTrans(session, farm, QStringLiteral("FarmTemplate.mdb"), false));
+  dao::Database db = dao::DBEngine().OpenDatabase(farm);
+  EXPECT_EQ(vb::CStr(korimo::test::FirstValue(db, QStringLiteral("SELECT EnglishName FROM Weights WHERE Grade > 10"))), "kept");
+  EXPECT_EQ(vb::CStr(korimo::test::FirstValue(db, QStringLiteral("SELECT EnglishName FROM Weights WHERE Grade < 10"))), "Heavy");
+  db.Close();
+  EXPECT_TRUE(components.errorLog.Reports().empty());
+}
+
+}  // namespace
+}  // namespace update::test

@@ -326,3 +326,24 @@ TEST_F(MainDataTest, TheTransBankQueryGoesAndOthersStay) {
 
 }  // namespace
 }  // namespace update::test
+
+namespace update::test {
+namespace {
+
+// Under German regional settings the seasons' dates are still 1 July and 30 June.
+TEST(MainDataRegionalTest, BudgetSeasonsUnderGermanSettings) {
+  korimo::test::TempFolder temp(QStringLiteral("de_DE.UTF-8"));
+  suite::ScopedComponents components;
+  korimo::test::CopyDemo(temp);
+  const QString farm = temp.PublicDocuments() + QStringLiteral("/data/Farm32.mdb");
+  Exec(farm, "DELETE FROM BudgetStart WHERE Season > 2001");
+  UpdateSession session;
+  EXPECT_TRUE(AddBudgetStart(session, "BudgetStart", farm));
+  dao::Database db = dao::DBEngine().OpenDatabase(farm);
+  EXPECT_EQ(vb::CDate(FirstValue(db, "SELECT BgtStartDate FROM BudgetStart WHERE Season = 2013")), vb::DateSerial(2013, 7, 1));
+  EXPECT_EQ(vb::CDate(FirstValue(db, "SELECT BgtEndDate FROM BudgetStart WHERE Season = 2013")), vb::DateSerial(2014, 6, 30));
+  db.Close();
+}
+
+}  // namespace
+}  // namespace update::test

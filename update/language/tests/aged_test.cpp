@@ -1,0 +1,85 @@
+// A data set as older programs left it, updated with the program's steps: every correction of the
+// main data file is made, the data set ends "Done", and a second update changes nothing more.
+#include "update/driver/UpdateSequence.h"
+#include "update/language/LanguageSteps.h"
+#include "update/migrations/MigrationSteps.h"
+#include "update/schema/UpdateDBSchema.h"
+
+#include "CommonCode/krFunctions.h"
+#include "platform/dao/Dao.h"
+#include "platform/suite/testing/ScopedComponents.h"
+#include "platform/vb/Conversions.h"
+#include "platform/vb/VbError.h"
+#include "tests/support/DataSets.h"
+#include "tests/support/TempFolder.h"
+#include "tools/dbdump/DbDump.h"
+#include "tools/mkdata/Builder.h"
+
+#include <QDirIterator>
+
+#include <map>
+
+#include <gtest/gtest.h>
+
+namespace update::test {
+namespace {
+
+class AgedDataSetTest : public korimo::test::TempFolderTest {
+ protected:
+  void SetUp() override {
+    mkdata::BuildAgedDemo(korimo::test::Definitions(), temp.PublicDocuments());
+    data = temp.PublicDocuments() + QStringLiteral("/data");
+    farm = data + QStringLiteral("/Farm32.mdb");
+    session.EditionCode = 14;
+    InstallStructureSteps(session.Steps);
+    InstallMainDataSteps(session.Steps);
+    InstallLanguageSteps(session.Steps);
+  }
+  int Count(const char* sql) const {
+    dao::Database db = dao::DBEngine().OpenDatabase(farm);
+    const int n = vb::CLng(korimo::test::FirstValue(db, QString::fromUtf8(sql)));
+    db.Close();
+    return n;
+  }
+  std::map<QString, QString> Dumps() const {
+    std::map<QString, QString> dumps;
+    QDirIterator it(data, {QStringLiteral("*.mdb")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      const QString path = it.next();
+      dumps[path] = dbdump::DumpFile(path, {true});
+    }
+    return dumps;
+  }
+
+  suite::ScopedComponents components;
+  UpdateSession session;
+  QString data;
+  QString farm;
+};
+
+TEST_F(AgedDataSetTest, TheUpdateMakesEveryCorrectionOnceAndThenChangesNothing) {
+  ASSERT_TRUE(UpdateDataSet(session, data, 0));
+  EXPECT_TRUE(session.DataSetDone);
+  EXPECT_EQ(Count("SELECT Count(*) FROM Banks WHERE BankCode = '' OR Branch = '' OR Suffix = ''"), 0);
+  EXPECT_EQ(Count("SELECT Count(*) FROM Transactions WHERE Reference Is Null"), 1);
+  EXPECT_EQ(Count("SELECT Count(*) FROM TransactionDetails WHERE Particulars Is Null"), 1);
+  // Ten seasons to 2005, then 31 more.
+  EXPECT_EQ(Count("SELECT Count(*) FROM BudgetStart"), 41);
+  EXPECT_EQ(Count("SELECT Max(Season) FROM BudgetStart"), 2036);
+  EXPECT_EQ(Count("SELECT Count(*) FROM [Account Codes] WHERE EnglishAccountName Is Null"), 0);
+  EXPECT_EQ(Count("SELECT Count(*) FROM [Secondary Codes] WHERE Englishname Is Null OR Spanishname Is Null"), 0);
+  EXPECT_EQ(Count("SELECT Count(*) FROM BirthRank WHERE EnglishRank Is Null"), 0);
+  EXPECT_EQ(Count("SELECT Count(*) FROM Version WHERE Version = 2 AND Language = 'ENGLISH'"), 1);
+  dao::Database db = dao::DBEngine().OpenDatabase(farm);
+  EXPECT_THROW(db.QueryDefs(QStringLiteral("qry_transbank")), vb::VbError);
+  db.Close();
+  EXPECT_TRUE(components.errorLog.Reports().empty());
+
+  const auto once = Dumps();
+  ASSERT_TRUE(UpdateDataSet(session, data, 0));
+  const auto twice = Dumps();
+  for (const auto& [path, dump] : once) EXPECT_EQ(twice.at(path), dump) << path.toStdString();
+}
+
+}  // namespace
+}  // namespace update::test
