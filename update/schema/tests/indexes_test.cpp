@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "update/schema/IndexPass.h"
 #include "update/schema/tests/SchemaFixture.h"
 
@@ -19,9 +21,11 @@ table Staff
   index ByName fields "+Name"
   index ByCode fields "+Code"
   index Undescribed fields "+Code;+Name"
+  index Foreign foreign fields "+Name"
 )");
 
-// The key's fields in other letters, ByName unique and descending, NewOne not yet made.
+// The key's fields in other letters, ByName unique and descending, NewOne not yet made; a stored
+// query the index pass never looks at.
 const QString kWanted = QStringLiteral(R"(
 table Staff
   field StaffID autonumber
@@ -31,10 +35,18 @@ table Staff
   index ByName unique fields "-Name"
   index ByCode fields "+Code"
   index NewOne fields "+Name;+Code"
+query Listing sql "SELECT * FROM Staff;"
 )");
 
 class IndexesTest : public SchemaTest {
- protected:
+ public:
+  using SchemaTest::components;
+  using SchemaTest::Description;
+  using SchemaTest::display;
+  using SchemaTest::Exec;
+  using SchemaTest::Reports;
+  using SchemaTest::Rows;
+
   bool Run(const QString& fileName = QStringLiteral("Farm32.mdb")) {
     compacted = false;
     session.FaultPoint = [this](const QString& point) {
@@ -43,10 +55,16 @@ class IndexesTest : public SchemaTest {
     const bool result = UpdateDBIndexes(session, fileName, farm);
     if (!session.DescriptionDB.IsNothing()) session.DescriptionDB.Close();
     session.DescriptionDB = dao::Database();
+    if (!result) CloseTarget(session);
     return result;
   }
   QString Marks() {
     return Rows(Description(), QStringLiteral("SELECT Indexname, Status FROM myINDEX ORDER BY Indexname"));
+  }
+  // The other two description tables' marks, one each.
+  QString OtherMarks() {
+    return Rows(Description(), "SELECT DISTINCT Status FROM myTABLE") + "/" +
+           Rows(Description(), "SELECT DISTINCT Status FROM myQUERY");
   }
   QString Index(const QString& name) {
     dao::Database db = dao::DBEngine().OpenDatabase(farm);
@@ -61,87 +79,104 @@ class IndexesTest : public SchemaTest {
     db.Close();
     return text;
   }
+  QString Shown() const { return display.actions.join('\n'); }
+
   QString farm;
   bool compacted = false;
 };
 
-TEST_F(IndexesTest, DifferingIndexesAreMadeAgainAndNewOnesMadeTheRestUntouched) {
+struct Case {
+  const char* name;
+  std::function<void(IndexesTest&)> arrange;  // after the files are built
+  const char* fileName;
+  // The result, then what the case looks at; `before` is the target's dump with rows.
+  std::function<void(IndexesTest&, bool result, const QString& before)> check;
+};
+
+class IndexPassCases : public IndexesTest, public testing::WithParamInterface<Case> {};
+
+const Case kCases[] = {
+    {"DifferingIndexesAreMadeAgainNewOnesMadeTheRestUntouched", nullptr, "Farm32.mdb",
+     [](IndexesTest& t, bool result, const QString&) {
+       EXPECT_TRUE(result);
+       EXPECT_TRUE(t.compacted);
+       // The fields' letter case alone is no difference; other fields and Unique are.
+       EXPECT_EQ(t.Marks(), "ByCode,------|ByName,U-U---|NewOne,NEW|PrimaryKey,------");
+       EXPECT_EQ(t.OtherMarks(), "NEW/NEW");
+       struct Shape {
+         const char* index;
+         const char* expected;
+       };
+       for (const Shape& c : {Shape{"PrimaryKey", "+StaffID primary unique"}, Shape{"ByName", "-Name unique"},
+                              Shape{"ByCode", "+Code"}, Shape{"NewOne", "+Name;+Code"},
+                              Shape{"Undescribed", "+Code;+Name"}, Shape{"Foreign", "+Name"}})
+         EXPECT_EQ(t.Index(QString::fromLatin1(c.index)), QString::fromLatin1(c.expected)) << c.index;
+       EXPECT_TRUE(t.display.actions.contains("Creating Indexes ... Staff.NewOne")) << qPrintable(t.Shown());
+       EXPECT_FALSE(t.Shown().contains("Staff.ByName"));
+       EXPECT_TRUE(t.display.actions.contains("Checking ... Farm32.mdb"));
+       EXPECT_EQ(t.Reports(), "");
+     }},
+    {"ASecondRunFindsEverythingAsDescribed", [](IndexesTest& t) { t.Run(); }, "Farm32.mdb",
+     [](IndexesTest& t, bool result, const QString& before) {
+       EXPECT_TRUE(result);
+       EXPECT_EQ(t.Marks(), "ByCode,------|ByName,------|NewOne,------|PrimaryKey,------");
+       EXPECT_EQ(t.Shown().count("Creating"), 1) << "the first run's only";
+       EXPECT_EQ(dbdump::DumpFile(t.farm, {true}), before);
+     }},
+    {"AnEmptyDescriptionChangesNoIndexButStillCompacts",
+     [](IndexesTest& t) { t.Exec(t.Description(), {QStringLiteral("DELETE FROM myINDEX")}); }, "Farm32.mdb",
+     [](IndexesTest& t, bool result, const QString& before) {
+       EXPECT_TRUE(result);
+       EXPECT_TRUE(t.compacted);
+       EXPECT_EQ(dbdump::DumpFile(t.farm, {true}), before);
+       EXPECT_EQ(t.OtherMarks(), "NEW/NEW");
+     }},
+    {"AnUnknownFileNameChangesNothing", nullptr, "Other.mdb",
+     [](IndexesTest& t, bool result, const QString& before) {
+       EXPECT_FALSE(result);
+       EXPECT_FALSE(t.compacted);
+       EXPECT_EQ(dbdump::DumpFile(t.farm, {true}), before);
+     }},
+    // The changed ByName comes first and arms the pass; then a row of a table the target lacks,
+    // then a new index whose name holds a quote.
+    {"ARowOfAMissingTableIsReportedAndTheNextRowStillHandled",
+     [](IndexesTest& t) {
+       t.Exec(t.Description(),
+              {QStringLiteral("DELETE FROM myINDEX WHERE Indexname <> 'ByName'"),
+               QStringLiteral("INSERT INTO myINDEX (tablename, Indexname, Fields, [Primary], [Unique], Status) "
+                              "VALUES ('Ghost', 'IX', '+ID', False, False, 'NEW')"),
+               QStringLiteral("INSERT INTO myINDEX (tablename, Indexname, Fields, [Primary], [Unique], Status) "
+                              "VALUES ('Staff', 'Late''One', '+Code', False, True, 'NEW')")});
+     },
+     "Farm32.mdb",
+     [](IndexesTest& t, bool result, const QString&) {
+       EXPECT_TRUE(result);
+       EXPECT_EQ(t.Reports().count("UpdateDBIndexes"), 1) << qPrintable(t.Reports());
+       EXPECT_EQ(t.Index(QStringLiteral("Late'One")), "+Code unique");
+       EXPECT_EQ(t.Index(QStringLiteral("ByName")), "-Name unique");
+       EXPECT_TRUE(t.compacted);
+       // A name with a quote is found by the marking (the Ghost row, unarmed now, would end the
+       // pass).
+       t.Exec(t.Description(), {QStringLiteral("DELETE FROM myINDEX WHERE tablename = 'Ghost'")});
+       EXPECT_TRUE(t.Run());
+       EXPECT_EQ(t.Rows(t.Description(), "SELECT Status FROM myINDEX WHERE Indexname = 'Late''One'"), "------");
+     }},
+};
+
+TEST_P(IndexPassCases, Pass) {
+  const Case& c = GetParam();
   farm = Build(kTarget, kWanted);
-
-  EXPECT_TRUE(Run());
-
-  EXPECT_TRUE(compacted);
-  EXPECT_EQ(Marks(), "ByCode,------|ByName,U-U---|NewOne,NEW|PrimaryKey,------");
-  EXPECT_EQ(Rows(Description(), "SELECT DISTINCT Status FROM myTABLE") +
-                Rows(Description(), "SELECT DISTINCT Status FROM myQUERY"),
-            "NEW");
-  struct Case {
-    const char* index;
-    const char* expected;
-  };
-  for (const Case& c : {Case{"PrimaryKey", "+StaffID primary unique"}, Case{"ByName", "-Name unique"},
-                        Case{"ByCode", "+Code"}, Case{"NewOne", "+Name;+Code"}, Case{"Undescribed", "+Code;+Name"}})
-    EXPECT_EQ(Index(QString::fromLatin1(c.index)), QString::fromLatin1(c.expected)) << c.index;
-  EXPECT_TRUE(display.actions.contains("Creating Indexes ... Staff.NewOne")) << display.actions.join('\n').toStdString();
-  EXPECT_FALSE(display.actions.join('\n').contains("Staff.ByName"));
-  EXPECT_TRUE(display.actions.contains("Checking ... Farm32.mdb"));
-  EXPECT_EQ(Reports(), "");
-
-  // A second run finds everything as described.
-  const QString after = dbdump::DumpFile(farm, {true});
-  display.actions.clear();
-  EXPECT_TRUE(Run());
-  EXPECT_EQ(Marks(), "ByCode,------|ByName,------|NewOne,------|PrimaryKey,------");
-  EXPECT_FALSE(display.actions.join('\n').contains("Creating"));
-  EXPECT_EQ(dbdump::DumpFile(farm, {true}), after);
-}
-
-TEST_F(IndexesTest, AnEmptyDescriptionChangesNoIndexButStillCompacts) {
-  farm = Build(kTarget, kWanted);
-  Exec(Description(), {QStringLiteral("DELETE FROM myINDEX")});
-  const QString before = dbdump::DumpFile(farm, {false});
-
-  EXPECT_TRUE(Run());
-
-  EXPECT_TRUE(compacted);
-  EXPECT_EQ(dbdump::DumpFile(farm, {false}), before);
-  EXPECT_EQ(Rows(Description(), "SELECT DISTINCT Status FROM myTABLE"), "NEW");
-}
-
-TEST_F(IndexesTest, AnUnknownFileNameChangesNothing) {
-  farm = Build(kTarget, kWanted);
+  // Marks a pass left: the index pass sets every one of them back to "NEW".
+  Exec(Description(), {QStringLiteral("UPDATE myTABLE SET Status = '------  DONE'"),
+                       QStringLiteral("UPDATE myQUERY SET Status = 'U'")});
+  if (c.arrange) c.arrange(*this);
   const QString before = dbdump::DumpFile(farm, {true});
-
-  EXPECT_FALSE(Run(QStringLiteral("Other.mdb")));
-
-  EXPECT_FALSE(compacted);
-  session.TargetDB.Close();
-  session.TargetDB = dao::Database();
-  EXPECT_EQ(dbdump::DumpFile(farm, {true}), before);
+  const bool result = Run(QString::fromLatin1(c.fileName));
+  c.check(*this, result, before);
 }
 
-TEST_F(IndexesTest, ARowOfAMissingTableIsReportedAndTheNextRowStillHandled) {
-  farm = Build(kTarget, kWanted);
-  // The changed ByName comes first and arms the pass; the missing table's row, then a new index.
-  Exec(Description(),
-       {QStringLiteral("DELETE FROM myINDEX WHERE Indexname <> 'ByName'"),
-        QStringLiteral("INSERT INTO myINDEX (tablename, Indexname, Fields, [Primary], [Unique], Status) "
-                       "VALUES ('Ghost', 'IX', '+ID', False, False, 'NEW')"),
-        QStringLiteral("INSERT INTO myINDEX (tablename, Indexname, Fields, [Primary], [Unique], Status) "
-                       "VALUES ('Staff', 'Late''One', '+Code', False, True, 'NEW')")});
-
-  EXPECT_TRUE(Run());
-
-  EXPECT_EQ(Reports().count("UpdateDBIndexes"), 1) << Reports().toStdString();
-  EXPECT_EQ(Index(QStringLiteral("Late'One")), "+Code unique");
-  EXPECT_EQ(Index(QStringLiteral("ByName")), "-Name unique");
-  EXPECT_TRUE(compacted);
-
-  // A name with a quote is found by the marking (the Ghost row, unarmed now, would end the pass).
-  Exec(Description(), {QStringLiteral("DELETE FROM myINDEX WHERE tablename = 'Ghost'")});
-  EXPECT_TRUE(Run());
-  EXPECT_EQ(Rows(Description(), "SELECT Status FROM myINDEX WHERE Indexname = 'Late''One'"), "------");
-}
+INSTANTIATE_TEST_SUITE_P(Cases, IndexPassCases, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace update::test
