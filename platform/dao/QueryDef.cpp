@@ -18,6 +18,7 @@ int QueryTypeOf(const QString& sql) {
     case jet::StmtKind::Delete: return 32;
     case jet::StmtKind::Update: return 48;
     case jet::StmtKind::Insert: return 64;
+    case jet::StmtKind::Ddl:
     case jet::StmtKind::DropTable:
     case jet::StmtKind::DropIndex: return 96;
     case jet::StmtKind::TableName: return 0;

@@ -39,6 +39,30 @@ TEST_F(SchemaQueryTest, SqlComesBackByteForByte) {
   EXPECT_FALSE(db.QueryDefs(QStringLiteral("q3")).ReturnsRecords());
 }
 
+TEST_F(SchemaQueryTest, EachKindOfStatementStoresItsQueryType) {
+  const struct {
+    const char* sql;
+    int type;
+  } kCases[] = {
+      {"SELECT * FROM Transactions", 0},
+      {"SELECT * INTO Copied FROM Transactions", 80},
+      {"TRANSFORM Sum(Amount) SELECT Paid FROM Transactions GROUP BY Paid PIVOT Reference", 16},
+      {"DELETE FROM Transactions WHERE Paid = True", 32},
+      {"UPDATE Transactions SET Paid = True", 48},
+      {"INSERT INTO Transactions (Amount) VALUES (1)", 64},
+      {"CREATE TABLE Made (ID LONG)", 96},
+      {"ALTER TABLE Transactions ADD COLUMN Note TEXT(20)", 96},
+      {"DROP TABLE Transactions", 96},
+  };
+  int n = 0;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.sql);
+    const QString name = QStringLiteral("k%1").arg(n++);
+    db.CreateQueryDef(name, QString::fromUtf8(c.sql));
+    EXPECT_EQ(db.QueryDefs(name).Type(), c.type);
+  }
+}
+
 TEST_F(SchemaQueryTest, StoredQueriesRunOpenAndServeAsTables) {
   db.CreateQueryDef(QStringLiteral("qryTotals"), QString::fromUtf8(kTexts[0]));
   db.CreateQueryDef(QStringLiteral("qry Paid"), QString::fromUtf8(kTexts[3]));
