@@ -102,6 +102,22 @@ std::vector<DatabaseDef> LoadDefinitions(const QString& folder) {
   return out;
 }
 
+RowsTransaction::RowsTransaction() : workspace_(dao::DBEngine().Workspaces(0)) { workspace_.BeginTrans(); }
+
+RowsTransaction::~RowsTransaction() {
+  if (!open_) return;
+  try {
+    workspace_.Rollback();
+  } catch (...) {
+    // the error that left the rows half added is the one passed on
+  }
+}
+
+void RowsTransaction::Commit() {
+  workspace_.CommitTrans();
+  open_ = false;
+}
+
 QString JetLiteral(const Value& v) {
   switch (v.kind) {
     case Value::Kind::Null: return QStringLiteral("Null");
@@ -119,7 +135,9 @@ void BuildDatabase(const DatabaseDef& def, const QString& path) {
   dao::Database db = dao::DBEngine().CreateDatabase(path);
   for (const TableDef& t : def.tables) AddTable(db, t);
   // Rows before relations: a relation checks the rows already there.
+  RowsTransaction rows;
   for (const RowSet& set : def.rowSets) AddRows(db, set);
+  rows.Commit();
   for (const RelationDef& r : def.relations) AddRelation(db, r);
   for (const QueryDef& q : def.queries) db.CreateQueryDef(q.name, q.sql);
   db.Close();

@@ -118,6 +118,7 @@ constexpr int kPaysEach = 3;
 void AddDemoRows(const QString& farmPath, const QString& wagePath) {
   {
     dao::Database farm = dao::DBEngine().OpenDatabase(farmPath);
+    RowsTransaction farmRows;
     farm.Execute(QStringLiteral(
                      "UPDATE [Farm Details] SET [Farm Name] = \"Kowhai Downs Station\", Address1 = \"1482 Waipawa Road\", "
                      "Address2 = \"RD 3\", Address3 = \"Waipukurau 4283\", Phone = \"06 858 7214\", "
@@ -155,10 +156,12 @@ void AddDemoRows(const QString& farmPath, const QString& wagePath) {
                             dao::JetTextLiteral(QString::fromUtf8(b[3]))),
                    dao::dbFailOnError);
     }
+    farmRows.Commit();
     farm.Close();
   }
 
   dao::Database wage = dao::DBEngine().OpenDatabase(wagePath);
+  RowsTransaction wageRows;
   auto run = [&](const QString& sql) { wage.Execute(sql, dao::dbFailOnError); };
   const char* const kAwards[][2] = {{"Farm Manager", "Month"}, {"Shepherd", "Hour"}, {"Farm Hand", "Hour"},
                                     {"Tractor Driver", "Hour"}, {"Office", "Hour"}};
@@ -288,6 +291,7 @@ void AddDemoRows(const QString& farmPath, const QString& wagePath) {
     }
   }
   run(QStringLiteral("INSERT INTO Reference (LastReference) VALUES (\"PAY%1\")").arg(wageId, 4, 10, QLatin1Char('0')));
+  wageRows.Commit();
   wage.Close();
 }
 
