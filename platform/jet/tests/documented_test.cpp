@@ -78,7 +78,9 @@ class JetDocumented : public ::testing::Test {
         ADD_FAILURE() << cases[i].sql << " ran, giving " << rows.toStdString();
       } catch (const vb::VbError& e) {
         EXPECT_EQ(e.Number(), cases[i].number) << cases[i].sql << ": " << e.Description().toStdString();
-        if (cases[i].text) EXPECT_EQ(e.Description().toStdString(), cases[i].text) << cases[i].sql;
+        if (cases[i].text) {
+          EXPECT_EQ(e.Description().toStdString(), cases[i].text) << cases[i].sql;
+        }
       } catch (const std::exception& e) {
         ADD_FAILURE() << cases[i].sql << " failed in SQLite: " << e.what();
       }

@@ -186,7 +186,7 @@ TEST_F(MenuProviderTest, BuiltInDataHasHelpItemsOfEachTypeAndAModulesList) {
 TEST_F(MenuProviderTest, InstalledFactoryReplacesTheProvider) {
   suite::ScopedComponents components;
   suite::MenuData data;
-  data.items.push_back({"Only", true, "Help", "Only.chm", 1});
+  data.items.push_back({"Only", true, "Help", "Only.chm", 1, {}, {}});
   data.launchOptions[16] = {"CLUB", "CB_WAGE_PAY", std::nullopt, std::nullopt, {}};
   components.UseMenus(data, 16);
   auto provider = CreateMenuProvider();

@@ -101,7 +101,9 @@ TEST_F(SaveTest, TheDiaryUnitsFollowTheUnitsBoxWhenTheyHoldAValue) {
     EXPECT_TRUE(cmd_OK_Click(*window, 0, false));
     const vb::Variant units = FarmValue("Diary Units");
     EXPECT_EQ(units.IsNull(), c.expected.IsNull());
-    if (!c.expected.IsNull()) EXPECT_EQ(vb::CStr(units), vb::CStr(c.expected));
+    if (!c.expected.IsNull()) {
+      EXPECT_EQ(vb::CStr(units), vb::CStr(c.expected));
+    }
     window->Pages() = PageTable{};
     window->Unload();
     window.reset();
@@ -312,8 +314,9 @@ TEST_F(PartnerTableTest, TheFarmsOwnEntityIsTheFirstDefaultRowByNumber) {
     UpdatePartnerTable(session.gFarmDatabase, QStringLiteral("O'Neill's Farm"), QStringLiteral("PartnerName"));
     const QString named = QStringLiteral(" FROM Partners WHERE PartnerName = 'O`Neill`s Farm'");
     EXPECT_EQ(vb::CLng(FirstValue(session.gFarmDatabase, QStringLiteral("SELECT Count(*)") + named)), 1);
-    if (c.written > 0)
+    if (c.written > 0) {
       EXPECT_EQ(vb::CLng(FirstValue(session.gFarmDatabase, QStringLiteral("SELECT PartnerID") + named)), c.written);
+    }
     EXPECT_EQ(vb::CBool(FirstValue(session.gFarmDatabase, QStringLiteral("SELECT PartnerDefault") + named)),
               c.defaultRow);
     EXPECT_EQ(vb::CLng(FirstValue(session.gFarmDatabase, QStringLiteral("SELECT Count(*) FROM Partners"))),

@@ -114,7 +114,9 @@ TEST_F(JetSqlTool, ParameterValuesAreTypedByTheDialect) {
     const Result r = Run(c.args);
     EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
     EXPECT_EQ(r.out.toStdString(), c.out);
-    if (c.err) EXPECT_EQ(r.err.toStdString(), c.err);
+    if (c.err) {
+      EXPECT_EQ(r.err.toStdString(), c.err);
+    }
   }
 }
 

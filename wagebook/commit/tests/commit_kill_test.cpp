@@ -58,7 +58,9 @@ class CommitKillTest : public test::CashbookTest {
     if (killAfterMs >= 0) {
       if (!child.waitForFinished(killAfterMs)) child.kill();  // SIGKILL
     }
-    if (child.state() != QProcess::NotRunning) EXPECT_TRUE(child.waitForFinished(60000));
+    if (child.state() != QProcess::NotRunning) {
+      EXPECT_TRUE(child.waitForFinished(60000));
+    }
     return child.exitStatus() == QProcess::CrashExit;
   }
 

@@ -228,7 +228,7 @@ TEST_F(DetailGridTest, SaveWritesTheGridOverThePaysLines) {
 }
 
 TEST_F(DetailGridTest, LoadSaveReloadKeepsEveryCentInEachRegion) {
-  for (const QString region : {QStringLiteral("en_NZ"), QStringLiteral("pt_BR"), QStringLiteral("es_UY")}) {
+  for (const QString& region : {QStringLiteral("en_NZ"), QStringLiteral("pt_BR"), QStringLiteral("es_UY")}) {
     SCOPED_TRACE(region.toStdString());
     vb::ScopedRegional regional(region);
     if (session.EmpArray.size() == 1) Staff(false);
