@@ -44,6 +44,9 @@ class SchemaTest : public korimo::test::TempFolderTest {
     }
   }
 
+ public:
+  // The helpers and state below are public: table-driven cases reach them through the fixture.
+
   // Writes a definition into the test's definitions folder; its path.
   QString WriteDefinition(const QString& name, const QString& text) {
     const QString path = QDir(definitions).filePath(name);

@@ -66,13 +66,6 @@ query Fresh sql "SELECT StaffID FROM Staff;"
 
 class FullPassTest : public SchemaTest {
  public:
-  using SchemaTest::components;
-  using SchemaTest::Description;
-  using SchemaTest::display;
-  using SchemaTest::Exec;
-  using SchemaTest::Reports;
-  using SchemaTest::Rows;
-
   // The structure step as the data set's update runs it: its status, False also when a failure
   // ended it.
   bool RunStep(const QString& fileName) {

@@ -40,13 +40,6 @@ query Listing sql "SELECT * FROM Staff;"
 
 class IndexesTest : public SchemaTest {
  public:
-  using SchemaTest::components;
-  using SchemaTest::Description;
-  using SchemaTest::display;
-  using SchemaTest::Exec;
-  using SchemaTest::Reports;
-  using SchemaTest::Rows;
-
   bool Run(const QString& fileName = QStringLiteral("Farm32.mdb")) {
     compacted = false;
     session.FaultPoint = [this](const QString& point) {
