@@ -10,9 +10,10 @@
 namespace update {
 
 // Brings the file at FilePath to the structure its description (chosen by the bare FileName)
-// lists. True when it ran to its end; False when OpenAllDB fails, and when a table rebuilt
-// through its copy could not be refilled (reported; the structure step then keeps the file as it
-// was). Before the pass is armed a failure passes on to the caller.
+// lists. True when it ran to its end; False when OpenAllDB fails, and when the relations of the
+// template could not be copied or a table rebuilt through its copy could not be refilled
+// (reported; the structure step then keeps the file as it was). Before the pass is armed a
+// failure passes on to the caller.
 bool UpdateDBSchema(UpdateSession& session, const QString& FileName, const QString& FilePath);
 
 // Runs a data file's structure passes on a work copy made through the database engine beside it,
