@@ -20,7 +20,6 @@ DatabaseState& State(const std::shared_ptr<DatabaseState>& s) {
 
 // --- data definition, carried out through the object model --------------------------------------
 
-[[noreturn]] void RaiseDdl(int number, const QString& text) { throw vb::VbError(number, text, kDatabaseSource); }
 
 QString FieldsText(const std::vector<std::pair<QString, bool>>& fields) {
   QStringList parts;
@@ -33,7 +32,7 @@ TableDef TableOf(const Database& db, const QString& name) {
     TableDef td = db.TableDefs(i);
     if (SameName(td.Name(), name)) return td;
   }
-  RaiseDdl(kErrTableDoesNotExist, QStringLiteral("Table '%1' does not exist.").arg(name));
+  RaiseDao(kErrTableDoesNotExist, kDatabaseSource, {name});
 }
 
 bool HasField(const TableDef& td, const QString& name) {
@@ -70,7 +69,7 @@ void RequireNoNulls(Connection& conn, const QString& table, const std::vector<st
   for (const auto& [field, desc] : fields) tests << QuoteName(field) + QStringLiteral(" IS NULL");
   Statement q(conn, QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(QuoteName(table), tests.join(QStringLiteral(" OR "))),
               kDatabaseSource);
-  if (q.Step()) RaiseDdl(3058, QStringLiteral("Index or primary key cannot contain a Null value."));
+  if (q.Step()) RaiseDao(kErrIndexNull, kDatabaseSource);
 }
 
 void AddRelation(const Database& db, const QString& table, const jet::DdlConstraint& c) {
@@ -86,7 +85,7 @@ void AddRelation(const Database& db, const QString& table, const jet::DdlConstra
     }
   }
   if (referenced.size() != c.fields.size())
-    RaiseDdl(3289, QStringLiteral("Syntax error in CONSTRAINT clause."));
+    RaiseDao(kErrSyntaxInConstraint, kDatabaseSource);
   const QString name = c.name.isEmpty() ? c.referencedTable + table : c.name;
   Relation r = db.CreateRelation(name, TableOf(db, c.referencedTable).Name(), table);
   for (size_t i = 0; i < referenced.size(); ++i) {
@@ -125,7 +124,7 @@ void RunDdl(Database& db, Connection& conn, const jet::DdlStatement& d) {
       TableDef td = TableOf(db, d.table);
       const jet::DdlColumn& c = d.columns.front();
       if (HasField(td, c.name))
-        RaiseDdl(3380, QStringLiteral("Field '%1' already exists in table '%2'.").arg(c.name, td.Name()));
+        RaiseDao(kErrFieldAlreadyExists, kDatabaseSource, {c.name, td.Name()});
       td.Fields().Append(MakeField(td, c));
       for (const jet::DdlConstraint& k : d.constraints) {
         if (k.kind == jet::DdlConstraint::ForeignKey) AddRelation(db, td.Name(), k);
@@ -136,7 +135,7 @@ void RunDdl(Database& db, Connection& conn, const jet::DdlStatement& d) {
     case jet::DdlStatement::DropColumn: {
       TableDef td = TableOf(db, d.table);
       if (!HasField(td, d.name))
-        RaiseDdl(3381, QStringLiteral("There is no field named '%1' in table '%2'.").arg(d.name, td.Name()));
+        RaiseDao(kErrNoSuchFieldInTable, kDatabaseSource, {d.name, td.Name()});
       td.Fields().Delete(d.name);
       return;
     }
@@ -145,7 +144,7 @@ void RunDdl(Database& db, Connection& conn, const jet::DdlStatement& d) {
       const jet::DdlColumn& c = d.columns.front();
       const TableInfo* t = conn.Catalogue().Table(td.Name());
       const int at = t ? t->FieldIndex(c.name) : -1;
-      if (at < 0) RaiseDdl(3381, QStringLiteral("There is no field named '%1' in table '%2'.").arg(c.name, td.Name()));
+      if (at < 0) RaiseDao(kErrNoSuchFieldInTable, kDatabaseSource, {c.name, td.Name()});
       // the field as a new one of this type would be recorded, keeping what the statement does not say
       FieldInfo f = t->fields[static_cast<size_t>(at)];
       f.type = c.type;
@@ -176,7 +175,7 @@ void RunDdl(Database& db, Connection& conn, const jet::DdlStatement& d) {
         if (SameName(td.Indexes(i).Name(), d.name)) return td.Indexes().Delete(d.name);
       for (int i = 0; i < db.Relations().Count(); ++i)
         if (SameName(db.Relations(i).Name(), d.name)) return db.Relations().Delete(d.name);
-      RaiseDdl(3371, QStringLiteral("Cannot find table or constraint."));
+      RaiseDao(kErrCannotFindTableOrConstraint, kDatabaseSource);
     }
   }
 }

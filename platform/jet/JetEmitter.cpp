@@ -536,7 +536,7 @@ class Emitter {
         text->sql = SqlRealLiteral(d.days);
         text->type = dbDate;
       } catch (const vb::VbError&) {
-        RaiseJet(kErrTypeMismatchInCriteria);
+        RaiseJet(kErrCriteriaTypeMismatch);
       }
     } else if (IsNumeric(field->type) && field->type != dbBoolean) {
       try {
@@ -547,7 +547,7 @@ class Emitter {
         text->number = v;
         text->text = literal->text.trimmed();
       } catch (const vb::VbError&) {
-        RaiseJet(kErrTypeMismatchInCriteria);
+        RaiseJet(kErrCriteriaTypeMismatch);
       }
     }
   }

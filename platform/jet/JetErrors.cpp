@@ -42,7 +42,7 @@ QString Text(int number, const QString& d) {
     case kErrSyntaxInDrop: return QStringLiteral("Syntax error in DROP TABLE or DROP INDEX.");
     case kErrOrderByConflictsWithDistinct:
       return QStringLiteral("ORDER BY clause (%1) conflicts with DISTINCT.").arg(d);
-    case kErrTypeMismatchInCriteria: return QStringLiteral("Data type mismatch in criteria expression.");
+    case kErrCriteriaTypeMismatch: return QStringLiteral("Data type mismatch in criteria expression.");
     case kErrNotUpdatable: return QStringLiteral("Operation must use an updatable query.");
     case kErrInvalidArgument: return d.isEmpty() ? QStringLiteral("Invalid argument.") : d;
     case kErrCannotExecuteSelect: return QStringLiteral("Cannot execute a select query.");

@@ -555,7 +555,6 @@ class Parser {
 
   // --- data definition ----------------------------------------------------------------------
 
-  static constexpr int kErrSyntaxInConstraint = 3289;
   static constexpr int kErrSyntaxInCreateTable = 3290;
   static constexpr int kErrSyntaxInCreateIndex = 3291;
   static constexpr int kErrSyntaxInFieldDefinition = 3292;

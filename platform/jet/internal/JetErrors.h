@@ -1,13 +1,13 @@
 #pragma once
-// The old engine's error numbers and texts for the dialect translator.
+// The old engine's error numbers and texts for the dialect translator: the numbers only it raises;
+// those the object model raises too (3001, 3061, 3065, 3075, 3078, 3464) are named in DaoErrors.h.
 #include <QString>
+
+#include "platform/jet/DaoErrors.h"
 
 namespace dao::jet {
 
 enum JetErrorNumber : int {
-  kErrTooFewParameters = 3061,     // an unknown name
-  kErrSyntaxInExpression = 3075,
-  kErrInputTableNotFound = 3078,
   kErrAmbiguousField = 3079,
   kErrUndefinedFunction = 3085,
   kErrNotPartOfAggregate = 3122,
@@ -23,10 +23,7 @@ enum JetErrorNumber : int {
   kErrCircularReference = 3103,
   kErrQueryTooComplex = 3360,
   kErrOrderByConflictsWithDistinct = 3093,
-  kErrTypeMismatchInCriteria = 3464,
   kErrNotUpdatable = 3073,
-  kErrInvalidArgument = 3001,           // a crosstab's headings could not be read
-  kErrCannotExecuteSelect = 3065,       // a row-returning statement run as an action
   kErrUnknownNameInCriteria = 3070,
   kErrCannotDeleteFromTables = 3086,
   kErrSubqueryReturnsManyFields = 3306,
