@@ -235,8 +235,20 @@ void DataControl::RaiseReposition() {
 
 void DataControl::UpdateRecord() {
   if (recordset_.IsNothing()) vb::Raise(vb::kErrObjectVariableNotSet);
+  const auto writers = rowWriters_;  // a write may re-bind a grid
+  for (const auto& [owner, write] : writers)
+    if (owner) write();
   WriteBoundValues(true);
   emit RowsReloaded();
+}
+
+void DataControl::AddRowWriter(QObject* owner, std::function<void()> write) {
+  RemoveRowWriter(owner);
+  rowWriters_.emplace_back(owner, std::move(write));
+}
+
+void DataControl::RemoveRowWriter(QObject* owner) {
+  std::erase_if(rowWriters_, [owner](const auto& writer) { return writer.first == owner || !writer.first; });
 }
 
 void DataControl::UpdateControls() { LoadBoundControls(); }

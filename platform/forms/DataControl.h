@@ -138,6 +138,10 @@ class DataControl : public ControlT<QWidget> {
   void UpdateRecord();
   // Shows the current row's values in the bound controls again, dropping their edits.
   void UpdateControls();
+  // A bound grid's pending row edit: UpdateRecord writes it before the bound controls' values, as
+  // the old grids did with the row being edited.
+  void AddRowWriter(QObject* owner, std::function<void()> write);
+  void RemoveRowWriter(QObject* owner);
   // Raises Validate(vbDataActionClose), saves the bound edits and closes the recordset.
   void Close();
 
@@ -182,6 +186,7 @@ class DataControl : public ControlT<QWidget> {
 
  private:
   void AddBinding(Binding binding);
+  std::vector<std::pair<QPointer<QObject>, std::function<void()>>> rowWriters_;
   void LoadBoundControls();
   void WriteBoundValues(bool onlyChanged);
   bool AnyBoundChange() const;

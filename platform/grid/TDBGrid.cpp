@@ -340,7 +340,10 @@ void TDBGrid::Refresh() {
 }
 
 void TDBGrid::SetDataSource(forms::DataControl* source) {
-  if (dataSource_) disconnect(dataSource_, nullptr, this, nullptr);
+  if (dataSource_) {
+    disconnect(dataSource_, nullptr, this, nullptr);
+    dataSource_->RemoveRowWriter(this);
+  }
   dataSource_ = source;
   boundRows_.clear();
   fieldNames_.clear();
@@ -351,6 +354,9 @@ void TDBGrid::SetDataSource(forms::DataControl* source) {
   hasArray_ = false;
   connect(source, &forms::DataControl::RowsReloaded, this, [this] {
     if (!writing_) Guard("reload", [this] { ReloadBound(); });
+  });
+  source->AddRowWriter(this, [this] {
+    if (rowDirty_ || EditActive()) Update();
   });
   connect(source, &forms::DataControl::PositionMoved, this, [this] { Guard("move", [this] { SyncFromDataControl(); }); });
   connect(source, &QObject::destroyed, this, [this] {

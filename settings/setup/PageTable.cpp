@@ -49,6 +49,10 @@ PageTable ProgramPages() {
   pages[3].Save = [](PageSave& save) { SaveGSTPage(save, 1); };
   pages[9].Save = [](PageSave& save) { SaveGSTPage(save, 0); };
   pages[4].Save = SavePlannerPage;
+  for (int frame : {1, 10}) {
+    pages[static_cast<std::size_t>(frame)].SetUp = [](frm_setup& frm, int&) { SetUpAccountCodes(frm); };
+    pages[static_cast<std::size_t>(frame)].Save = SaveHeadingsPage;
+  }
 
   return pages;
 }

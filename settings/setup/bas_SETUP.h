@@ -13,6 +13,15 @@
 
 class QWidget;
 
+namespace forms {
+class CheckBox;
+class DataControl;
+}  // namespace forms
+
+namespace grid {
+class TDBGrid;
+}
+
 namespace settings {
 
 class frm_setup;
@@ -68,6 +77,31 @@ bool cmd_OK_Click(frm_setup& frm, int page, bool raise);
 void SaveFarmPage(PageSave& save);
 void SaveGSTPage(PageSave& save, int index);
 void SavePlannerPage(PageSave& save);
+
+// The chart of accounts pages (frames 1 and 10), HeadingsPage.cpp:
+//  - DesignHeadingsGrids: both grids' fields, value lists and defaults, bound to dat_Codes.
+//  - SetUpAccountCodes: the first showing in a window binds dat_Codes to the farm file and sets
+//    the captions and Yes/No lists; every showing refills the GST type list (value-added tax and
+//    TaxTypes) and applies the hide option.
+//  - SetCashbookHeadingsLayout: the hide option ([OPTIONS] HideLocked) on the grid's columns,
+//    caption and width (from the design widths), then the record source read again.
+//  - SetAccountCodesRecordSource: the headings joined with their category and planner use, only
+//    those shown in the cashbook under the hide option, by code or name as [OPTIONS] CodeOrder says.
+//  - UpdateSecondaryHeadings: writes the grid's row, then in one transaction brings every
+//    [Secondary Codes].[Cached Name] and the main rows' TaxNumID up to date.
+//  - SaveHeadingsPage: after an edited cell, the language column, the saved queries "qry cb
+//    collect Changed AccCodes" and "qry_UpdateAccountantsCode", and the main rows' accountants'
+//    codes; a language without its column in [Account Codes] skips that copy and is reported.
+// The set-up procedures have no handler of their own: errors reach the calling handler.
+void DesignHeadingsGrids(frm_setup& frm);
+void SetUpAccountCodes(frm_setup& frm);
+void SetAccountCodeColumns(frm_setup& frm);
+void SetCashbookHeadingsLayout(forms::CheckBox* chk, grid::TDBGrid* grid, double width, forms::DataControl* dat);
+void SetAccountCodesRecordSource(forms::DataControl* dat);
+// The current row of the data control is heading 6100 (taken as a 16-bit number).
+bool IsDefaultCashbookAccount(forms::DataControl* dat);
+void UpdateSecondaryHeadings(frm_setup& frm);
+void SaveHeadingsPage(PageSave& save);
 
 // A field of the [Farm Details] row the window's data control holds, and its write through the
 // data control (edit, set, update; the bound boxes show the row again).

@@ -189,6 +189,13 @@ void frm_setup::Build() {
   c.tgrd_codes2 = d.Grid(c.vse_frame[10], "tgrd_codes2",
                          {"Account Code", "Heading Name", "GST", "Show in Cashbook", "Income Taxable",
                           "Accountants Code", "Gross Margin", "Planner Use", "Category"});
+  c.dat_Codes = d.Add<forms::DataControl>(this, "dat_Codes", -1, 0, 0, 1, 1);
+  c.dat_Codes->setVisible(false);
+  c.chkDetails = d.Add<forms::CheckBox>(c.vse_frame[10], "chkDetails", -1, 240, kFrameHeight - 540, 1800, 330);
+  c.chkDetails->SetCaption(QStringLiteral("&Details"));
+  c.cmd_secheads =
+      d.Button(c.vse_frame[10], "cmd_secheads", -1, "&Edit Secondary Headings", kFrameWidth - 2760, kFrameHeight - 600, 2520);
+  DesignHeadingsGrids(*this);
   // Enterprise (2).
   c.tgrd_enterprises = d.Grid(c.vse_frame[2], "tgrd_enterprises", {});
   // GST (3 holds element 1, 9 element 0).
@@ -266,6 +273,7 @@ void frm_setup::Build() {
 }
 
 void frm_setup::Connect() {
+  ConnectHeadingsPage();
   connect(c_.tab_Setup, &forms::IndexTab::Switch, this,
           [this](int oldTab, int& newTab, int& cancel) { tab_Setup_Switch(oldTab, newTab, cancel); });
   for (forms::CommandButton* button : c_.els_TitleButton) {

@@ -68,6 +68,9 @@ struct SetupControls {
   // Headings (1, 10).
   grid::TDBGrid* tgrd_Codes = nullptr;
   grid::TDBGrid* tgrd_codes2 = nullptr;
+  forms::DataControl* dat_Codes = nullptr;  // the headings rows both grids show
+  forms::CheckBox* chkDetails = nullptr;
+  forms::CommandButton* cmd_secheads = nullptr;
   // Enterprise (2).
   grid::TDBGrid* tgrd_enterprises = nullptr;
   // GST (3: element 1, 9: element 0). The start-date arrays also hold the Taxation page's PAYE
@@ -188,6 +191,23 @@ class frm_setup : public forms::Form {
   // A numeric field of the farm row as the boxes show it: its text, else "0".
   QString StoredNumberText(const QString& field);
 
+  // The headings grids (HeadingsPage.cpp): the cell checks, the row and key handling and the
+  // secondary headings' editor. Errors are reported under "frm_setup." and the handler's name.
+  void tgrd_Codes_BeforeColUpdate(int ColIndex, const vb::Variant& OldValue, bool& Cancel);
+  void tgrd_codes2_BeforeColUpdate(int ColIndex, const vb::Variant& OldValue, bool& Cancel);
+  void tgrd_Codes_AfterColUpdate(int ColIndex);
+  void tgrd_codes2_AfterColUpdate(int ColIndex);
+  void tgrd_Codes_AfterUpdate();
+  void tgrd_Codes_LostFocus();
+  void tgrd_Codes_KeyPress(int& KeyAscii);
+  void tgrd_codes2_KeyPress(int& KeyAscii);
+  void chkDetails_Click();
+  // A key press turned into the Down key since the last column update.
+  bool DownKeySent = false;
+  // Replaces a new Yes/No value that is neither True nor False by the opposite of the row's stored
+  // value (column 2: [GST Percentage], column 3: [Show in Cashbk]).
+  void checkvalid(int ColIndex, grid::TDBGrid* grid);
+
   // Events.
   void tab_Setup_Switch(int OldTab, int& NewTab, int& Cancel);
   void els_TitleButton_Click(int Index);
@@ -207,6 +227,9 @@ class frm_setup : public forms::Form {
   void Arrange();
   void Connect();
   void ConnectFarmPage();
+  void ConnectHeadingsPage();
+  void HeadingsBeforeColUpdate(grid::TDBGrid* grid, int ColIndex, bool& Cancel);
+  void HeadingsKeyPress(grid::TDBGrid* grid, int KeyAscii);
   // The date box's check: a date is shown in the short date form and moves its picker; anything
   // else is shown red and left for the user.
   void CheckDateBox(forms::TextBox* box, KRDatePicker* picker);

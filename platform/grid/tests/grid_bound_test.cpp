@@ -96,6 +96,17 @@ TEST_F(BoundGridTest, AnEditedRowIsWrittenToTheTableWhenTheRowIsLeft) {
   EXPECT_EQ(grid->Row(), 0);
 }
 
+TEST_F(BoundGridTest, TheDataControlsUpdateRecordWritesTheRowBeingEdited) {
+  Bind();
+  GoTo(1, 1);
+  Type(QStringLiteral("Dairy"));  // the edit is still open
+  dat->UpdateRecord();
+  EXPECT_EQ(StoredName(3), QStringLiteral("Dairy"));
+  EXPECT_FALSE(grid->DataChanged());
+  dat->UpdateRecord();  // nothing pending: nothing more is written
+  EXPECT_EQ(StoredName(3), QStringLiteral("Dairy"));
+}
+
 TEST_F(BoundGridTest, ATypedValueTheFieldCannotTakeIsReportedAndTheTableKeepsItsRow) {
   Bind();
   QList<int> errors;
