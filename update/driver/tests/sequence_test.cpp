@@ -131,7 +131,9 @@ TEST_P(SequenceFailures, AFailedStepPassesOverEveryLaterConditionalStep) {
   for (const QString& call : c.alsoCalled) {
     EXPECT_TRUE(steps.calls.contains(QString(call).replace("<F>", folder))) << call.toStdString();
   }
-  if (!c.done) EXPECT_TRUE(steps.CallsOf("RefreshLanguage").isEmpty());
+  if (!c.done) {
+    EXPECT_TRUE(steps.CallsOf("RefreshLanguage").isEmpty());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

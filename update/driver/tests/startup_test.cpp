@@ -80,13 +80,17 @@ TEST_F(StartUpTest, SwitchDecidesTheRun) {
     steps.calls.clear();
     const std::optional<int> status = Main(run, c.command);
     EXPECT_EQ(status.has_value(), !c.window) << c.command;
-    if (status) EXPECT_EQ(*status, 0) << c.command;
+    if (status) {
+      EXPECT_EQ(*status, 0) << c.command;
+    }
     EXPECT_EQ(run.StatusWindow != nullptr, c.window) << c.command;
     EXPECT_EQ(run.CurrentOnly, c.currentOnly) << c.command;
     EXPECT_FALSE(run.SwitchRun);
     EXPECT_EQ(run.EditionCode, 14);
     EXPECT_EQ(steps.Names(), c.names) << c.command;
-    if (c.names.contains("RefreshLanguage")) EXPECT_EQ(steps.calls, QStringList({"RefreshLanguage()"}));
+    if (c.names.contains("RefreshLanguage")) {
+      EXPECT_EQ(steps.calls, QStringList({"RefreshLanguage()"}));
+    }
     EXPECT_EQ(boxes.messageBox.Calls().size(), c.help ? 1u : 0u) << c.command;
     EXPECT_EQ(QCoreApplication::applicationName(), "Update Data");
     if (auto* window = dynamic_cast<forms::Form*>(run.StatusWindow)) {
