@@ -13,7 +13,9 @@
 #include "CommonCode/krTranslation.h"
 #include "CommonCode/krWindowHelpers.h"
 #include "platform/dao/Dao.h"
+#include "platform/editors/CashbookHeadings.h"
 #include "platform/forms/Colours.h"
+#include "platform/forms/CommonControls.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/DataControl.h"
 #include "platform/grid/TDBGrid.h"
@@ -293,6 +295,7 @@ void frm_setup::ConnectHeadingsPage() {
             });
   }
   connect(c.chkDetails, &forms::CheckBox::Click, this, [this] { chkDetails_Click(); });
+  connect(c.cmd_secheads, &forms::CommandButton::Click, this, [this] { cmd_secheads_Click(); });
 }
 
 void frm_setup::HeadingsBeforeColUpdate(grid::TDBGrid* grid, int ColIndex, bool& Cancel) {
@@ -408,6 +411,37 @@ void frm_setup::chkDetails_Click() {
                  c_.chkDetails->Value() == 1 ? QStringLiteral("N") : QStringLiteral("Y"));
     SetCashbookHeadingsLayout(c_.chkDetails, c_.tgrd_codes2, PageWidth(*this), c_.dat_Codes);
   });
+}
+
+void OpenCashbookHeadingsEditor() {
+  if (std::unique_ptr<editors::CashbookHeadingsEditor> editor = editors::CreateCashbookHeadingsEditor(GetDataFileName()))
+    editor->ClearMainHeading();
+}
+
+void frm_setup::cmd_secheads_Click() {
+  RunReported(QStringLiteral("frm_setup.cmd_secheads_Click"), [&] {
+    const int tab = c_.tab_Setup->CurrTab();
+    try {
+      c_.tgrd_codes2->Update();
+    } catch (const std::exception&) {
+      // the save below writes what can be written
+    }
+    if (cmd_OK_Click(*this, tab, false)) {
+      std::int32_t id = vb::CLng(c_.dat_Codes->Recordset().Fields(QStringLiteral("Account Code")).Value());
+      if (id > 2147483647 / 100) vb::Raise(6);  // overflow
+      id *= 100;
+      if (std::unique_ptr<editors::CashbookHeadingsEditor> editor =
+              editors::CreateCashbookHeadingsEditor(GetDataFileName())) {
+        editor->SetMainHeading(id);
+        editor->Launch(session_.TrueSwitch);
+      }
+    }
+    SetAccountCodesRecordSource(c_.dat_Codes);
+  });
+}
+
+void frm_setup::cmdCashBK_Click() {
+  RunReported(QStringLiteral("frm_setup.cmdCashBK_Click"), [&] { OpenCashbookHeadingsEditor(); });
 }
 
 void frm_setup::checkvalid(int ColIndex, grid::TDBGrid* grid) {

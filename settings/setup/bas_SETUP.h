@@ -101,6 +101,8 @@ void SetAccountCodesRecordSource(forms::DataControl* dat);
 // The current row of the data control is heading 6100 (taken as a 16-bit number).
 bool IsDefaultCashbookAccount(forms::DataControl* dat);
 void UpdateSecondaryHeadings(frm_setup& frm);
+// Creates the cashbook headings editor without a heading and lets it go.
+void OpenCashbookHeadingsEditor();
 void SaveHeadingsPage(PageSave& save);
 
 // A field of the [Farm Details] row the window's data control holds, and its write through the

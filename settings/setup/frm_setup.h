@@ -202,6 +202,11 @@ class frm_setup : public forms::Form {
   void tgrd_Codes_KeyPress(int& KeyAscii);
   void tgrd_codes2_KeyPress(int& KeyAscii);
   void chkDetails_Click();
+  // Saves the page, then opens the secondary headings' editor on the current heading; the
+  // headings are read again in every case.
+  void cmd_secheads_Click();
+  // The editor without a heading.
+  void cmdCashBK_Click();
   // A key press turned into the Down key since the last column update.
   bool DownKeySent = false;
   // Replaces a new Yes/No value that is neither True nor False by the opposite of the row's stored

@@ -5,6 +5,7 @@
 #include "settings/setup/bas_SETUP.h"
 
 #include "CommonCode/krFunctions.h"
+#include "platform/editors/testing/RecordingHeadingsEditor.h"
 #include "platform/forms/DataControl.h"
 #include "platform/grid/TDBGrid.h"
 
@@ -274,6 +275,25 @@ TEST_F(HeadingsTest, ALetterInAListColumnSendsOneDownKeyPerColumnEdit) {
   int key = 13;
   window->tgrd_Codes_KeyPress(key);
   EXPECT_FALSE(window->DownKeySent);
+}
+
+TEST_F(HeadingsTest, TheSecondaryHeadingsButtonSavesThenOpensTheEditorOnTheCurrentHeading) {
+  editors::testing::RecordingHeadingsEditors editors;
+  OpenHeadings();
+  session.TrueSwitch = true;
+  // What the user does in the editor shows on the page when it closes.
+  editors.onLaunch = [&](std::int32_t) {
+    Exec(FarmPath(), QStringLiteral("UPDATE [Account Codes] SET [Account Name] = 'Tax' WHERE [Account Code] = 4010"));
+  };
+  TypeIn(Codes(), RowOf(2010), 1, QStringLiteral("Staff Wages"));
+  Codes()->SetRow(RowOf(4010));
+  QApplication::processEvents();
+  window->cmd_secheads_Click();
+  EXPECT_EQ(editors.calls, (QStringList{"SetMainHeading 401000", "Launch 1"}));
+  EXPECT_EQ(Stored("SELECT EnglishAccountName FROM [Account Codes] WHERE [Account Code] = 2010"), "Staff Wages")
+      << "the page was saved first";
+  EXPECT_EQ(Codes()->CellText(RowOf(4010), 1), "Tax");
+  EXPECT_TRUE(Reports().empty());
 }
 
 }  // namespace
