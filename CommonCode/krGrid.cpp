@@ -8,6 +8,7 @@
 #include "platform/dao/DaoTypes.h"
 #include "platform/dao/Recordset.h"
 #include "platform/forms/Colours.h"
+#include "platform/forms/Geometry.h"
 #include "platform/grid/Fill.h"
 #include "platform/profile/Paths.h"
 #include "platform/suite/Components.h"
@@ -15,9 +16,13 @@
 #include "platform/vb/Format.h"
 #include "platform/vb/VbError.h"
 
+#include <QHeaderView>
 #include <QPainter>
 #include <QPixmap>
+#include <QScrollBar>
+#include <QStyle>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -288,4 +293,38 @@ void FormatGrid(grid::TDBGrid* grid, bool editable) {
         grid->ApplyStyles();
       },
       [](const vb::VbError& e) { PlainMessage(e.Description()); });
+}
+
+double TextColumnWidth(grid::TDBGrid* grid, int col) {
+  const grid::Column& column = grid->Columns(col);
+  QHeaderView* header = grid->horizontalHeader();
+  // The heading's margins on both sides and the cells' focus frame, as the style draws them.
+  const int headMargin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 4;
+  const int cellMargin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 4;
+  int pixels = header->fontMetrics().horizontalAdvance(column.Caption()) + headMargin;
+  const QFontMetrics cells = grid->fontMetrics();
+  for (int row = 0; row < grid->RowCount(); ++row)
+    pixels = std::max(pixels, cells.horizontalAdvance(grid->CellText(row, col)) + cellMargin);
+  return forms::PixelsToTwips(pixels);
+}
+
+void FitTextColumn(grid::TDBGrid* grid, int col) { grid->Columns(col).SetWidth(TextColumnWidth(grid, col)); }
+
+void FillGridColumn(grid::TDBGrid* grid, int col) {
+  // The scroll bar's room is kept whether it shows or not, so that rows added later leave the
+  // columns where they are.
+  int free = grid->width() - 2 * grid->frameWidth() - grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
+                                                                                  grid->verticalScrollBar());
+  if (grid->verticalHeader()->isVisible()) free -= grid->verticalHeader()->width();
+  for (int i = 0; i < grid->Columns().Count(); ++i) {
+    const grid::Column& other = grid->Columns(i);
+    if (i != col && other.Visible()) free -= forms::TwipsToPixels(other.Width());
+  }
+  grid->Columns(col).SetWidth(std::max(TextColumnWidth(grid, col), static_cast<double>(forms::PixelsToTwips(free))));
+}
+
+void FitGridColumns(grid::TDBGrid* grid, int fillColumn) {
+  for (int i = 0; i < grid->Columns().Count(); ++i)
+    if (i != fillColumn && grid->Columns(i).Visible()) FitTextColumn(grid, i);
+  if (fillColumn >= 0) FillGridColumn(grid, fillColumn);
 }

@@ -73,6 +73,18 @@ void SetGridColumnValues(grid::TDBGrid* grid, const std::vector<vb::Variant>& ca
 // The same under the name the settings program knows it by.
 void SetGridColumnCaptions(grid::TDBGrid* grid, const std::vector<vb::Variant>& captions);
 
+// The width in twips that shows a column's caption and the shown text of each of its rows on
+// one line, with the cell and heading margins.
+double TextColumnWidth(grid::TDBGrid* grid, int col);
+// Sets the column to TextColumnWidth.
+void FitTextColumn(grid::TDBGrid* grid, int col);
+// Gives the column the width the grid's other shown columns leave free (room kept for the
+// vertical scroll bar), never less than its TextColumnWidth.
+void FillGridColumn(grid::TDBGrid* grid, int col);
+// Fits every shown column but `fillColumn` to its texts, then fills the rest with that one (-1:
+// none fills).
+void FitGridColumns(grid::TDBGrid* grid, int fillColumn);
+
 // The suite's look: the flag allows editing (else the grid is read-only); the heading shows the
 // program's Resources/Selected.bmp (a drawn marker when the file is missing); the heading,
 // selected-row, even-row and odd-row colours come from [COLOURS] GridHeader, GridSelectedRow,

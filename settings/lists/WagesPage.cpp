@@ -15,11 +15,13 @@
 #include "platform/forms/CommonControls.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/DataControl.h"
+#include "platform/forms/Geometry.h"
 #include "platform/forms/Lists.h"
 #include "platform/grid/TDBGrid.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/VbError.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace settings {
@@ -43,12 +45,17 @@ T* Add(QWidget* in, const char* name, int index, double left, double top, double
   return control;
 }
 
+// A button at least `width` wide and never narrower than its caption needs.
 forms::CommandButton* Button(QWidget* in, const char* name, int index, const char* caption, double left, double top,
                              double width) {
   auto* button = Add<forms::CommandButton>(in, name, index, left, top, width, 375);
   button->SetCaption(QString::fromLatin1(caption));
+  button->SetWidth(std::max(width, static_cast<double>(forms::PixelsToTwips(button->sizeHint().width()))));
   return button;
 }
+
+// The next button of a row: after the one before and a gap.
+double After(const forms::CommandButton* before) { return before->Left() + before->Width() + 120; }
 
 // One list of the tax and deductions tab: its panel, hidden data control and bound grid.
 forms::Frame* ListPanel(QWidget* page, const char* panel, const char* gridName, const char* dataName,
@@ -108,8 +115,9 @@ void WagesPage::Build(forms::Frame& frame) {
                            {{"Tax Rate", "TaxName", nullptr}}, tgrd_taxrates, dat_taxrates);
   const char* const rateCaptions[3] = {"&Add Rate", "&Delete Rate", "&Edit Rate"};
   for (int i = 0; i < 3; ++i)
-    cmd_Rate[static_cast<std::size_t>(i)] =
-        Button(vse_TaxRates, "cmd_Rate", i, rateCaptions[i], 120 + i * 1560, buttons, 1440);
+    cmd_Rate[static_cast<std::size_t>(i)] = Button(vse_TaxRates, "cmd_Rate", i, rateCaptions[i],
+                                                   i == 0 ? 120 : After(cmd_Rate[static_cast<std::size_t>(i - 1)]),
+                                                   buttons, 1440);
   vse_Deductions = ListPanel(tab_deductions->Page(1), "vse_Deductions", "tgrd_deductions", "dat_deductions",
                              {{"Deduction", "DeductionName", nullptr},
                               {"Percentage", "Percentage", "Fixed"},
@@ -118,7 +126,8 @@ void WagesPage::Build(forms::Frame& frame) {
                               {"Maximum %", "MaxPercent", "Fixed"}},
                              tgrd_deductions, dat_deductions);
   cmd_AddDeduction = Button(vse_Deductions, "cmd_AddDeduction", -1, "&Add Deduction", 120, buttons, 1920);
-  cmd_DelDeduction = Button(vse_Deductions, "cmd_DelDeduction", -1, "&Delete Deduction", 2160, buttons, 1920);
+  cmd_DelDeduction =
+      Button(vse_Deductions, "cmd_DelDeduction", -1, "&Delete Deduction", After(cmd_AddDeduction), buttons, 1920);
   vse_Contributions = ListPanel(tab_deductions->Page(2), "vse_Contributions", "tgrd_Contributions",
                                 "dat_Contributions",
                                 {{"Contribution", "ContributionName", nullptr},
@@ -129,11 +138,12 @@ void WagesPage::Build(forms::Frame& frame) {
                                 tgrd_Contributions, dat_Contributions);
   cmd_AddContribution = Button(vse_Contributions, "cmd_AddContribution", -1, "&Add Contribution", 120, buttons, 1920);
   cmd_DelContribution =
-      Button(vse_Contributions, "cmd_DelContribution", -1, "&Delete Contribution", 2160, buttons, 1920);
+      Button(vse_Contributions, "cmd_DelContribution", -1, "&Delete Contribution", After(cmd_AddContribution), buttons,
+             1920);
   vse_ESCT = ListPanel(tab_deductions->Page(3), "vse_ESCT", "tgrd_ESCT", "dat_ESCT",
                        {{"Wages/Salary", "Salary", "Currency"}, {"Rate", "Rate", "Percent"}}, tgrd_ESCT, dat_ESCT);
   LvBAddESCT = Button(vse_ESCT, "LvBAddESCT", -1, "&Add ESCT", 120, buttons, 1440);
-  LvBDeleteESCT = Button(vse_ESCT, "LvBDeleteESCT", -1, "&Delete ESCT", 1680, buttons, 1440);
+  LvBDeleteESCT = Button(vse_ESCT, "LvBDeleteESCT", -1, "&Delete ESCT", After(LvBAddESCT), buttons, 1440);
 
   // Occupations.
   QWidget* occupations = tab_wage->Page(1);
@@ -148,16 +158,29 @@ void WagesPage::Build(forms::Frame& frame) {
   lbl_master = Add<forms::Label>(occupations, "lbl_master", -1, 5160, 1110, 3600, 285);
   lbl_master->SetCaption(QStringLiteral("Master List"));
   tgrd_selected = new grid::TDBGrid(occupations, QStringLiteral("tgrd_selected"));
-  tgrd_selected->Move(120, 1440, 3840, 3960);
   tgrd_master = new grid::TDBGrid(occupations, QStringLiteral("tgrd_master"));
-  tgrd_master->Move(5160, 1440, 3660, 3960);
   const char* const setCaptions[6] = {"<< &Add All", "< A&dd", "Move &Up", "Move Do&wn", "Remo&ve >",
                                       "&Remove All >>"};
   const double setTops[6] = {1500, 1950, 2640, 3090, 3780, 4230};
-  for (int i = 0; i < 6; ++i)
-    com_Set[static_cast<std::size_t>(i)] = Button(occupations, "com_Set", i, setCaptions[i], 4020, setTops[i], 1080);
+  double setWidth = 1080;
+  for (int i = 0; i < 6; ++i) {
+    com_Set[static_cast<std::size_t>(i)] = Button(occupations, "com_Set", i, setCaptions[i], 0, setTops[i], 1080);
+    setWidth = std::max(setWidth, static_cast<double>(com_Set[static_cast<std::size_t>(i)]->Width()));
+  }
+  // The move buttons stand between the lists, as wide as their longest caption; the two lists
+  // share the rest of the tab's width.
+  const double listsLeft = 120;
+  const double listsRight = 8820;
+  const double listWidth = (listsRight - listsLeft - setWidth - 2 * 60) / 2;
+  const double setLeft = listsLeft + listWidth + 60;
+  const double masterLeft = setLeft + setWidth + 60;
+  for (forms::CommandButton* b : com_Set) b->Move(setLeft, b->Top(), setWidth);
+  lbl_mess[0]->SetWidth(listWidth);
+  lbl_master->Move(masterLeft, 1110, listWidth);
+  tgrd_selected->Move(listsLeft, 1440, listWidth, 3960);
+  tgrd_master->Move(masterLeft, 1440, listWidth, 3960);
   cmd_EditAward = Button(occupations, "cmd_EditAward", -1, "&Edit List", 120, 5520, 1500);
-  cmd_Award = Button(occupations, "cmd_Award", -1, "Add/Edit &Occupations", 1740, 5520, 2400);
+  cmd_Award = Button(occupations, "cmd_Award", -1, "Add/Edit &Occupations", After(cmd_EditAward), 5520, 2400);
   EnableListButtons();
 }
 
@@ -224,6 +247,10 @@ void SetUpWageLists(frm_setup& frm) {
   SetGridColumnCaptions(page.tgrd_deductions,
                         {QStringLiteral("Deduction"), QStringLiteral("Percentage"), QStringLiteral("Lower Threshold"),
                          QStringLiteral("Upper Threshold"), QStringLiteral("Maximum %"), QString()});
+  // The amounts fit their texts; the names take the width left.
+  FitGridColumns(page.tgrd_taxrates, 0);
+  FitGridColumns(page.tgrd_deductions, 0);
+  FitGridColumns(page.tgrd_ESCT, -1);
   FillAwardCombo(frm);
   s.gWageListsPageReady = true;
 }
@@ -242,6 +269,7 @@ void SetUpContributions(frm_setup& frm) {
                         {QStringLiteral("Contribution"), QStringLiteral("Percentage"),
                          QStringLiteral("Lower Threshold"), QStringLiteral("Upper Threshold"),
                          QStringLiteral("Amount"), QString()});
+  FitGridColumns(page.tgrd_Contributions, 0);
   s.gContributionsPageReady = true;
 }
 

@@ -9,6 +9,7 @@
 #include "CommonCode/Messages.h"
 #include "CommonCode/krDaoHelpers.h"
 #include "CommonCode/krFunctions.h"
+#include "CommonCode/krGrid.h"
 #include "CommonCode/krTranslation.h"
 #include "platform/dao/Dao.h"
 #include "platform/forms/CommonControls.h"
@@ -119,6 +120,8 @@ void ShowArray(WagesPage& page, grid::TDBGrid* grid, const grid::XArray& items) 
   grid->SetArray(items);
   grid->ReBind();
   for (int col = page.mColumnCount; col < grid->Columns().Count(); ++col) grid->Columns(col).SetVisible(false);
+  // The rate and picture columns fit their texts, the names take the width left.
+  FitGridColumns(grid, 1);
   grid->Refresh();
 }
 

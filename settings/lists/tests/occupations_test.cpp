@@ -6,6 +6,9 @@
 #include "platform/forms/Controls.h"
 #include "platform/vb/Conversions.h"
 
+#include <QFontMetrics>
+#include <QHeaderView>
+
 #include <sqlite3.h>
 
 namespace settings::test {
@@ -77,6 +80,19 @@ TEST_F(OccupationsTest, AssignedPaymentsAreStoredInTheirNewOrderWhenTheKindChang
   EXPECT_EQ(page.lbl_mess[0]->Caption(), "Taxable allowances for Shearer (Head)");
   EXPECT_EQ(Names(page.tgrd_master), QStringList({"Dog"}));
   EXPECT_TRUE(Reports().empty()) << ReportsText().toStdString();
+}
+
+TEST_F(OccupationsTest, EveryShownHeadingAndNameFitsItsColumn) {
+  WagesPage& page = OpenShearer();
+  Click(page, 1);
+  for (grid::TDBGrid* list : {page.tgrd_selected, page.tgrd_master}) {
+    const QFontMetrics head = list->horizontalHeader()->fontMetrics();
+    EXPECT_EQ(list->columnWidth(0), 0) << "the key stays hidden";
+    for (int col = 1; col < 4; ++col)
+      EXPECT_GE(list->columnWidth(col), head.horizontalAdvance(list->Columns(col).Caption())) << col;
+    for (int row = 0; row < list->RowCount(); ++row)
+      EXPECT_GE(list->columnWidth(1), list->fontMetrics().horizontalAdvance(list->CellText(row, 1)));
+  }
 }
 
 TEST_F(OccupationsTest, RemoveAllAndAddAllWriteAtOnce) {

@@ -6,6 +6,9 @@
 #include "platform/forms/Controls.h"
 #include "platform/vb/Conversions.h"
 
+#include <QFontMetrics>
+#include <QHeaderView>
+
 namespace settings::test {
 namespace {
 
@@ -42,6 +45,45 @@ TEST_F(WageListsTest, ListsShowTheRowsOfEveryCountryAndOfTheLocalOne) {
   EXPECT_EQ(page.tgrd_Contributions->Columns(4).Caption(), "Amount");
   EXPECT_EQ(page.tgrd_taxrates->Columns(0).Caption(), "Tax Rate");
   EXPECT_TRUE(Reports().empty()) << ReportsText().toStdString();
+}
+
+TEST_F(WageListsTest, NamesShowOnOneLineAndEveryButtonHoldsItsCaption) {
+  Insert("INSERT INTO TaxTypes (Taxname, CountryPhone, [Order]) VALUES ('Schedular Payment @ 10.5%', 64, 1), "
+         "('Main - M', 64, 2)");
+  Insert("INSERT INTO DeductNames (Deductionname, CountryPhone) VALUES ('KiwiSaver Employer 3.5%', 0)");
+  WagesPage& page = OpenWages();
+  const QFontMetrics cells = page.tgrd_taxrates->fontMetrics();
+  // The single tax-rate column fills the grid but for the scroll bar's room.
+  EXPECT_GT(page.tgrd_taxrates->columnWidth(0), page.tgrd_taxrates->width() * 9 / 10);
+  grid::TDBGrid* deductions = page.tgrd_deductions;
+  EXPECT_GT(deductions->columnWidth(0), cells.horizontalAdvance(QStringLiteral("KiwiSaver Employer 3.5%")));
+  int total = 0;
+  for (int col = 0; col < deductions->Columns().Count(); ++col) {
+    total += deductions->columnWidth(col);
+    EXPECT_GE(deductions->columnWidth(col),
+              deductions->horizontalHeader()->fontMetrics().horizontalAdvance(deductions->Columns(col).Caption()))
+        << col;
+  }
+  EXPECT_LT(total, deductions->width()) << "no column is pushed out of sight";
+
+  // Each row of buttons: wide enough for its captions, side by side without overlapping.
+  const std::vector<std::vector<forms::CommandButton*>> rows = {
+      {page.cmd_Rate[0], page.cmd_Rate[1], page.cmd_Rate[2]},
+      {page.cmd_AddDeduction, page.cmd_DelDeduction},
+      {page.cmd_AddContribution, page.cmd_DelContribution},
+      {page.LvBAddESCT, page.LvBDeleteESCT},
+      {page.cmd_EditAward, page.cmd_Award}};
+  for (const auto& row : rows) {
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      EXPECT_GE(row[i]->width(), row[i]->sizeHint().width()) << row[i]->Caption().toStdString();
+      if (i > 0) EXPECT_GT(row[i]->x(), row[i - 1]->geometry().right()) << row[i]->Caption().toStdString();
+    }
+  }
+  for (forms::CommandButton* button : page.com_Set) {
+    EXPECT_GE(button->width(), button->sizeHint().width()) << button->Caption().toStdString();
+    EXPECT_GT(button->x(), page.tgrd_selected->geometry().right());
+    EXPECT_LT(button->geometry().right(), page.tgrd_master->x());
+  }
 }
 
 TEST_F(WageListsTest, AddingADeductionAsksForItsNameAndStoresAnEveryCountryRow) {
