@@ -239,6 +239,9 @@ void DataControl::UpdateRecord() {
   for (const auto& [owner, write] : writers)
     if (owner) write();
   WriteBoundValues(true);
+  // A row begun on the recordset (AddNew, Edit) is written with the controls' values, and
+  // without them when no control is bound: the program filled its fields itself.
+  if (recordset_.EditMode() != dao::dbEditNone) recordset_.Update();
   emit RowsReloaded();
 }
 

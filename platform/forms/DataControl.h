@@ -133,8 +133,9 @@ class DataControl : public ControlT<QWidget> {
   // the control's writes share that connection and its transactions.
   void SetDatabase(const dao::Database& db);
 
-  // Writes the edits of the bound controls into the current row (no Validate). A value the
-  // field cannot take raises 524 and leaves the row as it was.
+  // Writes the edits of the bound controls into the current row (no Validate), and writes a row
+  // begun on the recordset with AddNew or Edit, bound controls or none. A value the field cannot
+  // take raises 524 and leaves the row as it was (a begun row stays begun).
   void UpdateRecord();
   // Shows the current row's values in the bound controls again, dropping their edits.
   void UpdateControls();

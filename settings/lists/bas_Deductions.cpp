@@ -94,7 +94,7 @@ void AddRecordsetRecord(forms::DataControl* data, std::vector<NewRecordField>& f
           f.SetValue(NullToZero(f.Value()));
         }
       }
-      if (!abandoned) rs.Update();
+      if (!abandoned) data->UpdateRecord();
     } catch (...) {
       // A row that could not be written is not left pending.
       try {

@@ -256,6 +256,39 @@ TEST_F(DataControlTest, AValueTheFieldCannotTakeRaises524AndLosesNothing) {
   EXPECT_EQ(vb::CStr(rs["Name"].Value()), QStringLiteral("Changed"));
 }
 
+TEST_F(DataControlTest, UpdateRecordWritesARowBegunOnTheRecordsetWithoutBoundControls) {
+  dat->Refresh();
+  DataRecordset rs = dat->Recordset();
+  rs.AddNew();
+  rs["Name"] = QStringLiteral("Fourth");
+  rs["D"] = vb::Variant(vb::Date{45004.0});
+  dat->UpdateRecord();
+  EXPECT_EQ(rs.EditMode(), dao::dbEditNone);
+  EXPECT_EQ(StoredName(4), QStringLiteral("Fourth"));
+  // An edit begun by code is written the same way.
+  rs.MoveFirst();
+  rs.Edit();
+  rs["Name"] = QStringLiteral("Primo");
+  dat->UpdateRecord();
+  EXPECT_EQ(StoredName(2), QStringLiteral("Primo"));
+  // Nothing begun, nothing bound: nothing is written and nothing fails.
+  dat->UpdateRecord();
+  dao::Recordset count = db.OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM T"), dao::dbOpenSnapshot);
+  EXPECT_EQ(vb::CLng(count.Fields(0).Value()), 4);
+}
+
+TEST_F(DataControlTest, UpdateRecordWritesABegunRowWithTheBoundControlsValues) {
+  auto* name = new TextBox(window.get(), QStringLiteral("txtName"));
+  dat->Bind(name, QStringLiteral("Name"));
+  dat->Refresh();
+  DataRecordset rs = dat->Recordset();
+  rs.AddNew();
+  rs["D"] = vb::Variant(vb::Date{45004.0});
+  name->SetText(QStringLiteral("Typed"));
+  dat->UpdateRecord();
+  EXPECT_EQ(StoredName(4), QStringLiteral("Typed"));
+}
+
 TEST_F(DataControlTest, EditsLostWithTheWindowAndFieldsThatCannotBeReadReachTheErrorEdge) {
   QStringList edge;
   const UnhandledErrorHandler previous = SetUnhandledErrorHandler(
