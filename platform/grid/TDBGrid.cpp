@@ -14,6 +14,7 @@
 //   look .......... columns changed, marquee style, head lines, row heights, colours
 #include "platform/grid/TDBGrid.h"
 
+#include "platform/dao/DaoErrors.h"
 #include "platform/forms/Colours.h"
 #include "platform/forms/DataControl.h"
 #include "platform/forms/Geometry.h"
@@ -399,9 +400,18 @@ void TDBGrid::ReloadBound() {
 
   std::vector<BoundRow> rows;
   const int fieldCount = static_cast<int>(fieldNames_.size());
+  // A set whose rows were all deleted is neither at BOF and EOF at once nor has a first row.
+  dao::Recordset walk;
   if (!(live.BOF() && live.EOF_())) {
-    dao::Recordset walk = live.Clone();
-    walk.MoveFirst();
+    walk = live.Clone();
+    try {
+      walk.MoveFirst();
+    } catch (const vb::VbError& e) {
+      if (e.Number() != dao::kErrNoCurrentRecord) throw;
+      walk = dao::Recordset();
+    }
+  }
+  if (!walk.IsNothing()) {
     std::vector<dao::Field> handles;
     handles.reserve(static_cast<size_t>(fieldCount));
     for (int i = 0; i < fieldCount; ++i) handles.push_back(walk.Fields(i));
@@ -652,7 +662,15 @@ void TDBGrid::SyncFromDataControl() {
   const dao::Recordset rs = dataSource_->Recordset();
   if (rs.BOF() || rs.EOF_()) return;
   if (rs.EditMode() == dao::dbEditAdd) return;
-  const int row = RowOfBookmark(vb::Variant(rs.Bookmark()));
+  QByteArray bookmark;
+  try {
+    bookmark = rs.Bookmark();
+  } catch (const vb::VbError& e) {
+    // The current row was deleted: there is nothing to follow until the recordset moves.
+    if (e.Number() == dao::kErrRecordDeleted) return;
+    throw;
+  }
+  const int row = RowOfBookmark(vb::Variant(bookmark));
   if (row < 0 || row == Row()) return;
   SetCurrentQuietly(model_->index(row, std::max(Col(), 0)));
 }
@@ -1031,7 +1049,17 @@ bool TDBGrid::DeleteRow(bool byUser) {
       }
       writing_ = false;
       model_->Remove(row, [&] { boundRows_.erase(boundRows_.begin() + row); });
+      // The data control moves on to the row shown in the deleted one's place (after the last
+      // row the one before it; none when no row is left), so that nothing reads the deleted row.
+      const int next = std::min(row, RowCount() - 1);
+      if (next >= 0) {
+        rs.SetBookmark(boundRows_[static_cast<size_t>(next)].bookmark);
+        SetCurrentQuietly(model_->index(next, std::max(Col(), 0)));
+      } else {
+        rs.MoveNext();
+      }
       dataSource_->AfterWrite();
+      dataSource_->AfterMove();
     } else {
       array_.Delete(1, array_.LowerBound(1) + row);
       model_->Remove(row, [&] { arrayRows_ = std::min(arrayRows_ - 1, array_.Count(1)); });

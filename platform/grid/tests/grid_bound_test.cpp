@@ -2,6 +2,7 @@
 // table through the recordset, new rows, deletes, and the grid and data control moving together.
 #include "tests/support/DaoFixture.h"
 #include "platform/grid/tests/GridFixture.h"
+#include "platform/forms/Runtime.h"
 
 namespace grid::test {
 namespace {
@@ -166,6 +167,34 @@ TEST_F(BoundGridTest, DeleteGoesThroughTheDataControlsValidateWithActionSeven) {
   EXPECT_EQ(StoredName(5), QStringLiteral("<none>"));
   EXPECT_EQ(grid->model()->rowCount(), 2);
   EXPECT_EQ(actions.count(forms::vbDataActionDelete), 2);
+}
+
+TEST_F(BoundGridTest, ADeletedRowIsNeitherReadAgainNorFollowed) {
+  QStringList escaped;
+  const forms::UnhandledErrorHandler previous = forms::SetUnhandledErrorHandler(
+      [&](const vb::VbError& e, const QString& event) { escaped << event + QStringLiteral(": ") + e.Description(); });
+  grid->SetAllowDelete(true);
+  Bind();
+  // Deleted by the grid: the data control follows the row the grid shows next.
+  GoTo(1, 1);
+  grid->Delete();
+  EXPECT_EQ(StoredName(3), QStringLiteral("<none>"));
+  ASSERT_EQ(grid->RowCount(), 2);
+  EXPECT_EQ(grid->CellText(grid->Row(), 1), QStringLiteral("Beef"));
+  EXPECT_EQ(CurrentCode(), 5);
+  // Deleted through the data control's recordset, which then moves on.
+  forms::DataRecordset rs = dat->Recordset();
+  rs.MoveFirst();
+  rs.Delete();
+  EXPECT_EQ(grid->RowCount(), 1);
+  rs.MoveLast();
+  EXPECT_EQ(grid->CellText(grid->Row(), 1), QStringLiteral("Beef"));
+  // The last row deleted by the grid leaves no current row.
+  grid->Delete();
+  EXPECT_EQ(grid->RowCount(), 0);
+  EXPECT_TRUE(dat->Recordset().EOF_());
+  EXPECT_TRUE(escaped.isEmpty()) << escaped.join(QLatin1Char('\n')).toStdString();
+  forms::SetUnhandledErrorHandler(previous);
 }
 
 TEST_F(BoundGridTest, ARefusedMoveOfTheDataControlKeepsTheGridOnItsRow) {
