@@ -31,9 +31,11 @@ namespace {
 // The assignment table of each item kind, by vsit_settings tab.
 const char* const kAssignmentTables[3] = {"PaymentTypes", "TaxAllowTypes", "NonTaxAllowTypes"};
 
+// The payments' save carries Standardhours as a fourth field, so that an item that stays
+// assigned gets its hours back in the same write as its row.
 const char* const kSaveQueries[3] = {
-    "SELECT DISTINCTROW PaymentTypes.[PaymentNameID],  PaymentTypes.Order, PaymentTypes.[EmployeetypeID] "
-    "FROM PaymentTypes; ",
+    "SELECT DISTINCTROW PaymentTypes.[PaymentNameID],  PaymentTypes.Order, PaymentTypes.[EmployeetypeID], "
+    "PaymentTypes.Standardhours FROM PaymentTypes; ",
     "SELECT DISTINCTROW TaxAllowTypes.[TaxNameID], TaxAllowTypes.[Orderinlist], TaxAllowTypes.[EmployeetypeID] "
     "FROM TaxAllowTypes;",
     "SELECT DISTINCTROW NonTaxAllowTypes.[NonTaxNameID], NonTaxAllowTypes.Order, NonTaxAllowTypes.[EmployeetypeID] "
@@ -98,21 +100,14 @@ void WriteSelections(WagesPage& page, dao::Database& db, int tab, std::int32_t i
     rs.Fields(0).SetValue(vb::CLng(key));
     rs.Fields(1).SetValue(n);
     rs.Fields(2).SetValue(id);
+    if (tab == 0) {
+      const auto kept = hours.constFind(vb::CLng(key));
+      if (kept != hours.constEnd() && !kept->IsNull()) rs.Fields(3).SetValue(*kept);
+    }
     rs.Update();
     ++n;
   }
   rs.Close();
-  if (hours.isEmpty()) return;
-  dao::Recordset kept =
-      db.OpenRecordset(QStringLiteral("SELECT PaymentNameID, Standardhours FROM PaymentTypes") + own, dao::dbOpenDynaset);
-  for (; !kept.EOF_(); kept.MoveNext()) {
-    const auto found = hours.constFind(vb::CLng(kept.Fields(0).Value()));
-    if (found == hours.constEnd() || found->IsNull()) continue;
-    kept.Edit();
-    kept.Fields(1).SetValue(*found);
-    kept.Update();
-  }
-  kept.Close();
 }
 
 // The grid over the array; the array's columns past the tab's layout (the position) stay hidden.

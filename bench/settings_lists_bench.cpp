@@ -1,0 +1,213 @@
+// The settings window's occupations tab on a demo data set grown by INSERT ... SELECT to 2,000
+// payments, 500 of them assigned to the first occupation:
+//   - BM_OccupationsUpdateSelections: both lists of the payments read and shown (tab 0); the
+//     goal is under 50 ms a call.
+//   - BM_OccupationsSaveSelections: the 500 assignments written again; the goal is at most three
+//     times BM_OccupationsSaveSelectionsRawSqlite, the same 500 rows deleted and inserted in one
+//     transaction through prepared sqlite3 statements on the same file.
+//   korimo_bench --benchmark_filter='Occupations'
+#include "settings/lists/WagesPage.h"
+#include "settings/lists/bas_Occupations.h"
+#include "settings/setup/SettingsSession.h"
+#include "settings/setup/frm_setup.h"
+#include "settings/setup/krReadGlobals.h"
+
+#include "CommonCode/krFunctions.h"
+#include "platform/dao/Dao.h"
+#include "platform/forms/CommonControls.h"
+#include "platform/forms/Lists.h"
+#include "platform/forms/Runtime.h"
+#include "platform/grid/TDBGrid.h"
+#include "platform/vb/Conversions.h"
+#include "tools/mkdata/Builder.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+constexpr int kPayments = 2000;
+constexpr int kSelected = 500;
+
+void Execute(dao::Database& db, const QString& sql) { db.Execute(sql, dao::dbFailOnError); }
+
+std::int32_t Number(dao::Database& db, const QString& sql) {
+  dao::Recordset rs = db.OpenRecordset(sql, dao::dbOpenSnapshot);
+  const std::int32_t value = vb::CLng(rs.Fields(0).Value());
+  rs.Close();
+  return value;
+}
+
+// The demo data set grown to kPayments payments, the first kSelected of them assigned (with
+// standard hours) to the first occupation by name. Built once; made the configured data set on
+// every call.
+struct OccupationsData {
+  QTemporaryDir dir;
+  std::int32_t occupation = 0;
+
+  OccupationsData() {
+    Use();
+    mkdata::BuildDemo(mkdata::LoadDefinitions(QStringLiteral(KORIMO_DATA_DEFINITIONS_DIR)), Folder("public"));
+    dao::Database db = dao::DBEngine().OpenDatabase(GetWageFileName());
+    const std::int32_t shipped = Number(db, QStringLiteral("SELECT Max(PaymentNameID) FROM PaymentNames"));
+    while (Number(db, QStringLiteral("SELECT Count(*) FROM PaymentNames")) < kPayments)
+      Execute(db, QStringLiteral("INSERT INTO PaymentNames (PayUnitname, Calculation, Salary) "
+                                 "SELECT 'Payment', Calculation, Salary FROM PaymentNames"));
+    const std::int32_t last = Number(
+        db, QStringLiteral("SELECT Max(PaymentNameID) FROM (SELECT TOP %1 PaymentNameID FROM PaymentNames "
+                           "ORDER BY PaymentNameID)")
+                .arg(kPayments));
+    Execute(db, QStringLiteral("DELETE FROM PaymentNames WHERE PaymentNameID > %1").arg(last));
+    Execute(db, QStringLiteral("UPDATE PaymentNames SET PayUnitname = 'Payment ' & PaymentNameID "
+                               "WHERE PaymentNameID > %1")
+                    .arg(shipped));
+    occupation = Number(db, QStringLiteral("SELECT TOP 1 EmployeeTypeID FROM EmployeeAwardType ORDER BY Employeetype"));
+    const std::int32_t lastSelected = Number(
+        db, QStringLiteral("SELECT Max(PaymentNameID) FROM (SELECT TOP %1 PaymentNameID FROM PaymentNames "
+                           "ORDER BY PaymentNameID)")
+                .arg(kSelected));
+    Execute(db, QStringLiteral("DELETE FROM PaymentTypes WHERE EmployeeTypeID = %1").arg(occupation));
+    Execute(db, QStringLiteral("INSERT INTO PaymentTypes (EmployeeTypeID, PaymentNameID, Standardhours, [Order]) "
+                               "SELECT %1, PaymentNameID, 40, PaymentNameID FROM PaymentNames "
+                               "WHERE PaymentNameID <= %2")
+                    .arg(occupation)
+                    .arg(lastSelected));
+    db.Close();
+  }
+  void Use() const {
+    QDir().mkpath(Folder("windows"));
+    qputenv("KORIMO_PUBLIC_DOCUMENTS", Folder("public").toUtf8());
+    qputenv("KORIMO_WINDOWS_DIR", Folder("windows").toUtf8());
+  }
+  QString Folder(const char* name) const { return QDir(dir.path()).filePath(QString::fromLatin1(name)); }
+};
+
+OccupationsData& Data() {
+  static OccupationsData data;
+  data.Use();
+  return data;
+}
+
+// The settings window on the data set, showing the wages page's occupations tab; unloaded when
+// the benchmark ends, while the application still runs.
+struct OccupationsWindow {
+  settings::SettingsSession session;
+  std::unique_ptr<settings::frm_setup> window;
+  settings::WagesPage* page = nullptr;
+  std::int32_t occupation = Data().occupation;
+
+  OccupationsWindow() {
+    dao::Database farm = dao::DBEngine().OpenDatabase(GetDataFileName());
+    session.gGSTTrans = settings::getGSTTrans(farm);
+    farm.Close();
+    session.CommandLine = QStringLiteral("/TRUE");
+    settings::PageTable pages = settings::ProgramPages();
+    settings::AddWagesPage(pages);
+    window = std::make_unique<settings::frm_setup>(session, std::move(pages));
+    window->Show(forms::vbModeless);
+    for (int tab = 0; tab < static_cast<int>(session.SetupPages.size()); ++tab)
+      if (session.SetupPages[static_cast<std::size_t>(tab)].Frame == 8) window->C().tab_Setup->SetCurrTab(tab);
+    page = &settings::WagesPageOf(*window);
+    page->tab_wage->SetCurrTab(1);
+    QApplication::processEvents();
+  }
+  ~OccupationsWindow() {
+    window->Pages() = settings::PageTable{};
+    window->Unload();
+    window.reset();
+    QApplication::processEvents();
+  }
+  bool ShowsTheSelection() const {
+    return page->mOccupationID == occupation && page->tgrd_selected->RowCount() == kSelected &&
+           page->tgrd_master->RowCount() == kPayments - kSelected;
+  }
+};
+
+void BM_OccupationsUpdateSelections(benchmark::State& state) {
+  OccupationsWindow data;
+  for (auto _ : state) settings::UpdateSelections(*data.window, 0, data.occupation);
+  if (!data.ShowsTheSelection()) state.SkipWithError("the lists do not show the occupation's payments");
+}
+BENCHMARK(BM_OccupationsUpdateSelections)->Unit(benchmark::kMillisecond);
+
+void BM_OccupationsSaveSelections(benchmark::State& state) {
+  OccupationsWindow data;
+  settings::UpdateSelections(*data.window, 0, data.occupation);
+  for (auto _ : state) settings::SaveSelections(*data.window, 0, data.occupation);
+  if (!data.ShowsTheSelection()) state.SkipWithError("the lists do not show the occupation's payments");
+  dao::Database db = dao::DBEngine().OpenDatabase(GetWageFileName());
+  if (Number(db, QStringLiteral("SELECT Count(*) FROM PaymentTypes WHERE EmployeeTypeID = %1 AND Standardhours = 40")
+                     .arg(data.occupation)) != kSelected)
+    state.SkipWithError("the save did not keep the 500 rows with their hours");
+  db.Close();
+}
+BENCHMARK(BM_OccupationsSaveSelections)->Unit(benchmark::kMillisecond);
+
+void Check(sqlite3* raw, int rc, const char* what) {
+  if (rc == SQLITE_OK || rc == SQLITE_DONE || rc == SQLITE_ROW) return;
+  std::fprintf(stderr, "%s: %s\n", what, sqlite3_errmsg(raw));
+  std::abort();
+}
+
+// The same 500 rows rewritten in one transaction through prepared statements, their keys,
+// positions and hours known beforehand.
+void BM_OccupationsSaveSelectionsRawSqlite(benchmark::State& state) {
+  OccupationsData& data = Data();
+  sqlite3* raw = nullptr;
+  Check(raw, sqlite3_open_v2(GetWageFileName().toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr), "open");
+  sqlite3_busy_timeout(raw, 10000);
+  // As the database layer opens its files.
+  Check(raw, sqlite3_exec(raw, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr), "pragma");
+  Check(raw, sqlite3_exec(raw, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr), "pragma");
+  std::vector<std::pair<std::int64_t, double>> rows;
+  sqlite3_stmt* read = nullptr;
+  Check(raw,
+        sqlite3_prepare_v2(raw,
+                           "SELECT PaymentNameID, Standardhours FROM PaymentTypes WHERE EmployeeTypeID = ?1 "
+                           "ORDER BY \"Order\"",
+                           -1, &read, nullptr),
+        "prepare read");
+  sqlite3_bind_int(read, 1, data.occupation);
+  while (sqlite3_step(read) == SQLITE_ROW) rows.emplace_back(sqlite3_column_int64(read, 0), sqlite3_column_double(read, 1));
+  sqlite3_finalize(read);
+  sqlite3_stmt* remove = nullptr;
+  sqlite3_stmt* insert = nullptr;
+  Check(raw, sqlite3_prepare_v2(raw, "DELETE FROM PaymentTypes WHERE EmployeeTypeID = ?1", -1, &remove, nullptr),
+        "prepare delete");
+  Check(raw,
+        sqlite3_prepare_v2(raw,
+                           "INSERT INTO PaymentTypes (EmployeeTypeID, PaymentNameID, Standardhours, \"Order\") "
+                           "VALUES (?1, ?2, ?3, ?4)",
+                           -1, &insert, nullptr),
+        "prepare insert");
+  for (auto _ : state) {
+    Check(raw, sqlite3_exec(raw, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), "begin");
+    sqlite3_bind_int(remove, 1, data.occupation);
+    Check(raw, sqlite3_step(remove), "delete");
+    sqlite3_reset(remove);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      sqlite3_bind_int(insert, 1, data.occupation);
+      sqlite3_bind_int64(insert, 2, rows[i].first);
+      sqlite3_bind_double(insert, 3, rows[i].second);
+      sqlite3_bind_int(insert, 4, static_cast<int>(i));
+      Check(raw, sqlite3_step(insert), "insert");
+      sqlite3_reset(insert);
+    }
+    Check(raw, sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr), "commit");
+  }
+  sqlite3_finalize(remove);
+  sqlite3_finalize(insert);
+  sqlite3_close(raw);
+  if (rows.size() != kSelected) state.SkipWithError("the occupation does not hold 500 payments");
+}
+BENCHMARK(BM_OccupationsSaveSelectionsRawSqlite)->Unit(benchmark::kMillisecond);
+
+}  // namespace
