@@ -175,7 +175,9 @@ void WagesPage::Build(forms::Frame& frame) {
   const double setLeft = listsLeft + listWidth + 60;
   const double masterLeft = setLeft + setWidth + 60;
   for (forms::CommandButton* b : com_Set) b->Move(setLeft, b->Top(), setWidth);
-  lbl_mess[0]->SetWidth(listWidth);
+  // The selected list's caption ("Non taxable allowances for <occupation>") may run on over the
+  // button column, which starts below it.
+  lbl_mess[0]->SetWidth(masterLeft - listsLeft - 60);
   lbl_master->Move(masterLeft, 1110, listWidth);
   tgrd_selected->Move(listsLeft, 1440, listWidth, 3960);
   tgrd_master->Move(masterLeft, 1440, listWidth, 3960);

@@ -93,6 +93,13 @@ TEST_F(OccupationsTest, EveryShownHeadingAndNameFitsItsColumn) {
     for (int row = 0; row < list->RowCount(); ++row)
       EXPECT_GE(list->columnWidth(1), list->fontMetrics().horizontalAdvance(list->CellText(row, 1)));
   }
+  // The longest kind's caption shows whole beside the master list's.
+  page.vsit_settings->SetCurrTab(2);
+  QApplication::processEvents();
+  forms::Label* caption = page.lbl_mess[0];
+  ASSERT_EQ(caption->Caption(), "Non taxable allowances for Shearer (Head)");
+  EXPECT_GE(caption->width(), caption->fontMetrics().horizontalAdvance(caption->Caption()));
+  EXPECT_LT(caption->geometry().right(), page.lbl_master->x());
 }
 
 TEST_F(OccupationsTest, EditListOpensTheSheetOfTheShownKindAndListsWhatItChanged) {
