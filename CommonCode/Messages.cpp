@@ -4,10 +4,12 @@
 #include "CommonCode/krFunctions.h"
 #include "CommonCode/krWindowHelpers.h"
 #include "platform/forms/Runtime.h"
+#include "platform/profile/Paths.h"
 #include "platform/suite/Components.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QSet>
 
 #include <exception>
 #include <new>
@@ -114,6 +116,34 @@ void SetReportCodeFromCaller(bool value) { reportCodeFromCaller = value; }
 void ShowErrorMessage(std::int32_t number, const QString& description) {
   MsgBoxStub(description, vbOKOnly, GetFirmName(), QStringLiteral("An Error has Occurred"),
              QStringLiteral("Error %1").arg(number), kMsgStyleInformation, false);
+}
+
+namespace {
+
+bool NoWriteBits(const QFileInfo& info) {
+  return (info.permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther)) == 0;
+}
+
+// The file, or the folder it would be made in, is read-only for this user or by its permissions.
+bool ReadOnlyPlace(const QString& path) {
+  const QFileInfo file(path);
+  if (file.exists()) return profile::IsReadOnlyFile(path) || !file.isWritable() || NoWriteBits(file);
+  const QFileInfo folder(file.absolutePath());
+  return folder.isDir() && (!folder.isWritable() || NoWriteBits(folder));
+}
+
+}  // namespace
+
+void TellSettingsNotSaved(const QString& path) {
+  // Once for the folder: the settings and the error log beside them fail together.
+  static QSet<QString> toldFolders;
+  const QString folder = QFileInfo(path).absolutePath();
+  if (toldFolders.contains(folder) || !ReadOnlyPlace(path)) return;
+  toldFolders.insert(folder);  // before the box: reading the title may log again
+  MsgBoxStub(QStringLiteral("Settings cannot be saved: ") + path +
+                 QStringLiteral(" cannot be written.\r\n\r\nChanges to settings and lines of the error log are lost "
+                                "until it can be written."),
+             vbOKOnly, GetFirmName(), QStringLiteral("Settings Not Saved"), QString(), kMsgStyleInformation, true);
 }
 
 void StartProgram(const QString& programName) {

@@ -69,6 +69,11 @@ void SetReportCodeFromCaller(bool value);
 // heading "An Error has Occurred", detail "Error <number>", style 6, OK.
 void ShowErrorMessage(std::int32_t number, const QString& description);
 
+// Tells the user, the first time in a run that it happens in the file's folder, that the file of
+// settings or the error log at `path` cannot be written (a read-only common folder or file): what
+// is saved there from now on is lost. A write that fails for another reason tells nothing.
+void TellSettingsNotSaved(const QString& path);
+
 // What every program calls first, once its application object exists: the program's name (the
 // one its error reports carry; empty keeps the application's own) and the one error path for
 // event handlers: an error that escapes a window's event is reported (ReportError with the

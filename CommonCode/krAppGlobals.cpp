@@ -1,6 +1,7 @@
 #include "CommonCode/krAppGlobals.h"
 
 #include "CommonCode/KRAPIUtils.h"
+#include "CommonCode/Messages.h"
 #include "platform/jet/JetLiteral.h"
 #include "platform/profile/Paths.h"
 #include "platform/profile/TextFile.h"
@@ -16,7 +17,7 @@ void LogError(const QString& message) {
   try {
     const QString line = vb::CStr(vb::Variant(vb::Now())) + QLatin1Char('\t') + message + QStringLiteral("\r\n");
     const QString path = profile::ResolveCase(GetCommonFolder() + QStringLiteral("/KRErrors.log"));
-    profile::AppendToLogFile(path, line.toUtf8());
+    if (!profile::AppendToLogFile(path, line.toUtf8())) TellSettingsNotSaved(path);
   } catch (...) {
     // The log never disturbs its caller.
   }

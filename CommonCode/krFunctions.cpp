@@ -2,6 +2,8 @@
 
 #include "CommonCode/KRAPIUtils.h"
 #include "CommonCode/krAppGlobals.h"
+#include "CommonCode/Messages.h"
+#include "CommonCode/krTranslation.h"
 #include "platform/profile/Folders.h"
 #include "platform/profile/Paths.h"
 #include "platform/profile/PrivateProfile.h"
@@ -12,6 +14,7 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace {
 
@@ -217,6 +220,15 @@ bool IniKeyExists(const QString& file, const QString& section, const QString& ke
 
 namespace {
 
+// A missing key is read again on most actions: its line is written once per run, so that the
+// log keeps showing real errors.
+void LogMissingOnce(const QString& line) {
+  static QSet<QString> logged;
+  if (logged.contains(line)) return;
+  logged.insert(line);
+  LogError(line);
+}
+
 QString ReadIniNow(const QString& section, const QString& key, const QString& file) {
   const QString context = QStringLiteral("Section=") + section + QStringLiteral(", Key=") + key;
   const QString upper = section.toUpper();
@@ -228,10 +240,10 @@ QString ReadIniNow(const QString& section, const QString& key, const QString& fi
     if (doc && HasHeader(*doc, header)) {
       if (KeyInSection(*doc, header, key)) return value;
       if (!context.endsWith(QLatin1String("Key=Invalid Index"))) {
-        LogError(QStringLiteral("A key from ") + file + QStringLiteral(" is missing.") + context);
+        LogMissingOnce(QStringLiteral("A key from ") + file + QStringLiteral(" is missing.") + context);
       }
     } else if (file != QLatin1String("WIN.INI")) {
-      LogError(QStringLiteral("A section from ") + file + QStringLiteral(" is missing.") + context);
+      LogMissingOnce(QStringLiteral("A section from ") + file + QStringLiteral(" is missing.") + context);
     }
   } catch (const vb::VbError&) {
     // A file that exists but cannot be scanned: the value as read, nothing noted.
@@ -262,6 +274,7 @@ void WriteIni(const QString& section, const QString& key, const QString& value, 
   gKept.values.clear();
   gKept.iniPath.reset();
   if (!profile::WritePrivateProfileString(section, key, value, file)) {
+    TellSettingsNotSaved(profile::ProfileFilePath(file));
     vb::Raise(vb::kErrPathFileAccess, vb::ErrorDescription(vb::kErrPathFileAccess) + QStringLiteral(": ") + file);
   }
 }

@@ -6,6 +6,7 @@
 #include "tests/support/Deadline.h"
 #include "platform/profile/Folders.h"
 #include "platform/suite/ErrorLog.h"
+#include "platform/suite/testing/ScopedComponents.h"
 #include "platform/vb/DateTime.h"
 #include "platform/vb/VbError.h"
 
@@ -77,7 +78,7 @@ TEST_F(ReadIniTest, ValuesAndLogLines) {
   }
 }
 
-TEST_F(ReadIniTest, SectionWrittenInSmallLettersIsReadButLoggedEveryTime) {
+TEST_F(ReadIniTest, SectionWrittenInSmallLettersIsReadAndLoggedOncePerRun) {
   SetIni("[Tax]\r\nPAYEFreq=2\r\n");
   const QString path = GetIniPath();
   EXPECT_EQ(ReadIni("tax", "PAYEFreq", path), "2");
@@ -87,7 +88,25 @@ TEST_F(ReadIniTest, SectionWrittenInSmallLettersIsReadButLoggedEveryTime) {
   // The date and time before the TAB is the region's general date: this year is in it.
   EXPECT_TRUE(log.left(log.indexOf('\t')).contains(QByteArray::number(QDate::currentDate().year())));
   EXPECT_EQ(ReadIni("tax", "PAYEFreq", path), "2");
-  EXPECT_EQ(LoggedMessages().size(), 2);
+  EXPECT_EQ(LoggedMessages().size(), 1);
+}
+
+TEST_F(ReadIniTest, EachMissingKeyIsLoggedOncePerRunAndARealErrorEveryTime) {
+  SetIni("[TAX]\r\nPAYEFreq=2\r\n");
+  const QString path = GetIniPath();
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(ReadIni("TAX", "PayAsYouEarn", path), "");
+    EXPECT_EQ(ReadIni("WINDOWS", "Country", path), "");
+    LogError("Error 3021 in cmdAddPay_Click: No current record.");
+  }
+  EXPECT_EQ(LoggedMessages(), (QStringList{"A key from " + path + " is missing.Section=TAX, Key=PayAsYouEarn",
+                                           "A section from " + path + " is missing.Section=WINDOWS, Key=Country",
+                                           "Error 3021 in cmdAddPay_Click: No current record.",
+                                           "Error 3021 in cmdAddPay_Click: No current record.",
+                                           "Error 3021 in cmdAddPay_Click: No current record."}));
+  // Read through the program's own getters, the same key is still the one line.
+  EXPECT_EQ(GetPayeName(), "PAYE");
+  EXPECT_EQ(LoggedMessages().size(), 5);
 }
 
 TEST_F(ReadIniTest, LaterHeaderEndsTheKeySearch) {
@@ -222,6 +241,8 @@ TEST_F(ReadIniTest, WritesKeepTheOtherLinesAndComments) {
 
 TEST_F(ReadIniTest, FailedWriteRaisesAndChangesNothing) {
   SetIni(kIni);
+  suite::ScopedComponents components;
+  components.messageBox.Answer(suite::kAnswerOk);  // told once that settings cannot be saved
   QFile::setPermissions(IniPath(), QFile::ReadOwner);
   try {
     WriteSetting("TAX", "PAYEFreq", "4");
@@ -263,7 +284,10 @@ TEST_F(ReadIniTest, ReadOnlyLogLosesTheLineAndTheCallerGoesOn) {
   temp.WriteFile("public/Korimo/Common/KRErrors.log", "");
   // Read-only for every user, the administrator included, as the read-only attribute was.
   QFile::setPermissions(temp.CommonFolder() + "/KRErrors.log", QFile::ReadOwner | QFile::ReadGroup);
+  suite::ScopedComponents components;
+  components.messageBox.Answer(suite::kAnswerOk);  // told once that the log cannot be written
   EXPECT_EQ(ReadIni("TAX", "Missing", GetIniPath()), "");
+  EXPECT_EQ(components.messageBox.Calls().size(), 1u);
   EXPECT_TRUE(Log().isEmpty());
   LogError("still fine");
   EXPECT_TRUE(Log().isEmpty());
@@ -284,9 +308,13 @@ TEST_F(ReadIniTest, ScansEndALineAtALoneCrAsTheProfileFunctionsDo) {
     SetIni(c.ini);
     EXPECT_EQ(ReadIni("TAX", "PAYEFreq", GetIniPath()), "2");
     EXPECT_EQ(ReadIni("START", "Firm", GetIniPath()), "F");
-    // The START header ends the TAX section in every form.
+    // The START header ends the TAX section in every form (the missing key is logged once a run).
     EXPECT_EQ(ReadIni("TAX", "Firm", GetIniPath()), "");
-    EXPECT_EQ(LoggedMessages(), QStringList{"A key from " + IniPath() + " is missing.Section=TAX, Key=Firm"});
+    EXPECT_FALSE(IniKeyExists(GetIniPath(), "TAX", "Firm"));
+    EXPECT_TRUE(IniKeyExists(GetIniPath(), "START", "Firm"));
+    if (&c == &cases[0]) {
+      EXPECT_EQ(LoggedMessages(), QStringList{"A key from " + IniPath() + " is missing.Section=TAX, Key=Firm"});
+    }
   }
 }
 

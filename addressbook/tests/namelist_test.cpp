@@ -175,10 +175,15 @@ TEST_F(CheckBoxTest, SavesThePageShownFirst) {
 TEST_F(CheckBoxTest, UnwritableSettingStillRefillsTheList) {
   WriteIni("[WAGE]\r\nAllEmployees=Y\r\n");
   QFile::setPermissions(IniPath(), QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+  components.messageBox.Answer(suite::kAnswerOk);
   Box()->SetValue(forms::vbChecked);
   EXPECT_EQ(window.Listed(), QStringList{"Acme"});
   EXPECT_EQ(ReadIni("WAGE", "AllEmployees", IniPath()), "Y");
-  EXPECT_TRUE(components.messageBox.Calls().empty());
+  // Told once that settings cannot be saved; the list is rebuilt all the same.
+  ASSERT_EQ(components.messageBox.Calls().size(), 1u);
+  EXPECT_EQ(components.messageBox.Calls()[0].heading, "Settings Not Saved");
+  Box()->SetValue(forms::vbUnchecked);
+  EXPECT_EQ(components.messageBox.Calls().size(), 1u);
 }
 
 TEST_F(CheckBoxTest, ErrorStopsAtTheHandlerWithTheWindowsMessage) {
