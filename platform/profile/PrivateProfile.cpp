@@ -12,6 +12,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -83,29 +84,41 @@ bool HasLineBreak(const QString& text) {
   return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
 }
 
-// An exclusive advisory lock on "<file>.lock" for the life of the object.
+// An exclusive advisory lock on "<file>.lock" for the life of the object. The holder removes
+// the lock file before it lets go, so none is left beside the file; a writer that waited on a
+// lock file already removed takes the new one instead.
 class WriteLock {
  public:
-  explicit WriteLock(const QString& path) {
-    const QByteArray name = QFile::encodeName(path + QStringLiteral(".lock"));
-    fd_ = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd_ < 0) return;
-    while (::flock(fd_, LOCK_EX) != 0) {
-      if (errno != EINTR) {
-        ::close(fd_);
-        fd_ = -1;
-        return;
+  explicit WriteLock(const QString& path) : name_(QFile::encodeName(path + QStringLiteral(".lock"))) {
+    for (;;) {
+      fd_ = ::open(name_.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+      if (fd_ < 0) return;
+      while (::flock(fd_, LOCK_EX) != 0) {
+        if (errno != EINTR) {
+          ::close(fd_);
+          fd_ = -1;
+          return;
+        }
       }
+      struct stat held {};
+      struct stat named {};
+      if (::fstat(fd_, &held) == 0 && ::stat(name_.constData(), &named) == 0 && held.st_dev == named.st_dev &&
+          held.st_ino == named.st_ino)
+        return;
+      ::close(fd_);
     }
   }
   ~WriteLock() {
-    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+    if (fd_ < 0) return;
+    ::unlink(name_.constData());
+    ::close(fd_);  // closing releases the lock
   }
   WriteLock(const WriteLock&) = delete;
   WriteLock& operator=(const WriteLock&) = delete;
   bool Held() const { return fd_ >= 0; }
 
  private:
+  QByteArray name_;
   int fd_ = -1;
 };
 

@@ -362,6 +362,8 @@ TEST_F(PrivateProfileTest, TwoProcessesLoseNoWrite) {
   const auto doc = profile::ReadTextFileFresh(file);
   EXPECT_EQ(doc.lines.size(), 3u + 400u);
   EXPECT_EQ(doc.lines.front().text, "; shared by two writers");
+  // The writers took their lock file away with them.
+  EXPECT_FALSE(QFileInfo::exists(file + ".lock"));
 }
 
 }  // namespace
