@@ -38,7 +38,9 @@ std::shared_ptr<Connection> Connection::Open(const QString& path, bool readOnly,
   auto lock = FileLock::Acquire(resolved, exclusive ? FileLock::Mode::Exclusive : FileLock::Mode::Shared);
   if (!lock) RaiseDao(kErrFileInUse, source, {path});
   sqlite3* db = nullptr;
-  int flags = (readOnly || folderReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+  // A reader opens the file for writing but refuses writes itself (query_only): only then does
+  // the last connection to close take away the -wal and -shm files it needed.
+  int flags = (folderReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
   QByteArray name = resolved.toUtf8();
   if (folderReadOnly && !QFileInfo::exists(resolved + QStringLiteral("-wal"))) {
     name = ImmutableUri(resolved);
@@ -92,6 +94,8 @@ void Connection::Configure(const QString& source) {
     // Every commit reaches the disk before it returns: a commit over two files (a posting, then
     // the pay it posts) relies on the first one surviving a power loss.
     sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+  } else {
+    sqlite3_exec(db_, "PRAGMA query_only=ON", nullptr, nullptr, nullptr);
   }
   sqlite3_exec(db_, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
   RegisterDialect(db_);

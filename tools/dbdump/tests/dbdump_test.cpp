@@ -1,4 +1,6 @@
 // The dump of a small database, exactly; the command line's output and failures.
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include "tests/support/DaoFixture.h"
@@ -85,6 +87,29 @@ TEST_F(DbDumpTest, CommandLine) {
   p.start(QStringLiteral(DBDUMP_EXECUTABLE), {});
   ASSERT_TRUE(p.waitForFinished(30000));
   EXPECT_EQ(p.exitCode(), 2);
+}
+
+// A dump only reads: the file keeps its bytes, no side file stays beside it, and a write through
+// a reader is refused.
+TEST_F(DbDumpTest, ReadingLeavesTheFileAloneAndNoSideFiles) {
+  const QString path = Build();
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray before = file.readAll();
+  file.close();
+  EXPECT_EQ(dbdump::DumpFile(path, {true}).toStdString(), std::string(kExpected) + kRows);
+  QProcess p;
+  p.start(QStringLiteral(DBDUMP_EXECUTABLE), {path});
+  ASSERT_TRUE(p.waitForFinished(30000));
+  EXPECT_EQ(p.exitCode(), 0);
+  for (const char* side : {"-wal", "-shm", "-journal"}) EXPECT_FALSE(QFileInfo::exists(path + side)) << side;
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), before);
+  file.close();
+  Database reader = DBEngine().OpenDatabase(path, false, true);
+  EXPECT_EQ(dao::test::ErrorOf([&] { reader.Execute(QStringLiteral("DELETE FROM audit"), dbFailOnError); }), kErrReadOnly);
+  reader.Close();
+  for (const char* side : {"-wal", "-shm"}) EXPECT_FALSE(QFileInfo::exists(path + side)) << side;
 }
 
 // Days before 30 December 1899 count their time forward from the start of the day (-1.25 is 29 December, 06:00).
