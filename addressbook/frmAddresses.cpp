@@ -22,6 +22,7 @@
 #include "platform/forms/DataControl.h"
 #include "platform/forms/KeyCodes.h"
 #include "platform/forms/Lists.h"
+#include "platform/dao/DaoErrors.h"
 #include "platform/forms/Runtime.h"
 #include "platform/link/WindowEndpoint.h"
 #include "platform/suite/Help.h"
@@ -393,6 +394,8 @@ void frmAddresses::Form_Load() {
     LoadColour(QStringLiteral("KRHeader"));
     const LoadedColourParts& colour = LoadedColour();
     alphaListFilter_->SetBackColor(forms::RGB(colour.red, colour.green, colour.blue));
+    // The letters stay readable on whatever colour the settings give the strip.
+    alphaListFilter_->SetTextColor(forms::ReadableTextOn(QColor(colour.red, colour.green, colour.blue)));
     const bool employees = book_.BookMode != 0;
     chkEmployee_->SetVisible(employees);
     lblChkEmployee_->SetVisible(employees);
@@ -521,14 +524,8 @@ void frmAddresses::AlphaListFilter_KeyUp() {
 
 void frmAddresses::chk_employee_Click() {
   Handle(QStringLiteral("chk_employee_Click"), [this] {
-    const int page = tab1_->CurrTab();
-    if (page == payPage_) {
-      SaveWageTab();
-    } else if (page == notesPage_) {
-      SaveAddressNotes();
-    } else {
-      SavePrimary();
-    }
+    // Set as the window starts, the box finds no address shown and writes nothing.
+    if (!SaveShownPage(QStringLiteral("chk_employee_Click"))) return;
     const bool currentOnly = chkEmployee_->Value() == forms::vbChecked;
     chkEmployee_->SetToolTipText(currentOnly ? book_.ShowFormerTip : book_.HideFormerTip);
     try {
@@ -572,7 +569,7 @@ void frmAddresses::FormatPayCurrency() { payEditor_->FormatPayCurrency(); }
 
 // ---- showing and saving the address ------------------------------------------------------------
 
-bool frmAddresses::SaveShownPage(const QString& procedure) {
+bool frmAddresses::SaveShownPage(const QString& procedure, int* failure) {
   // A page that does not show BookAddressID yet (the first pick of a picker run) holds nothing of
   // that address to save.
   if (shownAddressID_ != book_.BookAddressID) return true;
@@ -586,6 +583,7 @@ bool frmAddresses::SaveShownPage(const QString& procedure) {
     }
     return true;
   } catch (const std::exception& e) {
+    if (failure != nullptr) *failure = vb::ToVbError(e).Number();
     ShowError(e, procedure);
   }
   return false;
@@ -658,21 +656,30 @@ void frmAddresses::UpdateScreenDisplay() {
 }
 
 void frmAddresses::SavePrimary() {
-  // Boxes that show no address (nothing shown yet, or cleared) hold nothing to write into the
-  // data control's row.
-  if (shownAddressID_ != 0 && datPrimaryRS_->HasRecordset()) {
+  // Boxes that show no address (nothing shown yet, or cleared) hold nothing to write, the
+  // heading neither.
+  if (shownAddressID_ == 0) return;
+  // What the row holds now; nothing is written that it holds already, so that showing addresses
+  // of a file that cannot be written raises nothing.
+  std::int32_t storedHeading = -1;
+  if (datPrimaryRS_->HasRecordset()) {
     const forms::DataRecordset rs = datPrimaryRS_->Recordset();
-    if (!rs.EOF_() && !rs.BOF()) datPrimaryRS_->UpdateRecord();
+    if (!rs.EOF_() && !rs.BOF()) {
+      datPrimaryRS_->UpdateRecord();
+      const vb::Variant stored = rs.Fields(QStringLiteral("HeadingAccount")).Value();
+      storedHeading = stored.IsNull() ? 0 : vb::CLng(stored);
+    }
   }
   const int index = cmbHeading_->ListIndex();
   QString heading;
+  std::int32_t chosen = 0;
   if (index < 1) {
     if (index == 0 && cmbHeading_->Text() == QStringLiteral("None")) heading = QStringLiteral("Null");
   } else {
-    const std::int32_t data = cmbHeading_->ItemData(index);
-    if (data >= 1) heading = Id(data);
+    chosen = cmbHeading_->ItemData(index);
+    if (chosen >= 1) heading = Id(chosen);
   }
-  if (heading.isEmpty()) return;
+  if (heading.isEmpty() || chosen == storedHeading) return;
   farmDB_.Execute(HeadingSql(heading, book_.BookAddressID), dao::dbFailOnError);
 }
 
@@ -847,7 +854,10 @@ void frmAddresses::Form_Unload(int& cancel) {
       }
     } catch (...) {
     }
-    if (!SaveShownPage(QStringLiteral("Form_Unload"))) {
+    // A file that cannot be written now would keep the window open for good: the user has
+    // been told what was not saved, and the window closes.
+    int failure = 0;
+    if (!SaveShownPage(QStringLiteral("Form_Unload"), &failure) && !dao::IsFileNotWritable(failure)) {
       cancel = 1;
       return;
     }

@@ -158,7 +158,8 @@ class frmAddresses : public forms::Form {
   void ApplyLetter();
   // Saves the page shown (the pay page, the notes or the address page). A failure is shown
   // with the window's message naming `procedure`; false comes back.
-  bool SaveShownPage(const QString& procedure);
+  // Saves the page shown, reporting a failure under `procedure`; the failure's number in `failure`.
+  bool SaveShownPage(const QString& procedure, int* failure = nullptr);
   // Puts the name list back on BookAddressID's entry without raising its Click.
   void ReselectShownAddress();
   void ShowInRovevudo();

@@ -53,6 +53,8 @@ class Window : public frmAddresses {
 
   int payDetailsShown = 0;
   bool failPrimary = false;
+  int failPrimaryNumber = 3021;
+  QString failPrimaryText = "No current record.";
 
   forms::ComboBox* Names() const { return Control<forms::ComboBox>("cmbName"); }
   forms::IndexTab* Tabs() const { return Control<forms::IndexTab>("Tab1"); }
@@ -77,7 +79,7 @@ class Window : public frmAddresses {
   }
 
   void SavePrimary() override {
-    if (failPrimary) vb::Raise(3021, "No current record.");
+    if (failPrimary) vb::Raise(failPrimaryNumber, failPrimaryText);
     frmAddresses::SavePrimary();
   }
 
@@ -146,10 +148,13 @@ class WindowTest : public korimo::test::TempFolderTest {
   }
   // A trigger of the test's own: the file refuses to delete rows of the table.
   static void RefuseDeletes(const QString& path, const char* table) {
+    RawSql(path, QByteArray("CREATE TRIGGER refuse_delete BEFORE DELETE ON ") + table +
+                     " BEGIN SELECT RAISE(ABORT, 'delete refused'); END;");
+  }
+  // SQLite's own statement on the file, past the dialect.
+  static void RawSql(const QString& path, const QByteArray& sql) {
     sqlite3* raw = nullptr;
     ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &raw), SQLITE_OK);
-    const QByteArray sql = QByteArray("CREATE TRIGGER refuse_delete BEFORE DELETE ON ") + table +
-                           " BEGIN SELECT RAISE(ABORT, 'delete refused'); END;";
     char* message = nullptr;
     EXPECT_EQ(sqlite3_exec(raw, sql.constData(), nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
     sqlite3_free(message);
@@ -615,6 +620,44 @@ TEST_F(WindowTest, AFailedSaveKeepsTheShownAddressAndPage) {
   EXPECT_FALSE(w.Unload());
   EXPECT_TRUE(w.Loaded());
   w.failPrimary = false;
+}
+
+// A farm file that another program holds locked, or that cannot be written at all: the user is
+// told that the page was not saved, and the window closes all the same.
+TEST_F(WindowTest, AFileThatCannotBeWrittenIsToldAndTheWindowStillCloses) {
+  const struct {
+    int number;
+    const char* text;
+  } cases[] = {{3027, "Cannot update.  Database or object is read-only."}, {3218, "Could not update; currently locked."}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.number);
+    Window& w = Open(1, 3);
+    w.failPrimary = true;
+    w.failPrimaryNumber = c.number;
+    w.failPrimaryText = c.text;
+    const size_t before = components.messageBox.Calls().size();
+    components.messageBox.Answer(suite::kAnswerOk);
+    EXPECT_TRUE(w.Unload());
+    EXPECT_FALSE(w.Loaded());
+    ASSERT_EQ(components.messageBox.Calls().size(), before + 1);
+    EXPECT_EQ(components.messageBox.Calls().back().prompt,
+              QString("Description - %1(%2) was generated in frmAddresses.Form_Unload").arg(c.text).arg(c.number));
+  }
+}
+
+// Starting in employees mode ticks the box, which saves the page shown: with nothing shown yet,
+// nothing is written, so a farm file that refuses every change starts without a message.
+TEST_F(WindowTest, StartingInEmployeesModeWritesNothingToTheFarmFile) {
+  AppendIni("[WAGE]\r\nAllEmployees=N\r\n");
+  for (const int addressID : {0, 3}) {
+    SCOPED_TRACE(addressID);
+    RawSql(FarmPath(), "CREATE TRIGGER refuse_update BEFORE UPDATE ON Addresses BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    Window& w = Open(1, addressID);
+    EXPECT_EQ(w.Control<forms::CheckBox>("chk_employee")->Value(), forms::vbChecked);
+    EXPECT_TRUE(components.messageBox.Calls().empty());
+    RawSql(FarmPath(), "DROP TRIGGER refuse_update;");
+    EXPECT_TRUE(w.Unload());
+  }
 }
 
 TEST_F(WindowTest, ClosingFillsAnEmptyLastNameFromTheBusinessName) {

@@ -27,14 +27,14 @@ const std::map<int, const char*>& Texts() {
       {kErrReadOnly, "Cannot update.  Database or object is read-only."},
       {kErrNoTransaction, "You tried to commit or rollback a transaction without first beginning a transaction."},
       {kErrCannotOpenFile,
-       "The Microsoft Jet database engine cannot open the file '|'.  It is already opened exclusively by "
+       "The database engine cannot open the file '|'.  It is already opened exclusively by "
        "another user, or you need permission to view its data."},
       {kErrTooFewParameters, "Too few parameters. Expected |."},
       {kErrCannotExecuteSelect, "Cannot execute a select query."},
       {kErrSyntaxInExpression, "Syntax error (missing operator) in query expression '|'."},
       {kErrSyntaxInCriteria, "Syntax error (missing operator) in expression."},
       {kErrInputTableNotFound,
-       "The Microsoft Jet database engine cannot find the input table or query '|'.  Make sure it exists and "
+       "The database engine cannot find the input table or query '|'.  Make sure it exists and "
        "that its name is spelled correctly."},
       {kErrNotValidBookmark, "Not a valid bookmark."},
       {kErrFieldTooSmall,
@@ -86,6 +86,17 @@ QString AfterColon(const QString& message) {
 }
 
 }  // namespace
+
+bool IsFileNotWritable(int number) {
+  switch (number) {
+    case kErrReadOnly:
+    case kErrCurrentlyLocked:
+    case kErrFileInUse:
+    case kErrCannotOpenFile:
+    case kErrDiskFull: return true;
+    default: return false;
+  }
+}
 
 QString DaoErrorText(int number, const QStringList& args) {
   const auto it = Texts().find(number);

@@ -63,6 +63,10 @@ enum DaoErrorNumber : int {
   kErrInRelationship = 3303,
 };
 
+// The numbers that say the file cannot be written now (read-only, locked or held by another
+// program, disk full), whatever was being written: retrying the same write cannot help.
+bool IsFileNotWritable(int number);
+
 // The engine's text for a number, its "|" placeholders filled from args in order.
 QString DaoErrorText(int number, const QStringList& args = {});
 

@@ -38,6 +38,19 @@ class DatabaseFileTest : public DaoTest {
   }
 };
 
+TEST_F(DatabaseFileTest, TheEngineSpeaksOfItselfAsTheDatabaseEngineUnderTheOldNumbers) {
+  EXPECT_EQ(DaoErrorText(kErrCannotOpenFile, {"Farm32.mdb"}),
+            "The database engine cannot open the file 'Farm32.mdb'.  It is already opened exclusively by another user, "
+            "or you need permission to view its data.");
+  EXPECT_EQ(DaoErrorText(kErrInputTableNotFound, {"Nosuch"}),
+            "The database engine cannot find the input table or query 'Nosuch'.  Make sure it exists and that its name "
+            "is spelled correctly.");
+  for (int number = 3000; number < 3700; ++number) {
+    const QString text = DaoErrorText(number, {"x", "y"});
+    EXPECT_FALSE(text.contains("Microsoft") || text.contains("Jet")) << number << ": " << text.toStdString();
+  }
+}
+
 TEST_F(DatabaseFileTest, NamesDifferingInCaseResolveToOneFileThroughEveryEntryPoint) {
   const QString folder = temp.Path("data");
   QDir().mkpath(folder);
