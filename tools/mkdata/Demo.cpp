@@ -237,13 +237,13 @@ void AddDemoRows(const QString& farmPath, const QString& wagePath) {
       run(QStringLiteral("INSERT INTO Wages (WageID, EmployeeID, [Date], Rate, TaxCode, PayInterval, OneOff, Hours, Gross, "
                          "TaxAllow, TotalTaxable, PAYE, NonTaxAllow, Deductions, TakeHome, KiwiSaverContribution, "
                          "ESCTDeductions, Details, Reference, PaymentDate) VALUES (%1, %2, %3, %4, %5, %6, False, %7, %8, 0, "
-                         "%8, %9, 0, %10, %11, %12, %13, \"\", %14, %3)")
+                         "%8, %9, 0, %10, %11, %12, %13, Null, %14, %3)")
               .arg(wageId)
               .arg(employee)
               .arg(dao::JetDateLiteral(date), Money(s.rate), dao::JetTextLiteral(QString::fromUtf8(s.taxCode)), dao::JetTextLiteral(QString::fromUtf8(s.intervalName)))
               .arg(s.hours)
               .arg(Money(perPay), Money(paye), Money(employeeKs), Money(takeHome), Money(employerKs), Money(esct),
-                   dao::JetTextLiteral(QStringLiteral("PAY%1").arg(wageId, 4, 10, QLatin1Char('0')))));
+                   dao::JetTextLiteral(QString::number(wageId))));
       run(QStringLiteral("INSERT INTO PaymentDetails (WageID, PaymentNameID, DetailHours, EquivPayRate, Payment) "
                          "VALUES (%1, %2, %3, %4, %5)")
               .arg(wageId)
@@ -290,7 +290,8 @@ void AddDemoRows(const QString& farmPath, const QString& wagePath) {
               .arg(dao::JetDateLiteral(l.from), dao::JetDateLiteral(l.to), dao::JetTextLiteral(QString::fromUtf8(l.comment))));
     }
   }
-  run(QStringLiteral("INSERT INTO Reference (LastReference) VALUES (\"PAY%1\")").arg(wageId, 4, 10, QLatin1Char('0')));
+  // Plain numbers, so that the commit dialog proposes the next one.
+  run(QStringLiteral("INSERT INTO Reference (LastReference) VALUES (%1)").arg(dao::JetTextLiteral(QString::number(wageId))));
   wageRows.Commit();
   wage.Close();
 }

@@ -244,6 +244,11 @@ TEST_F(MkdataTest, DemoDataSetAndItsConfiguration) {
   EXPECT_EQ(vb::CLng(value("SELECT Count(*) FROM Wages")), 15);
   EXPECT_EQ(vb::CLng(value("SELECT Count(*) FROM Wages WHERE Abs(Gross - PAYE - Deductions - TakeHome) > 0.001")), 0);
   EXPECT_GT(vb::CLng(value("SELECT Count(*) FROM LeaveDetails")), 0);
+  // No pay has a memo, and the references are plain numbers with the last one kept.
+  EXPECT_EQ(vb::CLng(value("SELECT Count(*) FROM Wages WHERE Details Is Not Null")), 0);
+  EXPECT_EQ(vb::CStr(value("SELECT Min(Reference) FROM Wages")), "1");
+  EXPECT_EQ(vb::CStr(value("SELECT Max(Val(Reference)) FROM Wages")), "15");
+  EXPECT_EQ(vb::CStr(value("SELECT LastReference FROM Reference")), "15");
   // The relations hold over the demo's rows: a used deduction cannot be deleted.
   EXPECT_EQ(dao::test::ErrorOf([&] { wage.Execute(QStringLiteral("DELETE FROM DeductNames"), dao::dbFailOnError); }),
             dao::kErrRelatedRecordsExist);
