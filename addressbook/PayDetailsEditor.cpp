@@ -21,9 +21,9 @@
 #include "platform/forms/Lists.h"
 #include "platform/grid/TDBGrid.h"
 #include "platform/vb/Conversions.h"
+#include "platform/vb/DateTime.h"
 #include "platform/vb/Format.h"
 
-#include <QLineEdit>
 
 #include <algorithm>
 #include <exception>
@@ -104,6 +104,31 @@ bool HasField(const dao::Recordset& rs, const QString& name) {
   return false;
 }
 
+// The employer rate "<Please Select>": none chosen.
+constexpr std::int32_t kEmployerRateNotChosen = 6;
+
+// The rate a new KiwiSaver member contributes unless he chooses another, and the employer's
+// minimum: 3.5 % on paydays from 1 April 2026, 3 % before.
+double NewMemberKiwiSaverRate(vb::Date day) { return day.days >= vb::DateSerial(2026, 4, 1).days ? 3.5 : 3.0; }
+
+// Selects the entry of the KiwiSaver row of `table` with the rate; a list without one stays as
+// it is.
+void SelectKiwiSaverRate(dao::Database& db, forms::ComboBox* list, const QString& table, const QString& key,
+                         double rate) {
+  dao::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT ") + key + QStringLiteral(" FROM ") + table +
+                                           QStringLiteral(" WHERE TaxName = \"kiwisaver\" AND Percentage = ") +
+                                           QString::number(rate),
+                                       dao::dbOpenSnapshot);
+  const std::int32_t id = rs.EOF_() ? 0 : vb::CLng(rs.Fields(0).Value());
+  rs.Close();
+  for (int i = 0; id != 0 && i < list->ListCount(); ++i) {
+    if (list->ItemData(i) == id) {
+      list->SetListIndex(i);
+      return;
+    }
+  }
+}
+
 }  // namespace
 
 PayDetailsEditor::PayDetailsEditor(BookState& book, forms::Form* host, QWidget* container,
@@ -149,6 +174,7 @@ void PayDetailsEditor::CreateControls(QWidget* container) {
     box->setProperty("DataField", QString::fromLatin1(kTextFields[index]));
     if (kPickers[index] != nullptr) {
       auto* picker = new KRDatePicker(parent);
+      picker->SetFirstDayOfWeek(0);  // the region's week, as the main calendar's
       forms::NameControl(picker, QString::fromLatin1(kPickers[index]), -1);
       Place(picker, left, top, boxWidth + 20, 20);
     }
@@ -410,10 +436,10 @@ void PayDetailsEditor::Load(std::int32_t AddressID) {
         chkKiwiSaverEnrolled_->SetValue(forms::vbChecked);
         kiwiSaverDeduct = GetKiwiSaverDeductID(wage_, employeeID);
         const vb::Variant rate = rs.Fields(QStringLiteral("KiwiSaverEmployerRateID")).Value();
-        employerRate = rate.IsNull() ? 6 : vb::CLng(rate);
+        employerRate = rate.IsNull() ? kEmployerRateNotChosen : vb::CLng(rate);
       } else {
         chkKiwiSaverEnrolled_->SetValue(forms::vbUnchecked);
-        employerRate = 6;
+        employerRate = kEmployerRateNotChosen;
       }
       const vb::Variant start = rs.Fields(QStringLiteral("KiwiSaverStartDate")).Value();
       Text(7)->SetText(start.IsNull() ? QString() : ShortDate(start));
@@ -461,6 +487,16 @@ void PayDetailsEditor::Load(std::int32_t AddressID) {
         Combo(8), wage_, employerRate, false, QString(), false, true, false);
     FillDaoVBCombo(QStringLiteral("SELECT KiwiSaverEnrollType.* From KiwiSaverEnrollType"), Combo(6), wage_, enrolType,
                    false, QString(), false, true, false);
+    // Rates not chosen yet are offered at the rate in force for a new member, so that enrolling
+    // the employee takes it (rather than the first rate by name).
+    const double newMemberRate = NewMemberKiwiSaverRate(today);
+    if (kiwiSaverDeduct == 0) {
+      SelectKiwiSaverRate(wage_, Combo(7), QStringLiteral("DeductNames"), QStringLiteral("DeductNameID"), newMemberRate);
+    }
+    if (employerRate == 0 || employerRate == kEmployerRateNotChosen) {
+      SelectKiwiSaverRate(wage_, Combo(8), QStringLiteral("ContributionNames"), QStringLiteral("ContributionNameID"),
+                          newMemberRate);
+    }
 
     auto headingAndEnterprise = [&] {
       FillHeadingCombo(farm_, Combo(4), wageAccount);
@@ -484,10 +520,6 @@ void PayDetailsEditor::Load(std::int32_t AddressID) {
   }
   FillDeductGrid(book_, wage_, employeeID, tgrdDeductions_);
   FormatGrid(tgrdDeductions_, true);
-  // A long choice shows from its first letter.
-  for (int i = 0; i <= 8; ++i) {
-    if (QLineEdit* edit = Combo(i)->lineEdit()) edit->setCursorPosition(0);
-  }
 }
 
 // ---- saving ----------------------------------------------------------------------------------

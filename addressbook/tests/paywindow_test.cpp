@@ -173,6 +173,48 @@ TEST_F(PayWindowTest, TheDemoManagerAndANonMember) {
   EXPECT_FALSE(Editor().Payslabel(20)->Visible());
 }
 
+// Enrolling an employee offers the rate in force for a new member, his and the employer's,
+// and OK stores them; rates already chosen stay.
+TEST_F(PayWindowTest, ANewMemberStartsAtTheRateInForceOnTheDay) {
+  Demo();
+  const struct {
+    vb::Date today;
+    const char* employee;
+    const char* employer;
+    int deductID;
+    int employerID;
+  } cases[] = {{vb::DateSerial(2026, 12, 11), "KiwiSaver 3.5%", "KiwiSaver Employer 3.5%", 5, 7},
+               {vb::DateSerial(2026, 4, 1), "KiwiSaver 3.5%", "KiwiSaver Employer 3.5%", 5, 7},
+               {vb::DateSerial(2026, 3, 31), "KiwiSaver 3%", "KiwiSaver Employer 3%", 4, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.employee + std::string(" on ") + std::to_string(c.today.days));
+    Exec(WagePath(), {"UPDATE Employees SET KiwiSaverEnrolID = 6, KiwiSaverEnrolled = False, "
+                      "KiwiSaverEmployerRateID = Null WHERE AddressID = 3",
+                      "DELETE FROM EmployeeDeductions WHERE EmployeeID = 3 AND TaxName = 'KiwiSaver'",
+                      "DELETE FROM EmployerContributions WHERE EmployeeID = 3"});
+    book.FixedToday = c.today;
+    PayWindow& w = Open(3);  // Priya Sharma, not enrolled
+    Choose(Editor().Combo(6), "Opted In Voluntarily");
+    EXPECT_EQ(Editor().chkKiwiSaverEnrolled()->Value(), forms::vbChecked);
+    EXPECT_EQ(Editor().Combo(7)->Text(), c.employee);
+    EXPECT_EQ(Editor().Combo(8)->Text(), c.employer);
+    w.cmdOK_Click();
+    EXPECT_FALSE(w.Loaded());
+    EXPECT_EQ(Wage("SELECT KiwiSaverEnrolled, KiwiSaverEmployerRateID FROM Employees WHERE EmployeeID = 3"),
+              QStringList{QString("True|%1").arg(c.employerID)});
+    EXPECT_EQ(Wage("SELECT DeductID FROM EmployeeDeductions WHERE EmployeeID = 3 AND TaxName = 'KiwiSaver'"),
+              QStringList{QString::number(c.deductID)});
+    window.reset();
+  }
+  // A member's own rates are kept.
+  book.FixedToday = vb::DateSerial(2026, 12, 11);
+  Exec(WagePath(), {"UPDATE EmployeeDeductions SET DeductID = 7 WHERE EmployeeID = 3 AND TaxName = 'KiwiSaver'",
+                    "UPDATE Employees SET KiwiSaverEmployerRateID = 4 WHERE EmployeeID = 3"});
+  Open(3);
+  EXPECT_EQ(Editor().Combo(7)->Text(), "KiwiSaver 10%");
+  EXPECT_EQ(Editor().Combo(8)->Text(), "KiwiSaver Employer 4%");
+}
+
 TEST_F(PayWindowTest, TickingEPaymentOffersTheEPaymentBanks) {
   Demo();
   Exec(FarmPath(), {"DELETE FROM Banks", "INSERT INTO Banks (BanksID, Name, AccountType) VALUES (1, 'One', 0)",
