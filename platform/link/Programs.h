@@ -19,6 +19,9 @@ QString FindProgram(const QString& program);
 
 class ProgramProcess {
  public:
+  // A process started before (0: none).
+  explicit ProgramProcess(std::int64_t processId = 0) : processId_(processId) {}
+
   // Starts the program with the arguments (no shell is involved). The started program outlives
   // this object, as it outlived its starter before. False, with a reason, when it cannot start.
   bool Start(const QString& program, const QStringList& arguments, QString* error = nullptr);

@@ -22,6 +22,13 @@
 
 namespace wagebook {
 
+namespace {
+
+// How long the wage book waits for the window of an address book that is still starting.
+constexpr int kAddressBookWindowWaitMs = 10000;
+
+}  // namespace
+
 void OpenWageDatabase(WageSession& session) { session.WageDB = dao::DBEngine().OpenDatabase(GetWageFileName()); }
 
 void CloseWageDatabase(WageSession& session) {
@@ -74,9 +81,13 @@ void RunAddressBook(WageSession& session, std::int32_t mode, std::int32_t addres
   const QString path = krlink::FindProgram(QStringLiteral("KRAddressBook"));
   if (path.isEmpty()) return;
 
-  if (session.AddressBookWindow != 0 && FindProcessWindow(session.AddressBookProcess) == session.AddressBookWindow) {
+  const krlink::ProgramProcess running(session.AddressBookProcess);
+  if (running.IsRunning()) {
+    session.AddressBookWindow = running.WaitForWindow(kAddressBookWindowWaitMs);
     // Raised whatever its caption: "Address Book", or "Employees" while it is the picker.
-    ActivateAppWindow(GetWindowTitle(session.AddressBookWindow), session.AddressBookWindow);
+    if (session.AddressBookWindow != 0) {
+      ActivateAppWindow(GetWindowTitle(session.AddressBookWindow), session.AddressBookWindow);
+    }
     return;
   }
 
@@ -86,8 +97,15 @@ void RunAddressBook(WageSession& session, std::int32_t mode, std::int32_t addres
   QString error;
   if (!process.Start(path, {arguments}, &error)) vb::Raise(vb::kErrPathFileAccess, error, QStringLiteral("RunAddressBook"));
   session.AddressBookProcess = process.ProcessId();
-  // Not waited for: a window not there yet leaves 0, and the next call starts another.
-  session.AddressBookWindow = FindProcessWindow(session.AddressBookProcess);
+  // Not waited for: the window is found when it is needed.
+  session.AddressBookWindow = process.Window();
+}
+
+void CloseAddressBook(WageSession& session) {
+  const krlink::ProgramProcess running(session.AddressBookProcess);
+  if (running.IsRunning()) CloseAppWindow(running.WaitForWindow(kAddressBookWindowWaitMs));
+  session.AddressBookWindow = 0;
+  session.AddressBookProcess = 0;
 }
 
 void InitData(WageSession& session, const WageControls& window) {

@@ -24,9 +24,13 @@ void OpenWageDatabase(WageSession& session);
 void CloseWageDatabase(WageSession& session);
 
 // Starts the address book with "mode,AddressID,modal,picker", or brings forward the one started
-// before when its window is still the one found at its start. A missing program does nothing;
-// one that exists but will not start raises.
+// before while it runs (waiting a bounded time for the window of one still starting): there is
+// never a second. A missing program does nothing; one that exists but will not start raises.
 void RunAddressBook(WageSession& session, std::int32_t mode, std::int32_t addressID, bool modal, bool picker);
+
+// Closes the address book started by RunAddressBook when it still runs (its window, once shown,
+// is asked to close) and forgets it.
+void CloseAddressBook(WageSession& session);
 
 // Binds the window's data controls to the wage database file; errors are reported.
 void InitData(WageSession& session, const WageControls& window);

@@ -67,14 +67,43 @@ TEST_F(AddressBookTest, ARunningAddressBookIsRaisedWhateverItsCaptionAndNothingS
   }
 }
 
-TEST_F(AddressBookTest, AWindowNotYetShownLetsTheNextCallStartAnother) {
-  temp.SetEnv("KORIMO_STANDIN_DELAY_MS", "3000");
+// A second click while the address book still starts waits for its window and raises it: one
+// process, whatever the timing.
+TEST_F(AddressBookTest, AnAddressBookStillStartingIsWaitedForAndNeverStartedTwice) {
+  temp.SetEnv("KORIMO_STANDIN_DELAY_MS", "1500");
   RunAddressBook(session, 1, 57, true, true);
   EXPECT_EQ(session.AddressBookWindow, 0u);
+  const auto firstProcess = session.AddressBookProcess;
   RunAddressBook(session, 1, 58, true, true);
-  ASSERT_TRUE(standIns.WaitFor("start ", 2));
-  EXPECT_EQ(standIns.Starts().size(), 2);
+  EXPECT_NE(session.AddressBookWindow, 0u);
+  EXPECT_TRUE(standIns.WaitFor("activate", 1));
+  RunAddressBook(session, 1, 59, true, true);
+  EXPECT_TRUE(standIns.WaitFor("activate", 2));
+  EXPECT_EQ(standIns.Starts().size(), 1);
+  EXPECT_EQ(session.AddressBookProcess, firstProcess);
   EXPECT_EQ(forms::Screen::MousePointer(), forms::vbDefault);
+}
+
+// Closed with the wage book, also when its window had not shown yet when it was started.
+TEST_F(AddressBookTest, CloseAddressBookEndsTheOneStartedAndForgetsIt) {
+  for (const char* delay : {"0", "1500"}) {
+    SCOPED_TRACE(delay);
+    temp.SetEnv("KORIMO_STANDIN_DELAY_MS", delay);
+    WageSession s;
+    RunAddressBook(s, 1, 57, true, true);
+    const std::int64_t pid = s.AddressBookProcess;
+    ASSERT_GT(pid, 0);
+    CloseAddressBook(s);
+    EXPECT_EQ(s.AddressBookProcess, 0);
+    EXPECT_EQ(s.AddressBookWindow, 0u);
+    QDeadlineTimer deadline(10000);
+    while (krlink::IsProcessAlive(pid) && !deadline.hasExpired()) QTest::qWait(20);
+    EXPECT_FALSE(krlink::IsProcessAlive(pid));
+  }
+  // Nothing started: nothing to close.
+  WageSession none;
+  CloseAddressBook(none);
+  EXPECT_EQ(none.AddressBookProcess, 0);
 }
 
 TEST_F(AddressBookTest, AMissingProgramDoesNothingAndSaysNothing) {
