@@ -37,6 +37,7 @@
 #include <QBoxLayout>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QSignalBlocker>
 
 #include <exception>
 #include <functional>
@@ -419,13 +420,7 @@ void frmWage::Form_Unload(int& cancel) {
     WriteSetting(QStringLiteral("WAGE"), QStringLiteral("AllLeave"),
                  c.optWhichYears[0]->Value() ? QStringLiteral("N") : QStringLiteral("Y"));
   });
-  step([&] {
-    if (session_.AddressBookWindow != 0) {
-      CloseAppWindow(session_.AddressBookWindow);
-      session_.AddressBookWindow = 0;
-      session_.AddressBookProcess = 0;
-    }
-  });
+  step([&] { CloseAddressBook(session_); });
   step([&] {
     if (c.tabMain->CurrTab() == 1) session_.Windows().SaveLeaveXArray(session_, c);
   });
@@ -459,14 +454,18 @@ void frmWage::GotMessage(std::int32_t& addressID) {
       return false;
     };
     if (!listed()) {
-      // The lists as the address book may just have changed them; the window's own lists stay
-      // untouched until the address is known to be an employee's.
-      const std::vector<EmployeeRec> shown = session_.EmpArray;
+      // The lists as the address book may just have changed them (an employee added meanwhile
+      // is listed); an address that is still no employee's leaves the employee shown.
       FillEmployeeArray(session_);
-      const bool known = listed();
-      session_.EmpArray = shown;
-      if (!known) {
-        ReportError(QStringLiteral("Address %1 is not a listed employee; nothing was changed").arg(addressID),
+      if (!listed()) {
+        const std::int32_t shown = session_.CurrentEmployeeID;
+        {
+          const QSignalBlocker quiet(controls_.cboEmployee);
+          FillEmployeeCombo(session_, controls_);
+          SetEmpArray(session_, shown, QStringLiteral("employee"));
+          SelectCurrentEmp(session_, *controls_.cboEmployee);
+        }
+        ReportError(QStringLiteral("Address %1 is not a listed employee; the employee shown stays").arg(addressID),
                     ProgramSource(), QStringLiteral("GotMessage"));
         return;
       }

@@ -98,6 +98,36 @@ TEST_F(WageBookHookTest, AnAddressOfNoListedEmployeeChangesNothingAndIsLogged) {
   EXPECT_TRUE(calls.isEmpty()) << "not even the leave was saved: " << calls.join(",").toStdString();
 }
 
+// The lists are read again whatever address the message names: an employee added meanwhile is
+// listed, and the employee shown stays.
+TEST_F(WageBookHookTest, AnAddressOfNoEmployeeStillListsAnEmployeeAddedMeanwhile) {
+  Start();
+  Choose("Whitaker, Tom");
+  calls.clear();
+  const std::int32_t listed = session.EmpCount();
+  const std::int32_t shownEmployee = session.CurrentEmployeeID;
+  const QString shownPays = c->datPays->Caption();
+  test::Exec(test::FarmPath(temp), QStringLiteral("INSERT INTO Addresses (AddressID, WageFlag, BusAddress1, BusCity, "
+                                                  "ContactFirstName, ContactLastName) VALUES (60, True, 'Hill Road', "
+                                                  "'Waipukurau', 'Hemi', 'Walker')"));
+  test::Exec(test::WagePath(temp), QStringLiteral("INSERT INTO Employees (EmployeeID, AddressID, EmployeeTypeID, "
+                                                  "TaxTypeID, PayIntervalID, DateHired, TaxCode) VALUES "
+                                                  "(60, 60, 1, 1, 1, #01/02/2026#, 'M')"));
+  std::int32_t address = 999;
+  window->GotMessage(address);
+  EXPECT_EQ(session.EmpCount(), listed + 1);
+  ASSERT_EQ(c->cboEmployee->ListCount(), listed + 1);
+  QStringList names;
+  for (int i = 0; i < c->cboEmployee->ListCount(); ++i) names << c->cboEmployee->List(i);
+  EXPECT_TRUE(names.contains("Walker, Hemi")) << names.join("|").toStdString();
+  EXPECT_EQ(c->cboEmployee->Text(), "Whitaker, Tom");
+  EXPECT_EQ(session.CurrentEmployeeID, shownEmployee);
+  EXPECT_EQ(session.CurrentAddressID, 4);
+  EXPECT_EQ(session.EmpArray[static_cast<std::size_t>(session.CurrentEmpIndex)].EmployeeID, shownEmployee);
+  EXPECT_EQ(c->datPays->Caption(), shownPays);
+  EXPECT_TRUE(calls.isEmpty()) << calls.join(",").toStdString();
+}
+
 TEST_F(WageBookHookTest, AnEmployeeAddedInTheAddressBookIsListedAndShown) {
   Start();
   test::Exec(test::FarmPath(temp), QStringLiteral("INSERT INTO Addresses (AddressID, WageFlag, BusAddress1, BusCity, "
