@@ -1,5 +1,7 @@
 #include "CommonCode/KRDatePicker.h"
 
+#include "platform/forms/Runtime.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
@@ -668,6 +670,8 @@ void KRDatePicker::DropDown() {
 
 void KRDatePicker::ShowPopup() {
   droppedDown_ = true;
+  // Enter and Escape act on the open calendar, not on the window's buttons.
+  forms::SetKeepsDialogKeys(this, true);
   PositionPopup();
   picDrop->setFocus();
 }
@@ -684,6 +688,7 @@ void KRDatePicker::HidePopup() {
   if (!droppedDown_) return;
   picCanvas->hide();
   droppedDown_ = false;
+  forms::SetKeepsDialogKeys(this, false);
 }
 
 void KRDatePicker::CloseDropDown() {

@@ -8,6 +8,8 @@
 #include <functional>
 
 #include "CommonCode/tests/krdatepicker_support.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/Form.h"
 
 using krdatepicker_test::Host;
 using krdatepicker_test::Ymd;
@@ -545,6 +547,40 @@ TEST(KRDatePickerDrawing, HandCursorOnlyWhenAsked) {
     }
     EXPECT_FALSE(host.Day(0)->testAttribute(Qt::WA_SetCursor)) << "an empty cell";
   }
+}
+
+// On a window with Default and Cancel buttons, Escape and Enter act on the open calendar only;
+// once it is closed they are the window's again.
+TEST(KRDatePickerOnAWindow, EscapeAndEnterCloseTheCalendarNotTheWindow) {
+  const vb::ScopedRegional regional(QStringLiteral("en_NZ"));
+  forms::Form form(nullptr, QStringLiteral("frmCommit"));
+  form.setGeometry(100, 100, 320, 200);
+  auto* picker = new KRDatePicker(&form);
+  picker->setGeometry(20, 20, 160, 20);
+  auto* commit = new forms::CommandButton(&form, QStringLiteral("cmdCommit"));
+  commit->SetDefault(true);
+  commit->setGeometry(20, 150, 80, 24);
+  auto* cancel = new forms::CommandButton(&form, QStringLiteral("cmdCancel"));
+  cancel->SetCancel(true);
+  cancel->setGeometry(120, 150, 80, 24);
+  int commits = 0;
+  int cancels = 0;
+  QObject::connect(commit, &forms::CommandButton::Click, [&] { ++commits; });
+  QObject::connect(cancel, &forms::CommandButton::Click, [&] { ++cancels; });
+  form.Show();
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
+    picker->DropDown();
+    ASSERT_TRUE(picker->DroppedDown());
+    QTest::keyClick(QApplication::focusWidget(), key);
+    EXPECT_FALSE(picker->DroppedDown()) << key;
+    EXPECT_EQ(commits + cancels, 0) << key;
+    EXPECT_TRUE(form.isVisible());
+  }
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  EXPECT_EQ(cancels, 1);
+  form.Unload();
 }
 
 }  // namespace

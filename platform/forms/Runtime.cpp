@@ -85,6 +85,16 @@ Form* FormOf(QWidget* widget) {
   }
   return nullptr;
 }
+
+constexpr char kKeepsDialogKeys[] = "korimoKeepsDialogKeys";
+
+// The receiver, or a widget holding it inside the form, keeps Enter and Escape for itself.
+bool KeepsDialogKeys(QWidget* receiver, Form* form) {
+  for (QWidget* w = receiver; w != nullptr && w != form; w = w->parentWidget()) {
+    if (w->property(kKeepsDialogKeys).toBool()) return true;
+  }
+  return false;
+}
 }  // namespace
 
 Engine& Engine::Get() {
@@ -231,7 +241,7 @@ bool Engine::OnKeyPress(QWidget* receiver, Form* form, Control* control, QKeyEve
       Guard("Form_KeyDown", [&] { form->Form_KeyDown(keyCode, shift); });
       if (keyCode == 0) return true;
     }
-    if (form != nullptr && shift == 0) {
+    if (form != nullptr && shift == 0 && !KeepsDialogKeys(receiver, form)) {
       CommandButton* button = nullptr;
       if (keyCode == vbKeyReturn && (control == nullptr || !control->TakesReturn())) button = form->DefaultButton();
       if (keyCode == vbKeyEscape) button = form->CancelButton();
@@ -289,6 +299,10 @@ bool Engine::OnKeyRelease(Form* form, Control* control, QKeyEvent* event) {
 
 // --- public services -------------------------------------------------------------------------
 void InstallRuntime() { detail::Engine::Get(); }
+
+void SetKeepsDialogKeys(QWidget* widget, bool keeps) {
+  if (widget != nullptr) widget->setProperty(detail::kKeepsDialogKeys, keeps);
+}
 
 void DoEvents() {
   QCoreApplication::sendPostedEvents();

@@ -16,6 +16,8 @@
 
 #include "platform/vb/VbError.h"
 
+class QWidget;
+
 namespace forms {
 
 class Form;
@@ -91,6 +93,10 @@ QString AppHelpFile();
 using HelpRequestHandler = std::function<void(const QString& helpFile, int contextId)>;
 // Returns the handler that was in force; an empty function removes it.
 HelpRequestHandler SetHelpRequestHandler(HelpRequestHandler handler);
+
+// A widget showing an open drop-down of its own (a calendar, a list) keeps Enter and Escape for
+// it while set: the form's Default and Cancel buttons do not take them.
+void SetKeepsDialogKeys(QWidget* widget, bool keeps);
 
 // Installs the focus and key handling. Forms and controls do it on their creation.
 void InstallRuntime();
