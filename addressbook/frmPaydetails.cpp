@@ -37,6 +37,7 @@ void Handle(const QString& procedure, F&& body) {
 frmPaydetails::frmPaydetails(BookState& book, QWidget* parent)
     : Form(parent, QStringLiteral("frmPaydetails")), book_(book) {
   SetCaption(QStringLiteral("Employee Pay Information"));
+  SetStartUpPosition(forms::vbStartUpOwner);
   Place(this, 0, 0, 620, 444);
   QFont small = font();
   small.setPointSize(8);

@@ -4,6 +4,7 @@
 #include "platform/forms/internal/RuntimeInternal.h"
 #include "platform/forms/Runtime.h"
 #include "platform/vb/DateTime.h"
+#include "platform/vb/Regional.h"
 #include "platform/vb/VbError.h"
 
 #include <QKeyEvent>
@@ -125,6 +126,9 @@ MonthCalendar::MonthCalendar(QWidget* parent, const QString& name, int index)
   InstallRuntime();
   setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
   setDateRange(QDate(100, 1, 1), QDate(9999, 12, 31));  // the dates the old values can hold
+  // Weeks start on the region's first day, as every other calendar of the programs does.
+  const int first = vb::Regional::Current().firstDayOfWeek;  // 1 Sunday .. 7 Saturday
+  setFirstDayOfWeek(first == 1 ? Qt::Sunday : static_cast<Qt::DayOfWeek>(first - 1));
   connect(this, &QCalendarWidget::clicked, this, [this](QDate date) {
     detail::Engine::Guard("DateClick", [&] { emit DateClick(vb::FromQDate(date)); });
   });

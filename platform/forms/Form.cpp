@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScopedValueRollback>
+#include <QScreen>
 #include <QWindow>
 
 #include <algorithm>
@@ -33,6 +34,7 @@ void Form::Load() {
   if (loaded_ || loading_) return;
   const QScopedValueRollback<bool> loading(loading_, true);
   loaded_ = true;
+  placed_ = false;
   Engine::Get().NoteLoaded(this);
   try {
     Form_Load();
@@ -58,6 +60,10 @@ void Form::Show(int modal, QWidget* owner) {
   }
   if (modal != vbModeless) setWindowModality(Qt::ApplicationModal);
   ApplyTabOrder();
+  if (!placed_ && !isVisible()) {
+    placed_ = true;
+    PlaceAtStartUp(owner);
+  }
   show();
   raise();
   activateWindow();
@@ -70,6 +76,23 @@ void Form::Show(int modal, QWidget* owner) {
     modalLoop_ = nullptr;
     setWindowModality(Qt::NonModal);
   }
+}
+
+void Form::PlaceAtStartUp(QWidget* owner) {
+  if (startUpPosition_ != vbStartUpOwner && startUpPosition_ != vbStartUpScreen) return;
+  QWidget* ownerWindow = owner != nullptr ? owner->window() : QApplication::activeWindow();
+  if (ownerWindow == this || (ownerWindow != nullptr && !ownerWindow->isVisible())) ownerWindow = nullptr;
+  QScreen* screen = ownerWindow != nullptr ? ownerWindow->screen() : this->screen();
+  const QRect available = screen != nullptr ? screen->availableGeometry() : QRect();
+  const QRect over = startUpPosition_ == vbStartUpOwner && ownerWindow != nullptr ? ownerWindow->frameGeometry() : available;
+  if (over.isEmpty()) return;
+  QPoint topLeft = over.center() - QPoint(width() / 2, height() / 2);
+  // Kept on the screen, its title bar first.
+  if (!available.isEmpty()) {
+    topLeft.setX(std::max(available.left(), std::min(topLeft.x(), available.right() - width())));
+    topLeft.setY(std::max(available.top(), std::min(topLeft.y(), available.bottom() - height())));
+  }
+  move(topLeft);
 }
 
 void Form::Hide() {

@@ -37,6 +37,11 @@ inline constexpr int vbFormOwner = 5;
 inline constexpr int vbModeless = 0;
 inline constexpr int vbModal = 1;
 
+// Where a form first shows.
+inline constexpr int vbStartUpManual = 0;   // where its code put it
+inline constexpr int vbStartUpOwner = 1;    // centred over its owner
+inline constexpr int vbStartUpScreen = 2;   // centred on the screen
+
 class Form : public QWidget {
   Q_OBJECT
 
@@ -55,6 +60,11 @@ class Form : public QWidget {
   void Hide();
   // QueryUnload then Unload; returns false when either cancelled (the form stays loaded).
   bool Unload(int unloadMode = vbFormCode);
+
+  // Applied when the form first shows after loading; the owner is the one Show is given, else the
+  // active window.
+  int StartUpPosition() const { return startUpPosition_; }
+  void SetStartUpPosition(int value) { startUpPosition_ = value; }
 
   bool KeyPreview() const { return keyPreview_; }
   void SetKeyPreview(bool value) { keyPreview_ = value; }
@@ -126,7 +136,10 @@ class Form : public QWidget {
   void FinishUnload();
   void ApplyTabOrder();
   void LeaveModalLoop();
+  void PlaceAtStartUp(QWidget* owner);
 
+  int startUpPosition_ = vbStartUpManual;
+  bool placed_ = false;  // the start-up position was applied since the form loaded
   bool loaded_ = false;
   bool loading_ = false;
   bool unloading_ = false;

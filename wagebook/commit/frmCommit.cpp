@@ -97,6 +97,7 @@ frmCommit::frmCommit(WageSession& session, forms::Form& wageWindow, QWidget* par
   lblPayDate = label("lblPayDate", "Payment Date", 720, kLeft, kLabelWidth);
   KRDatePicker_PayDate = new KRDatePicker(this);
   KRDatePicker_PayDate->setObjectName(QStringLiteral("KRDatePicker_PayDate"));
+  KRDatePicker_PayDate->SetFirstDayOfWeek(0);  // the region's week, as the main calendar's
   KRDatePicker_PayDate->SetDescriptionFormat(QStringLiteral("dd mmm yyyy"));
   forms::MoveTwips(KRDatePicker_PayDate, kInputLeft, 720, kInputWidth, 300);
 

@@ -12,6 +12,7 @@ frmAddEdit::frmAddEdit(WageSession& session, QWidget* parent)
     : forms::Form(parent, QStringLiteral("frmAddEdit")), session_(session) {
   using namespace forms;
   SetCaption(QStringLiteral("Add or Edit"));
+  SetStartUpPosition(forms::vbStartUpOwner);
   setFont(forms::DesignFont(QStringLiteral("Tahoma"), 8.25));
 
   // One row per choice: the option button, its label beside it.

@@ -45,6 +45,7 @@ frmOneOff::frmOneOff(WageSession& session, QWidget* parent)
     : forms::Form(parent, QStringLiteral("frmOneOff")), session_(session) {
   using namespace forms;
   SetCaption(QStringLiteral("One Off Payments"));
+  SetStartUpPosition(forms::vbStartUpOwner);
   setFont(forms::DesignFont(QStringLiteral("Tahoma"), 8.25));
 
   // Row of each label element, and its caption.
@@ -72,6 +73,7 @@ frmOneOff::frmOneOff(WageSession& session, QWidget* parent)
   // The picker beside the date box shows only its drop-down button; the date is typed in the box.
   KRDatePicker1 = new KRDatePicker(this);
   KRDatePicker1->setObjectName(QStringLiteral("KRDatePicker1"));
+  KRDatePicker1->SetFirstDayOfWeek(0);  // the region's week, as the main calendar's
   KRDatePicker1->setGeometry(TwipsToPixels(kInputLeft + kBoxWidth + 60), TwipsToPixels(RowTop(0)) + 1,
                              KRDatePicker::kHeight, KRDatePicker::kHeight);
   for (QWidget* part : KRDatePicker1->findChildren<QWidget*>())

@@ -1,6 +1,7 @@
 // Index tabs with their Switch event before the change, the month calendar, up-down buttons with
 // a buddy box, the progress bar and menus.
 #include "platform/forms/CommonControls.h"
+#include "platform/vb/Regional.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Menu.h"
@@ -103,6 +104,19 @@ TEST(MonthCalendarTest, ValueFromCodeRaisesNothingAndAClickReportsTheDate) {
   emit cal.clicked(QDate(2023, 3, 20));
   EXPECT_EQ(log.Joined(), "45005");
   EXPECT_THROW(cal.SetValue(vb::Date{-700000}), vb::VbError);
+}
+
+TEST(MonthCalendarTest, WeeksStartOnTheRegionsFirstDay) {
+  const struct {
+    const char* locale;
+    Qt::DayOfWeek first;
+  } cases[] = {{"en_NZ", Qt::Monday}, {"en_US", Qt::Sunday}};
+  for (const auto& c : cases) {
+    const vb::ScopedRegional region(QString::fromLatin1(c.locale));
+    QWidget host;
+    MonthCalendar cal(&host, "CalWage");
+    EXPECT_EQ(cal.firstDayOfWeek(), c.first) << c.locale;
+  }
 }
 
 TEST(MonthCalendarTest, ValueKeepsTheDatePart) {

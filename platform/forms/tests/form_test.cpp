@@ -212,6 +212,35 @@ TEST_F(FormTest, ModalShowReturnsAfterTheFormUnloads) {
   EXPECT_EQ(quit.count, 0);
 }
 
+// A dialog set to show over its owner starts centred on it, whatever its load did; one left to its
+// code stays where the code put it, and a form shown again keeps where it was moved.
+TEST_F(FormTest, StartUpPositionCentresOverTheOwnerWhenFirstShown) {
+  LifeForm owner("frmOwner", &log);
+  owner.setGeometry(100, 80, 800, 600);
+  owner.Show();
+  for (const int position : {vbStartUpOwner, vbStartUpManual}) {
+    SCOPED_TRACE(position);
+    LifeForm dialog("frmDialog", &log);
+    dialog.SetStartUpPosition(position);
+    dialog.setGeometry(0, 0, 300, 200);
+    QTimer::singleShot(0, [&] { dialog.Hide(); });
+    dialog.Show(vbModal, &owner);
+    const QPoint centre = dialog.frameGeometry().center();
+    if (position == vbStartUpOwner) {
+      EXPECT_LE(std::abs(centre.x() - owner.frameGeometry().center().x()), 2);
+      EXPECT_LE(std::abs(centre.y() - owner.frameGeometry().center().y()), 2);
+      dialog.move(10, 20);
+      QTimer::singleShot(0, [&] { dialog.Hide(); });
+      dialog.Show(vbModal, &owner);
+      EXPECT_EQ(dialog.pos(), QPoint(10, 20));
+    } else {
+      EXPECT_EQ(dialog.pos(), QPoint(0, 0));
+    }
+    dialog.Unload();
+  }
+  owner.Unload();
+}
+
 TEST_F(FormTest, ModalShowOfAVisibleFormRaises400) {
   LifeForm f("frmA", &log);
   f.Show();
