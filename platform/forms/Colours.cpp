@@ -1,5 +1,7 @@
 #include "platform/forms/Colours.h"
 
+#include <cmath>
+
 #include <QApplication>
 #include <QWidget>
 
@@ -46,6 +48,16 @@ QColor VbColor(std::int64_t value) {
   }
   return QColor(static_cast<int>(bits & 0xFF), static_cast<int>((bits >> 8) & 0xFF),
                 static_cast<int>((bits >> 16) & 0xFF));
+}
+
+std::int64_t ReadableTextOn(const QColor& back) {
+  // Relative luminance after the sRGB curve; above the middle grey, dark text has the higher contrast.
+  const auto linear = [](int c) {
+    const double v = c / 255.0;
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  const double luminance = 0.2126 * linear(back.red()) + 0.7152 * linear(back.green()) + 0.0722 * linear(back.blue());
+  return luminance > 0.179 ? vbBlack : vbWhite;
 }
 
 std::int64_t ToVbColor(const QColor& colour) { return RGB(colour.red(), colour.green(), colour.blue()); }

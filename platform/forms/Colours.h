@@ -53,6 +53,10 @@ std::int64_t RGB(int red, int green, int blue);
 // Negative values other than system colours, and values above &HFFFFFF, use their low 24 bits.
 QColor VbColor(std::int64_t value);
 
+// Black or white, whichever reads better on the colour: text on a background the settings
+// choose, where the design's own text colour was meant for another background.
+std::int64_t ReadableTextOn(const QColor& back);
+
 // The old value of a colour (&H00BBGGRR).
 std::int64_t ToVbColor(const QColor& colour);
 

@@ -48,6 +48,12 @@ bool IsLeftClick(const QMouseEvent* event, const QWidget* widget) {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
+void detail::ShowTextStart(QLineEdit* edit) {
+  if (edit == nullptr || edit->hasFocus()) return;
+  const int room = edit->contentsRect().width() - 4;  // the line edit's own side margins
+  if (edit->fontMetrics().horizontalAdvance(edit->text()) > room) edit->setCursorPosition(0);
+}
+
 TextBox::TextBox(QWidget* parent, const QString& name, int index) : ControlT<QLineEdit>(parent, name, index) {
   InstallRuntime();
   setMaxLength(32767);
@@ -59,6 +65,7 @@ void TextBox::SetText(const QString& text) {
   const int limit = maxLength_ == 0 ? 32767 : maxLength_;
   setMaxLength(std::max(limit, static_cast<int>(text.size())));
   setText(text);
+  detail::ShowTextStart(this);
 }
 
 void TextBox::SetMaxLength(int value) {

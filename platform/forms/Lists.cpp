@@ -104,6 +104,7 @@ void ComboBox::SetCurrentQuietly(int index) {
   setCurrentIndex(index);
   // An edit box keeps its text when the choice is cleared.
   if (isEditable() && index < 0) setEditText(typed);
+  detail::ShowTextStart(lineEdit());
 }
 
 void ComboBox::AddItem(const QString& text, int index) {
@@ -163,6 +164,7 @@ void ComboBox::SetText(const QString& text) {
     const QSignalBlocker block(this);
     setEditText(text);
   }
+  detail::ShowTextStart(lineEdit());
   emit Change();
 }
 

@@ -1237,7 +1237,12 @@ void TDBGrid::SetAlternatingRowStyle(bool value) {
 void TDBGrid::ApplyStyles() {
   QPalette p = palette();
   if (backColor_ != kNoColour) p.setColor(QPalette::Base, forms::VbColor(backColor_));
-  if (selectedStyle_.BackColor != kNoColour) p.setColor(QPalette::Highlight, forms::VbColor(selectedStyle_.BackColor));
+  if (selectedStyle_.BackColor != kNoColour) {
+    const QColor back = forms::VbColor(selectedStyle_.BackColor);
+    p.setColor(QPalette::Highlight, back);
+    // A chosen highlight without its own text colour keeps the current cell readable.
+    if (selectedStyle_.ForeColor == kNoColour) p.setColor(QPalette::HighlightedText, forms::VbColor(forms::ReadableTextOn(back)));
+  }
   if (selectedStyle_.ForeColor != kNoColour) p.setColor(QPalette::HighlightedText, forms::VbColor(selectedStyle_.ForeColor));
   setPalette(p);
   if (headingStyle_.BackColor != kNoColour) {

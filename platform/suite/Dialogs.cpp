@@ -7,10 +7,12 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -45,6 +47,9 @@ QStyle::StandardPixmap PixmapFor(QMessageBox::Icon icon) {
     default: return QStyle::SP_MessageBoxInformation;
   }
 }
+
+// What a window manager puts beside the title: an icon and three buttons.
+constexpr int kTitleBarButtonsWidth = 140;
 
 // The owner of a box: the window in front, so the box stays over it.
 QWidget* Owner() { return QApplication::activeWindow(); }
@@ -153,6 +158,14 @@ MessageDialog::MessageDialog(const QString& prompt, int buttons, const QString& 
   }
   if (!answerButtons_.empty()) answerButtons_.begin()->second->setDefault(true);
   outer->addWidget(box);
+
+  // Wide enough for the whole title (the firm's name is often long) with room for the window
+  // manager's buttons, within the screen.
+  QFont titleFont = font();
+  titleFont.setBold(true);
+  int wanted = QFontMetrics(titleFont).horizontalAdvance(title) + kTitleBarButtonsWidth;
+  if (const QScreen* screen = this->screen()) wanted = std::min(wanted, screen->availableGeometry().width() * 9 / 10);
+  setMinimumWidth(std::max(minimumSizeHint().width(), wanted));
 }
 
 void MessageDialog::reject() {

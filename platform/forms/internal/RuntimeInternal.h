@@ -8,6 +8,7 @@
 #include <functional>
 
 class QKeyEvent;
+class QLineEdit;
 class QWidget;
 
 namespace forms {
@@ -68,6 +69,10 @@ template <class F>
 auto Guarded(const char* what, F handler) {
   return [what, handler](auto&&...) { Engine::Guard(what, handler); };
 }
+
+// A text set from code that is wider than its box shows from its first letter (the caret at 0);
+// one that fits, or a box being typed in, keeps its caret.
+void ShowTextStart(QLineEdit* edit);
 
 }  // namespace detail
 }  // namespace forms

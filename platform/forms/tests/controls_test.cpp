@@ -278,6 +278,19 @@ TEST(ComboBoxTest, TypingRaisesChangeAndClearsTheChoice) {
   EXPECT_EQ(cbo.ListCount(), 1);  // typed text is never added to the list
 }
 
+// A choice or a text set from code shows from its first letter, however narrow the box.
+TEST(ComboBoxTest, ALongChoiceShowsItsStart) {
+  QWidget host;
+  ComboBox cbo(&host, "cmbWage", 8, vbComboDropdown);
+  cbo.resize(60, 24);
+  host.show();
+  cbo.AddItem("KiwiSaver Employer 3.5%");
+  cbo.SetListIndex(0);
+  EXPECT_EQ(cbo.lineEdit()->cursorPosition(), 0);
+  cbo.SetText("Central Hawke's Bay Accountants");
+  EXPECT_EQ(cbo.lineEdit()->cursorPosition(), 0);
+}
+
 TEST(ComboBoxTest, UserChoiceRaisesClick) {
   QWidget host;
   ComboBox cbo(&host, "cboEmployee", -1, vbComboDropdownList);
@@ -351,6 +364,15 @@ TEST(TextBoxTest, SelectionAndMaxLength) {
   txt.SetText("a longer text from code");  // kept whole: the limit is for typing
   EXPECT_EQ(txt.Text(), "a longer text from code");
   EXPECT_EQ(ErrorOf([&] { txt.SetSelLength(-1); }), 380);
+}
+
+TEST(TextBoxTest, ALongTextSetFromCodeShowsItsStart) {
+  QWidget host;
+  TextBox txt(&host, "lblFirm");
+  txt.resize(60, 24);
+  host.show();
+  txt.SetText("Central Hawke's Bay Accountants");
+  EXPECT_EQ(txt.SelStart(), 0);
 }
 
 TEST(TextBoxTest, LockedAndColours) {

@@ -80,6 +80,17 @@ TEST(MessageDialogTest, ShowsTitleHeadingPromptAndDetailBehindTheToggle) {
   EXPECT_FALSE(dialog.IsDetailShown());
 }
 
+TEST(MessageDialogTest, TheBoxIsWideEnoughForItsTitle) {
+  const QString title = "Kowhai Downs Station Partnership - Central Hawke's Bay Accountants";
+  MessageDialog dialog("Saved.", 0, title, "", "", 6);
+  dialog.show();
+  QFont bold = dialog.font();
+  bold.setBold(true);
+  EXPECT_GT(dialog.width(), QFontMetrics(bold).horizontalAdvance(title));
+  MessageDialog shortTitle("Saved.", 0, "Korimo", "", "", 6);
+  EXPECT_LT(shortTitle.minimumWidth(), dialog.minimumWidth());
+}
+
 TEST(MessageDialogTest, NoDetailNoToggle) {
   MessageDialog dialog("p", 0, "t", "h", "", 6);
   EXPECT_EQ(dialog.DetailsToggle(), nullptr);
