@@ -13,7 +13,7 @@ QString Text(int number, const QString& d) {
     case kErrSyntaxInExpression:
       return QStringLiteral("Syntax error (missing operator) in query expression '%1'.").arg(d);
     case kErrInputTableNotFound:
-      return QStringLiteral("The Microsoft Jet database engine cannot find the input table or query '%1'.  "
+      return QStringLiteral("The database engine cannot find the input table or query '%1'.  "
                             "Make sure it exists and that its name is spelled correctly.")
           .arg(d);
     case kErrAmbiguousField:
@@ -47,7 +47,7 @@ QString Text(int number, const QString& d) {
     case kErrInvalidArgument: return d.isEmpty() ? QStringLiteral("Invalid argument.") : d;
     case kErrCannotExecuteSelect: return QStringLiteral("Cannot execute a select query.");
     case kErrUnknownNameInCriteria:
-      return QStringLiteral("The Microsoft Jet database engine does not recognize '%1' as a valid field name or "
+      return QStringLiteral("The database engine does not recognize '%1' as a valid field name or "
                             "expression.")
           .arg(d);
     case kErrCannotDeleteFromTables: return QStringLiteral("Could not delete from specified tables.");

@@ -223,7 +223,7 @@ const ErrorCase kErrors[] = {
     {"two unknown names", "SELECT Nosuch, [Other one] FROM People WHERE Nosuch = 1", 3061, "Too few parameters. Expected 2."},
     {"unknown column of a known table", "SELECT People.Nosuch FROM People", 3061, ""},
     {"unknown table", "SELECT * FROM Nosuch", 3078,
-     "The Microsoft Jet database engine cannot find the input table or query 'Nosuch'.  Make sure it exists and that its name is spelled correctly."},
+     "The database engine cannot find the input table or query 'Nosuch'.  Make sure it exists and that its name is spelled correctly."},
     {"unknown table by name alone", "qry nothing here", 3078, ""},
     {"syntax error in an expression", "SELECT Name FROM People WHERE ID = = 1", 3075,
      "Syntax error (missing operator) in query expression 'ID = = 1'."},
