@@ -238,7 +238,9 @@ QHash<QString, Described> ReadDescriptions(Connection& connection) {
       f.size = static_cast<int>(q.Int64(4));
       f.attributes = static_cast<int>(q.Int64(5));
       f.required = q.Int64(6) != 0;
-      f.allowZeroLength = q.Int64(7) != 0;
+      // 1 Yes, 0 No, 2 No as a DDL statement made it (not enforced).
+      f.allowZeroLength = q.Int64(7) == 1;
+      f.zeroLengthChecked = q.Int64(7) != 2;
       f.defaultValue = q.Text(8);
       f.validationRule = q.Text(9);
       f.validationText = q.Text(10);
@@ -479,7 +481,7 @@ QString Catalog::ColumnDefinition(const QString& table, const FieldInfo& f, bool
                .arg(QuoteName(table + QLatin1Char('.') + f.name + QStringLiteral(":size")), QuoteName(f.name))
                .arg(f.size);
   }
-  if (text && !f.allowZeroLength) {
+  if (text && !f.allowZeroLength && f.zeroLengthChecked) {
     def += QStringLiteral(" CONSTRAINT %1 CHECK (%2 <> '')")
                .arg(QuoteName(table + QLatin1Char('.') + f.name + QStringLiteral(":zero length")), QuoteName(f.name));
   }
@@ -499,7 +501,7 @@ void Catalog::InsertFieldRow(qint64 tableId, const FieldInfo& f, const QString& 
       .Bind(5, f.size)
       .Bind(6, f.attributes)
       .Bind(7, f.required ? 1 : 0)
-      .Bind(8, f.allowZeroLength ? 1 : 0)
+      .Bind(8, f.allowZeroLength ? 1 : (f.zeroLengthChecked ? 0 : 2))
       .Bind(9, f.defaultValue.isNull() ? vb::Variant::Null() : vb::Variant(f.defaultValue))
       .Bind(10, f.validationRule.isNull() ? vb::Variant::Null() : vb::Variant(f.validationRule))
       .Bind(11, f.validationText.isNull() ? vb::Variant::Null() : vb::Variant(f.validationText))

@@ -8,6 +8,13 @@
 
 namespace dao {
 
+namespace detail {
+// The DDL statements' fields take "" whatever AllowZeroLength shows.
+struct DdlField {
+  static void Made(Field& f) { f.Def("w").info.zeroLengthChecked = false; }
+};
+}  // namespace detail
+
 using namespace detail;
 
 namespace {
@@ -44,6 +51,7 @@ bool HasField(const TableDef& td, const QString& name) {
 Field MakeField(const TableDef& td, const jet::DdlColumn& c) {
   // TEXT without a size is the longest text
   Field f = td.CreateField(c.name, c.type, c.type == dbText && c.size == 0 ? 255 : c.size);
+  detail::DdlField::Made(f);
   if (c.autoIncrement) f.SetAttributes(dbFixedField | dbAutoIncrField);
   if (c.notNull) f.SetRequired(true);
   if (!c.defaultValue.isEmpty()) f.SetDefaultValue(c.defaultValue);

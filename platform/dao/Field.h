@@ -17,6 +17,7 @@ namespace dao {
 namespace detail {
 struct RecordsetState;
 struct FieldDef;
+struct DdlField;
 }  // namespace detail
 
 class Field {
@@ -77,6 +78,7 @@ class Field {
   friend class IndexFields;
   friend class Relation;
   friend class RelationFields;
+  friend struct detail::DdlField;
   Field(std::shared_ptr<detail::RecordsetState> rs, int index) : rs_(std::move(rs)), index_(index) {}
   explicit Field(std::shared_ptr<detail::FieldDef> def) : def_(std::move(def)) {}
   detail::FieldDef& Def(const char* forWrite) const;

@@ -269,6 +269,7 @@ void TakeCatalogueProperties(Column& c, const FieldInfo& f) {
   c.attributes = f.attributes;
   c.required = f.required;
   c.allowZeroLength = f.allowZeroLength;
+  c.checksZeroLength = !f.allowZeroLength && f.zeroLengthChecked;
   c.defaultValue = f.defaultValue;
   c.ordinalPosition = f.ordinalPosition;
 }
@@ -1176,7 +1177,7 @@ void Recordset::Update() {
     if (!adding && !s.dirty[c]) continue;
     const vb::Variant& v = s.buffer[c];
     if (col.required && v.IsNull()) RaiseDao(kErrFieldRequired, kRecordsetSource, {QualifiedName(col)});
-    if (IsTextType(col.type) && !col.allowZeroLength && v.IsString() && v.Get<QString>().isEmpty())
+    if (IsTextType(col.type) && col.checksZeroLength && v.IsString() && v.Get<QString>().isEmpty())
       RaiseDao(kErrZeroLengthString, kRecordsetSource, {QualifiedName(col)});
   }
 

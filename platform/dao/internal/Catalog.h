@@ -42,6 +42,9 @@ struct FieldInfo {
   int attributes = 0;
   bool required = false;
   bool allowZeroLength = false;
+  // A text field made by a DDL statement shows AllowZeroLength No but takes "" all the same, as
+  // the old engine did until the property was set; fields made through TableDefs refuse it.
+  bool zeroLengthChecked = true;
   QString defaultValue;
   int ordinalPosition = 0;
   QString validationRule;

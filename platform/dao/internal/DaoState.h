@@ -103,6 +103,7 @@ struct Column {
   int attributes = 0;
   bool required = false;
   bool allowZeroLength = true;
+  bool checksZeroLength = false;  // "" is refused (AllowZeroLength No, enforced)
   QString defaultValue;
   int ordinalPosition = 0;
   QString sourceTable;

@@ -69,6 +69,42 @@ TEST_F(DdlTest, ATableMadeByDdlIsRecordedAsTableDefsRecordIt) {
   EXPECT_EQ(Describe(db, QStringLiteral("ByDdl")), Describe(db, QStringLiteral("ByObjects")));
 }
 
+// Text fields made by CREATE TABLE or ALTER TABLE ... ADD COLUMN show AllowZeroLength No but take
+// "" from statements and recordsets, also after the file is opened again; the same field made
+// through TableDefs refuses it.
+TEST_F(DdlTest, DdlTextFieldsTakeAZeroLengthStringTableDefFieldsRefuseIt) {
+  Database db = NewDatabase();
+  AddTable(db, QStringLiteral("ByObjects"), {{"Name", dbText, 40, -1, false, false}});
+  db.Execute(QStringLiteral("CREATE TABLE ByDdl (Name TEXT(40), Notes MEMO)"), dbFailOnError);
+  db.Execute(QStringLiteral("ALTER TABLE ByDdl ADD COLUMN Extra TEXT(10)"), dbFailOnError);
+  for (const char* field : {"Name", "Notes", "Extra"})
+    EXPECT_FALSE(db.TableDefs(QStringLiteral("ByDdl")).Fields(QString::fromLatin1(field)).AllowZeroLength()) << field;
+  const QString path = db.Name();
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    db.Execute(QStringLiteral("INSERT INTO ByDdl (Name, Notes, Extra) VALUES ('', '', '')"), dbFailOnError);
+    db.Execute(QStringLiteral("UPDATE ByDdl SET Name = \"\", Extra = \"\""), dbFailOnError);
+    Recordset rs = db.OpenRecordset(QStringLiteral("ByDdl"), dbOpenDynaset);
+    rs.AddNew();
+    rs.Fields(QStringLiteral("Name")).SetValue(vb::Variant(QString()));
+    rs.Fields(QStringLiteral("Extra")).SetValue(vb::Variant(QString("")));
+    rs.Update();
+    rs.Close();
+    EXPECT_EQ(ErrorOf([&] { db.Execute(QStringLiteral("INSERT INTO ByObjects (Name) VALUES ('')"), dbFailOnError); }),
+              kErrZeroLengthString);
+    Recordset objects = db.OpenRecordset(QStringLiteral("ByObjects"), dbOpenDynaset);
+    objects.AddNew();
+    EXPECT_EQ(ErrorOf([&] { objects.Fields(QStringLiteral("Name")).SetValue(vb::Variant(QString(""))); objects.Update(); }),
+              kErrZeroLengthString);
+    objects.CancelUpdate();
+    objects.Close();
+    db.Close();
+    db = DBEngine().OpenDatabase(path);
+  }
+  Recordset count = db.OpenRecordset(QStringLiteral("SELECT Count(*) FROM ByDdl WHERE Name = ''"), dbOpenSnapshot);
+  EXPECT_EQ(vb::CLng(count.Fields(0).Value()), 4);
+}
+
 TEST_F(DdlTest, TypeNamesOfTheDialect) {
   struct Case {
     const char* type;
