@@ -255,7 +255,13 @@ void UpdateGross(WageSession& session, WageControls& Form) {
   // The bound total labels show the row as written (writing their old captions back would undo it).
   Form.datPays->UpdateControls();
   Form.lblGross->SetCaption(vb::Format(vb::Variant(gross), QStringLiteral("currency")));
-  if (gross > vb::Currency{}) session.Windows().ReCalcPAYE(session, Form);
+  if (gross > vb::Currency{}) {
+    session.Windows().ReCalcPAYE(session, Form);
+  } else {
+    // No PAYE is worked out on a gross of nothing or less; the total taxable beside it follows
+    // all the same (and the take-home pay after it).
+    Form.lblTotalTaxable->SetCaption(vb::CStr(vb::Variant(RoundCents(vb::Variant(Form.lblTaxable->Caption())) + gross)));
+  }
 }
 
 void SetDeductionRowDefaults(WageSession& session, std::int16_t ColIndex, vb::Currency TaxableTotal,

@@ -170,6 +170,20 @@ TEST_F(PayGridTest, UpdateGrossWritesThePayAndRecalculatesOnlyAPositiveGross) {
   EXPECT_EQ(c.lblGross->Caption(), vb::Format(vb::Variant(Cur(1100.01)), QStringLiteral("currency")));
 }
 
+// Negative hours (a correction) give a gross below nothing: no PAYE is worked out, but the total
+// taxable shows the new gross with the taxable allowances at once.
+TEST_F(PayGridTest, AGrossBelowNothingStillMovesTheTotalTaxable) {
+  session.CurrentDetailKind = kDetailPayments;
+  c.lblTaxable->SetCaption(QStringLiteral("$40.00"));
+  c.lblTotalTaxable->SetCaption(QStringLiteral("640"));
+  Rows({{1, 11, -30.0f, Cur(40), Cur(-1200)}, {1, 12, -5.0f, Cur(60), Cur(-300)}});
+  UpdateGross(session, c);
+  EXPECT_TRUE(calls.isEmpty());
+  EXPECT_EQ(c.lblGross->Caption(), vb::Format(vb::Variant(Cur(-1500)), QStringLiteral("currency")));
+  EXPECT_EQ(vb::CCur(vb::Variant(c.lblTotalTaxable->Caption())), Cur(-1460));
+  EXPECT_EQ(vb::CCur(Value(QStringLiteral("SELECT Gross FROM Wages WHERE WageID = 1"))), Cur(-1500));
+}
+
 TEST_F(PayGridTest, UpdateTaxableSavesOnlyAPayNotCommitted) {
   session.CurrentDetailKind = kDetailTaxableAllowances;
   Rows({{1, 1, Cur(100), 1.0f, Cur(100)}, {1, 1, Cur(20), 1.0f, Cur(20.5)}});
