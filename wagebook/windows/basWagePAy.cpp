@@ -295,8 +295,9 @@ void RecalcPaymentRow(WageSession& session, grid::TDBGrid& Grid, std::int16_t Co
     default: break;
   }
   Write(Grid, 2, Fixed(vb::Variant(units)));
-  Write(Grid, 3, Fixed(vb::Variant(rate)));
-  Write(Grid, 4, vb::Format(vb::Variant(amount), QStringLiteral("currency")));
+  // The rate is money and shows as the loaded lines show it.
+  Write(Grid, 3, CurrencyText(vb::Variant(rate)));
+  Write(Grid, 4, CurrencyText(vb::Variant(amount)));
   Grid.Update();
 }
 
