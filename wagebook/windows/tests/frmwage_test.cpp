@@ -507,6 +507,44 @@ TEST_F(WageWindowTest, KeysOfTheWindow) {
   EXPECT_EQ(key, forms::vbKeyDown);
 }
 
+// Plain arrows are not dropped at window level (the old window set their key code to 0): here the
+// window's key handling runs before the control's, and a dropped arrow would never reach the grid.
+TEST_F(WageWindowTest, PlainArrowsReachTheDetailGrid) {
+  Start();
+  window->show();
+  QApplication::setActiveWindow(window);
+  c->lblGross->Click();
+  ASSERT_GE(c->tgrdwages->RowCount(), 2);
+  c->tgrdwages->setFocus();
+  c->tgrdwages->setCurrentIndex(c->tgrdwages->model()->index(0, 2));
+  QTest::keyClick(c->tgrdwages, Qt::Key_Down);
+  EXPECT_EQ(c->tgrdwages->currentIndex().row(), 1);
+  QTest::keyClick(c->tgrdwages, Qt::Key_Right);
+  EXPECT_EQ(c->tgrdwages->currentIndex().column(), 3);
+}
+
+// Every stop of the Tab chain from the tabs to the first total's button shows its focus: a control
+// that is hidden, of no size or covered by another is no stop.
+TEST_F(WageWindowTest, EveryTabStopFromTheTabsToTheFirstTotalButtonIsSeen) {
+  Start();
+  window->show();
+  QApplication::setActiveWindow(window);
+  c->tabMain->setFocus();
+  QStringList stops;
+  for (int i = 0; i < 12 && QApplication::focusWidget() != c->cmdSelect[0]; ++i) {
+    QWidget* before = QApplication::focusWidget();
+    ASSERT_NE(before, nullptr);
+    QTest::keyClick(before, Qt::Key_Tab);
+    QWidget* f = QApplication::focusWidget();
+    ASSERT_NE(f, nullptr);
+    stops << f->objectName() + QStringLiteral("/") + QString::fromLatin1(f->metaObject()->className());
+    QWidget* shown = window->childAt(f->mapTo(window, f->rect().center()));
+    EXPECT_TRUE(f->isVisible() && !f->size().isEmpty() && (shown == f || f->isAncestorOf(shown)))
+        << stops.last().toStdString();
+  }
+  EXPECT_EQ(QApplication::focusWidget(), c->cmdSelect[0]) << stops.join(", ").toStdString();
+}
+
 TEST_F(WageWindowTest, ClosingWritesTheYearChoiceSavesTheLeaveShownAndEndsTheSession) {
   struct Case {
     int year;
