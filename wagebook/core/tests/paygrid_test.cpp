@@ -174,8 +174,8 @@ TEST_F(PayGridTest, UpdateGrossWritesThePayAndRecalculatesOnlyAPositiveGross) {
 // taxable shows the new gross with the taxable allowances at once.
 TEST_F(PayGridTest, AGrossBelowNothingStillMovesTheTotalTaxable) {
   session.CurrentDetailKind = kDetailPayments;
-  c.lblTaxable->SetCaption(QStringLiteral("$40.00"));
-  c.lblTotalTaxable->SetCaption(QStringLiteral("640"));
+  Wage(QStringLiteral("UPDATE Wages SET TaxAllow = 40, TotalTaxable = 640 WHERE WageID = 1"));
+  c.datPays->Refresh();
   Rows({{1, 11, -30.0f, Cur(40), Cur(-1200)}, {1, 12, -5.0f, Cur(60), Cur(-300)}});
   UpdateGross(session, c);
   EXPECT_TRUE(calls.isEmpty());

@@ -51,12 +51,12 @@ TEST_F(AddEditTest, CaptionsAndTheFirstChoice) {
   EXPECT_GT(w.lblOptAdd->Left(), w.optAdd->Left());
 }
 
-TEST_F(AddEditTest, SizedAndLeftForTheWindowSystemToPlace) {
+TEST_F(AddEditTest, SizedAndCentredOverItsOwner) {
   frmAddEdit& w = Open();
   EXPECT_EQ(w.Width(), 3900);
   EXPECT_EQ(w.Height(), 2520);
-  // No position of its own: the window system puts it over the main window, not in the corner.
-  EXPECT_FALSE(w.testAttribute(Qt::WA_Moved));
+  // Window managers put a window without a position in the corner: it places itself.
+  EXPECT_EQ(w.StartUpPosition(), forms::vbStartUpOwner);
 }
 
 TEST_F(AddEditTest, OkSetsExactlyTheChosenFlag) {

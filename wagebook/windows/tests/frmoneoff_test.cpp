@@ -109,10 +109,10 @@ TEST_F(OneOffTest, TheListsAndTheDateOnActivation) {
   EXPECT_EQ(w.Text1[0]->Text(), "24/12/2026");
 }
 
-TEST_F(OneOffTest, LeftForTheWindowSystemToPlace) {
+TEST_F(OneOffTest, CentredOverItsOwner) {
   frmOneOff& w = Open();
-  // No position of its own: the window system puts it over the main window, not in the corner.
-  EXPECT_FALSE(w.testAttribute(Qt::WA_Moved));
+  // Window managers put a window without a position in the corner: it places itself.
+  EXPECT_EQ(w.StartUpPosition(), forms::vbStartUpOwner);
   EXPECT_GT(w.width(), w.cmdCancel->geometry().right());
   EXPECT_GT(w.height(), w.cmdCancel->geometry().bottom());
 }
