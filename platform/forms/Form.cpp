@@ -158,6 +158,42 @@ bool Form::event(QEvent* event) {
   return QWidget::event(event);
 }
 
+namespace {
+
+// A control whose middle shows another control stacked over it. One clipped by its own
+// container (scrolled out of sight) is not covered: Qt brings it into view.
+bool CoveredInForm(const QWidget* form, const QWidget* w) {
+  for (const QWidget* a = w->parentWidget(); a != nullptr && a != form; a = a->parentWidget()) {
+    if (!a->rect().contains(w->mapTo(a, w->rect().center()))) return false;
+  }
+  const QWidget* shown = form->childAt(w->mapTo(form, w->rect().center()));
+  return shown != nullptr && shown != w && !w->isAncestorOf(shown) && !shown->isAncestorOf(w);
+}
+
+bool TakesTabFocus(const QWidget* form, const QWidget* w) {
+  return w->window() == form && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->focusProxy() == nullptr &&
+         w->isVisibleTo(form) && w->isEnabled() && !w->size().isEmpty();
+}
+
+}  // namespace
+
+bool Form::focusNextPrevChild(bool next) {
+  QWidget* start = focusWidget();
+  if (start == nullptr) return QWidget::focusNextPrevChild(next);
+  const auto step = [next](QWidget* w) { return next ? w->nextInFocusChain() : w->previousInFocusChain(); };
+  QWidget* w = step(start);
+  while (w != start && !TakesTabFocus(this, w)) w = step(w);
+  // Qt's own choice unless the stop it takes is covered.
+  if (w == start || !CoveredInForm(this, w)) return QWidget::focusNextPrevChild(next);
+  for (w = step(w); w != start; w = step(w)) {
+    if (TakesTabFocus(this, w) && !CoveredInForm(this, w)) {
+      w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+      return true;
+    }
+  }
+  return true;
+}
+
 void Form::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   if (menuBar_ != nullptr) menuBar_->setGeometry(0, 0, width(), menuBar_->sizeHint().height());

@@ -125,6 +125,9 @@ class Form : public QWidget {
   virtual void Form_KeyUp(int& keyCode, int shift) { (void)keyCode, (void)shift; }
 
   bool event(QEvent* event) override;
+  // Tab and Shift+Tab pass over a control another one covers (stacked panels keep their hidden
+  // controls in the tab order): a stop the user cannot see is no stop.
+  bool focusNextPrevChild(bool next) override;
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 

@@ -83,6 +83,23 @@ TEST_F(FocusTest, AControlOutOfTheTabOrderIsPassedOverButTakesAClick) {
   EXPECT_TRUE(form.txtB->TabStop());
 }
 
+// A panel stacked over a control takes it out of the Tab chain both ways while it covers it;
+// the covered control raises no event.
+TEST_F(FocusTest, TabPassesOverAControlAnotherCovers) {
+  auto* panel = new Frame(&form, "fraOver");
+  panel->setGeometry(form.txtB->geometry().adjusted(-4, -4, 4, 4));
+  panel->show();
+  panel->ZOrder(0);
+  QTest::keyClick(form.txtA, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), form.txtC);
+  QTest::keyClick(form.txtC, Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(QApplication::focusWidget(), form.txtA);
+  EXPECT_FALSE(form.log.Joined().contains("txtB")) << form.log.Joined().toStdString();
+  panel->ZOrder(1);
+  QTest::keyClick(form.txtA, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), form.txtB);
+}
+
 TEST_F(FocusTest, TabKeyRaisesTheSameOrder) {
   QTest::keyClick(form.txtA, Qt::Key_Tab);
   EXPECT_EQ(QApplication::focusWidget(), form.txtB);

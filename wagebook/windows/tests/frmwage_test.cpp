@@ -68,7 +68,7 @@ TEST_F(WageWindowTest, TheLastPayIsShownWithItsCommitState) {
   Start();
   EXPECT_EQ(c->cboEmployee->Text(), "Ngata, Aroha");
   EXPECT_EQ(c->datPays->Caption(), "3 of 3");
-  EXPECT_EQ(c->lblpayment[8]->Caption(), "Committed, reference: PAY0003");
+  EXPECT_EQ(c->lblpayment[8]->Caption(), "Committed, reference: 3");
   EXPECT_EQ(c->cmdPrintPay->Caption(), "&Pay Slip");
   EXPECT_TRUE(c->txtPAYE->Locked());
   EXPECT_EQ(c->txtPAYE->BackColor(), 0xE0FFFF);
@@ -76,11 +76,11 @@ TEST_F(WageWindowTest, TheLastPayIsShownWithItsCommitState) {
   EXPECT_EQ(c->CalWage->Value(), vb::DateSerial(2026, 11, 27));
   EXPECT_EQ(c->lblGross->Caption(), Money(6250));
   EXPECT_EQ(c->lblPaye->Caption(), Money(1336.05));
-  EXPECT_EQ(c->cmdMemo->Look(), 2);
+  EXPECT_EQ(c->cmdMemo->Look(), 0) << "a pay without a memo";
 
   c->datPays->Recordset().MoveFirst();
   EXPECT_EQ(c->datPays->Caption(), "1 of 3");
-  EXPECT_EQ(c->lblpayment[8]->Caption(), "Committed, reference: PAY0001");
+  EXPECT_EQ(c->lblpayment[8]->Caption(), "Committed, reference: 1");
   EXPECT_EQ(session.CurrentWageID, 1);
 
   // A Reference of "" (and Null) is uncommitted everywhere.
@@ -511,6 +511,9 @@ TEST_F(WageWindowTest, KeysOfTheWindow) {
 // window's key handling runs before the control's, and a dropped arrow would never reach the grid.
 TEST_F(WageWindowTest, PlainArrowsReachTheDetailGrid) {
   Start();
+  // A second payment line on the pay shown, so Down has a row to move to.
+  Wage(QStringLiteral("INSERT INTO PaymentDetails (WageID, PaymentNameID, DetailHours, EquivPayRate, Payment) "
+                      "VALUES (3, 2, 1, 10, 10)"));
   window->show();
   QApplication::setActiveWindow(window);
   c->lblGross->Click();
