@@ -17,6 +17,7 @@
 #include "platform/vb/VbError.h"
 
 #include <QHeaderView>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPixmap>
 #include <QScrollBar>
@@ -184,6 +185,49 @@ void fillgridarray(dao::Database& db, const QString& sql, grid::XArray& array, g
       },
       [](const vb::VbError& e) { ReportError(e, QStringLiteral("fillgridarray")); });
   CloseQuietly(rs);
+}
+
+namespace {
+
+// The width in twips the widest text of a column needs, with the cell's margins and, for a
+// list, its button.
+double TextNeed(grid::TDBGrid* grid, int c) {
+  const QFontMetrics metrics = grid->fontMetrics();
+  grid::Column& column = grid->Columns(c);
+  int widest = metrics.horizontalAdvance(column.Caption());
+  for (int row = 0; row < grid->RowCount(); ++row) widest = std::max(widest, metrics.horizontalAdvance(grid->CellText(row, c)));
+  const grid::ValueItems& items = column.ValueItems();
+  for (int i = 0; i < items.Count(); ++i) widest = std::max(widest, metrics.horizontalAdvance(items.Item(i).Shown()));
+  const int margins = items.Presentation() == grid::dbgNormal ? 12 : 12 + metrics.height();
+  return forms::PixelsToTwips(widest + margins);
+}
+
+}  // namespace
+
+void FitTextColumn(grid::TDBGrid* grid, std::int32_t column) {
+  grid::Columns columns = grid->Columns();
+  if (column < 0 || column >= columns.Count() || !columns.Item(column).Visible()) return;
+  const double want = TextNeed(grid, column) - columns.Item(column).Width();
+  if (want <= 0) return;
+  std::vector<std::pair<int, double>> spares;  // column, width it can give
+  double spare = 0;
+  for (int c = 0; c < columns.Count(); ++c) {
+    if (c == column || !columns.Item(c).Visible()) continue;
+    const double give = columns.Item(c).Width() - TextNeed(grid, c);
+    if (give > 0) {
+      spares.emplace_back(c, give);
+      spare += give;
+    }
+  }
+  if (spare <= 0) return;
+  const double take = std::min(want, spare);
+  double taken = 0;
+  for (const auto& [c, give] : spares) {
+    const double part = std::floor(give * take / spare);
+    columns.Item(c).SetWidth(columns.Item(c).Width() - part);
+    taken += part;
+  }
+  columns.Item(column).SetWidth(columns.Item(column).Width() + taken);
 }
 
 double SumXArrayColumn(const grid::XArray& array, std::int32_t column) {

@@ -34,6 +34,11 @@ std::int32_t GridColumnWidth(std::int32_t gridWidth, std::int32_t n, std::int32_
 void fillgridarray(dao::Database& db, const QString& sql, grid::XArray& array, grid::TDBGrid* grid,
                    std::int32_t& gridWidth, bool editable, std::int32_t n, std::int32_t h);
 
+// Widens the shown column `column` to its widest text (caption, cells and list items) so a
+// description does not wrap, taking the width from the other shown columns no further than
+// their own widest texts; the columns' total width stays. Nothing changes when the column fits.
+void FitTextColumn(grid::TDBGrid* grid, std::int32_t column);
+
 // The sum of the numeric cells of a column, rows 0 to the upper bound (texts the user's locale
 // reads as numbers count, the regional currency texts among them; other cells are skipped).
 // Money is summed exactly: cells holding Currency, whole numbers, and texts of at most four

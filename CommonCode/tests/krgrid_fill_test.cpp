@@ -7,6 +7,8 @@
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Format.h"
 
+#include <QFontMetrics>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -101,6 +103,44 @@ TEST_F(GridFillTest, CellsAreFormattedByFieldTypeAndAligned) {
                             grid::dbgLeft, grid::dbgLeft, grid::dbgRight};
   for (int c = 0; c < 7; ++c) EXPECT_EQ(grid->Columns(c).Alignment(), alignments[c]) << c;
   EXPECT_EQ(grid->CellText(0, 2), "$1,234.50");
+}
+
+// A long description gets the width it needs from the number columns, which keep theirs; a
+// description that fits, or columns with nothing to spare, change nothing.
+TEST_F(GridFillTest, ATextColumnTakesTheWidthItsTextNeedsFromTheOthers) {
+  struct Case {
+    const char* description;
+    int gridTwips;
+    bool widened;
+  } cases[] = {{"KiwiSaver Employer 3.5% of gross", 6000, true},
+               {"Wages", 6000, false},
+               {"KiwiSaver Employer 3.5% of gross", 1500, false}};
+  dao::Database db = WageDatabase();
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.description);
+    db.Execute("DELETE FROM PaymentDetails;");
+    AddPayment(db, 7, k.description, 1234.5, 12.0f, "12");
+    forms::MoveTwips(grid, 0, 0, k.gridTwips, 3000);
+    grid::XArray array;
+    std::int32_t gridWidth = 0;
+    suite::ScopedComponents components;
+    fillgridarray(db, "SELECT WageID, Description, Amount, Rate FROM PaymentDetails;", array, grid, gridWidth, true, 4, 1);
+    const double equal = grid->Columns(1).Width();
+    FitTextColumn(grid, 1);
+    const QFontMetrics metrics = grid->fontMetrics();
+    double total = 0;
+    for (int c = 1; c < 4; ++c) total += grid->Columns(c).Width();
+    EXPECT_NEAR(total, 3 * equal, 1);
+    if (k.widened) {
+      EXPECT_GE(grid->Columns(1).Width(), forms::PixelsToTwips(metrics.horizontalAdvance(k.description)));
+      for (int c = 2; c < 4; ++c) {
+        EXPECT_LT(grid->Columns(c).Width(), equal);
+        EXPECT_GT(grid->Columns(c).Width(), forms::PixelsToTwips(metrics.horizontalAdvance(grid->CellText(0, c)))) << c;
+      }
+    } else {
+      for (int c = 1; c < 4; ++c) EXPECT_EQ(grid->Columns(c).Width(), equal) << c;
+    }
+  }
 }
 
 TEST_F(GridFillTest, CurrencyFollowsTheUsersRegion) {

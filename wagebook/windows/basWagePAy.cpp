@@ -74,6 +74,7 @@ void LoadPaymentGrid(WageSession& session, WageControls& Form) {
                                "[PaymentNames].[PayUnitname] & ' (x' & [PaymentNames].[Calculation] & ')',"
                                "[PaymentNames].[PayUnitname]) AS [PaymentName] FROM PaymentNames "),
                 true, 10, false, QString(), false, false);
+  FitTextColumn(&Grid, 1);
   FillpayInfoArray(session, QStringLiteral("SELECT DISTINCTROW PaymentNameID, Calculation, Salary FROM PaymentNames "),
                    true);
 }
@@ -86,6 +87,7 @@ void LoadTaxableGrid(WageSession& session, grid::TDBGrid& Grid, std::int32_t& De
                            QStringLiteral("Rate"), QStringLiteral("Amount")}));
   FillGridComboFromTable(&Grid, QStringLiteral("TaxAllowName"), QStringLiteral("Allowance"), QStringLiteral("TaxNameID"),
                          QStringLiteral("taxAllowancename"), GetWageFileName(), true, 10, false, false);
+  FitTextColumn(&Grid, 1);
   FillpayInfoArray(session, QStringLiteral("SELECT DISTINCTROW TaxNameID, TaxAllowRate from TaxAllowName"), false);
 }
 
@@ -98,6 +100,7 @@ void LoadNonTaxGrid(WageSession& session, grid::TDBGrid& Grid, std::int32_t& Det
   FillGridComboFromTable(&Grid, QStringLiteral("NonTaxAllowName"), QStringLiteral("Allowance"),
                          QStringLiteral("NonTaxNameID"), QStringLiteral("NonTaxallowname"), GetWageFileName(), true, 10,
                          false, false);
+  FitTextColumn(&Grid, 1);
   FillpayInfoArray(session, QStringLiteral("SELECT DISTINCTROW NonTaxNameID, NonTaxRate from NonTaxAllowName"), false);
 }
 
@@ -115,6 +118,7 @@ void LoadDeductionGrid(WageSession& session, WageControls& Form) {
                                               "where CountryPhone = 0 or CountryPhone = "),
                                QStringLiteral("DeductNames")),
                 true, 10, false, QString(), false, false);
+  FitTextColumn(&Grid, 1);
   FillpayInfoArray(session,
                    QStringLiteral("SELECT DISTINCTROW DeductNameID, Percentage, LowerThreshold, UpperThreshold, MaxPercent "
                                   "from DeductNames"),
@@ -136,6 +140,7 @@ void LoadContributionGrid(WageSession& session, WageControls& Form) {
                                               "where CountryPhone = 0 or CountryPhone = "),
                                QStringLiteral("ContributionNames")),
                 true, 10, false, QString(), false, false);
+  FitTextColumn(&Grid, 1);
   FillpayInfoArray(session,
                    QStringLiteral("SELECT DISTINCTROW ContributionNameID, Percentage, LowerThreshold, UpperThreshold, "
                                   "MaxPercent from ContributionNames"),
@@ -574,6 +579,7 @@ void LoadPaySlipGrid(WageSession& session, WageControls& Form) {
   SetGridColumnValues(&Grid, Captions({QStringLiteral("Description"), QStringLiteral("Number"), QStringLiteral("Rate"),
                                        QStringLiteral("Amount"), QStringLiteral("Total")}));
   FormatGrid(&Grid, true);
+  FitTextColumn(&Grid, 0);
 }
 
 }  // namespace wagebook

@@ -1,5 +1,7 @@
 // The payslip table of the current pay and the summary labels set while it is written.
 #include "wagebook/windows/basWagePAy.h"
+#include "CommonCode/krGrid.h"
+#include "platform/forms/Geometry.h"
 
 #include "platform/forms/Controls.h"
 #include "platform/grid/TDBGrid.h"
@@ -8,7 +10,10 @@
 #include "wagebook/core/WageControls.h"
 #include "wagebook/core/tests/PayeFixture.h"
 
+#include <QFontMetrics>
 #include <QWidget>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -229,6 +234,21 @@ TEST_F(PaySlipTest, PaySlipGridShowsTheTableReadOnly) {
   EXPECT_EQ(g.CellText(1, 1), "40.00");
   EXPECT_EQ(g.CellText(13, 4), "850.00");
   EXPECT_EQ(c.lblTakehome->Caption(), "$850.00");
+}
+
+// The descriptions get the width they need from the number columns, so none wraps.
+TEST_F(PaySlipTest, TheDescriptionsShowOnOneLine) {
+  OrdinaryPay(false);
+  grid::TDBGrid& g = *c.tgrdwages;
+  g.resize(560, 300);
+  LoadPaySlipGrid(session, c);
+  int widest = 0;
+  for (int row = 0; row < g.RowCount(); ++row)
+    widest = std::max(widest, g.fontMetrics().horizontalAdvance(g.CellText(row, 0)));
+  ASSERT_GT(forms::PixelsToTwips(widest), GridColumnWidth(forms::PixelsToTwips(560), 5, 0))
+      << "a description longer than an equal share";
+  EXPECT_GE(g.Columns(0).Width(), forms::PixelsToTwips(widest));
+  for (int i = 1; i < 5; ++i) EXPECT_LT(g.Columns(i).Width(), g.Columns(0).Width()) << i;
 }
 
 }  // namespace
