@@ -176,11 +176,12 @@ void frmCommit::Form_Load() {
     KRDatePicker_PayDate->SetEnabled(false);
     txtReference->SetEnabled(false);
     chk_Print->SetValue(1);
-    chk_Print->SetEnabled(false);
     lblReference->SetEnabled(false);
     lblPayDate->SetEnabled(false);
     chkCashbook->SetValue(0);
-    chkCashbook->SetEnabled(false);
+    // The captions beside the boxes are labels of their own: greyed with their box.
+    for (forms::Label* caption : {lbl_chk_print, lblChkCashbook}) caption->SetEnabled(false);
+    for (forms::CheckBox* box : {chk_Print, chkCashbook}) box->SetEnabled(false);
     cmdCommit->SetCaption(QStringLiteral("&OK"));
     SetCaption(QStringLiteral("Pay Slip"));
   }

@@ -306,8 +306,10 @@ TEST_F(CommitDialogTest, ACommittedPayReprintsItsPayslipAndStoresNothing) {
   EXPECT_EQ(dialog->Caption(), "Pay Slip");
   EXPECT_EQ(dialog->cmdCommit->Caption(), "&OK");
   EXPECT_EQ(dialog->txtReference->Text(), "12");
+  // The boxes' own captions are greyed with them.
   for (QWidget* w : std::initializer_list<QWidget*>{dialog->txtReference, dialog->chk_Print, dialog->lblReference,
-                                                    dialog->lblPayDate, dialog->chkCashbook})
+                                                    dialog->lblPayDate, dialog->chkCashbook, dialog->lbl_chk_print,
+                                                    dialog->lblChkCashbook})
     EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
   EXPECT_FALSE(dialog->KRDatePicker_PayDate->Enabled());
   EXPECT_EQ(dialog->chk_Print->Value(), 1);
