@@ -116,6 +116,8 @@ void frmWage::Arrange() {
   body->setContentsMargins(8, 6, 8, 8);
   auto* employee = new QHBoxLayout;
   c.cboEmployee->setMinimumWidth(220);
+  // Wide enough for the longest name beside its arrow; the address box gives way.
+  c.cboEmployee->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   employee->addWidget(c.cboEmployee);
   employee->addSpacing(12);
   employee->addWidget(c.Label1);

@@ -13,6 +13,8 @@
 #include "wagebook/windows/DetailArea.h"
 
 #include <QAbstractItemView>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QKeyEvent>
 
 #include <functional>
@@ -546,6 +548,21 @@ TEST_F(WageWindowTest, EveryTabStopFromTheTabsToTheFirstTotalButtonIsSeen) {
         << stops.last().toStdString();
   }
   EXPECT_EQ(QApplication::focusWidget(), c->cmdSelect[0]) << stops.join(", ").toStdString();
+}
+
+// The employee list is as wide as its longest name with the arrow beside it.
+TEST_F(WageWindowTest, TheEmployeeListShowsALongNameWhole) {
+  Start();
+  window->resize(900, 640);
+  window->show();
+  const QString name = QStringLiteral("O'Brien-Ngāti Kahungunu, Rangi");
+  c->cboEmployee->AddItem(name);
+  QApplication::processEvents();
+  QStyleOptionComboBox option;
+  option.initFrom(c->cboEmployee);
+  const QRect text = c->cboEmployee->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                               QStyle::SC_ComboBoxEditField, c->cboEmployee);
+  EXPECT_GE(text.width(), c->cboEmployee->fontMetrics().horizontalAdvance(name));
 }
 
 TEST_F(WageWindowTest, ClosingWritesTheYearChoiceSavesTheLeaveShownAndEndsTheSession) {
