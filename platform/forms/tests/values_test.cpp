@@ -81,6 +81,17 @@ TEST(ColourTest, BackColorPaintsTheWidget) {
   EXPECT_TRUE(w.autoFillBackground());
 }
 
+// Text on a coloured face: black on light colours (the light blue of a header strip, pale
+// orange), white on dark ones.
+TEST(ColourTest, ReadableTextContrastsWithItsFace) {
+  struct Case {
+    QColor back;
+    std::int64_t text;
+  } cases[] = {{QColor(173, 216, 230), vbBlack}, {QColor(255, 200, 150), vbBlack}, {QColor(255, 255, 255), vbBlack},
+               {QColor(0, 0, 128), vbWhite},     {QColor(0, 128, 128), vbWhite},   {QColor(0, 0, 0), vbWhite}};
+  for (const Case& k : cases) EXPECT_EQ(ReadableTextOn(k.back), k.text) << k.back.name().toStdString();
+}
+
 TEST(KeyCodeTest, QtKeysGiveTheOldCodes) {
   struct Case {
     int qt;
