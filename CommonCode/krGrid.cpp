@@ -352,7 +352,7 @@ double TextColumnWidth(grid::TDBGrid* grid, int col) {
   return forms::PixelsToTwips(pixels);
 }
 
-void FitTextColumn(grid::TDBGrid* grid, int col) { grid->Columns(col).SetWidth(TextColumnWidth(grid, col)); }
+void FitColumnToText(grid::TDBGrid* grid, int col) { grid->Columns(col).SetWidth(TextColumnWidth(grid, col)); }
 
 void FillGridColumn(grid::TDBGrid* grid, int col) {
   // The scroll bar's room is kept whether it shows or not, so that rows added later leave the
@@ -369,6 +369,6 @@ void FillGridColumn(grid::TDBGrid* grid, int col) {
 
 void FitGridColumns(grid::TDBGrid* grid, int fillColumn) {
   for (int i = 0; i < grid->Columns().Count(); ++i)
-    if (i != fillColumn && grid->Columns(i).Visible()) FitTextColumn(grid, i);
+    if (i != fillColumn && grid->Columns(i).Visible()) FitColumnToText(grid, i);
   if (fillColumn >= 0) FillGridColumn(grid, fillColumn);
 }

@@ -82,7 +82,7 @@ void SetGridColumnCaptions(grid::TDBGrid* grid, const std::vector<vb::Variant>& 
 // one line, with the cell and heading margins.
 double TextColumnWidth(grid::TDBGrid* grid, int col);
 // Sets the column to TextColumnWidth.
-void FitTextColumn(grid::TDBGrid* grid, int col);
+void FitColumnToText(grid::TDBGrid* grid, int col);
 // Gives the column the width the grid's other shown columns leave free (room kept for the
 // vertical scroll bar), never less than its TextColumnWidth.
 void FillGridColumn(grid::TDBGrid* grid, int col);

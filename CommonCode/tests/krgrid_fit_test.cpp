@@ -46,8 +46,8 @@ class GridFitTest : public ::testing::Test {
 };
 
 TEST_F(GridFitTest, AColumnFitsItsLongestCellOrItsCaption) {
-  FitTextColumn(grid, 1);
-  FitTextColumn(grid, 2);
+  FitColumnToText(grid, 1);
+  FitColumnToText(grid, 2);
   // The names are wider than their caption, the rates narrower than theirs.
   EXPECT_GT(ShownWidth(1), TextWidth(QStringLiteral("Schedular Payment @ 10.5%")));
   EXPECT_LT(ShownWidth(1), TextWidth(QStringLiteral("Schedular Payment @ 10.5%")) + 40);
