@@ -1,6 +1,9 @@
 #include "update/driver/FileOps.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStringList>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,13 +12,17 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/dao/Dao.h"
 #include "platform/vb/VbError.h"
+#include "update/driver/UpdateSession.h"
 
 namespace update {
 
 namespace {
 
 QByteArray Native(const QString& path) { return QFile::encodeName(path); }
+
+const QStringList kLogs = {QStringLiteral("-wal"), QStringLiteral("-journal"), QStringLiteral("-shm")};
 
 }  // namespace
 
@@ -82,6 +89,43 @@ void CopyBytes(const QString& from, const QString& to) {
 
 void RenameFile(const QString& from, const QString& to) {
   if (::rename(Native(from).constData(), Native(to).constData()) != 0) RaiseFileError(errno);
+}
+
+void FaultPoint(UpdateSession& session, const QString& point) {
+  if (session.FaultPoint) session.FaultPoint(point);
+}
+
+void ReplaceDataFile(UpdateSession& session, const QString& from, const QString& to) {
+  FaultPoint(session, QStringLiteral("sync ") + QFileInfo(from).fileName());
+  SyncPath(from);
+  // What the copy's own log holds would stay behind under the old name.
+  if (QFileInfo(from + QStringLiteral("-wal")).size() > 0)
+    dao::RaiseDao(dao::kErrFileInUse, QStringLiteral("DAO.DBEngine"), {from});
+  for (const QString& log : kLogs) {
+    if (log != QLatin1String("-shm") && QFileInfo(to + log).size() > 0)
+      dao::RaiseDao(dao::kErrFileInUse, QStringLiteral("DAO.DBEngine"), {to});
+  }
+  FaultPoint(session, QStringLiteral("rename ") + QFileInfo(from).fileName());
+  RenameFile(from, to);
+  for (const QString& log : kLogs) QFile::remove(to + log);
+  SyncPath(QFileInfo(to).absolutePath());
+}
+
+void CopyReplacing(UpdateSession& session, const QString& from, const QString& to) {
+  const QFileInfo target(to);
+  const QString working = target.absoluteDir().filePath(QStringLiteral(".%1.copy").arg(target.fileName()));
+  QFile::remove(working);
+  try {
+    FaultPoint(session, QStringLiteral("copy ") + target.fileName());
+    CopyBytes(from, working);
+    QFile::setPermissions(working, QFile::permissions(from) | QFileDevice::WriteOwner);
+    SyncPath(working);
+    FaultPoint(session, QStringLiteral("rename ") + target.fileName());
+    RenameFile(working, to);
+  } catch (...) {
+    QFile::remove(working);
+    throw;
+  }
 }
 
 }  // namespace update

@@ -22,4 +22,19 @@ void RenameFile(const QString& from, const QString& to);
 // Writes a whole buffer to an open file.
 void WriteAll(int fd, const char* data, qint64 size);
 
+class UpdateSession;
+
+// Calls the session's fault point, if any, with the name of the operation about to run.
+void FaultPoint(UpdateSession& session, const QString& point);
+
+// Gives `from` (a closed database file) the name `to` in one rename once it is on the disk. A
+// log of the file at `to` that still holds changes stops it (3045): laid over the new file it
+// would spoil it; empty ones are removed after the rename.
+void ReplaceDataFile(UpdateSession& session, const QString& from, const QString& to);
+
+// Puts a copy of `from` at `to`, replacing a file of that name: written beside it under a
+// working name and renamed once on the disk, so `to` is the old file or the whole new one. The
+// fault point is called before the copy and before the rename.
+void CopyReplacing(UpdateSession& session, const QString& from, const QString& to);
+
 }  // namespace update

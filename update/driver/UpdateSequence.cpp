@@ -3,6 +3,7 @@
 #include "update/driver/DataSetBackup.h"
 #include "update/driver/DataSetLoop.h"
 #include "update/driver/IniFileNames.h"
+#include "update/driver/Installation.h"
 #include "update/driver/Leftovers.h"
 #include "update/driver/StartUp.h"
 
@@ -270,6 +271,8 @@ bool UpdateDataSet(UpdateSession& session, const QString& DataSetFolder, std::in
     }
     if (!status) UndoFailedRun(safeguard, DataSetFolder);
     return status;
+  } catch (const DataSetLeftAsIs&) {
+    // The user has been told which file was left as it is.
   } catch (const std::exception& e) {
     // The log says why the data set is incomplete.
     ReportError(e, QStringLiteral("UpdateDataSet"));

@@ -16,6 +16,11 @@ namespace update {
 class UpdateSession;
 class frm_progress;
 
+// Free megabytes of the file system holding a folder, and a file's size in megabytes (-1 when
+// it cannot be read or is in use); Installation.h.
+std::int32_t GetFreeSpace(const QString& folder);
+std::int32_t GetFileLength(const QString& FilePath);
+
 // What the driver needs of the status window: the list of data sets with their results, the
 // current action line and an immediate repaint. frm_icon implements it; tests record it.
 class StatusDisplay {
@@ -122,6 +127,9 @@ class UpdateSession {
   UpdateSteps Steps = UpdateSteps::Program();
   // How each file goes into a data set's backup (tests put faults in its place).
   BackupCopy BackupCopier = CopyIntoBackup;
+  // What the disk-space check asks of the disk (tests give their own figures).
+  std::function<std::int32_t(const QString& folder)> FreeSpace = GetFreeSpace;
+  std::function<std::int32_t(const QString& filePath)> FileLength = GetFileLength;
 
   // The loop's record of the run: the data sets whose line ended "Incomplete", and whether a
   // rebuild stopped on an auto-increment conflict, which a re-run without stopping can mend.

@@ -1,6 +1,8 @@
 // The steps as the program runs them.
 #include "update/driver/UpdateSession.h"
 
+#include "update/driver/Installation.h"
+
 namespace update {
 
 UpdateSteps UpdateSteps::Program() {
@@ -11,13 +13,10 @@ UpdateSteps UpdateSteps::Program() {
   s.UpdateDBIndexes = [](UpdateSession&, const QString&, const QString&) { return true; };
   s.OnWorkCopy = [](UpdateSession&, const QString&, const QString& filePath,
                     const std::function<bool(const QString&)>& passes) { return passes(filePath); };
-  s.InstallFromSkeleton = [](UpdateSession&, const QString&, const QString&, const QString&, const QString&) {
-    return true;
-  };
-  s.LacksVersionTable = [](UpdateSession&, const QString&, const QString&) { return true; };
-  s.UpdateExportDB = [](UpdateSession&, const QString&, const QString&, const QString&, const QString&,
-                        const QString&) { return true; };
-  s.EnsureMapFiles = [](UpdateSession&, const QString&) {};
+  s.InstallFromSkeleton = update::InstallFromSkeleton;
+  s.LacksVersionTable = update::LacksVersionTable;
+  s.UpdateExportDB = update::UpdateExportDB;
+  s.EnsureMapFiles = update::EnsureMapFiles;
   s.UpdateData = [](UpdateSession&, const QString&, const QString&, const QString&, const QString&, QString&, bool,
                     bool, const QString&) { return true; };
   s.ClearEmptyBankFields = path;

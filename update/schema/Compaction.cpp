@@ -13,32 +13,6 @@
 
 namespace update {
 
-namespace {
-
-const QStringList kLogs = {QStringLiteral("-wal"), QStringLiteral("-journal"), QStringLiteral("-shm")};
-
-}  // namespace
-
-void FaultPoint(UpdateSession& session, const QString& point) {
-  if (session.FaultPoint) session.FaultPoint(point);
-}
-
-void ReplaceDataFile(UpdateSession& session, const QString& from, const QString& to) {
-  FaultPoint(session, QStringLiteral("sync ") + QFileInfo(from).fileName());
-  SyncPath(from);
-  // What the copy's own log holds would stay behind under the old name.
-  if (QFileInfo(from + QStringLiteral("-wal")).size() > 0)
-    dao::RaiseDao(dao::kErrFileInUse, QStringLiteral("DAO.DBEngine"), {from});
-  for (const QString& log : kLogs) {
-    if (log != QLatin1String("-shm") && QFileInfo(to + log).size() > 0)
-      dao::RaiseDao(dao::kErrFileInUse, QStringLiteral("DAO.DBEngine"), {to});
-  }
-  FaultPoint(session, QStringLiteral("rename ") + QFileInfo(from).fileName());
-  RenameFile(from, to);
-  for (const QString& log : kLogs) QFile::remove(to + log);
-  SyncPath(QFileInfo(to).absolutePath());
-}
-
 double CompactDatabase(UpdateSession& session, const QString& FilePath) {
   QString made;  // the Back file this call wrote, removed again when the call fails
   try {

@@ -7,6 +7,8 @@
 // belong to SQLite); the lock follows the file through renames, ends with the process, and the
 // last holder removes the lock file. A file another program holds (FileHold) is refused to
 // every lock.
+#include "platform/dao/FileUse.h"
+
 #include <QString>
 
 #include <memory>
@@ -30,10 +32,6 @@ class FileLock {
   int fd_;
   QString path_;
 };
-
-// True while a database layer in any process has the file open. Paths as the programs write
-// them (see profile::NativePath).
-bool IsFileInUse(const QString& path);
 
 // The old file statements refused a file another program had open: FileCopy and Kill with
 // error 70 (Permission denied), Name with 75 (Path/File access error).

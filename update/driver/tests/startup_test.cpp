@@ -401,6 +401,8 @@ TEST_F(ProgramTest, CurrentUpdatesTheDataRootAlone) {
 
 TEST_F(ProgramTest, CommaSwitchUpdatesItsDataSetAndLeavesTheConfigurationAsItWas) {
   const QByteArray before = temp.ReadFile("public/Korimo/Common/Korimo.ini");
+  // The program directory the switch names, where the replaced files' backups go.
+  QDir().mkpath(temp.Path("prog"));
   EXPECT_EQ(Run({"EN64," + second + "," + temp.Path("prog")}), 0);
   EXPECT_EQ(temp.ReadFile("public/Korimo/Common/Korimo.ini"), before);
   EXPECT_EQ(DataSetBackups(second).size(), 1);
