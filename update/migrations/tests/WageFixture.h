@@ -1,0 +1,108 @@
+#pragma once
+// The wage database corrections' tests: a copy of the demo data set (its Wage32.mdb, and the
+// skeleton and template of its common folder as mkdata built them), country 64, with the
+// reports of the error log and a sweep that makes each write of a procedure fail in turn.
+#include "update/driver/UpdateSession.h"
+
+#include "CommonCode/krFunctions.h"
+#include "platform/dao/Dao.h"
+#include "platform/suite/testing/ScopedComponents.h"
+#include "platform/vb/Conversions.h"
+#include "platform/vb/VbError.h"
+#include "tests/support/DataSets.h"
+#include "tests/support/QtPrint.h"
+#include "tests/support/TempFolder.h"
+#include "tools/dbdump/DbDump.h"
+
+#include <QStringList>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+namespace update::test {
+
+using korimo::test::Exec;
+
+class WageFixture : public korimo::test::TempFolderTest {
+ protected:
+  void SetUp() override {
+    korimo::test::CopyDemo(temp);
+    wage = temp.PublicDocuments() + QStringLiteral("/data/Wage32.mdb");
+    skeleton = temp.CommonFolder() + QStringLiteral("/Wage32.mdb");
+    ini = temp.CommonFolder() + QStringLiteral("/Korimo.ini");
+    WriteIni(QStringLiteral("WINDOWS"), QStringLiteral("Country"), QStringLiteral("64"), ini);
+  }
+
+  QString Dump() const { return dbdump::DumpFile(wage, {true}); }
+  vb::Variant Value(const QString& sql) const {
+    dao::Database db = dao::DBEngine().OpenDatabase(wage);
+    const vb::Variant v = korimo::test::FirstValue(db, sql);
+    db.Close();
+    return v;
+  }
+  int Count(const QString& sql) const { return vb::CLng(Value(sql)); }
+  QString Text(const QString& sql) const { return vb::CStr(Value(sql)); }
+  // Each row of a query as its fields joined by "|", in the query's order.
+  QStringList Rows(const QString& sql) const {
+    QStringList rows;
+    dao::Database db = dao::DBEngine().OpenDatabase(wage);
+    dao::Recordset rs = db.OpenRecordset(sql, dao::dbOpenSnapshot);
+    for (; !rs.EOF_(); rs.MoveNext()) {
+      QStringList fields;
+      for (int i = 0; i < rs.Fields().Count(); ++i) {
+        const vb::Variant v = rs.Fields(i).Value();
+        fields << (v.IsNull() ? QStringLiteral("Null") : vb::CStr(v));
+      }
+      rows << fields.join(QLatin1Char('|'));
+    }
+    rs.Close();
+    db.Close();
+    return rows;
+  }
+  // The procedure texts the error log received.
+  QStringList Reported() const {
+    QStringList names;
+    for (const suite::ErrorReport& r : components.errorLog.Reports()) names << r.sourceAndProcedure;
+    return names;
+  }
+
+  // Runs `call` with its first write failing (a full disk, which no procedure passes over), then
+  // its second, and so on: each time the file stays as it was before and the failure is logged
+  // under `procedure`. The last run, which meets no more writes, is kept. The number of writes.
+  int EachWriteFailing(const std::function<void()>& call, const QString& procedure) {
+    const QString before = Dump();
+    int k = 1;
+    for (; k < 1000; ++k) {
+      int n = 0;
+      bool failed = false;
+      session.FaultPoint = [&](const QString&) {
+        if (++n == k) {
+          failed = true;
+          vb::Raise(vb::kErrDiskFull);
+        }
+      };
+      const std::size_t reports = components.errorLog.Reports().size();
+      call();
+      if (!failed) break;
+      EXPECT_EQ(Dump(), before) << procedure.toStdString() << " write " << k;
+      if (components.errorLog.Reports().size() != reports + 1) {
+        ADD_FAILURE() << procedure.toStdString() << " write " << k << " was not logged once";
+      } else {
+        EXPECT_EQ(components.errorLog.Reports().back().number, vb::kErrDiskFull);
+        EXPECT_TRUE(components.errorLog.Reports().back().sourceAndProcedure.endsWith(QStringLiteral("  ") + procedure))
+            << components.errorLog.Reports().back().sourceAndProcedure.toStdString();
+      }
+    }
+    session.FaultPoint = nullptr;
+    return k - 1;
+  }
+
+  suite::ScopedComponents components;
+  UpdateSession session;
+  QString wage;
+  QString skeleton;
+  QString ini;
+};
+
+}  // namespace update::test
