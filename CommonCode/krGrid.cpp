@@ -187,33 +187,16 @@ void fillgridarray(dao::Database& db, const QString& sql, grid::XArray& array, g
   CloseQuietly(rs);
 }
 
-namespace {
-
-// The width in twips the widest text of a column needs, with the cell's margins and, for a
-// list, its button.
-double TextNeed(grid::TDBGrid* grid, int c) {
-  const QFontMetrics metrics = grid->fontMetrics();
-  grid::Column& column = grid->Columns(c);
-  int widest = metrics.horizontalAdvance(column.Caption());
-  for (int row = 0; row < grid->RowCount(); ++row) widest = std::max(widest, metrics.horizontalAdvance(grid->CellText(row, c)));
-  const grid::ValueItems& items = column.ValueItems();
-  for (int i = 0; i < items.Count(); ++i) widest = std::max(widest, metrics.horizontalAdvance(items.Item(i).Shown()));
-  const int margins = items.Presentation() == grid::dbgNormal ? 12 : 12 + metrics.height();
-  return forms::PixelsToTwips(widest + margins);
-}
-
-}  // namespace
-
 void FitTextColumn(grid::TDBGrid* grid, std::int32_t column) {
   grid::Columns columns = grid->Columns();
   if (column < 0 || column >= columns.Count() || !columns.Item(column).Visible()) return;
-  const double want = TextNeed(grid, column) - columns.Item(column).Width();
+  const double want = TextColumnWidth(grid, column) - columns.Item(column).Width();
   if (want <= 0) return;
   std::vector<std::pair<int, double>> spares;  // column, width it can give
   double spare = 0;
   for (int c = 0; c < columns.Count(); ++c) {
     if (c == column || !columns.Item(c).Visible()) continue;
-    const double give = columns.Item(c).Width() - TextNeed(grid, c);
+    const double give = columns.Item(c).Width() - TextColumnWidth(grid, c);
     if (give > 0) {
       spares.emplace_back(c, give);
       spare += give;
@@ -347,8 +330,12 @@ double TextColumnWidth(grid::TDBGrid* grid, int col) {
   const int cellMargin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 4;
   int pixels = header->fontMetrics().horizontalAdvance(column.Caption()) + headMargin;
   const QFontMetrics cells = grid->fontMetrics();
+  // A list column's entries may be chosen later, and its button takes room beside the text.
+  const grid::ValueItems& items = column.ValueItems();
+  const int cellRoom = cellMargin + (items.Presentation() == grid::dbgNormal ? 0 : cells.height());
   for (int row = 0; row < grid->RowCount(); ++row)
-    pixels = std::max(pixels, cells.horizontalAdvance(grid->CellText(row, col)) + cellMargin);
+    pixels = std::max(pixels, cells.horizontalAdvance(grid->CellText(row, col)) + cellRoom);
+  for (int i = 0; i < items.Count(); ++i) pixels = std::max(pixels, cells.horizontalAdvance(items.Item(i).Shown()) + cellRoom);
   return forms::PixelsToTwips(pixels);
 }
 

@@ -78,8 +78,9 @@ void SetGridColumnValues(grid::TDBGrid* grid, const std::vector<vb::Variant>& ca
 // The same under the name the settings program knows it by.
 void SetGridColumnCaptions(grid::TDBGrid* grid, const std::vector<vb::Variant>& captions);
 
-// The width in twips that shows a column's caption and the shown text of each of its rows on
-// one line, with the cell and heading margins.
+// The width in twips that shows a column's caption, the shown text of each of its rows and, for a
+// list column, each of its entries beside the list's button on one line, with the cell and
+// heading margins.
 double TextColumnWidth(grid::TDBGrid* grid, int col);
 // Sets the column to TextColumnWidth.
 void FitColumnToText(grid::TDBGrid* grid, int col);
