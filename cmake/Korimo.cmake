@@ -34,8 +34,11 @@ if(KORIMO_PCH)
                                                     <gtest/gtest.h>)
 endif()
 
-# The libraries whose users need no more than Qt Core; any other dependency brings Qt Widgets.
-set(korimo_core_only_deps Qt6::Core SQLite::SQLite3 korimo_vb korimo_profile korimo_dao korimo_datadef)
+# A library is of the core kind when each of its dependencies is Qt Core, SQLite or a library of
+# the core kind made before it (the folders are added in the order of their dependencies); any other
+# dependency brings Qt Widgets. A library given the wrong kind compiles without its precompiled
+# header, which the compiler only warns about (-Winvalid-pch).
+set(korimo_core_only_deps Qt6::Core SQLite::SQLite3)
 
 # korimo_add_library(name SOURCES ... [DEPS ...])
 #   A static library for one folder; its folder is the include root of its headers.
@@ -49,10 +52,12 @@ function(korimo_add_library name)
   if(KORIMO_PCH)
     set(kind core)
     foreach(dep ${ARG_DEPS})
-      if(NOT dep IN_LIST korimo_core_only_deps)
+      get_property(dep_kind GLOBAL PROPERTY korimo_pch_kind_${dep})
+      if(NOT dep IN_LIST korimo_core_only_deps AND NOT dep_kind STREQUAL "core")
         set(kind widgets)
       endif()
     endforeach()
+    set_property(GLOBAL PROPERTY korimo_pch_kind_${name} ${kind})
     target_precompile_headers(${name} REUSE_FROM korimo_pch_${kind})
   endif()
 endfunction()
