@@ -12,6 +12,7 @@
 #include "CommonCode/krFunctions.h"
 #include "CommonCode/krGrid.h"
 #include "CommonCode/krTranslation.h"
+#include "platform/dao/Dao.h"
 #include "platform/forms/CommonControls.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/DataControl.h"
@@ -295,6 +296,7 @@ void AddWagesPage(PageTable& pages, WageListSheets sheets) {
     WagesPage& page = WagesPageOf(frm);
     if ((frm.Session().gLaunchOption & 2) != 0) SaveSelections(frm, page.mItemTab, page.mOccupationID);
     ReleaseOccupationArrays(frm);
+    page.ReleaseWageDatabase();
   };
 }
 
@@ -411,6 +413,27 @@ void WagesPage::LvBDeleteESCT_Click() {
 }
 
 // --- occupations ----------------------------------------------------------------------------------
+
+dao::Database& WagesPage::WageDatabase() {
+  const QString path = GetWageFileName();
+  if (wageDatabase_.IsNothing() || path != wageDatabasePath_) {
+    ReleaseWageDatabase();
+    wageDatabase_ = dao::DBEngine().OpenDatabase(path);
+    wageDatabasePath_ = path;
+  }
+  return wageDatabase_;
+}
+
+void WagesPage::ReleaseWageDatabase() {
+  if (wageDatabase_.IsNothing()) return;
+  try {
+    wageDatabase_.Close();
+  } catch (const vb::VbError&) {
+    // closing is passed over
+  }
+  wageDatabase_ = dao::Database();
+  wageDatabasePath_.clear();
+}
 
 void WagesPage::EnableListButtons() {
   // Without an occupation the moves would write rows that belong to none.

@@ -6,6 +6,7 @@
 // their handlers; AddWagesPage registers it in the window's table of pages.
 #include "settings/setup/PageTable.h"
 
+#include "platform/dao/Database.h"
 #include "platform/grid/XArray.h"
 #include "platform/vb/Variant.h"
 
@@ -100,6 +101,12 @@ class WagesPage : public QObject {
 
   WageListSheets sheets;
 
+  // The wage database the occupation lists read and write: opened at the first use and held
+  // until the window unloads, as the data controls hold it (no transaction across events), so a
+  // save or a list read does not open the file each time.
+  dao::Database& WageDatabase();
+  void ReleaseWageDatabase();
+
   // Handlers of the tax and deductions tab.
   void TaxRateCommands(int Index);
   void cmd_Rate_Click(int Index) { TaxRateCommands(Index); }
@@ -134,6 +141,8 @@ class WagesPage : public QObject {
                          const QString& refusal, const QString& procedure);
 
   frm_setup& frm_;
+  dao::Database wageDatabase_;
+  QString wageDatabasePath_;
 };
 
 // The launch flag of the settings window that holds the control.

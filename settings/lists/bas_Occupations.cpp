@@ -41,6 +41,12 @@ const char* const kSaveQueries[3] = {
     "SELECT DISTINCTROW NonTaxAllowTypes.[NonTaxNameID], NonTaxAllowTypes.Order, NonTaxAllowTypes.[EmployeetypeID] "
     "FROM NonTaxAllowTypes;"};
 
+// The key and position columns are hidden; the others show their field under a caption.
+GridColumnDefinition Hidden() { return {QString(), 0, false, false, QString()}; }
+GridColumnDefinition Shown(const char* caption, std::int32_t width) {
+  return {QString::fromLatin1(caption), width, true, false, QString()};
+}
+
 int CheckedTab(int tab) {
   if (tab < 0 || tab > 2) vb::Raise(vb::kErrSubscriptOutOfRange);
   return tab;
@@ -52,12 +58,11 @@ int LastCol(const std::optional<grid::XArray>& items) { return items ? items->Up
 
 // Runs the writes of one occupation's list in a transaction of the wage database: everything or,
 // on a failure, nothing (reported under the routine's name).
-bool InWageTransaction(const QString& procedure, const std::function<void(dao::Database&)>& body) {
+bool InWageTransaction(WagesPage& page, const QString& procedure, const std::function<void(dao::Database&)>& body) {
   dao::Workspace ws = dao::DBEngine().Workspaces(0);
-  dao::Database db;
   bool begun = false;
   const bool done = RunReported(procedure, [&] {
-    db = dao::DBEngine().OpenDatabase(GetWageFileName());
+    dao::Database& db = page.WageDatabase();
     ws.BeginTrans();
     begun = true;
     body(db);
@@ -65,13 +70,6 @@ bool InWageTransaction(const QString& procedure, const std::function<void(dao::D
     begun = false;
   });
   if (begun) RollbackQuietly(ws);
-  if (!db.IsNothing()) {
-    try {
-      db.Close();
-    } catch (const vb::VbError&) {
-      // closing after a failure
-    }
-  }
   return done;
 }
 
@@ -124,8 +122,7 @@ void ShowArray(WagesPage& page, grid::TDBGrid* grid, const grid::XArray& items) 
 
 void FillAwardCombo(frm_setup& frm) {
   WagesPage& page = WagesPageOf(frm);
-  dao::Database db = dao::DBEngine().OpenDatabase(GetWageFileName());
-  dao::Recordset rs = db.OpenRecordset(
+  dao::Recordset rs = page.WageDatabase().OpenRecordset(
       QStringLiteral("SELECT DISTINCTROW EmployeeAwardType.[EmployeetypeID], EmployeeAwardType.[Employeetype], "
                      "EmployeeAwardType.[Unitofpay] From EmployeeAwardType ORDER BY EmployeeAwardType.[Employeetype];"),
       dao::dbOpenSnapshot);
@@ -138,7 +135,6 @@ void FillAwardCombo(frm_setup& frm) {
     combo->SetItemData(combo->NewIndex(), vb::CLng(rs.Fields(0).Value()));
   }
   rs.Close();
-  db.Close();
   page.EnableListButtons();
   if (combo->ListCount() > 0) combo->SetListIndex(keep < combo->ListCount() ? keep : 0);
 }
@@ -159,8 +155,8 @@ void UpdateSelections(frm_setup& frm, int tab, std::int32_t id) {
   switch (CheckedTab(tab)) {
     case 0:
       count = 4;
-      columns = {{QString(), 0, false}, {QStringLiteral("Name"), 1500}, {QStringLiteral("Rate"), 500},
-                 {QStringLiteral("Salary"), 500, true, true}, {QString(), 0, false}};
+      columns = {
+          Hidden(), Shown("Name", 1500), Shown("Rate", 500), {QStringLiteral("Salary"), 500, true, true, {}}, Hidden()};
       page.gSelectedSQL =
           QStringLiteral("SELECT DISTINCTROW PaymentNames.[PaymentNameID], PaymentNames.[PayUnitname], "
                          "PaymentNames.Calculation, PaymentNames.Salary, PaymentTypes.Order ") +
@@ -174,8 +170,7 @@ void UpdateSelections(frm_setup& frm, int tab, std::int32_t id) {
       break;
     case 1:
       count = 3;
-      columns = {{QString(), 0, false}, {QStringLiteral("Name"), 2000}, {QStringLiteral("Rate"), 500},
-                 {QString(), 0, false}};
+      columns = {Hidden(), Shown("Name", 2000), Shown("Rate", 500), Hidden()};
       page.gSelectedSQL =
           QStringLiteral("SELECT DISTINCTROW TaxAllowName.[TaxNameID], TaxAllowName.[taxAllowancename], "
                          "TaxAllowName.[taxallowrate], TaxAllowTypes.[Orderinlist] ") +
@@ -189,8 +184,7 @@ void UpdateSelections(frm_setup& frm, int tab, std::int32_t id) {
       break;
     default:
       count = 3;
-      columns = {{QString(), 0, false}, {QStringLiteral("Name"), 2000}, {QStringLiteral("Rate"), 500},
-                 {QString(), 0, false}};
+      columns = {Hidden(), Shown("Name", 2000), Shown("Rate", 500), Hidden()};
       page.gSelectedSQL =
           QStringLiteral("SELECT DISTINCTROW NonTaxAllowName.[NonTaxNameID], NonTaxAllowName.[NonTaxallowname], "
                          "NonTaxAllowName.[NonTaxRate], NonTaxAllowTypes.Order ") +
@@ -213,11 +207,9 @@ void UpdateSelections(frm_setup& frm, int tab, std::int32_t id) {
 
 void RefreshData(frm_setup& frm, int count, const QString& sql, bool selected) {
   WagesPage& page = WagesPageOf(frm);
-  dao::Database db;
   dao::Recordset rs;
   try {
-    db = dao::DBEngine().OpenDatabase(GetWageFileName());
-    rs = db.OpenRecordset(sql, dao::dbOpenSnapshot);
+    rs = page.WageDatabase().OpenRecordset(sql, dao::dbOpenSnapshot);
     int rows = 0;
     if (!rs.EOF_()) {
       rs.MoveLast();
@@ -253,7 +245,6 @@ void RefreshData(frm_setup& frm, int count, const QString& sql, bool selected) {
   }
   try {
     if (!rs.IsNothing()) rs.Close();
-    if (!db.IsNothing()) db.Close();
   } catch (const vb::VbError&) {
     // closing is passed over
   }
@@ -303,7 +294,7 @@ void SaveSelections(frm_setup& frm, int tab, std::int32_t id) {
   // Without an occupation there is nothing to assign the list to.
   if (id == 0) return;
   if (!RunReported(QStringLiteral("SaveSelections"), [&] { page.tgrd_selected->Update(); })) return;
-  InWageTransaction(QStringLiteral("SaveSelections"),
+  InWageTransaction(page, QStringLiteral("SaveSelections"),
                     [&](dao::Database& db) { WriteSelections(page, db, CheckedTab(tab), id); });
 }
 
@@ -330,7 +321,7 @@ void SelectAllItems(frm_setup& frm, std::int32_t id, int tab, grid::TDBGrid* gri
   for (int i = 0; i < count; ++i)
     for (int j = 0; j <= lastCol; ++j) items.SetValue(i, j, master.Value(masterRow + i, j));
   page.gSelectedItems = items;
-  InWageTransaction(QStringLiteral("AddToSelected"),
+  InWageTransaction(page, QStringLiteral("AddToSelected"),
                     [&](dao::Database& db) { WriteSelections(page, db, CheckedTab(tab), id); });
   ShowArray(page, grid, *page.gSelectedItems);
   RefreshSelected(frm);
@@ -340,7 +331,7 @@ void SelectAllItems(frm_setup& frm, std::int32_t id, int tab, grid::TDBGrid* gri
 void ClearSelections(frm_setup& frm, int tab, std::int32_t id) {
   WagesPage& page = WagesPageOf(frm);
   if (id == 0) return;
-  if (!InWageTransaction(QStringLiteral("DeleteAll"), [&](dao::Database& db) { DeleteAll(db, tab, id); })) return;
+  if (!InWageTransaction(page, QStringLiteral("DeleteAll"), [&](dao::Database& db) { DeleteAll(db, tab, id); })) return;
   if (page.gSelectedItems) {
     RefreshSelected(frm);
     RefreshMaster(frm);

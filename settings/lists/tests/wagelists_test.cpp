@@ -76,7 +76,9 @@ TEST_F(WageListsTest, NamesShowOnOneLineAndEveryButtonHoldsItsCaption) {
   for (const auto& row : rows) {
     for (std::size_t i = 0; i < row.size(); ++i) {
       EXPECT_GE(row[i]->width(), row[i]->sizeHint().width()) << row[i]->Caption().toStdString();
-      if (i > 0) EXPECT_GT(row[i]->x(), row[i - 1]->geometry().right()) << row[i]->Caption().toStdString();
+      if (i > 0) {
+        EXPECT_GT(row[i]->x(), row[i - 1]->geometry().right()) << row[i]->Caption().toStdString();
+      }
     }
   }
   for (forms::CommandButton* button : page.com_Set) {
