@@ -17,6 +17,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -44,9 +45,10 @@ class WageFixture : public korimo::test::TempFolderTest {
   int Count(const QString& sql) const { return vb::CLng(Value(sql)); }
   QString Text(const QString& sql) const { return vb::CStr(Value(sql)); }
   // Each row of a query as its fields joined by "|", in the query's order.
-  QStringList Rows(const QString& sql) const {
+  QStringList Rows(const QString& sql) const { return RowsOf(wage, sql); }
+  static QStringList RowsOf(const QString& file, const QString& sql) {
     QStringList rows;
-    dao::Database db = dao::DBEngine().OpenDatabase(wage);
+    dao::Database db = dao::DBEngine().OpenDatabase(file);
     dao::Recordset rs = db.OpenRecordset(sql, dao::dbOpenSnapshot);
     for (; !rs.EOF_(); rs.MoveNext()) {
       QStringList fields;
@@ -96,6 +98,28 @@ class WageFixture : public korimo::test::TempFolderTest {
     }
     session.FaultPoint = nullptr;
     return k - 1;
+  }
+
+  // One case of a procedure: the case's statements on a fresh copy of the demo, every write of
+  // `call` failing in turn (each undone and logged once), then the rows of `queries` as `wanted`,
+  // nothing logged, and a second run changing nothing.
+  void RunCase(const std::function<void()>& call, const QString& procedure, const char* caseName,
+               const std::vector<const char*>& statements, const std::vector<const char*>& queries,
+               const QStringList& wanted) {
+    SCOPED_TRACE(caseName);
+    korimo::test::CopyDemo(temp);
+    for (const char* sql : statements) Exec(wage, QString::fromUtf8(sql));
+    const std::size_t reports = components.errorLog.Reports().size();
+    const int writes = EachWriteFailing(call, procedure);
+    EXPECT_GT(writes, 0);
+    EXPECT_EQ(components.errorLog.Reports().size(), reports + static_cast<std::size_t>(writes));
+    QStringList rows;
+    for (const char* query : queries) rows << Rows(QString::fromUtf8(query));
+    EXPECT_EQ(rows, wanted);
+    const QString once = Dump();
+    call();
+    EXPECT_EQ(Dump(), once);
+    EXPECT_EQ(components.errorLog.Reports().size(), reports + static_cast<std::size_t>(writes));
   }
 
   suite::ScopedComponents components;

@@ -16,25 +16,12 @@ using Procedure = void (*)(UpdateSession&, const QString&);
 
 class KiwiSaverTest : public WageFixture {};
 
-// Runs a procedure over a case's statements: every write failing in turn leaves the file as it
-// was, then the rows are as the case expects and a second run changes nothing.
+// Each case of a procedure through the fixture's RunCase.
 class KiwiSaverCases : public KiwiSaverTest {
  protected:
   void Run(Procedure procedure, const QString& name, const char* caseName, const std::vector<const char*>& statements,
            const std::vector<const char*>& queries, const QStringList& wanted) {
-    korimo::test::CopyDemo(temp);
-    for (const char* sql : statements) Exec(wage, QString::fromUtf8(sql));
-    const std::size_t reports = components.errorLog.Reports().size();
-    const int writes = EachWriteFailing([&] { procedure(session, wage); }, name);
-    EXPECT_GT(writes, 0) << caseName;
-    EXPECT_EQ(components.errorLog.Reports().size(), reports + static_cast<std::size_t>(writes)) << caseName;
-    QStringList rows;
-    for (const char* query : queries) rows << Rows(QString::fromUtf8(query));
-    EXPECT_EQ(rows, wanted) << caseName;
-    const QString once = Dump();
-    procedure(session, wage);
-    EXPECT_EQ(Dump(), once) << caseName;
-    EXPECT_EQ(components.errorLog.Reports().size(), reports + static_cast<std::size_t>(writes)) << caseName;
+    RunCase([&] { procedure(session, wage); }, name, caseName, statements, queries, wanted);
   }
 };
 
