@@ -4,6 +4,7 @@
 #include "update/driver/UpdateSession.h"
 #include "update/language/LanguageSteps.h"
 #include "update/migrations/MigrationSteps.h"
+#include "update/rebuild/TemplateRebuild.h"
 #include "update/schema/UpdateDBSchema.h"
 
 #include "CommonCode/Messages.h"
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
   StartProgram(QStringLiteral("KorimoUpdate"));
   update::UpdateSession session;
   update::InstallStructureSteps(session.Steps);
+  update::InstallRebuildSteps(session.Steps);
   update::InstallMainDataSteps(session.Steps);
   update::InstallLanguageSteps(session.Steps);
   // The switch is the whole command line after the program's path.

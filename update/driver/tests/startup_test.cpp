@@ -401,8 +401,13 @@ TEST_F(ProgramTest, CurrentUpdatesTheDataRootAlone) {
 
 TEST_F(ProgramTest, CommaSwitchUpdatesItsDataSetAndLeavesTheConfigurationAsItWas) {
   const QByteArray before = temp.ReadFile("public/Korimo/Common/Korimo.ini");
-  // The program directory the switch names, where the replaced files' backups go.
-  QDir().mkpath(temp.Path("prog"));
+  // The program directory the switch names, with the map pictures a new map database takes;
+  // the replaced files' backups go there.
+  const QString pictures = QFileInfo(QStringLiteral(KORIMO_UPDATE)).absolutePath() + "/Templates/map";
+  QDir().mkpath(temp.Path("prog/Templates/map"));
+  for (const QString& name : QDir(pictures).entryList(QDir::Files)) {
+    QFile::copy(pictures + "/" + name, temp.Path("prog/Templates/map/" + name));
+  }
   EXPECT_EQ(Run({"EN64," + second + "," + temp.Path("prog")}), 0);
   EXPECT_EQ(temp.ReadFile("public/Korimo/Common/Korimo.ini"), before);
   EXPECT_EQ(DataSetBackups(second).size(), 1);

@@ -1,0 +1,305 @@
+#include "update/rebuild/TemplateRebuild.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "CommonCode/Messages.h"
+#include "CommonCode/krDaoHelpers.h"
+#include "CommonCode/krFunctions.h"
+#include "CommonCode/krTranslation.h"
+#include "platform/dao/Dao.h"
+#include "platform/forms/Controls.h"
+#include "platform/profile/Paths.h"
+#include "platform/vb/Conversions.h"
+#include "platform/vb/VbError.h"
+#include "update/driver/FileOps.h"
+#include "update/driver/Installation.h"
+#include "update/driver/UpdateSequence.h"
+#include "update/driver/frm_progress.h"
+#include "update/rebuild/RowCopy.h"
+#include "update/schema/StructureDescription.h"
+
+namespace update {
+
+namespace {
+
+const QString kDiaryTemplate = QStringLiteral("DiaryTemplate.mdb");
+const QString kMapDatabase = QStringLiteral("map\\Map.mdb");
+
+// The pictures a new map database gets, from the program's Templates\map folder.
+const QStringList kMapPictures = {QStringLiteral("MapImage.vsr"), QStringLiteral("tree1.bmp"),
+                                  QStringLiteral("hazard.bmp"),   QStringLiteral("rock.bmp"),
+                                  QStringLiteral("gate.bmp"),     QStringLiteral("pump.bmp"),
+                                  QStringLiteral("water.bmp")};
+
+bool Exists(const QString& path) { return profile::IsOrdinaryFile(profile::NativePath(path)); }
+
+void RemoveWithLogs(const QString& path) {
+  const QString native = profile::NativePath(path);
+  for (const char* side : {"", "-wal", "-shm", "-journal"}) QFile::remove(native + QLatin1String(side));
+}
+
+// The folder with its separator at the end, in the folder's own spelling.
+QString WithSeparator(const QString& Folder) {
+  if (Folder.endsWith(QLatin1Char('\\')) || Folder.endsWith(QLatin1Char('/'))) return Folder;
+  return InDataSet(Folder, QString());
+}
+
+// The progress window for the length of one rebuild: loaded hidden, unloaded however it ends.
+class ProgressWindow {
+ public:
+  explicit ProgressWindow(UpdateSession& session) : window_(new frm_progress(session)) {
+    window_->SetDeleteOnUnload(true);
+    window_->Load();
+  }
+  ~ProgressWindow() { window_->Unload(); }
+  ProgressWindow(const ProgressWindow&) = delete;
+  ProgressWindow& operator=(const ProgressWindow&) = delete;
+
+  void ShowTable(const QString& caption) {
+    window_->Show(forms::vbModeless);
+    window_->lbl_diary->SetCaption(caption);
+    window_->repaint();
+  }
+
+ private:
+  frm_progress* window_;
+};
+
+// Names that go into a statement or criterion; one that cannot be bracketed is reported and its
+// table passed over.
+bool Writable(const QString& table, const QStringList& names) {
+  for (const QString& name : names) {
+    if (CanBracket(name)) continue;
+    ReportError(TranslateText(QStringLiteral("The rows of |0| have not been carried over: the name |1| cannot be "
+                                             "written in a statement."),
+                              {table, name}),
+                QString(), QStringLiteral("UpdateData"));
+    return false;
+  }
+  return true;
+}
+
+// The first auto-increment field of a table, the merge's key.
+QString AutoNumberFieldOf(const dao::Database& db, const QString& table) {
+  const dao::Fields fields = db.TableDefs(table).Fields();
+  for (int i = 0; i < fields.Count(); ++i) {
+    if (fields.Item(i).Attributes() & dao::dbAutoIncrField) return fields.Item(i).Name();
+  }
+  return QString();
+}
+
+// Carries the rows of every table UserTables lists from the old database into the new one, in
+// one transaction on the new one. `T` names the table being carried, for the 3061 box.
+void CarryUserTables(UpdateSession& session, ProgressWindow& progress, const QString& OldPath, const QString& NewPath,
+                     const QString& DatabaseName, QString& Note, bool CheckAutoNumbers, QString& T) {
+  dao::Workspace workspace = dao::DBEngine().Workspaces(0);
+  dao::Database oldDb;
+  dao::Database newDb;
+  dao::Recordset userTables;
+  dao::Recordset Source;
+  dao::Recordset Target;
+  bool inTransaction = false;
+  try {
+    oldDb = workspace.OpenDatabase(profile::NativePath(OldPath), true);
+    newDb = workspace.OpenDatabase(profile::NativePath(NewPath));
+    userTables = newDb.OpenRecordset(QStringLiteral("UserTables"), dao::dbOpenSnapshot);
+    workspace.BeginTrans();
+    inTransaction = true;
+    for (; !userTables.EOF_(); userTables.MoveNext()) {
+      const vb::Variant name = userTables[QStringLiteral("UserTableName")].Value();
+      T = name.IsNull() ? QString() : vb::CStr(name);
+      if (T.isEmpty() || !HasTableNamed(oldDb, T) || !Writable(T, {T})) continue;
+      const QString OldKey = GetPrimaryKeyField(oldDb, T);
+      const QString NewKey = GetPrimaryKeyField(newDb, T);
+      if (!Writable(T, {OldKey, NewKey, AutoNumberFieldOf(oldDb, T)})) continue;
+      if (!OldKey.isEmpty()) {
+        // A template table without the primary key the old one has cannot be ordered alike.
+        if (NewKey.isEmpty()) vb::Raise(dao::kErrTooFewParameters, QStringLiteral("Too few parameters. Expected 1."),
+                                        QStringLiteral("DAO.Database"));
+        Source = oldDb.OpenRecordset(QStringLiteral("SELECT * FROM ") + Bracketed(T) + QStringLiteral(" ORDER BY ") +
+                                         Bracketed(OldKey),
+                                     dao::dbOpenSnapshot);
+        Target = newDb.OpenRecordset(QStringLiteral("SELECT * FROM ") + Bracketed(T) + QStringLiteral(" ORDER BY ") +
+                                         Bracketed(NewKey),
+                                     dao::dbOpenDynaset);
+      } else {
+        Source = oldDb.OpenRecordset(T, dao::dbOpenSnapshot);
+        Target = newDb.OpenRecordset(T, dao::dbOpenDynaset);
+      }
+      float Step = 0;
+      std::int32_t Count = 0;
+      std::int32_t Counter = 0;
+      if (!Source.EOF_()) {
+        Source.MoveLast();
+        Count = Source.RecordCount();
+        Source.MoveFirst();
+        if (Count > 0) {
+          Step = 100.0F / static_cast<float>(Count);
+          progress.ShowTable(DatabaseName + QLatin1Char(' ') + T);
+        }
+      }
+      if (Target.EOF_()) {
+        AddRecords(session, Step, Count, Counter, Note, DatabaseName, T, Source, Target, CheckAutoNumbers);
+      } else {
+        MergeRecords(session, Note, Step, Count, Counter, T, Source, Target, CheckAutoNumbers);
+      }
+      Source.Close();
+      Target.Close();
+    }
+    FaultPoint(session, QStringLiteral("commit ") + QFileInfo(NewPath).fileName());
+    workspace.CommitTrans();
+    inTransaction = false;
+    userTables.Close();
+    newDb.Close();
+    oldDb.Close();
+  } catch (...) {
+    CloseQuietly(Source);
+    CloseQuietly(Target);
+    CloseQuietly(userTables);
+    if (inTransaction) RollbackQuietly(workspace);
+    CloseQuietly(newDb);
+    CloseQuietly(oldDb);
+    throw;
+  }
+}
+
+}  // namespace
+
+bool UpdateData(UpdateSession& session, const QString& TemplateName, const QString& DatabaseName,
+                const QString& BackupName, const QString& Folder, QString& Note, bool CheckAutoNumbers,
+                bool ReportMissingTemplate, const QString& FarmFile) {
+  const QString base = WithSeparator(Folder);
+  const QString OldPath = base + DatabaseName;
+  QString step = QStringLiteral("origfilepath = ") + OldPath;
+  QString NewPath;
+  QString T;
+  try {
+    ProgressWindow progress(session);
+    if (!CheckEnoughDiskSpace(session, OldPath, Folder)) return false;
+    const QString TemplatePath = CommonFilePath(TemplateName);
+    if (!Exists(TemplatePath)) {
+      if (!ReportMissingTemplate) return true;
+      MsgBoxStub(TranslateText(QStringLiteral("|0| was not found"), {TemplatePath}), vbOKOnly, GetFirmName(),
+                 QStringLiteral("File Not Found"), QString(), kMsgStyleInformation, false);
+      return false;
+    }
+
+    NewPath = base + TemplateName;
+    RemoveWithLogs(NewPath);
+    step = QStringLiteral("Copying ") + TemplatePath + QStringLiteral(" to ") + NewPath;
+    for (int attempt = 0;; ++attempt) {
+      try {
+        FaultPoint(session, QStringLiteral("copy ") + QFileInfo(NewPath).fileName());
+        CopyBytes(profile::NativePath(TemplatePath), profile::NativePath(NewPath));
+        break;
+      } catch (const vb::VbError& e) {
+        // The first map rebuild of a data set makes its map folder.
+        if (e.Number() != vb::kErrPathNotFound || attempt > 0) throw;
+        QDir().mkdir(profile::NativePath(base + QStringLiteral("map")));
+      }
+    }
+
+    if (!Exists(OldPath)) {
+      // No database to carry rows from: the template copy takes its place.
+      return InstallNewFile(session, NewPath, OldPath, Folder, DatabaseName);
+    }
+    step = QStringLiteral("Opening ") + NewPath;
+    CarryUserTables(session, progress, OldPath, NewPath, DatabaseName, Note, CheckAutoNumbers, T);
+
+    step = QStringLiteral("Setting units in ") + NewPath;
+    if (TemplateName == kDiaryTemplate) SetDiaryUnits(session, NewPath, FarmFile);
+
+    step = QStringLiteral("backing up ") + BackupName + QStringLiteral(" into ") + OldPath;
+    BackupFile(session, BackupName, OldPath);
+    ReplaceDataFile(session, profile::NativePath(NewPath), profile::NativePath(OldPath));
+    return true;
+  } catch (const std::exception& error) {
+    const vb::VbError e = vb::ToVbError(error);
+    switch (e.Number()) {
+      case vb::kErrFileNotFound:
+        ReportError(e.Description(), e.Source(), step, QString(), 0, false);
+        return false;
+      case dao::kErrTooFewParameters:
+        MsgBoxStub(QStringLiteral("Description - ") + e.Description() + QStringLiteral("(") +
+                       QString::number(e.Number()) + QStringLiteral(") was generated in UpdateData\r\n\r\n") +
+                       QStringLiteral("The Diary Database Template is missing a primary key in ") + T,
+                   vbOKOnly, GetFirmName() + QStringLiteral(" Error"), QStringLiteral("An Error has Occurred"),
+                   QStringLiteral("Error ") + QString::number(e.Number()), kMsgStyleInformation, false);
+        return false;
+      case kErrAutoIncrementConflict:
+        session.ConflictStopped = true;
+        [[fallthrough]];
+      default:
+        ReportError(e.Description(), e.Source(), QStringLiteral("UpdateData"), QString(), 0, false);
+        return false;
+    }
+  }
+}
+
+bool InstallNewFile(UpdateSession& session, const QString& NewPath, const QString& OldPath, const QString& Folder,
+                    const QString& DatabaseName) {
+  const QString SourceFolder = GetProgramDirectory() + QStringLiteral("\\") + QStringLiteral("Templates") +
+                               QStringLiteral("\\map\\");
+  QString step;
+  try {
+    step = QStringLiteral("renaming ") + NewPath + QStringLiteral(" to ") + OldPath;
+    ReplaceDataFile(session, profile::NativePath(NewPath), profile::NativePath(OldPath));
+    // The pictures belong to the map database, not to any path that happens to hold "map".
+    if (DatabaseName.compare(kMapDatabase, Qt::CaseInsensitive) == 0) {
+      step = QStringLiteral("Copying bitmaps");
+      const QString target = WithSeparator(Folder) + QStringLiteral("map\\");
+      for (const QString& name : kMapPictures) {
+        CopyReplacing(session, profile::NativePath(SourceFolder + name), profile::NativePath(target + name));
+      }
+    }
+    return true;
+  } catch (const std::exception& error) {
+    const vb::VbError e = vb::ToVbError(error);
+    ReportError(e.Description(), e.Source(), step, QString(), 0, false);
+    return false;
+  }
+}
+
+void SetDiaryUnits(UpdateSession& session, const QString& DiaryPath, QString FarmFile) {
+  dao::Database db;
+  dao::Recordset details;
+  try {
+    if (FarmFile.isEmpty()) FarmFile = GetFarmFile();
+    db = dao::DBEngine().OpenDatabase(profile::NativePath(FarmFile));
+    details = db.OpenRecordset(QStringLiteral("Farm Details"), dao::dbOpenSnapshot);
+    QString Units = QStringLiteral("Metric");
+    if (!details.EOF_()) {
+      const vb::Variant value = details[QStringLiteral("Diary Units")].Value();
+      if (!value.IsNull() && vb::CStr(value) == QLatin1String("I")) Units = QStringLiteral("Imperial");
+    }
+    details.Close();
+    db.Close();
+    RunFieldDefQuery(session, Units, DiaryPath);
+  } catch (const std::exception& error) {
+    CloseQuietly(details);
+    CloseQuietly(db);
+    const vb::VbError e = vb::ToVbError(error);
+    ReportError(e.Description(), e.Source(), GetFarmFile(), QString(), 0, false);
+  }
+}
+
+void RunFieldDefQuery(UpdateSession& session, const QString& Units, const QString& DiaryPath) {
+  const QString Language = GetLanguage();
+  if (!session.Steps.LanguageQueries(session, DiaryPath, Language)) return;
+  dao::Database db = dao::DBEngine().OpenDatabase(profile::NativePath(DiaryPath));
+  try {
+    db.Execute(QStringLiteral("qry_") + Units + QStringLiteral("FieldDef"), dao::dbFailOnError);
+  } catch (...) {
+    CloseQuietly(db);
+    throw;
+  }
+  db.Close();
+}
+
+QString GetFarmFile() { return GetDataFileName(); }
+
+void InstallRebuildSteps(UpdateSteps& steps) { steps.UpdateData = UpdateData; }
+
+}  // namespace update
