@@ -1,5 +1,6 @@
 #include "update/schema/AutoNumberTables.h"
 
+#include "CommonCode/krDaoHelpers.h"
 #include "CommonCode/Messages.h"
 #include "platform/vb/Conversions.h"
 #include "update/driver/UpdateSequence.h"
@@ -35,9 +36,7 @@ QString DropSql(const QString& table) { return QStringLiteral("DROP TABLE ") + B
 
 bool FindTableName(dao::Database& db, const QString& tableName) {
   try {
-    dao::TableDefs tables = db.TableDefs();
-    for (int i = 0; i < tables.Count(); ++i)
-      if (tables.Item(i).Name() == tableName) return true;
+    return HasTableNamed(db, tableName);
   } catch (const std::exception& e) {
     ReportError(e, QStringLiteral("FindTableName"));
   }
