@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
   update::InstallStructureSteps(session.Steps);
   update::InstallRebuildSteps(session.Steps);
   update::InstallMainDataSteps(session.Steps);
+  update::InstallWageSteps(session.Steps);
   update::InstallLanguageSteps(session.Steps);
   // The switch is the whole command line after the program's path.
   const QString command = app.arguments().mid(1).join(QLatin1Char(' '));

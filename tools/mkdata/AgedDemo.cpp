@@ -32,6 +32,43 @@ void BuildAgedDemo(const std::vector<DatabaseDef>& defs, const QString& publicDo
                       QStringLiteral("SELECT Transactions.*, Banks.Name FROM Transactions INNER JOIN Banks ON "
                                      "Transactions.BanksID = Banks.BanksID"));
   farm.Close();
+
+  dao::Database wage = dao::DBEngine().OpenDatabase(QDir(data).filePath(QStringLiteral("Wage32.mdb")));
+  const auto wageRun = [&wage](const char* sql) { wage.Execute(QString::fromUtf8(sql), dao::dbFailOnError); };
+  // KiwiSaver deductions under the names older programs gave them, one without its country and
+  // tax name.
+  wageRun(
+      "UPDATE DeductNames SET Deductionname = 'kiwi saver 4%', CountryPhone = 0, TaxName = Null WHERE "
+      "DeductNameID = 1");
+  wageRun("UPDATE DeductNames SET Deductionname = 'KIWISAVER 8%' WHERE DeductNameID = 2");
+  // The old 2% row, in use: Priya Sharma's deduction and the lines of her three pays.
+  wageRun(
+      "INSERT INTO DeductNames (DeductNameID, Deductionname, Percentage, CountryPhone, [Order]) "
+      "VALUES (9, 'Kiwi Saver 2%', 2, 64, 1)");
+  wageRun(
+      "INSERT INTO EmployeeDeductions (EmployeeID, DeductID, FixedAmount, SpecialRate, TaxName) "
+      "VALUES (3, 9, 0, 0, 'KiwiSaver')");
+  wageRun(
+      "INSERT INTO DeductionDetails (WageID, DeductNameID, AmountCalcOn, Percentage, Deductions) "
+      "SELECT WageID, 9, 2120, 2, 42.4 FROM Wages WHERE EmployeeID = 3");
+  wageRun(
+      "UPDATE Wages SET KiwiSaverContribution = 42.4, Deductions = Deductions + 42.4, "
+      "TakeHome = TakeHome - 42.4 WHERE EmployeeID = 3");
+  wageRun("UPDATE Employees SET KiwiSaverEnrolID = 2 WHERE EmployeeID = 3");
+  // Empty amounts and limits, an employee without an enrolment type, and a KiwiSaver credit
+  // above the contribution it is for.
+  wageRun("UPDATE Wages SET ESCTDeductions = Null, TaxCreditComplying = Null WHERE EmployeeID = 4");
+  wageRun(
+      "UPDATE DeductNames SET LowerThreshold = Null, UpperThreshold = Null, MaxPercent = Null, [Order] = Null "
+      "WHERE DeductNameID = 8");
+  wageRun("UPDATE EmployeeDeductions SET FixedAmount = Null, SpecialRate = Null WHERE EmployeeID = 1");
+  wageRun("UPDATE Employees SET KiwiSaverEnrolID = Null WHERE EmployeeID = 4");
+  wageRun("UPDATE Wages SET TaxCreditKiwiSaver = 260.42 WHERE WageID = 1");
+  // Tax types under the names of their time, and the SB type further down the list.
+  wageRun("UPDATE TaxTypes SET Taxname = 'Lump Sum @ 14.5%' WHERE Taxname = 'Lump Sum @ 12.54%'");
+  wageRun("UPDATE TaxTypes SET Taxname = 'Withholding @ 10.5%' WHERE Taxname = 'Schedular Payment @ 10.5%'");
+  wageRun("UPDATE TaxTypes SET [Order] = 5 WHERE Taxname = 'Secondary Bottom - SB'");
+  wage.Close();
 }
 
 }  // namespace mkdata

@@ -32,7 +32,10 @@ void BuildDemo(const std::vector<DatabaseDef>& defs, const QString& publicDocume
 
 // The demo data set as older programs left it, with a case for each correction of the update
 // program: empty bank and reference texts, ten budget seasons to 2005, account-name columns Null,
-// birth ranks without their texts, no Version table, the stored query "qry_transbank".
+// birth ranks without their texts, no Version table, the stored query "qry_transbank"; in the
+// wage database KiwiSaver deductions under old names, an old "Kiwi Saver 2%" in use, empty
+// amounts and limits, an employee without an enrolment type, a KiwiSaver credit above its
+// contribution, "Lump Sum @ 14.5%", "Withholding @ 10.5%" and the SB type at list position 5.
 void BuildAgedDemo(const std::vector<DatabaseDef>& defs, const QString& publicDocuments);
 
 // The demo data set grown for benchmarks: the five staff copied to `employees` (a multiple of 5),

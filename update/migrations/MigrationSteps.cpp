@@ -1,6 +1,9 @@
 #include "update/migrations/MigrationSteps.h"
 
+#include "update/migrations/basKiwiSaver.h"
 #include "update/migrations/basMainData.h"
+#include "update/migrations/basTaxTypes.h"
+#include "update/migrations/basWageLists.h"
 
 namespace update {
 
@@ -16,6 +19,33 @@ void InstallMainDataSteps(UpdateSteps& steps) {
     DropTransBankQuery(session, file);
     return true;
   };
+}
+
+void InstallWageSteps(UpdateSteps& steps) {
+  // The sequence goes on whatever a correction did: those without a result count as run.
+  const auto ran = [](void (*correction)(UpdateSession&, const QString&)) {
+    return [correction](UpdateSession& session, const QString& file) {
+      correction(session, file);
+      return true;
+    };
+  };
+  steps.CheckWagetaxRates = [](UpdateSession& session, const QString& file, const QString& skeleton) {
+    CheckWagetaxRates(session, file, skeleton);
+    return true;
+  };
+  steps.UpdateKiwiSaverDeductNames = ran(UpdateKiwiSaverDeductNames);
+  steps.CheckKiwiSaverEnrollType = ran(CheckKiwiSaverEnrollType);
+  steps.CheckKiwiSaverContributionRates = ran(CheckKiwiSaverContributionRates);
+  steps.CheckPayInterval = ran(CheckPayInterval);
+  steps.CheckContributionNames = ran(CheckContributionNames);
+  steps.FillWageNulls = ran(FillWageNulls);
+  steps.FixKiwiSaverTaxCredit = ran(FixKiwiSaverTaxCredit);
+  steps.CheckEarnerPremium = ran(CheckEarnerPremium);
+  steps.CheckAccommodationBenefit = ran(CheckAccommodationBenefit);
+  steps.FixDeductNames = ran(FixDeductNames);
+  steps.FixEmployeeDeductions = ran(FixEmployeeDeductions);
+  steps.CheckNZTaxTypes = CheckNZTaxTypes;
+  steps.CheckESCTRates = CheckESCTRates;
 }
 
 }  // namespace update

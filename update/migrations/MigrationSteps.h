@@ -7,4 +7,7 @@ namespace update {
 // Puts the corrections of the main data file into the table.
 void InstallMainDataSteps(UpdateSteps& steps);
 
+// Puts the tax-type copy and the thirteen corrections of the wage database into the table.
+void InstallWageSteps(UpdateSteps& steps);
+
 }  // namespace update

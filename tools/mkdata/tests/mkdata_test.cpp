@@ -306,6 +306,31 @@ TEST_F(MkdataTest, AgedDemoHoldsWhatTheUpdateCorrects) {
   // The demo's own rows are there.
   EXPECT_EQ(count("SELECT Count(*) FROM Addresses WHERE WageFlag"), 5);
   farm.Close();
+
+  dao::Database wage = dao::DBEngine().OpenDatabase(data.filePath(QStringLiteral("Wage32.mdb")));
+  auto wageCount = [&](const char* sql) {
+    dao::Recordset rs = wage.OpenRecordset(QString::fromUtf8(sql), dao::dbOpenSnapshot);
+    return vb::CLng(rs.Fields(0).Value());
+  };
+  {
+    dao::Recordset rs =
+        wage.OpenRecordset(QStringLiteral("SELECT Deductionname FROM DeductNames WHERE DeductNameID < 3 "
+                                          "ORDER BY DeductNameID"),
+                           dao::dbOpenSnapshot);
+    QStringList names;
+    for (; !rs.EOF_(); rs.MoveNext()) names << vb::CStr(rs.Fields(0).Value());
+    EXPECT_EQ(names, QStringList({"kiwi saver 4%", "KIWISAVER 8%"}));
+  }
+  EXPECT_EQ(wageCount("SELECT Count(*) FROM DeductionDetails INNER JOIN DeductNames ON DeductionDetails.DeductNameID = "
+                      "DeductNames.DeductNameID WHERE Deductionname = 'Kiwi Saver 2%'"),
+            3);
+  EXPECT_EQ(wageCount("SELECT Count(*) FROM EmployeeDeductions WHERE DeductID = 9"), 1);
+  EXPECT_EQ(wageCount("SELECT Count(*) FROM Wages WHERE ESCTDeductions Is Null AND TaxCreditComplying Is Null"), 3);
+  EXPECT_EQ(wageCount("SELECT Count(*) FROM Employees WHERE KiwiSaverEnrolID Is Null"), 1);
+  EXPECT_EQ(wageCount("SELECT Count(*) FROM Wages WHERE TaxCreditKiwiSaver > KiwiSaverContribution"), 1);
+  EXPECT_EQ(wageCount("SELECT Count(*) FROM TaxTypes WHERE Taxname IN ('Lump Sum @ 14.5%', 'Withholding @ 10.5%')"), 2);
+  EXPECT_EQ(wageCount("SELECT [Order] FROM TaxTypes WHERE Taxname = 'Secondary Bottom - SB'"), 5);
+  wage.Close();
 }
 
 // A folder with someone's databases or configuration is not written over by accident.

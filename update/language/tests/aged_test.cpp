@@ -1,5 +1,6 @@
 // A data set as older programs left it, updated with the program's steps: every correction of the
-// main data file is made, the data set ends "Done", and a second update changes nothing more.
+// main data file and the wage database is made, the data set ends "Done", and a second update
+// changes nothing more.
 #include "update/driver/UpdateSequence.h"
 #include "update/language/LanguageSteps.h"
 #include "update/migrations/MigrationSteps.h"
@@ -15,6 +16,7 @@
 #include "tools/dbdump/DbDump.h"
 #include "tools/mkdata/Builder.h"
 
+#include <QDir>
 #include <QDirIterator>
 
 #include <map>
@@ -30,9 +32,14 @@ class AgedDataSetTest : public korimo::test::TempFolderTest {
     mkdata::BuildAgedDemo(korimo::test::Definitions(), temp.PublicDocuments());
     data = temp.PublicDocuments() + QStringLiteral("/data");
     farm = data + QStringLiteral("/Farm32.mdb");
+    // A program directory with the (here empty) map pictures' folder that the update copies from.
+    QDir().mkpath(temp.Path(QStringLiteral("program/Templates/map")));
+    WriteIni(QStringLiteral("KORIMO"), QStringLiteral("ProgramDirectory"), temp.Path(QStringLiteral("program")),
+             temp.CommonFolder() + QStringLiteral("/Korimo.ini"));
     session.EditionCode = 14;
     InstallStructureSteps(session.Steps);
     InstallMainDataSteps(session.Steps);
+    InstallWageSteps(session.Steps);
     InstallLanguageSteps(session.Steps);
   }
   int Count(const char* sql) const {
@@ -73,6 +80,19 @@ TEST_F(AgedDataSetTest, TheUpdateMakesEveryCorrectionOnceAndThenChangesNothing) 
   dao::Database db = dao::DBEngine().OpenDatabase(farm);
   EXPECT_THROW(db.QueryDefs(QStringLiteral("qry_transbank")), vb::VbError);
   db.Close();
+  // The wage database's corrections: among them the employee without an enrolment type.
+  {
+    dao::Database wage = dao::DBEngine().OpenDatabase(data + QStringLiteral("/Wage32.mdb"));
+    EXPECT_EQ(vb::CStr(korimo::test::FirstValue(
+                  wage, QStringLiteral("SELECT KSEnrollType FROM Employees INNER JOIN KiwiSaverEnrollType ON "
+                                       "Employees.KiwiSaverEnrolID = KiwiSaverEnrollType.KSEnrollTypeID WHERE "
+                                       "EmployeeID = 4"))),
+              "Not Enrolled");
+    EXPECT_EQ(vb::CLng(korimo::test::FirstValue(
+                  wage, QStringLiteral("SELECT Count(*) FROM TaxTypes WHERE Taxname = 'Lump Sum @ 12.54%'"))),
+              1);
+    wage.Close();
+  }
   EXPECT_TRUE(components.errorLog.Reports().empty());
 
   const auto once = Dumps();
