@@ -2,6 +2,7 @@
 // Test databases built from the suite's definitions (data/db), for test programs that define
 // KORIMO_DATA_DEFINITIONS as that folder, and small helpers to set and read rows on a file.
 #include "platform/dao/Dao.h"
+#include "platform/vb/Conversions.h"
 #include "tests/support/TempFolder.h"
 #include "tools/mkdata/Builder.h"
 
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <stdexcept>
@@ -66,6 +68,25 @@ inline vb::Variant FirstValue(dao::Database& db, const QString& sql) {
   const vb::Variant value = rs.EOF_() ? vb::Variant::Null() : rs.Fields(0).Value();
   rs.Close();
   return value;
+}
+
+// The rows a query gives on a file, each as its fields' texts joined by "|" (Null as "Null"), in
+// the query's order.
+inline QStringList Rows(const QString& path, const QString& sql) {
+  QStringList rows;
+  dao::Database db = dao::DBEngine().OpenDatabase(path);
+  dao::Recordset rs = db.OpenRecordset(sql, dao::dbOpenSnapshot);
+  for (; !rs.EOF_(); rs.MoveNext()) {
+    QStringList fields;
+    for (int i = 0; i < rs.Fields().Count(); ++i) {
+      const vb::Variant v = rs.Fields(i).Value();
+      fields << (v.IsNull() ? QStringLiteral("Null") : vb::CStr(v));
+    }
+    rows << fields.join(QLatin1Char('|'));
+  }
+  rs.Close();
+  db.Close();
+  return rows;
 }
 
 // Runs one action statement on a file, failing whole.

@@ -26,25 +26,6 @@ namespace update::test {
 using korimo::test::Exec;
 
 class WageFixture : public korimo::test::TempFolderTest {
- public:
-  // Each row of a query on a file as its fields joined by "|", in the query's order.
-  static QStringList RowsOf(const QString& file, const QString& sql) {
-    QStringList rows;
-    dao::Database db = dao::DBEngine().OpenDatabase(file);
-    dao::Recordset rs = db.OpenRecordset(sql, dao::dbOpenSnapshot);
-    for (; !rs.EOF_(); rs.MoveNext()) {
-      QStringList fields;
-      for (int i = 0; i < rs.Fields().Count(); ++i) {
-        const vb::Variant v = rs.Fields(i).Value();
-        fields << (v.IsNull() ? QStringLiteral("Null") : vb::CStr(v));
-      }
-      rows << fields.join(QLatin1Char('|'));
-    }
-    rs.Close();
-    db.Close();
-    return rows;
-  }
-
  protected:
   void SetUp() override {
     korimo::test::CopyDemo(temp);
@@ -63,7 +44,7 @@ class WageFixture : public korimo::test::TempFolderTest {
   }
   int Count(const QString& sql) const { return vb::CLng(Value(sql)); }
   QString Text(const QString& sql) const { return vb::CStr(Value(sql)); }
-  QStringList Rows(const QString& sql) const { return RowsOf(wage, sql); }
+  QStringList Rows(const QString& sql) const { return korimo::test::Rows(wage, sql); }
   // The procedure texts the error log received.
   QStringList Reported() const {
     QStringList names;

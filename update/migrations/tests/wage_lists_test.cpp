@@ -196,7 +196,7 @@ TEST(WageListsRegionalTest, EarnerPremiumUnderGermanSettings) {
   Exec(wage, "DELETE FROM EarnerPremium");
   UpdateSession session;
   CheckEarnerPremium(session, wage);
-  EXPECT_EQ(WageFixture::RowsOf(wage, kPremiums),
+  EXPECT_EQ(korimo::test::Rows(wage, kPremiums),
             QStringList({"2009|3|31|1.4|64", "2010|3|31|1.7|64", "2026|3|31|1.67|64", "2027|3|31|1.75|64"}));
   EXPECT_TRUE(components.errorLog.Reports().empty());
   // A second run finds every year.

@@ -104,8 +104,8 @@ TEST_F(TaxTypesTest, AFileWithoutTheCountrysTypesGetsTheSkeletonsWhole) {
   int writes = EachWriteFailing([&] { CheckWagetaxRates(session, wage, QStringLiteral("Wage32.mdb")); },
                                 QStringLiteral("CheckWagetaxRates"));
   EXPECT_EQ(writes, 10 + 14);
-  EXPECT_EQ(Rows(kTypesWithSteps), RowsOf(skeleton, kTypesWithSteps));
-  EXPECT_EQ(Rows(kStepsByType), RowsOf(skeleton, kStepsByType));
+  EXPECT_EQ(Rows(kTypesWithSteps), korimo::test::Rows(skeleton, kTypesWithSteps));
+  EXPECT_EQ(Rows(kStepsByType), korimo::test::Rows(skeleton, kStepsByType));
   EXPECT_EQ(Count("SELECT Min(TaxTypeID) FROM TaxTypes"), 11);
   EXPECT_EQ(Count("SELECT Count(*) FROM TaxSteps WHERE taxtypeID = 19"), 0);
   // The address book's default type: the country's type of lowest list position.
