@@ -638,6 +638,7 @@ void TDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& prev
 }
 
 void TDBGrid::SyncToDataControl(const QModelIndex& previous) {
+  if (writing_) return;  // a delete under way places the data control itself
   const QModelIndex cur = currentIndex();
   if (!cur.isValid() || cur.row() >= RowCount() || !dataSource_->HasRecordset()) return;
   const QByteArray wanted = boundRows_[static_cast<size_t>(cur.row())].bookmark;
@@ -1047,8 +1048,10 @@ bool TDBGrid::DeleteRow(bool byUser) {
         writing_ = false;
         throw;
       }
-      writing_ = false;
+      // The view moves its current row while the deleted one goes; the recordset still stands on
+      // the deleted record, which must not be read, and is moved on below.
       model_->Remove(row, [&] { boundRows_.erase(boundRows_.begin() + row); });
+      writing_ = false;
       // The data control moves on to the row shown in the deleted one's place (after the last
       // row the one before it; none when no row is left), so that nothing reads the deleted row.
       const int next = std::min(row, RowCount() - 1);

@@ -197,6 +197,19 @@ TEST_F(BoundGridTest, ADeletedRowIsNeitherReadAgainNorFollowed) {
   forms::SetUnhandledErrorHandler(previous);
 }
 
+TEST_F(BoundGridTest, TheFirstRowDeletedByTheUserLeavesTheNextOneCurrentWithoutAMessage) {
+  grid->SetAllowDelete(true);
+  Bind();
+  GoTo(0, 1);
+  const QString first = grid->CellText(0, 1);
+  QTest::keyClick(grid, Qt::Key_Delete);
+  EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+  ASSERT_EQ(grid->RowCount(), 2);
+  EXPECT_NE(grid->CellText(0, 1), first);
+  EXPECT_EQ(grid->Row(), 0);
+  EXPECT_EQ(grid->CellText(grid->Row(), 1), dat->Recordset()["Name"].Value().Get<QString>());
+}
+
 TEST_F(BoundGridTest, ARefusedMoveOfTheDataControlKeepsTheGridOnItsRow) {
   Bind();
   refuseAction = forms::vbDataActionBookmark;
