@@ -1,5 +1,6 @@
 #include "settings/lists/WagesPage.h"
 
+#include "settings/lists/ListSheets.h"
 #include "settings/lists/bas_Deductions.h"
 #include "settings/lists/bas_Occupations.h"
 #include "settings/setup/Reporting.h"
@@ -276,11 +277,11 @@ void SetUpContributions(frm_setup& frm) {
   s.gContributionsPageReady = true;
 }
 
-void AddWagesPage(PageTable& pages, WageListSheets sheets) {
+void AddWagesPage(PageTable& pages) {
   PageFrame& wages = pages[8];
-  wages.Build = [sheets = std::move(sheets)](frm_setup& frm, forms::Frame& frame) {
-    auto* page = new WagesPage(frm, frame);
-    page->sheets = sheets;
+  wages.Build = [](frm_setup& frm, forms::Frame& frame) {
+    new WagesPage(frm, frame);
+    frm.SetUpTaxSteps = [](frm_setup& window, std::int32_t& id) { settings::SetUpTaxSteps(window, id); };
   };
   wages.SetUp = [](frm_setup& frm, int& /*frame*/) {
     SetUpWageLists(frm);
@@ -311,8 +312,8 @@ void WagesPage::TaxRateCommands(int Index) {
     }
     forms::DataRecordset rs = dat_taxrates->Recordset();
     if (rs.EOF_() || rs.BOF()) return;
-    const std::int32_t id = vb::CLng(rs.Fields(QStringLiteral("TaxTypeID")).Value());
     if (Index == 1) {
+      const std::int32_t id = vb::CLng(rs.Fields(QStringLiteral("TaxTypeID")).Value());
       if (bNotCountryRate(id)) {
         DeleteRecordsetRecord(dat_taxrates, QStringLiteral("taxname"), QStringLiteral("Tax Rate"));
       } else {
@@ -321,8 +322,7 @@ void WagesPage::TaxRateCommands(int Index) {
                    frm_.Session().TrueSwitch);
       }
     } else if (Index == 2) {
-      if (!sheets.ShowTaxSteps) vb::Raise(vb::kErrObjectVariableNotSet);
-      sheets.ShowTaxSteps(frm_, id);
+      ShowTaxSteps(frm_);
     }
   });
 }
@@ -500,10 +500,7 @@ void WagesPage::com_Set_Click(int Index) {
 }
 
 void WagesPage::cmd_Award_Click() {
-  RunReported(Place("cmd_Award_Click"), [&] {
-    if (!sheets.ShowAwards) vb::Raise(vb::kErrObjectVariableNotSet);
-    sheets.ShowAwards(frm_);
-  });
+  RunReported(Place("cmd_Award_Click"), [&] { ShowAwards(frm_); });
 }
 
 void WagesPage::cmd_EditAward_Click() {
@@ -512,14 +509,9 @@ void WagesPage::cmd_EditAward_Click() {
 
 void WagesPage::EditMaster(int CurrTab) {
   RunReported(Place("EditMaster"), [&] {
-    const std::function<void(frm_setup&)>* sheet = nullptr;
-    if (CurrTab == 0) sheet = &sheets.ShowPayments;
-    if (CurrTab == 1) sheet = &sheets.ShowTaxAllow;
-    if (CurrTab == 2) sheet = &sheets.ShowNonTaxAllow;
-    if (sheet != nullptr) {
-      if (!*sheet) vb::Raise(vb::kErrObjectVariableNotSet);
-      (*sheet)(frm_);
-    }
+    if (CurrTab == 0) ShowPayments(frm_);
+    if (CurrTab == 1) ShowTaxAllow(frm_);
+    if (CurrTab == 2) ShowNonTaxAllow(frm_);
     RefreshSelected(frm_);
     RefreshMaster(frm_);
   });

@@ -36,16 +36,6 @@ namespace settings {
 
 class frm_setup;
 
-// The list sheets of the external grid editor the page opens (the payments, the allowances, the
-// occupations, a tax rate's steps). Each raises 91 until the program gives it.
-struct WageListSheets {
-  std::function<void(frm_setup&)> ShowPayments;
-  std::function<void(frm_setup&)> ShowTaxAllow;
-  std::function<void(frm_setup&)> ShowNonTaxAllow;
-  std::function<void(frm_setup&)> ShowAwards;
-  std::function<void(frm_setup&, std::int32_t taxTypeID)> ShowTaxSteps;
-};
-
 class WagesPage : public QObject {
   Q_OBJECT
 
@@ -98,8 +88,6 @@ class WagesPage : public QObject {
   int mItemTab = 0;
   // The grid columns of the shown kind.
   int mColumnCount = 0;
-
-  WageListSheets sheets;
 
   // The wage database the occupation lists read and write: opened at the first use and held
   // until the window unloads, as the data controls hold it (no transaction across events), so a
@@ -157,7 +145,8 @@ void SetUpWageLists(frm_setup& frm);
 void SetUpContributions(frm_setup& frm);
 
 // Registers the page for frame 8: its controls, its set-up, the occupation combo at load, the
-// first occupation at the first activation, the selections saved and released at unload.
-void AddWagesPage(PageTable& pages, WageListSheets sheets = {});
+// first occupation at the first activation, the selections saved and released at unload; the
+// window's answer to the grid editor's menu event (SetUpTaxSteps).
+void AddWagesPage(PageTable& pages);
 
 }  // namespace settings

@@ -467,7 +467,9 @@ void frm_setup::els_TitleButton_Click(int Index) {
 
 // --- the grid editor ------------------------------------------------------------------------------
 
-void frm_setup::HoldDataModule(std::shared_ptr<QObject> editor, std::shared_ptr<DataModule> module) {
+void frm_setup::HoldDataModule(std::shared_ptr<editors::GridEditorComponent> editor,
+                               std::shared_ptr<DataModule> module) {
+  if (mDataModule_ != nullptr) disconnect(mDataModule_.get(), &DataModule::MenuSelect, this, nullptr);
   gridEditor_ = std::move(editor);
   mDataModule_ = std::move(module);
   if (mDataModule_ != nullptr) {
@@ -479,9 +481,30 @@ void frm_setup::Close_Data() {
   RunReported(QStringLiteral("frm_setup.Close_Data"), [&] {
     if (mDataModule_ == nullptr) vb::Raise(vb::kErrObjectVariableNotSet);
     mDataModule_->Close();
-    mDataModule_.reset();
-    gridEditor_.reset();
+    HoldDataModule(nullptr, nullptr);
   });
+}
+
+void frm_setup::startdata(std::int32_t& NumCols, QString& Tablename, bool& editit, QString& sql, QString& Caption,
+                          QString& prompt, QString& DBName, bool& NoDelete, std::int16_t& NumHeadLines,
+                          bool& RadioField) {
+  const bool ran = RunReported(QStringLiteral("frm_setup.startdata"), [&] {
+    std::shared_ptr<editors::GridEditorComponent> editor = editors::CreateGridEditor(GetDataRoot());
+    if (editor == nullptr) vb::Raise(vb::kErrObjectVariableNotSet);
+    // Kept here until Start returns: a sheet opened from the menu event ends with Close_Data,
+    // which lets go of the window's references while this Start still runs.
+    std::shared_ptr<DataModule> module = editor->DataModule();
+    HoldDataModule(editor, module);
+    module->SetPrompt(prompt);
+    module->SetNoDelete(NoDelete);
+    module->SetNumHeadLines(NumHeadLines);
+    module->SetRadioField(RadioField);
+    module->SetShowRecordCount(true);
+    module->SetDatabaseName(DBName.isEmpty() ? GetWageFileName() : DBName);
+    module->Start(NumCols, Tablename, editit, sql, Caption);
+  });
+  // A run that failed before its editor was made has nothing to close.
+  if (ran || HoldsDataModule()) Close_Data();
 }
 
 void frm_setup::mDataModule_MenuSelect(std::int32_t& x) {

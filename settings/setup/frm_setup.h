@@ -132,10 +132,18 @@ class frm_setup : public forms::Form {
 
   // The grid editor of a running list sheet: the component and its data module. Holding a data
   // module connects its menu event to mDataModule_MenuSelect.
-  void HoldDataModule(std::shared_ptr<QObject> editor, std::shared_ptr<DataModule> module);
+  void HoldDataModule(std::shared_ptr<editors::GridEditorComponent> editor, std::shared_ptr<DataModule> module);
   bool HoldsDataModule() const { return mDataModule_ != nullptr; }
-  // Closes the data module and lets go of both (errors reported as "frm_setup.Close_Data").
+  std::shared_ptr<DataModule> HeldDataModule() const { return mDataModule_; }
+  // Closes the data module and lets go of both (errors reported as "frm_setup.Close_Data"); its
+  // menu event no longer reaches the window.
   void Close_Data();
+  // A list sheet of the grid editor: a new component with its data module held, the properties
+  // set (DBName "" is the wage database), Start, then Close_Data. The objects live until Start
+  // has returned, even when a nested sheet's Close_Data let go of them. Errors are reported as
+  // "frm_setup.startdata".
+  void startdata(std::int32_t& NumCols, QString& Tablename, bool& editit, QString& sql, QString& Caption,
+                 QString& prompt, QString& DBName, bool& NoDelete, std::int16_t& NumHeadLines, bool& RadioField);
   // The editor's menu event: the tax steps sheet of the tax type x (the lists' SetUpTaxSteps).
   void mDataModule_MenuSelect(std::int32_t& x);
   std::function<void(frm_setup&, std::int32_t& id)> SetUpTaxSteps;
@@ -248,7 +256,7 @@ class frm_setup : public forms::Form {
   SetupControls c_;
   krlink::WindowEndpoint* endpoint_ = nullptr;
   bool firstPageShown_ = false;
-  std::shared_ptr<QObject> gridEditor_;
+  std::shared_ptr<editors::GridEditorComponent> gridEditor_;
   std::shared_ptr<DataModule> mDataModule_;
   // What the area, GST rate and season boxes held when they got the focus.
   QString areaText_;

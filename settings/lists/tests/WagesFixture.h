@@ -1,12 +1,14 @@
 #pragma once
-// The settings window on a copy of the demo data set with the wages page and recording doubles
-// for the list sheets; the wage lists' tables are emptied for each test's own rows.
+// The settings window on a copy of the demo data set with the wages page and the grid editor's
+// recording double for the list sheets; the wage lists' tables are emptied for each test's own
+// rows.
 #include "settings/lists/WagesPage.h"
 #include "settings/setup/tests/SetupFixture.h"
 
 #include "CommonCode/krFunctions.h"
 #include "CommonCode/krTranslation.h"
 #include "platform/dao/Dao.h"
+#include "platform/editors/testing/RecordingGridEditor.h"
 #include "platform/forms/DataControl.h"
 #include "platform/forms/Lists.h"
 #include "platform/grid/TDBGrid.h"
@@ -34,15 +36,7 @@ class WagesTest : public SetupTest {
   // The window with the wages page, its lists bound as the page's first showing binds them.
   WagesPage& OpenWages() {
     PageTable pages = ProgramPages();
-    WageListSheets sheets;
-    sheets.ShowPayments = [this](frm_setup&) { sheetCalls << QStringLiteral("ShowPayments"); };
-    sheets.ShowTaxAllow = [this](frm_setup&) { sheetCalls << QStringLiteral("ShowTaxAllow"); };
-    sheets.ShowNonTaxAllow = [this](frm_setup&) { sheetCalls << QStringLiteral("ShowNonTaxAllow"); };
-    sheets.ShowAwards = [this](frm_setup&) { sheetCalls << QStringLiteral("ShowAwards"); };
-    sheets.ShowTaxSteps = [this](frm_setup&, std::int32_t id) {
-      sheetCalls << QStringLiteral("ShowTaxSteps %1").arg(id);
-    };
-    AddWagesPage(pages, sheets);
+    AddWagesPage(pages);
     Open(14, std::move(pages));
     // The wages page shown as the user's choice of its tab shows it.
     for (int tab = 0; tab < static_cast<int>(session.SetupPages.size()); ++tab)
@@ -126,8 +120,15 @@ class WagesTest : public SetupTest {
       Wage(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
   }
 
+  // The captions of the sheets started, in order.
+  QStringList SheetCaptions() const {
+    QStringList captions;
+    for (const auto& start : gridEditors.starts) captions << start.Caption;
+    return captions;
+  }
+
   vb::ScopedRegional region{QStringLiteral("en_NZ")};
-  QStringList sheetCalls;
+  editors::testing::RecordingGridEditors gridEditors;
   QStringList ownMessages;
 
  private:

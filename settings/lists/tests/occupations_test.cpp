@@ -113,27 +113,33 @@ TEST_F(OccupationsTest, EditListOpensTheSheetOfTheShownKindAndListsWhatItChanged
     QStringList master;
   };
   const Case cases[] = {
-      {0, "ShowPayments",
+      {0,
+       "Payments",
        "UPDATE PaymentNames SET PayUnitname = 'Bonus pay' WHERE PayUnitname = 'Bonus'; "
        "INSERT INTO PaymentNames (PayUnitname, Calculation, Salary) VALUES ('Camp', 1, 0)",
-       {"Bonus pay"}, {"Camp", "Holiday", "Ordinary", "Overtime"}},
-      {1, "ShowTaxAllow", "INSERT INTO TaxAllowName (taxAllowancename, taxallowrate) VALUES ('Boots', 2)", {},
+       {"Bonus pay"},
+       {"Camp", "Holiday", "Ordinary", "Overtime"}},
+      {1,
+       "Taxable Allowances",
+       "INSERT INTO TaxAllowName (taxAllowancename, taxallowrate) VALUES ('Boots', 2)",
+       {},
        {"Boots", "Dog"}},
-      {2, "ShowNonTaxAllow", "INSERT INTO NonTaxAllowName (NonTaxallowname, NonTaxRate) VALUES ('Meals', 12)", {},
+      {2,
+       "Nontaxable Allowances",
+       "INSERT INTO NonTaxAllowName (NonTaxallowname, NonTaxRate) VALUES ('Meals', 12)",
+       {},
        {"Meals"}},
   };
   for (const Case& c : cases) {
     page.vsit_settings->SetCurrTab(c.tab);
     QApplication::processEvents();
-    sheetCalls.clear();
-    const auto sheet = [this, &c](frm_setup&) {
-      sheetCalls << QString::fromLatin1(c.sheet);
+    gridEditors.starts.clear();
+    gridEditors.onStart = [this, &c](editors::GridDataModule&, const editors::testing::RecordedStart&) {
       for (const QString& statement : QString::fromLatin1(c.edit).split(QStringLiteral("; "))) Wage(statement);
     };
-    page.sheets.ShowPayments = page.sheets.ShowTaxAllow = page.sheets.ShowNonTaxAllow = sheet;
     page.cmd_EditAward->Click();
     QApplication::processEvents();
-    EXPECT_EQ(sheetCalls, QStringList({QString::fromLatin1(c.sheet)})) << c.tab;
+    EXPECT_EQ(SheetCaptions(), QStringList({QString::fromLatin1(c.sheet)})) << c.tab;
     EXPECT_EQ(Names(page.tgrd_selected), c.selected) << c.tab;
     EXPECT_EQ(Names(page.tgrd_master), c.master) << c.tab;
   }
@@ -146,14 +152,12 @@ TEST_F(OccupationsTest, EditOccupationsRefillsTheComboAndTheOldOccupationsListIs
   Click(page, 1);
   page.tgrd_selected->SetRow(1);
   Click(page, 2);  // Holiday, Bonus: not yet stored
-  page.sheets.ShowAwards = [this](frm_setup& frm) {
-    sheetCalls << QStringLiteral("ShowAwards");
+  gridEditors.onStart = [this](editors::GridDataModule&, const editors::testing::RecordedStart&) {
     Insert("INSERT INTO EmployeeAwardType (EmployeeType, UnitOfPay) VALUES ('Cook', 'Day')");
-    FillAwardCombo(frm);
   };
   page.cmd_Award->Click();
   QApplication::processEvents();
-  EXPECT_EQ(sheetCalls, QStringList({"ShowAwards"}));
+  EXPECT_EQ(SheetCaptions(), QStringList({"Occupations"}));
   EXPECT_EQ(page.com_award->List(0), "Cook (Day)");
   EXPECT_EQ(page.com_award->List(1), "Shearer (Head)");
   // The combo keeps its position, which now names the new occupation.
@@ -165,17 +169,18 @@ TEST_F(OccupationsTest, EditOccupationsRefillsTheComboAndTheOldOccupationsListIs
   EXPECT_TRUE(Reports().empty()) << ReportsText().toStdString();
 }
 
-TEST_F(OccupationsTest, ASheetThatIsNotThereIsReportedUnderTheHandler) {
+TEST_F(OccupationsTest, AnEditorThatCannotBeMadeIsReportedByStartdataAndTheWindowGoesOn) {
   WagesPage& page = OpenShearer();
-  page.sheets = WageListSheets{};
+  gridEditors.unavailable = true;
   page.cmd_Award->Click();
   page.cmd_EditAward->Click();
   QApplication::processEvents();
   ASSERT_EQ(Reports().size(), 2u) << ReportsText().toStdString();
-  EXPECT_EQ(Reports()[0].number, 91);
-  EXPECT_EQ(Reports()[0].sourceAndProcedure.section(' ', -1), "frm_setup.cmd_Award_Click");
-  EXPECT_EQ(Reports()[1].number, 91);
-  EXPECT_EQ(Reports()[1].sourceAndProcedure.section(' ', -1), "frm_setup.EditMaster");
+  for (const auto& report : Reports()) {
+    EXPECT_EQ(report.number, 91);
+    EXPECT_EQ(report.sourceAndProcedure.section(' ', -1), "frm_setup.startdata");
+  }
+  EXPECT_EQ(page.com_award->List(0), "Shearer (Head)");
 }
 
 TEST_F(OccupationsTest, RemoveAllAndAddAllWriteAtOnce) {

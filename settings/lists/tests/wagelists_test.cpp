@@ -127,7 +127,7 @@ TEST_F(WageListsTest, TheFirstTaxRateOfAnEmptyListCanBeAdded) {
   page.cmd_Rate[1]->Click();
   page.cmd_Rate[2]->Click();
   EXPECT_TRUE(Boxes().empty());
-  EXPECT_TRUE(sheetCalls.isEmpty());
+  EXPECT_TRUE(gridEditors.starts.empty());
 }
 
 TEST_F(WageListsTest, ANewContributionStaysListedAfterTheListIsReadAgain) {
@@ -239,7 +239,9 @@ TEST_F(WageListsTest, EditRateOpensTheTaxStepsOfTheCurrentRate) {
   WagesPage& page = OpenWages();
   const int id = vb::CLng(WageValue("SELECT TaxTypeID FROM TaxTypes"));
   page.cmd_Rate[2]->Click();
-  EXPECT_EQ(sheetCalls, QStringList({QStringLiteral("ShowTaxSteps %1").arg(id)}));
+  ASSERT_EQ(gridEditors.starts.size(), 1u);
+  EXPECT_EQ(gridEditors.starts[0].Caption, "Tax Steps for M");
+  EXPECT_TRUE(gridEditors.starts[0].sql.contains(QStringLiteral("((TaxSteps.[taxtypeID])= %1))").arg(id)));
 }
 
 TEST_F(WageListsTest, AnEsctBandIsDeletedOnlyWhenConfirmed) {

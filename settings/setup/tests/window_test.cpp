@@ -6,6 +6,7 @@
 #include "settings/setup/bas_SetUpfrmRs.h"
 
 #include "CommonCode/KRDatePicker.h"
+#include "platform/editors/testing/RecordingGridEditor.h"
 #include "platform/forms/Colours.h"
 #include "platform/forms/DataControl.h"
 #include "platform/forms/Geometry.h"
@@ -471,20 +472,16 @@ TEST_F(WindowTest, UnloadingClosesTheStockImportProgramsWindow) {
 
 // --- the grid editor ------------------------------------------------------------------------------
 
-class RecordingDataModule : public DataModule {
- public:
-  int closes = 0;
-  void Close() override { ++closes; }
-};
-
 TEST_F(WindowTest, TheGridEditorsDataModuleIsClosedOnceAndItsMenuChoiceOpensTheTaxSteps) {
+  editors::testing::RecordingGridEditors gridEditors;
   Open(14);
   window->Close_Data();  // nothing held
   ASSERT_EQ(Reports().size(), 1u);
   EXPECT_EQ(Reports()[0].sourceAndProcedure.section(' ', -1), "frm_setup.Close_Data");
 
-  auto module = std::make_shared<RecordingDataModule>();
-  window->HoldDataModule(std::make_shared<QObject>(), module);
+  std::shared_ptr<editors::GridEditorComponent> editor = editors::CreateGridEditor(QString());
+  std::shared_ptr<DataModule> module = editor->DataModule();
+  window->HoldDataModule(editor, module);
   std::int32_t x = 7;
   emit module->MenuSelect(x);  // no tax steps sheet yet
   ASSERT_EQ(Reports().size(), 2u);
@@ -496,9 +493,12 @@ TEST_F(WindowTest, TheGridEditorsDataModuleIsClosedOnceAndItsMenuChoiceOpensTheT
   EXPECT_EQ(sheets, QList<std::int32_t>{7});
 
   window->Close_Data();
-  EXPECT_EQ(module->closes, 1);
+  EXPECT_EQ(gridEditors.calls, QStringList{"Close"});
   EXPECT_FALSE(window->HoldsDataModule());
   EXPECT_EQ(Reports().size(), 2u);
+  // Let go of, the module's menu event no longer reaches the window.
+  emit module->MenuSelect(x);
+  EXPECT_EQ(sheets, QList<std::int32_t>{7});
 }
 
 }  // namespace
