@@ -189,9 +189,18 @@ void ComboBox::showPopup() {
 }
 
 // ---------------------------------------------------------------------------------------------
+namespace {
+
+// The view chooses its first entry on getting the focus unless a current entry was set since its
+// last reset; the old list box kept ListIndex at -1 until the user or the code chose one.
+void KeepNothingChosen(QListWidget* list) { list->setCurrentIndex(QModelIndex()); }
+
+}  // namespace
+
 ListBox::ListBox(QWidget* parent, const QString& name, int index) : ControlT<QListWidget>(parent, name, index) {
   InstallRuntime();
   setSelectionMode(QAbstractItemView::SingleSelection);
+  KeepNothingChosen(this);
   connect(this, &QListWidget::currentRowChanged, this, [this] {
     if (!quiet_) detail::Engine::Guard("Click", [this] { emit Click(); });
   });
@@ -213,6 +222,7 @@ void ListBox::RemoveItem(int index) {
 void ListBox::Clear() {
   const QScopedValueRollback<bool> quiet(quiet_, true);
   clear();
+  KeepNothingChosen(this);
   newIndex_ = -1;
 }
 

@@ -248,6 +248,27 @@ TYPED_TEST(ListControlTest, ListIndexFromCodeRaisesClickOnChange) {
   EXPECT_EQ(clicks, 3);
 }
 
+TEST(ListBoxTest, TheFocusChoosesNoEntry) {
+  QWidget host;
+  ListBox list(&host, "lst_Accounts");
+  int clicks = 0;
+  QObject::connect(&list, &ListBox::Click, [&] { ++clicks; });
+  auto focus = [&] {
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(&list, &out);
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(&list, &in);
+  };
+  for (const char* n : {"a", "b"}) list.AddItem(n);
+  focus();
+  EXPECT_EQ(list.ListIndex(), -1);
+  list.Clear();
+  list.AddItem("c");
+  focus();
+  EXPECT_EQ(list.ListIndex(), -1);
+  EXPECT_EQ(clicks, 0);
+}
+
 TEST(ComboBoxTest, DropDownListTextChoosesAnEntry) {
   QWidget host;
   ComboBox cbo(&host, "cboUnits", -1, vbComboDropdownList);
