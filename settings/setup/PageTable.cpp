@@ -3,6 +3,7 @@
 #include "settings/setup/bas_SETUP.h"
 #include "settings/setup/frm_setup.h"
 
+#include "CommonCode/krFunctions.h"
 #include "platform/forms/Controls.h"
 #include "platform/grid/TDBGrid.h"
 
@@ -49,6 +50,9 @@ PageTable ProgramPages() {
   pages[3].Save = [](PageSave& save) { SaveGSTPage(save, 1); };
   pages[9].Save = [](PageSave& save) { SaveGSTPage(save, 0); };
   pages[4].Save = SavePlannerPage;
+  pages[4].ActivateFirst = [](frm_setup& frm) {
+    if (GetValueAddedTax() && frm.C().chk_PlannerGST->Value() == forms::vbChecked) ShowGSTAccountName(frm);
+  };
   for (int frame : {1, 10}) {
     pages[static_cast<std::size_t>(frame)].SetUp = [](frm_setup& frm, int&) { SetUpAccountCodes(frm); };
     pages[static_cast<std::size_t>(frame)].Save = SaveHeadingsPage;

@@ -105,6 +105,11 @@ void UpdateSecondaryHeadings(frm_setup& frm);
 void OpenCashbookHeadingsEditor();
 void SaveHeadingsPage(PageSave& save);
 
+// The name of the budget GST account whose code txt_GSTAccount holds, in lbl_AccountName ("&"
+// shown as such); no code puts the default account 4670 in the box, and a code without a
+// heading leaves the label as it is. No handler of its own.
+void ShowGSTAccountName(frm_setup& frm);
+
 // A field of the [Farm Details] row the window's data control holds, and its write through the
 // data control (edit, set, update; the bound boxes show the row again).
 vb::Variant FarmDetail(frm_setup& frm, const QString& field);

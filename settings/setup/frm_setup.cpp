@@ -274,6 +274,7 @@ void frm_setup::Build() {
 
 void frm_setup::Connect() {
   ConnectHeadingsPage();
+  ConnectBudgetGSTAccount();
   connect(c_.tab_Setup, &forms::IndexTab::Switch, this,
           [this](int oldTab, int& newTab, int& cancel) { tab_Setup_Switch(oldTab, newTab, cancel); });
   for (forms::CommandButton* button : c_.els_TitleButton) {

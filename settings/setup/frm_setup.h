@@ -215,6 +215,16 @@ class frm_setup : public forms::Form {
   void cmd_secheads_Click();
   // The editor without a heading.
   void cmdCashBK_Click();
+
+  // The budget GST account of the Planner page (BudgetGSTAccount.cpp). Errors are reported under
+  // "frm_setup." and the handler's name.
+  // Ticked: the account's name beside its code; unticked: no name.
+  void chk_PlannerGST_Click();
+  // Enter goes on to cmd_ChangeGSTAcct.
+  void chk_PlannerGST_KeyPress(int& KeyAscii);
+  // The account chosen in the picker; a change deletes the old account's [Budget Details] lines
+  // first (failing whole), then the box takes the new code.
+  void cmd_ChangeGSTAcct_Click();
   // A key press turned into the Down key since the last column update.
   bool DownKeySent = false;
   // Replaces a new Yes/No value that is neither True nor False by the opposite of the row's stored
@@ -241,6 +251,7 @@ class frm_setup : public forms::Form {
   void Connect();
   void ConnectFarmPage();
   void ConnectHeadingsPage();
+  void ConnectBudgetGSTAccount();
   void HeadingsBeforeColUpdate(grid::TDBGrid* grid, int ColIndex, bool& Cancel);
   void HeadingsKeyPress(grid::TDBGrid* grid, int KeyAscii);
   // The date box's check: a date is shown in the short date form and moves its picker; anything
