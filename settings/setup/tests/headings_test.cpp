@@ -8,9 +8,12 @@
 #include "platform/editors/testing/RecordingHeadingsEditor.h"
 #include "platform/forms/DataControl.h"
 #include "platform/grid/TDBGrid.h"
+#include "platform/vb/Regional.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+
+#include <sqlite3.h>
 
 namespace settings::test {
 namespace {
@@ -74,16 +77,41 @@ class HeadingsTest : public SetupTest {
 };
 
 TEST_F(HeadingsTest, TheGSTTypeGridTakesItsCaptionsAndListsEveryHeadingWithDetails) {
-  Configure("[OPTIONS]\r\nHideLocked=N");
-  OpenHeadings();
-  EXPECT_EQ(Captions(C().tgrd_codes2).join('|'),
-            "Account Code|Heading Names|GST Type|Show in CashBk|Income Tax|Accountants Code|Gross Margin|Planner "
-            "Use|Category");
-  EXPECT_EQ(C().chkDetails->Value(), 1);
-  EXPECT_EQ(ListedCodes().join(' '), "1010 1020 1030 1040 1050 2010 4010 4670 6100");
-  EXPECT_EQ(Codes()->CellText(RowOf(2010), 7), Stored("SELECT [Category Name] FROM [Account Categories] WHERE "
-                                                      "[Account Category ID] = 2"));
-  EXPECT_TRUE(Reports().empty());
+  // The cashbook's headings page is frame 10, the farm's frame 1; tgrd_codes2 is captioned for both.
+  for (const auto& [launch, frame] : {std::pair{11, 10}, std::pair{14, 1}}) {
+    SCOPED_TRACE(launch);
+    TearDown();
+    SetUp();
+    Configure("[OPTIONS]\r\nHideLocked=N");
+    Open(launch);
+    C().tab_Setup->SetCurrTab(kHeadingsTab);
+    QApplication::processEvents();
+    EXPECT_EQ(ShownFrames(), QList<int>{frame});
+    EXPECT_EQ(Captions(C().tgrd_codes2).join('|'),
+              "Account Code|Heading Names|GST Type|Show in CashBk|Income Tax|Accountants Code|Gross Margin|Planner "
+              "Use|Category");
+    EXPECT_EQ(C().chkDetails->Value(), 1);
+    EXPECT_EQ(ListedCodes().join(' '), "1010 1020 1030 1040 1050 2010 4010 4670 6100");
+    EXPECT_EQ(Codes()->CellText(RowOf(2010), 7), Stored("SELECT [Category Name] FROM [Account Categories] WHERE "
+                                                        "[Account Category ID] = 2"));
+    EXPECT_EQ(C().tgrd_codes2->HeadLines(), 1);
+    EXPECT_TRUE(Reports().empty());
+  }
+}
+
+TEST_F(HeadingsTest, SpanishInAnyCaseGivesTheHeadingsThreeLines) {
+  struct Case {
+    QByteArray language;
+    int lines;
+  };
+  for (const Case& c : {Case{"Spanish", 3}, Case{"SPANISH", 3}, Case{"spanish", 3}, Case{"German", 1}}) {
+    SCOPED_TRACE(c.language.constData());
+    TearDown();
+    SetUp();
+    Configure("[WINDOWS]\r\nLanguage=" + c.language);
+    OpenHeadings();
+    EXPECT_EQ(C().tgrd_codes2->HeadLines(), c.lines);
+  }
 }
 
 TEST_F(HeadingsTest, AFarmWithoutGSTTypesNamesTheGSTPercentageColumn) {
@@ -95,54 +123,109 @@ TEST_F(HeadingsTest, AFarmWithoutGSTTypesNamesTheGSTPercentageColumn) {
 }
 
 TEST_F(HeadingsTest, TheDetailsBoxWritesTheHideOptionAndShowingThePageAgainKeepsTheWidths) {
-  Configure("[OPTIONS]\r\nHideLocked=N");
-  Exec(FarmPath(), QStringLiteral("UPDATE [Account Codes] SET [Show in CashBk] = False WHERE [Account Code] = 1030"));
-  OpenHeadings();
-  grid::TDBGrid* codes2 = C().tgrd_codes2;
-  auto widths = [&] {
-    QList<double> list;
-    for (int i = 0; i < codes2->Columns().Count(); ++i) list << codes2->Columns(i).Width();
-    list << codes2->Width();
-    return list;
-  };
-  const QList<double> shown = widths();
+  // The filter on the cashbook's headings is a literal of the query, whatever the region.
+  for (const char* region : {"en_NZ", "de_DE"}) {
+    SCOPED_TRACE(region);
+    TearDown();
+    SetUp();
+    vb::ScopedRegional regional{QString::fromLatin1(region)};
+    Configure("[OPTIONS]\r\nHideLocked=N");
+    Exec(FarmPath(), QStringLiteral("UPDATE [Account Codes] SET [Show in CashBk] = False WHERE [Account Code] = 1030"));
+    OpenHeadings();
+    grid::TDBGrid* codes2 = C().tgrd_codes2;
+    auto widths = [&] {
+      QList<double> list;
+      for (int i = 0; i < codes2->Columns().Count(); ++i) list << codes2->Columns(i).Width();
+      list << codes2->Width();
+      return list;
+    };
+    const QList<double> shown = widths();
 
-  C().chkDetails->SetValue(0);
-  EXPECT_TRUE(GetHideLocked());
-  EXPECT_FALSE(ListedCodes().contains("1030"));
-  EXPECT_EQ(ListedCodes().size(), 8);
-  for (int col : {3, 7, 8}) EXPECT_FALSE(codes2->Columns(col).Visible()) << col;
-  EXPECT_EQ(codes2->Columns(1).Caption(), "Cashbook Headings");
-  EXPECT_NEAR(codes2->Left(), 200, 15) << "twips on whole pixels";
-  const QList<double> hidden = widths();
+    C().chkDetails->SetValue(0);
+    EXPECT_TRUE(GetHideLocked());
+    EXPECT_FALSE(ListedCodes().contains("1030"));
+    EXPECT_EQ(ListedCodes().size(), 8);
+    for (int col : {3, 7, 8}) EXPECT_FALSE(codes2->Columns(col).Visible()) << col;
+    EXPECT_EQ(codes2->Columns(1).Caption(), "Cashbook Headings");
+    EXPECT_NEAR(codes2->Left(), 200, 15) << "twips on whole pixels";
+    const QList<double> hidden = widths();
 
-  for (int i = 0; i < 3; ++i) {
-    C().tab_Setup->SetCurrTab(kEnterpriseTab);
-    C().tab_Setup->SetCurrTab(kHeadingsTab);
+    for (int i = 0; i < 3; ++i) {
+      C().tab_Setup->SetCurrTab(kEnterpriseTab);
+      C().tab_Setup->SetCurrTab(kHeadingsTab);
+    }
+    EXPECT_EQ(widths(), hidden);
+    C().chkDetails->SetValue(1);
+    EXPECT_FALSE(GetHideLocked());
+    EXPECT_EQ(widths(), shown);
+    EXPECT_TRUE(ListedCodes().contains("1030"));
+    EXPECT_TRUE(Reports().empty());
   }
-  EXPECT_EQ(widths(), hidden);
-  C().chkDetails->SetValue(1);
-  EXPECT_FALSE(GetHideLocked());
-  EXPECT_EQ(widths(), shown);
-  EXPECT_TRUE(ListedCodes().contains("1030"));
-  EXPECT_TRUE(Reports().empty());
 }
 
 TEST_F(HeadingsTest, ARenamedHeadingReachesItsSecondaryHeadingsAndTheLanguageColumnOnLeaving) {
+  // Without a configured language the region's is taken.
+  struct Case {
+    const char* region;
+    QString column;
+    QString before;
+  };
+  for (const Case& c : {Case{"en_NZ", "EnglishAccountName", "Wages"}, Case{"de_DE", "GermanAccountName", "Lohne"}}) {
+    SCOPED_TRACE(c.region);
+    TearDown();
+    SetUp();
+    vb::ScopedRegional regional{QString::fromLatin1(c.region)};
+    const QString language = "SELECT " + c.column + " FROM [Account Codes] WHERE [Account Code] = 2010";
+    OpenHeadings();
+    TypeIn(Codes(), RowOf(2010), 1, QStringLiteral("Staff Wages"));
+    EXPECT_TRUE(session.gAccountCodesChanged);
+    Codes()->SetRow(RowOf(1010));  // leaving the row writes it
+    QApplication::processEvents();
+    EXPECT_EQ(Stored("SELECT [Account Name] FROM [Account Codes] WHERE [Account Code] = 2010"), "Staff Wages");
+    EXPECT_EQ(Stored("SELECT [Cached Name] FROM [Secondary Codes] WHERE [Secondary Codes ID] = 201000"),
+              "Staff Wages : Wages");
+    EXPECT_EQ(Stored(language), c.before);
+    EXPECT_EQ(Stored("SELECT [GST Percentage] FROM [Account Codes] WHERE [Account Code] = 2010"), "0")
+        << "the row's other values as they were";
+
+    C().tab_Setup->SetCurrTab(kEnterpriseTab);
+    EXPECT_EQ(Stored(language), "Staff Wages");
+    EXPECT_FALSE(session.gAccountCodesChanged);
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_TRUE(Reports().empty());
+  }
+}
+
+TEST_F(HeadingsTest, SecondaryHeadingsThatCannotAllBeWrittenAreLeftAsTheyWere) {
+  // The file refuses the second statement's write on the heading's own row: the first one's
+  // names and the saved query it made must not stay behind.
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open(FarmPath().toUtf8().constData(), &raw), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(raw,
+                         "CREATE TRIGGER refuse_tax BEFORE UPDATE OF TaxNumID ON \"Secondary Codes\" "
+                         "BEGIN SELECT RAISE(ABORT, 'tax type refused'); END;",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(raw);
   OpenHeadings();
   TypeIn(Codes(), RowOf(2010), 1, QStringLiteral("Staff Wages"));
-  EXPECT_TRUE(session.gAccountCodesChanged);
-  Codes()->SetRow(RowOf(1010));  // leaving the row writes it
+  Codes()->SetRow(RowOf(1010));
   QApplication::processEvents();
-  EXPECT_EQ(Stored("SELECT [Account Name] FROM [Account Codes] WHERE [Account Code] = 2010"), "Staff Wages");
-  EXPECT_EQ(Stored("SELECT [Cached Name] FROM [Secondary Codes] WHERE [Secondary Codes ID] = 201000"),
-            "Staff Wages : Wages");
-  EXPECT_EQ(Stored("SELECT EnglishAccountName FROM [Account Codes] WHERE [Account Code] = 2010"), "Wages");
-
-  C().tab_Setup->SetCurrTab(kEnterpriseTab);
-  EXPECT_EQ(Stored("SELECT EnglishAccountName FROM [Account Codes] WHERE [Account Code] = 2010"), "Staff Wages");
-  EXPECT_FALSE(session.gAccountCodesChanged);
-  EXPECT_TRUE(Reports().empty());
+  EXPECT_EQ(Stored("SELECT [Account Name] FROM [Account Codes] WHERE [Account Code] = 2010"), "Staff Wages")
+      << "the row itself is written";
+  EXPECT_EQ(Stored("SELECT [Cached Name] FROM [Secondary Codes] WHERE [Secondary Codes ID] = 201000"), "Wages : Wages");
+  EXPECT_EQ(Stored("SELECT [Cached Name] FROM [Secondary Codes] WHERE [Secondary Codes ID] = 401001"),
+            "PAYE : Wage Account");
+  {
+    dao::Database farm = dao::DBEngine().OpenDatabase(FarmPath());
+    const dao::QueryDefs queries = farm.QueryDefs();
+    for (int i = 0; i < queries.Count(); ++i) {
+      EXPECT_NE(queries.Item(i).Name(), "qry Update Secondary heading names");
+    }
+    farm.Close();
+  }
+  ASSERT_FALSE(Reports().empty());
+  EXPECT_TRUE(Reports()[0].sourceAndProcedure.contains("frm_setup.tgrd_Codes_AfterUpdate"));
 }
 
 TEST_F(HeadingsTest, TheLanguageColumnFollowsTheConfiguredLanguageAndAStrangeOneIsSkippedAndReported) {
