@@ -1,5 +1,6 @@
 // The update program: started from outside the suite, with or without a switch on its command
 // line.
+#include "update/diary/DiarySteps.h"
 #include "update/driver/StartUp.h"
 #include "update/driver/UpdateSession.h"
 #include "update/language/LanguageSteps.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
   update::InstallMainDataSteps(session.Steps);
   update::InstallWageSteps(session.Steps);
   update::InstallLanguageSteps(session.Steps);
+  update::InstallDiarySteps(session.Steps);
   // The switch is the whole command line after the program's path.
   const QString command = app.arguments().mid(1).join(QLatin1Char(' '));
   if (const std::optional<int> status = update::Main(session, command)) return *status;

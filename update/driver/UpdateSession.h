@@ -155,6 +155,10 @@ class UpdateSession {
   // Set when a full pass ends with a rebuilt table still in its copy, or without the relations
   // of its template: the structure step then keeps the file as it was.
   bool StructureUnfinished = false;
+  // The diary conversion's two databases, open while it runs: the data set's Diary.mdb and its
+  // main data file.
+  dao::Database gDiaryDB;
+  dao::Database gFarmDB;
   // Called with a name before each file operation and each guarded operation of the structure
   // passes; tests raise or stop the process there.
   std::function<void(const QString& point)> FaultPoint;

@@ -1,0 +1,98 @@
+#pragma once
+// The conversion of an older diary's item and test columns into the grids of the current diary
+// (ActivityItems, TestDetails), once for each new structure version of the diary. The diary and
+// the main data file are open in the session's gDiaryDB and gFarmDB while RunConvert runs.
+//
+// Each step lands whole or not at all: the items (the item list refreshed from the main data
+// file, the deletion of existing grid rows the user allowed, the conversion, the report
+// statements) are one transaction on the diary, the tests with the new ConvertVersion a second.
+// A step that fails or is aborted is rolled back alone. A diary converted to its end is at rest:
+// a second run changes nothing.
+#include "update/driver/UpdateSession.h"
+
+#include "platform/dao/Recordset.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <exception>
+#include <optional>
+
+namespace update {
+
+class cls_DiaryUpdate {
+ public:
+  explicit cls_DiaryUpdate(UpdateSession& session) : session_(session) {}
+
+  // True: RunConvert hands its message back in gMsg and shows nothing.
+  bool gSilent = false;
+  // The result message of RunConvert when gSilent is true.
+  QString gMsg;
+
+  // Converts the diary at DiaryFile by the rules it holds, against the main data file FarmFile.
+  // A diary (or an error) without the tables the conversion needs raises 3078, with the request
+  // to run the update first, after both files are closed; any other error ends in the message.
+  void RunConvert(const QString& DiaryFile, const QString& FarmFile);
+
+ private:
+  friend class DiaryUpdateTestAccess;
+
+  // The current item rule and one of its details.
+  struct ItemRule {
+    QString MasterTable;
+    std::int32_t ActivityTypeID = 0;
+    std::int32_t AccountCode = 0;
+    std::int32_t TransTypeID = 0;
+    std::int32_t UnitID = 0;
+    std::int32_t DiaryIDField = 0;
+    QString ItemField;
+    std::int32_t RateField = 0;
+    QString CostUnitField;
+    std::int32_t NumberField = 0;
+    std::int32_t WithHoldField = 0;
+    std::int32_t BatchIDField = 0;
+    QString AvValueField;
+  };
+  // The current test rule.
+  struct TestRule {
+    QString MasterTable;
+    std::int32_t ActivityTypeID = 0;
+    std::int32_t TestConvID = 0;
+    std::int32_t NameField = 0;
+    std::int32_t ValFieldPos = 0;
+    std::int32_t txtFieldPos = 0;
+    std::int32_t DiaryIDPos = 0;
+  };
+
+  float GetDiaryVersion();
+  float GetConvertVersion();
+  void SetConvertVersion(float NewVersion);
+  // The ActivityTypeID of every item rule above ConvertVersion, comma-separated; nothing when
+  // the rules cannot be read.
+  std::optional<QString> SetActivities(float ConvertVersion);
+  bool ConfirmConvert(const QString& Activities);
+
+  bool DoItems(const QString& Activities);
+  void ConvertActivityItems(const ItemRule& Rule, dao::Recordset& ActivityItems);
+  float EvaluateCost(const QString& Expression, const dao::Recordset& Master);
+
+  bool CopyItemInfo();
+  std::int32_t GetAccountUnit(std::int32_t Code);
+  std::int32_t Translate(QString& Description, std::int32_t SecondaryCode, std::int32_t UnitID);
+
+  bool DoTests(float ConvertVersion);
+  QString GetTestName(std::int32_t TestID, dao::Recordset& Tests);
+  void GetTestID(const QString& TestName, std::int32_t ActivityTypeID, dao::Recordset& Tests);
+  QString GetConvertTests(float ConvertVersion);
+
+  bool FillRptStatement();
+
+  // The error box of the conversion, for a member that ends on `error`.
+  static void ShowError(const std::exception& error, const QString& member);
+  // The session's fault seam, before each write of the conversion.
+  void BeforeWrite(const QString& point);
+
+  UpdateSession& session_;
+};
+
+}  // namespace update
