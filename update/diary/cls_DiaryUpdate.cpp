@@ -18,6 +18,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <set>
+#include <utility>
 
 namespace update {
 
@@ -309,6 +311,7 @@ bool cls_DiaryUpdate::DoItems(const QString& Activities) {
             QStringLiteral("Where ItemConversions.ActivityTypeID in (") + Activities + u')',
         dao::dbOpenSnapshot);
     items = db.OpenRecordset(QStringLiteral("ActivityItems"), dao::dbOpenDynaset);
+    translated_.clear();
     for (; !rules.EOF_(); rules.MoveNext()) {
       ItemRule rule;
       rule.AccountCode = vb::CLng(rules[3].Value());
@@ -494,12 +497,14 @@ std::int32_t cls_DiaryUpdate::GetAccountUnit(std::int32_t Code) {
 std::int32_t cls_DiaryUpdate::Translate(QString& Description, std::int32_t SecondaryCode, std::int32_t UnitID) {
   dao::Recordset rs;
   try {
-    const std::int32_t Country = GetCountryCode();
-    // The whole part, the inverse of the item list's main code times 100.
-    const std::int16_t MainCode = vb::CInt(vb::Variant(SecondaryCode / 100));
     Description = vb::Trim(Description);
     // A longer text was added under its first 100 characters: that is the name to look for.
     const QString name = Description.left(kItemNameLength);
+    const auto known = translated_.find({name, SecondaryCode});
+    if (known != translated_.end()) return known->second;
+    const std::int32_t Country = GetCountryCode();
+    // The whole part, the inverse of the item list's main code times 100.
+    const std::int16_t MainCode = vb::CInt(vb::Variant(SecondaryCode / 100));
     rs = session_.gDiaryDB.OpenRecordset(
         QStringLiteral("Select ItemID, [Item Description], SecondaryCode, [Account Code], Country, UnitID from Item ") +
             QStringLiteral("where [Item Description] like ") + dao::JetTextLiteral(u'*' + LikeLiteral(name) + u'*') +
@@ -522,6 +527,7 @@ std::int32_t cls_DiaryUpdate::Translate(QString& Description, std::int32_t Secon
       result = vb::CLng(rs[0].Value());
     }
     CloseQuietly(rs);
+    translated_[{name, SecondaryCode}] = result;
     return result;
   } catch (const std::exception& e) {
     ShowError(e, QStringLiteral("Translate"));
@@ -550,9 +556,21 @@ bool cls_DiaryUpdate::DoTests(float ConvertVersion) {
                          dao::dbOpenSnapshot);
     details = db.OpenRecordset(QStringLiteral("TestDetails"), dao::dbOpenDynaset);
     tests = db.OpenRecordset(QStringLiteral("Tests"), dao::dbOpenDynaset);
-    // Diary rows of different diary tables may share an ID: a row is converted once per activity
-    // type.
-    const QString typeField = u'[' + details.Fields(2).Name() + u']';
+    // The rows already converted, by diary ID and activity type (diary rows of different diary
+    // tables may share an ID): read once, as a search of the grid for every master row would
+    // read it again each time.
+    std::set<std::pair<std::int32_t, std::int32_t>> converted;
+    {
+      dao::Recordset held = db.OpenRecordset(
+          QStringLiteral("SELECT ActivityDiaryID, [") + details.Fields(2).Name() + QStringLiteral("] FROM TestDetails"),
+          dao::dbOpenSnapshot);
+      for (; !held.EOF_(); held.MoveNext()) {
+        const vb::Variant id = held[0].Value();
+        const vb::Variant type = held[1].Value();
+        if (!id.IsNull() && !type.IsNull()) converted.emplace(vb::CLng(id), vb::CLng(type));
+      }
+      held.Close();
+    }
     QString previous;
     for (; !rules.EOF_(); rules.MoveNext()) {
       TestRule rule;
@@ -570,11 +588,9 @@ bool cls_DiaryUpdate::DoTests(float ConvertVersion) {
       } else if (!(master.BOF() && master.EOF_())) {
         master.MoveFirst();
       }
-      const QString ofType = QStringLiteral(" AND ") + typeField + u'=' + QString::number(rule.ActivityTypeID);
       for (; !master.EOF_(); master.MoveNext()) {
         const std::int32_t diaryID = vb::CLng(master[rule.DiaryIDPos].Value());
-        details.FindFirst(QStringLiteral("ActivityDiaryID=") + QString::number(diaryID) + ofType);
-        if (!details.NoMatch()) continue;
+        if (converted.count({diaryID, rule.ActivityTypeID}) != 0) continue;
         details.AddNew();
         if (rule.NameField > 0) {
           WageCorrection::Ignoring([&] { details[3] = master[rule.NameField].Value(); });
@@ -590,6 +606,7 @@ bool cls_DiaryUpdate::DoTests(float ConvertVersion) {
         WageCorrection::Ignoring([&] { details[1] = diaryID; });
         BeforeWrite(QStringLiteral("DoTests save"));
         details.Update();
+        converted.emplace(diaryID, rule.ActivityTypeID);
       }
     }
     for (dao::Recordset* rs : {&rules, &details, &tests, &master})

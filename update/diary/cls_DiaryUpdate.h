@@ -16,7 +16,9 @@
 
 #include <cstdint>
 #include <exception>
+#include <map>
 #include <optional>
+#include <utility>
 
 namespace update {
 
@@ -93,6 +95,10 @@ class cls_DiaryUpdate {
   void BeforeWrite(const QString& point);
 
   UpdateSession& session_;
+  // The items Translate found or added during one items step, by item text and secondary code:
+  // the same text finds the same item again as long as only the step adds items, and the search
+  // would read the whole item list for every grid row.
+  std::map<std::pair<QString, std::int32_t>, std::int32_t> translated_;
 };
 
 }  // namespace update
