@@ -1501,7 +1501,10 @@ class Emitter {
     bool desc;
   };
 
-  SelectOut EmitSelect(Select& s, Scope* parent, bool withRowids) {
+  // `unionColumns`: for a select after UNION, the columns of the first select, whose forms its
+  // values take (a Currency column is ten-thousandths in every part, or in none).
+  SelectOut EmitSelect(Select& s, Scope* parent, bool withRowids,
+                       const std::vector<OutputColumn>* unionColumns = nullptr) {
     SelectWork w;
     w.sc.parent = parent;
     w.from = EmitFromList(s.from, &w.sc);
@@ -1514,6 +1517,20 @@ class Emitter {
     w.aggregate = !s.groupBy.empty();
     EmitItems(s, w);
     EmitGrouping(s, w);
+    if (unionColumns) {
+      if (w.items.size() != unionColumns->size()) RaiseJet(kErrUnionColumnCount);
+      for (std::size_t i = 0; i < w.items.size(); ++i) {
+        Item& it = w.items[i];
+        const bool money = (*unionColumns)[i].type == dbCurrency;
+        if (money == (it.col.type == dbCurrency)) continue;
+        E v;
+        v.sql = it.sql;
+        v.type = it.col.type;
+        const E formed = ForType(v, (*unionColumns)[i].type);
+        it.sql = formed.sql;
+        it.col.type = formed.type;
+      }
+    }
 
     const bool isUnion = s.unionNext != nullptr;
     SelectOut out;
@@ -1695,20 +1712,11 @@ class Emitter {
     }
   }
 
-  // The selects joined to this one by UNION [ALL], as SQL to append.
+  // The selects joined to this one by UNION [ALL], as SQL to append. The next select brings the
+  // ones after it (the parser chains each to the one before), in this select's column forms.
   QString EmitUnions(Select& s, Scope* parent, const SelectOut& out) {
-    QString sql;
-    Select* next = s.unionNext.get();
-    bool all = s.unionAll;
-    while (next) {
-      SelectOut part = EmitSelect(*next, parent, false);
-      if (part.columns.size() != out.columns.size()) RaiseJet(kErrUnionColumnCount);
-      sql += all ? QStringLiteral(" UNION ALL ") : QStringLiteral(" UNION ");
-      sql += part.sql;
-      all = next->unionAll;
-      next = next->unionNext.get();
-    }
-    return sql;
+    const SelectOut part = EmitSelect(*s.unionNext, parent, false, &out.columns);
+    return (s.unionAll ? QStringLiteral(" UNION ALL ") : QStringLiteral(" UNION ")) + part.sql;
   }
 
   std::vector<OrderKey> OrderKeys(Select& s, SelectWork& w, const SelectOut& out, bool isUnion) {
