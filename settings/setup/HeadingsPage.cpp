@@ -24,6 +24,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -36,23 +37,24 @@ struct HeadingColumn {
   const char* field;
   double width;
 };
-constexpr std::array<HeadingColumn, 8> kCodesColumns{{{"Account Code", 900},
+// Each wide enough for its caption on one line.
+constexpr std::array<HeadingColumn, 8> kCodesColumns{{{"Account Code", 1200},
                                                       {"Account Name", 2400},
-                                                      {"GST Percentage", 800},
-                                                      {"Show in CashBk", 900},
-                                                      {"Accountants Code", 1100},
-                                                      {"Account Level", 1000},
-                                                      {"Planner Use", 900},
-                                                      {"Category Name", 900}}};
-constexpr std::array<HeadingColumn, 9> kCodes2Columns{{{"Account Code", 800},
+                                                      {"GST Percentage", 1400},
+                                                      {"Show in CashBk", 1400},
+                                                      {"Accountants Code", 1600},
+                                                      {"Account Level", 1300},
+                                                      {"Planner Use", 1150},
+                                                      {"Category Name", 1000}}};
+constexpr std::array<HeadingColumn, 9> kCodes2Columns{{{"Account Code", 1200},
                                                        {"Account Name", 2000},
-                                                       {"TaxNumber", 1000},
-                                                       {"Show in CashBk", 800},
-                                                       {"IncomeTax", 800},
-                                                       {"Accountants Code", 1000},
-                                                       {"Account Level", 900},
-                                                       {"Planner Use", 800},
-                                                       {"Category Name", 800}}};
+                                                       {"TaxNumber", 1100},
+                                                       {"Show in CashBk", 1400},
+                                                       {"IncomeTax", 1100},
+                                                       {"Accountants Code", 1600},
+                                                       {"Account Level", 1300},
+                                                       {"Planner Use", 1150},
+                                                       {"Category Name", 1000}}};
 
 constexpr std::int16_t kDefaultCashbookAccount = 6100;
 constexpr int kVkDown = 40;
@@ -169,7 +171,7 @@ void SetAccountCodeColumns(frm_setup& frm) {
   }
 }
 
-void SetCashbookHeadingsLayout(forms::CheckBox* chk, grid::TDBGrid* grid, double /*width*/, forms::DataControl* dat) {
+void SetCashbookHeadingsLayout(forms::CheckBox* chk, grid::TDBGrid* grid, double width, forms::DataControl* dat) {
   const bool hide = GetHideLocked();
   grid->Update();
   chk->SetValue(hide ? 0 : 1);
@@ -180,7 +182,8 @@ void SetCashbookHeadingsLayout(forms::CheckBox* chk, grid::TDBGrid* grid, double
   float total = 0;
   for (int col = 0; col < grid->Columns().Count(); ++col)
     if (grid->Columns(col).Visible()) total += static_cast<float>(grid->Columns(col).Width());
-  grid->SetWidth(std::round(456.0 + static_cast<double>(total)));
+  // Never beyond the page: with every column shown the grid scrolls instead.
+  grid->SetWidth(std::min(std::round(456.0 + static_cast<double>(total)), width - 2 * 200.0));
   grid->SetLeft(200);
   SetAccountCodesRecordSource(dat);
 }

@@ -189,6 +189,8 @@ void frm_setup::Build() {
   c.tgrd_codes2 = d.Grid(c.vse_frame[10], "tgrd_codes2",
                          {"Account Code", "Heading Name", "GST", "Show in Cashbook", "Income Taxable",
                           "Accountants Code", "Gross Margin", "Planner Use", "Category"});
+  // Above the Details box and the secondary headings' button.
+  c.tgrd_codes2->Move(120, 240, kFrameWidth - 240, kFrameHeight - 240 - 780);
   c.dat_Codes = d.Add<forms::DataControl>(this, "dat_Codes", -1, 0, 0, 1, 1);
   c.dat_Codes->setVisible(false);
   c.chkDetails = d.Add<forms::CheckBox>(c.vse_frame[10], "chkDetails", -1, 240, kFrameHeight - 540, 1800, 330);
