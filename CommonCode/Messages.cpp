@@ -5,6 +5,7 @@
 #include "CommonCode/krWindowHelpers.h"
 #include "platform/forms/Runtime.h"
 #include "platform/profile/Paths.h"
+#include "platform/profile/WriteRefused.h"
 #include "platform/suite/Components.h"
 
 #include <QCoreApplication>
@@ -148,6 +149,7 @@ void TellSettingsNotSaved(const QString& path) {
 
 void StartProgram(const QString& programName) {
   if (!programName.isEmpty()) QCoreApplication::setApplicationName(programName);
+  profile::SetWriteRefusedHandler(TellSettingsNotSaved);
   forms::SetUnhandledErrorHandler([](const vb::VbError& error, const QString& event) {
     ReportError(error, event);
     ShowErrorMessage(error.Number(), error.Description());

@@ -1,10 +1,10 @@
 #include "CommonCode/krAppGlobals.h"
 
 #include "CommonCode/KRAPIUtils.h"
-#include "CommonCode/Messages.h"
 #include "platform/jet/JetLiteral.h"
 #include "platform/profile/Paths.h"
 #include "platform/profile/TextFile.h"
+#include "platform/profile/WriteRefused.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/DateTime.h"
 #include "platform/vb/VbError.h"
@@ -17,7 +17,7 @@ void LogError(const QString& message) {
   try {
     const QString line = vb::CStr(vb::Variant(vb::Now())) + QLatin1Char('\t') + message + QStringLiteral("\r\n");
     const QString path = profile::ResolveCase(GetCommonFolder() + QStringLiteral("/KRErrors.log"));
-    if (!profile::AppendToLogFile(path, line.toUtf8())) TellSettingsNotSaved(path);
+    if (!profile::AppendToLogFile(path, line.toUtf8())) profile::TellWriteRefused(path);
   } catch (...) {
     // The log never disturbs its caller.
   }

@@ -2,12 +2,12 @@
 
 #include "CommonCode/KRAPIUtils.h"
 #include "CommonCode/krAppGlobals.h"
-#include "CommonCode/Messages.h"
 #include "CommonCode/krTranslation.h"
 #include "platform/profile/Folders.h"
 #include "platform/profile/Paths.h"
 #include "platform/profile/PrivateProfile.h"
 #include "platform/profile/TextFile.h"
+#include "platform/profile/WriteRefused.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Regional.h"
 #include "platform/vb/VbError.h"
@@ -274,7 +274,7 @@ void WriteIni(const QString& section, const QString& key, const QString& value, 
   gKept.values.clear();
   gKept.iniPath.reset();
   if (!profile::WritePrivateProfileString(section, key, value, file)) {
-    TellSettingsNotSaved(profile::ProfileFilePath(file));
+    profile::TellWriteRefused(profile::ProfileFilePath(file));
     vb::Raise(vb::kErrPathFileAccess, vb::ErrorDescription(vb::kErrPathFileAccess) + QStringLiteral(": ") + file);
   }
 }

@@ -1,10 +1,12 @@
 #include "CommonCode/krFunctions.h"
 
 #include "CommonCode/KRAPIUtils.h"
+#include "CommonCode/Messages.h"
 #include "CommonCode/krAppGlobals.h"
 #include "CommonCode/tests/config_support.h"
 #include "tests/support/Deadline.h"
 #include "platform/profile/Folders.h"
+#include "platform/profile/WriteRefused.h"
 #include "platform/suite/ErrorLog.h"
 #include "platform/suite/testing/ScopedComponents.h"
 #include "platform/vb/DateTime.h"
@@ -243,6 +245,7 @@ TEST_F(ReadIniTest, FailedWriteRaisesAndChangesNothing) {
   SetIni(kIni);
   suite::ScopedComponents components;
   components.messageBox.Answer(suite::kAnswerOk);  // told once that settings cannot be saved
+  profile::SetWriteRefusedHandler(TellSettingsNotSaved);
   QFile::setPermissions(IniPath(), QFile::ReadOwner);
   try {
     WriteSetting("TAX", "PAYEFreq", "4");
@@ -286,6 +289,7 @@ TEST_F(ReadIniTest, ReadOnlyLogLosesTheLineAndTheCallerGoesOn) {
   QFile::setPermissions(temp.CommonFolder() + "/KRErrors.log", QFile::ReadOwner | QFile::ReadGroup);
   suite::ScopedComponents components;
   components.messageBox.Answer(suite::kAnswerOk);  // told once that the log cannot be written
+  profile::SetWriteRefusedHandler(TellSettingsNotSaved);
   EXPECT_EQ(ReadIni("TAX", "Missing", GetIniPath()), "");
   EXPECT_EQ(components.messageBox.Calls().size(), 1u);
   EXPECT_TRUE(Log().isEmpty());

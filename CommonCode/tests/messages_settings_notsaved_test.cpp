@@ -17,6 +17,7 @@ class SettingsNotSavedTest : public korimo::test::ConfigTest {};
 
 TEST_F(SettingsNotSavedTest, AReadOnlyFileOfSettingsIsToldOncePerRunAndTheWritesStillFail) {
   suite::ScopedComponents components;
+  StartProgram(QString());
   const QByteArray ini = "[START]\r\nFirm=Kowhai Downs Station\r\n";
   SetIni(ini);
   // A value the file cannot hold is refused without a word about the folder.

@@ -6,7 +6,9 @@
 #include "platform/forms/CommonControls.h"
 #include "platform/forms/Runtime.h"
 
+#include "CommonCode/Messages.h"
 #include "CommonCode/krFunctions.h"
+#include "platform/profile/WriteRefused.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -173,6 +175,7 @@ TEST_F(CheckBoxTest, SavesThePageShownFirst) {
 }
 
 TEST_F(CheckBoxTest, UnwritableSettingStillRefillsTheList) {
+  profile::SetWriteRefusedHandler(TellSettingsNotSaved);
   WriteIni("[WAGE]\r\nAllEmployees=Y\r\n");
   QFile::setPermissions(IniPath(), QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
   components.messageBox.Answer(suite::kAnswerOk);
