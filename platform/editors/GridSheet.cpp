@@ -77,8 +77,10 @@ void GridSheet::Build() {
       if (keyColumn_ < 0 && line.Type == kColumnText && line.Length == 0) keyColumn_ = i;
       continue;
     }
-    column.SetWidth(line.Width);
-    width += line.Width;
+    // At least as wide as its caption, so every heading reads whole.
+    const double captionWidth = forms::PixelsToTwips(grid_->fontMetrics().horizontalAdvance(line.Caption) + 16);
+    column.SetWidth(std::max(static_cast<double>(line.Width), captionWidth));
+    width += column.Width();
     if (line.Type == kColumnCurrency) column.SetNumberFormat(QStringLiteral("Currency"));
     if (line.Type == kColumnYesNo) {
       grid::ValueItems& items = column.ValueItems();
@@ -103,6 +105,9 @@ void GridSheet::Build() {
   delete_->setVisible(grid_->AllowDelete());
   close_ = new QPushButton(QStringLiteral("&Close"), this);
   close_->setObjectName(QStringLiteral("cmd_Close"));
+  // Enter belongs to the grid's cells, never to a button.
+  delete_->setAutoDefault(false);
+  close_->setAutoDefault(false);
   buttons->addWidget(delete_);
   buttons->addStretch(1);
   buttons->addWidget(close_);

@@ -20,6 +20,7 @@
 #include "platform/vb/Conversions.h"
 #include "platform/vb/VbError.h"
 
+#include <QHash>
 #include <QTimer>
 
 #include <vector>
@@ -353,16 +354,23 @@ bool frm_Rebates::SaveData() {
     dao::Recordset rs = db_.OpenRecordset(DefSQL, dao::dbOpenDynaset);
     ws.BeginTrans();
     begun = true;
+    // The records by key, read once: a find for every row would search the selection each time.
+    QHash<std::int32_t, QByteArray> records;
+    for (; !rs.EOF_(); rs.MoveNext()) {
+      const vb::Variant key = rs.Fields(IDColName).Value();
+      if (!key.IsNull()) records.insert(vb::CLng(key), rs.Bookmark());
+    }
     for (int r = 0; r <= rows_.UpperBound(1); ++r) {
       if (BeforeRowWrite) BeforeRowWrite(r);
       const std::int32_t key = RowKey(rows_, r, IDColumn);
       if (key >= 1) {
-        rs.FindFirst(QLatin1Char('[') + IDColName + QStringLiteral("]=") + QString::number(key));
-        if (rs.NoMatch()) {
+        const auto record = records.constFind(key);
+        if (record == records.constEnd()) {
           MsgBoxStub(QStringLiteral("Something wrong here"), vbOKOnly, GetFirmName(),
                      QStringLiteral("An Error has Occurred"), QString(), kMsgStyleInformation, session_.TrueSwitch);
           continue;
         }
+        rs.SetBookmark(*record);
         rs.Edit();
         SaveValues(rs, r);
       } else {
@@ -378,9 +386,10 @@ bool frm_Rebates::SaveData() {
     // Only the records whose rows the user deleted leave: a record another program added
     // meanwhile, or whose row did not load its key, stays.
     for (std::int32_t key : deletedKeys_) {
-      rs.FindFirst(QLatin1Char('[') + IDColName + QStringLiteral("]=") + QString::number(key));
-      if (rs.NoMatch()) continue;
+      const auto record = records.constFind(key);
+      if (record == records.constEnd()) continue;
       try {
+        rs.SetBookmark(*record);
         rs.Delete();
       } catch (const vb::VbError& e) {
         if (e.Number() != dao::kErrRelatedRecordsExist) throw;
