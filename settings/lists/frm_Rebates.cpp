@@ -205,7 +205,9 @@ void frm_Rebates::NameRebateCols(grid::TDBGrid* grid) {
     grid->Columns(1).SetWidth(1500);
     grid->Columns(2).SetWidth(1500);
     grid->Columns(3).SetWidth(600);
-    grid->Columns(4).SetWidth(400);
+    // Never narrower than its heading, so "Quantity" reads whole.
+    FitColumnToText(grid, 4);
+    if (grid->Columns(4).Width() < 400) grid->Columns(4).SetWidth(400);
     for (int c = 1; c <= 4; ++c) grid->Columns(c).SetLocked(false);
     grid::Column& quantity = grid->Columns(kQuantityColumn);
     quantity.SetDefaultValue(vb::Variant(QStringLiteral("False")));

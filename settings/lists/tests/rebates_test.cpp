@@ -44,6 +44,8 @@ class RebatesTest : public SetupTest {
     rebates->IDColName = QStringLiteral("RebateID");
     rebates->Show(forms::vbModeless);
     rebates->activateWindow();
+    // The rows load when the window first becomes active.
+    EXPECT_TRUE(QTest::qWaitForWindowActive(rebates.get()));
     QApplication::processEvents();
     return *rebates;
   }
