@@ -20,50 +20,13 @@
 #include "platform/vb/Conversions.h"
 #include "tools/mkdata/Builder.h"
 #include "update/diary/DiarySteps.h"
+#include "update/diary/tests/OldDiary.h"
 #include "update/driver/UpdateSession.h"
 
 namespace {
 
 constexpr int kEntries = 20000;
 constexpr int kFarmItems = 500;
-
-const char* const kOldDiary = R"(database "Diary.mdb"
-include "Diary.def"
-table "Fert Master"
-  field FertID autonumber
-  field PaddockDiaryID long
-  field Product text(100) allowzerolength
-  field Grade text(100) allowzerolength
-  field Rate single
-  field CostPerTonne single
-  field Bags long
-  field Withhold long
-  field Batch long
-  index PrimaryKey primary unique required fields "+FertID"
-table "Soil Master"
-  field SoilID autonumber
-  field PaddockDiaryID long
-  field TestName text(50) allowzerolength
-  field Result single
-  field Note text(50) allowzerolength
-  index PrimaryKey primary unique required fields "+SoilID"
-rows ActivityType columns (ActivityTypeID, "Type of Activity", "Master Table Name", "Diary Table Name", AccountCode, UnitID)
-  (21, "Fertiliser", "Fert Master", "PaddockDiary", 451000, 3)
-  (22, "Soil Test", "Soil Master", "PaddockDiary", 0, 0)
-rows ItemConversions columns (ActivityTypeID, UnitID, Version, TransTypeID, DiaryIDField)
-  (21, 3, 6, 2, 1)
-rows ItemConvertDetails columns (ActivityTypeID, ItemField, RateField, CostUnitField, NumberField, WithHoldField, BatchIDField, AvValueField)
-  (21, "2+3", 4, "|5|/1000", 6, 7, 8, null)
-rows TestConvert columns (ActivityTypeID, Version, TestConvID, NameField, ValFieldPos, txtFieldPos, DiaryIDPos)
-  (22, 6, 0, 2, 3, 4, 1)
-)";
-
-const char* const kFarm = R"(database "Farm32.mdb"
-table Item
-  field "Item Description" text(100) allowzerolength
-  field "Account Code" integer
-  field Country long
-)";
 
 // Every tenth entry names a product the farm does not have: 50 items are added.
 QString Product(int entry) {
@@ -86,10 +49,12 @@ class OldDiary {
     ini.write("[START]\nFirm=Bench\n[WINDOWS]\nCountry=64\n");
     ini.close();
     const QString definitions = QStringLiteral(KORIMO_DATA_DEFINITIONS_DIR);
-    mkdata::BuildDatabase(mkdata::ParseDefinition(QString::fromUtf8(kOldDiary), QStringLiteral("Old.def"), definitions),
+    mkdata::BuildDatabase(mkdata::ParseDefinition(QString::fromUtf8(update::test::kOldDiaryTables),
+                                                  QStringLiteral("Old.def"), definitions),
                           Base(QStringLiteral("Diary.mdb")));
-    mkdata::BuildDatabase(mkdata::ParseDefinition(QString::fromUtf8(kFarm), QStringLiteral("Farm.def"), definitions),
-                          Base(QStringLiteral("Farm32.mdb")));
+    mkdata::BuildDatabase(
+        mkdata::ParseDefinition(QString::fromUtf8(update::test::kFarmTables), QStringLiteral("Farm.def"), definitions),
+        Base(QStringLiteral("Farm32.mdb")));
     {
       dao::Database db = dao::DBEngine().OpenDatabase(Base(QStringLiteral("Diary.mdb")));
       mkdata::RowsTransaction rows;

@@ -5,6 +5,7 @@
 // status window records its action line.
 #include "update/diary/DiarySteps.h"
 #include "update/diary/cls_DiaryUpdate.h"
+#include "update/diary/tests/OldDiary.h"
 
 #include "platform/dao/Dao.h"
 #include "platform/suite/testing/ScopedComponents.h"
@@ -33,42 +34,8 @@ class DiaryUpdateTestAccess {
 
 namespace test {
 
-inline const char* const kOldDiary = R"(database "Diary.mdb"
-include "Diary.def"
-
-table "Fert Master"
-  field FertID autonumber
-  field PaddockDiaryID long
-  field Product text(100) allowzerolength
-  field Grade text(255) allowzerolength
-  field Rate single
-  field CostPerTonne single
-  field Bags long
-  field Withhold long
-  field Batch long
-  index PrimaryKey primary unique required fields "+FertID"
-
-table "Soil Master"
-  field SoilID autonumber
-  field PaddockDiaryID long
-  field TestName text(50) allowzerolength
-  field Result single
-  field Note text(50) allowzerolength
-  index PrimaryKey primary unique required fields "+SoilID"
-
-rows ActivityType columns (ActivityTypeID, "Type of Activity", "Master Table Name", "Diary Table Name", AccountCode, UnitID)
-  (21, "Fertiliser", "Fert Master", "PaddockDiary", 451000, 3)
-  (22, "Soil Test", "Soil Master", "PaddockDiary", 0, 0)
-
-rows ItemConversions columns (ActivityTypeID, UnitID, Version, TransTypeID, DiaryIDField)
-  (21, 3, 6, 2, 1)
-
-rows ItemConvertDetails columns (ActivityTypeID, ItemField, RateField, CostUnitField, NumberField, WithHoldField, BatchIDField, AvValueField)
-  (21, "2+3", 4, "|5|/1000", 6, 7, 8, null)
-
-rows TestConvert columns (ActivityTypeID, Version, TestConvID, NameField, ValFieldPos, txtFieldPos, DiaryIDPos)
-  (22, 6, 0, 2, 3, 4, 1)
-
+// The fixture's master rows and diary rows.
+inline const char* const kOldDiaryRows = R"(
 rows "Fert Master" columns (PaddockDiaryID, Product, Grade, Rate, CostPerTonne, Bags, Withhold, Batch)
   (501, "Potash", "60%", 2.5, 480, 4, 0, 11)
   (502, null, "Lime", 1000, 25, null, 14, null)
@@ -84,11 +51,7 @@ rows PaddockDiary columns (PaddockDiaryID, ActivityTypeID, "Generated Statement"
   (601, 22, "Soil test of the flats", null)
 )";
 
-inline const char* const kFarm = R"(database "Farm32.mdb"
-table Item
-  field "Item Description" text(100) allowzerolength
-  field "Account Code" integer
-  field Country long
+inline const char* const kFarmRows = R"(
 rows Item columns ("Item Description", "Account Code", Country)
   ("Potash 60%", 4510, 64)
   ("Lime", 4510, 64)
@@ -113,17 +76,16 @@ class DiaryFixture {
                    "[START]\nFirm=Kowhai Downs Station\n[WINDOWS]\nCountry=64\n");
     diary = temp.Path(QStringLiteral("set/Diary.mdb"));
     farm = temp.Path(QStringLiteral("set/Farm32.mdb"));
-    Build(kOldDiary, diary);
-    Build(kFarm, farm);
+    Build(QString::fromUtf8(kOldDiaryTables) + QString::fromUtf8(kOldDiaryRows), diary);
+    Build(QString::fromUtf8(kFarmTables) + QString::fromUtf8(kFarmRows), farm);
     Diary("UPDATE Version SET DiaryVersion = 6");
     Diary("UPDATE ConvertVer SET ConvertVersion = 5.5");
     session.StatusWindow = &status;
   }
 
-  static void Build(const char* definition, const QString& path) {
-    mkdata::BuildDatabase(mkdata::ParseDefinition(QString::fromUtf8(definition), QStringLiteral("Old.def"),
-                                                  QStringLiteral(KORIMO_DATA_DEFINITIONS)),
-                          path);
+  static void Build(const QString& definition, const QString& path) {
+    mkdata::BuildDatabase(
+        mkdata::ParseDefinition(definition, QStringLiteral("Old.def"), QStringLiteral(KORIMO_DATA_DEFINITIONS)), path);
   }
   void Diary(const char* sql) const { korimo::test::Exec(diary, QString::fromUtf8(sql)); }
   void Farm(const char* sql) const { korimo::test::Exec(farm, QString::fromUtf8(sql)); }

@@ -3,7 +3,10 @@
 // step as it was, and a second run that changes nothing.
 #include "update/diary/tests/DiaryFixture.h"
 
+#include "update/driver/frm_icon.h"
+
 #include "CommonCode/Messages.h"
+#include "platform/forms/Controls.h"
 #include "platform/vb/VbError.h"
 
 #include <QDir>
@@ -79,22 +82,28 @@ TEST(ConversionQuestionTest, ExistingGridRowsAreOverwrittenKeptOrTheConversionAb
     const char* line;
     int gridRows;
     const char* convertVersion;
+    std::map<QString, int> grown;  // the tables whose rows changed in number
   };
+  const std::map<QString, int> converted = {{"Item", 2}, {"Tests", 2}, {"TestDetails", 2}};
+  std::map<QString, int> kept = converted;
+  kept["ActivityItems"] = 2;
   const Case cases[] = {
-      {"yes: overwritten", {vbYes}, "Converting Diary to grid:Converted Items Converted Tests", 2, "6"},
-      {"no, no: kept", {vbNo, vbNo}, "Converting Diary to grid:Converted Items Converted Tests", 4, "6"},
-      {"no, yes: aborted", {vbNo, vbYes}, "Converting Diary to grid:Conversion aborted", 2, "5.5"},
+      {"yes: overwritten", {vbYes}, "Converting Diary to grid:Converted Items Converted Tests", 2, "6", converted},
+      {"no, no: kept", {vbNo, vbNo}, "Converting Diary to grid:Converted Items Converted Tests", 4, "6", kept},
+      {"no, yes: aborted", {vbNo, vbYes}, "Converting Diary to grid:Conversion aborted", 2, "5.5", {}},
   };
   for (const Case& c : cases) {
     DiaryFixture f;
     f.Diary("INSERT INTO ActivityItems (ActivityTypeID, DiaryID, ItemID) VALUES (21, 700, 0)");
     f.Diary("INSERT INTO ActivityItems (ActivityTypeID, DiaryID, ItemID) VALUES (21, 701, 0)");
     const QString before = f.Dump(f.diary);
+    const std::map<QString, int> counts = DiaryFixture::Counts(f.diary);
     for (int answer : c.answers) f.components.messageBox.Answer(answer);
     f.Convert();
     EXPECT_EQ(f.Line(), c.line) << c.name;
     EXPECT_EQ(f.Rows("SELECT Count(*) FROM ActivityItems").first(), QString::number(c.gridRows)) << c.name;
     EXPECT_EQ(f.Value("SELECT ConvertVersion FROM ConvertVer"), c.convertVersion) << c.name;
+    EXPECT_EQ(DiaryFixture::Counts(f.diary), DiaryFixture::Grown(counts, c.grown)) << c.name;
     const auto& calls = f.components.messageBox.Calls();
     ASSERT_EQ(calls.size(), c.answers.size()) << c.name;
     EXPECT_EQ(calls[0].prompt, kOverwrite);
@@ -304,6 +313,23 @@ TEST(ConversionStepTest, WithoutAStatusWindowNothingIsShown) {
   f.Convert();
   EXPECT_TRUE(f.status.actions.isEmpty());
   EXPECT_EQ(f.Value("SELECT ConvertVersion FROM ConvertVer"), "6");
+}
+
+}  // namespace
+}  // namespace update::test
+
+namespace update::test {
+namespace {
+
+// The status window's action line, as the run shows it.
+TEST(ConversionStepTest, TheStatusWindowShowsTheResult) {
+  DiaryFixture f;
+  auto* window = new frm_icon(f.session);
+  f.session.StatusWindow = window;
+  f.Convert();
+  EXPECT_EQ(window->lbl_diary->Caption(), "Converting Diary to grid:Converted Items Converted Tests");
+  f.session.StatusWindow = nullptr;
+  delete window;
 }
 
 }  // namespace
