@@ -38,23 +38,23 @@ struct HeadingColumn {
   double width;
 };
 // Each wide enough for its caption on one line.
-constexpr std::array<HeadingColumn, 8> kCodesColumns{{{"Account Code", 1200},
+constexpr std::array<HeadingColumn, 8> kCodesColumns{{{"Account Code", 1500},
                                                       {"Account Name", 2400},
-                                                      {"GST Percentage", 1400},
-                                                      {"Show in CashBk", 1400},
-                                                      {"Accountants Code", 1600},
-                                                      {"Account Level", 1300},
-                                                      {"Planner Use", 1150},
-                                                      {"Category Name", 1000}}};
-constexpr std::array<HeadingColumn, 9> kCodes2Columns{{{"Account Code", 1200},
+                                                      {"GST Percentage", 1500},
+                                                      {"Show in CashBk", 1800},
+                                                      {"Accountants Code", 2000},
+                                                      {"Account Level", 1600},
+                                                      {"Planner Use", 1500},
+                                                      {"Category Name", 1200}}};
+constexpr std::array<HeadingColumn, 9> kCodes2Columns{{{"Account Code", 1500},
                                                        {"Account Name", 2000},
-                                                       {"TaxNumber", 1100},
-                                                       {"Show in CashBk", 1400},
-                                                       {"IncomeTax", 1100},
-                                                       {"Accountants Code", 1600},
-                                                       {"Account Level", 1300},
-                                                       {"Planner Use", 1150},
-                                                       {"Category Name", 1000}}};
+                                                       {"TaxNumber", 1200},
+                                                       {"Show in CashBk", 1800},
+                                                       {"IncomeTax", 1200},
+                                                       {"Accountants Code", 2000},
+                                                       {"Account Level", 1600},
+                                                       {"Planner Use", 1500},
+                                                       {"Category Name", 1200}}};
 
 constexpr std::int16_t kDefaultCashbookAccount = 6100;
 constexpr int kVkDown = 40;
