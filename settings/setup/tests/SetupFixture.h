@@ -26,6 +26,7 @@
 #include <memory>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace settings::test {
 
@@ -52,6 +53,13 @@ class SetupTest : public korimo::test::TempFolderTest {
   QString FarmPath() const { return temp.PublicDocuments() + QStringLiteral("/data/Farm32.mdb"); }
   QString ModulesPath() const { return temp.CommonFolder() + QStringLiteral("/Modules.mdb"); }
   void Exec(const QString& path, const QString& sql) const { korimo::test::Exec(path, sql); }
+  // A trigger written into the file itself, as a rule of the database that refuses a write.
+  static void PlantTrigger(const QString& path, const char* trigger) {
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &raw), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(raw, trigger, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
+    sqlite3_close(raw);
+  }
   vb::Variant Scalar(const QString& path, const QString& sql) const {
     dao::Database db = dao::DBEngine().OpenDatabase(path);
     const vb::Variant value = korimo::test::FirstValue(db, sql);

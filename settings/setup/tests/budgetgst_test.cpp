@@ -10,8 +10,6 @@
 
 #include <QTimer>
 
-#include <sqlite3.h>
-
 namespace settings::test {
 namespace {
 
@@ -174,14 +172,9 @@ TEST_F(BudgetGSTTest, AHeadingWithoutANameIsAnEmptyEntryThatCanBeChosen) {
 }
 
 TEST_F(BudgetGSTTest, LinesThatCannotBeDeletedKeepTheOldAccountAndAreReported) {
-  sqlite3* raw = nullptr;
-  ASSERT_EQ(sqlite3_open(FarmPath().toUtf8().constData(), &raw), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(raw,
-                         "CREATE TRIGGER keep_budget BEFORE DELETE ON \"Budget Details\" WHEN OLD.Description = 'kept' "
-                         "BEGIN SELECT RAISE(ABORT, 'budget line kept'); END;",
-                         nullptr, nullptr, nullptr),
-            SQLITE_OK);
-  sqlite3_close(raw);
+  PlantTrigger(FarmPath(),
+               "CREATE TRIGGER keep_budget BEFORE DELETE ON \"Budget Details\" WHEN OLD.Description = 'kept' "
+               "BEGIN SELECT RAISE(ABORT, 'budget line kept'); END;");
   Exec(FarmPath(), QStringLiteral("INSERT INTO [Budget Details] ([Account Code], Description) VALUES (4670, 'kept')"));
   OpenPlanner();
   C().chk_PlannerGST->SetValue(1);

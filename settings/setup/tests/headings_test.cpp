@@ -13,8 +13,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-#include <sqlite3.h>
-
 namespace settings::test {
 namespace {
 
@@ -199,14 +197,9 @@ TEST_F(HeadingsTest, ARenamedHeadingReachesItsSecondaryHeadingsAndTheLanguageCol
 TEST_F(HeadingsTest, SecondaryHeadingsThatCannotAllBeWrittenAreLeftAsTheyWere) {
   // The file refuses the second statement's write on the heading's own row: the first one's
   // names and the saved query it made must not stay behind.
-  sqlite3* raw = nullptr;
-  ASSERT_EQ(sqlite3_open(FarmPath().toUtf8().constData(), &raw), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(raw,
-                         "CREATE TRIGGER refuse_tax BEFORE UPDATE OF TaxNumID ON \"Secondary Codes\" "
-                         "BEGIN SELECT RAISE(ABORT, 'tax type refused'); END;",
-                         nullptr, nullptr, nullptr),
-            SQLITE_OK);
-  sqlite3_close(raw);
+  PlantTrigger(FarmPath(),
+               "CREATE TRIGGER refuse_tax BEFORE UPDATE OF TaxNumID ON \"Secondary Codes\" "
+               "BEGIN SELECT RAISE(ABORT, 'tax type refused'); END;");
   OpenHeadings();
   TypeIn(Codes(), RowOf(2010), 1, QStringLiteral("Staff Wages"));
   Codes()->SetRow(RowOf(1010));

@@ -14,8 +14,6 @@
 #include "platform/vb/Regional.h"
 #include "tools/dbdump/DbDump.h"
 
-#include <sqlite3.h>
-
 namespace settings::test {
 namespace {
 
@@ -113,14 +111,9 @@ TEST_F(SaveTest, TheDiaryUnitsFollowTheUnitsBoxWhenTheyHoldAValue) {
 TEST_F(SaveTest, AFailureInTheMiddleOfTheFarmPageLeavesItsTablesAsTheyWere) {
   // The file refuses a new financial year: the failure comes after the name, the entity and the
   // area are written.
-  sqlite3* raw = nullptr;
-  ASSERT_EQ(sqlite3_open(FarmPath().toUtf8().constData(), &raw), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(raw,
-                         "CREATE TRIGGER refuse_year BEFORE UPDATE ON \"Farm Details\" WHEN NEW.\"Financial Year\" IS "
-                         "NOT OLD.\"Financial Year\" BEGIN SELECT RAISE(ABORT, 'year refused'); END;",
-                         nullptr, nullptr, nullptr),
-            SQLITE_OK);
-  sqlite3_close(raw);
+  PlantTrigger(FarmPath(),
+               "CREATE TRIGGER refuse_year BEFORE UPDATE ON \"Farm Details\" WHEN NEW.\"Financial Year\" IS "
+               "NOT OLD.\"Financial Year\" BEGIN SELECT RAISE(ABORT, 'year refused'); END;");
   SetFarm("[Effective Area] = 0");
   Open(14);
   const QString before = dbdump::DumpFile(FarmPath(), dbdump::Options{true});
