@@ -4,6 +4,10 @@
 #include "platform/forms/CommonControls.h"
 #include "platform/forms/Controls.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QWindow>
+
 namespace update {
 
 frm_progress::frm_progress(UpdateSession& session, QWidget* parent)
@@ -29,6 +33,18 @@ void frm_progress::UpdateProgress(std::int16_t iProgress) {
   } catch (...) {
     // A value outside the bar's range leaves it as it is.
   }
+}
+
+void frm_progress::ShowNow() {
+  Show(forms::vbModeless);
+  // Only the window system's own events go through meanwhile: no input, no timer of the run.
+  constexpr auto kPaintOnly = QEventLoop::ExcludeUserInputEvents | QEventLoop::X11ExcludeTimers;
+  QElapsedTimer waited;
+  waited.start();
+  while (windowHandle() != nullptr && !windowHandle()->isExposed() && waited.elapsed() < 500)
+    QCoreApplication::processEvents(kPaintOnly, 20);
+  repaint();
+  QCoreApplication::processEvents(kPaintOnly);
 }
 
 void frm_progress::Form_Load() {

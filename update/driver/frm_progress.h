@@ -25,6 +25,11 @@ class frm_progress : public forms::Form {
   // The bar's value; a value outside 0 to 100 leaves it as it is.
   void UpdateProgress(std::int16_t iProgress);
 
+  // Shows the window (modeless) and paints it at once, while the work that shows it goes on
+  // without an event loop: a window just shown is painted only once the window system has put it
+  // on the screen.
+  void ShowNow();
+
  protected:
   void Form_Load() override;
   void Form_Unload(int& cancel) override;

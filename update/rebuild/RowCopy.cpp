@@ -106,6 +106,28 @@ QString KeyText(const vb::Variant& value) {
   return QString::number(vb::CDbl(value), 'g', 17);
 }
 
+// What adding a Source row to the Target came to.
+enum class Added { Next, Again, Stop };
+
+// Adds the Source row to the Target; with the auto-number check, whether the row kept its number
+// (Next), must be added again to draw the next one (Again), or stopped the table (Stop).
+Added AddRow(UpdateSession& session, RowWriter& writer, const QString& TableName, QString& Note,
+             dao::Recordset& Source, dao::Recordset& Target, bool CheckAutoNumbers, std::vector<vb::Variant>& Texts,
+             const QString& procedure, std::int32_t notCarried) {
+  Target.AddNew();
+  writer.Write(Source, Target);
+  Target.Update();
+  if (!CheckAutoNumbers) return Added::Next;
+  bool Accepted = false;
+  bool Stop = false;
+  CheckAutoIncrement(session, TableName, Note, Source.Fields(), Target, Source, Accepted, Stop, Texts);
+  if (Stop) {
+    if (TableName == QLatin1String("Item")) ReportItemStop(procedure, Source, notCarried);
+    return Added::Stop;
+  }
+  return Accepted ? Added::Next : Added::Again;
+}
+
 }  // namespace
 
 void AddRecords(UpdateSession& session, float Step, std::int32_t Count, std::int32_t& Counter, QString& Note,
@@ -118,22 +140,10 @@ void AddRecords(UpdateSession& session, float Step, std::int32_t Count, std::int
     Counter = Counter + 1;
     while (!Source.EOF_()) {
       Progress(session, Step, Counter);
-      Target.AddNew();
-      writer.Write(Source, Target);
-      Target.Update();
-      if (!CheckAutoNumbers) {
-        Source.MoveNext();
-        Counter = Counter + 1;
-        continue;
-      }
-      bool Accepted = false;
-      bool Stop = false;
-      CheckAutoIncrement(session, TableName, Note, Source.Fields(), Target, Source, Accepted, Stop, Texts);
-      if (Stop) {
-        if (TableName == QLatin1String("Item")) ReportItemStop(QStringLiteral("AddRecords"), Source, Count - carried - 1);
-        break;
-      }
-      if (Accepted) {
+      const Added added = AddRow(session, writer, TableName, Note, Source, Target, CheckAutoNumbers, Texts,
+                                 QStringLiteral("AddRecords"), Count - carried - 1);
+      if (added == Added::Stop) break;
+      if (added == Added::Next) {
         Source.MoveNext();
         Counter = Counter + 1;
         ++carried;
@@ -182,21 +192,10 @@ void MergeRecords(UpdateSession& session, QString& Note, float Step, std::int32_
       ++carried;
       continue;
     }
-    Target.AddNew();
-    writer.Write(Source, Target);
-    Target.Update();
-    if (!CheckAutoNumbers) {
-      Source.MoveNext();
-      continue;
-    }
-    bool Accepted = false;
-    bool Stop = false;
-    CheckAutoIncrement(session, TableName, Note, Source.Fields(), Target, Source, Accepted, Stop, Texts);
-    if (Stop) {
-      if (TableName == QLatin1String("Item")) ReportItemStop(QStringLiteral("MergeRecords"), Source, Count - carried - 1);
-      break;
-    }
-    if (Accepted) {
+    const Added added = AddRow(session, writer, TableName, Note, Source, Target, CheckAutoNumbers, Texts,
+                               QStringLiteral("MergeRecords"), Count - carried - 1);
+    if (added == Added::Stop) break;
+    if (added == Added::Next) {
       Source.MoveNext();
       ++carried;
     }

@@ -58,9 +58,8 @@ class ProgressWindow {
   ProgressWindow& operator=(const ProgressWindow&) = delete;
 
   void ShowTable(const QString& caption) {
-    window_->Show(forms::vbModeless);
     window_->lbl_diary->SetCaption(caption);
-    window_->repaint();
+    window_->ShowNow();
   }
 
  private:
