@@ -70,9 +70,9 @@ inline vb::Variant FirstValue(dao::Database& db, const QString& sql) {
   return value;
 }
 
-// The rows a query gives on a file, each as its fields' texts joined by "|" (Null as "Null"), in
-// the query's order.
-inline QStringList Rows(const QString& path, const QString& sql) {
+// The rows a query gives on a file, each as its fields' texts joined by `separator` (Null as
+// "Null"), in the query's order.
+inline QStringList Rows(const QString& path, const QString& sql, QChar separator = QLatin1Char('|')) {
   QStringList rows;
   dao::Database db = dao::DBEngine().OpenDatabase(path);
   dao::Recordset rs = db.OpenRecordset(sql, dao::dbOpenSnapshot);
@@ -82,7 +82,7 @@ inline QStringList Rows(const QString& path, const QString& sql) {
       const vb::Variant v = rs.Fields(i).Value();
       fields << (v.IsNull() ? QStringLiteral("Null") : vb::CStr(v));
     }
-    rows << fields.join(QLatin1Char('|'));
+    rows << fields.join(separator);
   }
   rs.Close();
   db.Close();

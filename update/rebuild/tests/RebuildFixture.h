@@ -43,22 +43,7 @@ class RebuildTest : public korimo::test::TempFolderTest {
   }
 
   // The rows of a table or query as "a|b|c", in the order the SQL gives.
-  static QStringList Rows(const QString& path, const QString& sql) {
-    QStringList rows;
-    dao::Database db = dao::DBEngine().OpenDatabase(path);
-    dao::Recordset rs = db.OpenRecordset(sql, dao::dbOpenSnapshot);
-    for (; !rs.EOF_(); rs.MoveNext()) {
-      QStringList values;
-      for (int i = 0; i < rs.Fields().Count(); ++i) {
-        const vb::Variant v = rs.Fields(i).Value();
-        values << (v.IsNull() ? QStringLiteral("Null") : vb::CStr(v));
-      }
-      rows << values.join(QLatin1Char('|'));
-    }
-    rs.Close();
-    db.Close();
-    return rows;
-  }
+  static QStringList Rows(const QString& path, const QString& sql) { return korimo::test::Rows(path, sql); }
 
   // The file's tables and rows, without the line that names the file.
   static QString Dump(const QString& path) {

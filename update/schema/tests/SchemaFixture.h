@@ -13,6 +13,7 @@
 #include "platform/dao/Dao.h"
 #include "platform/suite/testing/ScopedComponents.h"
 #include "platform/vb/Conversions.h"
+#include "tests/support/DataSets.h"
 #include "tests/support/TempFolder.h"
 #include "tools/dbdump/DbDump.h"
 #include "tools/mkdata/Builder.h"
@@ -96,20 +97,7 @@ class SchemaTest : public korimo::test::TempFolderTest {
 
   // The rows a query gives, columns joined by ",", rows by "|" (Null as "Null").
   static QString Rows(const QString& path, const QString& sql) {
-    dao::Database db = dao::DBEngine().OpenDatabase(path);
-    dao::Recordset rs = db.OpenRecordset(sql, dao::dbOpenSnapshot);
-    QStringList rows;
-    for (; !rs.EOF_(); rs.MoveNext()) {
-      QStringList values;
-      for (int i = 0; i < rs.Fields().Count(); ++i) {
-        const vb::Variant v = rs.Fields(i).Value();
-        values << (v.IsNull() ? QStringLiteral("Null") : vb::CStr(v));
-      }
-      rows << values.join(QLatin1Char(','));
-    }
-    rs.Close();
-    db.Close();
-    return rows.join(QLatin1Char('|'));
+    return korimo::test::Rows(path, sql, QLatin1Char(',')).join(QLatin1Char('|'));
   }
 
   QString Description(const QString& name = QStringLiteral("KRDBFarm32.mdb")) const {
