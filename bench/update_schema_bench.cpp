@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "bench/support/ScaledStation.h"
+#include "bench/support/VacuumInto.h"
 #include "platform/dao/Dao.h"
 #include "update/driver/UpdateSequence.h"
 #include "update/driver/UpdateSession.h"
@@ -33,39 +34,15 @@
 
 namespace {
 
+using korimo::bench::Flush;
+using korimo::bench::RunSql;
+using korimo::bench::VacuumIntoSeconds;
+
 // The station of its own (the benchmarks rewrite its wage database).
 korimo::bench::ScaledStation& Station() {
   static korimo::bench::ScaledStation station;
   station.Use();
   return station;
-}
-
-void Flush(const QString& path) {
-  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-  ::fsync(fd);
-  ::close(fd);
-}
-
-void RunSql(sqlite3* db, const char* sql, benchmark::State& state) {
-  char* error = nullptr;
-  if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-    state.SkipWithError(error);
-    sqlite3_free(error);
-  }
-}
-
-// One VACUUM INTO of the file, the copy flushed and removed again; seconds.
-double VacuumIntoSeconds(const QString& path, benchmark::State& state) {
-  const QString copy = path + QStringLiteral(".vacuum");
-  const auto start = std::chrono::steady_clock::now();
-  sqlite3* db = nullptr;
-  sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-  RunSql(db, QStringLiteral("VACUUM INTO '%1'").arg(copy).toUtf8().constData(), state);
-  sqlite3_close(db);
-  Flush(copy);
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  QFile::remove(copy);
-  return seconds;
 }
 
 // Runs `measured` once an iteration, `prepare` before it untimed, and sets its time against

@@ -1,12 +1,8 @@
 // The update program: started from outside the suite, with or without a switch on its command
 // line.
-#include "update/diary/DiarySteps.h"
+#include "update/ProgramSteps.h"
 #include "update/driver/StartUp.h"
 #include "update/driver/UpdateSession.h"
-#include "update/language/LanguageSteps.h"
-#include "update/migrations/MigrationSteps.h"
-#include "update/rebuild/TemplateRebuild.h"
-#include "update/schema/UpdateDBSchema.h"
 
 #include "CommonCode/Messages.h"
 
@@ -17,12 +13,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   StartProgram(QStringLiteral("KorimoUpdate"));
   update::UpdateSession session;
-  update::InstallStructureSteps(session.Steps);
-  update::InstallRebuildSteps(session.Steps);
-  update::InstallMainDataSteps(session.Steps);
-  update::InstallWageSteps(session.Steps);
-  update::InstallLanguageSteps(session.Steps);
-  update::InstallDiarySteps(session.Steps);
+  update::InstallProgramSteps(session.Steps);
   // The switch is the whole command line after the program's path.
   const QString command = app.arguments().mid(1).join(QLatin1Char(' '));
   if (const std::optional<int> status = update::Main(session, command)) return *status;

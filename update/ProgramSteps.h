@@ -1,0 +1,9 @@
+#pragma once
+// The steps as the program runs them: each floor's built steps put into the table.
+#include "update/driver/UpdateSession.h"
+
+namespace update {
+
+void InstallProgramSteps(UpdateSteps& steps);
+
+}  // namespace update

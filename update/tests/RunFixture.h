@@ -1,0 +1,224 @@
+#pragma once
+// The whole update of a data set on copies of the demo data set, run by a child program
+// (update_run_child) as the program runs it: the data set saved and put back, its databases
+// dumped, and copies of the test's folders on which several children run side by side.
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSet>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "CommonCode/krFunctions.h"
+#include "platform/dao/Dao.h"
+#include "platform/suite/testing/ScopedComponents.h"
+#include "platform/vb/Conversions.h"
+#include "platform/vb/VbError.h"
+#include "tests/support/DataSets.h"
+#include "tests/support/Files.h"
+#include "tests/support/QtPrint.h"
+#include "tests/support/TempFolder.h"
+#include "tools/dbdump/DbDump.h"
+#include "update/ProgramSteps.h"
+#include "update/driver/UpdateSequence.h"
+#include "update/driver/UpdateSession.h"
+
+namespace update::test {
+
+
+// The databases of a data set, as the update takes them.
+inline const QStringList kDatabases = {"Farm32.mdb", "Cashbook.mdb", "Modules.mdb",  "Import.mdb", "Diary.mdb",
+                                "map/Map.mdb", "Wage32.mdb",  "Internet.mdb", "Export.mdb", "Wizards.mdb"};
+
+using Dumps = std::map<QString, QString>;
+
+// Children run side by side, each on a copy of the test's folders.
+constexpr int kLanes = 4;
+
+class RunTest : public korimo::test::TempFolderTest {
+ protected:
+  void SetUp() override {
+    korimo::test::CopyDemo(temp);
+    folder = temp.PublicDocuments() + "/data";
+    const QString program = temp.Path("prog");
+    QDir().mkpath(program + "/Templates/map");
+    for (const QString& name : QDir(MAP_PICTURES).entryList(QDir::Files))
+      QFile::copy(QStringLiteral(MAP_PICTURES "/") + name, program + "/Templates/map/" + name);
+    WriteIni("KORIMO", "ProgramDirectory", program, Ini());
+    // The user's diary: rows with gaps in their numbers, and the lists that hang on them.
+    dao::Database diary = dao::DBEngine().OpenDatabase(folder + "/Diary.mdb");
+    for (int n = 0, id = 1; n < 40; ++n, id += (n % 6 == 0 ? 4 : 1)) {
+      diary.Execute(QStringLiteral("INSERT INTO PaddockDiary (PaddockDiaryID, ActivityTypeID, RptStatement) VALUES "
+                                   "(%1, %2, 'Topdressed paddock %1')")
+                        .arg(id)
+                        .arg(n % 4),
+                    dao::dbFailOnError);
+      diary.Execute(QStringLiteral("INSERT INTO PaddockMultipleList (PaddockMultipleListID, PaddockDiaryID, PaddockID) "
+                                   "VALUES (%1, %2, %3)")
+                        .arg(n + 1)
+                        .arg(id)
+                        .arg(n % 9 + 1),
+                    dao::dbFailOnError);
+    }
+    diary.Execute("INSERT INTO Tests (TestID, TestName, ActivityTypeID) VALUES (3, 'Soil', 1)", dao::dbFailOnError);
+    diary.Close();
+    temp.WriteFile("script.txt", "");
+  }
+  QString Ini() const { return temp.CommonFolder() + "/Korimo.ini"; }
+
+  // Every database of the set as dbdump --rows shows it; "missing" for one that is not there.
+  Dumps DumpSet(const QString& root = QString()) const {
+    Dumps dumps;
+    for (const QString& name : kDatabases) {
+      const QString path = (root.isEmpty() ? folder : root) + "/" + name;
+      if (!QFileInfo::exists(path)) {
+        dumps[name] = "missing";
+        continue;
+      }
+      try {
+        dumps[name] = dbdump::DumpFile(path, {true});
+      } catch (const vb::VbError& e) {
+        dumps[name] = "unreadable: " + e.Description();
+      }
+    }
+    return dumps;
+  }
+  QStringList Rows(const QString& file, const QString& sql) const {
+    return korimo::test::Rows(folder + "/" + file, sql);
+  }
+
+  // The data-set folder saved and put back whole.
+  void Save() {
+    saved = temp.Path("saved");
+    korimo::test::CopyTree(folder, saved);
+  }
+  void Restore() { korimo::test::CopyTree(saved, folder); }
+  // Runs the child on the data set: its exit status, -1 when killed (by itself or after
+  // `killAfterMs`). `out` gets what it printed.
+  int RunChild(const QStringList& extra, int killAfterMs = -1, QString* out = nullptr) {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("KORIMO_DIALOG_SCRIPT", temp.Path("script.txt"));
+    env.insert("KORIMO_DIALOG_TRANSCRIPT", temp.Path("transcript.txt"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    child.start(RUN_CHILD, QStringList{folder, QString::number(edition)} + extra);
+    EXPECT_TRUE(child.waitForStarted());
+    if (killAfterMs >= 0 && !child.waitForFinished(killAfterMs)) child.kill();
+    if (child.state() != QProcess::NotRunning) {
+      EXPECT_TRUE(child.waitForFinished(120000));
+    }
+    if (out != nullptr) *out = QString::fromUtf8(child.readAllStandardOutput());
+    return child.exitStatus() == QProcess::CrashExit ? -1 : child.exitCode();
+  }
+
+  // Copies of the test's folders (public documents with the data set and the common folder, the
+  // Windows folder and the program directory) whose configuration names their own folders, so
+  // that several children run side by side.
+  struct Lane {
+    QString publicDocs;
+    QString windows;
+    QString folder;
+  };
+  std::vector<Lane> MakeLanes(int count) {
+    std::vector<Lane> lanes;
+    for (int i = 0; i < count; ++i) {
+      const QString root = temp.Path(QStringLiteral("lane%1").arg(i));
+      Lane lane{root + "/public", root + "/windows", root + "/public/data"};
+      korimo::test::CopyTree(temp.PublicDocuments(), lane.publicDocs);
+      korimo::test::CopyTree(temp.WindowsDir(), lane.windows);
+      korimo::test::CopyTree(temp.Path("prog"), root + "/prog");
+      const QString ini = lane.publicDocs + "/Korimo/Common/Korimo.ini";
+      QFile file(ini);
+      EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+      QString text = QString::fromUtf8(file.readAll());
+      file.close();
+      text.replace(temp.Path("prog"), root + "/prog").replace(temp.PublicDocuments(), lane.publicDocs);
+      EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      file.write(text.toUtf8());
+      file.close();
+      lanes.push_back(lane);
+    }
+    return lanes;
+  }
+  // Runs one child in each of the first lanes at once, on its data set with its arguments, each
+  // killed after its time (< 0: never): their exit statuses, -1 for a kill.
+  std::vector<int> RunInLanes(const std::vector<Lane>& lanes, const std::vector<QStringList>& extra,
+                              const std::vector<int>& killAfterMs) {
+    std::vector<std::unique_ptr<QProcess>> children;
+    for (size_t i = 0; i < extra.size(); ++i) {
+      auto child = std::make_unique<QProcess>();
+      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+      env.insert("QT_QPA_PLATFORM", "offscreen");
+      env.insert("KORIMO_PUBLIC_DOCUMENTS", lanes[i].publicDocs);
+      env.insert("KORIMO_WINDOWS_DIR", lanes[i].windows);
+      env.insert("KORIMO_DIALOG_SCRIPT", temp.Path("script.txt"));
+      env.insert("KORIMO_DIALOG_TRANSCRIPT", temp.Path(QStringLiteral("transcript%1.txt").arg(i)));
+      child->setProcessEnvironment(env);
+      child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+      child->start(RUN_CHILD, QStringList{lanes[i].folder, QString::number(edition)} + extra[i]);
+      EXPECT_TRUE(child->waitForStarted());
+      children.push_back(std::move(child));
+    }
+    QElapsedTimer clock;
+    clock.start();
+    for (bool running = true; running && clock.elapsed() < 180000;) {
+      running = false;
+      for (size_t i = 0; i < children.size(); ++i) {
+        QProcess& child = *children[i];
+        if (child.state() == QProcess::NotRunning) continue;
+        if (killAfterMs[i] >= 0 && clock.elapsed() >= killAfterMs[i]) {
+          child.kill();
+          child.waitForFinished();
+          continue;
+        }
+        if (!child.waitForFinished(2)) running = true;
+      }
+    }
+    std::vector<int> statuses;
+    for (const auto& child : children) {
+      EXPECT_EQ(child->state(), QProcess::NotRunning);
+      statuses.push_back(child->exitStatus() == QProcess::CrashExit ? -1 : child->exitCode());
+    }
+    return statuses;
+  }
+  // Each lane's next run ends "Done" with every database as the uninterrupted run left it.
+  void ExpectFinishedInLanes(const std::vector<Lane>& lanes, size_t count, const Dumps& after,
+                             const QStringList& where) {
+    const std::vector<int> statuses = RunInLanes(lanes, std::vector<QStringList>(count), std::vector<int>(count, -1));
+    for (size_t i = 0; i < count; ++i) {
+      EXPECT_EQ(statuses[i], 0) << where[i].toStdString();
+      const Dumps finished = DumpSet(lanes[i].folder);
+      for (const QString& name : kDatabases) {
+        EXPECT_EQ(finished.at(name), after.at(name)) << where[i].toStdString() << ": " << name.toStdString();
+      }
+    }
+  }
+
+  // Each database as it was before the run or as the uninterrupted run left it.
+  void ExpectBeforeOrAfter(const Dumps& now, const Dumps& before, const Dumps& after, const QString& where) {
+    for (const QString& name : kDatabases) {
+      const QString& dump = now.at(name);
+      EXPECT_TRUE(dump == before.at(name) || dump == after.at(name))
+          << where.toStdString() << ": " << name.toStdString() << " is neither as before nor as after"
+          << (dump == "missing" ? " (missing)" : "");
+    }
+  }
+
+  QString folder;
+  QString saved;
+  int edition = 14;
+};
+
+}  // namespace update::test

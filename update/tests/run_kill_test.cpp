@@ -1,0 +1,118 @@
+// The whole update of a data set killed at every write step and at random moments: every database
+// of the set stays whole, as the uninterrupted run has it at that moment, and the next run
+// finishes the update.
+#include "update/tests/RunFixture.h"
+
+namespace update::test {
+namespace {
+
+// A killed run leaves each database whole: as the uninterrupted run has it at the step where the
+// kill fell (every write lands whole), which for each file is as before the run, as after it, or
+// as one of the steps of the sequence that work on it (the main data file and the wage database
+// go through several) leaves it.
+TEST_F(RunTest, KilledAtEveryWriteStepTheSetIsWholeAndTheNextRunFinishesIt) {
+  Save();
+  const Dumps before = DumpSet();
+  QString printed;
+  const QString snapshots = temp.Path("snapshots");
+  ASSERT_EQ(RunChild({"count", snapshots}, -1, &printed), 0);
+  const Dumps after = DumpSet();
+  const QStringList steps = printed.split('\n', Qt::SkipEmptyParts);
+  ASSERT_FALSE(steps.isEmpty());
+  std::map<int, Dumps> states;
+  const auto stateAt = [&](int step) -> const Dumps& {
+    // The structure pass's field marks change nothing but the work copy: the state of the last
+    // step before them holds.
+    while (step > 0 && !QFileInfo::exists(snapshots + "/" + QString::number(step))) --step;
+    if (!states.count(step)) states[step] = DumpSet(snapshots + "/" + QString::number(step));
+    return states[step];
+  };
+  std::vector<int> chosen;
+  int doneMarks = 0;
+  for (int step = 0; step < steps.size(); ++step) {
+    // The marks are hundreds alike: every 64th of them stands for the others.
+    if (steps[step].startsWith("done ") && doneMarks++ % 64 != 0) continue;
+    chosen.push_back(step);
+  }
+  const std::vector<Lane> lanes = MakeLanes(kLanes);
+  std::map<QString, int> kills;
+  int between = 0;
+  for (size_t first = 0; first < chosen.size(); first += kLanes) {
+    const size_t count = std::min<size_t>(kLanes, chosen.size() - first);
+    std::vector<QStringList> args;
+    QStringList where;
+    for (size_t i = 0; i < count; ++i) {
+      const int step = chosen[first + i];
+      korimo::test::CopyTree(saved, lanes[i].folder);
+      args.push_back({QString::number(step)});
+      where << QStringLiteral("killed at %1 (%2)").arg(step).arg(steps[step]);
+    }
+    const std::vector<int> statuses = RunInLanes(lanes, args, std::vector<int>(count, -1));
+    for (size_t i = 0; i < count; ++i) {
+      const int step = chosen[first + i];
+      EXPECT_EQ(statuses[i], -1) << where[i].toStdString();
+      const Dumps killed = DumpSet(lanes[i].folder);
+      const Dumps& expected = stateAt(step);
+      bool allBeforeOrAfter = true;
+      for (const QString& name : kDatabases) {
+        EXPECT_NE(killed.at(name), "missing") << where[i].toStdString() << ": " << name.toStdString();
+        EXPECT_EQ(killed.at(name), expected.at(name)) << where[i].toStdString() << ": " << name.toStdString();
+        allBeforeOrAfter =
+            allBeforeOrAfter && (killed.at(name) == before.at(name) || killed.at(name) == after.at(name));
+      }
+      if (!allBeforeOrAfter) ++between;
+      ++kills[steps[step].section(' ', 0, 0)];
+    }
+    ExpectFinishedInLanes(lanes, count, after, where);
+  }
+  int total = 0;
+  for (const auto& kill : kills) total += kill.second;
+  std::printf("killed at %d of %lld write steps:", total, static_cast<long long>(steps.size()));
+  for (const auto& [kind, count] : kills) std::printf(" %s %d,", qPrintable(kind), count);
+  std::printf(" %d of them between two steps of the sequence on one file\n", between);
+}
+
+TEST_F(RunTest, KilledAtRandomMomentsTheSetIsWholeAndTheNextRunFinishesIt) {
+  Save();
+  const QString snapshots = temp.Path("snapshots");
+  ASSERT_EQ(RunChild({"count", snapshots}), 0);
+  // How long a run takes without the snapshots, to spread the kills over it.
+  Restore();
+  QElapsedTimer timer;
+  timer.start();
+  ASSERT_EQ(RunChild({}), 0);
+  const int runMs = std::max<int>(50, static_cast<int>(timer.elapsed()));
+  // Every state each database takes in an uninterrupted run.
+  std::map<QString, QSet<QString>> states;
+  for (const QString& step : QDir(snapshots).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    for (const auto& [name, dump] : DumpSet(snapshots + "/" + step)) states[name].insert(dump);
+  }
+  for (const auto& [name, dump] : DumpSet()) states[name].insert(dump);
+  const Dumps after = DumpSet();
+  QRandomGenerator random(20261213);
+  const std::vector<Lane> lanes = MakeLanes(kLanes);
+  int killed = 0;
+  for (int first = 0; first < 40; first += kLanes) {
+    const size_t count = static_cast<size_t>(std::min(kLanes, 40 - first));
+    std::vector<int> moments;
+    QStringList where;
+    for (size_t i = 0; i < count; ++i) {
+      korimo::test::CopyTree(saved, lanes[i].folder);
+      moments.push_back(static_cast<int>(random.bounded(runMs)));
+      where << QStringLiteral("killed after %1 ms").arg(moments.back());
+    }
+    const std::vector<int> statuses = RunInLanes(lanes, std::vector<QStringList>(count), moments);
+    for (size_t i = 0; i < count; ++i) {
+      if (statuses[i] == -1) ++killed;
+      for (const auto& [name, dump] : DumpSet(lanes[i].folder)) {
+        EXPECT_TRUE(dump != "missing" && states[name].contains(dump))
+            << where[i].toStdString() << ": " << name.toStdString() << " is in no state of an uninterrupted run";
+      }
+    }
+    ExpectFinishedInLanes(lanes, count, after, where);
+  }
+  std::printf("killed at random over %d ms: %d of 40 runs ended by the kill\n", runMs, killed);
+}
+
+}  // namespace
+}  // namespace update::test

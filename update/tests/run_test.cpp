@@ -1,0 +1,79 @@
+// The whole update of a data set on copies of the demo data set: it ends "Done" with the diary's
+// rows and numbers kept, a second run changes no database, and a full disk at any copy or rename
+// leaves every database of the set whole, as it was or as the uninterrupted run leaves it.
+#include "update/tests/RunFixture.h"
+
+namespace update::test {
+namespace {
+
+TEST_F(RunTest, TheDemoIsBroughtUpToDateAndASecondRunChangesNothing) {
+  for (const int code : {14, 11}) {
+    edition = code;
+    if (code == 11) {
+      Restore();
+      WriteIni("KORIMO", "DataFileName", folder + "/Cashbook.mdb", Ini());
+    }
+    Save();
+    const QStringList diaryRows = Rows("Diary.mdb", "SELECT PaddockDiaryID, RptStatement FROM PaddockDiary ORDER BY 1");
+    const QStringList lists = Rows("Diary.mdb", "SELECT PaddockMultipleListID, PaddockDiaryID FROM PaddockMultipleList");
+    EXPECT_EQ(RunChild({}), 0) << code;
+    EXPECT_TRUE(temp.ReadLines("transcript.txt").isEmpty()) << temp.ReadLines("transcript.txt").join("\n").toStdString();
+    EXPECT_EQ(Rows("Diary.mdb", "SELECT PaddockDiaryID, RptStatement FROM PaddockDiary ORDER BY 1"), diaryRows);
+    EXPECT_EQ(Rows("Diary.mdb", "SELECT PaddockMultipleListID, PaddockDiaryID FROM PaddockMultipleList"), lists);
+    EXPECT_EQ(QFileInfo::exists(folder + "/map/tree1.bmp"), code == 14) << code;
+    const Dumps first = DumpSet();
+    EXPECT_EQ(RunChild({}), 0) << code;
+    const Dumps second = DumpSet();
+    for (const QString& name : kDatabases) {
+      EXPECT_EQ(second.at(name), first.at(name)) << code << " " << name.toStdString();
+    }
+  }
+}
+
+TEST_F(RunTest, AFullDiskAtAnyCopyOrRenameLeavesTheSetWholeAndIncomplete) {
+  Save();
+  const Dumps before = DumpSet();
+  QString printed;
+  ASSERT_EQ(RunChild({"count"}, -1, &printed), 0);
+  const Dumps after = DumpSet();
+  QStringList points;
+  for (const QString& point : printed.split('\n', Qt::SkipEmptyParts)) {
+    if (point.startsWith("copy ") || point.startsWith("rename ") || point.startsWith("backup ") ||
+        point.startsWith("work copy ") || point.startsWith("compact "))
+      points << point;
+  }
+  ASSERT_FALSE(points.isEmpty());
+  int goneOn = 0;
+  for (int k = 0; k < points.size(); ++k) {
+    Restore();
+    UpdateSession session;
+    InstallProgramSteps(session.Steps);
+    session.EditionCode = edition;
+    int seen = 0;
+    session.FaultPoint = [&](const QString& point) {
+      if (point == points[k] && seen++ == points.mid(0, k).count(points[k])) vb::Raise(vb::kErrDiskFull);
+    };
+    {
+      suite::ScopedComponents components;
+      components.requireAllAnswersUsed = false;
+      components.messageBox.SetUnexpectedHandler([](const QString&) {});
+      if (UpdateDataSet(session, folder, 0) && session.DataSetDone) {
+        // A compaction or a map picture that cannot be written is reported and the data set goes
+        // on (the map module's own .vsr file without a word); nothing else lets it end "Done".
+        ++goneOn;
+        EXPECT_TRUE(points[k].startsWith("compact") || points[k].contains("WorkBack.mdb") ||
+                    points[k].endsWith(".bmp") || points[k].endsWith(".vsr"))
+            << points[k].toStdString();
+        if (!points[k].endsWith(".vsr")) {
+          EXPECT_FALSE(components.errorLog.Reports().empty()) << points[k].toStdString();
+        }
+      }
+    }
+    ExpectBeforeOrAfter(DumpSet(), before, after, "disk full at " + points[k]);
+  }
+  std::printf("a full disk at %lld copies and renames: %d data sets ended Incomplete, %d went on after a report\n",
+              static_cast<long long>(points.size()), static_cast<int>(points.size()) - goneOn, goneOn);
+}
+
+}  // namespace
+}  // namespace update::test
