@@ -162,6 +162,9 @@ class UpdateSession {
   // Called with a name before each file operation and each guarded operation of the structure
   // passes; tests raise or stop the process there.
   std::function<void(const QString& point)> FaultPoint;
+  // The translation window's pause before it translates, in milliseconds (the tests that run
+  // the whole update hundreds of times shorten it).
+  int TranslationPauseMs = 1000;
 };
 
 }  // namespace update

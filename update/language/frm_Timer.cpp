@@ -59,7 +59,7 @@ void frm_Timer::Form_Load() {
   ApplySkin(this);
 }
 
-void frm_Timer::Form_Activate() { Timer1->SetInterval(1000); }
+void frm_Timer::Form_Activate() { Timer1->SetInterval(session_.TranslationPauseMs); }
 
 void frm_Timer::Form_Unload(int& /*cancel*/) {
   // The unload ends the timer: its one tick has done the work.

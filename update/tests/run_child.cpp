@@ -29,6 +29,8 @@ int main(int argc, char** argv) {
   update::UpdateSession session;
   update::InstallProgramSteps(session.Steps);
   session.EditionCode = std::atoi(argv[2]);
+  // The translation window's pause is a wait of a second in every run, and these runs are many.
+  session.TranslationPauseMs = 1;
   int step = 0;
   const QString folder = QString::fromLocal8Bit(argv[1]);
   if (argc > 3 && std::strcmp(argv[3], "count") == 0) {
