@@ -6,6 +6,15 @@
 namespace update::test {
 namespace {
 
+// The sanitized build runs every kind of write step and one in kKillSample of the rest, and one
+// in kKillSample of the random kills: each run there is several times slower.
+#ifdef KORIMO_KILL_SAMPLE
+constexpr int kKillSample = KORIMO_KILL_SAMPLE;
+#else
+constexpr int kKillSample = 1;
+#endif
+constexpr int kRandomKills = 40 / kKillSample;
+
 // A killed run leaves each database whole: as the uninterrupted run has it at the step where the
 // kill fell (every write lands whole), which for each file is as before the run, as after it, or
 // as one of the steps of the sequence that work on it (the main data file and the wage database
@@ -29,9 +38,14 @@ TEST_F(RunTest, KilledAtEveryWriteStepTheSetIsWholeAndTheNextRunFinishesIt) {
   };
   std::vector<int> chosen;
   int doneMarks = 0;
+  QSet<QString> kinds;
+  int others = 0;
   for (int step = 0; step < steps.size(); ++step) {
     // The marks are hundreds alike: every 64th of them stands for the others.
     if (steps[step].startsWith("done ") && doneMarks++ % 64 != 0) continue;
+    const QString kind = steps[step].section(' ', 0, 0);
+    if (kinds.contains(kind) && others++ % kKillSample != 0) continue;
+    kinds.insert(kind);
     chosen.push_back(step);
   }
   const std::vector<Lane> lanes = MakeLanes(kLanes);
@@ -92,8 +106,8 @@ TEST_F(RunTest, KilledAtRandomMomentsTheSetIsWholeAndTheNextRunFinishesIt) {
   QRandomGenerator random(20261213);
   const std::vector<Lane> lanes = MakeLanes(kLanes);
   int killed = 0;
-  for (int first = 0; first < 40; first += kLanes) {
-    const size_t count = static_cast<size_t>(std::min(kLanes, 40 - first));
+  for (int first = 0; first < kRandomKills; first += kLanes) {
+    const size_t count = static_cast<size_t>(std::min(kLanes, kRandomKills - first));
     std::vector<int> moments;
     QStringList where;
     for (size_t i = 0; i < count; ++i) {
@@ -111,7 +125,7 @@ TEST_F(RunTest, KilledAtRandomMomentsTheSetIsWholeAndTheNextRunFinishesIt) {
     }
     ExpectFinishedInLanes(lanes, count, after, where);
   }
-  std::printf("killed at random over %d ms: %d of 40 runs ended by the kill\n", runMs, killed);
+  std::printf("killed at random over %d ms: %d of %d runs ended by the kill\n", runMs, killed, kRandomKills);
 }
 
 }  // namespace
