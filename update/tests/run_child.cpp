@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     };
   } else if (argc > 3) {
     const int dieAt = std::atoi(argv[3]);
-    session.FaultPoint = [&](const QString&) {
+    session.FaultPoint = [&step, dieAt](const QString&) {
       if (step++ == dieAt) std::raise(SIGKILL);
     };
   }
