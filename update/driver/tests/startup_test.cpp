@@ -337,7 +337,9 @@ class ProgramTest : public korimo::test::TempFolderTest {
       QFile::copy(file.absoluteFilePath(), second + "/" + file.fileName());
     }
   }
-  // Runs KorimoUpdate; its exit status, -1 when it did not end by itself within 10 s.
+  // Runs KorimoUpdate; its exit status, -1 when it did not end by itself. The bound only
+  // catches a program left waiting for a user: a whole update under the sanitizers on a
+  // busy machine takes well over ten seconds.
   int Run(const QStringList& arguments) {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -346,7 +348,7 @@ class ProgramTest : public korimo::test::TempFolderTest {
     env.insert("KORIMO_DIALOG_TRANSCRIPT", temp.Path("transcript.txt"));
     process.setProcessEnvironment(env);
     process.start(QStringLiteral(KORIMO_UPDATE), arguments);
-    if (!process.waitForFinished(10000)) {
+    if (!process.waitForFinished(180000)) {
       process.kill();
       process.waitForFinished();
       return -1;
