@@ -2,15 +2,20 @@
 
 #include "CommonCode/Messages.h"
 #include "CommonCode/krFunctions.h"
+#include "CommonCode/krTranslation.h"
 #include "platform/dao/DaoTypes.h"
 #include "platform/dao/Field.h"
 #include "platform/dao/Recordset.h"
 #include "platform/vb/Conversions.h"
+#include "platform/vb/Strings.h"
 #include "platform/vb/VbError.h"
+
+#include <vector>
 
 namespace {
 
 const QString kTable = QStringLiteral("PayeInfo");
+const QString kCrLf = QStringLiteral("\r\n");
 
 // The old routines ran every step whatever failed before it and reported the last failure once
 // at the end. A step that needs what a failed one should have produced is not run at all here
@@ -80,16 +85,8 @@ vb::Variant PayeInfo(dao::Database& db, const QString& fieldName, const vb::Vari
   return result;
 }
 
-void SavePayeInfo(dao::Database& db, const QString& fieldName, const vb::Variant& value) {
-  LastError error;
-  dao::Recordset rs;
-  try {
-    rs = db.OpenRecordset(kTable, dao::dbOpenDynaset);
-  } catch (const vb::VbError& e) {
-    error.Note(e);
-    error.Show(QStringLiteral("commoncode.savepayeinfo"), fieldName);
-    return;
-  }
+void WritePayeInfo(dao::Database& db, const QString& fieldName, const vb::Variant& value) {
+  dao::Recordset rs = db.OpenRecordset(kTable, dao::dbOpenDynaset);
   bool editing = false;
   try {
     dao::Field field = rs.Fields(fieldName);
@@ -123,16 +120,70 @@ void SavePayeInfo(dao::Database& db, const QString& fieldName, const vb::Variant
       rs.CancelUpdate();
     }
     editing = false;
-  } catch (const vb::VbError& e) {
-    error.Note(e);
-  }
-  // A value that did not convert leaves the row as it was (and adds none to an empty table).
-  if (editing) {
+  } catch (const vb::VbError&) {
+    // A value that did not convert leaves the row as it was (and adds none to an empty table).
+    if (editing) {
+      try {
+        rs.CancelUpdate();
+      } catch (const vb::VbError&) {
+      }
+    }
     try {
-      rs.CancelUpdate();
+      rs.Close();
     } catch (const vb::VbError&) {
     }
+    throw;
   }
-  CloseQuietly(rs, error);
-  if (error.Any()) error.Show(QStringLiteral("commoncode.savepayeinfo"), fieldName);
+  rs.Close();
+}
+
+void SavePayeInfo(dao::Database& db, const QString& fieldName, const vb::Variant& value) {
+  try {
+    WritePayeInfo(db, fieldName, value);
+  } catch (const vb::VbError& e) {
+    LastError error;
+    error.Note(e);
+    error.Show(QStringLiteral("commoncode.savepayeinfo"), fieldName);
+  }
+}
+
+QString StripTrailingColon(const QString& text) {
+  // The old routine cut one character too many ("Bank:" gave "Ban") and took a colon anywhere in
+  // the last three characters; only a trailing colon, with the blanks before it, goes.
+  const QString trimmed = vb::Trim(text);
+  if (trimmed.size() < 3 || !trimmed.endsWith(QLatin1Char(':'))) return trimmed;
+  return vb::RTrim(trimmed.left(trimmed.size() - 1));
+}
+
+QString PaymentInstructionText(bool flag, const QString& paymentAccount, const QString& holdingAccount,
+                               const QString& partner) {
+  const std::vector<vb::Variant> args{GetPayeName(), paymentAccount, partner, holdingAccount};
+  const QString instruction = flag ? QStringLiteral("Use a Cashbook 'Withdrawal' to debit |0| payments into |1|.")
+                                   : QStringLiteral("Use ePayments to process |0|.");
+  const QString heading = partner.isEmpty() ? QStringLiteral("|0| PAYMENTS") : QStringLiteral("PAYMENTS to |2|");
+  return TranslateText(heading, args) + kCrLf + TranslateText(instruction, args);
+}
+
+PayeExplanations ExplainPayeEntries(const QString& wageAccount, const QString& holdingAccount,
+                                    const QString& paymentAccount, bool electronic) {
+  const std::vector<vb::Variant> args{GetPayeName(), StripTrailingColon(wageAccount),
+                                      StripTrailingColon(holdingAccount), StripTrailingColon(paymentAccount)};
+  const QString head = QStringLiteral("To enter WAGES manually in either the Cashbook or e-Payments ") + kCrLf + kCrLf;
+  const QString split = QStringLiteral("Make a 'withdrawal' entry for the Net Wage amount and split it:") + kCrLf +
+                        QStringLiteral("    - Taxable amount debited into |1|") + kCrLf +
+                        QStringLiteral("    - |0| amount credited into |2|") + kCrLf;
+  QString text = electronic ? head + QStringLiteral(" Make two transactions") + kCrLf + QStringLiteral("1.") + split +
+                                  QStringLiteral("2.  An ePayment 'Payable' entry of the |0| amount into |3|") + kCrLf
+                            : head + split;
+  text = TranslateText(text, args) + kCrLf + QStringLiteral("Use the Rovevudo to automatically generate above entries");
+
+  PayeExplanations texts;
+  texts.taxationInfo = text + kCrLf + kCrLf +
+                       PaymentInstructionText(!electronic, vb::CStr(args[3]), vb::CStr(args[2]), QString());
+  const QString tick =
+      electronic ? QStringLiteral("Untick to pay |0| manually") : QStringLiteral("Tick to pay |0| electronically");
+  texts.payeNoncash =
+      TranslateText(tick, args) + kCrLf + kCrLf +
+      QStringLiteral("NB Wage payments may be set to cash or electronic for each employee in the Address Book");
+  return texts;
 }

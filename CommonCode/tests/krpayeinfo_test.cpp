@@ -9,6 +9,7 @@
 #include "platform/vb/Conversions.h"
 #include "platform/vb/DateTime.h"
 #include "platform/vb/Regional.h"
+#include "platform/vb/VbError.h"
 #include "tests/support/TempFolder.h"
 #include "tools/mkdata/Builder.h"
 
@@ -153,6 +154,27 @@ TEST_F(PayeInfoTest, UnconvertibleValueKeepsTheStoredOneAndAddsNoRow) {
   ASSERT_EQ(components.messageBox.Calls().size(), 3u);
   EXPECT_EQ(components.messageBox.Calls()[1].detail, "Error 13 PayeAccount");
   EXPECT_EQ(components.messageBox.Calls()[2].detail, "Error 94 PayeAccount");
+}
+
+TEST_F(PayeInfoTest, TheRaisingWriteTellsNothingAndChangesNothing) {
+  suite::ScopedComponents components;
+  WritePayeInfo(db, "PayeAccount", Variant(std::int32_t{401002}));
+  const struct {
+    const char* field;
+    Variant value;
+    int number;
+  } cases[] = {{"PayeAccount", Variant("four hundred"), 13}, {"NoSuchField", Variant(1), 3265}};
+  for (const auto& c : cases) {
+    try {
+      WritePayeInfo(db, c.field, c.value);
+      ADD_FAILURE() << c.field;
+    } catch (const vb::VbError& e) {
+      EXPECT_EQ(e.Number(), c.number) << c.field;
+    }
+  }
+  EXPECT_EQ(vb::CLng(Stored("PayeAccount")), 401002);
+  EXPECT_EQ(Rows(), 1);
+  EXPECT_TRUE(components.messageBox.Calls().empty());
 }
 
 TEST_F(PayeInfoTest, EveryReadSeesAnotherConnectionsWrite) {
