@@ -213,3 +213,11 @@ std::int32_t GetWindowHelpContext(std::int32_t window) {
 }
 
 std::int32_t GetWindowHelpTopic(std::int32_t window) { return suite::CreateMenuProvider()->WindowHelpTopic(window); }
+
+void FindHelpItem(const QString& caption, std::int16_t& helpType, QString& helpFile) {
+  const auto provider = suite::CreateMenuProvider();
+  suite::MenuItem item;
+  if (!provider->FindItem(caption, item)) return;
+  helpFile = item.helpFile;
+  helpType = static_cast<std::int16_t>(item.helpType);
+}

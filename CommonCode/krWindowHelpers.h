@@ -49,3 +49,8 @@ void ShowHelpContext(const QString& helpFile, std::int32_t contextId);
 // the topic id. The provider is created for the one question; its failures reach the caller.
 std::int32_t GetWindowHelpContext(std::int32_t window);
 std::int32_t GetWindowHelpTopic(std::int32_t window);
+
+// The help type and file of the menu provider's item with the caption (the file as the provider
+// gives it); both left as they are when the provider has no such item. The provider is created
+// for the one question; its failures reach the caller.
+void FindHelpItem(const QString& caption, std::int16_t& helpType, QString& helpFile);

@@ -139,19 +139,11 @@ void ToolsMenuClick(WageSession& session, std::int16_t Index, forms::Form& windo
   HandOverMenuChoice(session, 3, MenuElement(window, "mnu_tools", Index)->Caption());
 }
 
-void FindMenuItem(const QString& caption, std::int16_t& helpType, QString& helpFile) {
-  const auto provider = suite::CreateMenuProvider();
-  suite::MenuItem item;
-  if (!provider->FindItem(caption, item)) return;
-  helpFile = item.helpFile;
-  helpType = static_cast<std::int16_t>(item.helpType);
-}
-
 void HelpMenu(WageSession& session, const QString& caption, forms::Form& window) {
   try {
     std::int16_t helpType = 0;
     QString helpFile;
-    FindMenuItem(caption, helpType, helpFile);
+    FindHelpItem(caption, helpType, helpFile);
     if (helpFile.isEmpty()) {
       MsgBoxStub(TranslateText(QStringLiteral("Didn't find the helpfile name for |0|"), {vb::Variant(caption)}), 0,
                  GetFirmName(), QStringLiteral("Help File Missing"), QString(), kMsgStyleInformation, true);

@@ -45,10 +45,6 @@ void ModulesMenuClick(WageSession& session, std::int16_t Index, forms::Form& win
 void ReportsMenuClick(WageSession& session, std::int16_t Index, forms::Form& window);
 void ToolsMenuClick(WageSession& session, std::int16_t Index, forms::Form& window);
 
-// The help type and file of the provider's item with the caption; both left as they are when
-// the provider has no such item.
-void FindMenuItem(const QString& caption, std::int16_t& helpType, QString& helpFile);
-
 // A Help menu choice: opens its help file at the window's help id or at its contents. Errors come
 // back as "MapFormRs - HelpMenu" CR LF and their description, with their number.
 void HelpMenu(WageSession& session, const QString& caption, forms::Form& window);

@@ -7,6 +7,7 @@
 
 #include "CommonCode/Messages.h"
 #include "CommonCode/krFunctions.h"
+#include "CommonCode/krWindowHelpers.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Geometry.h"
@@ -234,16 +235,16 @@ TEST_F(MenusTest, FOneOpensTheProgramsHelpFileAtTheWindowsContext) {
   EXPECT_EQ(components.help.Calls().size(), 1u);
 }
 
-TEST_F(MenusTest, FindMenuItemLeavesBothOutputsAloneWithoutAnItem) {
+TEST_F(MenusTest, FindHelpItemLeavesBothOutputsAloneWithoutAnItem) {
   std::int16_t type = 9;
   QString file = "kept";
-  FindMenuItem("Nothing", type, file);
+  FindHelpItem("Nothing", type, file);
   EXPECT_EQ(type, 9);
   EXPECT_EQ(file, "kept");
   suite::MenuData data;
   data.items = {Item("Help", "Guide", true, "guide.chm  ", 2)};
   components.UseMenus(data);
-  FindMenuItem("Guide  ", type, file);
+  FindHelpItem("Guide  ", type, file);
   EXPECT_EQ(type, 2);
   EXPECT_EQ(file, "guide.chm  ");  // as the provider gives it
 }
