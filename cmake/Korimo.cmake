@@ -95,3 +95,21 @@ function(korimo_add_folder_tests prefix)
     korimo_add_test(${prefix}_${stem} SOURCES ${file} ${ARG_EXTRA_SOURCES} DEPS ${ARG_DEPS} ENV ${ARG_ENV})
   endforeach()
 endfunction()
+
+# korimo_add_help(program [IN_PROGRAM_DIRECTORY])
+#   Copies the help files (data/help) beside the program: into its Help folder, where the help
+#   folder setting looks by default, and with IN_PROGRAM_DIRECTORY also into the program's own
+#   folder, where a program that names its help file there (F1 of the settings window) finds it.
+function(korimo_add_help program)
+  cmake_parse_arguments(ARG "IN_PROGRAM_DIRECTORY" "" "" ${ARGN})
+  file(GLOB_RECURSE help_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data/help/*)
+  set(commands COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/data/help ${CMAKE_CURRENT_BINARY_DIR}/Help)
+  if(ARG_IN_PROGRAM_DIRECTORY)
+    list(APPEND commands COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/data/help ${CMAKE_CURRENT_BINARY_DIR})
+  endif()
+  add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/Help.stamp ${commands}
+                     COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_CURRENT_BINARY_DIR}/Help.stamp
+                     DEPENDS ${help_files})
+  add_custom_target(${program}_help DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/Help.stamp)
+  add_dependencies(${program} ${program}_help)
+endfunction()

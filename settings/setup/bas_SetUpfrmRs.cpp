@@ -5,15 +5,19 @@
 #include "settings/setup/frm_setup.h"
 
 #include "CommonCode/krFunctions.h"
+#include "CommonCode/krWindowHelpers.h"
 #include "platform/forms/Colours.h"
 #include "platform/forms/CommonControls.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/KeyCodes.h"
 #include "platform/forms/Menu.h"
 #include "platform/forms/Runtime.h"
+#include "platform/suite/Components.h"
 #include "platform/suite/MenuProvider.h"
 #include "platform/vb/Strings.h"
 #include "platform/vb/VbError.h"
+
+#include <QCoreApplication>
 
 namespace settings {
 
@@ -121,6 +125,41 @@ void LoadMenus(frm_setup& frm, bool flag) {
     }
     s.gMenuProviderText = provider->ClosingCaption();
   });
+}
+
+void HelpMenu(const QString& caption, frm_setup& frm) {
+  SettingsSession& s = frm.Session();
+  try {
+    std::int16_t helpType = 0;
+    QString fileName;
+    FindHelpItem(caption, helpType, fileName);
+    if (fileName.isEmpty()) {
+      s.gHelpShown = false;
+      suite::MsgBox(QStringLiteral("Didn't find the helpfile name for ") + caption, suite::kButtonsOk,
+                    QCoreApplication::applicationName());
+      return;
+    }
+    s.gHelpShown = true;
+    const QString path = GetHelpFolder() + QLatin1Char('/') + fileName;
+    switch (helpType) {
+      case 1:
+        forms::SetAppHelpFile(path);
+        frm.SetHelpContextID(s.gHelpContextID);
+        ShowHelpContext(forms::AppHelpFile(), s.gHelpContextID);
+        forms::DoEvents();
+        break;
+      case 2:
+        forms::SetAppHelpFile(path);
+        frm.SetHelpContextID(s.gHelpTopicID);
+        ShowHelpContext(forms::AppHelpFile(), s.gHelpContextID);
+        forms::DoEvents();
+        break;
+      default: ShowHelpContents(path); break;
+    }
+  } catch (const std::exception& e) {
+    const vb::VbError error = vb::ToVbError(e);
+    vb::Raise(error.Number(), QStringLiteral("SetUpFormRs - HelpMenu\r\n") + error.Description(), error.Source());
+  }
 }
 
 }  // namespace settings

@@ -1,6 +1,8 @@
 #pragma once
 // The settings window's routines: its first set-up, showing a page's frame, the keyboard
 // shortcuts and title-bar buttons, and the Help menu from the suite's menu provider.
+#include <QString>
+
 #include <cstdint>
 
 namespace settings {
@@ -29,5 +31,12 @@ void elsTitleBarClick(int button, frm_setup& frm);
 // the first item's. gHelpFile names the last item of help type 1. A failure is reported
 // ("LoadMenus") and the rest of the menu left out. The flag is not used.
 void LoadMenus(frm_setup& frm, bool flag);
+
+// A Help item chosen: its file (FindHelpItem) from the help folder, for help type 1 at the
+// window's context id, for 2 with the window's id set to the topic and opened at the context id,
+// else at its contents; gHelpShown tells whether a file was found. An item without a file gets
+// the plain box "Didn't find the helpfile name for <caption>". Errors come back as
+// "SetUpFormRs - HelpMenu" CR LF and their description, with their number.
+void HelpMenu(const QString& caption, frm_setup& frm);
 
 }  // namespace settings

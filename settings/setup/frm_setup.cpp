@@ -309,6 +309,10 @@ void frm_setup::Form_Load() {
     bool flag = false;
     LoadGlobalVars(flag);
     SetUpSettingsForm(*this, true);
+    for (int index : ArrayIndexes(QStringLiteral("mnu_help"))) {
+      connect(Control<forms::Menu>(QStringLiteral("mnu_help"), index), &forms::Menu::Click, this,
+              [this, index] { mnu_help_Click(index); });
+    }
     if (!IsFarmEdition(session_.gLaunchOption)) {
       for (QWidget* control : std::initializer_list<QWidget*>{
                c_.lbl_bgtseason, c_.css_bgtseason, c_.txt_season, c_.lbl_bgtstart, c_.txt_BudgetYear,
@@ -466,6 +470,11 @@ void frm_setup::Form_KeyDown(int& keyCode, int shift) {
 
 void frm_setup::els_TitleButton_Click(int Index) {
   RunReported(QStringLiteral("frm_setup.els_TitleButton_Click"), [&] { elsTitleBarClick(Index, *this); });
+}
+
+void frm_setup::mnu_help_Click(int Index) {
+  RunReported(QStringLiteral("frm_setup.mnu_Help_Click"),
+              [&] { HelpMenu(Control<forms::Menu>(QStringLiteral("mnu_help"), Index)->Caption(), *this); });
 }
 
 // --- the grid editor ------------------------------------------------------------------------------

@@ -234,6 +234,8 @@ class frm_setup : public forms::Form {
   // Events.
   void tab_Setup_Switch(int OldTab, int& NewTab, int& Cancel);
   void els_TitleButton_Click(int Index);
+  // A Help menu item: HelpMenu with its caption.
+  void mnu_help_Click(int Index);
   void cmd_Okay_Click();
   void Form_KeyDown(int& keyCode, int shift) override;
 
