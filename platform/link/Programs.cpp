@@ -53,7 +53,10 @@ QString FindProgram(const QString& program) {
 }
 
 bool ProgramProcess::Start(const QString& program, const QStringList& arguments, QString* error) {
-  const QString path = FindProgram(program);
+  // A program found by its caller in a folder of its own is started from there.
+  const QFileInfo given(program);
+  const QString path = given.isAbsolute() ? (given.isFile() && given.isExecutable() ? given.absoluteFilePath() : QString())
+                                          : FindProgram(program);
   if (path.isEmpty()) {
     if (error) *error = QStringLiteral("%1 was not found in %2").arg(program, ProgramSearchPath(program).join(QStringLiteral(", ")));
     return false;

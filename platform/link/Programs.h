@@ -22,7 +22,8 @@ class ProgramProcess {
   // A process started before (0: none).
   explicit ProgramProcess(std::int64_t processId = 0) : processId_(processId) {}
 
-  // Starts the program with the arguments (no shell is involved). The started program outlives
+  // Starts the program with the arguments (no shell is involved): a name is looked up as above,
+  // an absolute path is started as it is. The started program outlives
   // this object, as it outlived its starter before. False, with a reason, when it cannot start.
   bool Start(const QString& program, const QStringList& arguments, QString* error = nullptr);
 

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -119,6 +120,22 @@ TEST_F(LinkProcessTest, ProgramsAreFoundOnTheExplicitSearchList) {
   EXPECT_EQ(missing.Window(), 0u);
   EXPECT_FALSE(missing.Raise());
   EXPECT_TRUE(missing.Close(100));
+}
+
+TEST_F(LinkProcessTest, AProgramGivenByItsPathIsStartedFromThereAndNowhereElse) {
+  QDir().mkpath(temp.Path("own"));
+  const QString copy = temp.Path("own/Stock Import");
+  ASSERT_TRUE(QFile::copy(QString(KORIMO_TEST_RECEIVER_DIR) + "/link_test_receiver", copy));
+  ProgramProcess& process = started_.emplace_back();
+  QString error;
+  ASSERT_TRUE(process.Start(copy, {"Stock Import", Record()}, &error)) << error.toStdString();
+  EXPECT_NE(process.WaitForWindow(10000), 0u);
+  EXPECT_EQ(QFileInfo(QStringLiteral("/proc/%1/exe").arg(process.ProcessId())).symLinkTarget(), copy);
+
+  // A path to no program does not fall back on the search list, where a program of that name is.
+  ProgramProcess missing;
+  EXPECT_FALSE(missing.Start(temp.Path("own/link_test_receiver"), {}, &error));
+  EXPECT_FALSE(missing.IsRunning());
 }
 
 }  // namespace

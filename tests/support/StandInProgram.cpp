@@ -1,4 +1,5 @@
-// A stand-in for the address book in the wage book's tests. It appends "start <pid> <arguments>"
+// A stand-in for a suite program that a program under test starts (the address book for the wage
+// book, the stock import program for the settings program). It appends "start <pid> <arguments>"
 // to the file named by KORIMO_STANDIN_RECORD, then (after KORIMO_STANDIN_DELAY_MS, default 0)
 // shows a window titled KORIMO_STANDIN_TITLE (default "Address Book") on the link, records
 // "activate" when it is brought forward, and ends when closed or after 60 seconds.
