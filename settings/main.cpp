@@ -1,5 +1,6 @@
 // KRSettings: the suite's settings program, started by the suite's menu with "/TRUE" or nothing.
 // It shows the settings window of the current data set once the map module has given it a season.
+#include "settings/lists/StockPage.h"
 #include "settings/lists/WagesPage.h"
 #include "settings/setup/SettingsSession.h"
 #include "settings/setup/frm_setup.h"
@@ -33,6 +34,7 @@ int Main(QApplication& app, SettingsSession& session) {
       return 0;
     }
     PageTable pages = ProgramPages();
+    AddStockPage(pages);
     AddWagesPage(pages);
     auto* window = new frm_setup(session, std::move(pages));
     window->SetDeleteOnUnload(true);

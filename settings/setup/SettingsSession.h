@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -54,6 +55,18 @@ struct SettingsSession {
   std::int16_t gLastSeason = 0;
   // Stock classes listed sorted.
   bool gSortStock = false;
+  // The stock page's tabs, in tab order: the Icon and the Type ID of each tab's stock type (""
+  // and 0 where there is none), and the tab a stock dialog was opened for.
+  std::array<QString, 5> gStockIcons;
+  std::array<std::int32_t, 5> gStockTypeIDs{};
+  std::int32_t gStockTab = 0;
+  // What the stock class dialog keeps for the run: the name entered ("" adds nothing), the number
+  // in the mob, one animal or not, the sex ("F" or "M") and the description.
+  QString gStockName;
+  std::int32_t gNumberInMob = 0;
+  bool gIndividual = false;
+  QString gSex;
+  QString gDescription;
 
   // Help of the window: the help file of the Help menu, the window's two help ids, and whether
   // a Help item opened a help window (the window's close then shuts them).

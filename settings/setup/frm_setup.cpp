@@ -22,6 +22,7 @@
 #include "platform/forms/Menu.h"
 #include "platform/forms/Runtime.h"
 #include "platform/grid/TDBGrid.h"
+#include "platform/link/Programs.h"
 #include "platform/link/WindowEndpoint.h"
 #include "platform/suite/Help.h"
 #include "platform/vb/Conversions.h"
@@ -42,6 +43,8 @@ constexpr int kTabWidth = 9600;
 constexpr int kTabHeight = 7440;
 constexpr int kFrameWidth = 9330;
 constexpr int kFrameHeight = 6735;
+// How long the stock import program has to close its window before it is ended.
+constexpr int kStockImportCloseMs = 3000;
 
 // The design captions of the page frames.
 const char* const kFrameCaptions[kPageFrameCount] = {"Farm",  "Headings", "Enterprise", "GST", "Planner", "Taxation",
@@ -401,11 +404,17 @@ void frm_setup::Form_Unload(int& cancel) {
     RunPageSteps(&PageFrame::Unload);
     CloseQuietly(session_.gFarmDatabase);
     session_.gFarmDatabase = dao::Database();
-    if (lngStockImportHandle != 0) {
+    // The stock import program the page started goes with the window (its window asked to close,
+    // the process ended when it does not); a window recorded without a live process is asked all
+    // the same.
+    krlink::ProgramProcess stockImport(StockImportProcessId);
+    if (StockImportProcessId != 0 && stockImport.IsRunning()) {
+      stockImport.Close(kStockImportCloseMs);
+    } else if (lngStockImportHandle != 0) {
       CloseAppWindow(lngStockImportHandle);
-      lngStockImportHandle = 0;
-      StockImportProcessId = 0;
     }
+    lngStockImportHandle = 0;
+    StockImportProcessId = 0;
   } catch (const vb::VbError& e) {
     if (e.Number() == kErrRequiredValueMissing) {
       ShowUnexpectedError(e, QStringLiteral("frm_Setup.Form_Unload"));
