@@ -13,6 +13,7 @@ void InstallProgramSteps(UpdateSteps& steps) {
   InstallRebuildSteps(steps);
   InstallMainDataSteps(steps);
   InstallWageSteps(steps);
+  InstallInternetSteps(steps);
   InstallLanguageSteps(steps);
   InstallDiarySteps(steps);
 }

@@ -94,11 +94,7 @@ FileVersion ReadVersion(const QString& path) {
 
 // The box for a data-set file that cannot be opened; the file stays and the data set ends.
 [[noreturn]] void LeaveAsIs(const QString& path, const FileVersion& version) {
-  MsgBoxStub(TranslateText(QStringLiteral("|0| could not be opened (|1|). It has been left as it is, and this data set "
-                                          "has not been brought up to date."),
-                           {path, version.description}),
-             vbOKOnly, GetFirmName() + QStringLiteral(" Error"), QStringLiteral("An Error has Occurred"),
-             QStringLiteral("Error ") + QString::number(version.number), kMsgStyleInformation, false);
+  TellLeftAsIs(path, version.number, version.description);
   throw DataSetLeftAsIs(path.toStdString());
 }
 
@@ -113,13 +109,20 @@ QStringList FilesMatching(const QString& folder, const QString& pattern) {
   const QRegularExpression wildcard(QRegularExpression::wildcardToRegularExpression(pattern),
                                     QRegularExpression::CaseInsensitiveOption);
   QStringList names;
-  for (const QString& name :
-       QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase))
+  for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase))
     if (wildcard.match(name).hasMatch()) names << name;
   return names;
 }
 
 }  // namespace
+
+void TellLeftAsIs(const QString& path, std::int32_t number, const QString& description) {
+  MsgBoxStub(TranslateText(QStringLiteral("|0| could not be opened (|1|). It has been left as it is, and this data set "
+                                          "has not been brought up to date."),
+                           {path, description}),
+             vbOKOnly, GetFirmName() + QStringLiteral(" Error"), QStringLiteral("An Error has Occurred"),
+             QStringLiteral("Error ") + QString::number(number), kMsgStyleInformation, false);
+}
 
 QString CommonFilePath(const QString& fileName) { return GetCommonFolder() + QLatin1Char('\\') + fileName; }
 
@@ -211,8 +214,8 @@ bool UpdateExportDB(UpdateSession& session, const QString& DataSetFolder, const 
 }
 
 void EnsureMapFiles(UpdateSession& session, const QString& DataSetFolder) {
-  const QString source =
-      profile::NativePath(GetProgramDirectory() + QStringLiteral("\\") + QStringLiteral("Templates") + QStringLiteral("\\map\\"));
+  const QString source = profile::NativePath(GetProgramDirectory() + QStringLiteral("\\") +
+                                             QStringLiteral("Templates") + QStringLiteral("\\map\\"));
   const QString target = profile::NativePath(DataSetFolder + QStringLiteral("\\map\\"));
   try {
     if (!QFileInfo(source).isDir()) vb::Raise(vb::kErrPathNotFound);

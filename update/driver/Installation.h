@@ -23,6 +23,10 @@ class DataSetLeftAsIs : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Tells the user that a data-set file could not be opened (the engine's number and description)
+// and has been left as it is, so the data set is not brought up to date.
+void TellLeftAsIs(const QString& path, std::int32_t number, const QString& description);
+
 // The common folder, "\" and the name.
 QString CommonFilePath(const QString& fileName);
 

@@ -1,5 +1,6 @@
 #include "update/migrations/MigrationSteps.h"
 
+#include "update/migrations/basInternet.h"
 #include "update/migrations/basKiwiSaver.h"
 #include "update/migrations/basMainData.h"
 #include "update/migrations/basTaxTypes.h"
@@ -46,6 +47,20 @@ void InstallWageSteps(UpdateSteps& steps) {
   steps.FixEmployeeDeductions = ran(FixEmployeeDeductions);
   steps.CheckNZTaxTypes = CheckNZTaxTypes;
   steps.CheckESCTRates = CheckESCTRates;
+}
+
+void InstallInternetSteps(UpdateSteps& steps) {
+  // The internet database's corrections do not change the sequence's status.
+  steps.AddVersionTable = [](UpdateSession& session, const QString& file, std::int32_t version) {
+    AddVersionTable(session, file, static_cast<float>(version));
+    return true;
+  };
+  steps.AddCountryCodes = [](UpdateSession& session, const QString& file) {
+    AddCountryCodes(session, file);
+    return true;
+  };
+  steps.AddDefaultURLs = AddDefaultURLs;
+  steps.UpdateWizardsDB = UpdateWizardsDB;
 }
 
 }  // namespace update

@@ -10,4 +10,7 @@ void InstallMainDataSteps(UpdateSteps& steps);
 // Puts the tax-type copy and the thirteen corrections of the wage database into the table.
 void InstallWageSteps(UpdateSteps& steps);
 
+// Puts the corrections of the internet and wizard databases into the table.
+void InstallInternetSteps(UpdateSteps& steps);
+
 }  // namespace update

@@ -28,8 +28,11 @@ bool SameValue(const vb::Variant& a, const vb::Variant& b) {
 
 }  // namespace
 
-WageCorrection::WageCorrection(UpdateSession& session, QString procedure)
-    : session_(session), procedure_(std::move(procedure)), workspace_(dao::DBEngine().Workspaces(0)) {}
+WageCorrection::WageCorrection(UpdateSession& session, QString procedure, Failures failures)
+    : session_(session),
+      procedure_(std::move(procedure)),
+      failures_(failures),
+      workspace_(dao::DBEngine().Workspaces(0)) {}
 
 WageCorrection::~WageCorrection() { Release(); }
 
@@ -60,7 +63,7 @@ bool WageCorrection::Run(const QString& file, OpenFailure openFailure, const std
     return true;
   } catch (const std::exception& e) {
     Release();
-    ReportError(e, procedure_);
+    if (failures_ == Failures::Reported) ReportError(e, procedure_);
   }
   return false;
 }

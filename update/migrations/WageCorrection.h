@@ -1,8 +1,9 @@
 #pragma once
-// What the wage database's corrections share: each opens the data set's Wage32.mdb, makes its
-// changes in one transaction of the default workspace, so that a failure leaves the file as it
-// was, and lets go of it. Every write passes the session's FaultPoint first ("<procedure> write
-// n", counted from 1), through which tests make any of them fail.
+// What the corrections of a data set's small databases share (the wage, internet and wizard
+// databases): each opens its file, makes its changes in one transaction of the default
+// workspace, so that a failure leaves the file as it was, and lets go of it. Every write passes
+// the session's FaultPoint first ("<procedure> write n", counted from 1), through which tests
+// make any of them fail.
 #include "update/driver/UpdateSession.h"
 
 #include "platform/dao/Database.h"
@@ -20,8 +21,12 @@ namespace update {
 
 class WageCorrection {
  public:
+  // Whether a failure that ends the work goes to the error log, or only gives False (a
+  // procedure that ends without a word).
+  enum class Failures { Reported, Silent };
+
   // `procedure`: the name a failure is reported under, with its leading blank (" FillWageNulls").
-  WageCorrection(UpdateSession& session, QString procedure);
+  WageCorrection(UpdateSession& session, QString procedure, Failures failures = Failures::Reported);
   ~WageCorrection();
   WageCorrection(const WageCorrection&) = delete;
   WageCorrection& operator=(const WageCorrection&) = delete;
@@ -64,6 +69,7 @@ class WageCorrection {
 
   UpdateSession& session_;
   QString procedure_;
+  Failures failures_;
   int writes_ = 0;
   dao::Workspace workspace_;
   dao::Database db_;
