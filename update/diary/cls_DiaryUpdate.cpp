@@ -16,6 +16,9 @@
 #include "platform/vb/Strings.h"
 #include "platform/vb/VbError.h"
 
+#include <QRegularExpression>
+#include <QStringList>
+
 #include <charconv>
 #include <cmath>
 #include <set>
@@ -698,6 +701,164 @@ bool cls_DiaryUpdate::FillRptStatement() {
     ReportError(e, QStringLiteral(" FillRptStatement"));
   }
   return false;
+}
+
+QString cls_DiaryUpdate::UpdateStatement(const QString& StatementExpr, const dao::Recordset& rsDiaryTable,
+                                         const dao::Recordset& rsMasterTable, dao::Recordset& rsFieldDef,
+                                         std::int32_t DiaryID) {
+  // The walk's position and length are 16-bit, as the diary module keeps them.
+  constexpr qsizetype kLongestPattern = 32767;
+  try {
+    if (StatementExpr.isEmpty()) return QString();
+    if (StatementExpr.size() > kLongestPattern) vb::Raise(vb::kErrOverflow);
+    QString result;
+    for (qsizetype i = 0; i < StatementExpr.size(); ++i) {
+      const QChar c = StatementExpr[i];
+      if (c != u'|') {
+        result += c;
+        continue;
+      }
+      const qsizetype close = StatementExpr.indexOf(u'|', i + 1);
+      if (close < 0) {
+        // An unclosed placeholder is text as typed.
+        result += StatementExpr.mid(i);
+        break;
+      }
+      // The number is read as Val reads it ("|" cannot continue one) and rounded to an Integer.
+      const std::int16_t position = vb::CInt(vb::Variant(vb::Val(StatementExpr.mid(i + 1, close - i - 1))));
+      result += GetFieldDisplayData(position, rsDiaryTable, rsMasterTable, rsFieldDef, DiaryID);
+      i = close;
+    }
+    return result;
+  } catch (const std::exception& e) {
+    const vb::VbError error = vb::ToVbError(e);
+    throw vb::VbError(error.Number(), QStringLiteral("dyClsDataEntryNgine - UpdateStatement ") + error.Description(),
+                      error.Source());
+  }
+}
+
+QString cls_DiaryUpdate::GetFieldDisplayData(std::int16_t DisplayPos, const dao::Recordset& rsDiaryTable,
+                                             const dao::Recordset& rsMasterTable, dao::Recordset& rsFieldDef,
+                                             std::int32_t DiaryID) {
+  try {
+    rsFieldDef.MoveFirst();
+    rsFieldDef.FindFirst(QStringLiteral("[Display Order]=") + QString::number(DisplayPos));
+    if (rsFieldDef.NoMatch()) return QString();
+    const std::int32_t type = vb::CLng(rsFieldDef[QStringLiteral("Field Type")].Value());
+    const QString diaryID = QString::number(DiaryID);
+    if (type == 7 || type == 18) {
+      return GetNameFromFarm(
+          QStringLiteral("Select PaddockID as NameID from PaddockMultipleList where PaddockDiaryID = ") + diaryID,
+          QStringLiteral("Select [Paddock Name] as DisplayName from [Paddock Details] where [Paddock ID] in ("));
+    }
+    if (type == 16 || type == 19) {
+      return GetNameFromFarm(
+          QStringLiteral("Select MobID as NameID from AnimalMultipleList where AnimalDiaryID = ") + diaryID,
+          QStringLiteral("SELECT [Stock Class Names].[Class Name] as DisplayName ") +
+              QStringLiteral("FROM [Stock Class Names] INNER JOIN [Stock Details] ON [Stock Class Names].[Class ID] = "
+                             "[Stock Details].[Class ID] ") +
+              QStringLiteral("WHERE [Stock Details].[Mob Details ID] In ("));
+    }
+    const std::int32_t position = vb::CLng(rsFieldDef[QStringLiteral("Field Position")].Value());
+    vb::Variant value;
+    if (position < 100) {
+      value = rsDiaryTable[position].Value();
+    } else if (position < 200) {
+      value = rsMasterTable[position - 100].Value();
+    } else {
+      return QString();
+    }
+    return value.IsNull() ? QString() : vb::CStr(value);
+  } catch (const std::exception&) {
+    // A failed search or lookup shows nothing.
+  }
+  return QString();
+}
+
+QString cls_DiaryUpdate::GetNameFromFarm(const QString& IDQuery, const QString& NameQueryHead) {
+  QString names;
+  dao::Recordset ids;
+  dao::Recordset found;
+  try {
+    ids = session_.gDiaryDB.OpenRecordset(IDQuery, dao::dbOpenSnapshot);
+    QStringList list;
+    // The IDs go into the farm's query as numbers with ".", whatever the region.
+    for (; !ids.EOF_(); ids.MoveNext()) {
+      const vb::Variant id = ids[QStringLiteral("NameID")].Value();
+      list << (id.IsNull() ? QString() : vb::Str(id).trimmed());
+    }
+    if (!list.isEmpty()) {
+      found = session_.gFarmDB.OpenRecordset(NameQueryHead + list.join(u',') + u')', dao::dbOpenSnapshot);
+      for (bool first = true; !found.EOF_(); found.MoveNext(), first = false) {
+        const vb::Variant name = found[QStringLiteral("DisplayName")].Value();
+        if (first) {
+          names = vb::CStr(name);
+        } else {
+          names += u',';
+          if (!name.IsNull()) names += vb::CStr(name);
+        }
+      }
+    }
+  } catch (const std::exception&) {
+    // The names gathered so far.
+  }
+  if (!ids.IsNothing()) CloseQuietly(ids);
+  if (!found.IsNothing()) CloseQuietly(found);
+  return names;
+}
+
+void cls_DiaryUpdate::RefreshStatements(const QString& ActivityList) {
+  // The list is the diary's own IDs: anything else in it ends the run before it reaches a query.
+  static const QRegularExpression kIdList(QStringLiteral("^\\s*-?\\d+\\s*(,\\s*-?\\d+\\s*)*$"));
+  if (!kIdList.match(ActivityList).hasMatch()) return;
+  dao::Database& db = session_.gDiaryDB;
+  dao::Recordset types;
+  dao::Recordset fieldDef;
+  dao::Recordset diary;
+  dao::Recordset master;
+  try {
+    types = db.OpenRecordset(
+        QStringLiteral("SELECT ActivityTypeID, [Diary Table Name], [Master Table Name], Statement ") +
+            QStringLiteral("From ActivityType ") + QStringLiteral("WHERE ActivityType.ActivityTypeID In (") +
+            ActivityList + QStringLiteral(");"),
+        dao::dbOpenSnapshot);
+    for (; !types.EOF_(); types.MoveNext()) {
+      const std::int32_t typeID = vb::CLng(types[0].Value());
+      const QString diaryTable = vb::CStr(types[1].Value());
+      const QString masterTable = vb::CStr(types[2].Value());
+      const QString pattern = vb::CStr(types[3].Value());
+      fieldDef = db.OpenRecordset(QStringLiteral("SELECT [Display Order], [Field Position], [Field Type] ") +
+                                      QStringLiteral("From [Field Definition] ") +
+                                      QStringLiteral("Where [Field Position] < 200 And ActivityTypeID = ") +
+                                      QString::number(typeID) + QStringLiteral(" ORDER BY [Display Order];"),
+                                  dao::dbOpenSnapshot);
+      diary = db.OpenRecordset(QStringLiteral("Select * from [") + diaryTable +
+                                   QStringLiteral("] where ActivityTypeID = ") + QString::number(typeID),
+                               dao::dbOpenDynaset);
+      const QString idField = diaryTable + QStringLiteral("ID");
+      for (; !diary.EOF_(); diary.MoveNext()) {
+        const std::int32_t diaryID = vb::CLng(diary[idField].Value());
+        master = db.OpenRecordset(QStringLiteral("Select * from [") + masterTable + QStringLiteral("] where [") +
+                                      idField + QStringLiteral("] = ") + QString::number(diaryID),
+                                  dao::dbOpenSnapshot);
+        const QString statement = UpdateStatement(pattern, diary, master, fieldDef, diaryID);
+        master.Close();
+        if (!statement.isEmpty()) {
+          diary.Edit();
+          diary[QStringLiteral("Generated Statement")] = vb::Variant(statement);
+          BeforeWrite(QStringLiteral("RefreshStatements save"));
+          diary.Update();
+        }
+      }
+      diary.Close();
+      fieldDef.Close();
+    }
+  } catch (const std::exception&) {
+    // Ends the run; the rows saved so far keep their statements.
+    CancelQuietly(diary);
+  }
+  for (dao::Recordset* rs : {&master, &diary, &fieldDef, &types})
+    if (!rs->IsNothing()) CloseQuietly(*rs);
 }
 
 }  // namespace update

@@ -36,6 +36,20 @@ class cls_DiaryUpdate {
   // to run the update first, after both files are closed; any other error ends in the message.
   void RunConvert(const QString& DiaryFile, const QString& FarmFile);
 
+  // The statement of one diary row: StatementExpr with each placeholder "|n|" replaced by the
+  // display text of the field whose [Display Order] is n (GetFieldDisplayData); every other
+  // character stands for itself, and a "|" without a closing one is kept with what follows it.
+  // A pattern longer than 32,767 characters raises 6. Errors pass on with their number and the
+  // description "dyClsDataEntryNgine - UpdateStatement " and their own.
+  QString UpdateStatement(const QString& StatementExpr, const dao::Recordset& rsDiaryTable,
+                          const dao::Recordset& rsMasterTable, dao::Recordset& rsFieldDef, std::int32_t DiaryID);
+  // The display text of the field definition (rsFieldDef) whose [Display Order] is DisplayPos: the
+  // names of the entry's paddocks (field types 7, 18) or mobs (16, 19) from the main data file,
+  // else the value at its [Field Position] (below 100 the diary row's, 100 to 199 the master
+  // row's). "" for no such definition, a position of 200 or above, Null, or any failure.
+  QString GetFieldDisplayData(std::int16_t DisplayPos, const dao::Recordset& rsDiaryTable,
+                              const dao::Recordset& rsMasterTable, dao::Recordset& rsFieldDef, std::int32_t DiaryID);
+
  private:
   friend class DiaryUpdateTestAccess;
 
@@ -88,6 +102,15 @@ class cls_DiaryUpdate {
   QString GetConvertTests(float ConvertVersion);
 
   bool FillRptStatement();
+
+  // Writes the statement of every diary row of the activity types listed (IDs separated by
+  // commas) into its [Generated Statement]; an empty statement leaves the row as it is. Any error
+  // ends the run without a word; rows already saved keep their statements.
+  void RefreshStatements(const QString& ActivityList);
+  // The names that NameQueryHead + the IDs of IDQuery + ")" gives on the main data file, joined
+  // by ","; "" when IDQuery gives no ID (the main data file is not asked). An error ends it with
+  // the names gathered so far.
+  QString GetNameFromFarm(const QString& IDQuery, const QString& NameQueryHead);
 
   // The error box of the conversion, for a member that ends on `error`.
   static void ShowError(const std::exception& error, const QString& member);

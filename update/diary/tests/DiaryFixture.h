@@ -30,6 +30,7 @@ class DiaryUpdateTestAccess {
     return c.EvaluateCost(expression, master);
   }
   static QString GetConvertTests(cls_DiaryUpdate& c, float version) { return c.GetConvertTests(version); }
+  static void RefreshStatements(cls_DiaryUpdate& c, const QString& list) { c.RefreshStatements(list); }
 };
 
 namespace test {

@@ -5,6 +5,7 @@
 #include "CommonCode/krFunctions.h"
 #include "platform/dao/Dao.h"
 #include "platform/suite/testing/ScopedComponents.h"
+#include "platform/vb/Regional.h"
 #include "platform/vb/VbError.h"
 #include "tests/support/DataSets.h"
 #include "tests/support/QtPrint.h"
@@ -121,6 +122,7 @@ class InternetSet {
 TEST(InternetTest, AnOldInternetDatabaseGetsItsVersionCountriesAndDefaultLinksOnce) {
   for (const char* locale : {"en_NZ.UTF-8", "de_DE.UTF-8"}) {
     SCOPED_TRACE(locale);
+    const vb::ScopedRegional regional(QString::fromUtf8(locale).section(u'.', 0, 0));
     InternetSet set{QString::fromUtf8(locale)};
     InternetSet::Build(kOldInternet, set.internet);
 
