@@ -69,6 +69,30 @@ void BuildAgedDemo(const std::vector<DatabaseDef>& defs, const QString& publicDo
   wageRun("UPDATE TaxTypes SET Taxname = 'Withholding @ 10.5%' WHERE Taxname = 'Schedular Payment @ 10.5%'");
   wageRun("UPDATE TaxTypes SET [Order] = 5 WHERE Taxname = 'Secondary Bottom - SB'");
   wage.Close();
+
+  // Web links from before the internet database had a Version table and links had a country.
+  dao::Database internet = dao::DBEngine().OpenDatabase(QDir(data).filePath(QStringLiteral("Internet.mdb")));
+  internet.Execute(QStringLiteral("DROP TABLE Version"), dao::dbFailOnError);
+  {
+    dao::TableDef urls = internet.TableDefs(QStringLiteral("URLs"));
+    urls.Indexes().Delete(QStringLiteral("URL"));
+    urls.Fields().Delete(QStringLiteral("Country"));
+  }
+  internet.Execute(QStringLiteral("INSERT INTO URLs (URL, Description, Heading) VALUES "
+                                  "('https://www.beeflambnz.com/', 'Beef + Lamb New Zealand', 3)"),
+                   dao::dbFailOnError);
+  internet.Execute(QStringLiteral("INSERT INTO URLs (URL, Description, Heading) VALUES "
+                                  "('https://www.dairynz.co.nz/', 'DairyNZ', 3)"),
+                   dao::dbFailOnError);
+  internet.Close();
+
+  // The wizards' database before its Version table, with the tonne/kg ratio the wrong way round.
+  dao::Database wizards = dao::DBEngine().OpenDatabase(QDir(data).filePath(QStringLiteral("Wizards.mdb")));
+  wizards.Execute(QStringLiteral("DROP TABLE Version"), dao::dbFailOnError);
+  wizards.Execute(QStringLiteral("UPDATE fertUnits SET RatioElementToFert = 1000 WHERE FertUnits = 'tonne' AND "
+                                 "ElementUnits = 'kg'"),
+                  dao::dbFailOnError);
+  wizards.Close();
 }
 
 }  // namespace mkdata

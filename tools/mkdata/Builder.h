@@ -35,7 +35,9 @@ void BuildDemo(const std::vector<DatabaseDef>& defs, const QString& publicDocume
 // birth ranks without their texts, no Version table, the stored query "qry_transbank"; in the
 // wage database KiwiSaver deductions under old names, an old "Kiwi Saver 2%" in use, empty
 // amounts and limits, an employee without an enrolment type, a KiwiSaver credit above its
-// contribution, "Lump Sum @ 14.5%", "Withholding @ 10.5%" and the SB type at list position 5.
+// contribution, "Lump Sum @ 14.5%", "Withholding @ 10.5%" and the SB type at list position 5; an
+// internet database without Version whose links have no country field, and a wizards' database
+// without Version whose tonne/kg ratio is 1000.
 void BuildAgedDemo(const std::vector<DatabaseDef>& defs, const QString& publicDocuments);
 
 // The demo data set grown for benchmarks: the five staff copied to `employees` (a multiple of 5),

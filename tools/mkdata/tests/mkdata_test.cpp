@@ -331,6 +331,27 @@ TEST_F(MkdataTest, AgedDemoHoldsWhatTheUpdateCorrects) {
   EXPECT_EQ(wageCount("SELECT Count(*) FROM TaxTypes WHERE Taxname IN ('Lump Sum @ 14.5%', 'Withholding @ 10.5%')"), 2);
   EXPECT_EQ(wageCount("SELECT [Order] FROM TaxTypes WHERE Taxname = 'Secondary Bottom - SB'"), 5);
   wage.Close();
+
+  // Links without a country in an internet database without Version; a wizards' database without
+  // Version whose tonne/kg ratio is 1000.
+  const auto rows = [&](const char* name, const char* sql) {
+    dao::Database db = dao::DBEngine().OpenDatabase(data.filePath(QString::fromUtf8(name)));
+    EXPECT_EQ(dao::test::ErrorOf([&] { db.TableDefs(QStringLiteral("Version")); }), dao::kErrItemNotFound) << name;
+    QStringList found;
+    dao::Recordset rs = db.OpenRecordset(QString::fromUtf8(sql), dao::dbOpenSnapshot);
+    for (; !rs.EOF_(); rs.MoveNext()) {
+      QStringList fields;
+      for (int i = 0; i < rs.Fields().Count(); ++i) fields << vb::CStr(rs.Fields(i).Value());
+      found << fields.join(u'|');
+    }
+    rs.Close();
+    db.Close();
+    return found;
+  };
+  EXPECT_EQ(rows("Internet.mdb", "SELECT * FROM URLs"),
+            (QStringList{"https://www.beeflambnz.com/|Beef + Lamb New Zealand|3", "https://www.dairynz.co.nz/|DairyNZ|3"}));
+  EXPECT_EQ(rows("Wizards.mdb", "SELECT RatioElementToFert FROM fertUnits WHERE FertUnits = 'tonne'"),
+            QStringList{"1000"});
 }
 
 // A folder with someone's databases or configuration is not written over by accident.

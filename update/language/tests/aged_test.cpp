@@ -1,6 +1,6 @@
 // A data set as older programs left it, updated with the program's steps: every correction of the
-// main data file and the wage database is made, the data set ends "Done", and a second update
-// changes nothing more.
+// main data file and of the wage, internet and wizard databases is made, the data set ends
+// "Done", and a second update changes nothing more.
 #include "update/driver/UpdateSequence.h"
 #include "update/language/LanguageSteps.h"
 #include "update/migrations/MigrationSteps.h"
@@ -40,6 +40,7 @@ class AgedDataSetTest : public korimo::test::TempFolderTest {
     InstallStructureSteps(session.Steps);
     InstallMainDataSteps(session.Steps);
     InstallWageSteps(session.Steps);
+    InstallInternetSteps(session.Steps);
     InstallLanguageSteps(session.Steps);
   }
   int Count(const char* sql) const {
@@ -93,6 +94,18 @@ TEST_F(AgedDataSetTest, TheUpdateMakesEveryCorrectionOnceAndThenChangesNothing) 
               1);
     wage.Close();
   }
+  // The internet database's Version (its language upper-cased by the translation run), country
+  // codes and default links; the wizards' Version and fertiliser ratio.
+  const auto rows = [&](const char* file, const char* sql) {
+    return korimo::test::Rows(data + u'/' + QString::fromUtf8(file), QString::fromUtf8(sql));
+  };
+  EXPECT_EQ(rows("Internet.mdb", "SELECT Version, Language FROM Version"), QStringList{"5|ENGLISH"});
+  EXPECT_EQ(rows("Internet.mdb", "SELECT Description, Heading, Country FROM URLs"),
+            (QStringList{"Beef + Lamb New Zealand|3|64", "DairyNZ|3|64", "The Rural Network|5|64", "Ag Weather|1|64",
+                         "Weather Online|1|64"}));
+  EXPECT_EQ(rows("Wizards.mdb", "SELECT Version FROM Version"), QStringList{"5"});
+  EXPECT_EQ(rows("Wizards.mdb", "SELECT FertUnits, ElementUnits, RatioElementToFert FROM fertUnits"),
+            QStringList{"tonne|kg|0.001"});
   EXPECT_TRUE(components.errorLog.Reports().empty());
 
   const auto once = Dumps();
