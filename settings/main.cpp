@@ -1,5 +1,6 @@
 // KRSettings: the suite's settings program, started by the suite's menu with "/TRUE" or nothing.
 // It shows the settings window of the current data set once the map module has given it a season.
+#include "settings/lists/GSTPage.h"
 #include "settings/lists/StockPage.h"
 #include "settings/lists/WagesPage.h"
 #include "settings/setup/SettingsSession.h"
@@ -36,6 +37,7 @@ int Main(QApplication& app, SettingsSession& session) {
     PageTable pages = ProgramPages();
     AddStockPage(pages);
     AddWagesPage(pages);
+    AddGSTPage(pages);
     auto* window = new frm_setup(session, std::move(pages));
     window->SetDeleteOnUnload(true);
     window->Show(forms::vbModeless);

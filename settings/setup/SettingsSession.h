@@ -2,6 +2,7 @@
 // The settings program's state: what the old program kept in module globals, under the same
 // names, gathered in one object so that each run (and each test) starts from a fresh one.
 #include "platform/dao/Dao.h"
+#include "platform/grid/XArray.h"
 #include "platform/vb/DateTime.h"
 
 #include <QString>
@@ -9,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace settings {
@@ -49,6 +51,16 @@ struct SettingsSession {
   bool gWageListsPageReady = false;
   bool gContributionsPageReady = false;
   bool gSpareReady = false;  // cleared with the others; nothing reads it
+
+  // The GST page: the local country's visible GST types behind tgrd_GSTTypes (columns TaxTypeID,
+  // TaxTypeName, TaxNumber, TaxRateNumber, IsExpense, DisplayOrder, Hidden, Multiplier, Country;
+  // none until the page is set up) and the selection they were read with; the index of the
+  // page's members in the window's arrays (0 frame 9, 1 frame 3); the GST frame the first set-up
+  // of the run fixed (0 before it).
+  std::optional<grid::XArray> gGSTTypes;
+  QString gGSTTypesSQL;
+  int gGSTIndex = 0;
+  int gGSTFrame = 0;
 
   // The range of seasons the budget season box offers (four-digit years).
   std::int16_t gFirstSeason = 0;

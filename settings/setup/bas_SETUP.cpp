@@ -374,7 +374,7 @@ void SaveGSTPage(PageSave& save, int index) {
       if (frm.ValidateGSTDate(frm, typed)) {
         WriteFarmDetail(frm, QStringLiteral("GST Start Date"), vb::Variant(date));
         if (!frm.ResetTaxReturns) vb::Raise(vb::kErrObjectVariableNotSet);
-        frm.ResetTaxReturns(frm, vb::CStr(vb::Variant(date)));
+        frm.ResetTaxReturns(frm, date);
       } else {
         const QString shown = vb::CStr(stored);
         c.txt_GSTDate[at]->SetText(shown);
@@ -399,6 +399,39 @@ void SaveGSTPage(PageSave& save, int index) {
     if (types->DataChanged()) types->Update();
     if (!frm.SaveGSTTypes) vb::Raise(vb::kErrObjectVariableNotSet);
     frm.SaveGSTTypes(frm);
+  }
+}
+
+void SetGSTPeriods(frm_setup& frm, int index) {
+  RunReported(QStringLiteral("SetGSTPeriods"), [&] {
+    forms::ListBox* list = frm.C().lst_ReturnPeriod.at(static_cast<std::size_t>(index));
+    const vb::Variant stored = FarmDetail(frm, QStringLiteral("GST Period"));
+    const std::int32_t period = vb::IsNumeric(stored) ? vb::CLng(stored) : 2;
+    dao::Recordset rs = frm.Session().gFarmDatabase.OpenRecordset(
+        QStringLiteral("SELECT DISTINCTROW [Tax Periods].Prompt, [Tax Periods].Months ") +
+            QStringLiteral("From [Tax Periods] ") + QStringLiteral("ORDER BY [Tax Periods].Months;"),
+        dao::dbOpenSnapshot);
+    list->Clear();
+    for (; !rs.EOF_(); rs.MoveNext()) {
+      list->AddItem(forms::FieldText(rs.Fields(0).Value()));
+      list->SetItemData(list->NewIndex(), vb::CLng(rs.Fields(1).Value()));
+    }
+    rs.Close();
+    for (int i = 0; i < list->ListCount(); ++i) {
+      if (list->ItemData(i) == period) {
+        list->SetListIndex(i);
+        break;
+      }
+    }
+  });
+}
+
+void lst_GST_Click(frm_setup& frm, int index) {
+  try {
+    forms::ListBox* list = frm.C().lst_ReturnPeriod.at(static_cast<std::size_t>(index));
+    WriteFarmDetail(frm, QStringLiteral("GST Period"), vb::Variant(list->ItemData(list->ListIndex())));
+  } catch (const std::exception& e) {
+    ReportError(vb::ToVbError(e).Description(), QStringLiteral("SETUP"), QStringLiteral("lst_GST_Click_Error"));
   }
 }
 

@@ -76,6 +76,15 @@ bool cmd_OK_Click(frm_setup& frm, int page, bool raise);
 //    BudgetStart row of the season takes the budget date.
 void SaveFarmPage(PageSave& save);
 void SaveGSTPage(PageSave& save, int index);
+
+// The GST return periods in lst_ReturnPeriod(index): [Tax Periods] by Months, each item's data
+// its months, and the item of the stored [GST Period] (2 when it is not a number) chosen, which
+// stores it through the list's Click. No item of that period: none chosen. Errors are reported
+// ("SetGSTPeriods").
+void SetGSTPeriods(frm_setup& frm, int index);
+// Stores the months of the period chosen in lst_ReturnPeriod(index) into [GST Period] at once.
+// Errors are reported ("SETUP", "lst_GST_Click_Error").
+void lst_GST_Click(frm_setup& frm, int index);
 void SavePlannerPage(PageSave& save);
 
 // The chart of accounts pages (frames 1 and 10), HeadingsPage.cpp:

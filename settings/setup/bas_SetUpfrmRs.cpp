@@ -19,6 +19,8 @@
 
 #include <QCoreApplication>
 
+#include <exception>
+
 namespace settings {
 
 namespace {
@@ -159,6 +161,14 @@ void HelpMenu(const QString& caption, frm_setup& frm) {
   } catch (const std::exception& e) {
     const vb::VbError error = vb::ToVbError(e);
     vb::Raise(error.Number(), QStringLiteral("SetUpFormRs - HelpMenu\r\n") + error.Description(), error.Source());
+  }
+}
+
+QString GetSetupTaxNumberName() {
+  try {
+    return GetTaxNumberName();
+  } catch (const std::exception&) {
+    return QString();
   }
 }
 

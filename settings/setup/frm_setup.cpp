@@ -63,8 +63,8 @@ class Designer {
     return control;
   }
   forms::Label* Caption(QWidget* in, const char* name, const char* caption, double left, double top,
-                        double width = 2040) {
-    auto* label = Add<forms::Label>(in, name, -1, left, top + 45, width, 285);
+                        double width = 2040, int index = -1) {
+    auto* label = Add<forms::Label>(in, name, index, left, top + 45, width, 285);
     label->SetCaption(QString::fromLatin1(caption));
     return label;
   }
@@ -207,18 +207,18 @@ void frm_setup::Build() {
   for (int i = 0; i < 2; ++i) {
     QWidget* f = c.vse_frame[i == 0 ? 9 : 3];
     const auto at = static_cast<std::size_t>(i);
-    d.Caption(f, "", "GST Registration Number", 240, 360, 2400);
+    d.Caption(f, "lbl_GSTReg", "GST Registration Number", 240, 360, 2400, i);
     c.txt_Regist[at] = d.Box(f, "txt_Regist", i, 2760, 360, 2400, 20);
-    d.Caption(f, "", i == 0 ? "GST Rates (Percentage)" : "GST Rate (Percentage)", 240, 810, 2400);
+    d.Caption(f, "lbl_GSTRates", i == 0 ? "GST Rates (Percentage)" : "GST Rate (Percentage)", 240, 810, 2400, i);
     c.txt_GSTRate[at] = d.Box(f, "txt_GSTRate", i, 2760, 810, 900, 50);
-    d.Caption(f, "", "GST Start Date", 240, 1260, 2400);
+    d.Caption(f, "lbl_gstStart", "GST Start Date", 240, 1260, 2400, i);
     c.txt_GSTDate[at] = d.Box(f, "txt_GSTDate", i, 2760, 1260, 1500, 50);
     c.DatePicker_GSTDate[at] = d.Picker(f, "DatePicker_GSTDate", i, 4290, 1260);
     d.Caption(f, "", "Return Period", 240, 1710, 2400);
     c.lst_ReturnPeriod[at] = d.Add<forms::ListBox>(f, "lst_ReturnPeriod", i, 2760, 1710, 2400, 1080);
   }
   c.dat_FarmDetails->Bind(c.txt_GSTRate[0], QStringLiteral("GST Rate"));
-  c.cmdPartners = d.Button(c.vse_frame[9], "cmdPartners", 0, "Tax Entities", 240, 6000, 1800);
+  c.cmdPartners = d.Button(c.vse_frame[9], "cmdPartners", 0, "&Tax Entities", 240, 6000, 1800);
   // Planner (4).
   {
     QWidget* f = c.vse_frame[4];

@@ -149,9 +149,10 @@ class frm_setup : public forms::Form {
   std::function<void(frm_setup&, std::int32_t& id)> SetUpTaxSteps;
   // The GST settings' routines the GST pages' save calls: the warning before a changed start
   // date is stored (true: go on), the removal of the tax returns from a date on, and the writing
-  // of the GST types. They write through the session's farm database, inside the save.
+  // of the GST types. They write through the session's farm database, inside the save. The
+  // start date reaches the removal as a date, read once from the box.
   std::function<bool(frm_setup&, const QString& dateText)> ValidateGSTDate;
-  std::function<void(frm_setup&, const QString& dateText)> ResetTaxReturns;
+  std::function<void(frm_setup&, vb::Date date)> ResetTaxReturns;
   std::function<void(frm_setup&)> SaveGSTTypes;
 
   // The farm details boxes of the Farm, GST and Planner pages (FarmPage.cpp). Enter moves on to

@@ -144,14 +144,14 @@ class GSTSaveTest : public SaveTest {
   bool SaveGST() { return cmd_OK_Click(*window, TabOf(9), false); }
 
   std::vector<QString> validated;
-  std::vector<QString> resets;
+  std::vector<vb::Date> resets;
   bool confirm = true;
   void Recording() {
     window->ValidateGSTDate = [this](frm_setup&, const QString& date) {
       validated.push_back(date);
       return confirm;
     };
-    window->ResetTaxReturns = [this](frm_setup&, const QString& date) { resets.push_back(date); };
+    window->ResetTaxReturns = [this](frm_setup&, vb::Date date) { resets.push_back(date); };
   }
 };
 
@@ -203,7 +203,7 @@ TEST_F(GSTSaveTest, AChangedStartDateIsStoredOnlyWhenTheUserConfirmsIt) {
     EXPECT_EQ(validated, std::vector<QString>{"1/10/2026"});
     if (answer) {
       EXPECT_EQ(vb::CDate(FarmValue("GST Start Date")), vb::DateSerial(2026, 10, 1));
-      EXPECT_EQ(resets, std::vector<QString>{"1/10/2026"});
+      EXPECT_EQ(resets, std::vector<vb::Date>{vb::DateSerial(2026, 10, 1)});
     } else {
       EXPECT_EQ(vb::CDate(FarmValue("GST Start Date")), vb::DateSerial(2026, 4, 1));
       EXPECT_TRUE(resets.empty());
