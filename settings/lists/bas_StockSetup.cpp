@@ -155,6 +155,8 @@ void SetStockRecordSource(const QString& caption, frm_setup& frm) {
 void SetStockColumns(frm_setup& frm) {
   SetGridColumnCaptions(StockPageOf(frm).tgrd_StockNames, {vb::Variant(QStringLiteral("Stock Name")),
                                                            vb::Variant(QStringLiteral("Individual")), vb::Variant()});
+  // Individual as wide as its caption, the names the rest.
+  FitGridColumns(StockPageOf(frm).tgrd_StockNames, 0);
 }
 
 void SaveStockSortOption(const SettingsSession& s) {
