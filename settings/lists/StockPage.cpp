@@ -119,6 +119,9 @@ void StockPage::Connect() {
           [this](int dataError, int& response) { tgrd_StockNames_Error(dataError, response); });
   connect(cmd_AddBulk, &CommandButton::Click, this, [this] { cmd_AddBulk_Click(); });
   connect(cmd_Number, &CommandButton::Click, this, [this] { cmd_Number_Click(); });
+  connect(cmd_AddStock, &CommandButton::Click, this, [this] { cmd_AddStock_Click(); });
+  connect(cmd_EditStock, &CommandButton::Click, this, [this] { cmd_EditStock_Click(); });
+  connect(cmd_DeleteStock, &CommandButton::Click, this, [this] { cmd_DeleteStock_Click(); });
 }
 
 std::int32_t StockPage::CurrentTypeID() const {
@@ -203,6 +206,33 @@ void StockPage::cmd_AddBulk_Click() {
 
 void StockPage::cmd_Number_Click() {
   RunReported(Place("cmd_Number_Click"), [&] { ShowStockNumbers(frm_); });
+}
+
+void StockPage::cmd_AddStock_Click() {
+  try {
+    const std::int32_t id = gNewStockType(frm_);
+    if (id <= 0) return;
+    forms::DataRecordset rs = dat_Stock->Recordset();
+    rs.FindFirst(QStringLiteral("[Class ID] = %1").arg(id));
+    if (!rs.NoMatch()) cmd_EditStock_Click();
+  } catch (const std::exception& e) {
+    ReportError(vb::ToVbError(e).Description(), QStringLiteral("SETUP"), QStringLiteral("cmd_AddStock_Click_Error"));
+  }
+}
+
+void StockPage::cmd_EditStock_Click() {
+  RunReported(Place("cmd_EditStock_Click"),
+              [&] { EditStockClass(dat_Stock, CurrentTypeID(), frm_.Session().TrueSwitch); });
+}
+
+void StockPage::cmd_DeleteStock_Click() {
+  RunReported(Place("cmd_DeleteStock_Click"), [&] {
+    forms::DataRecordset rs = dat_Stock->Recordset();
+    const std::int32_t id = vb::CLng(rs.Fields(QStringLiteral("Class ID")).Value());
+    const QString name = vb::CStr(rs.Fields(QStringLiteral("Class Name")).Value());
+    DeleteStockMob(id, name, frm_);
+    dat_Stock->Refresh();
+  });
 }
 
 // --- registration ---------------------------------------------------------------------------------

@@ -8,6 +8,10 @@
 #include "platform/vb/Variant.h"
 
 #include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
 
 namespace forms {
 class CheckBox;
@@ -56,6 +60,14 @@ class StockPage : public QObject {
   // "/false"), or raises it while the one started runs; nothing without the program.
   void cmd_AddBulk_Click();
   void cmd_Number_Click();
+  // A class added on the tab opens in the stock-class editor.
+  void cmd_AddStock_Click();
+  void cmd_EditStock_Click();
+  void cmd_DeleteStock_Click();
+
+  // Test seam: run before each write step of a class's deletion with the step's name ("seasons",
+  // "diary", "rename <table>", "delete <table>"); an error raised here is an error of that step.
+  std::function<void(const QString& step)> DeletionStep;
 
  private:
   void Build(forms::Frame& frame);

@@ -11,6 +11,7 @@
 #include "platform/forms/CommonControls.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/DataControl.h"
+#include "platform/forms/Form.h"
 #include "platform/grid/TDBGrid.h"
 #include "platform/jet/JetLiteral.h"
 #include "platform/link/Programs.h"
@@ -18,6 +19,10 @@
 #include <QDir>
 #include <QImage>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <vector>
 
 namespace settings::test {
 
@@ -97,6 +102,35 @@ class StockTest : public WagesTest {
   }
 
   suite::MessageBoxCall LastBox() const { return Boxes().empty() ? suite::MessageBoxCall{} : Boxes().back(); }
+
+  // Runs the actions, in order, on each modal window of type T that shows while `trigger` runs
+  // (one action a window); a window still shown after its action is closed as with its close box.
+  // Answers how many windows showed.
+  template <class T>
+  int WithDialogs(const std::function<void()>& trigger, std::vector<std::function<void(T&)>> actions) {
+    int shown = 0;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      for (forms::Form* form : forms::Forms()) {
+        auto* dialog = dynamic_cast<T*>(form);
+        if (dialog == nullptr || !dialog->isVisible() || dialog->property("handled").toBool()) continue;
+        // Acted on once it is the active window (its activation has run), as the user meets it.
+        const int polls = dialog->property("polls").toInt();
+        dialog->setProperty("polls", polls + 1);
+        if (!dialog->isActiveWindow() && polls < 200) continue;
+        dialog->setProperty("handled", true);
+        const std::size_t at = static_cast<std::size_t>(shown++);
+        if (at < actions.size()) actions[at](*dialog);
+        if (dialog->isVisible()) dialog->close();
+      }
+    });
+    poll.start();
+    trigger();
+    poll.stop();
+    QApplication::processEvents();
+    return shown;
+  }
 };
 
 }  // namespace settings::test

@@ -2,8 +2,6 @@
 #include "settings/lists/frm_StockNumbers.h"
 #include "settings/lists/tests/StockFixture.h"
 
-#include <QTimer>
-
 namespace settings::test {
 namespace {
 
@@ -11,19 +9,7 @@ class SeasonsTest : public StockTest {
  protected:
   // Presses "&Number in Mob" and runs `act` on the dialog it shows; the dialog is closed after.
   void WithNumbersDialog(const std::function<void(frm_StockNumbers&)>& act) {
-    bool shown = false;
-    QTimer::singleShot(0, [&] {
-      for (forms::Form* form : forms::Forms()) {
-        auto* dialog = dynamic_cast<frm_StockNumbers*>(form);
-        if (dialog == nullptr || !dialog->isVisible()) continue;
-        shown = true;
-        act(*dialog);
-        if (dialog->Loaded() && dialog->isVisible()) dialog->Unload();
-      }
-    });
-    Page().cmd_Number->Click();
-    QApplication::processEvents();
-    EXPECT_TRUE(shown) << "no numbers dialog";
+    EXPECT_EQ(WithDialogs<frm_StockNumbers>([&] { Page().cmd_Number->Click(); }, {act}), 1) << "no numbers dialog";
   }
 };
 
