@@ -172,7 +172,12 @@ void SetUpGSTTypesGrid(SettingsSession& session, const QString& caption, grid::T
       QStringLiteral("From TaxTypes ") + QStringLiteral("Where Country = ") + QString::number(GetCountryCode()) +
       QStringLiteral("  and Hidden = false ") + QStringLiteral("ORDER BY DisplayOrder;");
   FillTaxArray(session, session.gGSTTypesSQL, GetDataFileName(), grid);
+  // The grid shows every column of its array; the country has no column of its own.
+  for (int c = static_cast<int>(columns.size()); c < grid->Columns().Count(); ++c) grid->Columns(c).SetVisible(false);
   FillGSTRateList(session, grid);
+  // Never narrower than their captions and entries, so "Expense" and "Order" read whole.
+  for (int c : {3, 4, 5})
+    if (TextColumnWidth(grid, c) > grid->Columns(c).Width()) FitColumnToText(grid, c);
 }
 
 void FillGSTRateList(SettingsSession& session, grid::TDBGrid* grid) {

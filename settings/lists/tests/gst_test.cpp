@@ -189,6 +189,11 @@ class GSTTypesTest : public GSTTest {
 
 TEST_F(GSTTypesTest, OnlyTheLocalCountrysVisibleTypesShowInTheirOrder) {
   EXPECT_EQ(TypeNames(), (QStringList{"Imported Goods", "GST on Income", "GST on Expenses", "Zero Rated", "Exempt"}));
+  grid::TDBGrid* grid = Page().tgrd_GSTTypes;
+  QStringList shown;
+  for (int c = 0; c < grid->Columns().Count(); ++c)
+    if (grid->Columns(c).Visible()) shown << grid->Columns(c).Caption();
+  EXPECT_EQ(shown, (QStringList{"GST Type", "Percent", "Expense", "Order"}));
   // The rate column shows each type's rate, the Expense column the stored flag.
   EXPECT_EQ(GridColumn(Page().tgrd_GSTTypes, 3), (QStringList{"15", "15", "15", "0", "0"}));
   EXPECT_EQ(vb::CStr(session.gGSTTypes->Value(2, 4)), "True");

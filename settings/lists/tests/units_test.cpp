@@ -90,6 +90,21 @@ class UnitsTest : public SetupTest {
   vb::ScopedRegional region{QStringLiteral("en_NZ")};
 };
 
+TEST_F(UnitsTest, EveryCaptionReadsWholeInsideTheDialog) {
+  frm_Units& w = Load(14);
+  w.show();
+  QApplication::processEvents();
+  const QRect inside = w.rect();
+  for (QWidget* control : w.findChildren<QWidget*>()) {
+    if (!control->isVisible() || control->objectName().isEmpty() || control == w.els_Form) continue;
+    SCOPED_TRACE(control->objectName().toStdString());
+    EXPECT_TRUE(inside.contains(QRect(control->mapTo(&w, QPoint(0, 0)), control->size())));
+    if (auto* label = qobject_cast<forms::Label*>(control)) {
+      EXPECT_LE(label->sizeHint().width(), label->width());
+    }
+  }
+}
+
 TEST_F(UnitsTest, TheStoredUnitsAreTickedAndAClickRewritesTheFieldDefinitions) {
   Farm("UPDATE [Farm Details] SET [Diary Units] = 'M', [Effective Area] = 512.4");
   frm_Units& w = Load(14);
@@ -326,3 +341,4 @@ TEST_F(UnitsTest, AFailedRateUpdateKeepsTheDialogAndTheFarmDetails) {
 
 }  // namespace
 }  // namespace settings::test
+
