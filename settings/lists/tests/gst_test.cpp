@@ -62,15 +62,7 @@ class GSTTest : public WagesTest {
   void Raw(const char* sql) { PlantTrigger(FarmPath(), sql); }
   void Farm(const QString& sql) const { Exec(FarmPath(), sql); }
   vb::Variant FarmScalar(const QString& sql) const { return Scalar(FarmPath(), sql); }
-  QStringList FarmColumn(const QString& sql) const {
-    dao::Database db = dao::DBEngine().OpenDatabase(FarmPath());
-    dao::Recordset rs = db.OpenRecordset(sql, dao::dbOpenSnapshot);
-    QStringList values;
-    for (; !rs.EOF_(); rs.MoveNext()) values << forms::FieldText(rs.Fields(0).Value());
-    rs.Close();
-    db.Close();
-    return values;
-  }
+  QStringList FarmColumn(const QString& sql) const { return korimo::test::Rows(FarmPath(), sql); }
   QString TaxTypesDump() const {
     return dbdump::DumpFile(FarmPath(), dbdump::Options{true}).section(QStringLiteral("table TaxTypes"), 1, 1);
   }
@@ -438,8 +430,13 @@ class ResetTest : public GSTTest {
  protected:
   void SetUp() override {
     GSTTest::SetUp();
-    // Returns of each kind before and after 1 April 2026; a GST return numbered after the first
-    // one from the date but starting before it goes with it.
+    PlantReturns();
+    session.gGSTTrans = true;
+    farm = dao::DBEngine().OpenDatabase(FarmPath());
+  }
+  // Returns of each kind before and after 1 April 2026 (a GST return numbered after the first
+  // one from the date but starting before it goes with it), and a line in each.
+  void PlantReturns() const {
     struct Return {
       int id;
       const char* start;
@@ -448,20 +445,18 @@ class ResetTest : public GSTTest {
     const Return returns[] = {{10, "#1/1/2026#", 0}, {11, "#3/1/2026#", 1}, {12, "#12/1/2025#", 2},
                               {13, "#5/1/2026#", 0}, {14, "#1/2/2026#", 0}, {15, "#4/1/2026#", 1},
                               {16, "#6/1/2026#", 2}, {17, "#7/1/2026#", 1}};
-    for (const Return& r : returns)
+    Farm("DELETE FROM TaxReturns");
+    Farm("DELETE FROM TransactionDetails");
+    for (const Return& r : returns) {
       Farm(QStringLiteral("INSERT INTO TaxReturns (TaxReturnID, StartDate, RtnType) VALUES (%1, %2, %3)")
                .arg(r.id)
                .arg(QString::fromLatin1(r.start))
                .arg(r.kind));
-    for (int line = 0; line < 8; ++line)
       Farm(QStringLiteral("INSERT INTO TransactionDetails (TransactionsID, TaxReturnID, PAYERtnID, IncomeTaxRtnID) "
-                          "VALUES (%1, %2, %3, %4)")
-               .arg(line)
-               .arg(10 + line)
-               .arg(10 + line)
-               .arg(10 + line));
-    session.gGSTTrans = true;
-    farm = dao::DBEngine().OpenDatabase(FarmPath());
+                          "VALUES (%1, %2, %2, %2)")
+               .arg(r.id - 10)
+               .arg(r.id));
+    }
   }
   void TearDown() override {
     farm.Close();
@@ -498,19 +493,7 @@ TEST_F(ResetTest, YesRemovesEachKindFromItsFirstReturnOnTheDateAndClearsTheLines
     EXPECT_EQ(Column("PAYERtnID"), (QStringList{"10", "11", "12", "13", "14", "0", "0", "0"}));
     EXPECT_EQ(Column("IncomeTaxRtnID"), (QStringList{"10", "11", "12", "13", "14", "15", "0", "0"}));
     EXPECT_TRUE(Reports().empty()) << ReportsText().toStdString();
-    // The second run finds nothing more to delete.
-    Farm("DELETE FROM TaxReturns");
-    Farm(
-        "UPDATE TransactionDetails SET TaxReturnID = TransactionsID + 10, PAYERtnID = TransactionsID + 10, "
-        "IncomeTaxRtnID = TransactionsID + 10");
-    const char* kinds[] = {"#1/1/2026#", "#3/1/2026#", "#12/1/2025#", "#5/1/2026#",
-                           "#1/2/2026#", "#4/1/2026#", "#6/1/2026#",  "#7/1/2026#"};
-    const int types[] = {0, 1, 2, 0, 0, 1, 2, 1};
-    for (int i = 0; i < 8; ++i)
-      Farm(QStringLiteral("INSERT INTO TaxReturns (TaxReturnID, StartDate, RtnType) VALUES (%1, %2, %3)")
-               .arg(10 + i)
-               .arg(QString::fromLatin1(kinds[i]))
-               .arg(types[i]));
+    PlantReturns();
   }
 }
 

@@ -63,16 +63,8 @@ class UnitsTest : public SetupTest {
   void Diary(const QString& sql) const { Exec(GetDiaryFileName(), sql); }
   // The diary's three shown columns, row by row.
   QStringList FieldDefinitions() const {
-    dao::Database db = dao::DBEngine().OpenDatabase(GetDiaryFileName());
-    dao::Recordset rs = db.OpenRecordset(
-        "SELECT [Field Caption], Unit, Equation FROM [Field Definition] ORDER BY ActivityTypeID", dao::dbOpenSnapshot);
-    QStringList rows;
-    for (; !rs.EOF_(); rs.MoveNext())
-      rows << forms::FieldText(rs.Fields(0).Value()) + "|" + forms::FieldText(rs.Fields(1).Value()) + "|" +
-                  forms::FieldText(rs.Fields(2).Value());
-    rs.Close();
-    db.Close();
-    return rows;
+    return korimo::test::Rows(GetDiaryFileName(),
+                              "SELECT [Field Caption], Unit, Equation FROM [Field Definition] ORDER BY ActivityTypeID");
   }
   QString Dump(const char* table) const {
     return dbdump::DumpFile(FarmPath(), dbdump::Options{true})
@@ -263,20 +255,11 @@ TEST_F(UnitsTest, AnEmptyPayeInfoGetsItsDefaultsAndTheMissingSecondaryCodes) {
   const QString address = FarmText(paye.arg("PayeAddressID"));
   EXPECT_EQ(FarmText("SELECT BusName FROM Addresses WHERE AddressID = " + address), "Inland Revenue");
 
-  dao::Database db = dao::DBEngine().OpenDatabase(FarmPath());
-  dao::Recordset rs = db.OpenRecordset(
+  const QStringList codes = korimo::test::Rows(
+      FarmPath(),
       "SELECT [Secondary Codes ID], [Main Code ID], Name, [Cached Name], TaxNumID, Englishname, Spanishname, "
       "Portuguesename FROM [Secondary Codes] WHERE [Secondary Codes ID] IN (401001, 401002, 401005, 401051) ORDER BY "
-      "[Secondary Codes ID]",
-      dao::dbOpenSnapshot);
-  QStringList codes;
-  for (; !rs.EOF_(); rs.MoveNext()) {
-    QStringList fields;
-    for (int i = 0; i < 8; ++i) fields << forms::FieldText(rs.Fields(i).Value());
-    codes << fields.join('|');
-  }
-  rs.Close();
-  db.Close();
+      "[Secondary Codes ID]");
   EXPECT_EQ(codes, (QStringList{
                        "401001|4010|Wage Account|PAYE : Wage Account|4|Wage Account|Wage Account|Wage Account",
                        "401002|4010|Tax owed|PAYE : Tax owed|4|PAYE Account|PAYE Account|PAYE Account",
@@ -341,4 +324,3 @@ TEST_F(UnitsTest, AFailedRateUpdateKeepsTheDialogAndTheFarmDetails) {
 
 }  // namespace
 }  // namespace settings::test
-
