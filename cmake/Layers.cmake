@@ -24,6 +24,7 @@ korimo_layer(platform/link       platform/profile)
 korimo_layer(platform/forms      platform/vb platform/dao)
 korimo_layer(platform/grid       platform/vb platform/dao platform/forms)
 korimo_layer(platform/report     platform/vb platform/profile platform/dao)
+korimo_layer(platform/sysinfo    platform/vb)
 korimo_layer(platform/editors    platform/vb platform/profile platform/dao platform/suite platform/forms platform/grid)
 
 korimo_layer(CommonCode          PLATFORM)
