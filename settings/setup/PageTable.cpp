@@ -57,6 +57,7 @@ PageTable ProgramPages() {
     pages[static_cast<std::size_t>(frame)].SetUp = [](frm_setup& frm, int&) { SetUpAccountCodes(frm); };
     pages[static_cast<std::size_t>(frame)].Save = SaveHeadingsPage;
   }
+  pages[7].SetUp = [](frm_setup& frm, int&) { FillVersionPage(frm); };
 
   return pages;
 }

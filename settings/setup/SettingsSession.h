@@ -3,6 +3,7 @@
 // names, gathered in one object so that each run (and each test) starts from a fresh one.
 #include "platform/dao/Dao.h"
 #include "platform/grid/XArray.h"
+#include "platform/sysinfo/MemoryStatus.h"
 #include "platform/vb/DateTime.h"
 
 #include <QString>
@@ -96,6 +97,9 @@ struct SettingsSession {
   // "Today" for the readers' defaults: the machine's date unless a test sets a clock of its own.
   std::function<vb::Date()> Clock;
   vb::Date Today() const;
+  // The machine's memory status for the About page: the system's unless a test sets its own.
+  std::function<sysinfo::MemoryStatus()> MemorySource;
+  sysinfo::MemoryStatus Memory() const;
 };
 
 }  // namespace settings

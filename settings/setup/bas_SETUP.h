@@ -25,6 +25,7 @@ class TDBGrid;
 namespace settings {
 
 class frm_setup;
+class frm_systeminfo;
 
 // The application-defined error (80040063 hexadecimal) that carries a missing required value of
 // a save to a caller that asked for it to be raised.
@@ -131,5 +132,16 @@ void optDiaryChange(frm_setup& frm);
 // The range of the budget season box: the current season's year and the first and last seasons
 // of [Map Layers] in use ('C'); sets css_bgtseason's Min and Max. Errors reach the caller.
 void FillBudgetSeasons(frm_setup& frm, std::int16_t& lastSeason, std::int16_t& firstSeason);
+
+// The About page (frame 7), VersionPage.cpp:
+//  - DesignVersionPage: its labels, the memory boxes in VSE_MEMORY and the button cscmd1(0).
+//  - FillVersionPage, each time the page is shown: the memory figures, the version and date of
+//    the suite's menu program "korimo" in the program directory (this program's file when that is
+//    not installed), the farm data set's version, the catch phrase and the firm. Every step that
+//    fails is passed over and leaves its box as it was.
+//  - FillSystemInfo: the dialog's labels in their order; the first failure ends it, silently.
+void DesignVersionPage(frm_setup& frm);
+void FillVersionPage(frm_setup& frm);
+void FillSystemInfo(frm_systeminfo& frm);
 
 }  // namespace settings

@@ -260,9 +260,7 @@ void frm_setup::Build() {
   c.cmd_DeleteStock = d.Button(c.vse_frame[6], "cmd_DeleteStock", -1, "&Delete", kFrameWidth - 1560, 240);
   c.cmd_DeleteStock->SetVisible(false);
   // About (7).
-  c.lbl_firm = d.Caption(c.vse_frame[7], "lbl_firm", "", 240, 360, 6000);
-  c.lbl_catchPhrase = d.Caption(c.vse_frame[7], "lbl_catchPhrase", "", 240, 810, 6000);
-  c.cscmd1 = d.Button(c.vse_frame[7], "cscmd1", 0, "System Info", 240, 6000, 1800);
+  DesignVersionPage(*this);
 
   // The Help menu pops up from the title bar; the suite menus stay empty in this program.
   c.mnu_helpmain = new forms::Menu(this, QStringLiteral("mnu_helpmain"), QStringLiteral("Help"));

@@ -237,6 +237,8 @@ class frm_setup : public forms::Form {
   void els_TitleButton_Click(int Index);
   // A Help menu item: HelpMenu with its caption.
   void mnu_help_Click(int Index);
+  // The About page's button (0): the dialog "System Information", modal over the window.
+  void cscmd1_Click(int Index);
   void cmd_Okay_Click();
   void Form_KeyDown(int& keyCode, int shift) override;
 
