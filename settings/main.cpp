@@ -1,6 +1,7 @@
 // KRSettings: the suite's settings program, started by the suite's menu with "/TRUE" or nothing.
 // It shows the settings window of the current data set once the map module has given it a season.
 #include "settings/lists/GSTPage.h"
+#include "settings/lists/ListRoutines.h"
 #include "settings/lists/StockPage.h"
 #include "settings/lists/WagesPage.h"
 #include "settings/setup/SettingsSession.h"
@@ -39,6 +40,7 @@ int Main(QApplication& app, SettingsSession& session) {
     AddWagesPage(pages);
     AddGSTPage(pages);
     auto* window = new frm_setup(session, std::move(pages));
+    ConnectListRoutines(*window);
     window->SetDeleteOnUnload(true);
     window->Show(forms::vbModeless);
     if (!window->Loaded()) return 0;

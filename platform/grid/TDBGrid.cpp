@@ -439,7 +439,19 @@ void TDBGrid::ReloadBound() {
   const int extra = allowAddNew_ ? 1 : 0;
   const int oldRows = RowCount() + extra;
   const int newRows = static_cast<int>(rows.size()) + extra;
-  model_->Resize(oldRows, newRows, [&] { boundRows_ = std::move(rows); });
+  {
+    // The view moves its current row off rows that go; that is no move of the user's, and the
+    // data control's row may be one just deleted: the grid follows the control below instead.
+    const bool wasWriting = writing_;
+    writing_ = true;
+    try {
+      model_->Resize(oldRows, newRows, [&] { boundRows_ = std::move(rows); });
+    } catch (...) {
+      writing_ = wasWriting;
+      throw;
+    }
+    writing_ = wasWriting;
+  }
   if (pendingRow_ >= 0 && !pendingNew_ && pendingRow_ >= RowCount()) DropPending();
   // The rows may have moved: keep the same row current when it is still there.
   const int row = RowOfBookmark(keep);

@@ -1,5 +1,6 @@
 #include "settings/setup/PageTable.h"
 
+#include "settings/setup/EnterprisesPage.h"
 #include "settings/setup/bas_SETUP.h"
 #include "settings/setup/frm_setup.h"
 
@@ -47,6 +48,7 @@ PageTable ProgramPages() {
   PageTable pages;
   FocusFirstControls(pages);
   pages[0].Save = SaveFarmPage;
+  AddEnterprisesPage(pages);
   pages[3].Save = [](PageSave& save) { SaveGSTPage(save, 1); };
   pages[9].Save = [](PageSave& save) { SaveGSTPage(save, 0); };
   pages[4].Save = SavePlannerPage;

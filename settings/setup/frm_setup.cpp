@@ -202,7 +202,10 @@ void frm_setup::Build() {
       d.Button(c.vse_frame[10], "cmd_secheads", -1, "&Edit Secondary Headings", kFrameWidth - 2760, kFrameHeight - 600, 2520);
   DesignHeadingsGrids(*this);
   // Enterprise (2).
-  c.tgrd_enterprises = d.Grid(c.vse_frame[2], "tgrd_enterprises", {});
+  c.tgrd_enterprises = d.Grid(c.vse_frame[2], "tgrd_enterprises", {"Enterprise Codes", "Enterprise Name"});
+  c.tgrd_enterprises->Move(120, 240, 5160, kFrameHeight - 1200);
+  c.lbl_enterprises = d.Caption(c.vse_frame[2], "lbl_enterprises", "Season Enterprises", 5520, 195, 3480);
+  c.lst_enterprise = d.Add<forms::ListBox>(c.vse_frame[2], "lst_enterprise", -1, 5520, 600, 3570, kFrameHeight - 1560);
   // GST (3 holds element 1, 9 element 0).
   for (int i = 0; i < 2; ++i) {
     QWidget* f = c.vse_frame[i == 0 ? 9 : 3];
@@ -240,8 +243,6 @@ void frm_setup::Build() {
     d.Caption(f, "", "Opening Balance", 240, 2160, 2880);
     c.txt_OpBalance = d.Box(f, "txt_OpBalance", -1, 3240, 2160, 1500);
     c.txt_OpBalance->SetAlignment(forms::vbRightJustify);
-    c.lbl_enterprises = d.Caption(f, "lbl_enterprises", "Enterprises", 5520, 360, 2400);
-    c.lst_enterprise = d.Add<forms::ListBox>(f, "lst_enterprise", -1, 5520, 720, 3480, 2100);
     c.vse_PlannerGST = d.Add<forms::Frame>(f, "vse_PlannerGST", -1, 240, 3000, 8760, 1500);
     c.lbl_plannerGSt = d.Caption(c.vse_PlannerGST, "lbl_plannerGSt", "Budget GST", 120, 240, 2400);
     c.chk_PlannerGST = d.Add<forms::CheckBox>(c.vse_PlannerGST, "chk_PlannerGST", -1, 120, 600, 3600, 330);

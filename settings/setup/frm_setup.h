@@ -8,6 +8,7 @@
 #include "settings/setup/DataModule.h"
 #include "settings/setup/PageTable.h"
 #include "settings/setup/SettingsSession.h"
+#include "settings/setup/TableEditor.h"
 
 #include "platform/forms/Form.h"
 #include "platform/vb/DateTime.h"
@@ -73,6 +74,8 @@ struct SetupControls {
   forms::CommandButton* cmd_secheads = nullptr;
   // Enterprise (2).
   grid::TDBGrid* tgrd_enterprises = nullptr;
+  forms::Label* lbl_enterprises = nullptr;
+  forms::ListBox* lst_enterprise = nullptr;
   // GST (3: element 1, 9: element 0). The start-date arrays also hold the Taxation page's PAYE
   // (2) and income-tax (3) start dates, which that page's Build places; the window connects
   // their events with the others once the pages are built.
@@ -92,8 +95,6 @@ struct SetupControls {
   forms::TextBox* txt_odinterestrate = nullptr;
   forms::TextBox* txt_ODLimit = nullptr;
   forms::TextBox* txt_OpBalance = nullptr;
-  forms::Label* lbl_enterprises = nullptr;
-  forms::ListBox* lst_enterprise = nullptr;
   forms::Frame* vse_PlannerGST = nullptr;
   forms::Label* lbl_plannerGSt = nullptr;
   forms::CheckBox* chk_PlannerGST = nullptr;
@@ -154,6 +155,11 @@ class frm_setup : public forms::Form {
   std::function<bool(frm_setup&, const QString& dateText)> ValidateGSTDate;
   std::function<void(frm_setup&, vb::Date date)> ResetTaxReturns;
   std::function<void(frm_setup&)> SaveGSTTypes;
+  // The lists' routines the enterprises and taxation pages call, installed by the lists
+  // (ConnectListRoutines): deleting the current row of a data control after asking, and a new,
+  // loaded rebates table editor.
+  std::function<void(forms::DataControl* data, const QString& fieldName, const QString& kind)> DeleteRecordsetRecord;
+  std::function<std::unique_ptr<TableEditor>(frm_setup& owner)> NewRebatesEditor;
 
   // The farm details boxes of the Farm, GST and Planner pages (FarmPage.cpp). Enter moves on to
   // the next box of the page; the numeric and season boxes put back or show the stored value when

@@ -197,6 +197,19 @@ TEST_F(BoundGridTest, ADeletedRowIsNeitherReadAgainNorFollowed) {
   forms::SetUnhandledErrorHandler(previous);
 }
 
+TEST_F(BoundGridTest, TheLastRowDeletedThroughTheRecordsetWhileShownIsNotReadAgain) {
+  Bind();
+  forms::DataRecordset rs = dat->Recordset();
+  rs.MoveLast();
+  ASSERT_EQ(grid->Row(), 2);
+  rs.Delete();
+  EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(grid->RowCount(), 2);
+  rs.MoveLast();
+  EXPECT_EQ(grid->CellText(grid->Row(), 1), QStringLiteral("Sheep"));
+  EXPECT_EQ(StoredName(5), QStringLiteral("<none>"));
+}
+
 TEST_F(BoundGridTest, TheFirstRowDeletedByTheUserLeavesTheNextOneCurrentWithoutAMessage) {
   grid->SetAllowDelete(true);
   Bind();
