@@ -7,6 +7,7 @@
 #include "platform/suite/testing/ScopedComponents.h"
 #include "platform/vb/Regional.h"
 #include "platform/vb/VbError.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/DataSets.h"
 #include "tests/support/QtPrint.h"
 #include "tests/support/TempFolder.h"
@@ -411,20 +412,42 @@ TEST(WizardsTest, AFailingWriteLeavesTheFileAsItWas) {
 }
 
 TEST(WizardsTest, AFileThatCannotBeOpenedIsLeftAsItIsAfterTheBox) {
-  InternetSet set;
-  const QByteArray bytes("\x13\x7f random bytes, no database \x01\x02", 32);
-  set.temp.WriteFile(QStringLiteral("set/Wizards.mdb"), bytes);
-  set.components.messageBox.Answer(suite::kAnswerOk);
-  EXPECT_FALSE(UpdateWizardsDB(set.session, set.folder));
-  EXPECT_EQ(set.temp.ReadFile(QStringLiteral("set/Wizards.mdb")), bytes);
-  ASSERT_EQ(set.components.messageBox.Calls().size(), 1u);
-  const suite::MessageBoxCall& box = set.components.messageBox.Calls()[0];
-  EXPECT_TRUE(box.prompt.startsWith(set.wizards + " could not be opened (")) << box.prompt.toStdString();
-  EXPECT_EQ(box.title, "Kowhai Downs Station Error");
-  EXPECT_EQ(box.heading, "An Error has Occurred");
-  EXPECT_EQ(box.detail, "Error 3343");
-  EXPECT_EQ(box.style, 6);
-  EXPECT_TRUE(set.Logged().isEmpty());
+  struct Case {
+    const char* name;
+    bool inUse;  // else damaged: random bytes
+    const char* detail;
+  };
+  const Case cases[] = {{"damaged", false, "Error 3343"}, {"open alone in another program", true, "Error 3045"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InternetSet set;
+    if (c.inUse) {
+      InternetSet::Build(kOldWizards, set.wizards);
+    } else {
+      set.temp.WriteFile(QStringLiteral("set/Wizards.mdb"), QByteArray("\x13\x7f random bytes, no database \x01"));
+    }
+    const QByteArray bytes = set.temp.ReadFile(QStringLiteral("set/Wizards.mdb"));
+    std::unique_ptr<korimo::test::ChildProcess> other;
+    if (c.inUse) {
+      other = std::make_unique<korimo::test::ChildProcess>([&](const auto& keep) {
+        dao::Database db = dao::DBEngine().OpenDatabase(set.wizards, true);
+        keep();
+      });
+      ASSERT_EQ(other->Ready(), 0);
+    }
+    set.components.messageBox.Answer(suite::kAnswerOk);
+    EXPECT_FALSE(UpdateWizardsDB(set.session, set.folder));
+    if (other) other->Release();
+    EXPECT_EQ(set.temp.ReadFile(QStringLiteral("set/Wizards.mdb")), bytes);
+    ASSERT_EQ(set.components.messageBox.Calls().size(), 1u);
+    const suite::MessageBoxCall& box = set.components.messageBox.Calls()[0];
+    EXPECT_TRUE(box.prompt.startsWith(set.wizards + " could not be opened (")) << box.prompt.toStdString();
+    EXPECT_EQ(box.title, "Kowhai Downs Station Error");
+    EXPECT_EQ(box.heading, "An Error has Occurred");
+    EXPECT_EQ(box.detail, c.detail);
+    EXPECT_EQ(box.style, 6);
+    EXPECT_TRUE(set.Logged().isEmpty());
+  }
 }
 
 }  // namespace
