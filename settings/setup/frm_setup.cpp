@@ -4,6 +4,7 @@
 #include "settings/setup/bas_SETUP.h"
 #include "settings/setup/bas_SetUpfrmRs.h"
 #include "settings/setup/krLoadGlobals.h"
+#include "settings/setup/krPartners.h"
 #include "settings/setup/krReadGlobals.h"
 
 #include "CommonCode/KRAPIWindows.h"
@@ -287,6 +288,9 @@ void frm_setup::Connect() {
     connect(button, &forms::CommandButton::Click, this, [this, index] { els_TitleButton_Click(index); });
   }
   connect(c_.cmd_Okay, &forms::CommandButton::Click, this, [this] { cmd_Okay_Click(); });
+  // The tax entities of the GST page.
+  connect(c_.cmdPartners, &forms::CommandButton::Click, this,
+          [this] { RunReported(QStringLiteral("frm_setup.cmdPartners_Click"), [&] { EditTaxEntities(*this); }); });
 }
 
 // --- life cycle -----------------------------------------------------------------------------------
