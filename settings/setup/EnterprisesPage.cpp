@@ -159,6 +159,8 @@ void SetUpEnterprises(frm_setup& frm) {
 
   SetGridColumnCaptions(c.tgrd_enterprises, {QStringLiteral("Enterprise Codes"), QStringLiteral("Enterprise Names"),
                                              vb::Variant()});
+  // The codes as wide as their caption, the names the rest.
+  FitGridColumns(c.tgrd_enterprises, 1);
   s.gEnterprisesPageReady = true;
 }
 
