@@ -4,6 +4,8 @@
 // - on an aged file (every pay's ESCT and complying-fund credit empty, every tenth pay's
 //   KiwiSaver credit above its contribution): the goal is 3x at most;
 // - on the up-to-date file, where they find nothing to change: the goal is 1.5x at most.
+// Each correction opens the wage file, reads or changes a small table and lets go of it: the
+// OpenWageFile pair sets the layer's open, one small read and close against plain SQLite's.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -13,6 +15,7 @@
 #include <functional>
 
 #include "bench/support/ScaledStation.h"
+#include "platform/dao/Dao.h"
 #include "update/driver/UpdateSession.h"
 #include "update/migrations/MigrationSteps.h"
 
@@ -161,5 +164,28 @@ void BM_WageCorrectionsOnUpToDateFile(benchmark::State& state) {
   AgainstPlainSqlite(state, [](const QString&) {});
 }
 BENCHMARK(BM_WageCorrectionsOnUpToDateFile)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_OpenWageFile_Dao(benchmark::State& state) {
+  const QString wage = Station().Data(QStringLiteral("Wage32.mdb"));
+  for (auto _ : state) {
+    dao::Database db = dao::DBEngine().OpenDatabase(wage);
+    dao::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT * FROM PayInterval"), dao::dbOpenSnapshot);
+    benchmark::DoNotOptimize(rs.RecordCount());
+    rs.Close();
+    db.Close();
+  }
+}
+BENCHMARK(BM_OpenWageFile_Dao)->Unit(benchmark::kMillisecond);
+
+void BM_OpenWageFile_Raw(benchmark::State& state) {
+  const QString wage = Station().Data(QStringLiteral("Wage32.mdb"));
+  for (auto _ : state) {
+    sqlite3* db = Open(wage, state);
+    RunSql(db, "PRAGMA foreign_keys=ON", state);
+    RunSql(db, "SELECT * FROM PayInterval", state);
+    sqlite3_close(db);
+  }
+}
+BENCHMARK(BM_OpenWageFile_Raw)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <mutex>
 #include <set>
 
 #include "platform/dao/internal/Connection.h"
@@ -141,7 +142,8 @@ QString IndexFieldsText(const std::vector<IndexField>& fields) {
   return parts.join(QLatin1Char(';'));
 }
 
-Catalog::Catalog(Connection& connection) : connection_(connection) {}
+Catalog::Catalog(Connection& connection)
+    : connection_(connection), contents_(std::make_shared<const CatalogContents>()) {}
 
 void Catalog::Install(Connection& connection, const QString& locale) {
   connection.Exec(QString::fromLatin1(kInstallSql), kSource, SqlContext::Schema);
@@ -391,29 +393,129 @@ TableInfo ReadTable(Connection& connection, const SqliteTable& st, const Describ
 
 }  // namespace
 
-void Catalog::Load() {
-  tables_.clear();
-  queries_.clear();
-  relations_.clear();
-  tablesByName_.clear();
-  tableByName_.clear();
-  queryByName_.clear();
-  views_.clear();
+namespace {
 
-  const std::vector<SqliteTable> sqliteTables = ReadSqliteTables(connection_, &installed_);
+// Catalogues read lately, by their inputs: a file opened again (or a copy of one) whose
+// catalogue reads as one of these shares it instead of describing every table anew.
+class ContentsCache {
+ public:
+  static constexpr size_t kEntries = 16;
+
+  std::shared_ptr<const CatalogContents> Find(const QByteArray& inputs) {
+    const std::lock_guard<std::mutex> hold(mutex_);
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+      if (it->first != inputs) continue;
+      auto found = it->second;
+      // The most recent first: a program goes back to the files it works on.
+      std::rotate(entries_.begin(), it, it + 1);
+      return found;
+    }
+    return nullptr;
+  }
+  void Insert(const QByteArray& inputs, std::shared_ptr<const CatalogContents> contents) {
+    const std::lock_guard<std::mutex> hold(mutex_);
+    if (entries_.size() >= kEntries) entries_.pop_back();
+    entries_.insert(entries_.begin(), {inputs, std::move(contents)});
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::pair<QByteArray, std::shared_ptr<const CatalogContents>>> entries_;
+};
+
+ContentsCache& SharedContents() {
+  static ContentsCache cache;
+  return cache;
+}
+
+// Each column of each row as its type and bytes, so that no two different results read alike.
+void AppendRows(Connection& connection, const QString& sql, QByteArray& out) {
+  Statement q(connection, sql, kSource);
+  sqlite3_stmt* stmt = q.Handle();
+  while (q.Step()) {
+    const int columns = sqlite3_column_count(stmt);
+    for (int c = 0; c < columns; ++c) {
+      const int type = sqlite3_column_type(stmt, c);
+      out.append(static_cast<char>(type));
+      switch (type) {
+        case SQLITE_INTEGER: {
+          const sqlite3_int64 v = sqlite3_column_int64(stmt, c);
+          out.append(reinterpret_cast<const char*>(&v), sizeof v);
+          break;
+        }
+        case SQLITE_FLOAT: {
+          const double v = sqlite3_column_double(stmt, c);
+          out.append(reinterpret_cast<const char*>(&v), sizeof v);
+          break;
+        }
+        case SQLITE_NULL: break;
+        default: {
+          const auto* bytes = static_cast<const char*>(sqlite3_column_blob(stmt, c));
+          const qint32 size = sqlite3_column_bytes(stmt, c);
+          out.append(reinterpret_cast<const char*>(&size), sizeof size);
+          out.append(bytes, size);
+        }
+      }
+    }
+    out.append('\n');
+  }
+}
+
+}  // namespace
+
+QByteArray Catalog::LoadInputs() {
+  QByteArray inputs;
+  inputs.reserve(32 * 1024);
+  // The SQLite schema settles what SQLite tells of each table (its columns, their types, its
+  // indexes); the catalogue's own tables the rest.
+  AppendRows(connection_, QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_schema ORDER BY rowid"), inputs);
+  bool installed = false;
+  {
+    Statement q(
+        connection_,
+        QStringLiteral("SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'MSysTables' COLLATE NOCASE"),
+        kSource);
+    installed = q.Step();
+  }
+  if (installed) {
+    for (const char* table : {"MSysTables", "MSysFields", "MSysIndexes", "MSysQueries", "MSysRelations"})
+      AppendRows(connection_, QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(QLatin1String(table)), inputs);
+  }
+  return inputs;
+}
+
+void Catalog::Load() {
+  const QByteArray inputs = LoadInputs();
+  std::shared_ptr<const CatalogContents> contents = SharedContents().Find(inputs);
+  if (!contents) {
+    contents = Read();
+    // Shared only when nothing changed the file while it was read.
+    if (LoadInputs() == inputs) SharedContents().Insert(inputs, contents);
+  }
+  contents_ = std::move(contents);
+  installed_ = contents_->installed;
+}
+
+std::shared_ptr<const CatalogContents> Catalog::Read() const {
+  auto contents = std::make_shared<CatalogContents>();
+  auto& tables = contents->tables;
+  auto& queries = contents->queries;
+
+  const std::vector<SqliteTable> sqliteTables = ReadSqliteTables(connection_, &contents->installed);
   QHash<QString, Described> described;
-  if (installed_) {
+  if (contents->installed) {
     described = ReadDescriptions(connection_);
     {
       Statement q(connection_, QStringLiteral("SELECT Name, SqlText, Type FROM MSysQueries ORDER BY Id"), kSource);
-      while (q.Step()) queries_.push_back(QueryInfo{q.Text(0), q.Text(1), static_cast<int>(q.Int64(2))});
+      while (q.Step()) queries.push_back(QueryInfo{q.Text(0), q.Text(1), static_cast<int>(q.Int64(2))});
     }
     {
       Statement q(connection_,
                   QStringLiteral("SELECT Name, TableName, ForeignTableName, Attributes, Fields FROM MSysRelations "
                                  "ORDER BY rowid"),
                   kSource);
-      while (q.Step()) relations_.push_back(RelationInfo{q.Text(0), q.Text(1), q.Text(2), static_cast<int>(q.Int64(3)),
+      while (q.Step())
+        contents->relations.push_back(RelationInfo{q.Text(0), q.Text(1), q.Text(2), static_cast<int>(q.Int64(3)),
                                                    ParseRelationFields(q.Text(4))});
     }
   }
@@ -421,47 +523,50 @@ void Catalog::Load() {
   for (const SqliteTable& st : sqliteTables) {
     const auto d = described.constFind(Lower(st.name));
     TableInfo t = ReadTable(connection_, st, d != described.constEnd() ? &*d : nullptr);
-    tableByName_.insert(Lower(t.name), static_cast<int>(tables_.size()));
-    tables_.push_back(std::move(t));
+    contents->tableByName.insert(Lower(t.name), static_cast<int>(tables.size()));
+    tables.push_back(std::move(t));
   }
-  for (size_t i = 0; i < queries_.size(); ++i) queryByName_.insert(Lower(queries_[i].name), static_cast<int>(i));
-  for (const TableInfo& t : tables_) tablesByName_.push_back(&t);
-  std::stable_sort(tablesByName_.begin(), tablesByName_.end(), [](const TableInfo* a, const TableInfo* b) {
-    return a->name.compare(b->name, Qt::CaseInsensitive) < 0;
-  });
+  for (size_t i = 0; i < queries.size(); ++i) contents->queryByName.insert(Lower(queries[i].name), static_cast<int>(i));
+  for (const TableInfo& t : tables) contents->tablesByName.push_back(&t);
+  std::stable_sort(
+      contents->tablesByName.begin(), contents->tablesByName.end(),
+      [](const TableInfo* a, const TableInfo* b) { return a->name.compare(b->name, Qt::CaseInsensitive) < 0; });
 
-  views_.reserve(tables_.size() + queries_.size());
-  for (const TableInfo& t : tables_) {
+  contents->views.reserve(tables.size() + queries.size());
+  for (const TableInfo& t : tables) {
     jet::CatalogTable v;
     v.name = t.name;
-    for (const FieldInfo& f : t.fields) v.fields.push_back(jet::CatalogField{f.name, f.type, f.size, f.attributes, f.realMoney});
-    views_.push_back(std::move(v));
+    for (const FieldInfo& f : t.fields)
+      v.fields.push_back(jet::CatalogField{f.name, f.type, f.size, f.attributes, f.realMoney});
+    contents->views.push_back(std::move(v));
   }
-  for (const QueryInfo& q : queries_) {
+  for (const QueryInfo& q : queries) {
     jet::CatalogTable v;
     v.name = q.name;
     v.isQuery = true;
     v.querySql = q.sql;
-    views_.push_back(std::move(v));
+    contents->views.push_back(std::move(v));
   }
+  return contents;
 }
 
 const TableInfo* Catalog::Table(const QString& name) const {
-  const auto it = tableByName_.constFind(Lower(name));
-  return it == tableByName_.constEnd() ? nullptr : &tables_[it.value()];
+  const auto it = contents_->tableByName.constFind(Lower(name));
+  return it == contents_->tableByName.constEnd() ? nullptr : &contents_->tables[it.value()];
 }
 
 const QueryInfo* Catalog::StoredQuery(const QString& name) const {
-  const auto it = queryByName_.constFind(Lower(name));
-  return it == queryByName_.constEnd() ? nullptr : &queries_[it.value()];
+  const auto it = contents_->queryByName.constFind(Lower(name));
+  return it == contents_->queryByName.constEnd() ? nullptr : &contents_->queries[it.value()];
 }
 
 const jet::CatalogTable* Catalog::FindTable(const QString& name) const {
+  const CatalogContents& c = *contents_;
   const QString key = Lower(name);
-  const auto t = tableByName_.constFind(key);
-  if (t != tableByName_.constEnd()) return &views_[t.value()];
-  const auto q = queryByName_.constFind(key);
-  if (q != queryByName_.constEnd()) return &views_[tables_.size() + q.value()];
+  const auto t = c.tableByName.constFind(key);
+  if (t != c.tableByName.constEnd()) return &c.views[t.value()];
+  const auto q = c.queryByName.constFind(key);
+  if (q != c.queryByName.constEnd()) return &c.views[c.tables.size() + q.value()];
   return nullptr;
 }
 
@@ -598,7 +703,7 @@ void Catalog::DropTable(const QString& table, const QString& source) {
   const TableInfo* t = Table(table);
   if (!t) RaiseDao(kErrItemNotFound, source);
   const QString tableName = t->name;
-  for (const RelationInfo& r : relations_)
+  for (const RelationInfo& r : Relations())
     if (r.table.compare(tableName, Qt::CaseInsensitive) == 0 || r.foreignTable.compare(tableName, Qt::CaseInsensitive) == 0)
       RaiseDao(kErrInRelationship, source, {tableName});
   WriteScope scope(connection_, source);
@@ -627,7 +732,7 @@ void Catalog::DropField(const QString& table, const QString& field, const QStrin
   for (const IndexInfo& i : t->indexes)
     for (const IndexField& f : i.fields)
       if (f.name.compare(fieldName, Qt::CaseInsensitive) == 0) RaiseDao(kErrFieldInIndex, source);
-  for (const RelationInfo& r : relations_) {
+  for (const RelationInfo& r : Relations()) {
     for (const auto& [one, many] : r.fields) {
       if ((r.table.compare(tableName, Qt::CaseInsensitive) == 0 && one.compare(fieldName, Qt::CaseInsensitive) == 0) ||
           (r.foreignTable.compare(tableName, Qt::CaseInsensitive) == 0 && many.compare(fieldName, Qt::CaseInsensitive) == 0))

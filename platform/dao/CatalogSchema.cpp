@@ -38,7 +38,7 @@ void Catalog::EnsureInstalled() {
 }
 
 void Catalog::RewriteRelationTriggers(const QString& table, const QString& source) {
-  for (const RelationInfo& r : relations_) {
+  for (const RelationInfo& r : Relations()) {
     if (!Involves(r, table)) continue;
     DropRelationTriggers(r.name, source);
     CreateRelationTriggers(r, source);
@@ -56,7 +56,7 @@ void Catalog::RenameTable(const QString& table, const QString& newName, const QS
     RaiseDao(kErrObjectExists, source, {newName});
   WriteScope scope(connection_, source);
   TableId(oldName, source);
-  for (const RelationInfo& r : relations_)
+  for (const RelationInfo& r : Relations())
     if (Involves(r, oldName)) DropRelationTriggers(r.name, source);
   // SQLite refuses a name that differs only in case: pass through another name.
   QString current = oldName;
@@ -109,7 +109,7 @@ void Catalog::RenameField(const QString& table, const QString& field, const QStr
     if (changed) indexTexts.emplace_back(i.name, IndexFieldsText(fields));
   }
   std::vector<std::pair<QString, QString>> relationTexts;  // relation name, new fields text
-  for (const RelationInfo& r : relations_) {
+  for (const RelationInfo& r : Relations()) {
     auto fields = r.fields;
     bool changed = false;
     for (auto& [one, many] : fields) {
@@ -121,7 +121,7 @@ void Catalog::RenameField(const QString& table, const QString& field, const QStr
 
   WriteScope scope(connection_, source);
   const qint64 id = TableId(tableName, source);
-  for (const RelationInfo& r : relations_)
+  for (const RelationInfo& r : Relations())
     if (Involves(r, tableName)) DropRelationTriggers(r.name, source);
   QString current = oldName;
   if (SameName(oldName, newName)) {
@@ -167,7 +167,7 @@ void Catalog::RebuildTable(const TableInfo& before, const std::vector<FieldInfo>
   const QString name = before.name;
   WriteScope scope(connection_, source);
   const qint64 id = TableId(name, source);
-  for (const RelationInfo& r : relations_)
+  for (const RelationInfo& r : Relations())
     if (Involves(r, name)) DropRelationTriggers(r.name, source);
 
   QStringList defs;
@@ -240,7 +240,7 @@ namespace dao {
 void Catalog::UpgradeStorage(const QString& source) {
   if (!installed_ || connection_.ReadOnly()) return;
   std::vector<TableInfo> old;
-  for (const TableInfo& t : tables_)
+  for (const TableInfo& t : Tables())
     for (const FieldInfo& f : t.fields)
       if (f.realMoney) {
         old.push_back(t);
@@ -304,7 +304,7 @@ void Catalog::AlterField(const QString& table, const FieldInfo& field, const QSt
     if (field.type != dbLong || old.type != dbLong) RaiseDao(kErrInvalidOperation, source);
     return MakeRowNumber(before, index, source);
   }
-  for (const RelationInfo& r : relations_)
+  for (const RelationInfo& r : Relations())
     for (const auto& [one, many] : r.fields)
       if ((r.table.compare(before.name, Qt::CaseInsensitive) == 0 && one.compare(old.name, Qt::CaseInsensitive) == 0) ||
           (r.foreignTable.compare(before.name, Qt::CaseInsensitive) == 0 && many.compare(old.name, Qt::CaseInsensitive) == 0))

@@ -49,7 +49,7 @@ QString Match(const RelationInfo& r, const QString& many, const QString& one) {
 }  // namespace
 
 const RelationInfo* Catalog::Relation(const QString& name) const {
-  for (const RelationInfo& r : relations_)
+  for (const RelationInfo& r : Relations())
     if (SameName(r.name, name)) return &r;
   return nullptr;
 }

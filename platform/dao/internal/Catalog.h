@@ -21,9 +21,11 @@
 // A table the catalogue does not list (a plain SQLite file, a table made with the sqlite3 tool)
 // is described from SQLite's declared types. SQLite table and column names are the old names
 // exactly as written.
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 #include "platform/jet/DaoTypes.h"
@@ -119,6 +121,19 @@ QString IndexFieldsText(const std::vector<IndexField>& fields);
 std::vector<std::pair<QString, QString>> ParseRelationFields(const QString& text);
 QString RelationFieldsText(const std::vector<std::pair<QString, QString>>& fields);
 
+// What a catalogue read from a file holds; never changed once read, so that connections to files
+// whose catalogues read alike share one.
+struct CatalogContents {
+  bool installed = false;
+  std::vector<TableInfo> tables;
+  std::vector<QueryInfo> queries;
+  std::vector<RelationInfo> relations;
+  std::vector<const TableInfo*> tablesByName;
+  QHash<QString, int> tableByName;  // lower-case name -> index into tables
+  QHash<QString, int> queryByName;
+  std::vector<jet::CatalogTable> views;  // tables then queries
+};
+
 class Catalog : public jet::CatalogView {
  public:
   static constexpr int kFormatVersion = 1;
@@ -135,11 +150,11 @@ class Catalog : public jet::CatalogView {
 
   const TableInfo* Table(const QString& name) const;  // without regard to case; nullptr if none
   const QueryInfo* StoredQuery(const QString& name) const;
-  const std::vector<TableInfo>& Tables() const { return tables_; }  // user tables, oldest first
-  const std::vector<QueryInfo>& Queries() const { return queries_; }
-  const std::vector<RelationInfo>& Relations() const { return relations_; }
+  const std::vector<TableInfo>& Tables() const { return contents_->tables; }  // user tables, oldest first
+  const std::vector<QueryInfo>& Queries() const { return contents_->queries; }
+  const std::vector<RelationInfo>& Relations() const { return contents_->relations; }
   // User tables in the order the old engine listed them: by name, without regard to case.
-  const std::vector<const TableInfo*>& TablesByName() const { return tablesByName_; }
+  const std::vector<const TableInfo*>& TablesByName() const { return contents_->tablesByName; }
   const RelationInfo* Relation(const QString& name) const;
 
   // jet::CatalogView
@@ -198,6 +213,10 @@ class Catalog : public jet::CatalogView {
 
  private:
   void Load();
+  // Every input of Load as the file holds it (the SQLite schema and the catalogue's rows):
+  // equal inputs give equal catalogues.
+  QByteArray LoadInputs();
+  std::shared_ptr<const CatalogContents> Read() const;
   qint64 TableId(const QString& table, const QString& source);
   void InsertFieldRow(qint64 tableId, const FieldInfo& field, const QString& source);
   QPair<qint64, QString> ChangeStamp() const;
@@ -222,13 +241,7 @@ class Catalog : public jet::CatalogView {
   bool installed_ = false;
   quint64 version_ = 0;
   QPair<qint64, QString> stamp_{-1, QString()};
-  std::vector<TableInfo> tables_;
-  std::vector<QueryInfo> queries_;
-  std::vector<RelationInfo> relations_;
-  std::vector<const TableInfo*> tablesByName_;
-  QHash<QString, int> tableByName_;  // lower-case name -> index into tables_
-  QHash<QString, int> queryByName_;
-  std::vector<jet::CatalogTable> views_;  // tables_ then queries_
+  std::shared_ptr<const CatalogContents> contents_;
 };
 
 // True for names the catalogue hides ("MSys..." and SQLite's own tables).

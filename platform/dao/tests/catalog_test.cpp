@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <functional>
+
 #include "tests/support/DaoFixture.h"
 
 namespace dao::test {
@@ -209,6 +211,53 @@ TEST_F(CatalogTest, PlainSqliteFileIsDescribedFromDeclaredTypes) {
   rs.Update();
   rs.MoveLast();
   EXPECT_EQ(rs["ID"].Value().Get<std::int32_t>(), 2);
+}
+
+// Opening a file again shares the catalogue read before only while the file still holds it: a
+// change made by another tool between the two opens is seen, however small.
+struct OutsideChange {
+  const char* what;
+  const char* sql;  // run by plain SQLite while the file is closed
+  std::function<void(Database&)> check;
+};
+
+const OutsideChange kOutsideChanges[] = {
+    {"a field made required in the catalogue's rows", "UPDATE MSysFields SET Required = 1 WHERE Name = 'Name'",
+     [](Database& db) { EXPECT_TRUE(db.TableDefs("Stock").Fields("Name").Required()); }},
+    {"a field's size in the catalogue's rows", "UPDATE MSysFields SET Size = 30 WHERE Name = 'Name'",
+     [](Database& db) { EXPECT_EQ(db.TableDefs("Stock").Fields("Name").Size(), 30); }},
+    {"a stored query's text", "UPDATE MSysQueries SET SqlText = 'SELECT ID FROM Stock' WHERE Name = 'Names'",
+     [](Database& db) {
+       EXPECT_EQ(db.QueryDefs("Names").SQL(), "SELECT ID FROM Stock");
+       EXPECT_EQ(db.OpenRecordset(QStringLiteral("Names"), dbOpenSnapshot).Fields().Count(), 1);
+     }},
+    {"a column added", "ALTER TABLE Stock ADD COLUMN Extra INTEGER",
+     [](Database& db) { EXPECT_EQ(db.TableDefs("Stock").Fields().Count(), 3); }},
+    {"a table dropped with its catalogue rows", "DROP TABLE Stock; DELETE FROM MSysTables WHERE Name = 'Stock'",
+     [](Database& db) { EXPECT_EQ(db.TableDefs().Count(), 0); }},
+};
+
+TEST_F(CatalogTest, ACatalogueChangedByAnotherToolIsReadAnewOnOpening) {
+  for (const OutsideChange& c : kOutsideChanges) {
+    SCOPED_TRACE(c.what);
+    const QString path = PathOf(QStringLiteral("Outside.mdb"));
+    QFile::remove(path);
+    {
+      Database db = NewDatabase(QStringLiteral("Outside.mdb"));
+      AddTable(db, QStringLiteral("Stock"), {{"ID", dbLong, 0, dbFixedField | dbAutoIncrField}, {"Name", dbText, 20}});
+      db.CreateQueryDef(QStringLiteral("Names"), QStringLiteral("SELECT ID, Name FROM Stock"));
+      db.Close();
+    }
+    // Read once as it was built.
+    DBEngine().OpenDatabase(path).Close();
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw, c.sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(raw);
+    Database db = DBEngine().OpenDatabase(path);
+    c.check(db);
+    db.Close();
+  }
 }
 
 }  // namespace
