@@ -18,6 +18,18 @@ namespace {
 
 const QString kSource = QStringLiteral("DAO.Database");
 
+// The catalogue's rows as a load reads them.
+const QString kTablesSql = QStringLiteral("SELECT Id, Name, Attributes FROM MSysTables");
+const QString kFieldsSql =
+    QStringLiteral("SELECT TableId, Name, OrdinalPosition, Type, Size, Attributes, Required, AllowZeroLength, "
+                   "DefaultValue, ValidationRule, ValidationText FROM MSysFields");
+const QString kIndexesSql =
+    QStringLiteral("SELECT TableId, Name, Fields, IsPrimary, IsUnique, IgnoreNulls, Required, IsForeign, "
+                   "SqliteName FROM MSysIndexes ORDER BY rowid");
+const QString kQueriesSql = QStringLiteral("SELECT Name, SqlText, Type FROM MSysQueries ORDER BY Id");
+const QString kRelationsSql =
+    QStringLiteral("SELECT Name, TableName, ForeignTableName, Attributes, Fields FROM MSysRelations ORDER BY rowid");
+
 QString Lower(const QString& s) { return s.toLower(); }
 
 double OleNow() {
@@ -215,7 +227,7 @@ QHash<QString, Described> ReadDescriptions(Connection& connection) {
   QHash<QString, Described> described;
   QHash<qint64, QString> nameById;
   {
-    Statement q(connection, QStringLiteral("SELECT Id, Name, Attributes FROM MSysTables"), kSource);
+    Statement q(connection, kTablesSql, kSource);
     while (q.Step()) {
       Described d;
       d.id = q.Int64(0);
@@ -226,10 +238,7 @@ QHash<QString, Described> ReadDescriptions(Connection& connection) {
     }
   }
   {
-    Statement q(connection,
-                QStringLiteral("SELECT TableId, Name, OrdinalPosition, Type, Size, Attributes, Required, AllowZeroLength, "
-                               "DefaultValue, ValidationRule, ValidationText FROM MSysFields"),
-                kSource);
+    Statement q(connection, kFieldsSql, kSource);
     while (q.Step()) {
       auto it = described.find(nameById.value(q.Int64(0)));
       if (it == described.end()) continue;
@@ -250,10 +259,7 @@ QHash<QString, Described> ReadDescriptions(Connection& connection) {
     }
   }
   {
-    Statement q(connection,
-                QStringLiteral("SELECT TableId, Name, Fields, IsPrimary, IsUnique, IgnoreNulls, Required, IsForeign, "
-                               "SqliteName FROM MSysIndexes ORDER BY rowid"),
-                kSource);
+    Statement q(connection, kIndexesSql, kSource);
     while (q.Step()) {
       auto it = described.find(nameById.value(q.Int64(0)));
       if (it == described.end()) continue;
@@ -478,8 +484,9 @@ QByteArray Catalog::LoadInputs() {
     installed = q.Step();
   }
   if (installed) {
-    for (const char* table : {"MSysTables", "MSysFields", "MSysIndexes", "MSysQueries", "MSysRelations"})
-      AppendRows(connection_, QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(QLatin1String(table)), inputs);
+    // The columns Read takes, by the same statements.
+    for (const QString* sql : {&kTablesSql, &kFieldsSql, &kIndexesSql, &kQueriesSql, &kRelationsSql})
+      AppendRows(connection_, *sql, inputs);
   }
   return inputs;
 }
@@ -506,14 +513,11 @@ std::shared_ptr<const CatalogContents> Catalog::Read() const {
   if (contents->installed) {
     described = ReadDescriptions(connection_);
     {
-      Statement q(connection_, QStringLiteral("SELECT Name, SqlText, Type FROM MSysQueries ORDER BY Id"), kSource);
+      Statement q(connection_, kQueriesSql, kSource);
       while (q.Step()) queries.push_back(QueryInfo{q.Text(0), q.Text(1), static_cast<int>(q.Int64(2))});
     }
     {
-      Statement q(connection_,
-                  QStringLiteral("SELECT Name, TableName, ForeignTableName, Attributes, Fields FROM MSysRelations "
-                                 "ORDER BY rowid"),
-                  kSource);
+      Statement q(connection_, kRelationsSql, kSource);
       while (q.Step())
         contents->relations.push_back(RelationInfo{q.Text(0), q.Text(1), q.Text(2), static_cast<int>(q.Int64(3)),
                                                    ParseRelationFields(q.Text(4))});
