@@ -372,9 +372,12 @@ bool FetchedUsable(const RecordsetState& s) {
 void FetchRows(RecordsetState& s, int slot, int step, bool single) {
   FetchedRows& f = s.fetched;
   const RowSet& rows = *s.rows;
+  Connection& conn = s.Conn();
+  // Rows read inside a write transaction stay as read: an edit may then read ahead too.
+  const bool inWrite = conn.OpenLevel() > 0;
   const bool goingOn = f.batch > 0 && f.serial == rows.serial && f.stamp == WriteCounter() && f.step == step &&
                        NextLive(s, f.last, step) == slot;
-  const int want = single ? 1 : goingOn ? std::min(f.batch * 2, kMaxFetch) : 1;
+  const int want = single && !inWrite ? 1 : goingOn ? std::min(f.batch * 2, kMaxFetch) : 1;
   f.Clear();
   s.loadedSlot = -1;  // the current row's values go with the rows read before
 
@@ -390,7 +393,6 @@ void FetchRows(RecordsetState& s, int slot, int step, bool single) {
   f.rowOfSlot.assign(static_cast<size_t>(hi - lo + 1), -1);
   f.first = lo;
 
-  Connection& conn = s.Conn();
   ReadTransaction transaction(conn, wanted.size() > 1);
   std::vector<std::pair<qint64, size_t>> keys;  // rowid, row
   for (const BaseTable& base : s.bases) {
@@ -442,6 +444,7 @@ void FetchRows(RecordsetState& s, int slot, int step, bool single) {
   f.serial = rows.serial;
   f.stamp = WriteCounter();
   f.readAt = CoarseMilliseconds();
+  f.inWrite = inWrite;
 }
 
 // The row of `slot` among the fetched rows, read now when it is not there (or `fresh` asks for
@@ -476,6 +479,41 @@ void LoadCurrent(RecordsetState& s, bool fresh) {
   s.loadedSlot = s.pos;
   s.loadedStamp = WriteCounter();
   s.loadedRow = row;
+}
+
+// Makes the current row the loaded row without reading it again when it was read inside the
+// write transaction still open, and nothing but this recordset's own writes to other rows came
+// since: no other program can have changed it.
+bool CurrentReadInWrite(RecordsetState& s) {
+  RequireCurrent(s);
+  const FetchedRows& f = s.fetched;
+  if (!f.inWrite || f.stamp != WriteCounter() || f.serial != s.rows->serial || s.Conn().OpenLevel() == 0) return false;
+  const int row = f.RowOf(s.pos);
+  if (row < 0 || !f.found[static_cast<size_t>(row)]) return false;
+  s.loadedSlot = s.pos;
+  s.loadedStamp = WriteCounter();
+  s.loadedRow = row;
+  return true;
+}
+
+// After this recordset's own write of the current row (`rowids`, one per base table, kNoRow for
+// none), the rows read before still hold, but for those sharing a written base row, when the
+// write changed nothing else (no trigger or cascade wrote elsewhere).
+void KeepFetchedBesides(RecordsetState& s, quint64 stampBefore, bool onlyOwnRows, const std::vector<qint64>& written) {
+  FetchedRows& f = s.fetched;
+  if (!onlyOwnRows || f.stamp != stampBefore || f.stamp == 0) return;
+  const RowSet& rows = *s.rows;
+  for (size_t k = 0; k < f.rowOfSlot.size(); ++k) {
+    if (f.rowOfSlot[k] < 0) continue;
+    const size_t slot = static_cast<size_t>(f.first) + k;
+    for (size_t b = 0; b < written.size(); ++b) {
+      if (written[b] != kNoRow && rows.rowids[slot * static_cast<size_t>(rows.baseCount) + b] == written[b]) {
+        f.rowOfSlot[k] = -1;
+        break;
+      }
+    }
+  }
+  f.stamp = WriteCounter();
 }
 
 void RequireUpdatable(const RecordsetState& s) {
@@ -1118,6 +1156,7 @@ void Recordset::Seek(const QString& comparison, const std::vector<vb::Variant>& 
   f.serial = s.rows->serial;
   f.stamp = WriteCounter();
   f.readAt = CoarseMilliseconds();
+  f.inWrite = false;
   s.loadedSlot = slot;
   s.loadedStamp = f.stamp;
   s.loadedRow = 0;
@@ -1144,7 +1183,7 @@ void Recordset::Edit() {
   // change it between Edit and Update.
   Connection& conn = s_->Conn();
   if (conn.WantedLevel() > 0) conn.EnsureWriteTransaction(kRecordsetSource);
-  LoadCurrent(*s_, true);
+  if (!CurrentReadInWrite(*s_)) LoadCurrent(*s_, true);
   const auto row = s_->fetched.values.begin() + static_cast<std::ptrdiff_t>(s_->loadedRow * s_->columns.size());
   s_->buffer.assign(row, row + static_cast<std::ptrdiff_t>(s_->columns.size()));
   s_->dirty.assign(s_->columns.size(), 0);
@@ -1183,9 +1222,12 @@ void Recordset::Update() {
 
   Connection& conn = s.Conn();
   conn.EnsureWriteTransaction(kRecordsetSource);
+  const quint64 stampBefore = WriteCounter();
+  const sqlite3_int64 changesBefore = sqlite3_total_changes64(conn.Handle());
   const int touchedCount = static_cast<int>(std::count(baseTouched.begin(), baseTouched.end(), 1));
   std::unique_ptr<WriteScope> scope;
   if (touchedCount > 1) scope = std::make_unique<WriteScope>(conn, kRecordsetSource);
+  std::vector<qint64> written;  // the base rows changed, by base table
 
   if (adding) {
     std::vector<qint64> rowids(baseCount, kNoRow);
@@ -1236,12 +1278,15 @@ void Recordset::Update() {
     }
     if (scope) scope->Commit();
     s.lastModified = AppendSlot(s, rowids);
+    written.assign(static_cast<size_t>(baseCount), kNoRow);
   } else {
     RequireCurrent(s);
+    written.assign(static_cast<size_t>(baseCount), kNoRow);
     for (int b = 0; b < baseCount; ++b) {
       if (!baseTouched[b]) continue;
       const qint64 rowid = s.rows->rowids[static_cast<size_t>(s.pos) * s.rows->baseCount + b];
       if (rowid == kNoRow) RaiseDao(kErrFieldCannotBeUpdated, kRecordsetSource);
+      written[static_cast<size_t>(b)] = rowid;
       std::vector<int> cols;
       for (int c : s.bases[b].columns)
         if (s.dirty[c]) cols.push_back(c);
@@ -1270,6 +1315,9 @@ void Recordset::Update() {
   s.buffer.clear();
   s.loadedSlot = -1;
   NoteWrite();
+  // One row per statement: no trigger or cascade wrote anywhere else.
+  const bool onlyOwnRows = sqlite3_total_changes64(conn.Handle()) - changesBefore == touchedCount;
+  KeepFetchedBesides(s, stampBefore, onlyOwnRows, written);
 }
 
 void Recordset::Delete() {

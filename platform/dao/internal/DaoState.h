@@ -321,6 +321,9 @@ struct FetchedRows {
   quint32 serial = 0;               // of the row set read from
   quint64 stamp = 0;                // write counter when read; 0: nothing kept
   qint64 readAt = 0;                // coarse clock, ms
+  // Read inside the connection's write transaction: no other program can change the rows until
+  // it ends, and its end is a write to the counter.
+  bool inWrite = false;
 
   int RowOf(int slot) const {
     const int k = slot - first;

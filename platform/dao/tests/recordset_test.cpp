@@ -1,5 +1,9 @@
 // Recordsets over tables: moving, counting, bookmarks, adding and editing, what a snapshot and a
 // dynaset see of later edits, Seek on an index, field assignment rules, closed objects.
+#include <sqlite3.h>
+
+#include <functional>
+
 #include "tests/support/DaoFixture.h"
 #include "platform/vb/Conversions.h"
 
@@ -128,6 +132,78 @@ TEST_F(RecordsetTest, DeletedRowsRaise3167AndAreSkipped) {
   db.Execute(QStringLiteral("DELETE FROM Transactions WHERE Reference = 'R3'"), dbFailOnError);
   EXPECT_EQ(ErrorOf([&] { clone["Reference"].Value(); }), kErrRecordDeleted);
   EXPECT_EQ(db.RecordsAffected(), 1);
+}
+
+// Rows edited one after another in a transaction: each Edit holds the row as it stands then,
+// whatever changed it after this recordset read it (R4's Reference becomes "changed" before
+// its Edit; R1 to R3 are edited first, R4 read ahead with R3).
+struct ChangeBeforeEdit {
+  const char* what;
+  bool beforeTransaction;  // else after the third row's Update
+  std::function<void(Database&, const QString&)> change;
+};
+
+void RunRaw(const QString& path, const char* sql) {
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &raw), SQLITE_OK);
+  sqlite3_busy_timeout(raw, 10000);
+  EXPECT_EQ(sqlite3_exec(raw, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
+  sqlite3_close(raw);
+}
+
+const ChangeBeforeEdit kChangesBeforeEdit[] = {
+    {"another program, before the transaction's first write", true,
+     [](Database&, const QString& path) {
+       RunRaw(path, "UPDATE Transactions SET Reference = 'changed' WHERE TransactionsID = 4");
+     }},
+    {"a trigger the third row's update fires", true,
+     [](Database&, const QString& path) {
+       RunRaw(path,
+              "CREATE TRIGGER Touch AFTER UPDATE OF Amount ON Transactions WHEN NEW.TransactionsID = 3 BEGIN "
+              "UPDATE Transactions SET Reference = 'changed' WHERE TransactionsID = 4; END");
+     }},
+    {"a statement of this program", false,
+     [](Database& db, const QString&) {
+       db.Execute(QStringLiteral("UPDATE Transactions SET Reference = 'changed' WHERE TransactionsID = 4"),
+                  dbFailOnError);
+     }},
+    {"another recordset of this program", false,
+     [](Database& db, const QString&) {
+       Recordset other = db.OpenRecordset(QStringLiteral("SELECT * FROM Transactions WHERE TransactionsID = 4"),
+                                          dbOpenDynaset);
+       other.Edit();
+       other["Reference"] = "changed";
+       other.Update();
+     }},
+};
+
+TEST_F(RecordsetTest, EditInATransactionHoldsTheRowAsItStandsThen) {
+  for (const ChangeBeforeEdit& c : kChangesBeforeEdit) {
+    SCOPED_TRACE(c.what);
+    db.Execute(QStringLiteral("UPDATE Transactions SET Reference = 'R4' WHERE TransactionsID = 4"), dbFailOnError);
+    Recordset rs = db.OpenRecordset(QStringLiteral("SELECT * FROM Transactions ORDER BY TransactionsID"), dbOpenDynaset);
+    for (; !rs.EOF_(); rs.MoveNext()) EXPECT_FALSE(rs["Reference"].Value().IsNull());
+    if (c.beforeTransaction) c.change(db, PathOf("Test.mdb"));
+    Workspace ws = DBEngine().Workspaces(0);
+    ws.BeginTrans();
+    rs.MoveFirst();
+    for (int row = 1; row <= 3; ++row, rs.MoveNext()) {
+      rs.Edit();
+      rs["Amount"] = 7.0;
+      rs.Update();
+    }
+    if (!c.beforeTransaction) c.change(db, PathOf("Test.mdb"));
+    rs.Edit();
+    EXPECT_EQ(rs["Reference"].Value().Get<QString>(), "changed");
+    rs["Amount"] = 7.0;
+    rs.Update();
+    ws.CommitTrans();
+    Recordset check = db.OpenRecordset(
+        QStringLiteral("SELECT Count(*) AS N FROM Transactions WHERE Amount = 7 AND TransactionsID <= 4"), dbOpenSnapshot);
+    EXPECT_EQ(vb::CLng(check["N"].Value()), 4);
+    db.Execute(QStringLiteral("UPDATE Transactions SET Amount = 0"), dbFailOnError);
+    RunRaw(PathOf("Test.mdb"), "DROP TRIGGER IF EXISTS Touch");
+  }
 }
 
 TEST_F(RecordsetTest, BookmarksAndLastModifiedReturnToRows) {
