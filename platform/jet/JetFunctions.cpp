@@ -117,7 +117,24 @@ int ExtraType(int argc, sqlite3_value** argv, int index) { return index < argc ?
 
 void FnCat(sqlite3_context* ctx, int, sqlite3_value** argv) {
   if (IsNullArg(argv[0]) && IsNullArg(argv[1])) return sqlite3_result_null(ctx);
-  ResultText(ctx, TextArg(argv[0]) + TextArg(argv[1]));
+  if (sqlite3_value_type(argv[0]) == SQLITE_BLOB || sqlite3_value_type(argv[1]) == SQLITE_BLOB)
+    return ResultText(ctx, TextArg(argv[0]) + TextArg(argv[1]));
+  // Texts and numbers are joined as SQLite's UTF-8 text of them: the same characters as through
+  // the runtime's strings, without converting every value of a statement there and back.
+  const char* parts[2] = {"", ""};
+  sqlite3_uint64 sizes[2] = {0, 0};
+  for (int i = 0; i < 2; ++i) {
+    if (IsNullArg(argv[i])) continue;
+    parts[i] = reinterpret_cast<const char*>(sqlite3_value_text(argv[i]));
+    if (!parts[i]) return sqlite3_result_error_nomem(ctx);
+    sizes[i] = static_cast<sqlite3_uint64>(sqlite3_value_bytes(argv[i]));
+  }
+  auto* joined = static_cast<char*>(sqlite3_malloc64(sizes[0] + sizes[1] + 1));
+  if (!joined) return sqlite3_result_error_nomem(ctx);
+  std::memcpy(joined, parts[0], sizes[0]);
+  std::memcpy(joined + sizes[0], parts[1], sizes[1]);
+  joined[sizes[0] + sizes[1]] = '\0';
+  sqlite3_result_text64(ctx, joined, sizes[0] + sizes[1], sqlite3_free, SQLITE_UTF8);
 }
 
 void FnCStr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {

@@ -80,6 +80,8 @@ const RowCase kSelects[] = {
     {"(a>b)=True", "SELECT Name FROM People WHERE (((Rate>Hours)=True)) ORDER BY ID", "Smith|Jones|Brown"},
     {"Null & text", "SELECT Null & \"x\" AS a FROM Kinds WHERE KindID=1", "x"},
     {"Null column & text", "SELECT Notes & \"!\" FROM People WHERE ID=1", "!"},
+    {"Null & Null is Null", "SELECT Null & Notes AS a FROM People WHERE ID=1", "Null"},
+    {"& keeps letters beyond ASCII", "SELECT 'Tāne' & ' – ' & Name & 'ā' FROM People WHERE ID=2", "Tāne – Jonesā"},
     {"& writes numbers as the runtime does", "SELECT Rate & '/' & Hours & '/' & ID FROM People WHERE ID=1", "12.5/1.5/1"},
     {"IIf with & of a Single", "SELECT IIf(Hours>1, Name & ' (x' & Hours & ')', Name) AS P FROM People WHERE ID IN (1,4) ORDER BY ID",
      "Smith (x1.5)|Brown"},
