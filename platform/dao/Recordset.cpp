@@ -503,6 +503,13 @@ void KeepFetchedBesides(RecordsetState& s, quint64 stampBefore, bool onlyOwnRows
   FetchedRows& f = s.fetched;
   if (!onlyOwnRows || f.stamp != stampBefore || f.stamp == 0) return;
   const RowSet& rows = *s.rows;
+  if (rows.baseCount == 1) {
+    // A slot per base row: only the current one was written.
+    const int k = s.pos - f.first;
+    if (k >= 0 && k < static_cast<int>(f.rowOfSlot.size())) f.rowOfSlot[static_cast<size_t>(k)] = -1;
+    f.stamp = WriteCounter();
+    return;
+  }
   for (size_t k = 0; k < f.rowOfSlot.size(); ++k) {
     if (f.rowOfSlot[k] < 0) continue;
     const size_t slot = static_cast<size_t>(f.first) + k;
