@@ -262,5 +262,17 @@ TEST_F(BoundGridTest, AValueListTranslatesABoundColumn) {
   EXPECT_EQ(vb::CLng(check["Kind"].Value()), 2);
 }
 
+TEST_F(BoundGridTest, ARefreshThatLosesTheCurrentRowFollowsTheDataControlWithoutAMessage) {
+  Bind();
+  ClickCell(2, 1);
+  ASSERT_EQ(CurrentCode(), 5);
+  db.Execute(QStringLiteral("DELETE FROM [tbl no Enterprises] WHERE Code = 5"), dao::dbFailOnError);
+  dat->Refresh();
+  EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+  ASSERT_EQ(grid->RowCount(), 2);
+  EXPECT_EQ(grid->Row(), 0);
+  EXPECT_EQ(CurrentCode(), 1);
+}
+
 }  // namespace
 }  // namespace grid::test
