@@ -47,6 +47,7 @@ void StockClassDialog::Edit(std::int32_t classId, std::int32_t stockTypeId, bool
   QDialog dialog(QApplication::activeWindow());
   dialog.setObjectName(QStringLiteral("frm_StockClass"));
   dialog.setWindowTitle(QStringLiteral("Stock Class Details"));
+  dialog.setMinimumWidth(dialog.fontMetrics().horizontalAdvance(dialog.windowTitle()) * 2);
   auto* name = new QLineEdit(row.Name, &dialog);
   name->setObjectName(QStringLiteral("txt_ClassName"));
   name->setMaxLength(50);

@@ -169,6 +169,9 @@ TEST_F(StockDeleteTest, AnUnusedClassIsDeletedAfterOneQuestion) {
     }
     EXPECT_EQ(ClassNames(), answer == suite::kAnswerYes ? QStringList{"Ewes"} : (QStringList{"Ewes", "Hoggets"}));
     EXPECT_EQ(SeasonRows(unused).size(), answer == suite::kAnswerYes ? 0 : 1);
+    EXPECT_EQ(ListedNames(), answer == suite::kAnswerYes ? QStringList{"Ewes"} : (QStringList{"Ewes", "Hoggets"}));
+    EXPECT_TRUE(ownMessages.isEmpty()) << ownMessages.join('\n').toStdString();
+    EXPECT_TRUE(Reports().empty()) << ReportsText().toStdString();
   }
 }
 
