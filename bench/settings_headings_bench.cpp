@@ -29,6 +29,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "bench/support/RawSqlite.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -42,21 +44,8 @@ constexpr int kHeadings = 1000;
 constexpr int kSecondaryEach = 20;
 constexpr int kCashbookLaunch = 11;  // the module whose headings page is frame 10 itself
 
-void Check(sqlite3* raw, int rc, const char* what) {
-  if (rc == SQLITE_OK || rc == SQLITE_DONE || rc == SQLITE_ROW) return;
-  std::fprintf(stderr, "%s: %s\n", what, sqlite3_errmsg(raw));
-  std::abort();
-}
-
-sqlite3* OpenRaw(const QString& path) {
-  sqlite3* raw = nullptr;
-  Check(raw, sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr), "open");
-  sqlite3_busy_timeout(raw, 10000);
-  // As the database layer opens its files.
-  Check(raw, sqlite3_exec(raw, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr), "pragma");
-  Check(raw, sqlite3_exec(raw, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr), "pragma");
-  return raw;
-}
+using bench::Check;
+using bench::OpenRaw;
 
 // The demo data set with its farm file replaced by the skeleton one, whose chart of accounts is
 // then kHeadings headings (codes 1000, 1010, ...) of kSecondaryEach secondary codes each (the

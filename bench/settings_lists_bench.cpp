@@ -37,6 +37,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "bench/support/RawSqlite.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -163,11 +165,7 @@ void BM_OccupationsSaveSelections(benchmark::State& state) {
 }
 BENCHMARK(BM_OccupationsSaveSelections)->Unit(benchmark::kMillisecond);
 
-void Check(sqlite3* raw, int rc, const char* what) {
-  if (rc == SQLITE_OK || rc == SQLITE_DONE || rc == SQLITE_ROW) return;
-  std::fprintf(stderr, "%s: %s\n", what, sqlite3_errmsg(raw));
-  std::abort();
-}
+using bench::Check;
 
 // The same 500 rows rewritten in one transaction through prepared statements, their keys,
 // positions and hours known beforehand.

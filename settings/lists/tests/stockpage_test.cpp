@@ -107,6 +107,21 @@ TEST_F(StockTest, AClassAddedOnATabIsListedThereAndATabWithoutAPictureShowsNone)
   EXPECT_EQ(PictureWidth(), 0);
 }
 
+TEST_F(StockTest, ATabWhosePictureCannotBeReadIsRefusedInThePlainBoxAndKeepsWhatWasDone) {
+  GivePictures();
+  temp.WriteFile("program/Resources/type2.png", "not a picture");
+  OpenStock();
+  Page().tab_Stock->SetCurrTab(1);
+  EXPECT_EQ(Page().tab_Stock->CurrTab(), 0) << "the switch is refused";
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_TRUE(Boxes()[0].plain);
+  EXPECT_EQ(Boxes()[0].prompt, vb::ErrorDescription(vb::kErrInvalidPicture));
+  // The list, its default class and the captions were done before the picture.
+  EXPECT_EQ(FarmRows("SELECT [Class Name] FROM [Stock Class Names] ORDER BY [Class ID]"), (QStringList{"Ewes", "Bulls"}));
+  EXPECT_EQ(Page().cmd_AddStock->Caption(), "&Add Cattle");
+  EXPECT_TRUE(Reports().empty()) << ReportsText().toStdString();
+}
+
 TEST_F(StockTest, ALevelWithAnApostropheListsItsClasses) {
   Farm("UPDATE [Account Codes] SET [Account Level] = 'O''Brien''s' WHERE [Account Code] = 1010");
   AddClass("Ewes", 1);
