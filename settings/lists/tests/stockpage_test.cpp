@@ -115,7 +115,7 @@ TEST_F(StockTest, ATabWhosePictureCannotBeReadIsRefusedInThePlainBoxAndKeepsWhat
   EXPECT_EQ(Page().tab_Stock->CurrTab(), 0) << "the switch is refused";
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_TRUE(Boxes()[0].plain);
-  EXPECT_EQ(Boxes()[0].prompt, vb::ErrorDescription(vb::kErrInvalidPicture));
+  EXPECT_EQ(Boxes()[0].prompt, "Invalid picture");
   // The list, its default class and the captions were done before the picture.
   EXPECT_EQ(FarmRows("SELECT [Class Name] FROM [Stock Class Names] ORDER BY [Class ID]"), (QStringList{"Ewes", "Bulls"}));
   EXPECT_EQ(Page().cmd_AddStock->Caption(), "&Add Cattle");
