@@ -68,6 +68,8 @@ function(korimo_add_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS;ENV;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE korimo_test_main ${ARG_DEPS})
+  # Tests build their data sets from the suite's database definitions.
+  target_compile_definitions(${name} PRIVATE KORIMO_DATA_DEFINITIONS="${PROJECT_SOURCE_DIR}/data/db")
   if(KORIMO_PCH)
     target_precompile_headers(${name} REUSE_FROM korimo_pch_test)
   endif()

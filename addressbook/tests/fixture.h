@@ -7,6 +7,7 @@
 #include "platform/dao/Recordset.h"
 #include "platform/vb/Conversions.h"
 #include "platform/suite/testing/ScopedComponents.h"
+#include "tests/support/DataSets.h"
 #include "tests/support/TempFolder.h"
 #include "tools/mkdata/Builder.h"
 
@@ -18,34 +19,8 @@ namespace addressbook::test {
 
 inline QString Definitions() { return qEnvironmentVariable("KORIMO_DATA_DEFINITIONS"); }
 
-// The rows of a query, each as its fields' texts joined by "|" (Null as "Null"), on an open
-// database or on a file opened for the call.
-inline QStringList Rows(dao::Database& db, const QString& sql) {
-  QStringList rows;
-  dao::Recordset rs = db.OpenRecordset(sql, dao::dbOpenSnapshot);
-  for (; !rs.EOF_(); rs.MoveNext()) {
-    QStringList fields;
-    for (int i = 0; i < rs.Fields().Count(); ++i) {
-      const vb::Variant v = rs.Fields(i).Value();
-      fields << (v.IsNull() ? QStringLiteral("Null") : vb::CStr(v));
-    }
-    rows << fields.join('|');
-  }
-  rs.Close();
-  return rows;
-}
-inline QStringList Rows(const QString& path, const QString& sql) {
-  dao::Database db = dao::DBEngine().OpenDatabase(path);
-  const QStringList rows = Rows(db, sql);
-  db.Close();
-  return rows;
-}
-// Runs action statements on a file, each failing whole.
-inline void ExecStatements(const QString& path, const QStringList& statements) {
-  dao::Database db = dao::DBEngine().OpenDatabase(path);
-  for (const QString& sql : statements) db.Execute(sql, dao::dbFailOnError);
-  db.Close();
-}
+using korimo::test::Exec;
+using korimo::test::Rows;
 
 class BookTest : public korimo::test::TempFolderTest {
  protected:
@@ -65,7 +40,7 @@ class BookTest : public korimo::test::TempFolderTest {
   QString IniPath() const { return temp.CommonFolder() + "/Korimo.ini"; }
   void WriteIni(const QByteArray& text) const { temp.WriteFile("public/Korimo/Common/Korimo.ini", text); }
 
-  static void Exec(const QString& path, const QStringList& statements) { ExecStatements(path, statements); }
+  static void Exec(const QString& path, const QStringList& statements) { korimo::test::Exec(path, statements); }
 
   BookState book;
   suite::ScopedComponents components;

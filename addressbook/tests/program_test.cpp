@@ -3,6 +3,7 @@
 #include "CommonCode/KRAPIWindows.h"
 #include "platform/link/Link.h"
 #include "tests/support/DataSets.h"
+#include "tests/support/ScriptedProgram.h"
 #include "tests/support/TempFolder.h"
 #include "tools/mkdata/Builder.h"
 
@@ -27,17 +28,11 @@ struct Received {
 
 class ProgramTest : public korimo::test::TempFolderTest {
  protected:
-  void SetUp() override {
-    korimo::test::CopyDemo(temp);
-  }
+  void SetUp() override { korimo::test::CopyDemo(temp); }
 
   void Start(const QStringList& arguments) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.remove("DISPLAY");
-    env.remove("WAYLAND_DISPLAY");
-    env.insert("KORIMO_DIALOG_SCRIPT", temp.WriteFile("answers.txt", ""));
-    env.insert("KORIMO_DIALOG_TRANSCRIPT", temp.Path("calls.txt"));
+    QProcessEnvironment env =
+        korimo::test::ScriptedProgramEnvironment(temp.WriteFile("answers.txt", ""), temp.Path("calls.txt"));
     process.setProcessEnvironment(env);
     process.start(KORIMO_ADDRESS_BOOK, arguments);
     ASSERT_TRUE(process.waitForStarted(10000));
@@ -68,13 +63,14 @@ class ProgramTest : public korimo::test::TempFolderTest {
 
   // A stand-in for the wage window that takes 300 ms over each message.
   void Listen() {
-    wageWindow = krlink::HookWindow("Rovevudo", [this](krlink::MessageId message, std::int64_t wParam,
-                                                       std::int64_t lParam) -> std::optional<std::int64_t> {
-      if (message == krlink::kWmClose || message == krlink::kMsgActivate) return std::nullopt;
-      QThread::msleep(300);
-      received.push_back({message, wParam, lParam, krlink::IsProcessAlive(process.processId())});
-      return 0;
-    });
+    wageWindow = krlink::HookWindow(
+        "Rovevudo",
+        [this](krlink::MessageId message, std::int64_t wParam, std::int64_t lParam) -> std::optional<std::int64_t> {
+          if (message == krlink::kWmClose || message == krlink::kMsgActivate) return std::nullopt;
+          QThread::msleep(300);
+          received.push_back({message, wParam, lParam, krlink::IsProcessAlive(process.processId())});
+          return 0;
+        });
     ASSERT_NE(wageWindow, 0u);
   }
 
@@ -92,8 +88,8 @@ class ProgramTest : public korimo::test::TempFolderTest {
 };
 
 TEST_F(ProgramTest, CommandLinesThatDoNotReadAreRefusedWithoutAWindow) {
-  const std::vector<QStringList> lines = {{},          {"1,x,True,False"}, {"1,5,True"},      {"0,0,True,maybe"},
-                                          {"2,0,False,False"}, {"1,2.5,True,False"}, {" "}};
+  const std::vector<QStringList> lines = {
+      {}, {"1,x,True,False"}, {"1,5,True"}, {"0,0,True,maybe"}, {"2,0,False,False"}, {"1,2.5,True,False"}, {" "}};
   int expectedLines = 0;
   for (const QStringList& arguments : lines) {
     SCOPED_TRACE(arguments.join(" ").toStdString());

@@ -137,7 +137,7 @@ class WindowTest : public korimo::test::TempFolderTest {
 
   QStringList Farm(const QString& sql) const { return Rows(FarmPath(), sql); }
   QStringList Wage(const QString& sql) const { return Rows(WagePath(), sql); }
-  static void Exec(const QString& path, const QStringList& statements) { ExecStatements(path, statements); }
+  static void Exec(const QString& path, const QStringList& statements) { korimo::test::Exec(path, statements); }
   // Everything both files hold of the rows a delete may touch.
   QStringList Snapshot() const {
     return Farm("SELECT AddressID, BusName FROM Addresses ORDER BY AddressID") +

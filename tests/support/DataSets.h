@@ -1,6 +1,6 @@
 #pragma once
-// Test databases built from the suite's definitions (data/db), for test programs that define
-// KORIMO_DATA_DEFINITIONS as that folder, and small helpers to set and read rows on a file.
+// Test databases built from the suite's definitions (data/db, which every test program knows as
+// KORIMO_DATA_DEFINITIONS), and small helpers to set and read rows on a file.
 #include "platform/dao/Dao.h"
 #include "platform/vb/Conversions.h"
 #include "tests/support/TempFolder.h"
@@ -70,11 +70,10 @@ inline vb::Variant FirstValue(dao::Database& db, const QString& sql) {
   return value;
 }
 
-// The rows a query gives on a file, each as its fields' texts joined by `separator` (Null as
-// "Null"), in the query's order.
-inline QStringList Rows(const QString& path, const QString& sql, QChar separator = QLatin1Char('|')) {
+// The rows a query gives on an open database, each as its fields' texts joined by `separator`
+// (Null as "Null"), in the query's order.
+inline QStringList Rows(dao::Database& db, const QString& sql, QChar separator = QLatin1Char('|')) {
   QStringList rows;
-  dao::Database db = dao::DBEngine().OpenDatabase(path);
   dao::Recordset rs = db.OpenRecordset(sql, dao::dbOpenSnapshot);
   for (; !rs.EOF_(); rs.MoveNext()) {
     QStringList fields;
@@ -85,15 +84,23 @@ inline QStringList Rows(const QString& path, const QString& sql, QChar separator
     rows << fields.join(separator);
   }
   rs.Close();
+  return rows;
+}
+
+// The same on a file opened for the call.
+inline QStringList Rows(const QString& path, const QString& sql, QChar separator = QLatin1Char('|')) {
+  dao::Database db = dao::DBEngine().OpenDatabase(path);
+  const QStringList rows = Rows(db, sql, separator);
   db.Close();
   return rows;
 }
 
-// Runs one action statement on a file, failing whole.
-inline void Exec(const QString& path, const QString& sql) {
+// Runs action statements on a file, each failing whole.
+inline void Exec(const QString& path, const QStringList& statements) {
   dao::Database db = dao::DBEngine().OpenDatabase(path);
-  db.Execute(sql, dao::dbFailOnError);
+  for (const QString& sql : statements) db.Execute(sql, dao::dbFailOnError);
   db.Close();
 }
+inline void Exec(const QString& path, const QString& sql) { Exec(path, QStringList{sql}); }
 
 }  // namespace korimo::test

@@ -27,6 +27,7 @@
 #include "tests/support/DataSets.h"
 #include "tests/support/Files.h"
 #include "tests/support/QtPrint.h"
+#include "tests/support/ScriptedProgram.h"
 #include "tests/support/TempFolder.h"
 #include "tools/dbdump/DbDump.h"
 #include "update/ProgramSteps.h"
@@ -35,10 +36,9 @@
 
 namespace update::test {
 
-
 // The databases of a data set, as the update takes them.
-inline const QStringList kDatabases = {"Farm32.mdb", "Cashbook.mdb", "Modules.mdb",  "Import.mdb", "Diary.mdb",
-                                "map/Map.mdb", "Wage32.mdb",  "Internet.mdb", "Export.mdb", "Wizards.mdb"};
+inline const QStringList kDatabases = {"Farm32.mdb",  "Cashbook.mdb", "Modules.mdb",  "Import.mdb", "Diary.mdb",
+                                       "map/Map.mdb", "Wage32.mdb",   "Internet.mdb", "Export.mdb", "Wizards.mdb"};
 
 using Dumps = std::map<QString, QString>;
 
@@ -107,10 +107,8 @@ class RunTest : public korimo::test::TempFolderTest {
   // `killAfterMs`). `out` gets what it printed.
   int RunChild(const QStringList& extra, int killAfterMs = -1, QString* out = nullptr) {
     QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("KORIMO_DIALOG_SCRIPT", temp.Path("script.txt"));
-    env.insert("KORIMO_DIALOG_TRANSCRIPT", temp.Path("transcript.txt"));
+    QProcessEnvironment env =
+        korimo::test::ScriptedProgramEnvironment(temp.Path("script.txt"), temp.Path("transcript.txt"));
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::SeparateChannels);
     child.start(RUN_CHILD, QStringList{folder, QString::number(edition)} + extra);
@@ -159,12 +157,10 @@ class RunTest : public korimo::test::TempFolderTest {
     std::vector<std::unique_ptr<QProcess>> children;
     for (size_t i = 0; i < extra.size(); ++i) {
       auto child = std::make_unique<QProcess>();
-      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-      env.insert("QT_QPA_PLATFORM", "offscreen");
+      QProcessEnvironment env = korimo::test::ScriptedProgramEnvironment(
+          temp.Path("script.txt"), temp.Path(QStringLiteral("transcript%1.txt").arg(i)));
       env.insert("KORIMO_PUBLIC_DOCUMENTS", lanes[i].publicDocs);
       env.insert("KORIMO_WINDOWS_DIR", lanes[i].windows);
-      env.insert("KORIMO_DIALOG_SCRIPT", temp.Path("script.txt"));
-      env.insert("KORIMO_DIALOG_TRANSCRIPT", temp.Path(QStringLiteral("transcript%1.txt").arg(i)));
       child->setProcessEnvironment(env);
       child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
       child->start(RUN_CHILD, QStringList{lanes[i].folder, QString::number(edition)} + extra[i]);

@@ -1,5 +1,6 @@
 // End to end: a program built on the default components, run with a dialog script and no
 // display, answers from the script and writes the transcript.
+#include "tests/support/ScriptedProgram.h"
 #include "tests/support/TempFolder.h"
 
 #include <QProcess>
@@ -13,12 +14,7 @@ class ScriptedModeTest : public korimo::test::TempFolderTest {
  protected:
   QStringList Run(const QString& script) {
     QProcess probe;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.remove("DISPLAY");
-    env.remove("WAYLAND_DISPLAY");
-    env.insert("KORIMO_DIALOG_SCRIPT", script);
-    env.insert("KORIMO_DIALOG_TRANSCRIPT", temp.Path("calls.txt"));
+    QProcessEnvironment env = korimo::test::ScriptedProgramEnvironment(script, temp.Path("calls.txt"));
     probe.setProcessEnvironment(env);
     probe.start(KORIMO_DIALOG_PROBE, {});
     EXPECT_TRUE(probe.waitForFinished(30000));
@@ -37,11 +33,13 @@ TEST_F(ScriptedModeTest, ProgramAnswersFromTheScriptAndWritesTheTranscript) {
 
   const QStringList lines = temp.ReadLines("calls.txt");
   ASSERT_EQ(lines.size(), 5);
-  EXPECT_EQ(lines[0],
-            "MsgBox\tAre you sure you want to delete this payment?\t4\tKorimo\tPlease Confirm\tDelete Payment\t9\t0\tFalse"
-            "\t=>\t6\tscript");
+  EXPECT_EQ(
+      lines[0],
+      "MsgBox\tAre you sure you want to delete this payment?\t4\tKorimo\tPlease Confirm\tDelete Payment\t9\t0\tFalse"
+      "\t=>\t6\tscript");
   EXPECT_EQ(lines[1],
-            "InputPlain\tEnter date of first pay for Ann\\tSmith\tPay Date\t1/04/2024\t0\t0\t\t0\t\tTrue\t=>\t15/04/2024\tscript");
+            "InputPlain\tEnter date of first pay for Ann\\tSmith\tPay "
+            "Date\t1/04/2024\t0\t0\t\t0\t\tTrue\t=>\t15/04/2024\tscript");
   EXPECT_EQ(lines[2], "InputLimited\tReference\tCommit\t\t0\t0\t\t0\t10\t\tFalse\t=>\tREF-0001\tscript");
   EXPECT_EQ(lines[3], "MsgBox\tSave changes?\t3\tKorimo\tPlease Confirm\t\t9\t0\tTrue\t=>\t2\tunscripted");
   EXPECT_EQ(lines[4], "InputSecond\tName\tKorimo\tx\t0\t0\t\t0\t\tFalse\t=>\t\tunscripted");

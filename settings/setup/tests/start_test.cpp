@@ -10,6 +10,7 @@
 #include "platform/suite/testing/ScopedComponents.h"
 #include "platform/vb/VbError.h"
 #include "tests/support/DataSets.h"
+#include "tests/support/ScriptedProgram.h"
 #include "tests/support/TempFolder.h"
 #include "tools/mkdata/Builder.h"
 
@@ -31,10 +32,9 @@ class ProgramRun : public korimo::test::TempFolderTest {
   QString FarmPath() const { return temp.PublicDocuments() + QStringLiteral("/data/Farm32.mdb"); }
 
   void Start(const QStringList& arguments) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("KORIMO_DIALOG_SCRIPT", temp.WriteFile("script.txt", ""));  // every box dismissed (OK)
-    env.insert("KORIMO_DIALOG_TRANSCRIPT", temp.Path("transcript.txt"));
+    // An empty script: every box dismissed (OK).
+    QProcessEnvironment env =
+        korimo::test::ScriptedProgramEnvironment(temp.WriteFile("script.txt", ""), temp.Path("transcript.txt"));
     env.insert("KORIMO_LINK_DIR", temp.Path("link"));
     temp.SetEnv("KORIMO_LINK_DIR", temp.Path("link").toUtf8());
     process.setProcessEnvironment(env);

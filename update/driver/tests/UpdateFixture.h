@@ -33,7 +33,9 @@ inline const std::vector<mkdata::DatabaseDef>& Definitions() {
 inline void BuildDemo(const korimo::test::TempFolder& temp) { korimo::test::CopyDemo(temp); }
 
 // The configuration file of the test's common folder.
-inline QString IniPath(const korimo::test::TempFolder& temp) { return temp.CommonFolder() + QStringLiteral("/Korimo.ini"); }
+inline QString IniPath(const korimo::test::TempFolder& temp) {
+  return temp.CommonFolder() + QStringLiteral("/Korimo.ini");
+}
 
 // The demo data set and its common folder, built once and copied into each test's folder (the
 // configuration file's paths moved along).
@@ -47,7 +49,6 @@ inline void Touch(const QString& path) {
   QFile file(path);
   file.open(QIODevice::WriteOnly | QIODevice::Append);
 }
-
 
 // Records each step as "Name(arg, arg, ...)". A step answers True (IsDBUpdated and
 // LacksVersionTable False) unless a call starting with one of `failing` flips its answer; a call
@@ -71,19 +72,22 @@ class StepRecorder {
     s.UpdateDBIndexes = [this](UpdateSession& u, const QString& n, const QString& p) {
       return Call(u, "UpdateDBIndexes", {n, p});
     };
-    s.OnWorkCopy = [](UpdateSession&, const QString&, const QString& p, const std::function<bool(const QString&)>& passes) {
-      return passes(p);
-    };
+    s.OnWorkCopy = [](UpdateSession&, const QString&, const QString& p,
+                      const std::function<bool(const QString&)>& passes) { return passes(p); };
     s.InstallFromSkeleton = [this](UpdateSession& u, const QString& f, const QString& n, const QString& k,
-                                   const QString& t) { return Call(u, "InstallFromSkeleton", {f, n, k, t}); };
+                                   const QString& t) {
+      return Call(u, "InstallFromSkeleton", {f, n, k, t});
+    };
     s.LacksVersionTable = [this](UpdateSession& u, const QString& f, const QString& n) {
       return Call(u, "LacksVersionTable", {f, n}, false);
     };
-    s.UpdateExportDB = [this](UpdateSession& u, const QString& f, const QString& n, const QString& k,
-                              const QString& a, const QString& p) { return Call(u, "UpdateExportDB", {f, n, k, a, p}); };
+    s.UpdateExportDB = [this](UpdateSession& u, const QString& f, const QString& n, const QString& k, const QString& a,
+                              const QString& p) {
+      return Call(u, "UpdateExportDB", {f, n, k, a, p});
+    };
     s.EnsureMapFiles = [this](UpdateSession& u, const QString& f) { Call(u, "EnsureMapFiles", {f}); };
-    s.UpdateData = [this](UpdateSession& u, const QString& t, const QString& target, const QString& o,
-                          const QString& f, QString& problemText, bool a, bool b, const QString& m) {
+    s.UpdateData = [this](UpdateSession& u, const QString& t, const QString& target, const QString& o, const QString& f,
+                          QString& problemText, bool a, bool b, const QString& m) {
       const bool result = Call(u, "UpdateData", {t, target, o, f, Bool(a), Bool(b), m});
       if (target == QLatin1String("Diary.mdb")) problemText += diaryNote;
       return result;
@@ -183,6 +187,41 @@ class RecordingDisplay : public StatusDisplay {
 
  private:
   StepRecorder* recorder_;
+};
+
+// A test folder with a data folder, where the data set lives, and a folder of definitions the
+// test writes, from which the data-set builder makes its databases.
+class DefinitionFolderTest : public korimo::test::TempFolderTest {
+ protected:
+  void SetUp() override {
+    data = temp.PublicDocuments() + QStringLiteral("/data");
+    QDir().mkpath(data);
+    definitions = temp.Path(QStringLiteral("definitions"));
+    QDir().mkpath(definitions);
+  }
+
+ public:
+  // Writes a definition into the definitions folder; its path.
+  QString WriteDefinition(const QString& name, const QString& text) {
+    const QString path = QDir(definitions).filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text.toUtf8());
+    return path;
+  }
+
+  // Builds a database at `path` from a definition's text (its database line added).
+  void BuildFromText(const QString& path, const QString& text) {
+    const QString name = QFileInfo(path).fileName();
+    const QString file =
+        WriteDefinition(name + QStringLiteral(".def"), QStringLiteral("database \"%1\"\n").arg(name) + text);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile::remove(path);
+    mkdata::BuildDatabase(mkdata::LoadDefinitionFile(file), path);
+  }
+
+  QString data;
+  QString definitions;
 };
 
 }  // namespace update::test

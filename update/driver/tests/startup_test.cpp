@@ -14,6 +14,7 @@
 #include "platform/forms/Timer.h"
 #include "platform/suite/Calls.h"
 #include "platform/suite/testing/ScopedComponents.h"
+#include "tests/support/ScriptedProgram.h"
 #include "tools/dbdump/DbDump.h"
 
 #include <QApplication>
@@ -116,7 +117,8 @@ TEST_F(StartUpTest, HelpBoxIsThePlainBoxWithTheFivePieces) {
             "ALL to run language queries on the current dataset.\r\n\r\n"
             "CURRENT to just update the current set of data\r\n\r\n"
             "LanguagePhone,datapath,newmdbPath to run update on a particular data set\r\n"
-            "eg EN64," + GetDataRoot() + "," + GetProgramDirectory() + " to update data on " + GetDataRoot() +
+            "eg EN64," +
+                GetDataRoot() + "," + GetProgramDirectory() + " to update data on " + GetDataRoot() +
                 " to English(NZ) from files on " + GetProgramDirectory());
   EXPECT_EQ(box.buttons, 64);  // OK with the information icon
   EXPECT_EQ(box.title, "Update Data");
@@ -342,10 +344,8 @@ class ProgramTest : public korimo::test::TempFolderTest {
   // busy machine takes well over ten seconds.
   int Run(const QStringList& arguments) {
     QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("KORIMO_DIALOG_SCRIPT", temp.Path("script.txt"));
-    env.insert("KORIMO_DIALOG_TRANSCRIPT", temp.Path("transcript.txt"));
+    QProcessEnvironment env =
+        korimo::test::ScriptedProgramEnvironment(temp.Path("script.txt"), temp.Path("transcript.txt"));
     process.setProcessEnvironment(env);
     process.start(QStringLiteral(KORIMO_UPDATE), arguments);
     if (!process.waitForFinished(180000)) {

@@ -16,42 +16,17 @@
 #include "tools/dbdump/DbDump.h"
 #include "tools/mkdata/Builder.h"
 #include "update/driver/UpdateSession.h"
+#include "update/driver/tests/UpdateFixture.h"
 
 namespace update::test {
 
-class RebuildTest : public korimo::test::TempFolderTest {
- protected:
-  void SetUp() override {
-    data = temp.PublicDocuments() + QStringLiteral("/data");
-    QDir().mkpath(data);
-    definitions = temp.Path(QStringLiteral("definitions"));
-    QDir().mkpath(definitions);
-  }
-
+class RebuildTest : public DefinitionFolderTest {
  public:
-  // Builds a database at `path` from a definition's text (its database line added).
-  void Build(const QString& path, const QString& text) {
-    const QString name = QFileInfo(path).fileName();
-    const QString file = QDir(definitions).filePath(name + QStringLiteral(".def"));
-    QFile out(file);
-    EXPECT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    out.write((QStringLiteral("database \"%1\"\n").arg(name) + text).toUtf8());
-    out.close();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile::remove(path);
-    mkdata::BuildDatabase(mkdata::LoadDefinitionFile(file), path);
-  }
-
   // The rows of a table or query as "a|b|c", in the order the SQL gives.
   static QStringList Rows(const QString& path, const QString& sql) { return korimo::test::Rows(path, sql); }
 
   // The file's tables and rows, without the line that names the file.
-  static QString Dump(const QString& path) {
-    return dbdump::DumpFile(path, {true}).section(QLatin1Char('\n'), 1);
-  }
-
-  QString data;
-  QString definitions;
+  static QString Dump(const QString& path) { return dbdump::DumpFile(path, {true}).section(QLatin1Char('\n'), 1); }
 };
 
 }  // namespace update::test

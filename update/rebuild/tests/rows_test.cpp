@@ -43,8 +43,8 @@ class RowsTest : public RebuildTest {
     RebuildTest::SetUp();
     oldPath = data + "/Old.mdb";
     newPath = data + "/New.mdb";
-    Build(oldPath, kTables.arg(50).arg("  field Extra long"));
-    Build(newPath, kTables.arg(5).arg(QString()));
+    BuildFromText(oldPath, kTables.arg(50).arg("  field Extra long"));
+    BuildFromText(newPath, kTables.arg(5).arg(QString()));
   }
   void Fill(const QString& path, const QStringList& statements) {
     dao::Database db = dao::DBEngine().OpenDatabase(path);

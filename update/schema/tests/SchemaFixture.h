@@ -26,13 +26,10 @@
 namespace update::test {
 
 // A recording status window and the session with the structure steps.
-class SchemaTest : public korimo::test::TempFolderTest {
+class SchemaTest : public DefinitionFolderTest {
  protected:
   void SetUp() override {
-    data = temp.PublicDocuments() + QStringLiteral("/data");
-    QDir().mkpath(data);
-    definitions = temp.Path(QStringLiteral("definitions"));
-    QDir().mkpath(definitions);
+    DefinitionFolderTest::SetUp();
     session.StatusWindow = &display;
     InstallStructureSteps(session.Steps);
   }
@@ -47,15 +44,6 @@ class SchemaTest : public korimo::test::TempFolderTest {
 
  public:
   // The helpers and state below are public: table-driven cases reach them through the fixture.
-
-  // Writes a definition into the test's definitions folder; its path.
-  QString WriteDefinition(const QString& name, const QString& text) {
-    const QString path = QDir(definitions).filePath(name);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(text.toUtf8());
-    return path;
-  }
 
   // Builds the data file `fileName` in the data folder from `target`, and the description
   // `descriptionName` and the file's relations template in the common folder from `wanted` (the
@@ -76,9 +64,8 @@ class SchemaTest : public korimo::test::TempFolderTest {
     description.replace(QStringLiteral("describe \"Farm32.def\""), QStringLiteral("describe \"Wanted.def\""));
     mkdata::BuildDatabase(mkdata::ParseDefinition(description, descriptionName, definitions),
                           temp.CommonFolder() + QLatin1Char('/') + descriptionName);
-    mkdata::DatabaseDef relationsTemplate =
-        mkdata::ParseDefinition(ReadText(QDir(definitions).filePath(QStringLiteral("Wanted.def"))),
-                                QStringLiteral("Wanted.def"), definitions);
+    mkdata::DatabaseDef relationsTemplate = mkdata::ParseDefinition(
+        ReadText(QDir(definitions).filePath(QStringLiteral("Wanted.def"))), QStringLiteral("Wanted.def"), definitions);
     mkdata::BuildDatabase(relationsTemplate, temp.CommonFolder() + QLatin1Char('/') + RelationsTemplate(fileName));
     return path;
   }
@@ -88,12 +75,8 @@ class SchemaTest : public korimo::test::TempFolderTest {
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
   }
 
-  // Runs action statements on a file.
-  static void Exec(const QString& path, const QStringList& statements) {
-    dao::Database db = dao::DBEngine().OpenDatabase(path);
-    for (const QString& sql : statements) db.Execute(sql, dao::dbFailOnError);
-    db.Close();
-  }
+  // Runs action statements on a file, each failing whole (table-driven cases reach it here).
+  static void Exec(const QString& path, const QStringList& statements) { korimo::test::Exec(path, statements); }
 
   // The rows a query gives, columns joined by ",", rows by "|" (Null as "Null").
   static QString Rows(const QString& path, const QString& sql) {
@@ -115,8 +98,6 @@ class SchemaTest : public korimo::test::TempFolderTest {
   suite::ScopedComponents components;
   RecordingDisplay display;
   UpdateSession session;
-  QString data;
-  QString definitions;
 };
 
 }  // namespace update::test

@@ -3,6 +3,7 @@
 #include "WageFixture.h"
 
 #include "platform/suite/Calls.h"
+#include "tests/support/ScriptedProgram.h"
 
 #include <QFile>
 #include <QProcess>
@@ -23,10 +24,8 @@ class StartupRunTest : public korimo::test::TempFolderTest {
   int RunWageBook(const QStringList& arguments, const QString& programPath = QStringLiteral(KORIMO_STANDIN_DIR)) {
     temp.WriteFile("script.txt", "");  // no answers: every box is answered as dismissed (OK)
     QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("KORIMO_DIALOG_SCRIPT", temp.Path("script.txt"));
-    env.insert("KORIMO_DIALOG_TRANSCRIPT", temp.Path("transcript.txt"));
+    QProcessEnvironment env =
+        korimo::test::ScriptedProgramEnvironment(temp.Path("script.txt"), temp.Path("transcript.txt"));
     env.insert("KORIMO_PROGRAM_PATH", programPath);
     env.insert("KORIMO_STANDIN_RECORD", temp.Path("record.txt"));
     env.insert("KORIMO_LINK_DIR", temp.Path("link"));
