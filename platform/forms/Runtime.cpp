@@ -97,6 +97,13 @@ bool KeepsDialogKeys(QWidget* receiver, Form* form) {
 }
 }  // namespace
 
+namespace {
+// The focus-change handlers (Validate, LostFocus, GotFocus) running. A mouse press moves the
+// focus before it reaches the control pressed: a DoEvents in those handlers lets no user input
+// run, or the press's release would reach the control first and the click would be lost.
+int gFocusHandlersRunning = 0;
+}  // namespace
+
 Engine& Engine::Get() {
   if (gEngine.isNull()) {
     Q_ASSERT(qApp != nullptr);
@@ -170,6 +177,7 @@ std::function<void()> Engine::SetQuitAction(std::function<void()> action) {
 // --- focus -----------------------------------------------------------------------------------
 void Engine::OnFocusChanged(QWidget* old, QWidget* now) {
   if (restoringFocus_ || now == nullptr) return;  // the application lost the focus: nothing
+  const QScopedValueRollback<int> inHandlers(gFocusHandlersRunning, gFocusHandlersRunning + 1);
   Control* next = ControlOf(now);
   QWidget* nextWidget = next != nullptr ? next->ControlWidget() : nullptr;
   QPointer<QWidget> leftWidget = focusControl_;
@@ -306,7 +314,8 @@ void SetKeepsDialogKeys(QWidget* widget, bool keeps) {
 
 void DoEvents() {
   QCoreApplication::sendPostedEvents();
-  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  QCoreApplication::processEvents(detail::gFocusHandlersRunning > 0 ? QEventLoop::ExcludeUserInputEvents
+                                                            : QEventLoop::AllEvents);
 }
 
 namespace {

@@ -15,11 +15,11 @@
 #include "platform/forms/CommonControls.h"
 #include "platform/forms/Lists.h"
 #include "platform/forms/Controls.h"
+#include "platform/forms/Runtime.h"
 #include "platform/grid/TDBGrid.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/VbError.h"
 
-#include <QApplication>
 #include <QHash>
 
 #include <vector>
@@ -201,7 +201,7 @@ void UpdateSelections(frm_setup& frm, int tab, std::int32_t id) {
   SetGridColumns(page.tgrd_selected, columns, count);
   SetGridColumns(page.tgrd_master, columns, count);
   RefreshData(frm, count, page.gSelectedSQL, true);
-  QApplication::processEvents();
+  forms::DoEvents();
   RefreshData(frm, count, page.gMasterSQL, false);
 }
 
