@@ -37,6 +37,7 @@ void frm_chooseMob::Build() {
   lbl_msg = new forms::Label(this, QStringLiteral("lbl_msg"));
   lbl_msg->Move(180, 120, 5160, 600);
   lbl_msg->SetUseMnemonic(false);
+  lbl_msg->SetWordWrap(true);  // the class's name makes the message longer than a line
   lst_mobs = new forms::ListBox(this, QStringLiteral("lst_mobs"));
   lst_mobs->Move(180, 780, 5160, 2880);
   Label3 = new forms::Label(this, QStringLiteral("Label3"));

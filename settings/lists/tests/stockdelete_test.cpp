@@ -125,6 +125,11 @@ TEST_F(StockDeleteTest, ChoosingAnotherClassMovesEveryEntryToItAndDeletesTheClas
                        caption = c.Caption();
                        EXPECT_EQ(c.lbl_msg->Caption(),
                                  "Choose a mob to use for 'Hoggets' entries in the Feed, Diary and Budget");
+                       // The message reads whole: it wraps within the label.
+                       const QRect needed = c.lbl_msg->fontMetrics().boundingRect(
+                           QRect(0, 0, c.lbl_msg->width(), 10000), Qt::TextWordWrap, c.lbl_msg->Caption());
+                       EXPECT_TRUE(c.lbl_msg->wordWrap());
+                       EXPECT_LE(needed.height(), c.lbl_msg->height());
                        Choose("Ewes:Sheep")(c);
                      }}),
             1);
