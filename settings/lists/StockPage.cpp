@@ -12,6 +12,7 @@
 #include "platform/forms/Controls.h"
 #include "platform/forms/DataControl.h"
 #include "platform/forms/Geometry.h"
+#include "platform/forms/Placing.h"
 #include "platform/forms/Runtime.h"
 #include "platform/grid/TDBGrid.h"
 #include "platform/link/Programs.h"
@@ -36,13 +37,6 @@ constexpr double kListHeight = 5700;
 constexpr double kSideLeft = 6240;
 constexpr double kSideWidth = 2880;
 
-template <class T>
-T* Add(QWidget* in, const char* name, int index, double left, double top, double width, double height) {
-  auto* control = new T(in, QString::fromLatin1(name), index);
-  control->Move(left, top, width, height);
-  return control;
-}
-
 QString Place(const char* handler) { return QStringLiteral("frm_setup.") + QString::fromLatin1(handler); }
 
 }  // namespace
@@ -61,10 +55,11 @@ StockPage& StockPageOf(frm_setup& frm) {
 
 void StockPage::Build(forms::Frame& frame) {
   SetupControls& c = frm_.C();
-  tab_Stock = Add<forms::IndexTab>(&frame, "tab_Stock", -1, 120, 240, 9090, 405);
+  tab_Stock = forms::PlaceControl<forms::IndexTab>(&frame, "tab_Stock", -1, 120, 240, 9090, 405);
   tab_Stock->SetCaption(QStringLiteral("Sheep|Cattle|Deer|Dairy|Other"));
 
-  dat_Stock = Add<forms::DataControl>(&frame, "dat_Stock", -1, kListLeft, kListTop + kListHeight, 2400, 330);
+  dat_Stock =
+      forms::PlaceControl<forms::DataControl>(&frame, "dat_Stock", -1, kListLeft, kListTop + kListHeight, 2400, 330);
   dat_Stock->SetVisible(false);
   tgrd_StockNames = c.tgrd_StockNames;
   tgrd_StockNames->Move(kListLeft, kListTop, kListWidth, kListHeight);
@@ -79,7 +74,7 @@ void StockPage::Build(forms::Frame& frame) {
   name.SetWidth(kListWidth - 1200 - 420);
   tgrd_StockNames->SetDataSource(dat_Stock);
 
-  img_stock = Add<forms::PictureBox>(&frame, "img_stock", -1, kSideLeft, kListTop, kSideWidth, 1920);
+  img_stock = forms::PlaceControl<forms::PictureBox>(&frame, "img_stock", -1, kSideLeft, kListTop, kSideWidth, 1920);
   img_stock->SetStretch(true);
   chk_StockSort = c.chk_StockSort;
   chk_StockSort->SetCaption(QStringLiteral("&Sorted"));
@@ -87,7 +82,7 @@ void StockPage::Build(forms::Frame& frame) {
 
   double top = kListTop + 2520;
   auto button = [&](const char* name, const char* caption) {
-    auto* b = Add<forms::CommandButton>(&frame, name, -1, kSideLeft, top, kSideWidth, 375);
+    auto* b = forms::PlaceControl<forms::CommandButton>(&frame, name, -1, kSideLeft, top, kSideWidth, 375);
     b->SetCaption(QString::fromLatin1(caption));
     top += 495;
     return b;

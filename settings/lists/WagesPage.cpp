@@ -19,6 +19,7 @@
 #include "platform/forms/DataControl.h"
 #include "platform/forms/Geometry.h"
 #include "platform/forms/Lists.h"
+#include "platform/forms/Placing.h"
 #include "platform/grid/TDBGrid.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/VbError.h"
@@ -40,17 +41,10 @@ struct ListColumn {
   const char* format;
 };
 
-template <class T>
-T* Add(QWidget* in, const char* name, int index, double left, double top, double width, double height) {
-  auto* control = new T(in, QString::fromLatin1(name), index);
-  control->Move(left, top, width, height);
-  return control;
-}
-
 // A button at least `width` wide and never narrower than its caption needs.
 forms::CommandButton* Button(QWidget* in, const char* name, int index, const char* caption, double left, double top,
                              double width) {
-  auto* button = Add<forms::CommandButton>(in, name, index, left, top, width, 375);
+  auto* button = forms::PlaceControl<forms::CommandButton>(in, name, index, left, top, width, 375);
   button->SetCaption(QString::fromLatin1(caption));
   button->SetWidth(std::max(width, static_cast<double>(forms::PixelsToTwips(button->sizeHint().width()))));
   return button;
@@ -62,9 +56,9 @@ double After(const forms::CommandButton* before) { return before->Left() + befor
 // One list of the tax and deductions tab: its panel, hidden data control and bound grid.
 forms::Frame* ListPanel(QWidget* page, const char* panel, const char* gridName, const char* dataName,
                         const std::vector<ListColumn>& columns, grid::TDBGrid*& grid, forms::DataControl*& data) {
-  auto* frame = Add<forms::Frame>(page, panel, -1, 60, 60, kPanelWidth, kPanelHeight);
+  auto* frame = forms::PlaceControl<forms::Frame>(page, panel, -1, 60, 60, kPanelWidth, kPanelHeight);
   frame->SetBorderStyle(0);
-  data = Add<forms::DataControl>(frame, dataName, -1, 120, kPanelHeight - 360, 2400, 330);
+  data = forms::PlaceControl<forms::DataControl>(frame, dataName, -1, 120, kPanelHeight - 360, 2400, 330);
   data->SetVisible(false);
   grid = new grid::TDBGrid(frame, QString::fromLatin1(gridName));
   grid->Move(120, 120, kPanelWidth - 240, kPanelHeight - 780);
@@ -105,21 +99,21 @@ WagesPage& WagesPageOf(frm_setup& frm) {
 }
 
 void WagesPage::Build(forms::Frame& frame) {
-  tab_wage = Add<forms::IndexTab>(&frame, "tab_wage", -1, 120, 240, 9090, 6375);
+  tab_wage = forms::PlaceControl<forms::IndexTab>(&frame, "tab_wage", -1, 120, 240, 9090, 6375);
   tab_wage->SetCaption(QStringLiteral("Tax and Deductions|Occupations"));
 
   // Tax and Deductions.
   QWidget* lists = tab_wage->Page(0);
-  tab_deductions = Add<forms::IndexTab>(lists, "tab_deductions", -1, 60, 60, 8940, 5760);
+  tab_deductions = forms::PlaceControl<forms::IndexTab>(lists, "tab_deductions", -1, 60, 60, 8940, 5760);
   tab_deductions->SetCaption(QStringLiteral("Tax Rates|Deductions|Contributions|ESCT"));
   const double buttons = kPanelHeight - 540;
   vse_TaxRates = ListPanel(tab_deductions->Page(0), "vse_TaxRates", "tgrd_taxrates", "dat_taxrates",
                            {{"Tax Rate", "TaxName", nullptr}}, tgrd_taxrates, dat_taxrates);
   const char* const rateCaptions[3] = {"&Add Rate", "&Delete Rate", "&Edit Rate"};
   for (int i = 0; i < 3; ++i)
-    cmd_Rate[static_cast<std::size_t>(i)] = Button(vse_TaxRates, "cmd_Rate", i, rateCaptions[i],
-                                                   i == 0 ? 120 : After(cmd_Rate[static_cast<std::size_t>(i - 1)]),
-                                                   buttons, 1440);
+    cmd_Rate[static_cast<std::size_t>(i)] =
+        Button(vse_TaxRates, "cmd_Rate", i, rateCaptions[i],
+               i == 0 ? 120 : After(cmd_Rate[static_cast<std::size_t>(i - 1)]), buttons, 1440);
   vse_Deductions = ListPanel(tab_deductions->Page(1), "vse_Deductions", "tgrd_deductions", "dat_deductions",
                              {{"Deduction", "DeductionName", nullptr},
                               {"Percentage", "Percentage", "Fixed"},
@@ -130,8 +124,7 @@ void WagesPage::Build(forms::Frame& frame) {
   cmd_AddDeduction = Button(vse_Deductions, "cmd_AddDeduction", -1, "&Add Deduction", 120, buttons, 1920);
   cmd_DelDeduction =
       Button(vse_Deductions, "cmd_DelDeduction", -1, "&Delete Deduction", After(cmd_AddDeduction), buttons, 1920);
-  vse_Contributions = ListPanel(tab_deductions->Page(2), "vse_Contributions", "tgrd_Contributions",
-                                "dat_Contributions",
+  vse_Contributions = ListPanel(tab_deductions->Page(2), "vse_Contributions", "tgrd_Contributions", "dat_Contributions",
                                 {{"Contribution", "ContributionName", nullptr},
                                  {"Percentage", "Percentage", "Fixed"},
                                  {"Lower Threshold", "LowerThreshold", "Currency"},
@@ -139,9 +132,8 @@ void WagesPage::Build(forms::Frame& frame) {
                                  {"Amount", "Amount", "Fixed"}},
                                 tgrd_Contributions, dat_Contributions);
   cmd_AddContribution = Button(vse_Contributions, "cmd_AddContribution", -1, "&Add Contribution", 120, buttons, 1920);
-  cmd_DelContribution =
-      Button(vse_Contributions, "cmd_DelContribution", -1, "&Delete Contribution", After(cmd_AddContribution), buttons,
-             1920);
+  cmd_DelContribution = Button(vse_Contributions, "cmd_DelContribution", -1, "&Delete Contribution",
+                               After(cmd_AddContribution), buttons, 1920);
   vse_ESCT = ListPanel(tab_deductions->Page(3), "vse_ESCT", "tgrd_ESCT", "dat_ESCT",
                        {{"Wages/Salary", "Salary", "Currency"}, {"Rate", "Rate", "Percent"}}, tgrd_ESCT, dat_ESCT);
   LvBAddESCT = Button(vse_ESCT, "LvBAddESCT", -1, "&Add ESCT", 120, buttons, 1440);
@@ -149,20 +141,19 @@ void WagesPage::Build(forms::Frame& frame) {
 
   // Occupations.
   QWidget* occupations = tab_wage->Page(1);
-  Label7 = Add<forms::Label>(occupations, "Label7", -1, 120, 180, 700, 285);
+  Label7 = forms::PlaceControl<forms::Label>(occupations, "Label7", -1, 120, 180, 700, 285);
   Label7->SetCaption(QStringLiteral("Select"));
   com_award = new forms::ComboBox(occupations, QStringLiteral("com_award"), -1, forms::vbComboDropdownList);
   com_award->Move(840, 120, 4000, 330);
-  vsit_settings = Add<forms::IndexTab>(occupations, "vsit_settings", -1, 120, 600, 8700, 405);
+  vsit_settings = forms::PlaceControl<forms::IndexTab>(occupations, "vsit_settings", -1, 120, 600, 8700, 405);
   vsit_settings->SetCaption(QStringLiteral("Pay rates|Taxable allowances|Non taxable allowances"));
-  lbl_mess[0] = Add<forms::Label>(occupations, "lbl_mess", 0, 120, 1110, 3800, 285);
+  lbl_mess[0] = forms::PlaceControl<forms::Label>(occupations, "lbl_mess", 0, 120, 1110, 3800, 285);
   lbl_mess[0]->SetCaption(QStringLiteral("for <occupation>"));
-  lbl_master = Add<forms::Label>(occupations, "lbl_master", -1, 5160, 1110, 3600, 285);
+  lbl_master = forms::PlaceControl<forms::Label>(occupations, "lbl_master", -1, 5160, 1110, 3600, 285);
   lbl_master->SetCaption(QStringLiteral("Master List"));
   tgrd_selected = new grid::TDBGrid(occupations, QStringLiteral("tgrd_selected"));
   tgrd_master = new grid::TDBGrid(occupations, QStringLiteral("tgrd_master"));
-  const char* const setCaptions[6] = {"<< &Add All", "< A&dd", "Move &Up", "Move Do&wn", "Remo&ve >",
-                                      "&Remove All >>"};
+  const char* const setCaptions[6] = {"<< &Add All", "< A&dd", "Move &Up", "Move Do&wn", "Remo&ve >", "&Remove All >>"};
   const double setTops[6] = {1500, 1950, 2640, 3090, 3780, 4230};
   double setWidth = 1080;
   for (int i = 0; i < 6; ++i) {
@@ -202,8 +193,7 @@ void WagesPage::Connect() {
   connect(LvBDeleteESCT, &CommandButton::Click, this, [this] { LvBDeleteESCT_Click(); });
   connect(tgrd_ESCT, &grid::TDBGrid::AfterInsert, this, [this] { tgrd_ESCT_AfterInsert(); });
   connect(tgrd_taxrates, &grid::TDBGrid::Validate, this, [this](bool& cancel) { tgrd_taxrates_Validate(cancel); });
-  connect(tgrd_deductions, &grid::TDBGrid::Validate, this,
-          [this](bool& cancel) { tgrd_deductions_Validate(cancel); });
+  connect(tgrd_deductions, &grid::TDBGrid::Validate, this, [this](bool& cancel) { tgrd_deductions_Validate(cancel); });
   connect(tgrd_taxrates, &grid::TDBGrid::BeforeColUpdate, this,
           [this](int col, const vb::Variant& old, bool& cancel) { tgrd_taxrates_BeforeColUpdate(col, old, cancel); });
   connect(tgrd_deductions, &grid::TDBGrid::BeforeColUpdate, this,
@@ -246,8 +236,8 @@ void SetUpWageLists(frm_setup& frm) {
                      "(((TaxTypes.CountryPhone)=") +
       CountryDigits() + QStringLiteral(")) ") + QStringLiteral("ORDER BY TaxTypes.Order, TaxTypes.Taxname;"));
   page.dat_taxrates->Refresh();
-  SetGridColumnCaptions(page.tgrd_taxrates, {QStringLiteral("Tax Rate"), QString(), QString(), QString(), QString(),
-                                             QString()});
+  SetGridColumnCaptions(page.tgrd_taxrates,
+                        {QStringLiteral("Tax Rate"), QString(), QString(), QString(), QString(), QString()});
   SetGridColumnCaptions(page.tgrd_deductions,
                         {QStringLiteral("Deduction"), QStringLiteral("Percentage"), QStringLiteral("Lower Threshold"),
                          QStringLiteral("Upper Threshold"), QStringLiteral("Maximum %"), QString()});
@@ -269,10 +259,9 @@ void SetUpContributions(frm_setup& frm) {
       QStringLiteral("Select distinctrow * from ContributionNames where (CountryPhone = 0 or CountryPhone = ") +
       CountryDigits() + QStringLiteral(") AND ContributionName<>\"<Please Select>\""));
   page.dat_Contributions->Refresh();
-  SetGridColumnCaptions(page.tgrd_Contributions,
-                        {QStringLiteral("Contribution"), QStringLiteral("Percentage"),
-                         QStringLiteral("Lower Threshold"), QStringLiteral("Upper Threshold"),
-                         QStringLiteral("Amount"), QString()});
+  SetGridColumnCaptions(page.tgrd_Contributions, {QStringLiteral("Contribution"), QStringLiteral("Percentage"),
+                                                  QStringLiteral("Lower Threshold"), QStringLiteral("Upper Threshold"),
+                                                  QStringLiteral("Amount"), QString()});
   FitGridColumns(page.tgrd_Contributions, 0);
   s.gContributionsPageReady = true;
 }
@@ -355,7 +344,8 @@ void WagesPage::DeleteCountryItem(forms::DataControl* data, const QString& field
 
 void WagesPage::cmd_DelDeduction_Click() {
   DeleteCountryItem(dat_deductions, QStringLiteral("DeductionName"), QStringLiteral("Deduction"),
-                    QStringLiteral("This Deduction is needed for Tax Reports"), QStringLiteral("cmd_delDeduction_click"));
+                    QStringLiteral("This Deduction is needed for Tax Reports"),
+                    QStringLiteral("cmd_delDeduction_click"));
 }
 
 void WagesPage::cmd_DelContribution_Click() {
@@ -481,20 +471,11 @@ void WagesPage::com_Set_Click(int Index) {
         if (tgrd_master->RowCount() > 0) tgrd_master->SetRow(row < tgrd_master->RowCount() ? row : 0);
         break;
       }
-      case 2:
-        MoveSelectedItem(frm_, true);
-        break;
-      case 3:
-        MoveSelectedItem(frm_, false);
-        break;
-      case 4:
-        RemoveFromSelected(frm_, tgrd_selected, mItemTab, mOccupationID);
-        break;
-      case 5:
-        ClearSelections(frm_, mItemTab, mOccupationID);
-        break;
-      default:
-        break;
+      case 2: MoveSelectedItem(frm_, true); break;
+      case 3: MoveSelectedItem(frm_, false); break;
+      case 4: RemoveFromSelected(frm_, tgrd_selected, mItemTab, mOccupationID); break;
+      case 5: ClearSelections(frm_, mItemTab, mOccupationID); break;
+      default: break;
     }
   });
 }

@@ -17,6 +17,7 @@
 #include "platform/forms/Controls.h"
 #include "platform/forms/DataControl.h"
 #include "platform/forms/Lists.h"
+#include "platform/forms/Placing.h"
 #include "platform/forms/Runtime.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/VbError.h"
@@ -32,16 +33,9 @@ namespace {
 
 QString Place(const char* member) { return QStringLiteral("frm_Units.") + QString::fromLatin1(member); }
 
-template <class T>
-T* Add(QWidget* in, const char* name, int index, double left, double top, double width, double height) {
-  auto* control = new T(in, QString::fromLatin1(name), index);
-  control->Move(left, top, width, height);
-  return control;
-}
-
 forms::Label* LabelAt(QWidget* in, const char* name, int index, const char* caption, double left, double top,
                       double width) {
-  auto* label = Add<forms::Label>(in, name, index, left, top + 45, width, 285);
+  auto* label = forms::PlaceControl<forms::Label>(in, name, index, left, top + 45, width, 285);
   label->SetCaption(QString::fromLatin1(caption));
   return label;
 }
@@ -67,29 +61,30 @@ frm_Units::~frm_Units() = default;
 
 void frm_Units::Build() {
   Move(0, 0, 5520, 4680);
-  els_Form = Add<forms::Frame>(this, "els_Form", -1, 0, 0, 5520, 4680);
+  els_Form = forms::PlaceControl<forms::Frame>(this, "els_Form", -1, 0, 0, 5520, 4680);
   els_Form->SetBorderStyle(0);
   QWidget* f = els_Form;
   lbl_name = LabelAt(f, "lbl_name", -1, "Farm name", 240, 240, 1680);
-  txt_farmname = Add<forms::TextBox>(f, "txt_farmname", -1, 2040, 240, 3240, 330);
+  txt_farmname = forms::PlaceControl<forms::TextBox>(f, "txt_farmname", -1, 2040, 240, 3240, 330);
   lbl_area = LabelAt(f, "lbl_area", -1, "Area ", 240, 690, 1680);
-  txt_farmarea = Add<forms::TextBox>(f, "txt_farmarea", -1, 2040, 690, 1200, 330);
+  txt_farmarea = forms::PlaceControl<forms::TextBox>(f, "txt_farmarea", -1, 2040, 690, 1200, 330);
   lbl_area->SetVisible(false);
   txt_farmarea->SetVisible(false);
   lbl_diary = LabelAt(f, "lbl_diary", -1, "Units of measure", 240, 1140, 3000);
   const char* const systems[2] = {"Imperial (Acres, Pounds, Yards)", "Metric (Hectares, Kgs, Metres)"};
   for (int i = 0; i < 2; ++i) {
     const double top = 1500 + 360 * i;
-    opt_diary[static_cast<std::size_t>(i)] = Add<forms::OptionButton>(f, "opt_diary", i, 480, top, 300, 285);
+    opt_diary[static_cast<std::size_t>(i)] =
+        forms::PlaceControl<forms::OptionButton>(f, "opt_diary", i, 480, top, 300, 285);
     lbl_optDiary[static_cast<std::size_t>(i)] = LabelAt(f, "lbl_optDiary", i, systems[i], 840, top - 45, 4200);
   }
   lbl_taxrate = LabelAt(f, "lbl_taxrate", -1, "Rate", 240, 2340, 1680);
-  txt_taxrate = Add<forms::TextBox>(f, "txt_taxrate", -1, 2040, 2340, 900, 330);
+  txt_taxrate = forms::PlaceControl<forms::TextBox>(f, "txt_taxrate", -1, 2040, 2340, 900, 330);
   lbl_taxBasis = LabelAt(f, "lbl_taxBasis", -1, "Basis", 240, 2790, 1680);
-  cmb_taxbasis = Add<forms::ComboBox>(f, "cmb_taxbasis", -1, 2040, 2790, 2400, 330);
+  cmb_taxbasis = forms::PlaceControl<forms::ComboBox>(f, "cmb_taxbasis", -1, 2040, 2790, 2400, 330);
   Label1 = LabelAt(f, "Label1", -1, "Tax Office Name", 240, 3240, 1680);
-  txtTaxoffice = Add<forms::TextBox>(f, "txtTaxoffice", -1, 2040, 3240, 3240, 330);
-  cmd_Okay = Add<forms::CommandButton>(f, "cmd_Okay", -1, 3960, 3900, 1320, 375);
+  txtTaxoffice = forms::PlaceControl<forms::TextBox>(f, "txtTaxoffice", -1, 2040, 3240, 3240, 330);
+  cmd_Okay = forms::PlaceControl<forms::CommandButton>(f, "cmd_Okay", -1, 3960, 3900, 1320, 375);
   cmd_Okay->SetCaption(QStringLiteral("&OK"));
 }
 

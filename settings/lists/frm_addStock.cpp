@@ -13,6 +13,7 @@
 #include "platform/forms/Controls.h"
 #include "platform/forms/KeyCodes.h"
 #include "platform/forms/Lists.h"
+#include "platform/forms/Placing.h"
 #include "platform/forms/Shape.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/VbError.h"
@@ -21,15 +22,8 @@ namespace settings {
 
 namespace {
 
-template <class T>
-T* Add(QWidget* in, const char* name, double left, double top, double width, double height) {
-  auto* control = new T(in, QString::fromLatin1(name));
-  control->Move(left, top, width, height);
-  return control;
-}
-
 forms::Label* LabelAt(QWidget* in, const char* name, const char* caption, double top) {
-  auto* label = Add<forms::Label>(in, name, 1260, top + 45, 1320, 285);
+  auto* label = forms::PlaceControl<forms::Label>(in, name, 1260, top + 45, 1320, 285);
   label->SetCaption(QString::fromLatin1(caption));
   return label;
 }
@@ -47,14 +41,14 @@ frm_addStock::~frm_addStock() = default;
 
 void frm_addStock::Build() {
   Move(0, 0, 5760, 4320);
-  picFormPic = Add<forms::PictureBox>(this, "picFormPic", 180, 180, 900, 900);
+  picFormPic = forms::PlaceControl<forms::PictureBox>(this, "picFormPic", 180, 180, 900, 900);
   picFormPic->SetStretch(true);
-  lbl_season = Add<forms::Label>(this, "lbl_season", 1260, 180, 4200, 285);
+  lbl_season = forms::PlaceControl<forms::Label>(this, "lbl_season", 1260, 180, 4200, 285);
   lbl_PaddockName = LabelAt(this, "lbl_PaddockName", "Name/Tag", 660);
-  txt_StockName = Add<forms::TextBox>(this, "txt_StockName", 2640, 660, 2880, 330);
+  txt_StockName = forms::PlaceControl<forms::TextBox>(this, "txt_StockName", 2640, 660, 2880, 330);
   txt_StockName->SetMaxLength(50);
   lbl_Details = LabelAt(this, "lbl_Details", "Number", 1110);
-  txt_NumberInMob = Add<forms::TextBox>(this, "txt_NumberInMob", 2640, 1110, 1200, 330);
+  txt_NumberInMob = forms::PlaceControl<forms::TextBox>(this, "txt_NumberInMob", 2640, 1110, 1200, 330);
   lbl_Individual = LabelAt(this, "lbl_Individual", "Individual", 1560);
   cbo_individual = new forms::ComboBox(this, QStringLiteral("cbo_individual"), -1, forms::vbComboDropdownList);
   cbo_individual->Move(2640, 1560, 1200, 330);
@@ -62,10 +56,10 @@ void frm_addStock::Build() {
   cbo_Sex = new forms::ComboBox(this, QStringLiteral("cbo_Sex"), -1, forms::vbComboDropdownList);
   cbo_Sex->Move(2640, 2010, 1200, 330);
   lbl_Description = LabelAt(this, "lbl_Description", "Description", 2460);
-  txt_Description = Add<forms::TextBox>(this, "txt_Description", 2640, 2460, 2880, 330);
-  cmd_Okay = Add<forms::CommandButton>(this, "cmd_Okay", 2880, 3240, 1200, 375);
+  txt_Description = forms::PlaceControl<forms::TextBox>(this, "txt_Description", 2640, 2460, 2880, 330);
+  cmd_Okay = forms::PlaceControl<forms::CommandButton>(this, "cmd_Okay", 2880, 3240, 1200, 375);
   cmd_Okay->SetCaption(QStringLiteral("&OK"));
-  cmd_cancel = Add<forms::CommandButton>(this, "cmd_cancel", 4200, 3240, 1200, 375);
+  cmd_cancel = forms::PlaceControl<forms::CommandButton>(this, "cmd_cancel", 4200, 3240, 1200, 375);
   cmd_cancel->SetCaption(QStringLiteral("Cancel"));
   shpBorder = new forms::Shape(this, QStringLiteral("shpBorder"));
 }

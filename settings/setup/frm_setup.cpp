@@ -21,6 +21,7 @@
 #include "platform/forms/KeyCodes.h"
 #include "platform/forms/Lists.h"
 #include "platform/forms/Menu.h"
+#include "platform/forms/Placing.h"
 #include "platform/forms/Runtime.h"
 #include "platform/grid/TDBGrid.h"
 #include "platform/link/Programs.h"
@@ -51,33 +52,26 @@ constexpr int kStockImportCloseMs = 3000;
 const char* const kFrameCaptions[kPageFrameCount] = {"Farm",  "Headings", "Enterprise", "GST", "Planner", "Taxation",
                                                      "Stock", "About",    "Wages",      "GST", "Headings"};
 
-
 // The control that builds the window's controls in their design places.
 class Designer {
  public:
   explicit Designer(QWidget* parent) : parent_(parent) {}
 
-  template <class T>
-  T* Add(QWidget* in, const char* name, int index, double left, double top, double width, double height) {
-    auto* control = new T(in, QString::fromLatin1(name), index);
-    control->Move(left, top, width, height);
-    return control;
-  }
   forms::Label* Caption(QWidget* in, const char* name, const char* caption, double left, double top,
                         double width = 2040, int index = -1) {
-    auto* label = Add<forms::Label>(in, name, index, left, top + 45, width, 285);
+    auto* label = forms::PlaceControl<forms::Label>(in, name, index, left, top + 45, width, 285);
     label->SetCaption(QString::fromLatin1(caption));
     return label;
   }
   forms::TextBox* Box(QWidget* in, const char* name, int index, double left, double top, double width,
                       int maxLength = 0) {
-    auto* box = Add<forms::TextBox>(in, name, index, left, top, width, 330);
+    auto* box = forms::PlaceControl<forms::TextBox>(in, name, index, left, top, width, 330);
     box->SetMaxLength(maxLength);
     return box;
   }
   forms::CommandButton* Button(QWidget* in, const char* name, int index, const char* caption, double left, double top,
                                double width = 1320) {
-    auto* button = Add<forms::CommandButton>(in, name, index, left, top, width, 375);
+    auto* button = forms::PlaceControl<forms::CommandButton>(in, name, index, left, top, width, 375);
     button->SetCaption(QString::fromLatin1(caption));
     return button;
   }
@@ -126,27 +120,28 @@ void frm_setup::Build() {
   SetupControls& c = c_;
   forms::MoveTwips(this, 0, 0, kWindowWidth, kWindowHeight);
 
-  c.els_TitleBar = d.Add<forms::Frame>(this, "els_TitleBar", -1, 0, 0, kWindowWidth, kTitleBarHeight);
+  c.els_TitleBar = forms::PlaceControl<forms::Frame>(this, "els_TitleBar", -1, 0, 0, kWindowWidth, kTitleBarHeight);
   c.els_TitleBar->SetCaption(QStringLiteral(" Setup"));
-  c.els_Buttons = d.Add<forms::Frame>(c.els_TitleBar, "els_Buttons", -1, kWindowWidth - 2760, 45, 2640, 330);
+  c.els_Buttons =
+      forms::PlaceControl<forms::Frame>(c.els_TitleBar, "els_Buttons", -1, kWindowWidth - 2760, 45, 2640, 330);
   c.els_Buttons->SetBorderStyle(0);
   c.els_TitleButton[1] = d.Button(c.els_Buttons, "els_TitleButton", 1, "Tools", 0, 0, 1260);
   c.els_TitleButton[1]->SetVisible(false);
   c.els_TitleButton[3] = d.Button(c.els_Buttons, "els_TitleButton", 3, "Help", 1320, 0, 1260);
 
-  c.tab_Setup = d.Add<forms::IndexTab>(this, "tab_Setup", -1, kTabLeft, kTabTop, kTabWidth, kTabHeight);
+  c.tab_Setup = forms::PlaceControl<forms::IndexTab>(this, "tab_Setup", -1, kTabLeft, kTabTop, kTabWidth, kTabHeight);
   QWidget* body = c.tab_Setup->Body();
   for (int i = 0; i < kPageFrameCount; ++i) {
-    forms::Frame* frame = d.Add<forms::Frame>(body, "vse_frame", i, 120, 120, kFrameWidth, kFrameHeight);
+    forms::Frame* frame = forms::PlaceControl<forms::Frame>(body, "vse_frame", i, 120, 120, kFrameWidth, kFrameHeight);
     frame->SetCaption(QString::fromLatin1(kFrameCaptions[i]));
     frame->SetVisible(i == 0);
     c.vse_frame[static_cast<std::size_t>(i)] = frame;
   }
   c.cmd_Okay = d.Button(this, "cmd_Okay", -1, "&OK", kWindowWidth - 1440, kTabTop + kTabHeight + 120);
 
-  c.dat_FarmDetails = d.Add<forms::DataControl>(this, "dat_FarmDetails", -1, 0, 0, 1, 1);
+  c.dat_FarmDetails = forms::PlaceControl<forms::DataControl>(this, "dat_FarmDetails", -1, 0, 0, 1, 1);
   c.dat_FarmDetails->setVisible(false);
-  c.dat_BgtStart = d.Add<forms::DataControl>(this, "dat_BgtStart", -1, 0, 0, 1, 1);
+  c.dat_BgtStart = forms::PlaceControl<forms::DataControl>(this, "dat_BgtStart", -1, 0, 0, 1, 1);
   c.dat_BgtStart->setVisible(false);
 
   // Farm (0): the name, address and contact boxes are bound to the farm row.
@@ -184,7 +179,7 @@ void frm_setup::Build() {
     c.lbl_area = d.Caption(f, "lbl_area", "Effective Area", 240, top);
     c.txt_area = d.Box(f, "txt_area", -1, 2400, top, 1500, 50);
     c.dat_FarmDetails->Bind(c.txt_area, QStringLiteral("Effective Area"));
-    c.cboUnits = d.Add<forms::ComboBox>(f, "cboUnits", -1, 3990, top, 1500, 330);
+    c.cboUnits = forms::PlaceControl<forms::ComboBox>(f, "cboUnits", -1, 3990, top, 1500, 330);
   }
   // Headings (1, 10).
   c.tgrd_Codes = d.Grid(c.vse_frame[1], "tgrd_Codes",
@@ -195,18 +190,20 @@ void frm_setup::Build() {
                           "Accountants Code", "Gross Margin", "Planner Use", "Category"});
   // Above the Details box and the secondary headings' button.
   c.tgrd_codes2->Move(120, 240, kFrameWidth - 240, kFrameHeight - 240 - 780);
-  c.dat_Codes = d.Add<forms::DataControl>(this, "dat_Codes", -1, 0, 0, 1, 1);
+  c.dat_Codes = forms::PlaceControl<forms::DataControl>(this, "dat_Codes", -1, 0, 0, 1, 1);
   c.dat_Codes->setVisible(false);
-  c.chkDetails = d.Add<forms::CheckBox>(c.vse_frame[10], "chkDetails", -1, 240, kFrameHeight - 540, 1800, 330);
+  c.chkDetails =
+      forms::PlaceControl<forms::CheckBox>(c.vse_frame[10], "chkDetails", -1, 240, kFrameHeight - 540, 1800, 330);
   c.chkDetails->SetCaption(QStringLiteral("&Details"));
-  c.cmd_secheads =
-      d.Button(c.vse_frame[10], "cmd_secheads", -1, "&Edit Secondary Headings", kFrameWidth - 2760, kFrameHeight - 600, 2520);
+  c.cmd_secheads = d.Button(c.vse_frame[10], "cmd_secheads", -1, "&Edit Secondary Headings", kFrameWidth - 2760,
+                            kFrameHeight - 600, 2520);
   DesignHeadingsGrids(*this);
   // Enterprise (2).
   c.tgrd_enterprises = d.Grid(c.vse_frame[2], "tgrd_enterprises", {"Enterprise Codes", "Enterprise Name"});
   c.tgrd_enterprises->Move(120, 240, 5160, kFrameHeight - 1200);
   c.lbl_enterprises = d.Caption(c.vse_frame[2], "lbl_enterprises", "Season Enterprises", 5520, 195, 3480);
-  c.lst_enterprise = d.Add<forms::ListBox>(c.vse_frame[2], "lst_enterprise", -1, 5520, 600, 3570, kFrameHeight - 1560);
+  c.lst_enterprise =
+      forms::PlaceControl<forms::ListBox>(c.vse_frame[2], "lst_enterprise", -1, 5520, 600, 3570, kFrameHeight - 1560);
   // GST (3 holds element 1, 9 element 0).
   for (int i = 0; i < 2; ++i) {
     QWidget* f = c.vse_frame[i == 0 ? 9 : 3];
@@ -219,7 +216,7 @@ void frm_setup::Build() {
     c.txt_GSTDate[at] = d.Box(f, "txt_GSTDate", i, 2760, 1260, 1500, 50);
     c.DatePicker_GSTDate[at] = d.Picker(f, "DatePicker_GSTDate", i, 4290, 1260);
     d.Caption(f, "", "Return Period", 240, 1710, 2400);
-    c.lst_ReturnPeriod[at] = d.Add<forms::ListBox>(f, "lst_ReturnPeriod", i, 2760, 1710, 2400, 1080);
+    c.lst_ReturnPeriod[at] = forms::PlaceControl<forms::ListBox>(f, "lst_ReturnPeriod", i, 2760, 1710, 2400, 1080);
   }
   c.dat_FarmDetails->Bind(c.txt_GSTRate[0], QStringLiteral("GST Rate"));
   c.cmdPartners = d.Button(c.vse_frame[9], "cmdPartners", 0, "&Tax Entities", 240, 6000, 1800);
@@ -228,7 +225,7 @@ void frm_setup::Build() {
     QWidget* f = c.vse_frame[4];
     c.lbl_bgtseason = d.Caption(f, "lbl_bgtseason", "Budget Season", 240, 360, 2880);
     c.txt_season = d.Box(f, "txt_season", -1, 3240, 360, 900);
-    c.css_bgtseason = d.Add<forms::UpDown>(f, "css_bgtseason", -1, 4170, 360, 255, 330);
+    c.css_bgtseason = forms::PlaceControl<forms::UpDown>(f, "css_bgtseason", -1, 4170, 360, 255, 330);
     // The arrows step the season shown in the box.
     c.css_bgtseason->SetBuddyControl(c.txt_season);
     c.css_bgtseason->SetSyncBuddy(true);
@@ -244,9 +241,10 @@ void frm_setup::Build() {
     d.Caption(f, "", "Opening Balance", 240, 2160, 2880);
     c.txt_OpBalance = d.Box(f, "txt_OpBalance", -1, 3240, 2160, 1500);
     c.txt_OpBalance->SetAlignment(forms::vbRightJustify);
-    c.vse_PlannerGST = d.Add<forms::Frame>(f, "vse_PlannerGST", -1, 240, 3000, 8760, 1500);
+    c.vse_PlannerGST = forms::PlaceControl<forms::Frame>(f, "vse_PlannerGST", -1, 240, 3000, 8760, 1500);
     c.lbl_plannerGSt = d.Caption(c.vse_PlannerGST, "lbl_plannerGSt", "Budget GST", 120, 240, 2400);
-    c.chk_PlannerGST = d.Add<forms::CheckBox>(c.vse_PlannerGST, "chk_PlannerGST", -1, 120, 600, 3600, 330);
+    c.chk_PlannerGST =
+        forms::PlaceControl<forms::CheckBox>(c.vse_PlannerGST, "chk_PlannerGST", -1, 120, 600, 3600, 330);
     c.chk_PlannerGST->SetCaption(QStringLiteral("Calculate GST in Budget"));
     c.dat_FarmDetails->Bind(c.chk_PlannerGST, QStringLiteral("Budget GST"));
     c.lbl_GSTHeading = d.Caption(c.vse_PlannerGST, "lbl_GSTHeading", "GST Heading", 4080, 240, 2400);
@@ -257,7 +255,7 @@ void frm_setup::Build() {
   }
   // Stock (6).
   c.tgrd_StockNames = d.Grid(c.vse_frame[6], "tgrd_StockNames", {}, 720);
-  c.chk_StockSort = d.Add<forms::CheckBox>(c.vse_frame[6], "chk_StockSort", -1, 240, 300, 2400, 330);
+  c.chk_StockSort = forms::PlaceControl<forms::CheckBox>(c.vse_frame[6], "chk_StockSort", -1, 240, 300, 2400, 330);
   c.chk_StockSort->SetCaption(QStringLiteral("Sort"));
   c.cmd_DeleteStock = d.Button(c.vse_frame[6], "cmd_DeleteStock", -1, "&Delete", kFrameWidth - 1560, 240);
   c.cmd_DeleteStock->SetVisible(false);
