@@ -117,6 +117,22 @@ TEST_F(BudgetGSTTest, ThePickerListsEveryHeadingByNameAndChoosingOneClearsTheOld
   EXPECT_EQ(vb::CLng(Scalar(FarmPath(), QStringLiteral("SELECT [Bgt GST Account] FROM [Farm Details]"))), 2010);
 }
 
+// The codes reach the DELETE and the farm row as numbers, not as regional text.
+TEST_F(BudgetGSTTest, UnderACommaDecimalRegionTheChangeClearsTheSameLinesAndStoresTheCode) {
+  const vb::ScopedRegional region{QStringLiteral("de_DE")};
+  OpenPlanner();
+  C().chk_PlannerGST->SetValue(1);
+  Change([](frm_ListAccounts& p) { Choose(p, QStringLiteral("Sheep Sales")); });
+  EXPECT_EQ(C().txt_GSTAccount->Text(), "1010");
+  EXPECT_EQ(C().lbl_AccountName->Caption(), "Sheep Sales");
+  EXPECT_EQ(Lines(4670), 0);
+  EXPECT_EQ(Lines(1010), 1);
+  EXPECT_EQ(Lines(2010), 1);
+  EXPECT_TRUE(Reports().empty());
+  C().tab_Setup->SetCurrTab(0);
+  EXPECT_EQ(vb::CLng(Scalar(FarmPath(), QStringLiteral("SELECT [Bgt GST Account] FROM [Farm Details]"))), 1010);
+}
+
 TEST_F(BudgetGSTTest, CancelOrTheSameAccountAgainChangesNothing) {
   OpenPlanner();
   C().chk_PlannerGST->SetValue(1);
