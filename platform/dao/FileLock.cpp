@@ -113,9 +113,6 @@ int Flock(int fd, int operation) {
   return rc;
 }
 
-// How long a lock met on a lock file is looked at again before it counts as held.
-constexpr int kReleaseWaitMs = 100;
-
 struct Locked {
   int fd = -1;
   QString path;
@@ -135,23 +132,8 @@ Locked TakeLockFile(const LockPlace& place, mode_t permissions, int operation) {
     }
     if (fd < 0) return {};
     if (Flock(fd, operation) != 0) {
-      // The last holder to let go takes the file exclusively for a moment before removing it:
-      // a lock met while the file is still named is looked at again for a short while, so that
-      // an open beside a closing one is not told the file is in use.
-      bool taken = false;
-      for (int wait = 0; wait < kReleaseWaitMs && StillNamed(fd, lockPath); ++wait) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (Flock(fd, operation) == 0) {
-          taken = true;
-          break;
-        }
-      }
-      if (!taken) {
-        const bool removed = !StillNamed(fd, lockPath);
-        ::close(fd);
-        if (removed) continue;  // the holder let go and removed it: take the new one
-        return {};
-      }
+      ::close(fd);
+      return {};
     }
     if (StillNamed(fd, lockPath)) return {fd, lockPath};
     ::close(fd);  // removed under us: take the new one

@@ -2,11 +2,7 @@
 // holding program itself goes on using the file, and the hold stays with the file's name.
 #include <QFile>
 
-#include <chrono>
 #include <cstdio>
-#include <future>
-#include <memory>
-#include <thread>
 
 #include "platform/dao/internal/FileLock.h"
 #include "tests/support/ChildProcess.h"
@@ -89,20 +85,6 @@ TEST_F(FileHoldTest, AFileThatTakesTheNameByARenameIsHeld) {
   DBEngine().OpenDatabase(path).Close();
   // The file renamed away keeps no hold.
   EXPECT_EQ(ErrorInChildProcess([&] { DBEngine().OpenDatabase(PathOf("TestOld.mdb")).Close(); }), 0);
-}
-
-// The last holder of a file takes its lock exclusively for a moment as it lets go: an open in
-// that moment waits for it instead of finding the file in use.
-TEST_F(FileHoldTest, AnOpenAsTheLastHolderLetsGoIsNotRefused) {
-  std::promise<void> locked;
-  std::thread holder([&] {
-    std::unique_ptr<FileLock> lock = FileLock::Acquire(path, FileLock::Mode::Exclusive);
-    locked.set_value();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  });
-  locked.get_future().wait();
-  EXPECT_NE(FileLock::Acquire(path, FileLock::Mode::Shared), nullptr);
-  holder.join();
 }
 
 TEST_F(FileHoldTest, NoHoldOnAFileInUseElsewhereOrMissing) {
