@@ -189,6 +189,29 @@ class RecordingDisplay : public StatusDisplay {
   StepRecorder* recorder_;
 };
 
+// Runs `call` with its first write (or file operation) failing for want of disk space, then its
+// second, and so on, until a run meets no more writes, which is kept; after each failed run
+// `check` gets the number of the write that failed. The number of writes.
+inline int EachWriteFailingInTurn(UpdateSession& session, const std::function<void()>& call,
+                                  const std::function<void(int)>& check) {
+  int k = 1;
+  for (; k < 1000; ++k) {
+    int n = 0;
+    bool failed = false;
+    session.FaultPoint = [&](const QString&) {
+      if (++n == k) {
+        failed = true;
+        vb::Raise(vb::kErrDiskFull);
+      }
+    };
+    call();
+    if (!failed) break;
+    check(k);
+  }
+  session.FaultPoint = nullptr;
+  return k - 1;
+}
+
 // A test folder with a data folder, where the data set lives, and a folder of definitions the
 // test writes, from which the data-set builder makes its databases.
 class DefinitionFolderTest : public korimo::test::TempFolderTest {

@@ -13,6 +13,7 @@
 #include "tests/support/QtPrint.h"
 #include "tests/support/TempFolder.h"
 #include "tools/dbdump/DbDump.h"
+#include "update/driver/tests/UpdateFixture.h"
 
 #include <QStringList>
 
@@ -57,30 +58,19 @@ class WageFixture : public korimo::test::TempFolderTest {
   // under `procedure`. The last run, which meets no more writes, is kept. The number of writes.
   int EachWriteFailing(const std::function<void()>& call, const QString& procedure) {
     const QString before = Dump();
-    int k = 1;
-    for (; k < 1000; ++k) {
-      int n = 0;
-      bool failed = false;
-      session.FaultPoint = [&](const QString&) {
-        if (++n == k) {
-          failed = true;
-          vb::Raise(vb::kErrDiskFull);
-        }
-      };
-      const std::size_t reports = components.errorLog.Reports().size();
-      call();
-      if (!failed) break;
+    std::size_t reports = components.errorLog.Reports().size();
+    return EachWriteFailingInTurn(session, call, [&](int k) {
       EXPECT_EQ(Dump(), before) << procedure.toStdString() << " write " << k;
-      if (components.errorLog.Reports().size() != reports + 1) {
+      const auto& logged = components.errorLog.Reports();
+      if (logged.size() != reports + 1) {
         ADD_FAILURE() << procedure.toStdString() << " write " << k << " was not logged once";
       } else {
-        EXPECT_EQ(components.errorLog.Reports().back().number, vb::kErrDiskFull);
-        EXPECT_TRUE(components.errorLog.Reports().back().sourceAndProcedure.endsWith(QStringLiteral("  ") + procedure))
-            << components.errorLog.Reports().back().sourceAndProcedure.toStdString();
+        EXPECT_EQ(logged.back().number, vb::kErrDiskFull);
+        EXPECT_TRUE(logged.back().sourceAndProcedure.endsWith(QStringLiteral("  ") + procedure))
+            << logged.back().sourceAndProcedure.toStdString();
       }
-    }
-    session.FaultPoint = nullptr;
-    return k - 1;
+      reports = logged.size();
+    });
   }
 
   // One case of a procedure: the case's statements on a fresh copy of the demo, every write of

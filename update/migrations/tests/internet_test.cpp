@@ -12,6 +12,7 @@
 #include "tests/support/QtPrint.h"
 #include "tests/support/TempFolder.h"
 #include "tools/dbdump/DbDump.h"
+#include "update/driver/tests/UpdateFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,25 +88,13 @@ class InternetSet {
   // The number of writes.
   int EachWriteFailing(const std::function<void()>& call, const QString& file, bool logged, const QString& procedure) {
     const QString before = Dump(file);
-    int k = 1;
-    for (; k < 100; ++k) {
-      int n = 0;
-      bool failed = false;
-      session.FaultPoint = [&](const QString&) {
-        if (++n == k) {
-          failed = true;
-          vb::Raise(vb::kErrDiskFull);
-        }
-      };
-      const qsizetype reports = Logged().size();
-      call();
-      if (!failed) break;
+    qsizetype reports = Logged().size();
+    return EachWriteFailingInTurn(session, call, [&](int k) {
       EXPECT_EQ(Dump(file), before) << procedure.toStdString() << " write " << k;
       EXPECT_EQ(Logged().size(), reports + (logged ? 1 : 0)) << procedure.toStdString() << " write " << k;
       if (logged && Logged().size() > reports) EXPECT_TRUE(Logged().last().endsWith(u' ' + procedure));
-    }
-    session.FaultPoint = nullptr;
-    return k - 1;
+      reports = Logged().size();
+    });
   }
 
   korimo::test::TempFolder temp;
