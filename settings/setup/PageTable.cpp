@@ -1,6 +1,7 @@
 #include "settings/setup/PageTable.h"
 
 #include "settings/setup/EnterprisesPage.h"
+#include "settings/setup/TaxationPage.h"
 #include "settings/setup/bas_SETUP.h"
 #include "settings/setup/frm_setup.h"
 
@@ -52,6 +53,7 @@ PageTable ProgramPages() {
   pages[3].Save = [](PageSave& save) { SaveGSTPage(save, 1); };
   pages[9].Save = [](PageSave& save) { SaveGSTPage(save, 0); };
   pages[4].Save = SavePlannerPage;
+  AddTaxationPage(pages);
   pages[4].ActivateFirst = [](frm_setup& frm) {
     if (GetValueAddedTax() && frm.C().chk_PlannerGST->Value() == forms::vbChecked) ShowGSTAccountName(frm);
   };

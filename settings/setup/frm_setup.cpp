@@ -76,14 +76,7 @@ class Designer {
     return button;
   }
   KRDatePicker* Picker(QWidget* in, const char* name, int index, double left, double top) {
-    auto* picker = new KRDatePicker(in);
-    forms::NameControl(picker, QString::fromLatin1(name), index);
-    forms::MoveTwips(picker, left, top, 330, 330);
-    picker->SetDescriptionFormat(QStringLiteral("dd/mm/yyyy"));
-    picker->SetFirstDayOfWeek(1);
-    picker->SetUseHandCursor(false);
-    picker->SetShowNonMonthDays(true);
-    return picker;
+    return PlaceDatePicker(in, name, index, left, top);
   }
   grid::TDBGrid* Grid(QWidget* in, const char* name, const std::vector<const char*>& columns, double top = 240) {
     auto* grid = new grid::TDBGrid(in, QString::fromLatin1(name));
@@ -98,6 +91,17 @@ class Designer {
 };
 
 }  // namespace
+
+KRDatePicker* PlaceDatePicker(QWidget* in, const char* name, int index, double left, double top) {
+  auto* picker = new KRDatePicker(in);
+  forms::NameControl(picker, QString::fromLatin1(name), index);
+  forms::MoveTwips(picker, left, top, 330, 330);
+  picker->SetDescriptionFormat(QStringLiteral("dd/mm/yyyy"));
+  picker->SetFirstDayOfWeek(1);
+  picker->SetUseHandCursor(false);
+  picker->SetShowNonMonthDays(true);
+  return picker;
+}
 
 frm_setup::frm_setup(SettingsSession& session, PageTable pages)
     : forms::Form(nullptr, QStringLiteral("frm_setup")), session_(session), pages_(std::move(pages)) {
@@ -286,9 +290,7 @@ void frm_setup::Connect() {
     connect(button, &forms::CommandButton::Click, this, [this, index] { els_TitleButton_Click(index); });
   }
   connect(c_.cmd_Okay, &forms::CommandButton::Click, this, [this] { cmd_Okay_Click(); });
-  // The tax entities of the GST page.
-  connect(c_.cmdPartners, &forms::CommandButton::Click, this,
-          [this] { RunReported(QStringLiteral("frm_setup.cmdPartners_Click"), [&] { EditTaxEntities(*this); }); });
+  connect(c_.cmdPartners, &forms::CommandButton::Click, this, [this] { cmdPartners_Click(0); });
 }
 
 // --- life cycle -----------------------------------------------------------------------------------
@@ -480,6 +482,11 @@ void frm_setup::Form_KeyDown(int& keyCode, int shift) {
 
 void frm_setup::els_TitleButton_Click(int Index) {
   RunReported(QStringLiteral("frm_setup.els_TitleButton_Click"), [&] { elsTitleBarClick(Index, *this); });
+}
+
+void frm_setup::cmdPartners_Click(int Index) {
+  (void)Index;  // both members open the same editor
+  RunReported(QStringLiteral("frm_setup.cmdPartners_Click"), [&] { EditTaxEntities(*this); });
 }
 
 void frm_setup::mnu_help_Click(int Index) {

@@ -46,6 +46,10 @@ class WindowEndpoint;
 
 namespace settings {
 
+// A drop-down date picker at its design place in twips, set up as the window's date boxes have
+// them.
+KRDatePicker* PlaceDatePicker(QWidget* in, const char* name, int index, double left, double top);
+
 // The window's controls that its start-up, page switching and save name; each page's module
 // finds its own by name (frm.Control<T>(name, index)).
 struct SetupControls {
@@ -245,6 +249,8 @@ class frm_setup : public forms::Form {
   void mnu_help_Click(int Index);
   // The About page's button (0): the dialog "System Information", modal over the window.
   void cscmd1_Click(int Index);
+  // The tax entities' buttons, (0) on the GST page and (1) on the taxation page: EditTaxEntities.
+  void cmdPartners_Click(int Index);
   void cmd_Okay_Click();
   void Form_KeyDown(int& keyCode, int shift) override;
 

@@ -2,6 +2,7 @@
 // Entities", and the tidying after the edit, all or nothing.
 #include "SetupFixture.h"
 
+#include "settings/setup/TaxationPage.h"
 #include "settings/setup/krPartners.h"
 
 #include "CommonCode/krFunctions.h"
@@ -99,6 +100,27 @@ TEST_F(TaxEntitiesTest, TheButtonWritesTheColumnsStartsTheEditorAndTidiesAfterIt
   EXPECT_TRUE(editors.calls.contains("SetRadioField 1"));
   EXPECT_EQ(Stored(), QStringList({"Farm|11-111|D", "Partner|22-222|-"}));
   EXPECT_EQ(FarmNumber(), "11-111");
+  EXPECT_TRUE(Reports().empty());
+}
+
+TEST_F(TaxEntitiesTest, BothButtonsOfTheArrayOpenTheEditor) {
+  Partners({"'Farm', '11-111', True"});
+  editors::testing::RecordingGridEditors editors;
+  Open(14);
+  // The taxation page shows its member when it is filled.
+  for (std::size_t i = 0; i < session.SetupPages.size(); ++i)
+    if (session.SetupPages[i].Frame == 5) C().tab_Setup->SetCurrTab(static_cast<int>(i));
+  forms::CommandButton* const buttons[] = {C().cmdPartners, TaxationPageOf(*window).cmdPartners};
+  for (forms::CommandButton* button : buttons) {
+    const std::size_t before = editors.starts.size();
+    ASSERT_FALSE(button->isHidden());
+    button->Click();
+    ASSERT_EQ(editors.starts.size(), before + 1) << button->Index();
+    EXPECT_EQ(editors.starts.back().Tablename, "Partners");
+    EXPECT_EQ(editors.starts.back().Caption, "Tax Entities");
+  }
+  EXPECT_EQ(buttons[1]->Index(), 1);
+  EXPECT_EQ(buttons[1]->Caption(), "&Tax Entities");
   EXPECT_TRUE(Reports().empty());
 }
 
