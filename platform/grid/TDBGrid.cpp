@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 
 #include <functional>
@@ -950,10 +951,15 @@ bool TDBGrid::WriteRow(bool byUser) {
     rowInWrite_ = pendingRow_;
     emit BeforeUpdate(cancel);
   }
+  // A refusal is told while Row is still the row refused, not the one the user moved to.
+  const auto refuse = [this](const QString& text) {
+    const QScopedValueRollback<int> refused(rowInWrite_, pendingRow_);
+    ReportUserError(kDataErrorRowWrite, text);
+  };
   if (cancel) {
     const QString text = QStringLiteral("The row was not saved.");
     if (!byUser) vb::Raise(kDataErrorRowWrite, text, QStringLiteral("TDBGrid"));
-    ReportUserError(kDataErrorRowWrite, text);
+    refuse(text);
     return false;
   }
   const bool wasNew = pendingNew_;
@@ -964,7 +970,7 @@ bool TDBGrid::WriteRow(bool byUser) {
   } catch (const vb::VbError& e) {
     writing_ = false;
     if (!byUser) throw;
-    ReportUserError(kDataErrorRowWrite, e.Description());
+    refuse(e.Description());
     return false;
   }
   DropPending();

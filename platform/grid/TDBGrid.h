@@ -9,7 +9,9 @@
 // cell values wait in the row's buffer until the row is written (the current row changes,
 // Update(), or the grid is told so): BeforeUpdate, the write, AfterUpdate, and AfterInsert for
 // a new row. A refused or failed write raised by the user keeps the user on the row and raises
-// Error(kDataErrorRowWrite, response); called from code it raises the error to the caller.
+// Error(kDataErrorRowWrite, response), during which (and the message after it) Row is the row
+// refused, not the one the user was moving to; called from code it raises the error to the
+// caller.
 #include "platform/forms/Control.h"
 #include "platform/forms/DataControl.h"
 #include "platform/grid/Column.h"

@@ -20,7 +20,10 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <functional>
+
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace editors::test {
 namespace {
@@ -283,6 +286,93 @@ TEST_F(GridSheetTest, TickingTheSingleChoiceColumnClearsItInTheOtherRows) {
   EXPECT_TRUE(s.CloseSheet());
   EXPECT_EQ(vb::CStr(Value(farm, "SELECT PartnerName FROM Partners WHERE PartnerDefault = True")), "Trust");
   EXPECT_EQ(Count(farm, "SELECT Count(*) FROM Partners WHERE PartnerDefault = True"), 1);
+}
+
+TEST_F(GridSheetTest, AWriteTheDatabaseRefusesIsToldNamingTheRowWhichStaysAsTyped) {
+  struct Case {
+    const char* what;
+    std::function<void(const QString& file)> rule;
+    const char* name;
+    const char* calculation;  // "" leaves it empty
+    const char* corrected;    // the name, or the calculation when the name is kept
+    const char* mention;      // what the message names beside the row
+  };
+  const Case cases[] = {
+      {"a duplicate",
+       [](const QString& file) {
+         dao::Database db = dao::DBEngine().OpenDatabase(file);
+         dao::TableDef td = db.TableDefs(QStringLiteral("PaymentNames"));
+         dao::Index unique = td.CreateIndex(QStringLiteral("PayUnitname"));
+         unique.SetFields(QStringLiteral("+PayUnitname"));
+         unique.SetUnique(true);
+         td.Indexes().Append(unique);
+         db.Close();
+       },
+       "Salary", "2", "Shearing", "duplicate"},
+      {"an empty required field",
+       [](const QString& file) {
+         // The catalogue's rows, as another tool changes them: the field cannot be made required
+         // once it holds rows.
+         sqlite3* raw = nullptr;
+         ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &raw), SQLITE_OK);
+         EXPECT_EQ(sqlite3_exec(raw,
+                                "UPDATE MSysFields SET Required = 1 WHERE Name = 'Calculation' AND TableId = "
+                                "(SELECT Id FROM MSysTables WHERE Name = 'PaymentNames')",
+                                nullptr, nullptr, nullptr),
+                   SQLITE_OK);
+         EXPECT_EQ(sqlite3_changes(raw), 1);
+         sqlite3_close(raw);
+       },
+       "Shearing", "", "3", "Calculation"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    korimo::test::CopyDemo(temp);
+    c.rule(wages);
+    const QString before =
+        vb::CStr(Value(wages, "SELECT Count(*) & '|' & Sum(Calculation) & '|' & Max(PayUnitname) FROM PaymentNames"));
+    const int count = Count(wages, "SELECT Count(*) FROM PaymentNames");
+    ShowPayments();
+    const int newRow = Grid()->RowCount();
+    Type(newRow, 0, QString::fromLatin1(c.name));
+    if (*c.calculation != '\0') Type(newRow, 1, QString::fromLatin1(c.calculation));
+    const std::size_t shown = components.messageBox.Calls().size();
+    components.messageBox.Answer(suite::kAnswerOk);
+    Grid()->SetRow(0);  // leaving the row writes it
+    QApplication::processEvents();
+
+    ASSERT_EQ(components.messageBox.Calls().size(), shown + 1);
+    const suite::MessageBoxCall box = components.messageBox.Calls().back();
+    EXPECT_TRUE(box.prompt.startsWith(QStringLiteral("Row %1 could not be stored: ").arg(newRow + 1)))
+        << box.prompt.toStdString();
+    EXPECT_TRUE(box.prompt.contains(QString::fromLatin1(c.mention))) << box.prompt.toStdString();
+    EXPECT_EQ(box.title, "Payments");
+    // The row as typed, for correction; nothing stored, nothing else changed.
+    EXPECT_EQ(Grid()->Row(), newRow);
+    EXPECT_EQ(vb::CStr(Grid()->Columns(0).Value()), QString::fromLatin1(c.name));
+    EXPECT_EQ(vb::CStr(Value(wages, "SELECT Count(*) & '|' & Sum(Calculation) & '|' & Max(PayUnitname) FROM "
+                                    "PaymentNames")),
+              before);
+
+    if (*c.calculation != '\0') {
+      Type(newRow, 0, QString());
+      auto* line = qobject_cast<QLineEdit*>(Editor());
+      if (line == nullptr) {
+        Grid()->SetCol(0);
+        QTest::keyClick(Grid(), Qt::Key_F2);
+        line = qobject_cast<QLineEdit*>(Editor());
+      }
+      ASSERT_NE(line, nullptr);
+      line->setText(QString::fromLatin1(c.corrected));
+      QTest::keyClick(line, Qt::Key_Return);
+    } else {
+      Type(newRow, 1, QString::fromLatin1(c.corrected));
+    }
+    EXPECT_TRUE(sheet->CloseSheet());
+    EXPECT_EQ(components.messageBox.Calls().size(), shown + 1);
+    EXPECT_EQ(Count(wages, "SELECT Count(*) FROM PaymentNames"), count + 1);
+    sheet.reset();
+  }
 }
 
 TEST_F(GridSheetTest, AMalformedFileOrAQueryTheDatabaseRefusesRaisesBeforeAnyWindow) {
