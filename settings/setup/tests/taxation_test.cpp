@@ -324,6 +324,33 @@ TEST_F(TaxationTest, TheConfiguredNamesAndTheTickChangeTheTexts) {
   EXPECT_TRUE(p.lbltaxationInfo->Caption().contains("debited into PAYE : Adjust Account\r\n"));
 }
 
+TEST_F(TaxationTest, TheConfigurationOrdersTheAccountsAndGivesTheElectronicTick) {
+  const QString ini = QStringLiteral("public/Korimo/Common/Korimo.ini");
+  const QByteArray configured = temp.ReadFile(ini);
+  const struct {
+    const char* lines;
+    const char* order;
+    int tick;
+  } cases[] = {{"", "[Secondary Codes ID]", 0},
+               {"[OPTIONS]\r\nCodeOrder=FALSE\r\n[TAX]\r\nPAYENonCash=y", "[Cached Name]", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.order);
+    temp.WriteFile(ini, configured + "\r\n" + c.lines + "\r\n");
+    OpenTaxation(14);
+    const QStringList expected = korimo::test::Rows(
+        FarmPath(), QStringLiteral("SELECT [Cached Name] FROM [Secondary Codes] WHERE [Cached Name] IS NOT NULL "
+                                   "ORDER BY %1")
+                        .arg(QString::fromLatin1(c.order)));
+    ASSERT_GT(expected.size(), 5);
+    for (forms::ComboBox* list : {Page().cmbHolding1, Page().cmbWage1, Page().cmbPayment, Page().cmbAdjust})
+      EXPECT_EQ(Entries(list), expected) << list->objectName().toStdString();
+    EXPECT_EQ(Page().chkNonCash->Value(), c.tick);
+    window->Pages() = PageTable{};
+    window->Unload();
+    window.reset();
+  }
+}
+
 TEST_F(TaxationTest, AustraliaShowsTheRebatesWhichOpenTheEditorOnItsCountry) {
   Configure("[WINDOWS]\r\nCountry=61");
   OpenTaxation(14);
