@@ -113,9 +113,10 @@ QString SqlString(const QString& s) { return SqlStringLiteral(s); }
 
 bool Same(const QString& a, const QString& b) { return SameName(a, b); }
 
-[[noreturn]] void RaiseWrongArguments(const QString& function) {
+// `call`: the call as written, its arguments with it
+[[noreturn]] void RaiseWrongArguments(const QString& call) {
   RaiseJetText(kErrSyntaxInExpression,
-               QStringLiteral("Wrong number of arguments used with function in query expression '%1'.").arg(function));
+               QStringLiteral("Wrong number of arguments used with function in query expression '%1'.").arg(call));
 }
 
 // --- functions ------------------------------------------------------------------------------
@@ -1101,7 +1102,7 @@ class Emitter {
       std::vector<std::pair<E, E>> branches;
       const Expr* call = &x;
       for (;;) {
-        if (call->args.size() != 3) RaiseWrongArguments(call->text);
+        if (call->args.size() != 3) RaiseWrongArguments(Written(*call));
         branches.emplace_back(Emit(*call->args[0], sc), Value(Emit(*call->args[1], sc)));
         const Expr& next = *call->args[2];
         if (next.kind != ExprKind::Call || !Same(next.text, QStringLiteral("IIf"))) break;
@@ -1112,7 +1113,7 @@ class Emitter {
     }
     if (Same(x.text, QStringLiteral("Switch"))) {
       // Switch(c1, v1, c2, v2 ...): the value of the first true condition, else Null
-      if (x.args.empty() || x.args.size() % 2 != 0) RaiseWrongArguments(x.text);
+      if (x.args.empty() || x.args.size() % 2 != 0) RaiseWrongArguments(Written(x));
       std::vector<std::pair<E, E>> branches;
       for (size_t i = 0; i < x.args.size(); i += 2)
         branches.emplace_back(Emit(*x.args[i], sc), Value(Emit(*x.args[i + 1], sc)));
@@ -1124,7 +1125,7 @@ class Emitter {
     if (Same(x.text, QStringLiteral("Choose"))) {
       // Choose(index, a, b ...): the index-th choice (the index rounded to a whole number), Null
       // when there is no such choice
-      if (x.args.size() < 2) RaiseWrongArguments(x.text);
+      if (x.args.size() < 2) RaiseWrongArguments(Written(x));
       E index = Value(Emit(*x.args[0], sc));
       const QString whole = IsWhole(index.type) ? index.sql
                                                 : QStringLiteral("jet_clng(") + index.sql + u',' + QString::number(index.type) + u')';
@@ -1141,7 +1142,7 @@ class Emitter {
       return EmitCase(branches, std::move(none));
     }
     if (Same(x.text, QStringLiteral("Nz"))) {
-      if (x.args.empty() || x.args.size() > 2) RaiseWrongArguments(x.text);
+      if (x.args.empty() || x.args.size() > 2) RaiseWrongArguments(Written(x));
       E v = Value(Emit(*x.args[0], sc));
       if (x.args.size() == 2) {
         E d = Value(Emit(*x.args[1], sc));
@@ -1156,7 +1157,7 @@ class Emitter {
       return e;
     }
     if (Same(x.text, QStringLiteral("IsNull"))) {
-      if (x.args.size() != 1) RaiseWrongArguments(x.text);
+      if (x.args.size() != 1) RaiseWrongArguments(Written(x));
       E v = Value(Emit(*x.args[0], sc));
       e.sql = u'(' + v.sql + QStringLiteral(" IS NULL)");
       e.cond = true;
@@ -1173,7 +1174,7 @@ class Emitter {
     }
     const int n = static_cast<int>(x.args.size());
     if (n < f->minArgs || n > f->maxArgs)
-      RaiseWrongArguments(x.text);
+      RaiseWrongArguments(Written(x));
     QStringList args;
     int argType0 = kUnknown;
     const size_t touchedBefore = touchedColumns_.size();
@@ -1204,7 +1205,7 @@ class Emitter {
 
   E EmitAggregate(const Expr& x, Agg agg, Scope* sc) {
     if (x.args.size() != 1)
-      RaiseWrongArguments(x.text);
+      RaiseWrongArguments(Written(x));
     E e;
     e.aggregate = true;
     // a crosstab cell without rows is empty (Null), a count too
@@ -2194,7 +2195,7 @@ Translation EmitStatement(const QString& text, const CatalogView& catalog, const
 CriteriaTranslation EmitCriteria(const QString& criteria, const std::vector<OutputColumn>& columns) {
   ExprPtr e = ParseExpression(criteria);
   CatalogViewNone none;
-  return Emitter(none, TranslateOptions{}).Criteria(*e, columns);
+  return Emitter(none, TranslateOptions{}, criteria).Criteria(*e, columns);
 }
 
 }  // namespace dao::jet

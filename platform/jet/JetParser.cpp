@@ -196,6 +196,17 @@ class Parser {
     return false;
   }
 
+  // A parenthesis before token `i` is still open (a list or call the text ends inside).
+  bool UnclosedBefore(size_t i) const {
+    int depth = 0;
+    while (i-- > 0) {
+      const Token& t = toks_[i];
+      if (t.IsOp(u")")) ++depth;
+      else if (t.IsOp(u"(") && depth-- == 0) return true;
+    }
+    return false;
+  }
+
   // What a criteria error quotes: the term in which token `at` stands, that is the operand of And,
   // Or ... (or the argument, or the parenthesised part) holding it, not the sound terms around it.
   // A term left empty by the error quotes the operator before it; a group never closed is quoted
@@ -211,7 +222,9 @@ class Parser {
       } else if (t.IsOp(u"(")) {
         if (depth == 0 && !atEnd) break;
         if (depth > 0) --depth;
-      } else if (depth == 0 && (t.IsOp(u",") || (IsConnective(t) && !(t.IsWord(u"AND") && BetweenBefore(i))))) {
+      } else if (depth == 0 && t.IsOp(u",") && !(atEnd && UnclosedBefore(i))) {
+        break;
+      } else if (depth == 0 && IsConnective(t) && !(t.IsWord(u"AND") && BetweenBefore(i))) {
         break;
       }
       start = i;

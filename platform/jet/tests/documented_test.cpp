@@ -351,6 +351,14 @@ const CriteriaErrorCase kCriteriaErrors[] = {
     {"Hours > 1 AND Name Is 5", "Syntax error (missing operator) in query expression 'Name Is 5'."},
     {"Hours > 1 AND Name = 'x' @", "Syntax error (missing operator) in query expression 'Name = 'x' @'."},
     {"Hours > 1 AND [Name = 'x'", "Syntax error (missing operator) in query expression '[Name = 'x''."},
+    {"Rate > 20 AND Hours In (1, 2", "Syntax error (missing operator) in query expression 'Hours In (1, 2'."},
+    {"Rate > 20 AND Left(Name, 2", "Syntax error (missing operator) in query expression 'Left(Name, 2'."},
+    {"Rate > 20 AND Hours In (1, 2,", "Syntax error (missing operator) in query expression 'Hours In (1, 2,'."},
+    {"Rate > 20 AND Left(Name) = 'A'", "Wrong number of arguments used with function in query expression 'Left(Name)'."},
+    {"Hours > 1 OR IIf(Rate > 2, 1) = 1", "Wrong number of arguments used with function in query expression 'IIf(Rate > 2, 1)'."},
+    {"Hours > 1 OR Nz() = 1", "Wrong number of arguments used with function in query expression 'Nz()'."},
+    {"Hours > 1 OR IIf(Rate > 2, 1, IIf(Rate > 3, 2)) = 1",
+     "Wrong number of arguments used with function in query expression 'IIf(Rate > 3, 2)'."},
 };
 
 TEST_F(JetDocumented, CriteriaErrorsQuoteTheWrongTerm) {
