@@ -85,16 +85,19 @@ LockPlace HoldPlace(const QString& path) {
 // Opens (making it when needed) the lock file at `lockPath` with the given permissions.
 int OpenLockFile(const QString& lockPath, mode_t permissions) {
   const QByteArray name = QFile::encodeName(lockPath);
-  int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, permissions);
-  if (fd >= 0) {
-    ::fchmod(fd, permissions);  // whatever the umask
-    return fd;
+  for (int attempt = 0;; ++attempt) {
+    int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, permissions);
+    if (fd >= 0) {
+      ::fchmod(fd, permissions);  // whatever the umask
+      return fd;
+    }
+    if (errno != EEXIST) return -1;
+    fd = ::open(name.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    // A lock needs no write permission: one who may only read the database locks it too.
+    if (fd < 0 && errno == EACCES) fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    // The last holder may have removed it between the two opens: make it again.
+    if (fd >= 0 || errno != ENOENT || attempt == 16) return fd;
   }
-  if (errno != EEXIST) return -1;
-  fd = ::open(name.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
-  // A lock needs no write permission: one who may only read the database locks it too.
-  if (fd < 0 && errno == EACCES) fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  return fd;
 }
 
 // True when the path still names the file open as fd (a holder that released it last may have
@@ -111,6 +114,53 @@ int Flock(int fd, int operation) {
     rc = ::flock(fd, operation | LOCK_NB);
   } while (rc != 0 && errno == EINTR);
   return rc;
+}
+
+// A holder letting go marks the lock file for as long as it may hold the file exclusively to see
+// whether it is the last: a read lock of its own kind (apart from the holders' flock) on the
+// first byte, which ends when it closes the file.
+void MarkLettingGo(int fd) {
+  struct flock mark {};
+  mark.l_type = F_RDLCK;
+  mark.l_whence = SEEK_SET;
+  mark.l_len = 1;
+  while (::fcntl(fd, F_OFD_SETLK, &mark) != 0 && errno == EINTR) {
+  }
+}
+
+bool SomeoneLettingGo(int fd) {
+  struct flock probe {};
+  probe.l_type = F_WRLCK;
+  probe.l_whence = SEEK_SET;
+  probe.l_len = 1;
+  int rc;
+  do {
+    rc = ::fcntl(fd, F_OFD_GETLK, &probe);
+  } while (rc != 0 && errno == EINTR);
+  return rc == 0 && probe.l_type != F_UNLCK;
+}
+
+// How long a lock met while a holder lets go is looked at again; the mark lasts a few system
+// calls, unless that holder is stopped there.
+constexpr auto kLettingGoWait = std::chrono::seconds(1);
+
+// After `operation` was refused on fd: true when it is taken once the holder that was letting go
+// is done. A lock met with nobody letting go is held and is refused after one more look (the
+// holder may have gone just then); so is a lock file removed meanwhile (the caller takes the
+// new one).
+bool TakenAsHolderLetsGo(int fd, const QString& lockPath, int operation) {
+  const auto until = std::chrono::steady_clock::now() + kLettingGoWait;
+  for (bool lookAgain = true;;) {
+    if (!StillNamed(fd, lockPath)) return false;
+    const bool lettingGo = SomeoneLettingGo(fd);
+    if (!lettingGo && !lookAgain) return false;
+    lookAgain = lettingGo;
+    if (lettingGo) {
+      if (std::chrono::steady_clock::now() >= until) return false;
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    if (Flock(fd, operation) == 0) return true;
+  }
 }
 
 struct Locked {
@@ -131,8 +181,10 @@ Locked TakeLockFile(const LockPlace& place, mode_t permissions, int operation) {
       fd = OpenLockFile(lockPath, 0600);
     }
     if (fd < 0) return {};
-    if (Flock(fd, operation) != 0) {
+    if (Flock(fd, operation) != 0 && !TakenAsHolderLetsGo(fd, lockPath, operation)) {
+      const bool removed = !StillNamed(fd, lockPath);
       ::close(fd);
+      if (removed) continue;  // the last holder let go and removed it: take the new one
       return {};
     }
     if (StillNamed(fd, lockPath)) return {fd, lockPath};
@@ -202,7 +254,9 @@ std::unique_ptr<FileLock> FileLock::Acquire(const QString& path, Mode mode) {
 
 FileLock::~FileLock() {
   // The last holder removes the lock file. Holding it exclusively, nobody else has it locked;
-  // anyone who opened it meanwhile finds it gone after locking and opens the new one.
+  // anyone who opened it meanwhile finds it gone after locking and opens the new one. One refused
+  // in that moment finds the mark and looks again instead of finding the file in use.
+  MarkLettingGo(fd_);
   if (::flock(fd_, LOCK_EX | LOCK_NB) == 0 && StillNamed(fd_, path_)) ::unlink(QFile::encodeName(path_).constData());
   ::close(fd_);
 }

@@ -2,7 +2,10 @@
 // holding program itself goes on using the file, and the hold stays with the file's name.
 #include <QFile>
 
+#include <atomic>
 #include <cstdio>
+#include <memory>
+#include <thread>
 
 #include "platform/dao/internal/FileLock.h"
 #include "tests/support/ChildProcess.h"
@@ -85,6 +88,30 @@ TEST_F(FileHoldTest, AFileThatTakesTheNameByARenameIsHeld) {
   DBEngine().OpenDatabase(path).Close();
   // The file renamed away keeps no hold.
   EXPECT_EQ(ErrorInChildProcess([&] { DBEngine().OpenDatabase(PathOf("TestOld.mdb")).Close(); }), 0);
+}
+
+// The last holder of a file takes its lock exclusively for a moment as it lets go: an open in
+// that moment is not told the file is in use. Two users open and close the file over and over,
+// each the last holder in turn.
+TEST_F(FileHoldTest, AnOpenAsTheLastHolderLetsGoIsNotRefused) {
+  constexpr int kOpens = 3000;
+  std::atomic<int> refused{0};
+  const auto user = [&] {
+    for (int i = 0; i < kOpens; ++i)
+      if (!FileLock::Acquire(path, FileLock::Mode::Shared)) ++refused;
+  };
+  std::thread other(user);
+  user();
+  other.join();
+  EXPECT_EQ(refused, 0);
+  // A file held exclusively is still refused, and its holder's letting go frees it.
+  {
+    std::unique_ptr<FileLock> held = FileLock::Acquire(path, FileLock::Mode::Exclusive);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(FileLock::Acquire(path, FileLock::Mode::Shared), nullptr);
+    EXPECT_EQ(FileLock::Acquire(path, FileLock::Mode::Exclusive), nullptr);
+  }
+  EXPECT_NE(FileLock::Acquire(path, FileLock::Mode::Exclusive), nullptr);
 }
 
 TEST_F(FileHoldTest, NoHoldOnAFileInUseElsewhereOrMissing) {
