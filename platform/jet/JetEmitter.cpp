@@ -1349,16 +1349,45 @@ class Emitter {
     QStringList where;   // conditions to AND into the WHERE
   };
 
-  FromSql EmitFromList(std::vector<FromPtr>& items, Scope* sc) {
+  FromSql EmitFromList(std::vector<FromPtr>& items, Scope* sc, std::vector<Chain>* chains = nullptr) {
     FromSql out;
     QStringList parts;
     for (auto& f : items) {
       Chain c = BuildFrom(*f, sc);
       parts << ChainSql(c);
       out.where += c.where;
+      if (chains) chains->push_back(std::move(c));
     }
     out.sql = parts.join(QStringLiteral(", "));
     return out;
+  }
+
+  // The FROM of a multi-table UPDATE as SQLite's own UPDATE ... FROM takes it: the sources
+  // other than the target and every join condition as a filter. Only for inner joins where the
+  // target stands alone in a chain (each step one of the first `sourceCount` sources); false
+  // otherwise.
+  static bool SplitAroundTarget(const std::vector<Chain>& chains, const Scope& sc, size_t sourceCount,
+                                const Source* target, QStringList* others, QStringList* conditions) {
+    size_t steps = 0;
+    for (const Chain& c : chains) {
+      if (!AllInner(c)) return false;
+      steps += c.steps.size();
+    }
+    if (steps != sourceCount) return false;
+    size_t index = 0;
+    bool found = false;
+    for (const Chain& c : chains) {
+      for (const Step& st : c.steps) {
+        if (!st.join.isEmpty()) *conditions << u'(' + st.on + u')';
+        if (sc.sources[index++].get() == target) {
+          found = true;
+        } else {
+          *others << st.item;
+        }
+      }
+      *conditions += c.where;
+    }
+    return found && !others->isEmpty();
   }
 
   static QString JoinWhere(const QStringList& extra, const QString& where) {
@@ -2007,7 +2036,9 @@ class Emitter {
 
   void EmitUpdate(Statement& st, Translation* tr) {
     Scope sc;
-    const FromSql from = EmitFromList(st.from, &sc);
+    std::vector<Chain> chains;
+    const FromSql from = EmitFromList(st.from, &sc, &chains);
+    const size_t fromSources = sc.sources.size();
     const Source* target = nullptr;
     QStringList setCols, setVals;
     std::vector<int> types;
@@ -2024,19 +2055,25 @@ class Emitter {
       setCols << Quote(c.col->baseField);
       setVals << StoredForm(Assign(v, c.col->type), c.col->realMoney);
     }
-    const QString where = JoinWhere(from.where, st.where ? Cond(Emit(*st.where, &sc)).sql : QString());
+    const QString filter = st.where ? Cond(Emit(*st.where, &sc)).sql : QString();
+    const QString where = JoinWhere(from.where, filter);
     tr->kind = StatementKind::Update;
     tr->targetTable = target->tableName;
     const QString verb = opt_.failOnError ? QStringLiteral("UPDATE ") : QStringLiteral("UPDATE OR IGNORE ");
     const bool single = sc.sources.size() == 1;
     QString sql;
-    if (single) {
+    // Inner joins around the target are SQLite's UPDATE ... FROM, which joins the other tables
+    // to each target row directly; other joins find the target's rows by rowid in a subquery.
+    QStringList others, conditions;
+    if (single || SplitAroundTarget(chains, sc, fromSources, target, &others, &conditions)) {
       sql = verb + Quote(target->tableName);
       if (!Same(target->alias, target->tableName)) sql += QStringLiteral(" AS ") + target->sqlAlias;
       QStringList sets;
       for (int i = 0; i < setCols.size(); ++i) sets << setCols[i] + QStringLiteral(" = ") + setVals[i];
       sql += QStringLiteral(" SET ") + sets.join(QStringLiteral(", "));
-      if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
+      if (!others.isEmpty()) sql += QStringLiteral(" FROM ") + others.join(QStringLiteral(", "));
+      const QString all = single ? where : JoinWhere(conditions, filter);
+      if (!all.isEmpty()) sql += QStringLiteral(" WHERE ") + all;
     } else {
       QStringList inner, sets;
       inner << target->sqlAlias + QStringLiteral(".rowid AS \"__rid\"");

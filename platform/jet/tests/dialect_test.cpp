@@ -311,6 +311,41 @@ TEST_F(JetDialect, UpdateOverAJoinSetsTheNamedTable) {
   EXPECT_EQ(db.Raw(QStringLiteral("SELECT \"Full Name\" FROM People WHERE ID=2")), QStringLiteral("Jones : 1000"));
 }
 
+// Every shape of join an UPDATE may name its table in, inner joins in any order and nesting,
+// aliases, a self-join and outer joins, each checked by the amounts it leaves.
+TEST_F(JetDialect, UpdateOverJoinsOfEveryShape) {
+  const RowCase cases[] = {
+      {"three tables in a chain",
+       "UPDATE (People INNER JOIN Pays ON People.ID = Pays.PersonID) INNER JOIN Kinds ON Pays.Kind = Kinds.KindID "
+       "SET Pays.Amount = People.ID * 100 + Kinds.KindID WHERE Kinds.Added = True",
+       "1,101|2,102|3,201|4,0"},
+      {"the target aliased within a nested join",
+       "UPDATE People AS p INNER JOIN (Pays AS x INNER JOIN Kinds AS k ON x.Kind = k.KindID) ON p.ID = x.PersonID "
+       "SET x.Amount = k.KindID + x.PayID",
+       "1,2|2,4|3,4|4,0"},
+      {"a condition of the join in the WHERE",
+       "UPDATE Pays INNER JOIN Kinds ON Pays.Kind = Kinds.KindID SET Pays.Amount = Kinds.KindID * 10 "
+       "WHERE Kinds.KindName <> 'Pay' AND Pays.PersonID = 9",
+       "1,0|2,0|3,0|4,30"},
+      {"the table joined to itself",
+       "UPDATE Pays INNER JOIN Pays AS o ON Pays.PersonID = o.PersonID SET Pays.Amount = o.PayID WHERE o.OneOff = True",
+       "1,2|2,2|3,0|4,0"},
+      {"a left join keeps the unmatched rows",
+       "UPDATE Pays LEFT JOIN People ON Pays.PersonID = People.ID SET Pays.Amount = IIf(People.ID Is Null, -1, People.ID)",
+       "1,1|2,1|3,2|4,-1"},
+      {"a right join to the target",
+       "UPDATE People RIGHT JOIN Pays ON People.ID = Pays.PersonID SET Pays.Amount = Pays.PayID * 10 "
+       "WHERE People.ID Is Null",
+       "1,0|2,0|3,0|4,40"},
+  };
+  for (const RowCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    db.Exec(QStringLiteral("UPDATE Pays SET Amount = 0"));
+    EXPECT_EQ(ErrorOf(QString::fromUtf8(c.sql)), 0);
+    EXPECT_EQ(db.Raw(QStringLiteral("SELECT PayID, Amount FROM Pays ORDER BY PayID")).toStdString(), c.rows);
+  }
+}
+
 TEST_F(JetDialect, UpdateForms) {
   db.Run(QStringLiteral("UPDATE DISTINCTROW People SET People.Rate = Null WHERE (((People.ID)=1));"));
   db.Run(QStringLiteral("update People set [notes] = 'n', Hours = Hours * 2 where ID = 2"));
