@@ -238,11 +238,15 @@ void DataControl::UpdateRecord() {
   const auto writers = rowWriters_;  // a write may re-bind a grid
   for (const auto& [owner, write] : writers)
     if (owner) write();
+  const bool changed = AnyBoundChange();
   WriteBoundValues(true);
   // A row begun on the recordset (AddNew, Edit) is written with the controls' values, and
   // without them when no control is bound: the program filled its fields itself.
-  if (recordset_.EditMode() != dao::dbEditNone) recordset_.Update();
-  emit RowsReloaded();
+  const bool begun = recordset_.EditMode() != dao::dbEditNone;
+  if (begun) recordset_.Update();
+  // Bound grids read the rows again only when a row was written here: a grid that wrote its
+  // own row has read them already.
+  if (changed || begun) emit RowsReloaded();
 }
 
 void DataControl::AddRowWriter(QObject* owner, std::function<void()> write) {
