@@ -8,6 +8,7 @@
 
 #include <QApplication>
 
+#include <functional>
 #include <memory>
 
 namespace forms::test {
@@ -275,6 +276,34 @@ TEST_F(DataControlTest, UpdateRecordWritesARowBegunOnTheRecordsetWithoutBoundCon
   dat->UpdateRecord();
   dao::Recordset count = db.OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM T"), dao::dbOpenSnapshot);
   EXPECT_EQ(vb::CLng(count.Fields(0).Value()), 4);
+}
+
+// Bound grids read every row again on RowsReloaded: UpdateRecord asks for that only when it
+// wrote a row.
+TEST_F(DataControlTest, UpdateRecordReloadsTheRowsOnlyWhenItWroteOne) {
+  auto* name = new TextBox(window.get(), QStringLiteral("txtName"));
+  dat->Bind(name, QStringLiteral("Name"));
+  dat->Refresh();
+  int reloads = 0;
+  QObject::connect(dat, &DataControl::RowsReloaded, dat, [&] { ++reloads; });
+  struct Case {
+    const char* what;
+    std::function<void()> before;
+    int reloads;
+  } cases[] = {
+      {"nothing changed", [] {}, 0},
+      {"a bound control changed", [&] { name->SetText(QStringLiteral("Primo")); }, 1},
+      {"a row begun by code", [&] { dat->Recordset().Edit(); }, 1},
+      {"nothing changed since", [] {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.before();
+    reloads = 0;
+    dat->UpdateRecord();
+    EXPECT_EQ(reloads, c.reloads);
+  }
+  EXPECT_EQ(StoredName(2), QStringLiteral("Primo"));
 }
 
 TEST_F(DataControlTest, UpdateRecordWritesABegunRowWithTheBoundControlsValues) {
