@@ -5,6 +5,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 namespace vb {
@@ -366,6 +367,19 @@ QString Str(const Variant& v) {
 }
 
 double Val(const QString& text) {
+  // A plain whole number (a key or a count as a cell holds it) is read at once: up to 15 digits
+  // are exact as a double.
+  if (!text.isEmpty() && text.size() <= 16) {
+    const bool sign = text[0] == QLatin1Char('-') || text[0] == QLatin1Char('+');
+    const qsizetype digits = text.size() - (sign ? 1 : 0);
+    if (digits > 0 && digits <= 15) {
+      std::int64_t n = 0;
+      qsizetype i = sign ? 1 : 0;
+      for (; i < text.size() && text[i].unicode() >= '0' && text[i].unicode() <= '9'; ++i)
+        n = n * 10 + (text[i].unicode() - '0');
+      if (i == text.size()) return text[0] == QLatin1Char('-') ? -static_cast<double>(n) : static_cast<double>(n);
+    }
+  }
   // Blanks, tabs and line breaks are skipped wherever they stand.
   QString s;
   s.reserve(text.size());
