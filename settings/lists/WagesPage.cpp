@@ -41,15 +41,6 @@ struct ListColumn {
   const char* format;
 };
 
-// A button at least `width` wide and never narrower than its caption needs.
-forms::CommandButton* Button(QWidget* in, const char* name, int index, const char* caption, double left, double top,
-                             double width) {
-  auto* button = forms::PlaceControl<forms::CommandButton>(in, name, index, left, top, width, 375);
-  button->SetCaption(QString::fromLatin1(caption));
-  button->SetWidth(std::max(width, static_cast<double>(forms::PixelsToTwips(button->sizeHint().width()))));
-  return button;
-}
-
 // The next button of a row: after the one before and a gap.
 double After(const forms::CommandButton* before) { return before->Left() + before->Width() + 120; }
 
@@ -112,8 +103,8 @@ void WagesPage::Build(forms::Frame& frame) {
   const char* const rateCaptions[3] = {"&Add Rate", "&Delete Rate", "&Edit Rate"};
   for (int i = 0; i < 3; ++i)
     cmd_Rate[static_cast<std::size_t>(i)] =
-        Button(vse_TaxRates, "cmd_Rate", i, rateCaptions[i],
-               i == 0 ? 120 : After(cmd_Rate[static_cast<std::size_t>(i - 1)]), buttons, 1440);
+        PlaceButton(vse_TaxRates, "cmd_Rate", i, rateCaptions[i],
+                    i == 0 ? 120 : After(cmd_Rate[static_cast<std::size_t>(i - 1)]), buttons, 1440);
   vse_Deductions = ListPanel(tab_deductions->Page(1), "vse_Deductions", "tgrd_deductions", "dat_deductions",
                              {{"Deduction", "DeductionName", nullptr},
                               {"Percentage", "Percentage", "Fixed"},
@@ -121,9 +112,9 @@ void WagesPage::Build(forms::Frame& frame) {
                               {"Upper Threshold", "UpperThreshold", "Currency"},
                               {"Maximum %", "MaxPercent", "Fixed"}},
                              tgrd_deductions, dat_deductions);
-  cmd_AddDeduction = Button(vse_Deductions, "cmd_AddDeduction", -1, "&Add Deduction", 120, buttons, 1920);
+  cmd_AddDeduction = PlaceButton(vse_Deductions, "cmd_AddDeduction", -1, "&Add Deduction", 120, buttons, 1920);
   cmd_DelDeduction =
-      Button(vse_Deductions, "cmd_DelDeduction", -1, "&Delete Deduction", After(cmd_AddDeduction), buttons, 1920);
+      PlaceButton(vse_Deductions, "cmd_DelDeduction", -1, "&Delete Deduction", After(cmd_AddDeduction), buttons, 1920);
   vse_Contributions = ListPanel(tab_deductions->Page(2), "vse_Contributions", "tgrd_Contributions", "dat_Contributions",
                                 {{"Contribution", "ContributionName", nullptr},
                                  {"Percentage", "Percentage", "Fixed"},
@@ -131,13 +122,14 @@ void WagesPage::Build(forms::Frame& frame) {
                                  {"Upper Threshold", "UpperThreshold", "Currency"},
                                  {"Amount", "Amount", "Fixed"}},
                                 tgrd_Contributions, dat_Contributions);
-  cmd_AddContribution = Button(vse_Contributions, "cmd_AddContribution", -1, "&Add Contribution", 120, buttons, 1920);
-  cmd_DelContribution = Button(vse_Contributions, "cmd_DelContribution", -1, "&Delete Contribution",
-                               After(cmd_AddContribution), buttons, 1920);
+  cmd_AddContribution =
+      PlaceButton(vse_Contributions, "cmd_AddContribution", -1, "&Add Contribution", 120, buttons, 1920);
+  cmd_DelContribution = PlaceButton(vse_Contributions, "cmd_DelContribution", -1, "&Delete Contribution",
+                                    After(cmd_AddContribution), buttons, 1920);
   vse_ESCT = ListPanel(tab_deductions->Page(3), "vse_ESCT", "tgrd_ESCT", "dat_ESCT",
                        {{"Wages/Salary", "Salary", "Currency"}, {"Rate", "Rate", "Percent"}}, tgrd_ESCT, dat_ESCT);
-  LvBAddESCT = Button(vse_ESCT, "LvBAddESCT", -1, "&Add ESCT", 120, buttons, 1440);
-  LvBDeleteESCT = Button(vse_ESCT, "LvBDeleteESCT", -1, "&Delete ESCT", After(LvBAddESCT), buttons, 1440);
+  LvBAddESCT = PlaceButton(vse_ESCT, "LvBAddESCT", -1, "&Add ESCT", 120, buttons, 1440);
+  LvBDeleteESCT = PlaceButton(vse_ESCT, "LvBDeleteESCT", -1, "&Delete ESCT", After(LvBAddESCT), buttons, 1440);
 
   // Occupations.
   QWidget* occupations = tab_wage->Page(1);
@@ -157,7 +149,7 @@ void WagesPage::Build(forms::Frame& frame) {
   const double setTops[6] = {1500, 1950, 2640, 3090, 3780, 4230};
   double setWidth = 1080;
   for (int i = 0; i < 6; ++i) {
-    com_Set[static_cast<std::size_t>(i)] = Button(occupations, "com_Set", i, setCaptions[i], 0, setTops[i], 1080);
+    com_Set[static_cast<std::size_t>(i)] = PlaceButton(occupations, "com_Set", i, setCaptions[i], 0, setTops[i], 1080);
     setWidth = std::max(setWidth, static_cast<double>(com_Set[static_cast<std::size_t>(i)]->Width()));
   }
   // The move buttons stand between the lists, as wide as their longest caption; the two lists
@@ -174,8 +166,8 @@ void WagesPage::Build(forms::Frame& frame) {
   lbl_master->Move(masterLeft, 1110, listWidth);
   tgrd_selected->Move(listsLeft, 1440, listWidth, 3960);
   tgrd_master->Move(masterLeft, 1440, listWidth, 3960);
-  cmd_EditAward = Button(occupations, "cmd_EditAward", -1, "&Edit List", 120, 5520, 1500);
-  cmd_Award = Button(occupations, "cmd_Award", -1, "Add/Edit &Occupations", After(cmd_EditAward), 5520, 2400);
+  cmd_EditAward = PlaceButton(occupations, "cmd_EditAward", -1, "&Edit List", 120, 5520, 1500);
+  cmd_Award = PlaceButton(occupations, "cmd_Award", -1, "Add/Edit &Occupations", After(cmd_EditAward), 5520, 2400);
   EnableListButtons();
 }
 

@@ -51,8 +51,8 @@ constexpr double kRowHeight = 315;
 
 double RowTop(int row) { return 240 + row * 480; }
 
-const QString kPeriods =
-    QStringLiteral("SELECT DISTINCTROW Months, Prompt From [Tax Periods] ") + QStringLiteral("ORDER BY [Tax Periods].Months;");
+const QString kPeriods = QStringLiteral("SELECT DISTINCTROW Months, Prompt From [Tax Periods] ") +
+                         QStringLiteral("ORDER BY [Tax Periods].Months;");
 const QString kParties = QStringLiteral("SELECT DISTINCTROW AddressID, BusName From Addresses ") +
                          QStringLiteral("Where (((Addresses.BusinessFlag) = True)) ") +
                          QStringLiteral("ORDER BY Addresses.BusName;");
@@ -60,7 +60,8 @@ const QString kParties = QStringLiteral("SELECT DISTINCTROW AddressID, BusName F
 QString AccountsSql() {
   return QStringLiteral("SELECT DISTINCTROW [Secondary Codes ID], [Cached Name]") +
          QStringLiteral("From [Secondary Codes] ") +
-         (GetCodeOrder() ? QStringLiteral("Order by [Secondary Codes ID];") : QStringLiteral("Order by [Cached Name];"));
+         (GetCodeOrder() ? QStringLiteral("Order by [Secondary Codes ID];")
+                         : QStringLiteral("Order by [Cached Name];"));
 }
 
 QString Place(const char* handler) { return QStringLiteral("frm_setup.") + QString::fromLatin1(handler); }
@@ -76,15 +77,6 @@ forms::ComboBox* List(QWidget* in, const char* name, int index, int row) {
   auto* list = new forms::ComboBox(in, QString::fromLatin1(name), index, forms::vbComboDropdownList);
   list->Move(kInputLeft, RowTop(row), kInputWidth, kRowHeight);
   return list;
-}
-
-// A button at least `width` wide and never narrower than its caption needs.
-forms::CommandButton* Button(QWidget* in, const char* name, int index, const char* caption, double left, double top,
-                             double width) {
-  auto* button = forms::PlaceControl<forms::CommandButton>(in, name, index, left, top, width, 375);
-  button->SetCaption(QString::fromLatin1(caption));
-  button->SetWidth(std::max(width, static_cast<double>(forms::PixelsToTwips(button->sizeHint().width()))));
-  return button;
 }
 
 forms::Frame* Panel(QWidget* page, const char* name) {
@@ -161,8 +153,9 @@ TaxationPage::TaxationPage(frm_setup& frm, forms::Frame& frame) : QObject(&frm),
   cmbAdjust->SetToolTipText(QStringLiteral("Non taxable wage adjustments"));
   lbltaxationInfo = forms::PlaceControl<forms::Label>(f, "lbltaxationInfo", -1, kInfoLeft, RowTop(0), kInfoWidth,
                                                       kPanelHeight - RowTop(0) - 60);
-  lblPayeNoncash = forms::PlaceControl<forms::Label>(f, "lblPayeNoncash", -1, kLabelLeft, kNoncashTop,
-                                                     kInputLeft + kInputWidth - kLabelLeft, kPanelHeight - kNoncashTop - 60);
+  lblPayeNoncash =
+      forms::PlaceControl<forms::Label>(f, "lblPayeNoncash", -1, kLabelLeft, kNoncashTop,
+                                        kInputLeft + kInputWidth - kLabelLeft, kPanelHeight - kNoncashTop - 60);
   for (forms::Label* info : {lbltaxationInfo, lblPayeNoncash}) {
     info->SetWordWrap(true);
     info->SetUseMnemonic(false);
@@ -180,7 +173,7 @@ TaxationPage::TaxationPage(frm_setup& frm, forms::Frame& frame) : QObject(&frm),
   lblFreq = Caption(f, "lblFreq", "Frequency", kLabelLeft, RowTop(2));
   cmbFreq1[1] = List(f, "cmbFreq1", 1, 2);
   lblITaxRate = Caption(f, "lblITaxRate", "Income Tax Percent", kLabelLeft, RowTop(3));
-  cmdPartners = Button(f, "cmdPartners", 1, "&Tax Entities", kInputLeft, RowTop(3) - 30, 1800);
+  cmdPartners = PlaceButton(f, "cmdPartners", 1, "&Tax Entities", kInputLeft, RowTop(3) - 30, 1800);
   for (QWidget* control : std::initializer_list<QWidget*>{lblITaxStart, c.txt_GSTDate[3], c.DatePicker_GSTDate[3],
                                                           lblFreq, cmbFreq1[1], cmdPartners})
     control->setVisible(false);
@@ -188,7 +181,7 @@ TaxationPage::TaxationPage(frm_setup& frm, forms::Frame& frame) : QObject(&frm),
   // Rebates.
   f = vse_Taxation_Rebates;
   lblRebates = Caption(f, "lblRebates", "Rebates", kLabelLeft, RowTop(0));
-  cmbRebates = Button(f, "cmbRebates", -1, "&Rebates", kInputLeft, RowTop(0) - 30, 1800);
+  cmbRebates = PlaceButton(f, "cmbRebates", -1, "&Rebates", kInputLeft, RowTop(0) - 30, 1800);
 
   connect(chkNonCash, &forms::CheckBox::Click, this, [this] { chkNonCash_Click(); });
   connect(cmbHolding1, &forms::ComboBox::Click, this, [this] { cmbHolding1_Click(); });
@@ -286,8 +279,9 @@ void SetUpPAYE(frm_setup& frm) {
   p.lblNoncash->SetCaption(text("|1| made electronically"));
   p.lblHolding->SetCaption(text("|1| Heading"));
 
-  ShowStartDate(db, QStringLiteral("PayeStart"), GetPayeStart(), [&] { return GetPAYEStart(s, db); },
-                c.txt_GSTDate[2], c.DatePicker_GSTDate[2]);
+  ShowStartDate(
+      db, QStringLiteral("PayeStart"), GetPayeStart(), [&] { return GetPAYEStart(s, db); }, c.txt_GSTDate[2],
+      c.DatePicker_GSTDate[2]);
 
   p.cmbFreq1[1]->setVisible(true);
   p.lblFreq->setVisible(true);
@@ -301,8 +295,9 @@ void SetUpPAYE(frm_setup& frm) {
   c.txt_GSTDate[3]->setVisible(true);
   c.DatePicker_GSTDate[3]->setVisible(true);
 
-  ShowStartDate(db, QStringLiteral("ITaxStart"), GetITaxStart(), [&] { return GetFinancialYear(s, db); },
-                c.txt_GSTDate[3], c.DatePicker_GSTDate[3]);
+  ShowStartDate(
+      db, QStringLiteral("ITaxStart"), GetITaxStart(), [&] { return GetFinancialYear(s, db); }, c.txt_GSTDate[3],
+      c.DatePicker_GSTDate[3]);
   p.lblITaxStart->setVisible(true);
 }
 

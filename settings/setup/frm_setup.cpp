@@ -31,6 +31,8 @@
 #include "platform/vb/Format.h"
 #include "platform/vb/VbError.h"
 
+#include <algorithm>
+
 namespace settings {
 
 namespace {
@@ -101,6 +103,14 @@ KRDatePicker* PlaceDatePicker(QWidget* in, const char* name, int index, double l
   picker->SetUseHandCursor(false);
   picker->SetShowNonMonthDays(true);
   return picker;
+}
+
+forms::CommandButton* PlaceButton(QWidget* in, const char* name, int index, const char* caption, double left,
+                                  double top, double width) {
+  auto* button = forms::PlaceControl<forms::CommandButton>(in, name, index, left, top, width, 375);
+  button->SetCaption(QString::fromLatin1(caption));
+  button->SetWidth(std::max(width, static_cast<double>(forms::PixelsToTwips(button->sizeHint().width()))));
+  return button;
 }
 
 frm_setup::frm_setup(SettingsSession& session, PageTable pages)

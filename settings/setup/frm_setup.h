@@ -50,6 +50,11 @@ namespace settings {
 // them.
 KRDatePicker* PlaceDatePicker(QWidget* in, const char* name, int index, double left, double top);
 
+// A command button at its design place in twips, at least `width` wide and never narrower than
+// its caption needs.
+forms::CommandButton* PlaceButton(QWidget* in, const char* name, int index, const char* caption, double left,
+                                  double top, double width);
+
 // The window's controls that its start-up, page switching and save name; each page's module
 // finds its own by name (frm.Control<T>(name, index)).
 struct SetupControls {
