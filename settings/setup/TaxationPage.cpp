@@ -66,11 +66,15 @@ QString AccountsSql() {
 
 QString Place(const char* handler) { return QStringLiteral("frm_setup.") + QString::fromLatin1(handler); }
 
-forms::Label* Caption(QWidget* in, const char* name, const char* caption, double left, double top,
-                      double width = kLabelWidth) {
-  auto* label = forms::PlaceControl<forms::Label>(in, name, -1, left, top + 45, width, kRowHeight);
-  label->SetCaption(QString::fromLatin1(caption));
-  return label;
+forms::Label* Caption(QWidget* in, const char* name, const char* caption, double left, double top) {
+  return PlaceCaption(in, name, caption, left, top, kLabelWidth, kRowHeight);
+}
+
+// The start date's box and drop-down calendar on the second row of a tab.
+void PlaceStartDate(QWidget* in, SetupControls& c, int index) {
+  const auto at = static_cast<std::size_t>(index);
+  c.txt_GSTDate[at] = PlaceTextBox(in, "txt_GSTDate", index, kInputLeft, RowTop(1), 1500, 50);
+  c.DatePicker_GSTDate[at] = PlaceDatePicker(in, "DatePicker_GSTDate", index, kInputLeft + 1530, RowTop(1));
 }
 
 forms::ComboBox* List(QWidget* in, const char* name, int index, int row) {
@@ -133,9 +137,7 @@ TaxationPage::TaxationPage(frm_setup& frm, forms::Frame& frame) : QObject(&frm),
   lblPAYE1 = Caption(f, "lblPAYE1", "PAYE", kLabelLeft, RowTop(0));
   lblPAYE1->SetFontBold(true);
   lblPAYEStart = Caption(f, "lblPAYEStart", "Start Date", kLabelLeft, RowTop(1));
-  c.txt_GSTDate[2] = forms::PlaceControl<forms::TextBox>(f, "txt_GSTDate", 2, kInputLeft, RowTop(1), 1500, 330);
-  c.txt_GSTDate[2]->SetMaxLength(50);
-  c.DatePicker_GSTDate[2] = PlaceDatePicker(f, "DatePicker_GSTDate", 2, kInputLeft + 1530, RowTop(1));
+  PlaceStartDate(f, c, 2);
   Label1 = Caption(f, "Label1", "Frequency", kLabelLeft, RowTop(2));
   cmbFreq1[0] = List(f, "cmbFreq1", 0, 2);
   Label16 = Caption(f, "Label16", "Wage Heading", kLabelLeft, RowTop(3));
@@ -167,9 +169,7 @@ TaxationPage::TaxationPage(frm_setup& frm, forms::Frame& frame) : QObject(&frm),
   lblIncomeTax = Caption(f, "lblIncomeTax", "Income Tax", kLabelLeft, RowTop(0));
   lblIncomeTax->SetFontBold(true);
   lblITaxStart = Caption(f, "lblITaxStart", "Start Date", kLabelLeft, RowTop(1));
-  c.txt_GSTDate[3] = forms::PlaceControl<forms::TextBox>(f, "txt_GSTDate", 3, kInputLeft, RowTop(1), 1500, 330);
-  c.txt_GSTDate[3]->SetMaxLength(50);
-  c.DatePicker_GSTDate[3] = PlaceDatePicker(f, "DatePicker_GSTDate", 3, kInputLeft + 1530, RowTop(1));
+  PlaceStartDate(f, c, 3);
   lblFreq = Caption(f, "lblFreq", "Frequency", kLabelLeft, RowTop(2));
   cmbFreq1[1] = List(f, "cmbFreq1", 1, 2);
   lblITaxRate = Caption(f, "lblITaxRate", "Income Tax Percent", kLabelLeft, RowTop(3));

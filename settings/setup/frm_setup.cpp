@@ -61,15 +61,11 @@ class Designer {
 
   forms::Label* Caption(QWidget* in, const char* name, const char* caption, double left, double top,
                         double width = 2040, int index = -1) {
-    auto* label = forms::PlaceControl<forms::Label>(in, name, index, left, top + 45, width, 285);
-    label->SetCaption(QString::fromLatin1(caption));
-    return label;
+    return PlaceCaption(in, name, caption, left, top, width, 285, index);
   }
   forms::TextBox* Box(QWidget* in, const char* name, int index, double left, double top, double width,
                       int maxLength = 0) {
-    auto* box = forms::PlaceControl<forms::TextBox>(in, name, index, left, top, width, 330);
-    box->SetMaxLength(maxLength);
-    return box;
+    return PlaceTextBox(in, name, index, left, top, width, maxLength);
   }
   forms::CommandButton* Button(QWidget* in, const char* name, int index, const char* caption, double left, double top,
                                double width = 1320) {
@@ -103,6 +99,20 @@ KRDatePicker* PlaceDatePicker(QWidget* in, const char* name, int index, double l
   picker->SetUseHandCursor(false);
   picker->SetShowNonMonthDays(true);
   return picker;
+}
+
+forms::Label* PlaceCaption(QWidget* in, const char* name, const char* caption, double left, double top, double width,
+                           double height, int index) {
+  auto* label = forms::PlaceControl<forms::Label>(in, name, index, left, top + 45, width, height);
+  label->SetCaption(QString::fromLatin1(caption));
+  return label;
+}
+
+forms::TextBox* PlaceTextBox(QWidget* in, const char* name, int index, double left, double top, double width,
+                             int maxLength) {
+  auto* box = forms::PlaceControl<forms::TextBox>(in, name, index, left, top, width, 330);
+  box->SetMaxLength(maxLength);
+  return box;
 }
 
 forms::CommandButton* PlaceButton(QWidget* in, const char* name, int index, const char* caption, double left,

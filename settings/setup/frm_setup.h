@@ -50,6 +50,16 @@ namespace settings {
 // them.
 KRDatePicker* PlaceDatePicker(QWidget* in, const char* name, int index, double left, double top);
 
+// A caption label at its design place in twips; the text sits 45 twips below `top`, level with
+// a box of that top.
+forms::Label* PlaceCaption(QWidget* in, const char* name, const char* caption, double left, double top, double width,
+                           double height, int index = -1);
+
+// A text box at its design place in twips, one row high, taking at most `maxLength` characters
+// (0: no limit).
+forms::TextBox* PlaceTextBox(QWidget* in, const char* name, int index, double left, double top, double width,
+                             int maxLength);
+
 // A command button at its design place in twips, at least `width` wide and never narrower than
 // its caption needs.
 forms::CommandButton* PlaceButton(QWidget* in, const char* name, int index, const char* caption, double left,
