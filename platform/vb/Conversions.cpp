@@ -377,7 +377,9 @@ double Val(const QString& text) {
       qsizetype i = sign ? 1 : 0;
       for (; i < text.size() && text[i].unicode() >= '0' && text[i].unicode() <= '9'; ++i)
         n = n * 10 + (text[i].unicode() - '0');
-      if (i == text.size()) return text[0] == QLatin1Char('-') ? -static_cast<double>(n) : static_cast<double>(n);
+      // "-0" reads 0, as the full reading gives it.
+      if (i == text.size())
+        return text[0] == QLatin1Char('-') && n != 0 ? -static_cast<double>(n) : static_cast<double>(n);
     }
   }
   // Blanks, tabs and line breaks are skipped wherever they stand.

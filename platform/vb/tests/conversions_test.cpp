@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+#include <cmath>
+
 namespace vb {
 namespace {
 
@@ -163,6 +165,11 @@ TEST_F(ConversionsTest, ValReadsTheLeadingNumber) {
       {"12345678901234567890", 12345678901234567890.0}, {"12-3", 12},
   };
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(Val(QString::fromUtf8(c.in)), c.out) << c.in;
+  // A whole number read at once is the number the full reading gives, the sign of a zero included
+  // (Str and Format would show "-0").
+  for (const char* zero : {"-0", "+0", "-000"})
+    EXPECT_EQ(std::signbit(Val(QString::fromUtf8(zero))), std::signbit(Val(QString::fromUtf8(zero) + u' ')))
+        << zero;
   ScopedRegional br(QStringLiteral("pt_BR"));
   EXPECT_DOUBLE_EQ(Val(QStringLiteral("1,5")), 1.0);
 }
