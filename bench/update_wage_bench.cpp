@@ -16,6 +16,7 @@
 
 #include "bench/support/ScaledStation.h"
 #include "platform/dao/Dao.h"
+#include "update/driver/UpdateSequence.h"
 #include "update/driver/UpdateSession.h"
 #include "update/migrations/MigrationSteps.h"
 
@@ -111,16 +112,7 @@ void PlainPass(const QString& path, const QString& common, benchmark::State& sta
   }
 }
 
-void Thirteen(update::UpdateSession& session, const QString& wage) {
-  for (const update::UpdateSteps::PathStep* correction :
-       {&session.Steps.UpdateKiwiSaverDeductNames, &session.Steps.CheckKiwiSaverEnrollType,
-        &session.Steps.CheckKiwiSaverContributionRates, &session.Steps.CheckPayInterval,
-        &session.Steps.CheckContributionNames, &session.Steps.FillWageNulls, &session.Steps.FixKiwiSaverTaxCredit,
-        &session.Steps.CheckEarnerPremium, &session.Steps.CheckAccommodationBenefit, &session.Steps.FixDeductNames,
-        &session.Steps.FixEmployeeDeductions, &session.Steps.CheckNZTaxTypes, &session.Steps.CheckESCTRates}) {
-    (*correction)(session, wage);
-  }
-}
+void Thirteen(update::UpdateSession& session, const QString& wage) { update::WageCorrections(session, wage); }
 
 // Each iteration: `prepare` on both files untimed, then the thirteen on the station's
 // Wage32.mdb and the plain program on its copy, each timed (ms_sqlite, ratio_to_sqlite).

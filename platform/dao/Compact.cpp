@@ -62,6 +62,7 @@ struct Copying {
     CheckDatabaseFile(from, source, kEngineSource);
     if (destinationGiven.isEmpty()) RaiseDao(kErrInvalidArgument, kEngineSource);
     if (QFileInfo::exists(destination)) RaiseDao(kErrDatabaseExists, kEngineSource);
+    Connection::CloseKept(from);
     lock = FileLock::Acquire(from, FileLock::Mode::Exclusive);
     if (!lock) RaiseDao(kErrFileInUse, kEngineSource, {source});
   }

@@ -1,10 +1,15 @@
 #include "platform/dao/internal/Connection.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
+#include <vector>
+
+#include "platform/dao/KeepFilesOpen.h"
 #include "platform/dao/internal/Catalog.h"
 #include "platform/dao/internal/DatabaseFile.h"
 #include "platform/dao/internal/FileLock.h"
@@ -22,7 +27,125 @@ namespace {
 constexpr int kBeginAttempts = 6;
 constexpr int kStatementCacheSize = 256;
 
+// Which file a path names now: a file renamed into a kept file's place is another file.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+bool IdentityOf(const QString& nativePath, FileIdentity* identity) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(nativePath).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  *identity = {st.st_dev, st.st_ino};
+  return true;
+}
+
+// Changes when another connection has committed to the file.
+qint64 DataVersion(sqlite3* db) {
+  sqlite3_stmt* stmt = nullptr;
+  qint64 version = -1;
+  if (sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+    version = sqlite3_column_int64(stmt, 0);
+  sqlite3_finalize(stmt);
+  return version;
+}
+
+struct KeptFile {
+  std::shared_ptr<Connection> connection;
+  FileIdentity identity;
+  qint64 dataVersion = -1;
+};
+
+struct KeptFiles {
+  int scopes = 0;
+  std::vector<KeptFile> files;
+};
+
+KeptFiles& Kept() {
+  static KeptFiles kept;
+  return kept;
+}
+
 }  // namespace
+
+KeepFilesOpen::KeepFilesOpen() { ++Kept().scopes; }
+
+KeepFilesOpen::~KeepFilesOpen() {
+  KeptFiles& kept = Kept();
+  if (--kept.scopes > 0) return;
+  std::vector<KeptFile> files = std::move(kept.files);
+  kept.files.clear();
+  for (KeptFile& file : files) file.connection->Close();
+}
+
+void Connection::LetGo(std::shared_ptr<Connection> connection) {
+  if (!connection || !connection->IsOpen()) return;
+  KeptFiles& kept = Kept();
+  FileIdentity identity;
+  // Kept only when nobody else holds the connection and no other connection to the file is kept.
+  bool keep = kept.scopes > 0 && connection.use_count() == 1 && IdentityOf(connection->path_, &identity);
+  for (const KeptFile& file : kept.files) keep = keep && !(file.identity == identity);
+  if (!keep) {
+    connection->Close();
+    return;
+  }
+  Connection& c = *connection;
+  // As a closed file leaves it: no statement reading, nothing of a transaction open.
+  for (sqlite3_stmt* s : std::as_const(c.statements_)) sqlite3_reset(s);
+  if (!sqlite3_get_autocommit(c.db_)) sqlite3_exec(c.db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  c.openLevel_ = 0;
+  c.wantedLevel_ = 0;
+  c.parameterValues.clear();
+  if (!c.flushEachCommit_) c.SetFlushEachCommit(true);
+  // What the log holds goes into the file, as a close leaves it: a byte copy of the kept file is
+  // whole, and a file put in its place meets an empty log, not this file's pages.
+  if (!c.readOnly_) sqlite3_exec(c.db_, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+  kept.files.push_back({std::move(connection), identity, DataVersion(c.db_)});
+}
+
+void Connection::CloseKept(const QString& nativePath) {
+  KeptFiles& kept = Kept();
+  for (auto it = kept.files.begin(); it != kept.files.end();) {
+    if (it->connection->path_ == nativePath) {
+      std::shared_ptr<Connection> connection = std::move(it->connection);
+      it = kept.files.erase(it);
+      connection->Close();
+    } else {
+      ++it;
+    }
+  }
+}
+
+std::shared_ptr<Connection> Connection::TakeKept(const QString& nativePath, bool readOnly, bool exclusive) {
+  KeptFiles& kept = Kept();
+  if (kept.files.empty()) return nullptr;
+  FileIdentity identity;
+  const bool found = IdentityOf(nativePath, &identity);
+  for (auto it = kept.files.begin(); it != kept.files.end(); ++it) {
+    if (!found || !(it->identity == identity)) continue;
+    KeptFile file = std::move(*it);
+    kept.files.erase(it);
+    Connection& c = *file.connection;
+    if (c.askedReadOnly_ != readOnly || c.exclusive_ != exclusive) {
+      c.Close();
+      break;
+    }
+    if (DataVersion(c.db_) != file.dataVersion) {
+      try {
+        c.catalog_->Refresh(true);
+      } catch (const vb::VbError&) {
+        c.Close();
+        break;
+      }
+    }
+    return std::move(file.connection);
+  }
+  // Another file in a kept one's place, or a kept one under another name: closed before the file
+  // is opened afresh, so that closing it later cannot take away the new file's log.
+  CloseKept(nativePath);
+  return nullptr;
+}
 
 Connection::Connection(QString path, sqlite3* db, bool readOnly)
     : path_(std::move(path)), db_(db), readOnly_(readOnly), catalog_(std::make_unique<Catalog>(*this)) {}
@@ -32,6 +155,7 @@ Connection::~Connection() { Close(); }
 std::shared_ptr<Connection> Connection::Open(const QString& path, bool readOnly, const QString& source,
                                              bool exclusive) {
   const QString resolved = profile::NativePath(path);
+  if (std::shared_ptr<Connection> kept = TakeKept(resolved, readOnly, exclusive)) return kept;
   CheckDatabaseFile(resolved, path, source);
   // In a read-only folder the file is read without the side files writing needs.
   const bool folderReadOnly = !FolderIsWritable(resolved);
@@ -53,6 +177,8 @@ std::shared_ptr<Connection> Connection::Open(const QString& path, bool readOnly,
   }
   std::shared_ptr<Connection> c(new Connection(resolved, db, readOnly || folderReadOnly));
   c->lock_ = std::move(lock);
+  c->askedReadOnly_ = readOnly;
+  c->exclusive_ = exclusive;
   c->Configure(source);
   return c;
 }
@@ -60,6 +186,7 @@ std::shared_ptr<Connection> Connection::Open(const QString& path, bool readOnly,
 std::shared_ptr<Connection> Connection::Create(const QString& given, const QString& locale, const QString& source) {
   const QString path = profile::NativePath(given);
   if (QFileInfo::exists(path)) RaiseDao(kErrDatabaseExists, source);
+  CloseKept(path);
   sqlite3* db = nullptr;
   const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db,
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -110,6 +237,7 @@ void Connection::Configure(const QString& source) {
 
 void Connection::SetFlushEachCommit(bool flush) {
   if (!db_ || readOnly_) return;
+  flushEachCommit_ = flush;
   // NORMAL in WAL mode: commits stay atomic and the file whole through a power loss; only the
   // checkpoints wait for the disk.
   sqlite3_exec(db_, flush ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);

@@ -17,6 +17,8 @@ struct DdlField {
 
 using namespace detail;
 
+DatabaseState::~DatabaseState() { Connection::LetGo(std::move(connection)); }
+
 namespace {
 
 DatabaseState& State(const std::shared_ptr<DatabaseState>& s) {
@@ -305,7 +307,7 @@ void Database::SetFlushEachCommit(bool flush) { State(s_).Conn(kDatabaseSource).
 void Database::Close() {
   DatabaseState& s = State(s_);
   s.closed = true;
-  if (s.connection) s.connection->Close();
+  Connection::LetGo(std::move(s.connection));
 }
 
 }  // namespace dao

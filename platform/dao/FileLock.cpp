@@ -264,6 +264,7 @@ FileLock::~FileLock() {
 bool IsFileInUse(const QString& path) {
   const QString native = profile::NativePath(path);
   if (!QFileInfo(native).isFile()) return false;
+  Connection::CloseKept(native);
   return FileLock::Acquire(native, FileLock::Mode::Exclusive) == nullptr;
 }
 

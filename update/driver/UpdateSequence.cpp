@@ -10,6 +10,7 @@
 #include "CommonCode/Messages.h"
 #include "CommonCode/krFunctions.h"
 #include "CommonCode/krTranslation.h"
+#include "platform/dao/KeepFilesOpen.h"
 #include "platform/profile/Paths.h"
 #include "platform/vb/VbError.h"
 
@@ -62,6 +63,19 @@ bool StructurePasses(UpdateSession& session, const QString& fileName, const QStr
     if (session.StructureUnfinished) return false;
     return steps.UpdateDBIndexes(session, fileName, path);
   });
+}
+
+void WageCorrections(UpdateSession& session, const QString& filePath) {
+  UpdateSteps& steps = session.Steps;
+  // None of them copies, renames or deletes a file.
+  const dao::KeepFilesOpen keep;
+  for (const UpdateSteps::PathStep* correction :
+       {&steps.UpdateKiwiSaverDeductNames, &steps.CheckKiwiSaverEnrollType, &steps.CheckKiwiSaverContributionRates,
+        &steps.CheckPayInterval, &steps.CheckContributionNames, &steps.FillWageNulls, &steps.FixKiwiSaverTaxCredit,
+        &steps.CheckEarnerPremium, &steps.CheckAccommodationBenefit, &steps.FixDeductNames,
+        &steps.FixEmployeeDeductions, &steps.CheckNZTaxTypes, &steps.CheckESCTRates}) {
+    (*correction)(session, filePath);
+  }
 }
 
 QString ShownFolder(const QString& DataSetFolder) {
@@ -218,16 +232,7 @@ bool UpdateDataSet(UpdateSession& session, const QString& DataSetFolder, std::in
           }
         }
         status = StructurePasses(session, fileName, filePath);
-        if (status) {
-          for (const UpdateSteps::PathStep* correction :
-               {&steps.UpdateKiwiSaverDeductNames, &steps.CheckKiwiSaverEnrollType,
-                &steps.CheckKiwiSaverContributionRates, &steps.CheckPayInterval, &steps.CheckContributionNames,
-                &steps.FillWageNulls, &steps.FixKiwiSaverTaxCredit, &steps.CheckEarnerPremium,
-                &steps.CheckAccommodationBenefit, &steps.FixDeductNames, &steps.FixEmployeeDeductions,
-                &steps.CheckNZTaxTypes, &steps.CheckESCTRates}) {
-            (*correction)(session, filePath);
-          }
-        }
+        if (status) WageCorrections(session, filePath);
       }
     }
 

@@ -20,6 +20,10 @@ bool UpdateDataSet(UpdateSession& session, const QString& DataSetFolder, std::in
 // pass, landing whole on the file (UpdateSteps::OnWorkCopy). The index pass's result.
 bool StructurePasses(UpdateSession& session, const QString& fileName, const QString& filePath);
 
+// The thirteen corrections of the wage database, in their order. Each opens the file for itself;
+// the file (and the shipped files they compare with) stays open from one to the next.
+void WageCorrections(UpdateSession& session, const QString& filePath);
+
 // The data-set folder as the status list shows it: "..." and its last 240 characters when it is
 // longer.
 QString ShownFolder(const QString& DataSetFolder);

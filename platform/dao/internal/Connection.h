@@ -44,6 +44,11 @@ class Connection {
   bool IsOpen() const { return db_ != nullptr; }
   // Rolls back what is still open and closes the file.
   void Close();
+  // The file's owner is done with it: kept open for the next open of it while files are kept
+  // (KeepFilesOpen), closed otherwise.
+  static void LetGo(std::shared_ptr<Connection> connection);
+  // Closes the kept connection to a file (a native path): before something else is done to it.
+  static void CloseKept(const QString& nativePath);
   // Whether each commit waits for the disk (the default for a file opened for writing).
   void SetFlushEachCommit(bool flush);
 
@@ -75,11 +80,18 @@ class Connection {
   Connection(QString path, sqlite3* db, bool readOnly);
   void Configure(const QString& source);
   void BeginImmediate(const QString& source);
+  // A kept connection to the file, when it was opened the same way; nullptr otherwise.
+  static std::shared_ptr<Connection> TakeKept(const QString& nativePath, bool readOnly, bool exclusive);
   friend class WriteScope;
+  friend class KeepFilesOpen;
 
   QString path_;
   sqlite3* db_ = nullptr;
   bool readOnly_ = false;
+  // How the file was asked for: a kept connection serves only an open that asks the same.
+  bool askedReadOnly_ = false;
+  bool exclusive_ = false;
+  bool flushEachCommit_ = true;
   int wantedLevel_ = 0;
   int openLevel_ = 0;
   QHash<QString, sqlite3_stmt*> statements_;

@@ -51,6 +51,10 @@ struct WorkspaceState {
 };
 
 struct DatabaseState {
+  DatabaseState() = default;
+  DatabaseState(const DatabaseState&) = delete;
+  DatabaseState& operator=(const DatabaseState&) = delete;
+  ~DatabaseState();  // lets go of the file, as Close does
   std::shared_ptr<Connection> connection;
   std::weak_ptr<WorkspaceState> workspace;
   QString name;

@@ -1,0 +1,20 @@
+#pragma once
+// Work that opens and closes the same files again and again (the update's wage corrections,
+// each opening the wage file for itself) keeps them open while a KeepFilesOpen lives: a file
+// this program closes stays open with its lock, and the next open of it in the same way
+// (read-only or not, exclusive or not) takes it up again without a new handle, set-up or
+// reading of the catalogue; what another connection wrote in between is read anew. The kept
+// files are closed when the last KeepFilesOpen ends, and a kept file before an open of it in
+// another way and before the engine copies, compacts or tests it for use (IsFileInUse).
+// While one lives, nothing but the engine may copy, rename or delete the files it opens.
+namespace dao {
+
+class KeepFilesOpen {
+ public:
+  KeepFilesOpen();
+  ~KeepFilesOpen();
+  KeepFilesOpen(const KeepFilesOpen&) = delete;
+  KeepFilesOpen& operator=(const KeepFilesOpen&) = delete;
+};
+
+}  // namespace dao
