@@ -9,7 +9,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
+#include <mutex>
 
 namespace profile {
 namespace {
@@ -54,7 +57,50 @@ QString MapDrivePath(const QString& rest) {
   return rest;
 }
 
+// The stand-ins of every scope, newest last.
+struct StandInTable {
+  std::mutex mutex;
+  std::vector<std::pair<QString, QString>> pairs;
+  std::atomic<bool> any{false};
+};
+
+StandInTable& Table() {
+  static StandInTable table;
+  return table;
+}
+
+QString WithStandIn(const QString& path) {
+  StandInTable& table = Table();
+  if (!table.any.load(std::memory_order_acquire) || path.isEmpty()) return path;
+  const std::lock_guard<std::mutex> guard(table.mutex);
+  for (auto it = table.pairs.rbegin(); it != table.pairs.rend(); ++it)
+    if (it->first == path) return it->second;
+  for (auto it = table.pairs.rbegin(); it != table.pairs.rend(); ++it)
+    if (it->first.compare(path, Qt::CaseInsensitive) == 0) return it->second;
+  return path;
+}
+
 }  // namespace
+
+void StandIns::Add(const QString& file, const QString& standIn) {
+  StandInTable& table = Table();
+  const std::lock_guard<std::mutex> guard(table.mutex);
+  table.pairs.emplace_back(file, standIn);
+  pairs_.emplace_back(file, standIn);
+  table.any.store(true, std::memory_order_release);
+}
+
+void StandIns::End() {
+  if (pairs_.empty()) return;
+  StandInTable& table = Table();
+  const std::lock_guard<std::mutex> guard(table.mutex);
+  for (const auto& pair : pairs_) {
+    const auto it = std::find(table.pairs.begin(), table.pairs.end(), pair);
+    if (it != table.pairs.end()) table.pairs.erase(it);
+  }
+  pairs_.clear();
+  table.any.store(!table.pairs.empty(), std::memory_order_release);
+}
 
 QString NativeSpelling(const QString& oldPath) {
   if (oldPath.isEmpty()) return oldPath;
@@ -99,7 +145,7 @@ QString ResolveCase(const QString& nativePath) {
   return absolute ? QLatin1Char('/') + joined : joined;
 }
 
-QString NativePath(const QString& oldPath) { return ResolveCase(NativeSpelling(oldPath)); }
+QString NativePath(const QString& oldPath) { return WithStandIn(ResolveCase(NativeSpelling(oldPath))); }
 
 bool IsOrdinaryFile(const QString& nativePath) {
   struct stat st;

@@ -13,11 +13,39 @@
 // folder (the result stays relative).
 #include <QString>
 
+#include <utility>
+#include <vector>
+
 namespace profile {
 
 // Separators, drive and well-known folders mapped as above, repeated separators and "." removed,
-// then each component matched against what exists on disk (see ResolveCase). "" stays "".
+// then each component matched against what exists on disk (see ResolveCase); a file that has a
+// stand-in (StandIns) gives the stand-in's path. "" stays "".
 QString NativePath(const QString& oldPath);
+
+// Files standing in for others, process-wide: while a scope holds a stand-in for a file,
+// NativePath gives the stand-in's path wherever it would give the file's (the name matched
+// without regard to letter case), so that a program works on a copy through every routine that
+// finds its files by NativePath and the copy takes the file's place once, at the end. What
+// builds paths from the stand-in's (a log, a working copy beside it) lands beside the stand-in.
+// Native paths on both sides; the file need not exist. The scope ends its stand-ins when it goes.
+class StandIns {
+ public:
+  StandIns() = default;
+  ~StandIns() { End(); }
+  StandIns(const StandIns&) = delete;
+  StandIns& operator=(const StandIns&) = delete;
+
+  // From now on NativePath gives `standIn` for `file`.
+  void Add(const QString& file, const QString& standIn);
+  // Every stand-in of this scope ends: NativePath gives the files themselves again.
+  void End();
+  // The scope's pairs (file, stand-in), in the order added.
+  const std::vector<std::pair<QString, QString>>& Pairs() const { return pairs_; }
+
+ private:
+  std::vector<std::pair<QString, QString>> pairs_;
+};
 
 // NativePath without the disk lookup: the spelling only.
 QString NativeSpelling(const QString& oldPath);

@@ -63,14 +63,20 @@ QString BackupRoot(const QString& dataSetFolder) {
 
 }  // namespace
 
-QStringList DataSetDatabases(const QString& dataSetFolder, const QString& mainDataFilePath) {
+QStringList DataSetDatabasePaths(const QString& dataSetFolder, const QString& mainDataFilePath) {
   QStringList files;
-  const QString main = profile::NativePath(mainDataFilePath);
-  if (!mainDataFilePath.isEmpty() && profile::IsOrdinaryFile(main)) files << main;
+  if (!mainDataFilePath.isEmpty()) files << profile::NativePath(mainDataFilePath);
   for (const QString& name : kDataSetFiles) {
     const QString path = profile::NativePath(dataSetFolder + QLatin1Char('\\') + name);
-    if (profile::IsOrdinaryFile(path) && !files.contains(path)) files << path;
+    if (!files.contains(path)) files << path;
   }
+  return files;
+}
+
+QStringList DataSetDatabases(const QString& dataSetFolder, const QString& mainDataFilePath) {
+  QStringList files;
+  for (const QString& path : DataSetDatabasePaths(dataSetFolder, mainDataFilePath))
+    if (profile::IsOrdinaryFile(path)) files << path;
   return files;
 }
 

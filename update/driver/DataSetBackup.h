@@ -14,9 +14,11 @@
 
 namespace update {
 
-// The databases of a data set that exist, as native paths: the main data file, then Modules.mdb,
-// Import.mdb, Diary.mdb, map\Map.mdb, Wage32.mdb, Internet.mdb, Export.mdb and Wizards.mdb of
-// the folder.
+// The databases a data set may have, as native paths, whether they exist or not: the main data
+// file, then Modules.mdb, Import.mdb, Diary.mdb, map\Map.mdb, Wage32.mdb, Internet.mdb,
+// Export.mdb and Wizards.mdb of the folder.
+QStringList DataSetDatabasePaths(const QString& dataSetFolder, const QString& mainDataFilePath);
+// Those of them that exist.
 QStringList DataSetDatabases(const QString& dataSetFolder, const QString& mainDataFilePath);
 
 // The files held, or the first file another program has open or holds (none of them held then).

@@ -5,6 +5,7 @@
 #include "update/driver/IniFileNames.h"
 #include "update/driver/Installation.h"
 #include "update/driver/Leftovers.h"
+#include "update/driver/Staging.h"
 #include "update/driver/StartUp.h"
 
 #include "CommonCode/Messages.h"
@@ -95,6 +96,7 @@ bool UpdateDataSet(UpdateSession& session, const QString& DataSetFolder, std::in
   bool lineEnded = false;
   session.DataSetDone = false;
   DataSetSafeguard safeguard;
+  DataSetStaging staging;
   try {
     // 1. Development mode asks first; No skips the data set.
     if (IsDevelopmentMode()) {
@@ -148,6 +150,13 @@ bool UpdateDataSet(UpdateSession& session, const QString& DataSetFolder, std::in
       return false;
     }
     StoreLeftovers(leftovers, safeguard.backup);
+
+    // From here on the run writes to copies of the data set's databases, which take their files'
+    // names together at the end (DataSetStaging).
+    QStringList databases = DataSetDatabasePaths(DataSetFolder, filePath);
+    if (!mainFileName.isEmpty()) databases << profile::NativePath(InDataSet(DataSetFolder, mainFileName));
+    databases.removeDuplicates();
+    staging.Stage(session, databases);
 
     if (FileExists(filePath)) {
       status = true;
@@ -274,7 +283,12 @@ bool UpdateDataSet(UpdateSession& session, const QString& DataSetFolder, std::in
       steps.ConvertDiaryToGrid(session, InDataSet(DataSetFolder, QStringLiteral("Diary.mdb")),
                                session.MainDataFilePath);
     }
-    if (!status) UndoFailedRun(safeguard, DataSetFolder);
+    if (status) {
+      staging.Commit(session);
+    } else {
+      staging.Discard();
+      UndoFailedRun(safeguard, DataSetFolder);
+    }
     return status;
   } catch (const DataSetLeftAsIs&) {
     // The user has been told which file was left as it is.
@@ -290,6 +304,7 @@ bool UpdateDataSet(UpdateSession& session, const QString& DataSetFolder, std::in
     }
   }
   try {
+    staging.Discard();
     UndoFailedRun(safeguard, DataSetFolder);
   } catch (const std::exception& e) {
     ReportError(e, QStringLiteral("UpdateDataSet"));

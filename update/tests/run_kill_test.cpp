@@ -1,6 +1,6 @@
 // The whole update of a data set killed at every write step and at random moments: every database
-// of the set stays whole, as the uninterrupted run has it at that moment, and the next run
-// finishes the update.
+// of the set stays whole, as it was before the run or as the uninterrupted run leaves it, and the
+// next run finishes the update.
 #include "update/tests/RunFixture.h"
 
 namespace update::test {
@@ -15,27 +15,16 @@ constexpr int kKillSample = 1;
 #endif
 constexpr int kRandomKills = 40 / kKillSample;
 
-// A killed run leaves each database whole: as the uninterrupted run has it at the step where the
-// kill fell (every write lands whole), which for each file is as before the run, as after it, or
-// as one of the steps of the sequence that work on it (the main data file and the wage database
-// go through several) leaves it.
+// A killed run leaves each database whole and as before the run or as after an uninterrupted
+// one, never as the run leaves it between two of its steps on that file.
 TEST_F(RunTest, KilledAtEveryWriteStepTheSetIsWholeAndTheNextRunFinishesIt) {
   Save();
   const Dumps before = DumpSet();
   QString printed;
-  const QString snapshots = temp.Path("snapshots");
-  ASSERT_EQ(RunChild({"count", snapshots}, -1, &printed), 0);
+  ASSERT_EQ(RunChild({"count"}, -1, &printed), 0);
   const Dumps after = DumpSet();
   const QStringList steps = printed.split('\n', Qt::SkipEmptyParts);
   ASSERT_FALSE(steps.isEmpty());
-  std::map<int, Dumps> states;
-  const auto stateAt = [&](int step) -> const Dumps& {
-    // The structure pass's field marks change nothing but the work copy: the state of the last
-    // step before them holds.
-    while (step > 0 && !QFileInfo::exists(snapshots + "/" + QString::number(step))) --step;
-    if (!states.count(step)) states[step] = DumpSet(snapshots + "/" + QString::number(step));
-    return states[step];
-  };
   std::vector<int> chosen;
   int doneMarks = 0;
   QSet<QString> kinds;
@@ -51,6 +40,7 @@ TEST_F(RunTest, KilledAtEveryWriteStepTheSetIsWholeAndTheNextRunFinishesIt) {
   const std::vector<Lane> lanes = MakeLanes(kLanes);
   std::map<QString, int> kills;
   int between = 0;
+  int asAfter = 0;
   for (size_t first = 0; first < chosen.size(); first += kLanes) {
     const size_t count = std::min<size_t>(kLanes, chosen.size() - first);
     std::vector<QStringList> args;
@@ -66,42 +56,37 @@ TEST_F(RunTest, KilledAtEveryWriteStepTheSetIsWholeAndTheNextRunFinishesIt) {
       const int step = chosen[first + i];
       EXPECT_EQ(statuses[i], -1) << where[i].toStdString();
       const Dumps killed = DumpSet(lanes[i].folder);
-      const Dumps& expected = stateAt(step);
+      ExpectBeforeOrAfter(killed, before, after, where[i]);
       bool allBeforeOrAfter = true;
       for (const QString& name : kDatabases) {
-        EXPECT_NE(killed.at(name), "missing") << where[i].toStdString() << ": " << name.toStdString();
-        EXPECT_EQ(killed.at(name), expected.at(name)) << where[i].toStdString() << ": " << name.toStdString();
         allBeforeOrAfter =
             allBeforeOrAfter && (killed.at(name) == before.at(name) || killed.at(name) == after.at(name));
+        if (killed.at(name) != before.at(name) && killed.at(name) == after.at(name)) ++asAfter;
       }
       if (!allBeforeOrAfter) ++between;
       ++kills[steps[step].section(' ', 0, 0)];
     }
     ExpectFinishedInLanes(lanes, count, after, where);
   }
+  // The files the run changes take its work only at the end.
+  EXPECT_GT(asAfter, 0);
+  EXPECT_EQ(between, 0);
   int total = 0;
   for (const auto& kill : kills) total += kill.second;
   std::printf("killed at %d of %lld write steps:", total, static_cast<long long>(steps.size()));
   for (const auto& [kind, count] : kills) std::printf(" %s %d,", qPrintable(kind), count);
-  std::printf(" %d of them between two steps of the sequence on one file\n", between);
+  std::printf(" %d of them between two steps of the sequence on one file; %d files left as after\n", between,
+              asAfter);
 }
 
 TEST_F(RunTest, KilledAtRandomMomentsTheSetIsWholeAndTheNextRunFinishesIt) {
   Save();
-  const QString snapshots = temp.Path("snapshots");
-  ASSERT_EQ(RunChild({"count", snapshots}), 0);
-  // How long a run takes without the snapshots, to spread the kills over it.
-  Restore();
+  const Dumps before = DumpSet();
+  // How long a run takes, to spread the kills over it.
   QElapsedTimer timer;
   timer.start();
   ASSERT_EQ(RunChild({}), 0);
   const int runMs = std::max<int>(50, static_cast<int>(timer.elapsed()));
-  // Every state each database takes in an uninterrupted run.
-  std::map<QString, QSet<QString>> states;
-  for (const QString& step : QDir(snapshots).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-    for (const auto& [name, dump] : DumpSet(snapshots + "/" + step)) states[name].insert(dump);
-  }
-  for (const auto& [name, dump] : DumpSet()) states[name].insert(dump);
   const Dumps after = DumpSet();
   QRandomGenerator random(20261213);
   const std::vector<Lane> lanes = MakeLanes(kLanes);
@@ -118,10 +103,7 @@ TEST_F(RunTest, KilledAtRandomMomentsTheSetIsWholeAndTheNextRunFinishesIt) {
     const std::vector<int> statuses = RunInLanes(lanes, std::vector<QStringList>(count), moments);
     for (size_t i = 0; i < count; ++i) {
       if (statuses[i] == -1) ++killed;
-      for (const auto& [name, dump] : DumpSet(lanes[i].folder)) {
-        EXPECT_TRUE(dump != "missing" && states[name].contains(dump))
-            << where[i].toStdString() << ": " << name.toStdString() << " is in no state of an uninterrupted run";
-      }
+      ExpectBeforeOrAfter(DumpSet(lanes[i].folder), before, after, where[i]);
     }
     ExpectFinishedInLanes(lanes, count, after, where);
   }

@@ -155,4 +155,47 @@ TEST(PathStrings, OldStringOperations) {
   EXPECT_EQ(profile::JoinPath("", "b"), "b");
 }
 
+TEST_F(PathsTest, AStandInTakesTheFilesPlaceUntilItsScopeEnds) {
+  temp.WriteFile("public/Data/Farm2/Farm32.mdb", "x");
+  const QString pub = temp.PublicDocuments();
+  const QString farm = pub + "/Data/Farm2/Farm32.mdb";
+  const QString wage = pub + "/Data/Farm2/Wage32.mdb";  // not there yet
+  const QString farmCopy = pub + "/Data/Farm2/Farm32Staged.mdb";
+  const QString wageCopy = pub + "/Data/Farm2/Wage32Staged.mdb";
+  {
+    profile::StandIns standIns;
+    standIns.Add(farm, farmCopy);
+    standIns.Add(wage, wageCopy);
+    struct Case {
+      QString in;
+      QString out;
+    } cases[] = {
+        {R"(C:\Users\Public\Documents\DATA\farm2\FARM32.MDB)", farmCopy},
+        {farm, farmCopy},
+        {pub + "/data/farm2/wage32.mdb", wageCopy},
+        {wage, wageCopy},
+        // Other files of the folder, the folder itself and a stand-in's own path are as ever.
+        {pub + "/Data/Farm2/Farm32.mdb-wal", pub + "/Data/Farm2/Farm32.mdb-wal"},
+        {pub + "/Data/Farm2/Diary.mdb", pub + "/Data/Farm2/Diary.mdb"},
+        {pub + "/Data/Farm2", pub + "/Data/Farm2"},
+        {farmCopy, farmCopy},
+    };
+    for (const Case& c : cases) EXPECT_EQ(profile::NativePath(c.in), c.out) << c.in.toStdString();
+    {
+      // A nested scope's stand-in wins while it stands; the outer one holds again after.
+      profile::StandIns inner;
+      inner.Add(farm, pub + "/other.mdb");
+      EXPECT_EQ(profile::NativePath(farm), pub + "/other.mdb");
+    }
+    EXPECT_EQ(profile::NativePath(farm), farmCopy);
+    standIns.End();
+    EXPECT_EQ(profile::NativePath(farm), farm);
+    EXPECT_TRUE(standIns.Pairs().empty());
+    standIns.Add(wage, wageCopy);
+    EXPECT_EQ(profile::NativePath(wage), wageCopy);
+  }
+  EXPECT_EQ(profile::NativePath(wage), wage);
+  EXPECT_EQ(profile::NativePath(farm), farm);
+}
+
 }  // namespace

@@ -1,0 +1,110 @@
+#include "update/driver/Staging.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include "platform/dao/Dao.h"
+#include "platform/dao/FileUse.h"
+#include "platform/vb/VbError.h"
+#include "update/driver/FileOps.h"
+#include "update/driver/Leftovers.h"
+
+namespace update {
+
+namespace {
+
+constexpr qsizetype kExtensionLength = 4;
+
+// The copy, and what the steps make of it beside it: work, compaction and install copies with
+// their logs.
+QRegularExpression StagedFamily(const QString& file) {
+  const QString name = QFileInfo(file).fileName();
+  const QString base = QRegularExpression::escape(name.left(name.size() - kExtensionLength));
+  const QString extension = QRegularExpression::escape(name.right(kExtensionLength));
+  return QRegularExpression(QStringLiteral("^%1Staged(Work|Back|Install)*%2(-wal|-shm|-journal)?$").arg(base, extension),
+                            QRegularExpression::CaseInsensitiveOption);
+}
+
+void CopyForRun(const QString& file, const QString& copy) {
+  try {
+    dao::DBEngine().CopyDatabase(file, copy);
+  } catch (const vb::VbError& e) {
+    // A file the engine cannot read is copied as it is: the steps tell the user about it.
+    if (e.Number() != dao::kErrUnrecognizedFormat) throw;
+    QFile::remove(copy);
+    CopyBytes(file, copy);
+  }
+  QFile::setPermissions(copy, QFile::permissions(file));
+}
+
+}  // namespace
+
+QString StagedPath(const QString& file) {
+  if (file.size() < kExtensionLength) vb::Raise(vb::kErrInvalidProcedureCall);
+  return file.left(file.size() - kExtensionLength) + QStringLiteral("Staged") + file.right(kExtensionLength);
+}
+
+void RemoveStagedLeftovers(const QString& file) {
+  if (file.size() < kExtensionLength) return;
+  const QDir folder = QFileInfo(file).absoluteDir();
+  const QRegularExpression family = StagedFamily(file);
+  for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
+    if (family.match(name).hasMatch()) QFile::remove(folder.filePath(name));
+}
+
+DataSetStaging::~DataSetStaging() {
+  try {
+    Discard();
+  } catch (...) {
+  }
+}
+
+void DataSetStaging::Stage(UpdateSession& session, const QStringList& files) {
+  for (const QString& file : files) {
+    const QString copy = StagedPath(file);
+    RemoveStagedLeftovers(file);
+    if (QFileInfo(file).isFile()) {
+      // Copied before the stand-in stands: the engine reads the file itself.
+      FaultPoint(session, QStringLiteral("copy ") + QFileInfo(copy).fileName());
+      try {
+        CopyForRun(file, copy);
+        holds_.emplace_back(copy);
+      } catch (...) {
+        QFile::remove(copy);
+        throw;
+      }
+    }
+    standIns_.Add(file, copy);
+  }
+}
+
+void DataSetStaging::Commit(UpdateSession& session) {
+  const auto pairs = standIns_.Pairs();
+  standIns_.End();
+  for (const auto& [file, copy] : pairs) {
+    if (QFileInfo(copy).isFile() && dao::IsFileInUse(copy)) {
+      for (const auto& [f, c] : pairs) RemoveStagedLeftovers(f);
+      dao::RaiseDao(dao::kErrFileInUse, QStringLiteral("DAO.DBEngine"), {file});
+    }
+  }
+  try {
+    for (const auto& [file, copy] : pairs) {
+      if (QFileInfo(copy).isFile()) ReplaceDataFile(session, copy, file);
+      RemoveStagedLeftovers(file);
+    }
+  } catch (...) {
+    for (const auto& [file, copy] : pairs) RemoveStagedLeftovers(file);
+    throw;
+  }
+}
+
+void DataSetStaging::Discard() {
+  const auto pairs = standIns_.Pairs();
+  standIns_.End();
+  holds_.clear();
+  for (const auto& [file, copy] : pairs) RemoveStagedLeftovers(file);
+}
+
+}  // namespace update

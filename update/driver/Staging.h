@@ -1,0 +1,58 @@
+#pragma once
+// The run's copies of a data set's databases. Several steps of an update write to the same file
+// one after another; they all write to a copy of it beside the file (<name>Staged.mdb), which
+// takes the file's name by one rename when the whole data set came through, so that a run
+// stopped at any moment leaves each file as before the run or as after it, never between two
+// of its steps. Every path of the programs goes through profile::NativePath, which gives the
+// copy for the file while the staging stands; the texts, the configuration and the reports keep
+// the file's own path.
+#include <QString>
+#include <QStringList>
+
+#include "platform/dao/FileHold.h"
+#include "platform/profile/Paths.h"
+
+#include <vector>
+
+namespace update {
+
+class UpdateSession;
+
+// The copy the run works on for a data file (Farm32.mdb: Farm32Staged.mdb).
+QString StagedPath(const QString& file);
+
+class DataSetStaging {
+ public:
+  DataSetStaging() = default;
+  // A staging that was not committed is discarded.
+  ~DataSetStaging();
+  DataSetStaging(const DataSetStaging&) = delete;
+  DataSetStaging& operator=(const DataSetStaging&) = delete;
+
+  // Each of `files` (native paths, closed, existing or not) gets its copy: what an earlier run
+  // left under the copy's names goes first, an existing file is copied with what its log holds
+  // (a file the engine cannot read byte for byte) and held for this program, and from then on the programs' paths of the
+  // file lead to the copy. The session's fault point comes before each copy. Failures arrive as
+  // vb::VbError, the copies made so far staying staged.
+  void Stage(UpdateSession& session, const QStringList& files);
+
+  // Puts each copy in its file's place by one rename once it is on the disk (a copy that was
+  // never made leaves the file as it is). Before the first rename every copy must be closed:
+  // one still open raises 3045 with every file as before. A failure part-way leaves each file
+  // whole, the ones renamed as after, the others as before; the copies not renamed go.
+  void Commit(UpdateSession& session);
+
+  // Ends the redirection and removes the copies: every file is as before the run.
+  void Discard();
+
+ private:
+  profile::StandIns standIns_;
+  // The copies are held as their files are (DataSetSafeguard): no other program opens them.
+  std::vector<dao::FileHold> holds_;
+};
+
+// Removes what a run left under the copy's names of a data file (the copy, its work and
+// compaction copies, installs and logs); the file itself is never touched.
+void RemoveStagedLeftovers(const QString& file);
+
+}  // namespace update
