@@ -18,6 +18,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ErrorOf.h"
 #include "update/driver/Leftovers.h"
+#include "update/driver/Staging.h"
 #include "update/driver/UpdateSequence.h"
 #include "update/schema/tests/SchemaFixture.h"
 
@@ -215,7 +216,8 @@ TEST_F(StepTest, AnEarlyEndLeavesTheFileWithItsRelationsAndTables) {
 }
 
 // The data set's update runs both data files' passes on their work copies: the passes are handed
-// the copy, the file name still chooses the description, and the copy takes the file's name.
+// the work copy of the run's copy, the file name still chooses the description, and in the end
+// the file has taken the copy's place with nothing of them left beside it.
 TEST_F(StepTest, TheDataSetsUpdateHandsThePassesTheWorkCopies) {
   Reset();
   StepRecorder steps;
@@ -224,14 +226,18 @@ TEST_F(StepTest, TheDataSetsUpdateHandsThePassesTheWorkCopies) {
   update.Steps.OnWorkCopy = RunOnWorkCopy;
   update.EditionCode = 14;
   update.StatusWindow = &display;
+  const auto workOf = [](const QString& path) { return WorkCopyPath(StagedPath(path)); };
   bool copyThere = false;
-  steps.during["UpdateDBIndexes"] = [&](UpdateSession&) { copyThere = QFileInfo::exists(WorkCopyPath(file)); };
+  steps.during["UpdateDBIndexes"] = [&](UpdateSession&) { copyThere = QFileInfo::exists(workOf(file)); };
   EXPECT_TRUE(UpdateDataSet(update, data, 0));
   EXPECT_TRUE(copyThere);
   const QString farm = QDir(data).filePath(QStringLiteral("Farm32.mdb"));
-  EXPECT_EQ(steps.CallsOf("UpdateDBSchema"), QStringList({"UpdateDBSchema(Farm32.mdb, " + WorkCopyPath(farm) + ")",
-                                                          "UpdateDBSchema(Wage32.mdb, " + WorkCopyPath(file) + ")"}));
-  for (const QString& each : {farm, file}) EXPECT_FALSE(QFileInfo::exists(WorkCopyPath(each))) << qPrintable(each);
+  EXPECT_EQ(steps.CallsOf("UpdateDBSchema"), QStringList({"UpdateDBSchema(Farm32.mdb, " + workOf(farm) + ")",
+                                                          "UpdateDBSchema(Wage32.mdb, " + workOf(file) + ")"}));
+  for (const QString& each : {farm, file}) {
+    EXPECT_FALSE(QFileInfo::exists(workOf(each))) << qPrintable(each);
+    EXPECT_FALSE(QFileInfo::exists(StagedPath(each))) << qPrintable(each);
+  }
   EXPECT_EQ(dbdump::DumpFile(file, {true}), before);
 }
 
