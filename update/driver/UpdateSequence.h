@@ -13,7 +13,9 @@ namespace update {
 // a data set that is not listed. True when every step succeeded (and when the user skipped the
 // data set in development mode); False when a step failed or a failure ended the sequence, which
 // is then reported. The data set's line in the status list ends " - Done" or with the notes of
-// deleted information and " - Incomplete"; session.DataSetDone says which.
+// deleted information and " - Incomplete"; session.DataSetDone says which. The steps work on the
+// run's copies of the set's databases (DataSetStaging), which take their files' names when every
+// step came through: a run stopped or failed at any point leaves each file as before or as after.
 bool UpdateDataSet(UpdateSession& session, const QString& DataSetFolder, std::int16_t ListIndex);
 
 // The structure passes of a data file: the full pass when the file asks for it, then the index

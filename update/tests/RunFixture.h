@@ -93,6 +93,15 @@ class RunTest : public korimo::test::TempFolderTest {
     }
     return dumps;
   }
+  // The run's copies of the set's databases (and what was made of them) left in the folder.
+  QStringList CopiesLeft(const QString& root = QString()) const {
+    QStringList left;
+    for (QDirIterator it(root.isEmpty() ? folder : root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
+      const QString path = it.next();
+      if (QFileInfo(path).fileName().contains("Staged") && !path.contains("/backup/")) left << path;
+    }
+    return left;
+  }
   QStringList Rows(const QString& file, const QString& sql) const {
     return korimo::test::Rows(folder + "/" + file, sql);
   }
@@ -196,6 +205,7 @@ class RunTest : public korimo::test::TempFolderTest {
     for (size_t i = 0; i < count; ++i) {
       EXPECT_EQ(statuses[i], 0) << where[i].toStdString();
       const Dumps finished = DumpSet(lanes[i].folder);
+      EXPECT_EQ(CopiesLeft(lanes[i].folder), QStringList()) << where[i].toStdString();
       for (const QString& name : kDatabases) {
         EXPECT_EQ(finished.at(name), after.at(name)) << where[i].toStdString() << ": " << name.toStdString();
       }

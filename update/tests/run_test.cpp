@@ -21,6 +21,7 @@ TEST_F(RunTest, TheDemoIsBroughtUpToDateAndASecondRunChangesNothing) {
     EXPECT_EQ(Rows("Diary.mdb", "SELECT PaddockDiaryID, RptStatement FROM PaddockDiary ORDER BY 1"), diaryRows);
     EXPECT_EQ(Rows("Diary.mdb", "SELECT PaddockMultipleListID, PaddockDiaryID FROM PaddockMultipleList"), lists);
     EXPECT_EQ(QFileInfo::exists(folder + "/map/tree1.bmp"), code == 14) << code;
+    EXPECT_EQ(CopiesLeft(), QStringList()) << code;
     const Dumps first = DumpSet();
     EXPECT_EQ(RunChild({}), 0) << code;
     const Dumps second = DumpSet();
@@ -70,6 +71,7 @@ TEST_F(RunTest, AFullDiskAtAnyCopyOrRenameLeavesTheSetWholeAndIncomplete) {
       }
     }
     ExpectBeforeOrAfter(DumpSet(), before, after, "disk full at " + points[k]);
+    EXPECT_EQ(CopiesLeft(), QStringList()) << "disk full at " << points[k].toStdString();
   }
   std::printf("a full disk at %lld copies and renames: %d data sets ended Incomplete, %d went on after a report\n",
               static_cast<long long>(points.size()), static_cast<int>(points.size()) - goneOn, goneOn);
