@@ -27,7 +27,19 @@ QRegularExpression StagedFamily(const QString& file) {
                             QRegularExpression::CaseInsensitiveOption);
 }
 
+bool HasLog(const QString& file) {
+  for (const char* log : {"-wal", "-journal"})
+    if (QFileInfo(file + QLatin1String(log)).size() > 0) return true;
+  return false;
+}
+
 void CopyForRun(const QString& file, const QString& copy) {
+  // The file is held: without a log holding changes its bytes are the whole database.
+  if (!HasLog(file)) {
+    CopyBytes(file, copy);
+    QFile::setPermissions(copy, QFile::permissions(file));
+    return;
+  }
   try {
     dao::DBEngine().CopyDatabase(file, copy);
   } catch (const vb::VbError& e) {

@@ -9,6 +9,7 @@
 
 #include "platform/dao/Dao.h"
 #include "platform/profile/Paths.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/ErrorOf.h"
 #include "tests/support/TempFolder.h"
 #include "tools/dbdump/DbDump.h"
@@ -20,6 +21,7 @@
 namespace update::test {
 namespace {
 
+using korimo::test::ChildProcess;
 using korimo::test::ErrorOf;
 
 class StagingTest : public korimo::test::TempFolderTest {
@@ -174,6 +176,23 @@ TEST_F(StagingTest, WhatAnEarlierRunLeftUnderTheCopiesNamesGoesFirst) {
   QFile exported(exportFile);
   ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
   EXPECT_EQ(exported.readAll(), damaged);
+}
+
+TEST_F(StagingTest, WhatAKilledProgramLeftInTheLogComesIntoTheCopy) {
+  ChildProcess wageBook([&](const auto& keep) {
+    dao::Database db = dao::DBEngine().OpenDatabase(wage);
+    db.Execute(QStringLiteral("UPDATE Wages SET TaxCode = 'LOGGED'"), dao::dbFailOnError);
+    keep();
+  });
+  ASSERT_EQ(wageBook.Ready(), 0);
+  wageBook.Kill();
+  ASSERT_TRUE(QFileInfo(wage + QStringLiteral("-wal")).size() > 0);
+  DataSetStaging staging;
+  staging.Stage(session, files);
+  EXPECT_TRUE(Dump(StagedPath(wage)).contains(QStringLiteral("\"LOGGED\"")));
+  staging.Commit(session);
+  EXPECT_TRUE(Dump(wage).contains(QStringLiteral("\"LOGGED\"")));
+  EXPECT_FALSE(QFileInfo(wage + QStringLiteral("-wal")).size() > 0);
 }
 
 }  // namespace
