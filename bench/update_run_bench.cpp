@@ -101,6 +101,8 @@ QString UpdateOnce(const QString& folder) {
   update::InstallProgramSteps(session.Steps);
   session.EditionCode = 14;
   session.StatusWindow = &status;
+  // The translation window waits a second before it starts: a pause on the clock, not work.
+  session.TranslationPauseMs = 1;
   if (update::UpdateDataSet(session, folder, 0) && session.DataSetDone) return QString();
   return status.list + QStringLiteral(" at ") + status.action;
 }

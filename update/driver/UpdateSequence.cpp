@@ -296,7 +296,9 @@ bool UpdateDataSet(UpdateSession& session, const QString& DataSetFolder, std::in
     // The log says why the data set is incomplete.
     ReportError(e, QStringLiteral("UpdateDataSet"));
   }
-  if (!lineEnded) {
+  // A failure after the line said Done (a closing step, or the copies taking their files'
+  // names) puts the data set back as well: the line and the loop's summary say so.
+  if (!lineEnded || session.DataSetDone) {
     session.DataSetDone = false;
     try {
       EndDataSetLine(session, ProblemText + QStringLiteral(" - Incomplete"));

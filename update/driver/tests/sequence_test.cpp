@@ -173,10 +173,13 @@ TEST_F(SequenceTest, AStepThatRaisesEndsTheDataSetIncompleteWithOneReport) {
   EXPECT_EQ(components.errorLog.Reports()[0].sourceAndProcedure, "DAO.Database UpdateDataSet");
 }
 
-TEST_F(SequenceTest, AClosingStepThatRaisesIsReportedAndTheLineKeepsItsEnding) {
+// The data set is put back from its backup: the line, completed as any failure completes it,
+// and the loop's summary no longer count it as done.
+TEST_F(SequenceTest, AClosingStepThatRaisesIsReportedAndTheDataSetEndsIncomplete) {
   steps.raising = "DropTransBankQuery";
   EXPECT_FALSE(UpdateDataSet(session, folder, 0));
-  EXPECT_EQ(display.list, folder + " - Done");
+  EXPECT_FALSE(session.DataSetDone);
+  EXPECT_EQ(display.list, folder + " - Done - Incomplete");
   EXPECT_EQ(components.errorLog.Reports().size(), 1u);
   EXPECT_TRUE(steps.CallsOf("ConvertDiaryToGrid").isEmpty());
 }
