@@ -95,17 +95,8 @@ DataSetHold HoldDataSet(const QStringList& files) {
   return hold;
 }
 
-void CopyIntoBackup(const QString& from, const QString& to) {
-  try {
-    dao::DBEngine().CompactDatabase(from, to);
-  } catch (const vb::VbError& e) {
-    if (e.Number() != dao::kErrUnrecognizedFormat) throw;
-    QFile::remove(to);
-    CopyBytes(from, to);
-  }
-  // The backup is readable by whoever may read the data.
-  QFile::setPermissions(to, QFile::permissions(from));
-}
+// The backup is readable by whoever may read the data.
+void CopyIntoBackup(const QString& from, const QString& to) { CopyDataFile(from, to, true); }
 
 QString BackUpDataSet(const QString& dataSetFolder, const QStringList& files, const QDateTime& time,
                       const BackupCopy& copy) {

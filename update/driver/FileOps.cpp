@@ -60,6 +60,18 @@ void WriteAll(int fd, const char* data, qint64 size) {
   }
 }
 
+void CopyDataFile(const QString& from, const QString& to, bool compact) {
+  try {
+    if (compact) dao::DBEngine().CompactDatabase(from, to);
+    else dao::DBEngine().CopyDatabase(from, to);
+  } catch (const vb::VbError& e) {
+    if (e.Number() != dao::kErrUnrecognizedFormat) throw;
+    QFile::remove(to);
+    CopyBytes(from, to);
+  }
+  QFile::setPermissions(to, QFile::permissions(from));
+}
+
 void CopyBytes(const QString& from, const QString& to) {
   const int in = ::open(Native(from).constData(), O_RDONLY | O_CLOEXEC);
   if (in < 0) RaiseFileError(errno);

@@ -16,6 +16,11 @@ void SyncPath(const QString& path);
 // Copies a file byte for byte into a new file.
 void CopyBytes(const QString& from, const QString& to);
 
+// Copies a database into a new file through the engine, compacted or byte for byte with what its
+// log holds folded in; a file the engine cannot read as a database is copied as it is. The copy
+// takes the file's permissions.
+void CopyDataFile(const QString& from, const QString& to, bool compact);
+
 // Gives `from` the name `to` in one step, replacing a file of that name.
 void RenameFile(const QString& from, const QString& to);
 

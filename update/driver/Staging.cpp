@@ -40,15 +40,8 @@ void CopyForRun(const QString& file, const QString& copy) {
     QFile::setPermissions(copy, QFile::permissions(file));
     return;
   }
-  try {
-    dao::DBEngine().CopyDatabase(file, copy);
-  } catch (const vb::VbError& e) {
-    // A file the engine cannot read is copied as it is: the steps tell the user about it.
-    if (e.Number() != dao::kErrUnrecognizedFormat) throw;
-    QFile::remove(copy);
-    CopyBytes(file, copy);
-  }
-  QFile::setPermissions(copy, QFile::permissions(file));
+  // A file the engine cannot read is copied as it is: the steps tell the user about it.
+  CopyDataFile(file, copy, false);
 }
 
 }  // namespace
