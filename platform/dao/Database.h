@@ -73,6 +73,7 @@ class Database {
 
  private:
   friend class Workspace;
+  friend class Transaction;
   friend class TableDefs;
   friend class TableDef;
   friend class QueryDef;

@@ -48,6 +48,7 @@ class Workspace {
 
  private:
   friend class Engine;
+  friend class Transaction;
   explicit Workspace(std::shared_ptr<detail::WorkspaceState> s) : s_(std::move(s)) {}
   vb::ObjectRef<detail::WorkspaceState> s_;
 };
