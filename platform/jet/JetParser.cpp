@@ -488,8 +488,9 @@ class Parser {
     Next();  // UPDATE
     st->kind = StmtKind::Update;
     AcceptWord(u"DISTINCTROW") || AcceptWord(u"DISTINCT");
+    // The tables joined, or listed with commas and joined by the WHERE.
     try {
-      st->from.push_back(ParseJoin());
+      ParseFromList(&st->from);
     } catch (const std::exception&) {
       RaiseJet(kErrSyntaxInUpdate);
     }

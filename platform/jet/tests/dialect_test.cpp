@@ -346,6 +346,56 @@ TEST_F(JetDialect, UpdateOverJoinsOfEveryShape) {
   }
 }
 
+// Tables listed with commas and joined by the WHERE change the same rows as the INNER JOIN form.
+TEST_F(JetDialect, UpdateOverTablesListedWithCommas) {
+  struct CommaCase {
+    const char* what;
+    const char* commas;
+    const char* joined;
+    const char* rows;
+  };
+  const CommaCase cases[] = {
+      {"two tables",
+       "UPDATE Pays, Kinds SET Pays.Amount = Kinds.KindID * 10 WHERE Pays.Kind = Kinds.KindID AND Kinds.Added = True",
+       "UPDATE Pays INNER JOIN Kinds ON Pays.Kind = Kinds.KindID SET Pays.Amount = Kinds.KindID * 10 "
+       "WHERE Kinds.Added = True",
+       "1,10|2,20|3,10|4,0"},
+      {"three tables, the target in the middle",
+       "UPDATE People, Pays, Kinds SET Pays.Amount = People.ID * 100 + Kinds.KindID "
+       "WHERE People.ID = Pays.PersonID AND Pays.Kind = Kinds.KindID AND Kinds.Added = True",
+       "UPDATE (People INNER JOIN Pays ON People.ID = Pays.PersonID) INNER JOIN Kinds ON Pays.Kind = Kinds.KindID "
+       "SET Pays.Amount = People.ID * 100 + Kinds.KindID WHERE Kinds.Added = True",
+       "1,101|2,102|3,201|4,0"},
+      {"aliases, the target set from the other table",
+       "UPDATE DISTINCTROW Kinds AS k, Pays AS x SET x.Amount = k.KindID + x.PayID WHERE x.Kind = k.KindID",
+       "UPDATE DISTINCTROW Kinds AS k INNER JOIN Pays AS x ON x.Kind = k.KindID SET x.Amount = k.KindID + x.PayID",
+       "1,2|2,4|3,4|4,7"},
+      {"a join in parentheses and a comma",
+       "UPDATE (People INNER JOIN Pays ON People.ID = Pays.PersonID), Kinds SET Pays.Amount = Kinds.KindID "
+       "WHERE Pays.Kind = Kinds.KindID AND Kinds.KindName <> 'Pay'",
+       "UPDATE (People INNER JOIN Pays ON People.ID = Pays.PersonID) INNER JOIN Kinds ON Pays.Kind = Kinds.KindID "
+       "SET Pays.Amount = Kinds.KindID WHERE Kinds.KindName <> 'Pay'",
+       "1,0|2,2|3,0|4,0"},
+      {"a left join in parentheses and a comma",
+       "UPDATE (Pays LEFT JOIN People ON Pays.PersonID = People.ID), Kinds "
+       "SET Pays.Amount = IIf(People.ID Is Null, -1, Kinds.KindID) WHERE Pays.Kind = Kinds.KindID",
+       "UPDATE (Pays LEFT JOIN People ON Pays.PersonID = People.ID) INNER JOIN Kinds ON Pays.Kind = Kinds.KindID "
+       "SET Pays.Amount = IIf(People.ID Is Null, -1, Kinds.KindID)",
+       "1,1|2,2|3,1|4,-1"},
+  };
+  for (const CommaCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* sql : {c.commas, c.joined}) {
+      db.Exec(QStringLiteral("UPDATE Pays SET Amount = 0"));
+      EXPECT_EQ(ErrorOf(QString::fromUtf8(sql)), 0) << sql;
+      EXPECT_EQ(db.Raw(QStringLiteral("SELECT PayID, Amount FROM Pays ORDER BY PayID")).toStdString(), c.rows) << sql;
+    }
+  }
+  // A comma list is still an UPDATE's tables: a SET is wanted after them.
+  EXPECT_EQ(ErrorOf(QStringLiteral("UPDATE Pays, SET Pays.Amount = 1")), 3144);
+  EXPECT_EQ(ErrorOf(QStringLiteral("UPDATE Pays, Kinds WHERE Pays.Kind = Kinds.KindID")), 3144);
+}
+
 TEST_F(JetDialect, UpdateForms) {
   db.Run(QStringLiteral("UPDATE DISTINCTROW People SET People.Rate = Null WHERE (((People.ID)=1));"));
   db.Run(QStringLiteral("update People set [notes] = 'n', Hours = Hours * 2 where ID = 2"));
