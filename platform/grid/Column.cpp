@@ -62,14 +62,17 @@ int ValueItems::Find(const vb::Variant& value) const {
 
 int ValueItems::FindShown(const QString& text) const {
   for (int i = 0; i < Count(); ++i) {
-    if (items_[static_cast<size_t>(i)].Shown().compare(text, Qt::CaseInsensitive) == 0) return i;
+    const ValueItem& item = items_[static_cast<size_t>(i)];
+    if (item.Listed && item.Shown().compare(text, Qt::CaseInsensitive) == 0) return i;
   }
   return -1;
 }
 
 std::vector<int> ValueItems::ListOrder() const {
-  std::vector<int> order(items_.size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+  std::vector<int> order;
+  for (size_t i = 0; i < items_.size(); ++i) {
+    if (items_[i].Listed) order.push_back(static_cast<int>(i));
+  }
   if (presentation_ == dbgSortedComboBox) {
     std::stable_sort(order.begin(), order.end(), [this](int x, int y) {
       return items_[static_cast<size_t>(x)].Shown().compare(items_[static_cast<size_t>(y)].Shown(),

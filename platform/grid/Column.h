@@ -44,6 +44,9 @@ struct ValueItem {
   vb::Variant Value;
   QString DisplayText;     // empty: the value's own text
   QPixmap DisplayPicture;  // shown instead of a text when set
+  // False: a cell holding the value shows the item, but the item is not offered: not in the
+  // drop-down, not taken from typed text, not stepped to (a kind the user may not choose).
+  bool Listed = true;
   ValueItem() = default;
   ValueItem(vb::Variant value, QString display = QString()) : Value(std::move(value)), DisplayText(std::move(display)) {}
   ValueItem(vb::Variant value, QPixmap picture) : Value(std::move(value)), DisplayPicture(std::move(picture)) {}
@@ -73,9 +76,9 @@ class ValueItems {
   // The first item whose value equals `value` (numbers compared as numbers, Booleans as
   // Booleans, the rest as text); -1 when none.
   int Find(const vb::Variant& value) const;
-  // The first item whose shown text equals `text` without regard to case; -1 when none.
+  // The first listed item whose shown text equals `text` without regard to case; -1 when none.
   int FindShown(const QString& text) const;
-  // The items in the order the drop-down lists them (sorted by shown text for a sorted combo).
+  // The listed items in the order the drop-down lists them (sorted by shown text for a sorted combo).
   std::vector<int> ListOrder() const;
 
  private:

@@ -789,7 +789,7 @@ vb::Variant TDBGrid::EditorValue(QWidget* editor, bool* refused) const {
     }
     // A value typed as it is stored.
     const int byValue = items.Find(vb::Variant(text));
-    if (byValue >= 0 && !text.isEmpty()) return items.Item(byValue).Value;
+    if (byValue >= 0 && !text.isEmpty() && items.Item(byValue).Listed) return items.Item(byValue).Value;
     if (items.Validate()) {
       *refused = true;
       return vb::Variant();
@@ -799,7 +799,7 @@ vb::Variant TDBGrid::EditorValue(QWidget* editor, bool* refused) const {
   const QString text = qobject_cast<QLineEdit*>(editor) ? static_cast<QLineEdit*>(editor)->text() : QString();
   if (items.Validate() && items.Count() > 0) {
     const int at = items.Translate() ? items.FindShown(text) : items.Find(vb::Variant(text));
-    if (at < 0) {
+    if (at < 0 || !items.Item(at).Listed) {
       *refused = true;
       return vb::Variant();
     }
@@ -1100,8 +1100,13 @@ void TDBGrid::StepValue(int row, int col) {
   const vb::Variant current = CellValue(row, col);
   vb::Variant next;
   if (items.Count() > 0) {
-    const int at = items.Find(current);
-    next = items.Item((at + 1) % items.Count()).Value;
+    // The next listed item after the current one.
+    int at = items.Find(current);
+    for (int step = 0; step < items.Count(); ++step) {
+      at = (at + 1) % items.Count();
+      if (items.Item(at).Listed) break;
+    }
+    next = items.Item(at).Value;
   } else {
     bool on = false;
     try {

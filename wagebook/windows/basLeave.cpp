@@ -8,6 +8,7 @@
 #include "CommonCode/krFunctions.h"
 #include "CommonCode/krGrid.h"
 #include "platform/dao/DBEngine.h"
+#include "platform/dao/ScopedClose.h"
 #include "platform/dao/Workspace.h"
 #include "platform/forms/CommonControls.h"
 #include "platform/forms/Controls.h"
@@ -34,6 +35,19 @@ bool IsBlank(const vb::Variant& value) {
 QString ShortDate(vb::Date d) { return vb::Format(vb::Variant(d), QStringLiteral("Short Date")); }
 
 vb::Variant Cell(grid::TDBGrid& grid, int column) { return grid.Columns(column).Value(); }
+
+// An opening balance (kind 1) is not offered in the Description list, yet its rows show the
+// kind's text, not its number.
+void ShowOpeningBalanceKind(WageSession& session, grid::TDBGrid& grid) {
+  dao::Recordset rs;
+  dao::ScopedClose closing(rs);
+  rs = session.WageDB.OpenRecordset(QStringLiteral("SELECT TransType FROM TransType WHERE TransTypeID = 1"),
+                                    dao::dbOpenSnapshot, dao::dbReadOnly);
+  if (rs.EOF_() || rs.Fields(0).Value().IsNull()) return;
+  grid::ValueItem item(vb::Variant(std::int32_t{1}), vb::CStr(rs.Fields(0).Value()));
+  item.Listed = false;
+  grid.Columns(kLeaveDescriptionColumn).ValueItems().Add(item);
+}
 void SetCell(grid::TDBGrid& grid, int column, const vb::Variant& value) { grid.Columns(column).SetValue(value); }
 
 // Whether a cell holds the given kind of booking (compared as numbers; no kind matches nothing).
@@ -145,6 +159,7 @@ void FillLeaveData(WageSession& session, WageControls& form, int tabIndex) {
                   QStringLiteral("TransType"), GetWageFileName(),
                   QStringLiteral("SELECT TransType.TransTypeID, TransType.TransType FROM TransType WHERE TransTypeID > 1"),
                   true, 10, false, QString(), false, false);
+    ShowOpeningBalanceKind(session, grid);
     ShowLeaveTotals(session, form);
   } catch (const std::exception& e) {
     ReportError(e, QStringLiteral("FillLeaveData"));

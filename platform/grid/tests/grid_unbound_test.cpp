@@ -469,6 +469,36 @@ TEST_F(ValueListTest, CycleOnClickStepsThroughTheValuesWithTheUpdateEvents) {
   EXPECT_EQ(Editor(), nullptr);
 }
 
+// An item not listed shows its text in a cell holding its value but is never offered: not in
+// the drop-down, not taken from typed text or its stored value, not stepped to.
+TEST_F(ValueListTest, AnItemNotListedIsShownButNotOffered) {
+  ValueItem balance(vb::Variant(static_cast<std::int32_t>(99)), QStringLiteral("Opening Balance"));
+  balance.Listed = false;
+  grid->Columns(1).ValueItems().Add(balance);
+  grid->Refresh();
+  EXPECT_EQ(grid->CellText(2, 1), QStringLiteral("Opening Balance"));
+  GoTo(1, 1);
+  grid->SetEditActive(true);
+  EXPECT_EQ(ListedEntries(), (QStringList{QStringLiteral("Hour (x1.5)"), QStringLiteral("Hour"), QStringLiteral("Day")}));
+  auto* combo = qobject_cast<QComboBox*>(Editor());
+  ASSERT_NE(combo, nullptr);
+  for (const char* typed : {"Opening Balance", "99"}) {
+    combo->setEditText(QString::fromLatin1(typed));
+    grid->SetEditActive(false);
+    EXPECT_TRUE(grid->EditActive()) << typed;
+    EXPECT_EQ(vb::CLng(grid->CellValue(1, 1)), 1) << typed;
+  }
+  combo->setEditText(QStringLiteral("Hour"));
+  grid->SetEditActive(false);
+  grid->Columns(1).ValueItems().SetCycleOnClick(true);
+  GoTo(0, 1);
+  ClickCell(0, 1);
+  EXPECT_EQ(vb::CLng(grid->CellValue(0, 1)), 1);
+  ClickCell(0, 1);
+  ClickCell(0, 1);
+  EXPECT_EQ(vb::CLng(grid->CellValue(0, 1)), 7) << "after the last listed item the first";
+}
+
 TEST_F(ValueListTest, SameValueComparesNumbersBooleansAndTexts) {
   const struct {
     vb::Variant a, b;

@@ -154,7 +154,7 @@ TEST_F(LeaveTest, AllYearsListsEveryRecordOfTheTypeWithTheTotals) {
   EXPECT_FALSE(c->vseWage[0]->isVisible());
   for (QWidget* w : std::initializer_list<QWidget*>{c->cmdAddPay, c->cmdDelete, c->cmdMemo, c->cmdQuick, c->datPays})
     EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
-  EXPECT_EQ(Shown(), (QStringList{"1|6.00|14/08/2023|14/08/2023|Balance brought forward",
+  EXPECT_EQ(Shown(), (QStringList{"Opening Balance|6.00|14/08/2023|14/08/2023|Balance brought forward",
                                   "Leave Allocated|20.00|1/07/2026|1/07/2026|Annual leave 2026/27",
                                   "Leave Taken|5.00|19/10/2026|23/10/2026|School holidays"}));
   EXPECT_EQ(Totals(), "- 20.0 5.0 15.0");
@@ -167,10 +167,10 @@ TEST_F(LeaveTest, AllYearsListsEveryRecordOfTheTypeWithTheTotals) {
     EXPECT_EQ(g->Columns(col).Caption(), captions[col]);
     EXPECT_EQ(g->Columns(col).Visible(), col >= 3) << col;
   }
-  // The kinds offered: those above 1.
+  // The kinds offered: those above 1; an opening balance is shown by its kind's text only.
   const grid::ValueItems& kinds = g->Columns(kLeaveDescriptionColumn).ValueItems();
   QStringList offered;
-  for (int i = 0; i < kinds.Count(); ++i) offered << kinds.Item(i).Shown();
+  for (int i : kinds.ListOrder()) offered << kinds.Item(i).Shown();
   offered.sort();
   EXPECT_EQ(offered, (QStringList{"Allocation Deducted", "Leave Allocated", "Leave Taken"}));
   EXPECT_TRUE(components.messageBox.Calls().empty());
