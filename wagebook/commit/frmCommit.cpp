@@ -129,7 +129,8 @@ frmCommit::frmCommit(WageSession& session, forms::Form& wageWindow, QWidget* par
   setTabOrder(chkCashbook, cmdCommit);
   setTabOrder(cmdCommit, cmdCancel);
   Move(0, 0, 4440, 3540);
-  forms::CentreOnScreen(this);
+  // Shown over the wage window that opens it.
+  SetStartUpPosition(forms::vbStartUpOwner);
 
   connect(cmdCommit, &CommandButton::Click, this, [this] { cmd_Commit_Click(0); });
   connect(cmdCancel, &CommandButton::Click, this, [this] { cmd_Commit_Click(1); });

@@ -17,6 +17,7 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace wagebook {
 namespace {
@@ -357,6 +358,26 @@ TEST_F(CommitDialogTest, ThePrintPayButtonsEntryShowsTheDialogModallyAndReleases
   EXPECT_EQ(dialog.Shown(), 1);
   EXPECT_EQ(PayRow(), "1|14/03/2010");
   for (forms::Form* f : forms::Forms()) EXPECT_NE(f->objectName(), "frmCommit");
+}
+
+TEST_F(CommitDialogTest, ThePaySlipDialogIsCentredOverTheWageWindow) {
+  Wage("UPDATE Wages SET Reference = '12' WHERE WageID = 1");
+  ShowPay(1);
+  // Away from the middle of the screen, so that centring on the screen shows.
+  window->setGeometry(20, 20, 500, 400);
+  window->Show();
+  suite::ScopedComponents components;
+  test::ModalDriver<frmCommit> dialog{"frmCommit"};
+  QPoint centre;
+  dialog.Then([&](frmCommit& d) {
+    EXPECT_EQ(d.Caption(), "Pay Slip");
+    centre = d.frameGeometry().center();
+    d.cmdCancel->SetValue(true);
+  });
+  ShowCommitDialog(session, *window);
+  ASSERT_EQ(dialog.Shown(), 1);
+  EXPECT_LE(std::abs(centre.x() - window->frameGeometry().center().x()), 2);
+  EXPECT_LE(std::abs(centre.y() - window->frameGeometry().center().y()), 2);
 }
 
 TEST_F(CommitDialogTest, APendingCommitIsFinishedWhenTheDialogLoads) {
