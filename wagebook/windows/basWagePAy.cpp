@@ -579,6 +579,9 @@ void LoadPaySlipGrid(WageSession& session, WageControls& Form) {
   SetGridColumnValues(&Grid, Captions({QStringLiteral("Description"), QStringLiteral("Number"), QStringLiteral("Rate"),
                                        QStringLiteral("Amount"), QStringLiteral("Total")}));
   FormatGrid(&Grid, true);
+  // The payslip's figures are texts: a column would take the alignment of its last row, which may
+  // be empty; they are right-aligned as the money of the other grids is.
+  for (int c = 1; c < Grid.Columns().Count(); ++c) Grid.Columns(c).SetAlignment(grid::dbgRight);
   FitTextColumn(&Grid, 0);
 }
 

@@ -236,6 +236,23 @@ TEST_F(PaySlipTest, PaySlipGridShowsTheTableReadOnly) {
   EXPECT_EQ(c.lblTakehome->Caption(), "$850.00");
 }
 
+// The figures stand right whatever the last row holds: the take-home total of a non-member, the
+// contribution line of a member (its total empty).
+TEST_F(PaySlipTest, ThePaySlipGridsFiguresAreRightAligned) {
+  OrdinaryPay(false);
+  for (const bool kiwiSaver : {false, true}) {
+    SCOPED_TRACE(kiwiSaver);
+    if (kiwiSaver) {
+      Wage(QStringLiteral("UPDATE Employees SET KiwiSaverEnrolled = True"));
+      Wage(QStringLiteral("INSERT INTO ContributionDetails VALUES (1, 7, 1000, 3.5, 5.25, 35)"));
+    }
+    LoadPaySlipGrid(session, c);
+    grid::TDBGrid& g = *c.tgrdwages;
+    EXPECT_EQ(g.Columns(0).Alignment(), grid::dbgLeft);
+    for (int col = 1; col < 5; ++col) EXPECT_EQ(g.Columns(col).Alignment(), grid::dbgRight) << col;
+  }
+}
+
 // The descriptions get the width they need from the number columns, so none wraps.
 TEST_F(PaySlipTest, TheDescriptionsShowOnOneLine) {
   OrdinaryPay(false);
