@@ -487,16 +487,14 @@ void PayDetailsEditor::Load(std::int32_t AddressID) {
         Combo(8), wage_, employerRate, false, QString(), false, true, false);
     FillDaoVBCombo(QStringLiteral("SELECT KiwiSaverEnrollType.* From KiwiSaverEnrollType"), Combo(6), wage_, enrolType,
                    false, QString(), false, true, false);
-    // Rates not chosen yet are offered at the rate in force for a new member, so that enrolling
-    // the employee takes it (rather than the first rate by name).
-    const double newMemberRate = NewMemberKiwiSaverRate(today);
+    // His own rate, not chosen yet, is offered at the rate in force for a new member, so that
+    // enrolling him takes it (rather than the first rate by name); the employer's rate likewise
+    // for a member only: a non-member shows and keeps "<Please Select>".
     if (kiwiSaverDeduct == 0) {
-      SelectKiwiSaverRate(wage_, Combo(7), QStringLiteral("DeductNames"), QStringLiteral("DeductNameID"), newMemberRate);
+      SelectKiwiSaverRate(wage_, Combo(7), QStringLiteral("DeductNames"), QStringLiteral("DeductNameID"),
+                          NewMemberKiwiSaverRate(today));
     }
-    if (employerRate == 0 || employerRate == kEmployerRateNotChosen) {
-      SelectKiwiSaverRate(wage_, Combo(8), QStringLiteral("ContributionNames"), QStringLiteral("ContributionNameID"),
-                          newMemberRate);
-    }
+    if (chkKiwiSaverEnrolled_->Value() == forms::vbChecked) OfferEmployerRateInForce();
 
     auto headingAndEnterprise = [&] {
       FillHeadingCombo(farm_, Combo(4), wageAccount);
@@ -657,6 +655,14 @@ void PayDetailsEditor::cmbWage_Click(int Index) {
   const bool member = GetKiwiSaverMember(wage_, SelectedData(6));
   chkKiwiSaverEnrolled_->SetValue(member ? forms::vbChecked : forms::vbUnchecked);
   ShowKiwiSaverRates(member);
+  if (member) OfferEmployerRateInForce();
+}
+
+void PayDetailsEditor::OfferEmployerRateInForce() {
+  const std::int32_t chosen = SelectedData(8);
+  if (chosen != -1 && chosen != kEmployerRateNotChosen) return;
+  SelectKiwiSaverRate(wage_, Combo(8), QStringLiteral("ContributionNames"), QStringLiteral("ContributionNameID"),
+                      NewMemberKiwiSaverRate(Today()));
 }
 
 void PayDetailsEditor::ShowKiwiSaverRates(bool member) {

@@ -138,6 +138,8 @@ class PayDetailsEditor : public QObject {
   template <class F>
   void Slot(const QString& procedure, F&& body);
   void ShowKiwiSaverRates(bool member);
+  // A member's employer rate not chosen ("<Please Select>" or none) becomes the rate in force.
+  void OfferEmployerRateInForce();
   std::int32_t SelectedData(int comboIndex) const;  // -1 without a selection
   std::int32_t SelectedDataOr(int comboIndex, std::int32_t none) const;
   vb::Date Today() const;

@@ -215,6 +215,39 @@ TEST_F(PayWindowTest, ANewMemberStartsAtTheRateInForceOnTheDay) {
   EXPECT_EQ(Editor().Combo(8)->Text(), "KiwiSaver Employer 4%");
 }
 
+// A non-member's employer rate shows and keeps "<Please Select>", whatever rate the row still
+// holds; a member without a rate is offered the rate in force, as is one enrolled in the window.
+TEST_F(PayWindowTest, OnlyAMemberIsOfferedTheEmployerRateInForce) {
+  Demo();
+  book.FixedToday = vb::DateSerial(2026, 12, 11);
+  Exec(WagePath(), {"UPDATE Employees SET KiwiSaverEnrolID = 6, KiwiSaverEnrolled = False, "
+                    "KiwiSaverEmployerRateID = 3 WHERE AddressID = 3",
+                    "DELETE FROM EmployerContributions WHERE EmployeeID = 3"});
+  PayWindow& w = Open(3);  // Priya Sharma, not a member
+  EXPECT_EQ(Editor().Combo(8)->Text(), "<Please Select>");
+  EXPECT_EQ(Editor().Combo(8)->ItemData(Editor().Combo(8)->ListIndex()), 6);
+  w.cmdOK_Click();
+  EXPECT_FALSE(w.Loaded());
+  EXPECT_EQ(Wage("SELECT KiwiSaverEnrolled, KiwiSaverEmployerRateID FROM Employees WHERE EmployeeID = 3"),
+            QStringList{"False|Null"});
+  EXPECT_TRUE(Wage("SELECT ContributionID FROM EmployerContributions WHERE EmployeeID = 3").isEmpty());
+  window.reset();
+
+  Open(3);
+  EXPECT_EQ(Editor().Combo(8)->Text(), "<Please Select>");
+  Choose(Editor().Combo(6), "Opted In Voluntarily");  // ticks the member box
+  EXPECT_EQ(Editor().Combo(8)->Text(), "KiwiSaver Employer 3.5%");
+  window.reset();
+
+  for (const char* rate : {"Null", "6"}) {
+    SCOPED_TRACE(rate);
+    Exec(WagePath(), {QString("UPDATE Employees SET KiwiSaverEmployerRateID = %1 WHERE EmployeeID = 1").arg(rate)});
+    Open(1);  // Aroha Ngata, a member
+    EXPECT_EQ(Editor().Combo(8)->Text(), "KiwiSaver Employer 3.5%");
+    window.reset();
+  }
+}
+
 TEST_F(PayWindowTest, TickingEPaymentOffersTheEPaymentBanks) {
   Demo();
   Exec(FarmPath(), {"DELETE FROM Banks", "INSERT INTO Banks (BanksID, Name, AccountType) VALUES (1, 'One', 0)",
