@@ -2,6 +2,7 @@
 // lists and defaults, writing a grid back over the pay's lines, and the row recalculations.
 #include "wagebook/windows/basWagePAy.h"
 
+#include "platform/forms/Controls.h"
 #include "platform/grid/TDBGrid.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Format.h"
@@ -378,6 +379,33 @@ TEST_F(DetailGridTest, ContributionRowRecomputesItsEsct) {
     GridRow(k.edit.row);
     RecalcContributionRow(session, *c.tgrdwages, k.edit.col, QString::fromUtf8(k.edit.typed), Cur(k.taxable));
     EXPECT_EQ(Row(0, 6).mid(2), k.edit.expected) << k.edit.name;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// An amount with a part of a cent shows as the currency format rounds it (halves away from
+// zero) in the detail grid and on the payslip, under either decimal mark.
+TEST_F(DetailGridTest, AnAmountWithAPartOfACentShowsAsTheCurrencyFormatRoundsIt) {
+  Staff(true);
+  Wage(QStringLiteral("INSERT INTO ContributionDetails VALUES (1, 7, 1305, 3.5, 5.25, 45.675)"));
+  const struct {
+    const char* region;
+    const char* cell;
+    const char* slip;
+  } cases[] = {{"en_NZ", "$45.68", "45.68"}, {"de_DE", "45,68 €", "45,68"}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.region);
+    vb::ScopedRegional regional{QString::fromLatin1(k.region)};
+    EXPECT_EQ(vb::Format(vb::Variant(Cur(45.675)), "Currency"), QString::fromUtf8(k.cell));
+    LoadContributionGrid(session, c);
+    EXPECT_EQ(c.tgrdwages->CellText(0, 5), QString::fromUtf8(k.cell));
+    LoadPaySlipGrid(session, c);
+    const int last = session.WageXArray.UpperBound(1);
+    EXPECT_EQ(c.tgrdwages->CellText(last, 0), "    KiwiSaver Employer 3.5%");
+    EXPECT_EQ(c.tgrdwages->CellText(last, 3), QString::fromUtf8(k.slip));
   }
 }
 

@@ -11,6 +11,7 @@
 #include "platform/suite/testing/ScopedComponents.h"
 #include "platform/vb/DateTime.h"
 #include "platform/vb/Format.h"
+#include "platform/vb/Regional.h"
 
 namespace wagebook {
 namespace {
@@ -35,6 +36,30 @@ class QuickViewTest : public test::WindowsTest {
   }
   std::unique_ptr<frmQuickView> view;
 };
+
+// An amount with a part of a cent shows as the currency format rounds it (halves away from
+// zero), in a row and in the total, under either decimal mark.
+TEST_F(QuickViewTest, AnAmountWithAPartOfACentShowsAsTheCurrencyFormatRoundsIt) {
+  OpenDemo();
+  OpenDemoMainWindow();
+  Choose("McKenzie, James");
+  const QString id = QString::number(session.CurrentEmployeeID);
+  Run("UPDATE Wages SET KiwiSaverContribution = 0 WHERE EmployeeID = " + id);
+  Run("UPDATE Wages SET KiwiSaverContribution = 45.675 WHERE WageID = (SELECT Min(WageID) FROM Wages WHERE EmployeeID = " +
+      id + ")");
+  const struct {
+    const char* region;
+    const char* shown;
+  } cases[] = {{"en_NZ", "$45.68"}, {"de_DE", "45,68 \u20ac"}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.region);
+    vb::ScopedRegional regional{QString::fromLatin1(k.region)};
+    frmQuickView& w = Open();
+    EXPECT_EQ(Column(9).first(), QString::fromUtf8(k.shown));
+    EXPECT_EQ(w.Text1[8]->Text(), QString::fromUtf8(k.shown));
+    view.reset();
+  }
+}
 
 TEST_F(QuickViewTest, JamesMcKenziesHistoryOnTheDemoData) {
   OpenDemo();
