@@ -287,23 +287,26 @@ void LoadRows(RecordsetState& s) {
   // own order unless an index orders them (SQLite would otherwise read them from the smallest
   // index, in its order).
   const bool keysOnly = !s.table.isEmpty() && rows->baseCount == 1 && storedColumns.empty();
-  Statement q(conn,
-              keysOnly ? QStringLiteral("SELECT _rowid_ FROM ") + s.table +
-                             (s.orderBy.isEmpty() ? QStringLiteral(" ORDER BY _rowid_") : s.orderBy)
-                       : s.selectSql + s.orderBy,
-              kRecordsetSource);
-  sqlite3_stmt* h = q.Handle();
-  if (!keysOnly) jet::BindStatementLiterals(h, s.selectLiterals);
-  std::vector<qint64> keys(static_cast<size_t>(rows->baseCount));
-  while (q.Step()) {
-    for (size_t k = 0; k < storedColumns.size(); ++k) rows->stored[k].Append(h, storedColumns[k]);
-    for (int b = 0; b < rows->baseCount; ++b) {
-      const int rc = keysOnly ? 0 : s.bases[b].rowidColumn;
-      sqlite3_value* rowid = rc < 0 ? nullptr : sqlite3_column_value(h, rc);
-      keys[static_cast<size_t>(b)] =
-          !rowid || sqlite3_value_type(rowid) == SQLITE_NULL ? kNoRow : sqlite3_value_int64(rowid);
+  // An append-only dynaset shows only the rows added through it: nothing is read.
+  if (!(s.options & dbAppendOnly)) {
+    Statement q(conn,
+                keysOnly ? QStringLiteral("SELECT _rowid_ FROM ") + s.table +
+                               (s.orderBy.isEmpty() ? QStringLiteral(" ORDER BY _rowid_") : s.orderBy)
+                         : s.selectSql + s.orderBy,
+                kRecordsetSource);
+    sqlite3_stmt* h = q.Handle();
+    if (!keysOnly) jet::BindStatementLiterals(h, s.selectLiterals);
+    std::vector<qint64> keys(static_cast<size_t>(rows->baseCount));
+    while (q.Step()) {
+      for (size_t k = 0; k < storedColumns.size(); ++k) rows->stored[k].Append(h, storedColumns[k]);
+      for (int b = 0; b < rows->baseCount; ++b) {
+        const int rc = keysOnly ? 0 : s.bases[b].rowidColumn;
+        sqlite3_value* rowid = rc < 0 ? nullptr : sqlite3_column_value(h, rc);
+        keys[static_cast<size_t>(b)] =
+            !rowid || sqlite3_value_type(rowid) == SQLITE_NULL ? kNoRow : sqlite3_value_int64(rowid);
+      }
+      rows->AppendRow(keys.data());
     }
-    rows->AppendRow(keys.data());
   }
   rows->initialCount = rows->Size();
   s.rows = std::move(rows);
@@ -772,6 +775,7 @@ std::shared_ptr<RecordsetState> OpenRecordsetState(const std::shared_ptr<Databas
   if (type == dbOpenForwardOnly) type = dbOpenSnapshot;
   if (type != dbOpenTable && type != dbOpenDynaset && type != dbOpenSnapshot)
     RaiseDao(kErrInvalidArgument, kDatabaseSource);
+  if ((options & dbAppendOnly) && type != dbOpenDynaset) RaiseDao(kErrInvalidArgument, kDatabaseSource);
 
   auto s = std::make_shared<RecordsetState>();
   s->db = db;

@@ -4,6 +4,10 @@
 // from the tables, rows added go to its end) or a snapshot (dbOpenSnapshot: a fixed copy).
 // No recordset keeps a statement or a read transaction open between calls.
 //
+// A dynaset opened with dbAppendOnly reads no rows: it starts empty and shows only the rows added
+// through it (LastModified, Bookmark, their AutoNumber), so adding a few rows to a large table
+// costs nothing for its size. Any other type with dbAppendOnly raises 3001.
+//
 // A program moving row after row through a dynaset has the next rows read with the one it
 // asks for, in one read: they serve until anything is written through this layer, and for at
 // most a tenth of a second, so that other programs' edits still show at once in practice (the

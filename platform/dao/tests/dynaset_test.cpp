@@ -94,5 +94,58 @@ TEST_F(DynasetTest, ComputedColumnsAndQueriesThatCannotBeEditedSaySo) {
             kErrInvalidOperation);
 }
 
+// An append-only dynaset reads none of the table's rows, yet adds rows whose AutoNumber, bookmark
+// and values read back as a full dynaset's would; its own rows are found, moved to and edited.
+TEST_F(DynasetTest, AppendOnlyShowsOnlyTheRowsAddedThroughIt) {
+  for (const QString& source : {QStringLiteral("Addresses"), QStringLiteral("SELECT * FROM Addresses")}) {
+    SCOPED_TRACE(source.toStdString());
+    Recordset rs = db.OpenRecordset(source, dbOpenDynaset, dbAppendOnly);
+    EXPECT_TRUE(rs.Updatable());
+    EXPECT_TRUE(rs.BOF());
+    EXPECT_TRUE(rs.EOF_());
+    EXPECT_EQ(rs.RecordCount(), 0);
+    EXPECT_EQ(ErrorOf([&] { rs.MoveFirst(); }), kErrNoCurrentRecord);
+    rs.FindFirst(QStringLiteral("BusName = 'Smith'"));
+    EXPECT_TRUE(rs.NoMatch());
+
+    rs.AddNew();
+    rs["BusName"] = "Brown";
+    rs.Update();
+    rs.SetBookmark(rs.LastModified());
+    const std::int32_t brown = vb::CLng(rs["AddressID"].Value());
+    EXPECT_EQ(vb::CStr(rs["BusName"].Value()), "Brown");
+    rs.AddNew();
+    rs["BusName"] = "Green";
+    rs.Update();
+    rs.SetBookmark(rs.LastModified());
+    EXPECT_EQ(vb::CLng(rs["AddressID"].Value()), brown + 1);  // numbered after the rows it does not show
+
+    EXPECT_EQ(rs.RecordCount(), 2);
+    rs.MoveFirst();
+    EXPECT_EQ(vb::CStr(rs["BusName"].Value()), "Brown");
+    rs.FindFirst(QStringLiteral("BusName = 'Jones'"));
+    EXPECT_TRUE(rs.NoMatch());
+    rs.FindFirst(QStringLiteral("BusName = 'Green'"));
+    ASSERT_FALSE(rs.NoMatch());
+    rs.Edit();
+    rs["BusName"] = "Green Ltd";
+    rs.Update();
+    rs.Requery();
+    EXPECT_TRUE(rs.EOF_());  // read again: still none of the table's rows
+    rs.Close();
+  }
+  Recordset all = db.OpenRecordset(QStringLiteral("SELECT BusName FROM Addresses ORDER BY AddressID"), dbOpenSnapshot);
+  QStringList names;
+  for (; !all.EOF_(); all.MoveNext()) names << vb::CStr(all["BusName"].Value());
+  EXPECT_EQ(names, QStringList({"Smith", "Jones", "Brown", "Green Ltd", "Brown", "Green Ltd"}));
+}
+
+TEST_F(DynasetTest, AppendOnlyIsForDynasetsAlone) {
+  for (int type : {dbOpenSnapshot, dbOpenTable, dbOpenForwardOnly}) {
+    SCOPED_TRACE(type);
+    EXPECT_EQ(ErrorOf([&] { db.OpenRecordset(QStringLiteral("Addresses"), type, dbAppendOnly); }), kErrInvalidArgument);
+  }
+}
+
 }  // namespace
 }  // namespace dao::test
