@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench/support/Smoke.h"
 #include "bench/support/ScaledStation.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/DataControl.h"
@@ -33,7 +34,7 @@
 
 namespace {
 
-constexpr int kEmployees = korimo::bench::kScaledEmployees;
+const int kEmployees = korimo::bench::kScaledEmployees;
 
 // The scaled data set with the wage book's session open on it and the main window's controls
 // (headless) wired as the window wires them.
@@ -88,7 +89,7 @@ void BM_AddNextPayForEveryone(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_AddNextPayForEveryone)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AddNextPayForEveryone)->Unit(benchmark::kMillisecond)->Iterations(korimo::bench::Runs(3));
 
 sqlite3* OpenRaw(const QString& path) {
   sqlite3* db = nullptr;
@@ -147,7 +148,7 @@ void BM_AddNextPayForEveryoneRaw(benchmark::State& state) {
   for (sqlite3_stmt* stmt : prepared) sqlite3_finalize(stmt);
   sqlite3_close(db);
 }
-BENCHMARK(BM_AddNextPayForEveryoneRaw)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AddNextPayForEveryoneRaw)->Unit(benchmark::kMillisecond)->Iterations(korimo::bench::Runs(3));
 
 // An uncommitted pay of the second employee with three deduction and two contribution lines,
 // shown in the controls.
@@ -171,7 +172,10 @@ void BM_ReCalcPAYE(benchmark::State& state) {
   for (auto _ : state) wagebook::ReCalcPAYE(run.session, run.c);
   if (run.c.lblDeduct->Caption().isEmpty()) state.SkipWithError("no deductions shown");
 }
-BENCHMARK(BM_ReCalcPAYE)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ReCalcPAYE)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(korimo::bench::Runs(5))
+    ->ReportAggregatesOnly(true);
 
 void BM_ReCalcPAYERaw(benchmark::State& state) {
   PayRun& run = PayRun::Get();
@@ -197,6 +201,9 @@ void BM_ReCalcPAYERaw(benchmark::State& state) {
   }
   sqlite3_close(db);
 }
-BENCHMARK(BM_ReCalcPAYERaw)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ReCalcPAYERaw)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(korimo::bench::Runs(5))
+    ->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -22,16 +22,17 @@
 #include <memory>
 #include <random>
 
+#include "bench/support/Smoke.h"
 #include "platform/dao/Dao.h"
 #include "tools/mkdata/Builder.h"
 
 namespace {
 
-constexpr int kScanRows = 100000;
-constexpr int kAddRows = 10000;
-constexpr int kEditRows = 10000;
-constexpr int kPays = 150000;
-constexpr int kEmployees = 500;
+const int kScanRows = korimo::bench::Sized(100000, 100);
+const int kAddRows = korimo::bench::Sized(10000, 10);
+const int kEditRows = korimo::bench::Sized(10000, 10);
+const int kPays = korimo::bench::Sized(150000, 150);
+const int kEmployees = korimo::bench::Sized(500, 5);
 const QString kScanSql = QStringLiteral("SELECT * FROM Pays8");
 
 // The wage book's join of a pay's tax details, over every pay.
@@ -146,7 +147,8 @@ void MakePays8(dao::Database& db, const QString& name) {
              {"Notes", dao::dbMemo}});
 }
 
-const int kKeyedSizes[] = {10000, 100000, 1000000};
+const int kKeyedSizes[] = {korimo::bench::Sized(10000, 10), korimo::bench::Sized(100000, 100),
+                           korimo::bench::Sized(1000000, 1000)};
 
 QString KeyedName(int rows) { return QStringLiteral("Keyed%1").arg(rows); }
 

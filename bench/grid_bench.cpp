@@ -1,5 +1,6 @@
 // Filling a grid from a 10,000-row snapshot (grid array filled from the recordset, shown by the
 // grid) against filling a plain QStandardItemModel with the texts of the same rows, in one run.
+#include "bench/support/Smoke.h"
 #include "platform/dao/Dao.h"
 #include "platform/grid/Fill.h"
 #include "platform/grid/TDBGrid.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr int kRows = 10000;
+const int kRows = korimo::bench::Sized(10000, 100);
 const QString kSql = QStringLiteral("SELECT LineID, Item, Hours, Amount, Paid FROM PayLines ORDER BY LineID");
 
 struct GridData {

@@ -1,5 +1,6 @@
 // Reading one key of Korimo.ini through ReadIni (profile read plus the section and key scans,
 // and the error-log checks) against a plain read of the same file: open, read all, find the line.
+#include "bench/support/Smoke.h"
 #include "CommonCode/krFunctions.h"
 
 #include <QByteArray>
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr int kReads = 10000;
+const int kReads = korimo::bench::Sized(10000, 10);
 
 struct IniFixture {
   QTemporaryDir dir;
@@ -63,7 +64,7 @@ void BM_PlainFileRead(benchmark::State& state) {
   const QString path = Fixture().path;
   for (auto _ : state) benchmark::DoNotOptimize(PlainRead(path));
 }
-BENCHMARK(BM_PlainFileRead)->Iterations(kReads);
+BENCHMARK(BM_PlainFileRead)->Iterations(korimo::bench::Runs(kReads));
 
 void BM_ReadIni(benchmark::State& state) {
   const QString path = Fixture().path;
@@ -76,7 +77,7 @@ void BM_ReadIni(benchmark::State& state) {
   state.counters["ns_per_plain_read"] = plain;
   state.counters["ratio_to_plain_read"] = perRead / plain;
 }
-BENCHMARK(BM_ReadIni)->Iterations(kReads);
+BENCHMARK(BM_ReadIni)->Iterations(korimo::bench::Runs(kReads));
 
 // A typed getter as the programs call it: the path worked out anew, then ReadIni.
 void BM_GetPayeAccount(benchmark::State& state) {
@@ -87,7 +88,7 @@ void BM_GetPayeAccount(benchmark::State& state) {
       std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / state.iterations();
   state.counters["ratio_to_plain_read"] = perRead / plain;
 }
-BENCHMARK(BM_GetPayeAccount)->Iterations(kReads);
+BENCHMARK(BM_GetPayeAccount)->Iterations(korimo::bench::Runs(kReads));
 
 // A file changed just before it is read, as after the settings program saves it: nothing of an
 // earlier read can serve. Each round writes the file anew (untimed), then reads the key through
@@ -123,6 +124,6 @@ void BM_ReadIniFreshFile(benchmark::State& state) {
   state.counters["ns_per_plain_read"] = plain / state.iterations();
   state.counters["ratio_to_plain_read"] = ini / plain;
 }
-BENCHMARK(BM_ReadIniFreshFile)->Iterations(kReads);
+BENCHMARK(BM_ReadIniFreshFile)->Iterations(korimo::bench::Runs(kReads));
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "bench/support/Smoke.h"
 #include "platform/jet/JetSql.h"
 #include "tests/support/JetTestDb.h"
 
@@ -15,8 +16,8 @@ namespace {
 using namespace dao::jet;
 using namespace dao::jet::test;
 
-constexpr int kSumRows = 150000;
-constexpr int kSortRows = 100000;
+const int kSumRows = korimo::bench::Sized(150000, 150);
+const int kSortRows = korimo::bench::Sized(100000, 100);
 
 const char* const kNames[] = {"Tūhoe", "Smith", "Māori", "Mata", "Ōtāhuhu", "Zebra", "Ngāti Porou", "Brown",
                               "Ēnoka", "jones", "Whānau", "Ātaahua", "O'Connor", "van der Berg", "Élise", "Tāne"};

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 
+#include "bench/support/Smoke.h"
 #include "platform/dao/Dao.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Runtime.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-constexpr int kPays = 1000;
+const int kPays = korimo::bench::Sized(1000, 10);
 constexpr int kEmployee = 3;
 
 // A wage database with one employee's 1,000 weekly pays, built once per run.

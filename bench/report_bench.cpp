@@ -9,13 +9,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/Smoke.h"
 #include "platform/dao/Dao.h"
 #include "platform/report/CrystalReport.h"
 #include "tools/mkdata/Builder.h"
 
 namespace {
 
-constexpr int kHistoryPays = 1000;
+const int kHistoryPays = korimo::bench::Sized(1000, 10);
 
 struct ReportData {
   QTemporaryDir dir;

@@ -7,6 +7,7 @@
 //     DELETE/UPDATE pairs in one transaction as plain SQLite on the same file.
 // Every run starts from a copy of the grown file, made outside the timing.
 //   korimo_bench --benchmark_filter='ResetTaxReturns'
+#include "bench/support/Smoke.h"
 #include "bench/support/VacuumInto.h"
 #include "settings/lists/bas_GSTsettings.h"
 #include "settings/setup/SettingsSession.h"
@@ -30,7 +31,7 @@
 
 namespace {
 
-constexpr int kLines = 200000;
+const int kLines = korimo::bench::Sized(200000, 200);
 constexpr int kReturnsEach = 200;
 
 sqlite3* OpenFile(const QString& path) {
@@ -130,6 +131,7 @@ void BM_ResetTaxReturns(benchmark::State& state) {
   ReturnsData& data = Data();
   settings::SettingsSession session;
   session.gGSTTrans = true;
+  const suite::MessageBoxFactory previous = suite::CurrentMessageBoxFactory();
   suite::ScriptedMessageBox box;
   suite::SetMessageBoxFactory([box] { return box.MakeComponent(); });
   bool removed = true;
@@ -145,10 +147,10 @@ void BM_ResetTaxReturns(benchmark::State& state) {
     removed = removed && box.PendingAnswers() == 0 && Removed();
     state.ResumeTiming();
   }
-  suite::SetMessageBoxFactory({});
+  suite::SetMessageBoxFactory(previous);
   if (!removed) state.SkipWithError("the returns from the date were not removed");
 }
-BENCHMARK(BM_ResetTaxReturns)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ResetTaxReturns)->Unit(benchmark::kMillisecond)->Iterations(korimo::bench::Runs(10));
 
 // The three pairs with the first return of each kind known beforehand.
 void BM_ResetTaxReturnsRawSqlite(benchmark::State& state) {
@@ -193,6 +195,6 @@ void BM_ResetTaxReturnsRawSqlite(benchmark::State& state) {
   }
   if (!removed) state.SkipWithError("the returns from the date were not removed");
 }
-BENCHMARK(BM_ResetTaxReturnsRawSqlite)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ResetTaxReturnsRawSqlite)->Unit(benchmark::kMillisecond)->Iterations(korimo::bench::Runs(10));
 
 }  // namespace

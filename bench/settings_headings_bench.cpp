@@ -8,6 +8,7 @@
 //     window: the grid bound, its columns and lists set, the headings read and drawn; the goal is
 //     under 100 ms.
 //   korimo_bench --benchmark_filter='Headings'
+#include "bench/support/Smoke.h"
 #include "settings/setup/SettingsSession.h"
 #include "settings/setup/bas_SETUP.h"
 #include "settings/setup/frm_setup.h"
@@ -40,7 +41,7 @@
 
 namespace {
 
-constexpr int kHeadings = 1000;
+const int kHeadings = korimo::bench::Sized(1000, 10);
 constexpr int kSecondaryEach = 20;
 constexpr int kCashbookLaunch = 11;  // the module whose headings page is frame 10 itself
 
@@ -163,20 +164,21 @@ struct HeadingsWindow {
 QString FarmValue(const QString& sql) {
   dao::Database db = dao::DBEngine().OpenDatabase(GetDataFileName());
   dao::Recordset rs = db.OpenRecordset(sql, dao::dbOpenSnapshot);
-  const QString value = vb::CStr(rs.Fields(0).Value());
+  const QString value = rs.EOF_() ? QString() : vb::CStr(rs.Fields(0).Value());
   rs.Close();
   db.Close();
   return value;
 }
 
+// The last heading's rows: its last secondary code named after it, its main row given the heading's
+// tax number (1 + i % 4, as built).
 bool SecondaryHeadingsUpToDate() {
-  return FarmValue(
-             QStringLiteral("SELECT [Cached Name] FROM [Secondary Codes] WHERE [Secondary Codes ID] = 1099019")) ==
-             QLatin1String("Heading 999 : Sub 19") &&
-         FarmValue(QStringLiteral("SELECT TaxNumID FROM [Secondary Codes] WHERE [Secondary Codes ID] = 1099000")) ==
-             QLatin1String("4") &&
-         FarmValue(QStringLiteral("SELECT TaxNumID FROM [Secondary Codes] WHERE [Secondary Codes ID] = 1099001")) ==
-             QLatin1String("0");
+  const int last = (1000 + 10 * (kHeadings - 1)) * 100;
+  const QString at = QStringLiteral("SELECT %1 FROM [Secondary Codes] WHERE [Secondary Codes ID] = %2");
+  return FarmValue(at.arg(QStringLiteral("[Cached Name]")).arg(last + kSecondaryEach - 1)) ==
+             QStringLiteral("Heading %1 : Sub %2").arg(kHeadings - 1).arg(kSecondaryEach - 1) &&
+         FarmValue(at.arg(QStringLiteral("TaxNumID")).arg(last)) == QString::number(1 + (kHeadings - 1) % 4) &&
+         FarmValue(at.arg(QStringLiteral("TaxNumID")).arg(last + 1)) == QLatin1String("0");
 }
 
 void ResetSecondaryHeadings() {
@@ -234,6 +236,6 @@ void BM_HeadingsFirstShowing(benchmark::State& state) {
   }
   if (!shown) state.SkipWithError("the page does not show the 1,000 headings");
 }
-BENCHMARK(BM_HeadingsFirstShowing)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_HeadingsFirstShowing)->Unit(benchmark::kMillisecond)->Iterations(korimo::bench::Runs(20));
 
 }  // namespace

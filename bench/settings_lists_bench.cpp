@@ -15,6 +15,7 @@
 //     times BM_RebatesSaveRawSqlite, the 2,000 UPDATEs in one transaction through a prepared
 //     sqlite3 statement on the same file.
 //   korimo_bench --benchmark_filter='GridSheet|Rebates'
+#include "bench/support/Smoke.h"
 #include "settings/lists/WagesPage.h"
 #include "settings/lists/bas_Occupations.h"
 #include "settings/lists/frm_Rebates.h"
@@ -48,8 +49,8 @@
 
 namespace {
 
-constexpr int kPayments = 2000;
-constexpr int kSelected = 500;
+const int kPayments = korimo::bench::Sized(2000, 20);
+const int kSelected = korimo::bench::Sized(500, 5);
 
 void Execute(dao::Database& db, const QString& sql) { db.Execute(sql, dao::dbFailOnError); }
 
@@ -216,12 +217,12 @@ void BM_OccupationsSaveSelectionsRawSqlite(benchmark::State& state) {
   sqlite3_finalize(remove);
   sqlite3_finalize(insert);
   sqlite3_close(raw);
-  if (rows.size() != kSelected) state.SkipWithError("the occupation does not hold 500 payments");
+  if (rows.size() != static_cast<size_t>(kSelected)) state.SkipWithError("the occupation does not hold 500 payments");
 }
 BENCHMARK(BM_OccupationsSaveSelectionsRawSqlite)->Unit(benchmark::kMillisecond);
 
-constexpr int kSheetPayments = 10000;
-constexpr int kRebates = 2000;
+const int kSheetPayments = korimo::bench::Sized(10000, 100);
+const int kRebates = korimo::bench::Sized(2000, 20);
 
 // The demo data set with 10,000 payments and 2,000 New Zealand rebates; built once.
 struct ListsData {

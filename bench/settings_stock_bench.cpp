@@ -13,6 +13,7 @@
 //       through prepared sqlite3 statements on the same files. The data is put back between runs,
 //       outside the timing.
 //   korimo_bench --benchmark_filter='Stock'
+#include "bench/support/Smoke.h"
 #include "settings/lists/StockPage.h"
 #include "settings/lists/bas_StockSetup.h"
 #include "settings/setup/SettingsSession.h"
@@ -45,11 +46,11 @@
 
 namespace {
 
-constexpr int kClasses = 3000;
+const int kClasses = korimo::bench::Sized(3000, 30);
 constexpr int kSeasons = 40;
-constexpr int kDiaryRows = 100000;
+const int kDiaryRows = korimo::bench::Sized(100000, 2100);
 constexpr int kDiaryPerSeason = 50;  // on each of Hoggets' season rows: 2,000
-constexpr int kNameRows = 10000;
+const int kNameRows = korimo::bench::Sized(10000, 600);
 constexpr int kNamedHoggets = 500;
 constexpr int kFirstSeason = 1990;
 constexpr int kMarker = 900000;  // AnimalDiaryID of Hoggets' entries: the marker and the season's index
@@ -151,6 +152,8 @@ BENCHMARK(BM_StockSetUpTab)->Unit(benchmark::kMillisecond);
 void BM_StockSortReload(benchmark::State& state) {
   ListData();
   StockWindow w;
+  // The sheep's list shown, as the user sees it before clicking the box.
+  if (settings::SetUpStockTab(0, *w.window)) state.SkipWithError("the tab's set-up failed");
   for (auto _ : state) {
     w.page->chk_StockSort->SetValue(w.page->chk_StockSort->Value() == forms::vbChecked ? forms::vbUnchecked
                                                                                        : forms::vbChecked);
@@ -285,6 +288,7 @@ DeletionData& Deletion() {
 
 void BM_StockDeletion(benchmark::State& state) {
   DeletionData& data = Deletion();
+  const suite::MessageBoxFactory previous = suite::CurrentMessageBoxFactory();
   suite::SetMessageBoxFactory(
       [] { return suite::MessageBoxFromFunction([](const suite::MessageBoxCall&) { return 1; }); });
   StockWindow w;
@@ -297,7 +301,7 @@ void BM_StockDeletion(benchmark::State& state) {
                                       *w.window) &&
            settings::DeleteTheMob(data.hoggets, QStringLiteral("Hoggets"), QStringLiteral("Ewes"), *w.window) && done;
   }
-  suite::SetMessageBoxFactory({});
+  suite::SetMessageBoxFactory(previous);
   if (!done || !data.Deleted()) state.SkipWithError("the deletion did not complete");
 }
 BENCHMARK(BM_StockDeletion)->Unit(benchmark::kMillisecond);

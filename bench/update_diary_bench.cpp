@@ -16,6 +16,7 @@
 #include <set>
 #include <utility>
 
+#include "bench/support/Smoke.h"
 #include "platform/dao/Dao.h"
 #include "platform/vb/Conversions.h"
 #include "tools/mkdata/Builder.h"
@@ -25,8 +26,8 @@
 
 namespace {
 
-constexpr int kEntries = 20000;
-constexpr int kFarmItems = 500;
+const int kEntries = korimo::bench::Sized(20000, 200);
+const int kFarmItems = korimo::bench::Sized(500, 5);
 
 // Every tenth entry names a product the farm does not have: 50 items are added.
 QString Product(int entry) {
@@ -317,6 +318,6 @@ void BM_DiaryConversion(benchmark::State& state) {
   state.counters["ms_conversion"] = converted / iterations * 1000;
   state.counters["ratio_to_sqlite"] = converted / plain;
 }
-BENCHMARK(BM_DiaryConversion)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DiaryConversion)->Unit(benchmark::kMillisecond)->Iterations(korimo::bench::Runs(3));
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <chrono>
 #include <vector>
 
+#include "bench/support/Smoke.h"
 #include "CommonCode/KRAPIUtils.h"
 #include "CommonCode/krFunctions.h"
 #include "bench/support/ScaledStation.h"
@@ -33,7 +34,7 @@
 
 namespace {
 
-constexpr int kDiaryRows = 20000;
+const int kDiaryRows = korimo::bench::Sized(20000, 200);
 
 using korimo::test::CopyTree;
 
@@ -136,7 +137,7 @@ void RunAgainstVacuum(benchmark::State& state, bool fromBuilt) {
 }
 
 void BM_UpdateDataSetFirstRun(benchmark::State& state) { RunAgainstVacuum(state, true); }
-BENCHMARK(BM_UpdateDataSetFirstRun)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_UpdateDataSetFirstRun)->Unit(benchmark::kMillisecond)->Iterations(korimo::bench::Runs(2));
 
 void BM_UpdateDataSetSecondRun(benchmark::State& state) {
   UpdateStation& station = Station();
@@ -148,7 +149,7 @@ void BM_UpdateDataSetSecondRun(benchmark::State& state) {
   }
   RunAgainstVacuum(state, false);
 }
-BENCHMARK(BM_UpdateDataSetSecondRun)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_UpdateDataSetSecondRun)->Unit(benchmark::kMillisecond)->Iterations(korimo::bench::Runs(2));
 
 // The rows as plain SQLite would insert them: prepared once, bound per row, one transaction, on
 // a fresh copy of the template; seconds.
@@ -233,6 +234,6 @@ void BM_CarryDiaryRows(benchmark::State& state) {
   state.counters["ms_raw_insert"] = baseline * 1000;
   state.counters["ratio_to_raw_insert"] = seconds / static_cast<double>(state.iterations()) / baseline;
 }
-BENCHMARK(BM_CarryDiaryRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CarryDiaryRows)->Unit(benchmark::kMillisecond)->Iterations(korimo::bench::Runs(3));
 
 }  // namespace

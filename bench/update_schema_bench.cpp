@@ -21,6 +21,7 @@
 #include <functional>
 #include <vector>
 
+#include "bench/support/Smoke.h"
 #include "bench/support/ScaledStation.h"
 #include "bench/support/VacuumInto.h"
 #include "platform/dao/Dao.h"
@@ -85,7 +86,7 @@ void BM_StructureStepWage32(benchmark::State& state) {
       });
   CloseAll(session);
 }
-BENCHMARK(BM_StructureStepWage32)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StructureStepWage32)->Unit(benchmark::kMillisecond)->Iterations(korimo::bench::Runs(3));
 
 void BM_IndexPassMarkingWage32(benchmark::State& state) {
   const QString wage = Station().Data(QStringLiteral("Wage32.mdb"));
@@ -95,7 +96,7 @@ void BM_IndexPassMarkingWage32(benchmark::State& state) {
       [&] { update::MarkIndexes(session, QStringLiteral("Wage32.mdb")); });
   CloseAll(session);
 }
-BENCHMARK(BM_IndexPassMarkingWage32)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_IndexPassMarkingWage32)->Unit(benchmark::kMillisecond)->Iterations(korimo::bench::Runs(5));
 
 void BM_CompactDatabaseWage32(benchmark::State& state) {
   const QString wage = Station().Data(QStringLiteral("Wage32.mdb"));
@@ -104,7 +105,7 @@ void BM_CompactDatabaseWage32(benchmark::State& state) {
     if (update::CompactDatabase(session, wage) <= 0) state.SkipWithError("the compaction failed");
   }
 }
-BENCHMARK(BM_CompactDatabaseWage32)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_CompactDatabaseWage32)->Unit(benchmark::kMillisecond)->Iterations(korimo::bench::Runs(5));
 
 void BM_SqliteVacuumIntoWage32(benchmark::State& state) {
   const QString wage = Station().Data(QStringLiteral("Wage32.mdb"));
@@ -120,7 +121,7 @@ void BM_SqliteVacuumIntoWage32(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_SqliteVacuumIntoWage32)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SqliteVacuumIntoWage32)->Unit(benchmark::kMillisecond)->Iterations(korimo::bench::Runs(5));
 
 // Each iteration describes TaxCode of Wages with the other of two sizes, so the table phase
 // rebuilds it every time.
@@ -152,7 +153,7 @@ void BM_TablePhaseRebuildsATextFieldOfWages(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_TablePhaseRebuildsATextFieldOfWages)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_TablePhaseRebuildsATextFieldOfWages)->Unit(benchmark::kMillisecond)->Iterations(korimo::bench::Runs(5));
 
 void BM_SqliteRebuildsATextFieldOfWages(benchmark::State& state) {
   const QString wage = Station().Data(QStringLiteral("Wage32.mdb"));
@@ -168,6 +169,6 @@ void BM_SqliteRebuildsATextFieldOfWages(benchmark::State& state) {
   }
   sqlite3_close(db);
 }
-BENCHMARK(BM_SqliteRebuildsATextFieldOfWages)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SqliteRebuildsATextFieldOfWages)->Unit(benchmark::kMillisecond)->Iterations(korimo::bench::Runs(5));
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <functional>
 
+#include "bench/support/Smoke.h"
 #include "bench/support/ScaledStation.h"
 #include "platform/dao/Dao.h"
 #include "update/driver/UpdateSequence.h"
@@ -150,12 +151,12 @@ void AgainstPlainSqlite(benchmark::State& state, const std::function<void(const 
 void BM_WageCorrectionsOnAgedFile(benchmark::State& state) {
   AgainstPlainSqlite(state, [&state](const QString& path) { Age(path, state); });
 }
-BENCHMARK(BM_WageCorrectionsOnAgedFile)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_WageCorrectionsOnAgedFile)->Unit(benchmark::kMillisecond)->Iterations(korimo::bench::Runs(5));
 
 void BM_WageCorrectionsOnUpToDateFile(benchmark::State& state) {
   AgainstPlainSqlite(state, [](const QString&) {});
 }
-BENCHMARK(BM_WageCorrectionsOnUpToDateFile)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_WageCorrectionsOnUpToDateFile)->Unit(benchmark::kMillisecond)->Iterations(korimo::bench::Runs(5));
 
 void BM_OpenWageFile_Dao(benchmark::State& state) {
   const QString wage = Station().Data(QStringLiteral("Wage32.mdb"));

@@ -6,14 +6,16 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include "bench/support/Smoke.h"
 #include "platform/forms/Form.h"
 #include "wagebook/core/WageControls.h"
 #include "wagebook/core/WageSession.h"
 
 namespace korimo::bench {
 
-inline constexpr int kScaledEmployees = 500;
-inline constexpr int kScaledPaysEach = 300;
+// Smaller in the smoke run (Smoke.h).
+inline const int kScaledEmployees = Sized(500, 5);
+inline const int kScaledPaysEach = Sized(300, 3);
 
 class ScaledStation {
  public:
