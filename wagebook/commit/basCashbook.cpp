@@ -133,8 +133,9 @@ std::vector<std::int32_t> WritePosting(WageSession& session, dao::Database& farm
   TransactionGuard guard(ws);
   std::vector<std::int32_t> ids;
   try {
-    transactions = farm.OpenRecordset(QStringLiteral("Transactions"), dao::dbOpenDynaset);
-    details = farm.OpenRecordset(QStringLiteral("TransactionDetails"), dao::dbOpenDynaset);
+    // Append-only: the rows are added without reading the cashbook, however many years it holds.
+    transactions = farm.OpenRecordset(QStringLiteral("Transactions"), dao::dbOpenDynaset, dao::dbAppendOnly);
+    details = farm.OpenRecordset(QStringLiteral("TransactionDetails"), dao::dbOpenDynaset, dao::dbAppendOnly);
     ws.BeginTrans();
     farm.LockForWrite();
 
@@ -425,7 +426,7 @@ CommitOutcome CommitPay(WageSession& session, dao::Recordset& pay, const CommitR
     {
       QStringList idText;
       for (std::int32_t id : ids) idText << QString::number(id);
-      dao::Recordset record = farm.OpenRecordset(QStringLiteral("WagePostings"), dao::dbOpenDynaset);
+      dao::Recordset record = farm.OpenRecordset(QStringLiteral("WagePostings"), dao::dbOpenDynaset, dao::dbAppendOnly);
       try {
         record.AddNew();
         record[QStringLiteral("WageFileID")].SetValue(vb::Variant(identity));
