@@ -44,6 +44,55 @@ namespace {
 
 namespace detail {
 
+namespace {
+
+// Up to 32 MB of blocks kept, a list per size (the blocks come in a handful of sizes).
+constexpr size_t kPoolBytes = size_t{32} << 20;
+struct PoolState {
+  PoolState() = default;
+  PoolState(const PoolState&) = delete;
+  PoolState& operator=(const PoolState&) = delete;
+  ~PoolState() {
+    for (auto& [size, blocks] : bySize)
+      for (void* block : blocks) ::operator delete(block);
+  }
+  std::vector<std::pair<size_t, std::vector<void*>>> bySize;
+  size_t bytes = 0;
+  std::vector<void*>& Of(size_t size) {
+    for (auto& [s, blocks] : bySize)
+      if (s == size) return blocks;
+    return bySize.emplace_back(size, std::vector<void*>()).second;
+  }
+};
+PoolState& Pool() {
+  static PoolState pool;
+  return pool;
+}
+
+}  // namespace
+
+void* BlockPool::Take(size_t bytes) {
+  std::vector<void*>& kept = Pool().Of(bytes);
+  if (kept.empty()) return ::operator new(bytes);
+  void* block = kept.back();
+  kept.pop_back();
+  Pool().bytes -= bytes;
+  return block;
+}
+
+void BlockPool::Give(void* block, size_t bytes) noexcept {
+  PoolState& pool = Pool();
+  try {
+    if (pool.bytes + bytes <= kPoolBytes) {
+      pool.Of(bytes).push_back(block);
+      pool.bytes += bytes;
+      return;
+    }
+  } catch (...) {
+  }
+  ::operator delete(block);
+}
+
 std::uint32_t TextArena::Add(const char* bytes, size_t size) {
   unsigned char length[10];
   size_t n = 0;
@@ -59,7 +108,10 @@ std::uint32_t TextArena::Add(const char* bytes, size_t size) {
     if (chunks_.size() >= 0xffff) vb::Raise(vb::kErrOutOfMemory);
     const size_t next = chunks_.empty() ? kFirstChunk : std::min(std::max(capacity_, kFirstChunk) * 2, kLargestChunk);
     capacity_ = std::max(next, need);
-    chunks_.emplace_back(new char[capacity_]);
+    if (capacity_ == kLargestChunk)
+      chunks_.emplace_back(static_cast<char*>(BlockPool::Take(capacity_)), FreeChunk{capacity_});
+    else
+      chunks_.emplace_back(new char[capacity_], FreeChunk{});
     bytes_ += capacity_;
     used_ = 0;
   }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -128,12 +129,39 @@ struct BaseTable {
 
 constexpr qint64 kNoRow = LLONG_MIN;
 
+// The full-size blocks of plain values that closed recordsets let go of, kept (up to a bound) for
+// the next recordset. A program opens and closes recordsets all the time; memory given back to
+// the system would have to be faulted in afresh, page by page, by the next large one, and whether
+// the heap gives it back depends on whatever else happens to lie above it.
+class BlockPool {
+ public:
+  // A block of `bytes`, kept or new.
+  static void* Take(size_t bytes);
+  // Keeps the block for the next Take of its size, or frees it when the pool is full.
+  static void Give(void* block, size_t bytes) noexcept;
+};
+
 // A growing array kept in blocks that never move: small ones first (a recordset of a few rows
 // costs a few hundred bytes), then blocks of a fixed size taken from the ordinary heap rather
-// than from fresh pages of memory that must first be cleared. Many rows are then read in
-// without copying or page faults as the array grows.
+// than from fresh pages of memory that must first be cleared (for plain values, from the
+// BlockPool). Many rows are then read in without copying or page faults as the array grows.
 template <typename T>
 class BlockArray {
+  // Plain values need no construction: their full blocks go through the pool.
+  static constexpr bool kPooled = std::is_trivially_default_constructible_v<T> && std::is_trivially_destructible_v<T>;
+  struct Free {
+    bool pooled = false;
+    void operator()(T* block) const noexcept {
+      if constexpr (kPooled) {
+        if (pooled) {
+          BlockPool::Give(block, kBlock * sizeof(T));
+          return;
+        }
+      }
+      delete[] block;
+    }
+  };
+
  public:
   static constexpr size_t kFirst = 16;      // entries of the first block; each next one doubles
   static constexpr size_t kShift = 12;      // up to blocks of 4,096 entries
@@ -145,7 +173,12 @@ class BlockArray {
   bool empty() const { return size_ == 0; }
   void push_back(T value) {
     const auto [block, offset] = Locate(size_);
-    if (block == blocks_.size()) blocks_.emplace_back(new T[BlockSize(block)]);
+    if (block == blocks_.size()) {
+      if (kPooled && block >= kSmallBlocks)
+        blocks_.emplace_back(static_cast<T*>(BlockPool::Take(kBlock * sizeof(T))), Free{true});
+      else
+        blocks_.emplace_back(new T[BlockSize(block)], Free{false});
+    }
     blocks_[block][offset] = std::move(value);
     ++size_;
   }
@@ -183,7 +216,7 @@ class BlockArray {
     const auto block = static_cast<size_t>(std::bit_width(i / kFirst));
     return {block, i - (kFirst << (block - 1))};
   }
-  std::vector<std::unique_ptr<T[]>> blocks_;
+  std::vector<std::unique_ptr<T[], Free>> blocks_;
   size_t size_ = 0;
 };
 
@@ -215,7 +248,14 @@ class TextArena {
   size_t Bytes() const { return bytes_ + chunks_.capacity() * sizeof(void*); }
 
  private:
-  std::vector<std::unique_ptr<char[]>> chunks_;
+  struct FreeChunk {
+    size_t bytes = 0;  // a full-size chunk's, which the pool keeps; 0 for any other
+    void operator()(char* chunk) const noexcept {
+      if (bytes != 0) BlockPool::Give(chunk, bytes);
+      else delete[] chunk;
+    }
+  };
+  std::vector<std::unique_ptr<char[], FreeChunk>> chunks_;
   size_t used_ = 0;      // in the last chunk
   size_t capacity_ = 0;  // of the last chunk
   size_t bytes_ = 0;
