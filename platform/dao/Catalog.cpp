@@ -10,6 +10,7 @@
 
 #include "platform/dao/internal/Connection.h"
 #include "platform/jet/DaoErrors.h"
+#include "platform/jet/JetLiteral.h"
 #include "platform/jet/Values.h"
 
 namespace dao {
@@ -42,8 +43,7 @@ QString DefaultFromSql(const QString& sql) {
   if (sql.size() >= 2 && sql.startsWith(QLatin1Char('\'')) && sql.endsWith(QLatin1Char('\''))) {
     QString inner = sql.mid(1, sql.size() - 2);
     inner.replace(QLatin1String("''"), QLatin1String("'"));
-    inner.replace(QLatin1String("\""), QLatin1String("\"\""));
-    return QLatin1Char('"') + inner + QLatin1Char('"');
+    return JetTextLiteral(inner);
   }
   return sql;
 }

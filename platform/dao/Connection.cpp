@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cassert>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -305,7 +306,7 @@ void Connection::BeginImmediate(const QString& source) {
 void Connection::EnsureWriteTransaction(const QString& source) {
   if (!db_) RaiseDao(kErrObjectInvalid, source);
   // A level is opened only after the workspace asked for it.
-  Q_ASSERT(openLevel_ <= wantedLevel_);
+  assert(openLevel_ <= wantedLevel_);
   while (openLevel_ < wantedLevel_) {
     if (openLevel_ == 0) BeginImmediate(source);
     else Exec(QStringLiteral("SAVEPOINT dao_level_%1").arg(openLevel_ + 1), source);
@@ -316,7 +317,7 @@ void Connection::EnsureWriteTransaction(const QString& source) {
 void Connection::CommitLevel(int level, const QString& source) {
   // The workspace ends its innermost level: none above it is open, and the connection was asked
   // for it (or for more, when an earlier commit or rollback here failed).
-  Q_ASSERT(openLevel_ <= level && level <= wantedLevel_);
+  assert(openLevel_ <= level && level <= wantedLevel_);
   if (db_ && openLevel_ == level) {
     Exec(level == 1 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE dao_level_%1").arg(level), source);
     --openLevel_;
@@ -325,7 +326,7 @@ void Connection::CommitLevel(int level, const QString& source) {
 }
 
 void Connection::RollbackLevel(int level, const QString& source) {
-  Q_ASSERT(openLevel_ <= level && level <= wantedLevel_);
+  assert(openLevel_ <= level && level <= wantedLevel_);
   if (db_ && openLevel_ == level) {
     if (level == 1) {
       Exec(QStringLiteral("ROLLBACK"), source);

@@ -7,6 +7,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <cassert>
 
 namespace dao {
 
@@ -70,7 +71,7 @@ Database Workspace::CreateDatabase(const QString& path, const QString& locale, i
 
 void Workspace::BeginTrans() {
   WorkspaceState& ws = State(s_);
-  Q_ASSERT(ws.level >= 0);
+  assert(ws.level >= 0);
   ++ws.level;
   for (auto& db : ws.Open()) db->connection->SetWantedLevel(ws.level);
 }

@@ -13,6 +13,7 @@
 #include <QtDebug>
 
 #include <algorithm>
+#include <cassert>
 
 namespace forms {
 
@@ -71,6 +72,7 @@ void HandleEscapedError(const char* event) noexcept {
       WarnOf(error, name);
     }
   } catch (...) {
+    // Even the warning failed; nothing may leave the edge of an event.
   }
 }
 
@@ -106,7 +108,7 @@ int gFocusHandlersRunning = 0;
 
 Engine& Engine::Get() {
   if (gEngine.isNull()) {
-    Q_ASSERT(qApp != nullptr);
+    assert(qApp != nullptr);
     gEngine = new Engine(qApp);
   }
   return *gEngine;

@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include "platform/jet/JetLiteral.h"
 #include "platform/jet/internal/JetErrors.h"
 #include "platform/jet/internal/JetLexer.h"
 #include "platform/jet/JetSql.h"
@@ -690,7 +691,7 @@ class Parser {
       } else if (AcceptWord(u"NULL")) {
       } else if (AcceptWord(u"DEFAULT")) {
         const Token& v = Peek();
-        if (v.kind == TokKind::String) c.defaultValue = u'"' + QString(v.text).replace(u'"', QStringLiteral("\"\"")) + u'"';
+        if (v.kind == TokKind::String) c.defaultValue = JetTextLiteral(QString(v.text));
         else if (v.kind == TokKind::Date) c.defaultValue = u'#' + v.text + u'#';
         else if (v.kind == TokKind::Number || v.kind == TokKind::Name) c.defaultValue = v.text;
         else if (v.IsOp(u"-") && Peek(1).kind == TokKind::Number) c.defaultValue = u'-' + (Next(), Peek().text);

@@ -1,5 +1,6 @@
 #include "platform/jet/JetSql.h"
 
+#include "platform/jet/Values.h"
 #include "platform/jet/internal/JetEmitter.h"
 #include "platform/jet/internal/JetLexer.h"
 #include "platform/vb/VbError.h"
@@ -351,9 +352,7 @@ LiftedConstant Probe(const LiftedConstant& c, int k) {
 
 QString JetConstant(const LiftedConstant& c) {
   if (c.value.kind == CriteriaLiteral::Integer) return QString::number(c.value.integer);
-  QString text = QString::fromUtf8(c.value.text);
-  text.replace(u'\'', QStringLiteral("''"));
-  return u'\'' + text + u'\'';
+  return SqlStringLiteral(QString::fromUtf8(c.value.text));
 }
 
 QString WithConstants(const QString& jetSql, const std::vector<LiftedConstant>& constants) {

@@ -135,6 +135,7 @@ class FunctionErrorLog : public ErrorLogComponent {
     try {
       record_({description, number, sourceAndProcedure, extra, program, severity, flag});
     } catch (...) {
+      // A report leaves nothing behind (noexcept): a recorder that fails only loses its record.
     }
   }
 

@@ -8,6 +8,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <cassert>
+
 namespace suite {
 
 // Generated from data/menus/menus.json.
@@ -210,7 +212,7 @@ const MenuData& BuiltinMenuData() {
   static const MenuData data = [] {
     QString error;
     std::optional<MenuData> parsed = ParseMenuData(QByteArray(kBuiltinMenusJson), &error);
-    Q_ASSERT_X(parsed, "BuiltinMenuData", qPrintable(error));
+    assert(parsed && "the built-in menus parse");
     return parsed ? *parsed : MenuData{};
   }();
   return data;

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <cassert>
 #include <memory>
 
 #include "platform/jet/DaoErrors.h"
@@ -67,7 +68,7 @@ class Connection {
   // connection has really opened (only when it first writes, so reading never takes a lock).
   int WantedLevel() const { return wantedLevel_; }
   void SetWantedLevel(int level) {
-    Q_ASSERT(level >= openLevel_);  // a level is never left open when the workspace asks for less
+    assert(level >= openLevel_);  // a level is never left open when the workspace asks for less
     wantedLevel_ = level;
   }
   int OpenLevel() const { return openLevel_; }
