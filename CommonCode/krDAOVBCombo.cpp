@@ -4,6 +4,7 @@
 #include "CommonCode/krFunctions.h"
 #include "platform/dao/DaoTypes.h"
 #include "platform/dao/Recordset.h"
+#include "platform/dao/ScopedClose.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Operators.h"
 #include "platform/vb/VbError.h"
@@ -16,6 +17,7 @@ template <class Box>
 void Fill(const QString& sql, Box* box, dao::Database& db, std::int32_t selectedId, bool addNone,
           const QString& noneText, bool matchZero, bool withItemData, bool keepNoSelection) {
   dao::Recordset rs;
+  dao::ScopedClose closing(rs);
   auto report = [](int number, const QString& description) {
     MsgBoxStub(QStringLiteral("Description - ") + description + QStringLiteral("(") + QString::number(number) +
                    QStringLiteral(") was generated in CommonCode.DAOVBCombo FillDaoVBCombo"),
@@ -62,10 +64,6 @@ void Fill(const QString& sql, Box* box, dao::Database& db, std::int32_t selected
   } catch (const std::exception& e) {
     const vb::VbError error = vb::ToVbError(e);
     report(error.Number(), error.Description());
-  }
-  try {
-    if (!rs.IsNothing()) rs.Close();
-  } catch (...) {
   }
 }
 

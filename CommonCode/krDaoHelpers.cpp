@@ -1,24 +1,14 @@
 #include "CommonCode/krDaoHelpers.h"
 
-void CloseQuietly(dao::Recordset& rs) {
-  try {
-    if (!rs.IsNothing()) rs.Close();
-  } catch (...) {
-  }
-}
+#include "platform/dao/ScopedClose.h"
+#include "platform/vb/IgnoreError.h"
 
-void CloseQuietly(dao::Database& db) {
-  try {
-    if (!db.IsNothing()) db.Close();
-  } catch (...) {
-  }
-}
+void CloseQuietly(dao::Recordset& rs) { dao::CloseHandle(rs); }
+
+void CloseQuietly(dao::Database& db) { dao::CloseHandle(db); }
 
 void RollbackQuietly(dao::Workspace& workspace) {
-  try {
-    workspace.Rollback();
-  } catch (...) {
-  }
+  vb::TryIgnoring(vb::IgnoredErrors::AnyRuntimeError(), [&] { workspace.Rollback(); });
 }
 
 bool HasTableNamed(const dao::Database& db, const QString& name) {

@@ -4,12 +4,12 @@
 #include "platform/dao/Recordset.h"
 #include "platform/dao/Workspace.h"
 
-// Closes what a routine opened for its call, ignoring errors: used on the way out of a routine
-// that is already reporting (or passing on) another error.
+// Closes a handle, ignoring errors (dao::CloseHandle); new code names its handles in a
+// dao::ScopedClose instead.
 void CloseQuietly(dao::Recordset& rs);
 void CloseQuietly(dao::Database& db);
-// Ends the workspace's open transaction level, ignoring errors: used on the way out of work that
-// failed inside it.
+// Ends the workspace's open transaction level, passing over a runtime error; new code holds the
+// level in a dao::Transaction instead.
 void RollbackQuietly(dao::Workspace& workspace);
 
 // Whether the database has a table named exactly `name`, letter case included (the collection

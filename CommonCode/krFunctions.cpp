@@ -2,13 +2,13 @@
 
 #include "CommonCode/KRAPIUtils.h"
 #include "CommonCode/krAppGlobals.h"
-#include "CommonCode/krTranslation.h"
 #include "platform/profile/Folders.h"
 #include "platform/profile/Paths.h"
 #include "platform/profile/PrivateProfile.h"
 #include "platform/profile/TextFile.h"
 #include "platform/profile/WriteRefused.h"
 #include "platform/vb/Conversions.h"
+#include "platform/vb/IgnoreError.h"
 #include "platform/vb/Regional.h"
 #include "platform/vb/VbError.h"
 
@@ -118,12 +118,13 @@ QString KeptKey(const QString& section, const QString& key, const QString& file)
 }
 
 QString FindIniPath() {
-  try {
+  // A common folder that cannot be found leaves the bare name, found in the Windows folder.
+  QString found = kIniName;
+  vb::TryIgnoring(vb::IgnoredErrors::AnyError(), [&] {
     const QString candidate = profile::ResolveCase(profile::JoinPath(GetCommonFolder(), kIniName));
-    if (profile::IsOrdinaryFile(candidate)) return candidate;
-  } catch (...) {
-  }
-  return kIniName;
+    if (profile::IsOrdinaryFile(candidate)) found = candidate;
+  });
+  return found;
 }
 
 }  // namespace

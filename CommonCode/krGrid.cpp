@@ -1,12 +1,12 @@
 #include "CommonCode/krGrid.h"
 
 #include "CommonCode/Messages.h"
-#include "CommonCode/krDaoHelpers.h"
 #include "CommonCode/krFunctions.h"
 #include "platform/dao/DBEngine.h"
 #include "platform/dao/DaoErrors.h"
 #include "platform/dao/DaoTypes.h"
 #include "platform/dao/Recordset.h"
+#include "platform/dao/ScopedClose.h"
 #include "platform/forms/Colours.h"
 #include "platform/forms/Geometry.h"
 #include "platform/grid/Fill.h"
@@ -14,6 +14,7 @@
 #include "platform/suite/Components.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Format.h"
+#include "platform/vb/IgnoreError.h"
 #include "platform/vb/VbError.h"
 
 #include <QHeaderView>
@@ -155,6 +156,7 @@ std::int32_t GridColumnWidth(std::int32_t gridWidth, std::int32_t n, std::int32_
 void fillgridarray(dao::Database& db, const QString& sql, grid::XArray& array, grid::TDBGrid* grid,
                    std::int32_t& gridWidth, bool editable, std::int32_t n, std::int32_t h) {
   dao::Recordset rs;
+  dao::ScopedClose closing(rs);
   Guarded(
       [&] {
         if (grid == nullptr) vb::Raise(vb::kErrObjectVariableNotSet);
@@ -184,7 +186,6 @@ void fillgridarray(dao::Database& db, const QString& sql, grid::XArray& array, g
         grid->SetGridBackColor(editable ? EditableGridBackColor() : ReadOnlyGridBackColor());
       },
       [](const vb::VbError& e) { ReportError(e, QStringLiteral("fillgridarray")); });
-  CloseQuietly(rs);
 }
 
 void FitTextColumn(grid::TDBGrid* grid, std::int32_t column) {
@@ -235,6 +236,7 @@ void FillGridCombo(grid::TDBGrid* grid, const QString& tableName, const QString&
   (void)extraField;
   dao::Database db;
   dao::Recordset rs;
+  dao::ScopedClose closing(rs, db);
   Guarded(
       [&] {
         if (grid == nullptr) vb::Raise(vb::kErrObjectVariableNotSet);
@@ -274,8 +276,6 @@ void FillGridCombo(grid::TDBGrid* grid, const QString& tableName, const QString&
         MsgBoxStub(prompt, vbOKOnly, GetFirmName(), QStringLiteral("An Error has Occurred"), QString(),
                    kMsgStyleInformation, launchFlag);
       });
-  CloseQuietly(rs);
-  CloseQuietly(db);
 }
 
 void FillGridComboFromTable(grid::TDBGrid* grid, const QString& table, const QString& column,
@@ -291,13 +291,13 @@ void FillGridComboFromTable(grid::TDBGrid* grid, const QString& table, const QSt
 
 void SetGridColumnValues(grid::TDBGrid* grid, const std::vector<vb::Variant>& captions) {
   if (grid == nullptr) return;
-  try {
+  // A caption for a column the grid does not have, or one that is no text, ends the captions.
+  vb::TryIgnoring(vb::IgnoredErrors::AnyRuntimeError(), [&] {
     for (int i = 0; i + 1 < static_cast<int>(captions.size()); ++i) {
       if (captions[i].IsNull()) continue;
       grid->Columns(i).SetCaption(vb::CStr(captions[i]));
     }
-  } catch (...) {
-  }
+  });
 }
 
 void SetGridColumnCaptions(grid::TDBGrid* grid, const std::vector<vb::Variant>& captions) {

@@ -48,7 +48,7 @@ bool HasNoLength(const vb::Variant& v) {
   return false;
 }
 
-void CloseQuietly(dao::Recordset& rs, LastError& error) {
+void CloseNotingError(dao::Recordset& rs, LastError& error) {
   try {
     rs.Close();
   } catch (const vb::VbError& e) {
@@ -80,7 +80,7 @@ vb::Variant PayeInfo(dao::Database& db, const QString& fieldName, const vb::Vari
     }
   }
   if (HasNoLength(result)) result = defaultValue;
-  if (opened) CloseQuietly(rs, error);
+  if (opened) CloseNotingError(rs, error);
   if (error.Any()) error.Show(QStringLiteral("commoncode.payeinfo"), fieldName);
   return result;
 }

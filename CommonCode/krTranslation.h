@@ -10,8 +10,8 @@
 
 // Fills "|n|" with args[n]: a Null element gives "...", an Empty one "". A "|" with no closing
 // bar after it stays, after args[n]. When n lies outside the arguments the result is the text
-// built so far followed by "?" ("" when nothing was built yet); a text longer than 32,767
-// characters gives "".
+// before that placeholder, its earlier placeholders filled, followed by "?" ("" when the
+// placeholder opens the text); a text longer than 32,767 characters gives "".
 QString TranslateText(const QString& text, const std::vector<vb::Variant>& args);
 
 // The telephone country code that selects country rows and rules (ConfiguredCountryCode,

@@ -9,6 +9,7 @@
 #include "platform/suite/Help.h"
 #include "platform/suite/MenuProvider.h"
 #include "platform/suite/Pictures.h"
+#include "platform/vb/IgnoreError.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -62,15 +63,14 @@ class Skinner {
   // picture, or any failure inside, leaves the step undone.
   template <class Extra>
   void Step(const QString& name, int index, const QString& pictureFile, Extra extra) {
-    try {
+    vb::TryIgnoring(vb::IgnoredErrors::AnyError(), [&] {
       QWidget* frame = name.isEmpty() ? form_ : SkinFrame(form_, name, index);
       if (frame == nullptr) return;
       const QPixmap& picture = Picture(pictureFile);
       if (picture.isNull()) return;
       extra(frame);
       PutPicture(frame, picture);
-    } catch (...) {
-    }
+    });
   }
   void Step(const QString& name, int index, const QString& pictureFile) {
     Step(name, index, pictureFile, [](QWidget*) {});

@@ -4,11 +4,11 @@
 #include "CommonCode/krAppGlobals.h"
 #include "CommonCode/krFunctions.h"
 #include "CommonCode/krTranslation.h"
+#include "platform/dao/ScopedClose.h"
 #include "platform/forms/CommonControls.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
 #include "CommonCode/krDAOVBCombo.h"
-#include "CommonCode/krDaoHelpers.h"
 #include "platform/dao/DaoErrors.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/DaoTypes.h"
@@ -127,12 +127,8 @@ namespace {
 std::int32_t FirstId(dao::Database& db, const QString& sql, std::int32_t none) {
   dao::Recordset rs = db.OpenRecordset(sql, dao::dbOpenSnapshot);
   std::int32_t id = none;
-  try {
-    if (!rs.EOF_()) id = vb::CLng(rs.Fields(0).Value());
-  } catch (...) {
-    CloseQuietly(rs);
-    throw;
-  }
+  dao::ScopedClose closing(rs);
+  if (!rs.EOF_()) id = vb::CLng(rs.Fields(0).Value());
   rs.Close();
   return id;
 }
@@ -141,14 +137,10 @@ std::int32_t FirstId(dao::Database& db, const QString& sql, std::int32_t none) {
 template <class Body>
 auto WithRecordset(dao::Database& db, const QString& source, Body body) {
   dao::Recordset rs = db.OpenRecordset(source, dao::dbOpenDynaset);
-  try {
-    auto result = body(rs);
-    rs.Close();
-    return result;
-  } catch (...) {
-    CloseQuietly(rs);
-    throw;
-  }
+  dao::ScopedClose closing(rs);
+  auto result = body(rs);
+  rs.Close();
+  return result;
 }
 
 // The id field of the row just added through `rs`.

@@ -1,9 +1,15 @@
+// The pay-details editor shared by the pay page and the pay-details window.
+//
+// Divisions, in order:
+//   controls ........... made under their old names, placed, wired to their handlers
+//   loading ............ an employee's row, lists and KiwiSaver rates shown (defaults when none)
+//   saving ............. the Employees row, KiwiSaver rows and deductions in one transaction
+//   field edits ........ focus, checks and history notes of the boxes and lists
 #include "addressbook/PayDetailsEditor.h"
 
 #include "CommonCode/KRDatePicker.h"
 #include "CommonCode/Messages.h"
 #include "CommonCode/krDAOVBCombo.h"
-#include "CommonCode/krDaoHelpers.h"
 #include "CommonCode/krFunctions.h"
 #include "CommonCode/krGrid.h"
 #include "CommonCode/krPayeInfo.h"
@@ -14,6 +20,8 @@
 #include "platform/dao/DBEngine.h"
 #include "platform/dao/DaoTypes.h"
 #include "platform/dao/Recordset.h"
+#include "platform/dao/ScopedClose.h"
+#include "platform/dao/Transaction.h"
 #include "platform/dao/Workspace.h"
 #include "platform/forms/CommonControls.h"
 #include "platform/forms/Controls.h"
@@ -376,146 +384,142 @@ void PayDetailsEditor::Load(std::int32_t AddressID) {
   dao::Recordset rs = wage_.OpenRecordset(
       QStringLiteral("Select Distinctrow * from Employees where AddressID = ") + QString::number(AddressID),
       dao::dbOpenSnapshot);
+  dao::ScopedClose closing(rs);
   std::int32_t employeeID = 0;
-  try {
-    const std::int32_t wageAccount =
-        vb::CLng(PayeInfo(farm_, QStringLiteral("WageAccount"), vb::Variant(GetWageAccount())));
-    hasIncludeESCT_ = HasField(rs, QStringLiteral("IncludeESCT"));
-    std::int32_t typeID = 0, taxTypeID = 0, intervalID = 0, bankID = 1, enrolType = 0, employerRate = 0,
-                 kiwiSaverDeduct = 0, enterpriseID = 0;
-    if (rs.EOF_()) {
-      shownAddressID_ = 0;
-      for (int i = 0; i <= 7; ++i) Text(i)->SetText(QString());
-      typeID = GetDefaultEmployeeTypeID(wage_);
-      taxTypeID = GetDefaultTaxTypeID(wage_);
-      intervalID = GetDefaultPayIntervalID(wage_);
-      enrolType = traits_.noEnrolType;
-      // Nothing of the employee shown before stays: the boxes and pickers start afresh.
-      chkKiwiSaverEnrolled_->SetValue(forms::vbUnchecked);
-      chkExcludeIR348_->SetValue(forms::vbUnchecked);
-      if (chkIncudeESCT_ != nullptr) chkIncudeESCT_->SetValue(forms::vbUnchecked);
-      for (int i : {0, 5, 7}) {
+  const std::int32_t wageAccount =
+      vb::CLng(PayeInfo(farm_, QStringLiteral("WageAccount"), vb::Variant(GetWageAccount())));
+  hasIncludeESCT_ = HasField(rs, QStringLiteral("IncludeESCT"));
+  std::int32_t typeID = 0, taxTypeID = 0, intervalID = 0, bankID = 1, enrolType = 0, employerRate = 0,
+               kiwiSaverDeduct = 0, enterpriseID = 0;
+  if (rs.EOF_()) {
+    shownAddressID_ = 0;
+    for (int i = 0; i <= 7; ++i) Text(i)->SetText(QString());
+    typeID = GetDefaultEmployeeTypeID(wage_);
+    taxTypeID = GetDefaultTaxTypeID(wage_);
+    intervalID = GetDefaultPayIntervalID(wage_);
+    enrolType = traits_.noEnrolType;
+    // Nothing of the employee shown before stays: the boxes and pickers start afresh.
+    chkKiwiSaverEnrolled_->SetValue(forms::vbUnchecked);
+    chkExcludeIR348_->SetValue(forms::vbUnchecked);
+    if (chkIncudeESCT_ != nullptr) chkIncudeESCT_->SetValue(forms::vbUnchecked);
+    for (int i : {0, 5, 7}) {
+      Picker(i)->SetDateSelected(today);
+      Text(i)->SetText(QString());
+    }
+  } else {
+    shownAddressID_ = vb::CLng(rs.Fields(QStringLiteral("AddressID")).Value());
+    for (int i = 0; i <= 7; ++i) {
+      forms::TextBox* box = Text(i);
+      dao::Field& field = rs.Fields(DataField(box));
+      const vb::Variant value = field.Value();
+      if (!value.IsNull() && field.Type() == dao::dbCurrency) {
+        box->SetText(vb::Format(value, QStringLiteral("Currency")));
+      } else if (!value.IsNull() && field.Type() == dao::dbDate) {
+        box->SetText(ShortDate(value));
+        if (IsDateBox(i)) Picker(i)->SetDateSelected(vb::CDate(value));
+      } else if (!value.IsNull()) {
+        box->SetText(vb::CStr(value));
+      } else if (IsDateBox(i)) {
         Picker(i)->SetDateSelected(today);
-        Text(i)->SetText(QString());
-      }
-    } else {
-      shownAddressID_ = vb::CLng(rs.Fields(QStringLiteral("AddressID")).Value());
-      for (int i = 0; i <= 7; ++i) {
-        forms::TextBox* box = Text(i);
-        dao::Field& field = rs.Fields(DataField(box));
-        const vb::Variant value = field.Value();
-        if (!value.IsNull() && field.Type() == dao::dbCurrency) {
-          box->SetText(vb::Format(value, QStringLiteral("Currency")));
-        } else if (!value.IsNull() && field.Type() == dao::dbDate) {
-          box->SetText(ShortDate(value));
-          if (IsDateBox(i)) Picker(i)->SetDateSelected(vb::CDate(value));
-        } else if (!value.IsNull()) {
-          box->SetText(vb::CStr(value));
-        } else if (IsDateBox(i)) {
-          Picker(i)->SetDateSelected(today);
-          box->SetText(QString());
-        } else if (i == 7) {
-          Picker(i)->SetDateSelected(today);
-        } else {
-          box->SetText(QString());
-        }
-      }
-      typeID = vb::CLng(rs.Fields(QStringLiteral("EmployeeTypeID")).Value());
-      taxTypeID = vb::CLng(rs.Fields(QStringLiteral("TaxTypeID")).Value());
-      intervalID = vb::CLng(rs.Fields(QStringLiteral("PayIntervalID")).Value());
-      employeeID = vb::CLng(rs.Fields(QStringLiteral("EmployeeID")).Value());
-      if (chkIncudeESCT_ != nullptr) {
-        const vb::Variant esct =
-            hasIncludeESCT_ ? rs.Fields(QStringLiteral("IncludeESCT")).Value() : vb::Variant::Null();
-        chkIncudeESCT_->SetValue(!esct.IsNull() && vb::CBool(esct) ? forms::vbChecked : forms::vbUnchecked);
-      }
-      const vb::Variant enrol = rs.Fields(QStringLiteral("KiwiSaverEnrolID")).Value();
-      enrolType = enrol.IsNull() ? traits_.noEnrolType : vb::CLng(enrol);
-      const vb::Variant enrolled = rs.Fields(QStringLiteral("KiwiSaverEnrolled")).Value();
-      if (!enrolled.IsNull() && vb::CBool(enrolled)) {
-        chkKiwiSaverEnrolled_->SetValue(forms::vbChecked);
-        kiwiSaverDeduct = GetKiwiSaverDeductID(wage_, employeeID);
-        const vb::Variant rate = rs.Fields(QStringLiteral("KiwiSaverEmployerRateID")).Value();
-        employerRate = rate.IsNull() ? kEmployerRateNotChosen : vb::CLng(rate);
+        box->SetText(QString());
+      } else if (i == 7) {
+        Picker(i)->SetDateSelected(today);
       } else {
-        chkKiwiSaverEnrolled_->SetValue(forms::vbUnchecked);
-        employerRate = kEmployerRateNotChosen;
+        box->SetText(QString());
       }
-      const vb::Variant start = rs.Fields(QStringLiteral("KiwiSaverStartDate")).Value();
-      Text(7)->SetText(start.IsNull() ? QString() : ShortDate(start));
-      if (!Text(7)->Text().isEmpty()) Picker(7)->SetDateSelected(vb::CDate(vb::Variant(Text(7)->Text())));
-      const vb::Variant bank = rs.Fields(QStringLiteral("BankID")).Value();
-      bankID = bank.IsNull() ? 1 : vb::CLng(bank);
-      const vb::Variant enterprise = rs.Fields(QStringLiteral("EnterpriseID")).Value();
-      enterpriseID = enterprise.IsNull() ? 0 : vb::CLng(enterprise);
-      const vb::Variant exclude = rs.Fields(QStringLiteral("ExcludeIR348")).Value();
-      chkExcludeIR348_->SetValue(!exclude.IsNull() && vb::CBool(exclude) ? forms::vbChecked : forms::vbUnchecked);
-      Payslabel(4)->SetCaption(AddressUnits(book_, typeID, wage_));
     }
-    // Without the field the box cannot be stored, so it cannot be changed either.
-    if (chkIncudeESCT_ != nullptr) chkIncudeESCT_->SetEnabled(hasIncludeESCT_);
-
-    // The hire date: today when the box holds no date.
-    forms::TextBox* hired = Text(4);
-    const vb::Variant hireText(hired->Text());
-    const bool noHireDate = hired->Text().isEmpty() || !vb::IsDate(hireText);
-    if (traits_.zeroHireIsToday) {
-      if (noHireDate || vb::CDate(hireText).days == 0) hired->SetText(todayText);
-      Picker(4)->SetDateSelected(vb::CDate(vb::Variant(hired->Text())));
-    } else if (noHireDate) {
-      Picker(4)->SetDateSelected(today);
-      hired->SetText(todayText);
+    typeID = vb::CLng(rs.Fields(QStringLiteral("EmployeeTypeID")).Value());
+    taxTypeID = vb::CLng(rs.Fields(QStringLiteral("TaxTypeID")).Value());
+    intervalID = vb::CLng(rs.Fields(QStringLiteral("PayIntervalID")).Value());
+    employeeID = vb::CLng(rs.Fields(QStringLiteral("EmployeeID")).Value());
+    if (chkIncudeESCT_ != nullptr) {
+      const vb::Variant esct =
+          hasIncludeESCT_ ? rs.Fields(QStringLiteral("IncludeESCT")).Value() : vb::Variant::Null();
+      chkIncudeESCT_->SetValue(!esct.IsNull() && vb::CBool(esct) ? forms::vbChecked : forms::vbUnchecked);
     }
-
-    FillDaoVBCombo(QStringLiteral("Select distinctrow EmployeeTypeID, EmployeeType from EmployeeAwardType ORDER BY "
-                                  "Employeetype;"),
-                   Combo(0), wage_, typeID, false, QString(), false, true, false);
-    FillDaoVBCombo(QStringLiteral("Select distinctrow TaxTypeID, TaxName from TaxTypes where CountryPhone = ") +
-                       QString::number(GetCountryCode()) +
-                       QStringLiteral(" or CountryPhone=0 ORDER BY TaxTypes.[Order]"),
-                   Combo(1), wage_, taxTypeID, false, QString(), false, true, false);
-    FillDaoVBCombo(QStringLiteral("Select distinctrow PayIntervalID, IntervalName from PayInterval ORDER BY "
-                                  "PayInterval.[order];"),
-                   Combo(2), wage_, intervalID, false, QString(), false, true, false);
-    FillDaoVBCombo(QStringLiteral("SELECT DeductNames.* From DeductNames WHERE DeductNames.TaxName=\"kiwisaver\" ORDER "
-                                  "BY DeductNames.Deductionname"),
-                   Combo(7), wage_, kiwiSaverDeduct, false, QString(), false, true, false);
-    FillDaoVBCombo(
-        QStringLiteral("SELECT ContributionNames.ContributionNameID, ContributionNames.ContributionName, "
-                       "ContributionNames.TaxName From ContributionNames WHERE "
-                       "ContributionNames.TaxName=\"kiwisaver\" ORDER BY ContributionNames.ContributionName"),
-        Combo(8), wage_, employerRate, false, QString(), false, true, false);
-    FillDaoVBCombo(QStringLiteral("SELECT KiwiSaverEnrollType.* From KiwiSaverEnrollType"), Combo(6), wage_, enrolType,
-                   false, QString(), false, true, false);
-    // His own rate, not chosen yet, is offered at the rate in force for a new member, so that
-    // enrolling him takes it (rather than the first rate by name); the employer's rate likewise
-    // for a member only: a non-member shows and keeps "<Please Select>".
-    if (kiwiSaverDeduct == 0) {
-      SelectKiwiSaverRate(wage_, Combo(7), QStringLiteral("DeductNames"), QStringLiteral("DeductNameID"),
-                          NewMemberKiwiSaverRate(today));
-    }
-    if (chkKiwiSaverEnrolled_->Value() == forms::vbChecked) OfferEmployerRateInForce();
-
-    auto headingAndEnterprise = [&] {
-      FillHeadingCombo(farm_, Combo(4), wageAccount);
-      FillEnterpriseCombo(farm_, Combo(5), enterpriseID);
-    };
-    auto bankList = [&] {
-      chkNonCash_->SetValue(bankID >= 995 ? forms::vbChecked : forms::vbUnchecked);
-      FillPaymentBankCombo(*host_, bankID, Combo(3), farm_);
-    };
-    if (traits_.bankListFirst) {
-      bankList();
-      headingAndEnterprise();
+    const vb::Variant enrol = rs.Fields(QStringLiteral("KiwiSaverEnrolID")).Value();
+    enrolType = enrol.IsNull() ? traits_.noEnrolType : vb::CLng(enrol);
+    const vb::Variant enrolled = rs.Fields(QStringLiteral("KiwiSaverEnrolled")).Value();
+    if (!enrolled.IsNull() && vb::CBool(enrolled)) {
+      chkKiwiSaverEnrolled_->SetValue(forms::vbChecked);
+      kiwiSaverDeduct = GetKiwiSaverDeductID(wage_, employeeID);
+      const vb::Variant rate = rs.Fields(QStringLiteral("KiwiSaverEmployerRateID")).Value();
+      employerRate = rate.IsNull() ? kEmployerRateNotChosen : vb::CLng(rate);
     } else {
-      headingAndEnterprise();
-      bankList();
+      chkKiwiSaverEnrolled_->SetValue(forms::vbUnchecked);
+      employerRate = kEmployerRateNotChosen;
     }
-    rs.Close();
-  } catch (...) {
-    CloseQuietly(rs);
-    throw;
+    const vb::Variant start = rs.Fields(QStringLiteral("KiwiSaverStartDate")).Value();
+    Text(7)->SetText(start.IsNull() ? QString() : ShortDate(start));
+    if (!Text(7)->Text().isEmpty()) Picker(7)->SetDateSelected(vb::CDate(vb::Variant(Text(7)->Text())));
+    const vb::Variant bank = rs.Fields(QStringLiteral("BankID")).Value();
+    bankID = bank.IsNull() ? 1 : vb::CLng(bank);
+    const vb::Variant enterprise = rs.Fields(QStringLiteral("EnterpriseID")).Value();
+    enterpriseID = enterprise.IsNull() ? 0 : vb::CLng(enterprise);
+    const vb::Variant exclude = rs.Fields(QStringLiteral("ExcludeIR348")).Value();
+    chkExcludeIR348_->SetValue(!exclude.IsNull() && vb::CBool(exclude) ? forms::vbChecked : forms::vbUnchecked);
+    Payslabel(4)->SetCaption(AddressUnits(book_, typeID, wage_));
   }
+  // Without the field the box cannot be stored, so it cannot be changed either.
+  if (chkIncudeESCT_ != nullptr) chkIncudeESCT_->SetEnabled(hasIncludeESCT_);
+
+  // The hire date: today when the box holds no date.
+  forms::TextBox* hired = Text(4);
+  const vb::Variant hireText(hired->Text());
+  const bool noHireDate = hired->Text().isEmpty() || !vb::IsDate(hireText);
+  if (traits_.zeroHireIsToday) {
+    if (noHireDate || vb::CDate(hireText).days == 0) hired->SetText(todayText);
+    Picker(4)->SetDateSelected(vb::CDate(vb::Variant(hired->Text())));
+  } else if (noHireDate) {
+    Picker(4)->SetDateSelected(today);
+    hired->SetText(todayText);
+  }
+
+  FillDaoVBCombo(QStringLiteral("Select distinctrow EmployeeTypeID, EmployeeType from EmployeeAwardType ORDER BY "
+                                "Employeetype;"),
+                 Combo(0), wage_, typeID, false, QString(), false, true, false);
+  FillDaoVBCombo(QStringLiteral("Select distinctrow TaxTypeID, TaxName from TaxTypes where CountryPhone = ") +
+                     QString::number(GetCountryCode()) +
+                     QStringLiteral(" or CountryPhone=0 ORDER BY TaxTypes.[Order]"),
+                 Combo(1), wage_, taxTypeID, false, QString(), false, true, false);
+  FillDaoVBCombo(QStringLiteral("Select distinctrow PayIntervalID, IntervalName from PayInterval ORDER BY "
+                                "PayInterval.[order];"),
+                 Combo(2), wage_, intervalID, false, QString(), false, true, false);
+  FillDaoVBCombo(QStringLiteral("SELECT DeductNames.* From DeductNames WHERE DeductNames.TaxName=\"kiwisaver\" ORDER "
+                                "BY DeductNames.Deductionname"),
+                 Combo(7), wage_, kiwiSaverDeduct, false, QString(), false, true, false);
+  FillDaoVBCombo(
+      QStringLiteral("SELECT ContributionNames.ContributionNameID, ContributionNames.ContributionName, "
+                     "ContributionNames.TaxName From ContributionNames WHERE "
+                     "ContributionNames.TaxName=\"kiwisaver\" ORDER BY ContributionNames.ContributionName"),
+      Combo(8), wage_, employerRate, false, QString(), false, true, false);
+  FillDaoVBCombo(QStringLiteral("SELECT KiwiSaverEnrollType.* From KiwiSaverEnrollType"), Combo(6), wage_, enrolType,
+                 false, QString(), false, true, false);
+  // His own rate, not chosen yet, is offered at the rate in force for a new member, so that
+  // enrolling him takes it (rather than the first rate by name); the employer's rate likewise
+  // for a member only: a non-member shows and keeps "<Please Select>".
+  if (kiwiSaverDeduct == 0) {
+    SelectKiwiSaverRate(wage_, Combo(7), QStringLiteral("DeductNames"), QStringLiteral("DeductNameID"),
+                        NewMemberKiwiSaverRate(today));
+  }
+  if (chkKiwiSaverEnrolled_->Value() == forms::vbChecked) OfferEmployerRateInForce();
+
+  auto headingAndEnterprise = [&] {
+    FillHeadingCombo(farm_, Combo(4), wageAccount);
+    FillEnterpriseCombo(farm_, Combo(5), enterpriseID);
+  };
+  auto bankList = [&] {
+    chkNonCash_->SetValue(bankID >= 995 ? forms::vbChecked : forms::vbUnchecked);
+    FillPaymentBankCombo(*host_, bankID, Combo(3), farm_);
+  };
+  if (traits_.bankListFirst) {
+    bankList();
+    headingAndEnterprise();
+  } else {
+    headingAndEnterprise();
+    bankList();
+  }
+  rs.Close();
   FillDeductGrid(book_, wage_, employeeID, tgrdDeductions_);
   FormatGrid(tgrdDeductions_, true);
 }
@@ -523,13 +527,11 @@ void PayDetailsEditor::Load(std::int32_t AddressID) {
 // ---- saving ----------------------------------------------------------------------------------
 
 bool PayDetailsEditor::Save(std::int32_t AddressID) {
-  dao::Workspace workspace = dao::DBEngine().Workspaces(0);
-  dao::Recordset rs;
   int position = 0;  // the list the loops have reached, named in the report
-  bool open = false;
   try {
-    workspace.BeginTrans();
-    open = true;
+    dao::Transaction transaction(wage_);
+    dao::Recordset rs;
+    dao::ScopedClose closing(rs);
     rs = wage_.OpenRecordset(
         QStringLiteral("Select Distinctrow * from Employees where AddressID = ") + QString::number(AddressID),
         dao::dbOpenDynaset);
@@ -592,20 +594,12 @@ bool PayDetailsEditor::Save(std::int32_t AddressID) {
     SaveKiwiSaverDeductions(wage_, employeeID, employeeRate, !member);
     SaveKiwiSaverContributions(wage_, employeeID, employerRate, !member);
     SaveDeductXArray(book_, tgrdDeductions_, wage_, employeeID);
-    workspace.CommitTrans();
-    open = false;
+    transaction.Commit();
     rs.Close();
     chkKiwiSaverEnrolled_->SetValue(member ? forms::vbChecked : forms::vbUnchecked);
     return true;
   } catch (const std::exception& e) {
     const vb::VbError error = vb::ToVbError(e);
-    CloseQuietly(rs);
-    if (open) {
-      try {
-        workspace.Rollback();
-      } catch (const std::exception&) {
-      }
-    }
     // The report names the list the loops reached and its chosen item data (-1 for none).
     const int list = std::min(position, 6);
     QString procedure =

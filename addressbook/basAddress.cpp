@@ -2,12 +2,12 @@
 
 #include "CommonCode/Messages.h"
 #include "CommonCode/krDAOVBCombo.h"
-#include "CommonCode/krDaoHelpers.h"
 #include "CommonCode/krTranslation.h"
 #include "addressbook/AddressGlobals.h"
 #include "platform/dao/DBEngine.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/DaoTypes.h"
+#include "platform/dao/ScopedClose.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Lists.h"
 #include "platform/vb/Conversions.h"
@@ -20,6 +20,7 @@ namespace addressbook {
 QString AddressUnits(BookState& book, std::int32_t EmployeeTypeID, dao::Database& db) {
   QString result;
   dao::Recordset rs;
+  dao::ScopedClose closing(rs);
   try {
     if (EmployeeTypeID > 0) {
       rs = db.OpenRecordset(
@@ -34,10 +35,6 @@ QString AddressUnits(BookState& book, std::int32_t EmployeeTypeID, dao::Database
     }
   } catch (const std::exception& e) {
     ReportError(e, QStringLiteral("AddressUnits"));
-  }
-  try {
-    if (!rs.IsNothing()) rs.Close();
-  } catch (...) {
   }
   return result;
 }
@@ -163,6 +160,7 @@ void AppendAddressNote(BookState& book, const QString& Line, std::int32_t Addres
   if (Line.isEmpty()) return;
   dao::Database db;
   dao::Recordset rs;
+  dao::ScopedClose closing(rs, db);
   try {
     db = dao::DBEngine().OpenDatabase(BookSettings(book).DatabaseName());
     rs = db.OpenRecordset(QStringLiteral("Select distinctrow notes from Addresses where AddressID = ") +
@@ -177,8 +175,6 @@ void AppendAddressNote(BookState& book, const QString& Line, std::int32_t Addres
   } catch (const std::exception& e) {
     ReportError(e, QStringLiteral("AppendAddressNote"));
   }
-  CloseQuietly(rs);
-  CloseQuietly(db);
 }
 
 }  // namespace addressbook

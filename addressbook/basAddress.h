@@ -21,7 +21,7 @@ struct BookState;
 
 // "Pay Rate (per <unit>)" for the occupation, its unit ("Hour" when Null) kept in
 // CurrentPayUnit; "" with CurrentPayUnit unchanged when the id is 0 or below or has no row.
-// An error is reported (procedure "AddressUnits") and the caption built so far returned.
+// An error is reported (procedure "AddressUnits") and the caption as it stood returned.
 QString AddressUnits(BookState& book, std::int32_t EmployeeTypeID, dao::Database& db);
 
 // LastName true: the text after the last blank that is not the name's last character; the

@@ -1,13 +1,13 @@
 #include "addressbook/basDeductions.h"
 
 #include "CommonCode/Messages.h"
-#include "CommonCode/krDaoHelpers.h"
 #include "CommonCode/krGrid.h"
 #include "CommonCode/krTranslation.h"
 #include "addressbook/AddressGlobals.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/DaoTypes.h"
 #include "platform/dao/Recordset.h"
+#include "platform/dao/ScopedClose.h"
 #include "platform/grid/TDBGrid.h"
 #include "platform/vb/Conversions.h"
 
@@ -31,14 +31,10 @@ bool AboveZero(const vb::Variant& cell) { return vb::IsNumeric(cell) && vb::CDbl
 float FirstPercentage(dao::Database& db, const QString& sql) {
   dao::Recordset rs = db.OpenRecordset(sql, dao::dbOpenSnapshot);
   float rate = 0;
-  try {
-    if (!rs.EOF_()) {
-      const vb::Variant value = rs.Fields(QStringLiteral("percentage")).Value();
-      if (!value.IsNull()) rate = vb::CSng(value);
-    }
-  } catch (...) {
-    CloseQuietly(rs);
-    throw;
+  dao::ScopedClose closing(rs);
+  if (!rs.EOF_()) {
+    const vb::Variant value = rs.Fields(QStringLiteral("percentage")).Value();
+    if (!value.IsNull()) rate = vb::CSng(value);
   }
   rs.Close();
   return rate;
@@ -59,19 +55,14 @@ void SaveKiwiSaverRow(dao::Database& db, const QString& table, const QString& id
              dao::dbFailOnError);
   if (RemoveOnly) return;
   dao::Recordset rs = db.OpenRecordset(table, dao::dbOpenDynaset);
-  try {
-    rs.AddNew();
-    rs.Fields(QStringLiteral("EmployeeID")).SetValue(vb::Variant(EmployeeID));
-    rs.Fields(idField).SetValue(vb::Variant(id));
-    rs.Fields(QStringLiteral("FixedAmount")).SetValue(vb::Variant(std::int32_t{0}));
-    rs.Fields(QStringLiteral("SpecialRate")).SetValue(vb::Variant(rate));
-    rs.Fields(QStringLiteral("TaxName")).SetValue(vb::Variant("KiwiSaver"));
-    rs.Update();
-  } catch (...) {
-    CloseQuietly(rs);
-    throw;
-  }
-  CloseQuietly(rs);
+  dao::ScopedClose closing(rs);
+  rs.AddNew();
+  rs.Fields(QStringLiteral("EmployeeID")).SetValue(vb::Variant(EmployeeID));
+  rs.Fields(idField).SetValue(vb::Variant(id));
+  rs.Fields(QStringLiteral("FixedAmount")).SetValue(vb::Variant(std::int32_t{0}));
+  rs.Fields(QStringLiteral("SpecialRate")).SetValue(vb::Variant(rate));
+  rs.Fields(QStringLiteral("TaxName")).SetValue(vb::Variant("KiwiSaver"));
+  rs.Update();
 }
 
 }  // namespace
@@ -118,6 +109,7 @@ void FillDeductGrid(BookState& book, dao::Database& db, std::int32_t EmployeeID,
 
 void FillpayInfoArray(BookState& book, const QString& SQL, dao::Database& db) {
   dao::Recordset rs;
+  dao::ScopedClose closing(rs);
   try {
     rs = db.OpenRecordset(SQL, dao::dbOpenSnapshot);
     if (!rs.EOF_()) {
@@ -136,7 +128,6 @@ void FillpayInfoArray(BookState& book, const QString& SQL, dao::Database& db) {
   } catch (const std::exception& e) {
     ReportError(e, QStringLiteral("FillpayInfoArray"));
   }
-  CloseQuietly(rs);
 }
 
 float GetDeductRate(const BookState& book, std::int32_t DeductNameID) {
@@ -166,30 +157,25 @@ void SaveDeductXArray(const BookState& book, grid::TDBGrid* grid, dao::Database&
                  QStringLiteral(" AND TaxName is null"),
              dao::dbFailOnError);
   dao::Recordset rs = db.OpenRecordset(book.DeductGridSQL, dao::dbOpenDynaset);
-  try {
-    for (int r = array.LowerBound(1); r <= upperRow; ++r) {
-      if (CellText(array.Value(r, 1)).isEmpty()) continue;  // no deduction: the row is dropped
-      rs.AddNew();
-      rs.Fields(QStringLiteral("EmployeeID")).SetValue(vb::Variant(EmployeeID));
-      for (int c = 1; c <= upperCol; ++c) {
-        dao::Field& field = rs.Fields(c);
-        const vb::Variant& cell = array.Value(r, c);
-        const bool empty = CellText(cell).isEmpty();
-        const QString name = field.Name();
-        if (name.compare(QStringLiteral("FixedAmount"), Qt::CaseInsensitive) == 0 ||
-            name.compare(QStringLiteral("SpecialRate"), Qt::CaseInsensitive) == 0) {
-          field.SetValue(empty ? vb::Variant(std::int32_t{0}) : cell);
-        } else if (!empty) {
-          field.SetValue(cell);
-        }
+  dao::ScopedClose closing(rs);
+  for (int r = array.LowerBound(1); r <= upperRow; ++r) {
+    if (CellText(array.Value(r, 1)).isEmpty()) continue;  // no deduction: the row is dropped
+    rs.AddNew();
+    rs.Fields(QStringLiteral("EmployeeID")).SetValue(vb::Variant(EmployeeID));
+    for (int c = 1; c <= upperCol; ++c) {
+      dao::Field& field = rs.Fields(c);
+      const vb::Variant& cell = array.Value(r, c);
+      const bool empty = CellText(cell).isEmpty();
+      const QString name = field.Name();
+      if (name.compare(QStringLiteral("FixedAmount"), Qt::CaseInsensitive) == 0 ||
+          name.compare(QStringLiteral("SpecialRate"), Qt::CaseInsensitive) == 0) {
+        field.SetValue(empty ? vb::Variant(std::int32_t{0}) : cell);
+      } else if (!empty) {
+        field.SetValue(cell);
       }
-      rs.Update();
     }
-  } catch (...) {
-    CloseQuietly(rs);
-    throw;
+    rs.Update();
   }
-  CloseQuietly(rs);
 }
 
 void SaveKiwiSaverDeductions(dao::Database& db, std::int32_t EmployeeID, std::int32_t DeductID, bool RemoveOnly) {

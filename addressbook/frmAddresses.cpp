@@ -1,3 +1,15 @@
+// The address window: its controls, the name list and letter strip, the address's pages, the
+// data controls over the farm and wage files, and the address commands.
+//
+// Divisions, in order:
+//   building ........... the controls and their handlers, the name list queries
+//   loading ............ Form_Load, activation, the name list and its filters, the pay page
+//   showing and saving . the address on its pages, what is typed written back
+//   keys, notes ........ the window's keys; the notes page
+//   closing ............ QueryUnload and Unload: what is still typed saved, the files closed
+//   data controls ...... datPrimaryRS and datEmployee moved with the name list
+//   adding, deleting ... a new address (with its Employees row), a deletion over both files,
+//                        the wage book flag
 #include "addressbook/frmAddresses.h"
 
 #include "CommonCode/Messages.h"
@@ -8,13 +20,14 @@
 #include "addressbook/AlphaList.h"
 #include "addressbook/PayDetailsEditor.h"
 #include "addressbook/basAddress.h"
-#include "CommonCode/krDaoHelpers.h"
 #include "CommonCode/krPayeInfo.h"
 #include "CommonCode/krTranslation.h"
 #include "addressbook/frmPaydetails.h"
 #include "addressbook/krHelpFile.h"
 #include "platform/dao/DBEngine.h"
 #include "platform/dao/DaoTypes.h"
+#include "platform/dao/ScopedClose.h"
+#include "platform/dao/Transaction.h"
 #include "platform/dao/Workspace.h"
 #include "platform/forms/Colours.h"
 #include "platform/forms/CommonControls.h"
@@ -24,9 +37,11 @@
 #include "platform/forms/Lists.h"
 #include "platform/dao/DaoErrors.h"
 #include "platform/forms/Runtime.h"
+#include "platform/jet/JetLiteral.h"
 #include "platform/link/WindowEndpoint.h"
 #include "platform/suite/Help.h"
 #include "platform/vb/Conversions.h"
+#include "platform/vb/IgnoreError.h"
 #include "platform/vb/Strings.h"
 
 #include <QApplication>
@@ -121,11 +136,8 @@ QString frmAddresses::PrimarySource(std::int16_t mode) {
 QString frmAddresses::NameListSql(std::int16_t mode, const QString& Filter) {
   const QString select = QStringLiteral("SELECT DISTINCTROW Addresses.AddressID, Addresses.BusName ");
   if (mode == 0) {
-    // The pattern goes inside a double-quoted literal: a quote in it is doubled.
-    QString pattern = Filter;
-    pattern.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return select + QStringLiteral("FROM Addresses ") + QStringLiteral("WHERE Addresses.busname LIKE ") +
-           QLatin1Char('"') + pattern + QLatin1Char('"') + QLatin1Char(' ') + QStringLiteral("ORDER BY Addresses.busname;");
+           dao::JetTextLiteral(Filter) + QLatin1Char(' ') + QStringLiteral("ORDER BY Addresses.busname;");
   }
   return select + QStringLiteral("From Addresses ") + QStringLiteral("WHERE (((Addresses.WageFlag)=True)) ") +
          QStringLiteral("ORDER BY Addresses.busname;");
@@ -447,6 +459,7 @@ void frmAddresses::FillNameList(bool CurrentOnly, std::int32_t AddressID, const 
   dao::Database wage;
   dao::Recordset addresses;
   dao::Recordset employees;
+  dao::ScopedClose closing(addresses, employees, farm, wage);
   try {
     farm = dao::DBEngine().OpenDatabase(BookSettings(book_).DatabaseName());
     wage = dao::DBEngine().OpenDatabase(BookSettings(book_).WageDataBase());
@@ -493,18 +506,6 @@ void frmAddresses::FillNameList(bool CurrentOnly, std::int32_t AddressID, const 
     }
   } catch (const std::exception& e) {
     ShowError(e, QStringLiteral("FillNameList"));
-  }
-  for (auto* rs : {&addresses, &employees}) {
-    try {
-      if (!rs->IsNothing()) rs->Close();
-    } catch (...) {
-    }
-  }
-  for (auto* db : {&farm, &wage}) {
-    try {
-      if (!db->IsNothing()) db->Close();
-    } catch (...) {
-    }
   }
 }
 
@@ -799,14 +800,10 @@ void frmAddresses::LoadAddressNotes() {
     dao::Recordset rs = farmDB_.OpenRecordset(
         QStringLiteral("Select distinctrow notes from Addresses where addressid = ") + Id(book_.BookAddressID),
         dao::dbOpenSnapshot);
-    try {
-      if (!rs.EOF_()) {
-        const vb::Variant notes = rs.Fields(QStringLiteral("notes")).Value();
-        if (!notes.IsNull()) txtNotes_->SetText(vb::CStr(notes));
-      }
-    } catch (...) {
-      CloseQuietly(rs);
-      throw;
+    dao::ScopedClose closing(rs);
+    if (!rs.EOF_()) {
+      const vb::Variant notes = rs.Fields(QStringLiteral("notes")).Value();
+      if (!notes.IsNull()) txtNotes_->SetText(vb::CStr(notes));
     }
     rs.Close();
   }
@@ -819,15 +816,11 @@ void frmAddresses::SaveAddressNotes() {
   dao::Recordset rs = farmDB_.OpenRecordset(
       QStringLiteral("Select distinctrow * from Addresses where addressid = ") + Id(book_.BookAddressID),
       dao::dbOpenDynaset);
-  try {
-    if (!rs.EOF_()) {
-      rs.Edit();
-      rs.Fields(QStringLiteral("notes")).SetValue(vb::Variant(txtNotes_->Text()));
-      rs.Update();
-    }
-  } catch (...) {
-    CloseQuietly(rs);
-    throw;
+  dao::ScopedClose closing(rs);
+  if (!rs.EOF_()) {
+    rs.Edit();
+    rs.Fields(QStringLiteral("notes")).SetValue(vb::Variant(txtNotes_->Text()));
+    rs.Update();
   }
   rs.Close();
   notesChanged_ = false;
@@ -839,21 +832,21 @@ void frmAddresses::Form_QueryUnload(int& cancel, int unloadMode) {
   (void)cancel;
   (void)unloadMode;
   if (!book_.HelpShown) return;
-  try {
+  // A help viewer that cannot be closed does not keep the window open.
+  vb::TryIgnoring(vb::IgnoredErrors::AnyError(), [] {
     if (std::unique_ptr<suite::HelpViewerComponent> viewer = suite::CreateHelpViewer()) viewer->CloseAll();
-  } catch (...) {
-  }
+  });
 }
 
 void frmAddresses::Form_Unload(int& cancel) {
   if (!loadError_) {
-    try {
+    // A last name that cannot be made from the name is left empty; the rest is saved.
+    vb::TryIgnoring(vb::IgnoredErrors::AnyError(), [&] {
       auto* last = Control<forms::TextBox>(QStringLiteral("Text1"), 4);
       if (last->Text().isEmpty()) {
         last->SetText(SplitName(Control<forms::TextBox>(QStringLiteral("Text1"), 0)->Text(), true));
       }
-    } catch (...) {
-    }
+    });
     // A file that cannot be written now would keep the window open for good: the user has
     // been told what was not saved, and the window closes.
     int failure = 0;
@@ -861,20 +854,16 @@ void frmAddresses::Form_Unload(int& cancel) {
       cancel = 1;
       return;
     }
-    try {
-      // The data control writes what is still typed into its row as it closes; boxes that show
-      // no address give it nothing.
+    // The data control writes what is still typed into its row as it closes (boxes that show no
+    // address give it nothing); what it cannot write it has reported itself.
+    vb::TryIgnoring(vb::IgnoredErrors::AnyError(), [&] {
       if (shownAddressID_ == 0) datPrimaryRS_->UpdateControls();
       datPrimaryRS_->Close();
-    } catch (...) {
-    }
+    });
   }
-  try {
-    datEmployee_->Close();
-  } catch (...) {
-  }
-  CloseQuietly(farmDB_);
-  CloseQuietly(wageDB_);
+  vb::TryIgnoring(vb::IgnoredErrors::AnyError(), [&] { datEmployee_->Close(); });
+  dao::CloseHandle(farmDB_);
+  dao::CloseHandle(wageDB_);
   farmDB_ = dao::Database();
   wageDB_ = dao::Database();
   forms::Screen::SetMousePointer(forms::vbDefault);
@@ -938,20 +927,15 @@ void frmAddresses::datEmployee_Error(int DataErr, int& Response) {
 bool frmAddresses::NoEmployee(std::int32_t AddressID) {
   dao::Database wage = dao::DBEngine().OpenDatabase(BookSettings(book_).WageDataBase());
   dao::Recordset rs;
-  try {
-    rs = wage.OpenRecordset(QStringLiteral("SELECT DISTINCTROW Employees.AddressID From Employees WHERE "
-                                           "(((Employees.AddressID)=") +
-                                Id(AddressID) + QStringLiteral("));"),
-                            dao::dbOpenSnapshot);
-    const bool none = rs.EOF_();
-    rs.Close();
-    wage.Close();
-    return none;
-  } catch (...) {
-    CloseQuietly(rs);
-    CloseQuietly(wage);
-    throw;
-  }
+  dao::ScopedClose closing(rs, wage);
+  rs = wage.OpenRecordset(QStringLiteral("SELECT DISTINCTROW Employees.AddressID From Employees WHERE "
+                                         "(((Employees.AddressID)=") +
+                              Id(AddressID) + QStringLiteral("));"),
+                          dao::dbOpenSnapshot);
+  const bool none = rs.EOF_();
+  rs.Close();
+  wage.Close();
+  return none;
 }
 
 bool frmAddresses::NoWageRecords(std::int32_t AddressID) {
@@ -994,10 +978,9 @@ void frmAddresses::cmdAdd_Click() {
       datPrimaryRS_->Refresh();
       if (employees) datEmployee_->Refresh();
       // The address and, in employees mode, its Employees row are added together or not at all.
-      dao::Workspace workspace = dao::DBEngine().Workspaces(0);
-      workspace.BeginTrans();
       std::int32_t added = 0;
       try {
+        dao::Transaction transaction(dao::DBEngine().Workspaces(0));
         forms::DataRecordset rs = datPrimaryRS_->Recordset();
         rs.AddNew();
         check2_->SetValue(employees ? forms::vbChecked : forms::vbUnchecked);
@@ -1020,19 +1003,18 @@ void frmAddresses::cmdAdd_Click() {
         }
         // The address first: a wage file that then fails to commit leaves an address whose pay
         // page makes the Employees row when it is saved.
-        workspace.CommitTransInOrder({datPrimaryRS_->Database(), datEmployee_->Database()});
+        transaction.CommitInOrder({datPrimaryRS_->Database(), datEmployee_->Database()});
       } catch (...) {
-        if (workspace.TransactionLevel() > 0) RollbackQuietly(workspace);
-        // The data controls show the files as they are, on the address shown before.
-        try {
+        // Rolled back by now. The data controls show the files as they are, on the address shown
+        // before, as far as they can: the error that brought us here is the one to report.
+        vb::TryIgnoring(vb::IgnoredErrors::AnyError(), [&] {
           datPrimaryRS_->UpdateControls();
           datPrimaryRS_->Refresh();
           if (employees) datEmployee_->Refresh();
           const QString shown = QStringLiteral("AddressID = ") + Id(shownAddressID_);
           datPrimaryRS_->Recordset().FindFirst(shown);
           if (employees) datEmployee_->Recordset().FindFirst(shown);
-        } catch (...) {
-        }
+        });
         throw;
       }
       book_.BookAddressID = added;
@@ -1094,27 +1076,21 @@ void frmAddresses::cmdDelete_Click() {
 }
 
 void frmAddresses::DeleteAddressRows(std::int32_t AddressID) {
-  dao::Workspace workspace = dao::DBEngine().Workspaces(0);
-  workspace.BeginTrans();
-  try {
-    // Farm before wage, as every writer of both takes them.
-    farmDB_.LockForWrite();
-    wageDB_.LockForWrite();
-    farmDB_.Execute(QStringLiteral("DELETE * FROM Addresses WHERE AddressID = ") + Id(AddressID), dao::dbFailOnError);
-    const QString hisRows =
-        QStringLiteral(" WHERE EmployeeID IN (SELECT EmployeeID FROM Employees WHERE AddressID = ") + Id(AddressID) +
-        QStringLiteral(")");
-    for (const char* table : {"EmployeeDeductions", "EmployerContributions", "LeaveDetails"}) {
-      wageDB_.Execute(QStringLiteral("DELETE * FROM ") + QString::fromLatin1(table) + hisRows, dao::dbFailOnError);
-    }
-    wageDB_.Execute(QStringLiteral("DELETE * FROM Employees WHERE AddressID = ") + Id(AddressID), dao::dbFailOnError);
-    // The wage file first: should the farm file then fail to commit, the address stays with no
-    // employee rather than an employee left without an address.
-    workspace.CommitTransInOrder({wageDB_, farmDB_});
-  } catch (...) {
-    if (workspace.TransactionLevel() > 0) RollbackQuietly(workspace);
-    throw;
+  dao::Transaction transaction(farmDB_);
+  // Farm before wage, as every writer of both takes them.
+  farmDB_.LockForWrite();
+  wageDB_.LockForWrite();
+  farmDB_.Execute(QStringLiteral("DELETE * FROM Addresses WHERE AddressID = ") + Id(AddressID), dao::dbFailOnError);
+  const QString hisRows =
+      QStringLiteral(" WHERE EmployeeID IN (SELECT EmployeeID FROM Employees WHERE AddressID = ") + Id(AddressID) +
+      QStringLiteral(")");
+  for (const char* table : {"EmployeeDeductions", "EmployerContributions", "LeaveDetails"}) {
+    wageDB_.Execute(QStringLiteral("DELETE * FROM ") + QString::fromLatin1(table) + hisRows, dao::dbFailOnError);
   }
+  wageDB_.Execute(QStringLiteral("DELETE * FROM Employees WHERE AddressID = ") + Id(AddressID), dao::dbFailOnError);
+  // The wage file first: should the farm file then fail to commit, the address stays with no
+  // employee rather than an employee left without an address.
+  transaction.CommitInOrder({wageDB_, farmDB_});
 }
 
 void frmAddresses::cmdEditPays_Click() {

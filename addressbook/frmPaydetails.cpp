@@ -1,12 +1,12 @@
 #include "addressbook/frmPaydetails.h"
 
 #include "CommonCode/Messages.h"
-#include "CommonCode/krDaoHelpers.h"
 #include "CommonCode/krFunctions.h"
 #include "CommonCode/krGrid.h"
 #include "CommonCode/krWindowHelpers.h"
 #include "addressbook/AddressGlobals.h"
 #include "platform/dao/DBEngine.h"
+#include "platform/dao/ScopedClose.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Lists.h"
 
@@ -114,8 +114,8 @@ void frmPaydetails::Form_Unload(int& cancel) {
     return;
   }
   editor_->SetDatabases(dao::Database(), dao::Database());
-  CloseQuietly(farm_);
-  CloseQuietly(wage_);
+  dao::CloseHandle(farm_);
+  dao::CloseHandle(wage_);
   farm_ = dao::Database();
   wage_ = dao::Database();
   loaded_ = false;

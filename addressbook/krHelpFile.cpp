@@ -5,6 +5,8 @@
 #include "addressbook/krReadRegistry.h"
 #include "platform/dao/DBEngine.h"
 #include "platform/dao/DaoTypes.h"
+#include "platform/dao/ScopedClose.h"
+#include "platform/jet/JetLiteral.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Strings.h"
 
@@ -27,14 +29,13 @@ QString GetModulesDatabase() { return GetModuleFileName(); }
 QString GetHelpCommandLine(const QString& module) {
   dao::Database db;
   dao::Recordset rs;
+  dao::ScopedClose closing(rs, db);
   QString result = kDefaultHelpFile;
   try {
     db = dao::DBEngine().OpenDatabase(GetModulesDatabase());
-    QString quoted = module;
-    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
     rs = db.OpenRecordset(QStringLiteral("SELECT DISTINCTROW Help.commandline ") + QStringLiteral("From Help ") +
-                              QStringLiteral("WHERE (((Help.module)='") + quoted +
-                              QStringLiteral("') AND ((Help.mnuNumber)=1));"),
+                              QStringLiteral("WHERE (((Help.module)=") + dao::JetTextLiteral(module) +
+                              QStringLiteral(") AND ((Help.mnuNumber)=1));"),
                           dao::dbOpenSnapshot);
     if (!rs.EOF_()) {
       const vb::Variant commandLine = rs.Fields(QStringLiteral("commandline")).Value();
@@ -44,11 +45,6 @@ QString GetHelpCommandLine(const QString& module) {
   } catch (const std::exception& e) {
     result = kDefaultHelpFile;
     ReportError(e, QStringLiteral("GetHelpCommandLine"));
-  }
-  try {
-    if (!rs.IsNothing()) rs.Close();
-    if (!db.IsNothing()) db.Close();
-  } catch (...) {
   }
   return result;
 }

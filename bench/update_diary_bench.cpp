@@ -18,6 +18,7 @@
 
 #include "bench/support/Smoke.h"
 #include "platform/dao/Dao.h"
+#include "platform/dao/Transaction.h"
 #include "platform/vb/Conversions.h"
 #include "tools/mkdata/Builder.h"
 #include "update/diary/DiarySteps.h"
@@ -58,7 +59,7 @@ class OldDiary {
         Base(QStringLiteral("Farm32.mdb")));
     {
       dao::Database db = dao::DBEngine().OpenDatabase(Base(QStringLiteral("Diary.mdb")));
-      mkdata::RowsTransaction rows;
+      dao::Transaction rows(db);
       db.Execute(QStringLiteral("UPDATE Version SET DiaryVersion = 6"));
       db.Execute(QStringLiteral("UPDATE ConvertVer SET ConvertVersion = 5.5"));
       dao::Recordset fert = db.OpenRecordset(QStringLiteral("Fert Master"), dao::dbOpenDynaset);
@@ -88,7 +89,7 @@ class OldDiary {
     }
     {
       dao::Database db = dao::DBEngine().OpenDatabase(Base(QStringLiteral("Farm32.mdb")));
-      mkdata::RowsTransaction rows;
+      dao::Transaction rows(db);
       dao::Recordset items = db.OpenRecordset(QStringLiteral("Item"), dao::dbOpenDynaset);
       for (int k = 0; k < kFarmItems; ++k) {
         items.AddNew();

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "platform/dao/Dao.h"
+#include "platform/dao/Transaction.h"
 #include "platform/jet/JetLiteral.h"
 
 namespace mkdata {
@@ -102,22 +103,6 @@ std::vector<DatabaseDef> LoadDefinitions(const QString& folder) {
   return out;
 }
 
-RowsTransaction::RowsTransaction() : workspace_(dao::DBEngine().Workspaces(0)) { workspace_.BeginTrans(); }
-
-RowsTransaction::~RowsTransaction() {
-  if (!open_) return;
-  try {
-    workspace_.Rollback();
-  } catch (...) {
-    // the error that left the rows half added is the one passed on
-  }
-}
-
-void RowsTransaction::Commit() {
-  workspace_.CommitTrans();
-  open_ = false;
-}
-
 QString JetLiteral(const Value& v) {
   switch (v.kind) {
     case Value::Kind::Null: return QStringLiteral("Null");
@@ -135,7 +120,8 @@ void BuildDatabase(const DatabaseDef& def, const QString& path) {
   dao::Database db = dao::DBEngine().CreateDatabase(path);
   for (const TableDef& t : def.tables) AddTable(db, t);
   // Rows before relations: a relation checks the rows already there.
-  RowsTransaction rows;
+  // One transaction over the rows: added a statement at a time, each would wait for the disk.
+  dao::Transaction rows(db);
   for (const RowSet& set : def.rowSets) AddRows(db, set);
   rows.Commit();
   for (const RelationDef& r : def.relations) AddRelation(db, r);

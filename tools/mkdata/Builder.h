@@ -45,21 +45,6 @@ void BuildAgedDemo(const std::vector<DatabaseDef>& defs, const QString& publicDo
 // and tax details. Raises std::invalid_argument for other counts.
 void BuildScaledDemo(const std::vector<DatabaseDef>& defs, const QString& publicDocuments, int employees, int paysEach);
 
-// One transaction of the default workspace over the rows a builder adds: kept by Commit(), rolled
-// back when left before it. Rows added a statement at a time would otherwise each wait for the disk.
-class RowsTransaction {
- public:
-  RowsTransaction();
-  ~RowsTransaction();
-  RowsTransaction(const RowsTransaction&) = delete;
-  RowsTransaction& operator=(const RowsTransaction&) = delete;
-  void Commit();
-
- private:
-  dao::Workspace workspace_;
-  bool open_ = true;
-};
-
 // The demo's own rows: a farm, its employees, their pays and leave (on built skeletons).
 void AddDemoRows(const QString& farmPath, const QString& wagePath);
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "platform/dao/Dao.h"
+#include "platform/dao/Transaction.h"
 #include "platform/jet/JetLiteral.h"
 #include "tools/mkdata/Builder.h"
 
@@ -118,7 +119,8 @@ constexpr int kPaysEach = 3;
 void AddDemoRows(const QString& farmPath, const QString& wagePath) {
   {
     dao::Database farm = dao::DBEngine().OpenDatabase(farmPath);
-    RowsTransaction farmRows;
+    // One transaction over the rows: added a statement at a time, each would wait for the disk.
+    dao::Transaction farmRows(farm);
     farm.Execute(QStringLiteral(
                      "UPDATE [Farm Details] SET [Farm Name] = \"Kowhai Downs Station\", Address1 = \"1482 Waipawa Road\", "
                      "Address2 = \"RD 3\", Address3 = \"Waipukurau 4283\", Phone = \"06 858 7214\", "
@@ -161,7 +163,7 @@ void AddDemoRows(const QString& farmPath, const QString& wagePath) {
   }
 
   dao::Database wage = dao::DBEngine().OpenDatabase(wagePath);
-  RowsTransaction wageRows;
+  dao::Transaction wageRows(wage);
   auto run = [&](const QString& sql) { wage.Execute(sql, dao::dbFailOnError); };
   const char* const kAwards[][2] = {{"Farm Manager", "Month"}, {"Shepherd", "Hour"}, {"Farm Hand", "Hour"},
                                     {"Tractor Driver", "Hour"}, {"Office", "Hour"}};

@@ -1,10 +1,10 @@
 #include "wagebook/commit/PAYEinform.h"
 
-#include "CommonCode/krDaoHelpers.h"
 #include "CommonCode/Messages.h"
 #include "CommonCode/krFunctions.h"
 #include "platform/dao/DBEngine.h"
 #include "platform/dao/Recordset.h"
+#include "platform/dao/ScopedClose.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/VbError.h"
 #include "wagebook/commit/frmPayeInfo.h"
@@ -33,6 +33,7 @@ bool CheckWageAccounts(dao::Database& db) {
   bool result = false;
   dao::Recordset paye;
   dao::Recordset accounts;
+  dao::ScopedClose closing(accounts, paye);
   try {
     paye = db.OpenRecordset(QStringLiteral("Select Distinctrow Wageaccount, PayeAccount, PaymentAccount, AdjustAccount ") +
                                 QStringLiteral("From Payeinfo"),
@@ -49,8 +50,6 @@ bool CheckWageAccounts(dao::Database& db) {
   } catch (const vb::VbError& e) {
     ReportError(e, QStringLiteral(" CheckWageAccounts"));
   }
-  CloseQuietly(paye);
-  CloseQuietly(accounts);
   return result;
 }
 
@@ -64,15 +63,7 @@ QString ShowPayeInfo(dao::Database& /*db*/, QWidget* owner) {
 QString EnsureWageAccounts(QWidget* owner) {
   dao::Database db = dao::DBEngine().OpenDatabase(GetDataFileName(), false, false);
   // Closed however the loop ends; errors go on to the caller.
-  struct Closer {
-    dao::Database& db;
-    ~Closer() {
-      try {
-        db.Close();
-      } catch (...) {
-      }
-    }
-  } closer{db};
+  dao::ScopedClose closing(db);
 
   QString r;
   bool ok = CheckWageAccounts(db);

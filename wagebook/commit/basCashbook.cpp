@@ -1,11 +1,13 @@
 #include "wagebook/commit/basCashbook.h"
 
 #include "CommonCode/Messages.h"
-#include "CommonCode/krDaoHelpers.h"
 #include "CommonCode/krFunctions.h"
 #include "CommonCode/krPayeInfo.h"
 #include "platform/dao/DaoErrors.h"
+#include "platform/dao/ScopedClose.h"
+#include "platform/dao/Transaction.h"
 #include "platform/vb/Conversions.h"
+#include "platform/vb/IgnoreError.h"
 #include "platform/vb/Strings.h"
 #include "platform/vb/VbError.h"
 
@@ -18,28 +20,6 @@ namespace wagebook {
 namespace {
 
 constexpr std::int32_t kFirstPaymentBank = 995;
-
-// Rolls the workspace back to the level it had when a routine leaves by an error.
-class TransactionGuard {
- public:
-  explicit TransactionGuard(dao::Workspace ws) : ws_(std::move(ws)), level_(ws_.TransactionLevel()) {}
-  ~TransactionGuard() {
-    if (done_) return;
-    while (ws_.TransactionLevel() > level_) {
-      try {
-        ws_.Rollback();
-      } catch (...) {
-        break;
-      }
-    }
-  }
-  void Done() { done_ = true; }
-
- private:
-  dao::Workspace ws_;
-  int level_;
-  bool done_ = false;
-};
 
 vb::Currency MoneyOrZero(const vb::Variant& v) { return v.IsNull() ? vb::Currency{} : vb::CCur(v); }
 
@@ -127,16 +107,15 @@ std::int32_t AddTransaction(dao::Recordset& rs, vb::Date payDate, std::int32_t a
 // read, so no other posting can come between the read and the write. Raises, rolled back.
 std::vector<std::int32_t> WritePosting(WageSession& session, dao::Database& farm, const Posting& p, const QString& reference,
                                        const QString& payPeriodText, vb::Date payDate) {
-  dao::Recordset transactions;
-  dao::Recordset details;
-  dao::Workspace ws = dao::DBEngine().Workspaces(0);
-  TransactionGuard guard(ws);
+  // Append-only: the rows are added without reading the cashbook, however many years it holds.
+  dao::Recordset transactions =
+      farm.OpenRecordset(QStringLiteral("Transactions"), dao::dbOpenDynaset, dao::dbAppendOnly);
+  dao::Recordset details = farm.OpenRecordset(QStringLiteral("TransactionDetails"), dao::dbOpenDynaset, dao::dbAppendOnly);
+  dao::Transaction transaction(farm);
+  // Closed before the level rolls back when an error passes.
+  dao::ScopedClose closing(details, transactions);
   std::vector<std::int32_t> ids;
-  try {
-    // Append-only: the rows are added without reading the cashbook, however many years it holds.
-    transactions = farm.OpenRecordset(QStringLiteral("Transactions"), dao::dbOpenDynaset, dao::dbAppendOnly);
-    details = farm.OpenRecordset(QStringLiteral("TransactionDetails"), dao::dbOpenDynaset, dao::dbAppendOnly);
-    ws.BeginTrans();
+  {
     farm.LockForWrite();
 
     vb::Currency balance;
@@ -182,16 +161,8 @@ std::vector<std::int32_t> WritePosting(WageSession& session, dao::Database& farm
       CommitStep(session, QStringLiteral("PAYE payment detail"));
       AddTransactionDetail(details, p.paye, payeRow, p.paymentAccount, p.enterpriseID, p.payeName, QString(), 0, false);
     }
-    ws.CommitTrans();
-    guard.Done();
-  } catch (...) {
-    // The guard rolls the level back once the recordsets are closed.
-    CloseQuietly(details);
-    CloseQuietly(transactions);
-    throw;
+    transaction.Commit();
   }
-  CloseQuietly(details);
-  CloseQuietly(transactions);
   return ids;
 }
 
@@ -221,6 +192,7 @@ void AddTransactionDetail(dao::Recordset& rs, vb::Currency amount, std::int32_t 
 QString getcashbookIDs(WageSession& session, dao::Database& db, std::int32_t& bankID, std::int32_t& enterpriseID,
                        int* errorNumber) {
   dao::Recordset rs;
+  dao::ScopedClose closing(rs);
   try {
     rs = session.WageDB.OpenRecordset(QStringLiteral("SELECT DISTINCTROW BankID, EnterpriseID From Employees ") +
                                           QStringLiteral("WHERE EmployeeID=") +
@@ -236,7 +208,6 @@ QString getcashbookIDs(WageSession& session, dao::Database& db, std::int32_t& ba
     rs.Close();
   } catch (const vb::VbError& e) {
     ReportError(e, QStringLiteral("getcashbookIDs"));
-    CloseQuietly(rs);
     if (errorNumber) *errorNumber = e.Number();
     return Description(e);
   }
@@ -245,6 +216,7 @@ QString getcashbookIDs(WageSession& session, dao::Database& db, std::int32_t& ba
 
 QString GetOtherParty(dao::Database& db, std::int32_t addressID) {
   dao::Recordset rs;
+  dao::ScopedClose closing(rs);
   QString result;
   try {
     rs = db.OpenRecordset(
@@ -254,7 +226,6 @@ QString GetOtherParty(dao::Database& db, std::int32_t addressID) {
     rs.Close();
   } catch (const vb::VbError& e) {
     ReportError(e, QStringLiteral("GetOtherParty"));
-    CloseQuietly(rs);
     return QString();
   }
   return result;
@@ -262,6 +233,7 @@ QString GetOtherParty(dao::Database& db, std::int32_t addressID) {
 
 std::int32_t getEmployeeAddressID(WageSession& session, std::int32_t employeeID) {
   dao::Recordset rs;
+  dao::ScopedClose closing(rs);
   std::int32_t result = 0;
   try {
     rs = session.WageDB.OpenRecordset(
@@ -271,7 +243,6 @@ std::int32_t getEmployeeAddressID(WageSession& session, std::int32_t employeeID)
     rs.Close();
   } catch (const vb::VbError& e) {
     ReportError(e, QStringLiteral("getEmployeeAddressID"));
-    CloseQuietly(rs);
     return 0;
   }
   return result;
@@ -287,16 +258,12 @@ void GetBankBalance(dao::Database& db, std::int32_t banksID, vb::Currency& balan
                                       "(Select Max(TransactionsID) from Transactions where BanksID = ") +
                            id + QStringLiteral(")"),
                        dao::dbOpenSnapshot);
-  try {
-    if (!rs.EOF_()) {
-      const vb::Currency b = vb::CCur(rs[QStringLiteral("Balance")].Value());
-      const std::int32_t c = vb::CLng(rs[QStringLiteral("Count")].Value());
-      balance = b;
-      count = c;
-    }
-  } catch (...) {
-    CloseQuietly(rs);
-    throw;
+  dao::ScopedClose closing(rs);
+  if (!rs.EOF_()) {
+    const vb::Currency b = vb::CCur(rs[QStringLiteral("Balance")].Value());
+    const std::int32_t c = vb::CLng(rs[QStringLiteral("Count")].Value());
+    balance = b;
+    count = c;
   }
   rs.Close();
 }
@@ -306,12 +273,8 @@ std::int32_t GetDefaultPartner(dao::Database& db) {
                                            QStringLiteral("WHERE (((Partners.PartnerDefault)=True));"),
                                        dao::dbOpenSnapshot);
   std::int32_t result = 1;
-  try {
-    if (!rs.EOF_()) result = vb::CLng(rs[QStringLiteral("PartnerID")].Value());
-  } catch (...) {
-    CloseQuietly(rs);
-    throw;
-  }
+  dao::ScopedClose closing(rs);
+  if (!rs.EOF_()) result = vb::CLng(rs[QStringLiteral("PartnerID")].Value());
   rs.Close();
   return result;
 }
@@ -330,17 +293,18 @@ std::int32_t GetPartnerBank(dao::Database& db, bool ownAccount) {
                                 QString::number(partnerID) + QStringLiteral(" and AccountType=1");
   std::int32_t result = ownAccount ? 1 : 999;
   dao::Recordset rs;
+  dao::ScopedClose closing(rs);
   try {
     rs = db.OpenRecordset(sql, dao::dbOpenSnapshot);
     if (!rs.EOF_()) result = vb::CLng(rs[QStringLiteral("BanksID")].Value());
   } catch (const vb::VbError&) {
   }
-  CloseQuietly(rs);
   return result;
 }
 
 std::int16_t getWageCash(WageSession& session) {
   dao::Recordset rs;
+  dao::ScopedClose closing(rs);
   std::int16_t result = 0;
   try {
     rs = session.WageDB.OpenRecordset(QStringLiteral("WageInfo"), dao::dbOpenSnapshot);
@@ -351,7 +315,6 @@ std::int16_t getWageCash(WageSession& session) {
     rs.Close();
   } catch (const vb::VbError& e) {
     ReportError(e, QStringLiteral("getWageCash"));
-    CloseQuietly(rs);
     return 0;
   }
   return result;
@@ -359,6 +322,7 @@ std::int16_t getWageCash(WageSession& session) {
 
 void SwitchWageCash(WageSession& session, bool cashbook) {
   dao::Recordset rs;
+  dao::ScopedClose closing(rs);
   try {
     rs = session.WageDB.OpenRecordset(QStringLiteral("WageInfo"), dao::dbOpenDynaset);
     if (rs.EOF_()) {
@@ -372,16 +336,14 @@ void SwitchWageCash(WageSession& session, bool cashbook) {
     rs.Close();
   } catch (const vb::VbError& e) {
     ReportError(e, QStringLiteral("SwitchWageCash"));
-    CloseQuietly(rs);
   }
 }
 
 std::int16_t ReadPrintPaySlip() {
   QString text;
-  try {
-    text = ReadIni(QStringLiteral("WAGE"), QStringLiteral("PrintPaySlip"), GetIniPath());
-  } catch (...) {
-  }
+  // A setting that cannot be read prints the payslip.
+  vb::TryIgnoring(vb::IgnoredErrors::AnyError(),
+                  [&] { text = ReadIni(QStringLiteral("WAGE"), QStringLiteral("PrintPaySlip"), GetIniPath()); });
   return text.toUpper() == QStringLiteral("N") ? 0 : 1;
 }
 
@@ -394,12 +356,10 @@ CommitOutcome CommitPay(WageSession& session, dao::Recordset& pay, const CommitR
   dao::Workspace ws = dao::DBEngine().Workspaces(0);
 
   if (!request.cashbook) {
-    TransactionGuard guard(ws);
-    ws.BeginTrans();
+    dao::Transaction transaction(ws);
     session.WageDB.LockForWrite();
     SaveWageSide(session, wageID, request.reference, request.payDate, request.proposedReference);
-    ws.CommitTransInOrder({session.WageDB}, [&session](const dao::Database&) { CommitStep(session, QStringLiteral("commit Wage32")); });
-    guard.Done();
+    transaction.CommitInOrder({session.WageDB}, [&session](const dao::Database&) { CommitStep(session, QStringLiteral("commit Wage32")); });
     return CommitOutcome::kCommitted;
   }
 
@@ -407,17 +367,13 @@ CommitOutcome CommitPay(WageSession& session, dao::Recordset& pay, const CommitR
   // inside its transaction they would go with a rollback while the farm kept the posting.
   const QString identity = WageFileID(session, true);
   dao::Database farm = ws.OpenDatabase(GetDataFileName(), false, false);
-  struct Closer {
-    dao::Database& db;
-    ~Closer() { CloseQuietly(db); }
-  } closer{farm};
+  dao::ScopedClose closingFarm(farm);
   EnsureWagePostings(farm);
   const Posting p = ReadPosting(session, farm, pay);
 
   bool farmCommitted = false;
   try {
-    TransactionGuard guard(ws);
-    ws.BeginTrans();
+    dao::Transaction transaction(ws);
     // Farm before wage, always: two commits never wait on each other.
     farm.LockForWrite();
     const std::vector<std::int32_t> ids =
@@ -427,25 +383,20 @@ CommitOutcome CommitPay(WageSession& session, dao::Recordset& pay, const CommitR
       QStringList idText;
       for (std::int32_t id : ids) idText << QString::number(id);
       dao::Recordset record = farm.OpenRecordset(QStringLiteral("WagePostings"), dao::dbOpenDynaset, dao::dbAppendOnly);
-      try {
-        record.AddNew();
-        record[QStringLiteral("WageFileID")].SetValue(vb::Variant(identity));
-        record[QStringLiteral("WageID")].SetValue(vb::Variant(wageID));
-        record[QStringLiteral("Reference")].SetValue(vb::Variant(request.reference));
-        record[QStringLiteral("PaymentDate")].SetValue(vb::Variant(request.payDate));
-        record[QStringLiteral("ProposedReference")].SetValue(vb::Variant(request.proposedReference));
-        record[QStringLiteral("TransactionsIDs")].SetValue(vb::Variant(idText.join(QLatin1Char(' '))));
-        record.Update();
-      } catch (...) {
-        CloseQuietly(record);
-        throw;
-      }
-      record.Close();
+      dao::ScopedClose closing(record);
+      record.AddNew();
+      record[QStringLiteral("WageFileID")].SetValue(vb::Variant(identity));
+      record[QStringLiteral("WageID")].SetValue(vb::Variant(wageID));
+      record[QStringLiteral("Reference")].SetValue(vb::Variant(request.reference));
+      record[QStringLiteral("PaymentDate")].SetValue(vb::Variant(request.payDate));
+      record[QStringLiteral("ProposedReference")].SetValue(vb::Variant(request.proposedReference));
+      record[QStringLiteral("TransactionsIDs")].SetValue(vb::Variant(idText.join(QLatin1Char(' '))));
+      record.Update();
     }
     session.WageDB.LockForWrite();
     SaveWageSide(session, wageID, request.reference, request.payDate, request.proposedReference);
     int committing = 0;
-    ws.CommitTransInOrder({farm, session.WageDB}, [&](const dao::Database&) {
+    transaction.CommitInOrder({farm, session.WageDB}, [&](const dao::Database&) {
       switch (committing++) {
         case 0: CommitStep(session, QStringLiteral("commit Farm32")); break;
         case 1:
@@ -455,11 +406,10 @@ CommitOutcome CommitPay(WageSession& session, dao::Recordset& pay, const CommitR
         default: break;  // files of the workspace that wrote nothing here
       }
     });
-    guard.Done();
   } catch (const vb::VbError&) {
     if (!farmCommitted) throw;
     // The posting is stored; its record gives the pay its reference.
-    CloseQuietly(farm);
+    dao::CloseHandle(farm);
     try {
       CompletePendingCommits(session);
     } catch (const vb::VbError& e) {

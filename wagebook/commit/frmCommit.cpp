@@ -2,10 +2,10 @@
 
 #include "CommonCode/KRDatePicker.h"
 #include "CommonCode/Messages.h"
-#include "CommonCode/krDaoHelpers.h"
 #include "CommonCode/krFunctions.h"
 #include "CommonCode/krTranslation.h"
 #include "CommonCode/krWindowHelpers.h"
+#include "platform/dao/ScopedClose.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/DataControl.h"
 #include "platform/forms/Geometry.h"
@@ -292,6 +292,7 @@ CommitOutcome frmCommit::SaveReference(vb::Date payDate, bool post, const QStrin
 void frmCommit::ReadReference(QString& lastReference) {
   lastReference.clear();
   dao::Recordset rs;
+  dao::ScopedClose closing(rs);
   try {
     dao::TableDefs tables = session_.WageDB.TableDefs();
     bool found = false;
@@ -310,7 +311,6 @@ void frmCommit::ReadReference(QString& lastReference) {
     rs.Close();
   } catch (const vb::VbError& e) {
     ReportError(e, QStringLiteral("ReadReference"));
-    CloseQuietly(rs);
   }
 }
 

@@ -7,6 +7,7 @@
 #include "platform/forms/Lists.h"
 #include "platform/forms/Runtime.h"
 #include "platform/vb/Conversions.h"
+#include "platform/vb/IgnoreError.h"
 #include "wagebook/commit/BasTaxation.h"
 #include "wagebook/commit/PAYEDetails.h"
 
@@ -132,10 +133,8 @@ void frmPayeInfo::Form_Load() {
   } catch (...) {
     // The opener gets the error as it was raised; the database opened for the window goes.
     forms::Screen::SetMousePointer(forms::vbDefault);
-    try {
-      ClosePayeDatabase(*this);
-    } catch (...) {
-    }
+    // The error on its way out is the one to report.
+    vb::TryIgnoring(vb::IgnoredErrors::AnyError(), [&] { ClosePayeDatabase(*this); });
     throw;
   }
   forms::Screen::SetMousePointer(forms::vbDefault);
@@ -143,14 +142,9 @@ void frmPayeInfo::Form_Load() {
 
 void frmPayeInfo::Form_Unload(int& /*cancel*/) {
   // Every close saves, also Cancel and the close box; nothing here may keep the window open.
-  try {
-    SavePayeDetails(*this);
-  } catch (...) {
-  }
-  try {
-    ClosePayeDatabase(*this);
-  } catch (...) {
-  }
+  // The save reports its own failures; the close follows whatever the save did.
+  vb::TryIgnoring(vb::IgnoredErrors::AnyError(), [&] { SavePayeDetails(*this); });
+  vb::TryIgnoring(vb::IgnoredErrors::AnyError(), [&] { ClosePayeDatabase(*this); });
 }
 
 void frmPayeInfo::cmdPartners_Click(int Index) {

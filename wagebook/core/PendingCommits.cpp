@@ -1,9 +1,10 @@
 #include "wagebook/core/PendingCommits.h"
 
 #include "CommonCode/Messages.h"
-#include "CommonCode/krDaoHelpers.h"
 #include "CommonCode/krFunctions.h"
 #include "platform/dao/DaoErrors.h"
+#include "platform/dao/ScopedClose.h"
+#include "platform/dao/Transaction.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/VbError.h"
 
@@ -26,22 +27,6 @@ bool HasTable(dao::Database& db, const QString& name) {
 }
 
 // Rolls the workspace back to `level` when a routine leaves by an error.
-struct LevelGuard {
-  dao::Workspace ws;
-  int level;
-  bool done = false;
-  ~LevelGuard() {
-    if (done) return;
-    while (ws.TransactionLevel() > level) {
-      try {
-        ws.Rollback();
-      } catch (...) {
-        break;
-      }
-    }
-  }
-};
-
 struct Pending {
   std::int32_t wageID = 0;
   QString reference;
@@ -77,34 +62,29 @@ void SaveWageSide(WageSession& session, std::int32_t wageID, const QString& refe
                   const QString& proposedReference) {
   dao::Recordset pay;
   dao::Recordset last;
-  try {
-    CommitStep(session, QStringLiteral("Wages"));
-    pay = session.WageDB.OpenRecordset(
-        QStringLiteral("SELECT Reference, PaymentDate FROM Wages WHERE WageID = ") + QString::number(wageID),
-        dao::dbOpenDynaset);
-    if (pay.EOF_()) dao::RaiseDao(dao::kErrNoCurrentRecord, QStringLiteral("DAO.Recordset"));
-    pay.Edit();
-    pay[QStringLiteral("Reference")].SetValue(vb::Variant(reference));
-    pay[QStringLiteral("PaymentDate")].SetValue(vb::Variant(paymentDate));
-    pay.Update();
-    pay.Close();
+  dao::ScopedClose closing(pay, last);
+  CommitStep(session, QStringLiteral("Wages"));
+  pay = session.WageDB.OpenRecordset(
+      QStringLiteral("SELECT Reference, PaymentDate FROM Wages WHERE WageID = ") + QString::number(wageID),
+      dao::dbOpenDynaset);
+  if (pay.EOF_()) dao::RaiseDao(dao::kErrNoCurrentRecord, QStringLiteral("DAO.Recordset"));
+  pay.Edit();
+  pay[QStringLiteral("Reference")].SetValue(vb::Variant(reference));
+  pay[QStringLiteral("PaymentDate")].SetValue(vb::Variant(paymentDate));
+  pay.Update();
+  pay.Close();
 
-    CommitStep(session, QStringLiteral("LastReference"));
-    last = session.WageDB.OpenRecordset(QStringLiteral("Reference"), dao::dbOpenDynaset);
-    if (last.EOF_()) {
-      last.AddNew();
-    } else {
-      last.MoveFirst();
-      last.Edit();
-    }
-    last[QStringLiteral("LastReference")].SetValue(vb::Variant(proposedReference));
-    last.Update();
-    last.Close();
-  } catch (...) {
-    CloseQuietly(pay);
-    CloseQuietly(last);
-    throw;
+  CommitStep(session, QStringLiteral("LastReference"));
+  last = session.WageDB.OpenRecordset(QStringLiteral("Reference"), dao::dbOpenDynaset);
+  if (last.EOF_()) {
+    last.AddNew();
+  } else {
+    last.MoveFirst();
+    last.Edit();
   }
+  last[QStringLiteral("LastReference")].SetValue(vb::Variant(proposedReference));
+  last.Update();
+  last.Close();
 }
 
 void CompletePendingCommits(WageSession& session) {
@@ -127,36 +107,27 @@ void CompletePendingCommits(WageSession& session) {
   std::vector<Pending> pending;
   dao::Database farm = dao::DBEngine().OpenDatabase(GetDataFileName(), false, true);
   dao::Recordset rs;
-  try {
-    if (HasTable(farm, QStringLiteral("WagePostings"))) {
-      // The identity is this file's own GUID, no user text.
-      rs = farm.OpenRecordset(QStringLiteral("SELECT WageID, Reference, PaymentDate, ProposedReference "
-                                             "FROM WagePostings WHERE WageFileID = '") +
-                                  identity + QStringLiteral("' AND WageID IN (") + waiting.join(QLatin1Char(',')) +
-                                  QStringLiteral(") ORDER BY WagePostingID"),
-                              dao::dbOpenSnapshot);
-      while (!rs.EOF_()) {
-        pending.push_back({vb::CLng(rs[0].Value()), vb::CStr(rs[1].Value()), vb::CDate(rs[2].Value()),
-                           rs[3].Value().IsNull() ? QString() : vb::CStr(rs[3].Value())});
-        rs.MoveNext();
-      }
-      rs.Close();
+  dao::ScopedClose closing(rs, farm);
+  if (HasTable(farm, QStringLiteral("WagePostings"))) {
+    // The identity is this file's own GUID, no user text.
+    rs = farm.OpenRecordset(QStringLiteral("SELECT WageID, Reference, PaymentDate, ProposedReference "
+                                           "FROM WagePostings WHERE WageFileID = '") +
+                                identity + QStringLiteral("' AND WageID IN (") + waiting.join(QLatin1Char(',')) +
+                                QStringLiteral(") ORDER BY WagePostingID"),
+                            dao::dbOpenSnapshot);
+    while (!rs.EOF_()) {
+      pending.push_back({vb::CLng(rs[0].Value()), vb::CStr(rs[1].Value()), vb::CDate(rs[2].Value()),
+                         rs[3].Value().IsNull() ? QString() : vb::CStr(rs[3].Value())});
+      rs.MoveNext();
     }
-  } catch (...) {
-    CloseQuietly(rs);
-    CloseQuietly(farm);
-    throw;
+    rs.Close();
   }
-  CloseQuietly(farm);
   if (pending.empty()) return;
 
-  dao::Workspace ws = dao::DBEngine().Workspaces(0);
-  LevelGuard guard{ws, ws.TransactionLevel()};
-  ws.BeginTrans();
+  dao::Transaction transaction(session.WageDB);
   session.WageDB.LockForWrite();
   for (const Pending& p : pending) SaveWageSide(session, p.wageID, p.reference, p.paymentDate, p.proposedReference);
-  ws.CommitTransInOrder({session.WageDB});
-  guard.done = true;
+  transaction.CommitInOrder({session.WageDB});
 }
 
 void CompletePendingCommitsAtStart(WageSession& session) {

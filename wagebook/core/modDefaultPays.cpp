@@ -1,9 +1,9 @@
 #include "wagebook/core/modDefaultPays.h"
 
-#include "CommonCode/krDaoHelpers.h"
 #include "CommonCode/Messages.h"
 #include "CommonCode/krFunctions.h"
 #include "CommonCode/krTranslation.h"
+#include "platform/dao/ScopedClose.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/VbError.h"
 #include "wagebook/core/basWagePAy.h"
@@ -78,40 +78,33 @@ void AddAllowances(WageSession& session, const AllowanceTables& t, std::int32_t 
   const QString rateField = QString::fromLatin1(t.rateField);
   const QString amountField = QString::fromLatin1(t.amountField);
   dao::Recordset lines, items, last;
-  try {
-    lines = PayLines(session, QString::fromLatin1(t.lineTable), WageID);
-    items = session.WageDB.OpenRecordset(t.itemsSQL(EmployeeTypeID), dao::dbOpenSnapshot);
-    for (; !items.EOF_(); items.MoveNext()) {
-      lines.AddNew();
-      lines.Fields(itemField).SetValue(items.Fields(itemField).Value());
-      lines.Fields(QStringLiteral("WageID")).SetValue(vb::Variant(WageID));
-      lines.Fields(rateField).SetValue(items.Fields(rateField).Value());
-      lines.Fields(QStringLiteral("Amountcalcon")).SetValue(vb::Variant(vb::Currency{}));
-      lines.Fields(amountField).SetValue(vb::Variant(vb::Currency{}));
+  dao::ScopedClose closing(last, items, lines);
+  lines = PayLines(session, QString::fromLatin1(t.lineTable), WageID);
+  items = session.WageDB.OpenRecordset(t.itemsSQL(EmployeeTypeID), dao::dbOpenSnapshot);
+  for (; !items.EOF_(); items.MoveNext()) {
+    lines.AddNew();
+    lines.Fields(itemField).SetValue(items.Fields(itemField).Value());
+    lines.Fields(QStringLiteral("WageID")).SetValue(vb::Variant(WageID));
+    lines.Fields(rateField).SetValue(items.Fields(rateField).Value());
+    lines.Fields(QStringLiteral("Amountcalcon")).SetValue(vb::Variant(vb::Currency{}));
+    lines.Fields(amountField).SetValue(vb::Variant(vb::Currency{}));
+    lines.Update();
+  }
+  if (LastWageID != 0) {
+    last = session.WageDB.OpenRecordset(t.lastSQL(LastWageID), dao::dbOpenSnapshot);
+    for (; !last.EOF_(); last.MoveNext()) {
+      const vb::Variant item = last.Fields(itemField).Value();
+      if (item.IsNull()) continue;
+      lines.FindFirst(QStringLiteral("[") + itemField + QStringLiteral("]= ") + Id(vb::CLng(item)) +
+                      QStringLiteral(" AND [WageID] = ") + Id(WageID));
+      if (lines.NoMatch()) continue;  // the item is no longer the occupation's
+      lines.Edit();
+      lines.Fields(rateField).SetValue(last.Fields(rateField).Value());
+      lines.Fields(QStringLiteral("Amountcalcon")).SetValue(last.Fields(QStringLiteral("Amountcalcon")).Value());
+      lines.Fields(amountField).SetValue(last.Fields(amountField).Value());
       lines.Update();
     }
-    if (LastWageID != 0) {
-      last = session.WageDB.OpenRecordset(t.lastSQL(LastWageID), dao::dbOpenSnapshot);
-      for (; !last.EOF_(); last.MoveNext()) {
-        const vb::Variant item = last.Fields(itemField).Value();
-        if (item.IsNull()) continue;
-        lines.FindFirst(QStringLiteral("[") + itemField + QStringLiteral("]= ") + Id(vb::CLng(item)) +
-                        QStringLiteral(" AND [WageID] = ") + Id(WageID));
-        if (lines.NoMatch()) continue;  // the item is no longer the occupation's
-        lines.Edit();
-        lines.Fields(rateField).SetValue(last.Fields(rateField).Value());
-        lines.Fields(QStringLiteral("Amountcalcon")).SetValue(last.Fields(QStringLiteral("Amountcalcon")).Value());
-        lines.Fields(amountField).SetValue(last.Fields(amountField).Value());
-        lines.Update();
-      }
-    }
-  } catch (...) {
-    CloseQuietly(last);
-    CloseQuietly(items);
-    CloseQuietly(lines);
-    throw;
   }
-  CloseQuietly(last);
   items.Close();
   lines.Close();
 }
@@ -127,43 +120,38 @@ void AddItemLines(WageSession& session, bool contribution, std::int32_t WageID, 
   const QString itemKey = contribution ? QStringLiteral("ContributionID") : QStringLiteral("DeductID");
   const QString itemField = contribution ? QStringLiteral("ContributionNameID") : QStringLiteral("DeductNameID");
   dao::Recordset lines, own;
-  try {
-    lines = PayLines(session, contribution ? QStringLiteral("ContributionDetails") : QStringLiteral("DeductionDetails"),
-                     WageID);
-    own = session.WageDB.OpenRecordset(
-        QStringLiteral("SELECT DISTINCTROW ") + itemKey + QStringLiteral(", FixedAmount, SpecialRate FROM ") +
-            (contribution ? QStringLiteral("EmployerContributions") : QStringLiteral("EmployeeDeductions")) +
-            QStringLiteral(" WHERE EmployeeID=") + Id(EmployeeID) + QStringLiteral(";"),
-        dao::dbOpenSnapshot);
-    for (; !own.EOF_(); own.MoveNext()) {
-      const vb::Variant itemValue = own.Fields(itemKey).Value();
-      if (itemValue.IsNull() || itemValue.IsEmpty()) continue;
-      const std::int32_t item = vb::CLng(itemValue);
-      if (item <= 0) continue;
-      const vb::Currency fixedAmount = MoneyOrZero(own.Fields(QStringLiteral("FixedAmount")).Value());
-      const float specialRate = SingleOrZero(own.Fields(QStringLiteral("SpecialRate")).Value());
-      float percentage = 0;
-      vb::Currency calculatedOn{}, amount{};
-      if (contribution)
-        CalcContributionAmount(session, specialRate, fixedAmount, Taxable, item, PaysPerYear, percentage, calculatedOn,
-                               amount);
-      else
-        CalcDeductAmount(session, specialRate, fixedAmount, Taxable, item, PaysPerYear, percentage, calculatedOn, amount);
-      lines.AddNew();
-      lines.Fields(itemField).SetValue(vb::Variant(item));
-      lines.Fields(QStringLiteral("Percentage")).SetValue(vb::Variant(percentage));
-      lines.Fields(QStringLiteral("AmountCalcOn")).SetValue(vb::Variant(calculatedOn));
-      lines.Fields(contribution ? QStringLiteral("Contributions") : QStringLiteral("Deductions"))
-          .SetValue(vb::Variant(amount));
-      lines.Fields(QStringLiteral("WageID")).SetValue(vb::Variant(WageID));
-      if (contribution)
-        lines.Fields(QStringLiteral("ESCT")).SetValue(vb::Variant(CalcESCT(session, item, amount, Taxable)));
-      lines.Update();
-    }
-  } catch (...) {
-    CloseQuietly(own);
-    CloseQuietly(lines);
-    throw;
+  dao::ScopedClose closing(own, lines);
+  lines = PayLines(session, contribution ? QStringLiteral("ContributionDetails") : QStringLiteral("DeductionDetails"),
+                   WageID);
+  own = session.WageDB.OpenRecordset(
+      QStringLiteral("SELECT DISTINCTROW ") + itemKey + QStringLiteral(", FixedAmount, SpecialRate FROM ") +
+          (contribution ? QStringLiteral("EmployerContributions") : QStringLiteral("EmployeeDeductions")) +
+          QStringLiteral(" WHERE EmployeeID=") + Id(EmployeeID) + QStringLiteral(";"),
+      dao::dbOpenSnapshot);
+  for (; !own.EOF_(); own.MoveNext()) {
+    const vb::Variant itemValue = own.Fields(itemKey).Value();
+    if (itemValue.IsNull() || itemValue.IsEmpty()) continue;
+    const std::int32_t item = vb::CLng(itemValue);
+    if (item <= 0) continue;
+    const vb::Currency fixedAmount = MoneyOrZero(own.Fields(QStringLiteral("FixedAmount")).Value());
+    const float specialRate = SingleOrZero(own.Fields(QStringLiteral("SpecialRate")).Value());
+    float percentage = 0;
+    vb::Currency calculatedOn{}, amount{};
+    if (contribution)
+      CalcContributionAmount(session, specialRate, fixedAmount, Taxable, item, PaysPerYear, percentage, calculatedOn,
+                             amount);
+    else
+      CalcDeductAmount(session, specialRate, fixedAmount, Taxable, item, PaysPerYear, percentage, calculatedOn, amount);
+    lines.AddNew();
+    lines.Fields(itemField).SetValue(vb::Variant(item));
+    lines.Fields(QStringLiteral("Percentage")).SetValue(vb::Variant(percentage));
+    lines.Fields(QStringLiteral("AmountCalcOn")).SetValue(vb::Variant(calculatedOn));
+    lines.Fields(contribution ? QStringLiteral("Contributions") : QStringLiteral("Deductions"))
+        .SetValue(vb::Variant(amount));
+    lines.Fields(QStringLiteral("WageID")).SetValue(vb::Variant(WageID));
+    if (contribution)
+      lines.Fields(QStringLiteral("ESCT")).SetValue(vb::Variant(CalcESCT(session, item, amount, Taxable)));
+    lines.Update();
   }
   own.Close();
   lines.Close();
@@ -245,54 +233,50 @@ bool AddDefaultPayments(WageSession& session, std::int32_t LastWageID, std::int3
   std::int32_t salaryItem = 0;
   vb::Currency yearlyTotal{};
   dao::Recordset lines = PayLines(session, QStringLiteral("PaymentDetails"), WageID);
-  try {
-    dao::Recordset items = session.WageDB.OpenRecordset(GetPaymentTypesSQL(EmployeeTypeID), dao::dbOpenSnapshot);
-    for (; !items.EOF_(); items.MoveNext()) {
-      const std::int32_t item = vb::CLng(items.Fields(QStringLiteral("PaymentNameID")).Value());
-      lines.AddNew();
-      lines.Fields(QStringLiteral("WageID")).SetValue(vb::Variant(WageID));
-      lines.Fields(QStringLiteral("PaymentNameID")).SetValue(vb::Variant(item));
-      const vb::Variant standard = items.Fields(QStringLiteral("Standardhours")).Value();
-      float units = standard.IsNull() || standard.IsEmpty()
-                        ? 0.0f
-                        : static_cast<float>(vb::CDbl(standard) * static_cast<double>(WeeksPerPay));
-      if (!FirstPay) {
-        for (const auto& [id, lastUnit] : lastUnits)
-          if (id == item) {
-            units = lastUnit;
-            break;
-          }
-      }
-      lines.Fields(QStringLiteral("DetailHours")).SetValue(vb::Variant(units));
-      const vb::Variant salary = items.Fields(QStringLiteral("Salary")).Value();
-      if (!salary.IsNull() && vb::CBool(salary)) {
-        salaryItem = item;
-      } else {
-        const vb::Variant calculation = items.Fields(QStringLiteral("Calculation")).Value();
-        const vb::Currency rate = vb::CCur(PayRate.ToDouble() * (calculation.IsNull() ? 0.0 : vb::CDbl(calculation)));
-        const vb::Currency payment = vb::Currency::FromDouble(static_cast<double>(units) * rate.ToDouble());
-        lines.Fields(QStringLiteral("EquivPayRate")).SetValue(vb::Variant(rate));
-        lines.Fields(QStringLiteral("Payment")).SetValue(vb::Variant(payment));
-        Gross += payment;
-      }
-      lines.Update();
+  dao::ScopedClose closing(lines);
+  dao::Recordset items = session.WageDB.OpenRecordset(GetPaymentTypesSQL(EmployeeTypeID), dao::dbOpenSnapshot);
+  for (; !items.EOF_(); items.MoveNext()) {
+    const std::int32_t item = vb::CLng(items.Fields(QStringLiteral("PaymentNameID")).Value());
+    lines.AddNew();
+    lines.Fields(QStringLiteral("WageID")).SetValue(vb::Variant(WageID));
+    lines.Fields(QStringLiteral("PaymentNameID")).SetValue(vb::Variant(item));
+    const vb::Variant standard = items.Fields(QStringLiteral("Standardhours")).Value();
+    float units = standard.IsNull() || standard.IsEmpty()
+                      ? 0.0f
+                      : static_cast<float>(vb::CDbl(standard) * static_cast<double>(WeeksPerPay));
+    if (!FirstPay) {
+      for (const auto& [id, lastUnit] : lastUnits)
+        if (id == item) {
+          units = lastUnit;
+          break;
+        }
     }
-    items.Close();
-    if (salaryItem > 0) {
-      dao::Recordset employee = session.WageDB.OpenRecordset(
-          QStringLiteral("SELECT DISTINCTROW employees.[YearlyTotal] from employees where employees.[employeeid] = ") +
-              Id(EmployeeID),
-          dao::dbOpenSnapshot);
-      if (!employee.EOF_()) {
-        yearlyTotal = MoneyOrZero(employee.Fields(QStringLiteral("YearlyTotal")).Value());
-        const vb::Currency salary = CalcSalary(yearlyTotal, PaysPerYear);
-        if (salary > vb::Currency{}) updateSalary(lines, WageID, salaryItem, salary, Gross);
-      }
-      employee.Close();
+    lines.Fields(QStringLiteral("DetailHours")).SetValue(vb::Variant(units));
+    const vb::Variant salary = items.Fields(QStringLiteral("Salary")).Value();
+    if (!salary.IsNull() && vb::CBool(salary)) {
+      salaryItem = item;
+    } else {
+      const vb::Variant calculation = items.Fields(QStringLiteral("Calculation")).Value();
+      const vb::Currency rate = vb::CCur(PayRate.ToDouble() * (calculation.IsNull() ? 0.0 : vb::CDbl(calculation)));
+      const vb::Currency payment = vb::Currency::FromDouble(static_cast<double>(units) * rate.ToDouble());
+      lines.Fields(QStringLiteral("EquivPayRate")).SetValue(vb::Variant(rate));
+      lines.Fields(QStringLiteral("Payment")).SetValue(vb::Variant(payment));
+      Gross += payment;
     }
-  } catch (...) {
-    CloseQuietly(lines);
-    throw;
+    lines.Update();
+  }
+  items.Close();
+  if (salaryItem > 0) {
+    dao::Recordset employee = session.WageDB.OpenRecordset(
+        QStringLiteral("SELECT DISTINCTROW employees.[YearlyTotal] from employees where employees.[employeeid] = ") +
+            Id(EmployeeID),
+        dao::dbOpenSnapshot);
+    if (!employee.EOF_()) {
+      yearlyTotal = MoneyOrZero(employee.Fields(QStringLiteral("YearlyTotal")).Value());
+      const vb::Currency salary = CalcSalary(yearlyTotal, PaysPerYear);
+      if (salary > vb::Currency{}) updateSalary(lines, WageID, salaryItem, salary, Gross);
+    }
+    employee.Close();
   }
   lines.Close();
   const bool noticeDue = yearlyTotal == vb::Currency{} && Gross == vb::Currency{};

@@ -3,10 +3,10 @@
 #include "wagebook/core/modMain.h"
 
 #include "CommonCode/krAppGlobals.h"
-#include "CommonCode/krDaoHelpers.h"
 #include "CommonCode/Messages.h"
 #include "CommonCode/krFunctions.h"
 #include "platform/dao/Dao.h"
+#include "platform/dao/ScopedClose.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/DataControl.h"
 #include "platform/forms/Lists.h"
@@ -103,6 +103,7 @@ std::int32_t FillEmployeeArray(WageSession& session) {
   dao::Database farm;
   dao::Recordset addresses;
   dao::Recordset employees;
+  dao::ScopedClose closing(employees, addresses, farm);
   try {
     farm = dao::DBEngine().OpenDatabase(GetDataFileName());
     addresses = farm.OpenRecordset(QStringLiteral("SELECT Addresses.* FROM Addresses WHERE WageFlag = True"),
@@ -141,9 +142,6 @@ std::int32_t FillEmployeeArray(WageSession& session) {
   } catch (const vb::VbError& e) {
     ReportError(e, QStringLiteral("FillEmployeeArray"));
   }
-  CloseQuietly(employees);
-  CloseQuietly(addresses);
-  CloseQuietly(farm);
   return count;
 }
 
@@ -205,6 +203,7 @@ QString CheckEmployeeTable() {
   dao::Database farm;
   dao::Recordset employees;
   dao::Recordset addresses;
+  dao::ScopedClose closing(addresses, employees, farm, wage);
   try {
     wage = dao::DBEngine().OpenDatabase(GetWageFileName());
     employees = wage.OpenRecordset(QStringLiteral("SELECT AddressID FROM Employees ") + CurrentHiredWhere(),
@@ -237,10 +236,6 @@ QString CheckEmployeeTable() {
     // Never "" on a failure: the caller takes "" for "employees can be listed".
     result = QStringLiteral("The employee list could not be checked\r\n") + e.Description();
   }
-  CloseQuietly(addresses);
-  CloseQuietly(farm);
-  CloseQuietly(employees);
-  CloseQuietly(wage);
   return result;
 }
 

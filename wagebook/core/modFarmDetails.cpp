@@ -2,6 +2,7 @@
 
 #include "CommonCode/krFunctions.h"
 #include "platform/dao/Dao.h"
+#include "platform/dao/ScopedClose.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/DateTime.h"
 
@@ -20,14 +21,8 @@ class FarmDetailsRow {
     rs_ = db_.OpenRecordset(kFarmDetails, type, dao::dbReadOnly);
   }
   ~FarmDetailsRow() {
-    try {
-      if (!rs_.IsNothing()) rs_.Close();
-    } catch (...) {
-    }
-    try {
-      db_.Close();
-    } catch (...) {
-    }
+    dao::CloseHandle(rs_);
+    dao::CloseHandle(db_);
   }
   FarmDetailsRow(const FarmDetailsRow&) = delete;
   FarmDetailsRow& operator=(const FarmDetailsRow&) = delete;

@@ -8,6 +8,7 @@
 #include "CommonCode/krAppGlobals.h"
 #include "CommonCode/krFunctions.h"
 #include "platform/dao/Dao.h"
+#include "platform/dao/ScopedClose.h"
 #include "platform/forms/CommonControls.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/DataControl.h"
@@ -17,6 +18,7 @@
 #include "platform/profile/Paths.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/DateTime.h"
+#include "platform/vb/IgnoreError.h"
 #include "platform/vb/VbError.h"
 
 
@@ -32,10 +34,7 @@ constexpr int kAddressBookWindowWaitMs = 10000;
 void OpenWageDatabase(WageSession& session) { session.WageDB = dao::DBEngine().OpenDatabase(GetWageFileName()); }
 
 void CloseWageDatabase(WageSession& session) {
-  try {
-    if (!session.WageDB.IsNothing()) session.WageDB.Close();
-  } catch (...) {
-  }
+  dao::CloseHandle(session.WageDB);
   session.WageDB = dao::Database();
 }
 
@@ -62,15 +61,10 @@ void StartSession(WageSession& session, const QString& commandText) {
 
 void CloseSession(WageSession& session) {
   CloseWageDatabase(session);
-  try {
-    if (!session.ModulesDB.db.IsNothing()) session.ModulesDB.db.Close();
-  } catch (...) {
-  }
+  dao::CloseHandle(session.ModulesDB.db);
   session.ModulesDB = KeptDatabase{};
-  try {
-    forms::UnloadAllForms();
-  } catch (...) {
-  }
+  // A window that refuses to go has said why in its own Unload.
+  vb::TryIgnoring(vb::IgnoredErrors::AnyError(), [] { forms::UnloadAllForms(); });
   session.MainWindow = nullptr;
 }
 

@@ -6,6 +6,7 @@
 #include "CommonCode/krTranslation.h"
 #include "platform/dao/Dao.h"
 #include "platform/dao/DaoErrors.h"
+#include "platform/dao/Transaction.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Format.h"
 #include "wagebook/core/basWagePAy.h"
@@ -176,13 +177,10 @@ vb::Currency CalcPAYEDetails(WageSession& session, QString& StepsQuery, vb::Curr
 
 std::optional<QString> CalcPAYE(WageSession& session, std::int32_t EmployeeID, std::int32_t WageID,
                                 vb::Currency TaxableAmount, float PaysPerYear, QString* trace, QString* failure) {
-  dao::Workspace workspace = dao::DBEngine().Workspaces(0);
-  bool open = false;
   QString text;
   QString result;
   try {
-    workspace.BeginTrans();
-    open = true;
+    dao::Transaction transaction(session.WageDB);
     QString stepsQuery =
         QStringLiteral("SELECT DISTINCTROW TaxSteps.[upperlimit], TaxSteps.[taxrate], TaxSteps.taxtypeID, TaxTypes.[Taxname] "
                        "FROM (TaxTypes INNER JOIN Employees ON TaxTypes.[TaxTypeID] = Employees.[TaxTypeID]) "
@@ -214,17 +212,11 @@ std::optional<QString> CalcPAYE(WageSession& session, std::int32_t EmployeeID, s
     const vb::Currency paye =
         CalcPAYEDetails(session, stepsQuery, annual, WageID, PaysPerYear, secondProcess, details, &text);
     SetPayeMark(session, WageID, false);
-    workspace.CommitTrans();
-    open = false;
+    transaction.Commit();
     result = vb::Format(paye, QStringLiteral("Currency"));
   } catch (const std::exception& e) {
-    // Nothing of this calculation stays: the pay keeps its former tax details and is marked.
-    if (open) {
-      try {
-        workspace.Rollback();
-      } catch (const vb::VbError&) {
-      }
-    }
+    // Nothing of this calculation stays (the transaction is rolled back by now): the pay keeps
+    // its former tax details and is marked.
     if (failure) *failure = vb::ToVbError(e).Description();
     if (!dynamic_cast<const TaxEquationError*>(&e)) ReportError(e, QStringLiteral("CalcPAYE"));
     try {
@@ -252,11 +244,8 @@ vb::Currency CalcOneOffPAYE(WageSession& session, std::int32_t TaxTypeID, vb::Cu
 
 std::optional<QString> ReCalcOneOffPAYE(WageSession& session, std::int32_t WageID, vb::Currency TaxableAmount,
                                         QString* failure) {
-  dao::Workspace workspace = dao::DBEngine().Workspaces(0);
-  bool open = false;
   try {
-    workspace.BeginTrans();
-    open = true;
+    dao::Transaction transaction(session.WageDB);
     dao::Recordset rs = session.WageDB.OpenRecordset(
         QStringLiteral("SELECT Wages.PAYE, TaxDetails.TaxTypeID FROM Wages LEFT JOIN TaxDetails ON "
                        "Wages.WageID = TaxDetails.WageID WHERE Wages.WageID = ") +
@@ -274,15 +263,9 @@ std::optional<QString> ReCalcOneOffPAYE(WageSession& session, std::int32_t WageI
                              dao::dbFailOnError);
       SaveTaxDetails(session, WageID, details);
     }
-    workspace.CommitTrans();
+    transaction.Commit();
     return vb::Format(paye, QStringLiteral("Currency"));
   } catch (const vb::VbError& e) {
-    if (open) {
-      try {
-        workspace.Rollback();
-      } catch (const vb::VbError&) {
-      }
-    }
     if (failure) *failure = e.Description();
     ReportError(e, QStringLiteral("ReCalcOneOffPAYE"));
     return std::nullopt;
@@ -292,41 +275,35 @@ std::optional<QString> ReCalcOneOffPAYE(WageSession& session, std::int32_t WageI
 void SavePAYE(WageSession& session, vb::Currency PAYE) {
   if (PAYE < vb::Currency{}) return;
   const std::int32_t wageID = session.CurrentWageID;
-  dao::Workspace workspace = dao::DBEngine().Workspaces(0);
-  workspace.BeginTrans();
-  try {
-    dao::Recordset rs = session.WageDB.OpenRecordset(
-        QStringLiteral("Select distinctrow PAYE from TaxDetails where WageID = ") + QString::number(wageID),
-        dao::dbOpenDynaset);
-    if (!rs.EOF_()) {
-      rs.Edit();
-      rs.Fields(QStringLiteral("PAYE")).SetValue(PAYE);
-      rs.Update();
-      rs.Close();
-    } else {
-      rs.Close();
-      // A pay without tax details (its calculation failed, or its taxable amount was 0): the row
-      // is made from the pay and its employee.
-      dao::Recordset pay = session.WageDB.OpenRecordset(
-          QStringLiteral("SELECT Wages.TotalTaxable, Employees.TaxTypeID, Employees.PayIntervalID "
-                         "FROM Wages LEFT JOIN Employees ON Wages.EmployeeID = Employees.EmployeeID WHERE Wages.WageID = ") +
-              QString::number(wageID),
-          dao::dbOpenSnapshot, dao::dbReadOnly);
-      if (pay.EOF_()) dao::RaiseDao(dao::kErrNoCurrentRecord, QStringLiteral("DAO.Field"));
-      TaxDetailsRec details;
-      details.TaxableAmount = vb::CCur(NullToZero(pay.Fields(QStringLiteral("TotalTaxable")).Value()));
-      details.TaxTypeID = vb::CLng(NullToZero(pay.Fields(QStringLiteral("TaxTypeID")).Value()));
-      details.PayIntervalID = vb::CLng(NullToZero(pay.Fields(QStringLiteral("PayIntervalID")).Value()));
-      details.PAYE = PAYE;
-      pay.Close();
-      AddTaxDetails(session, wageID, details);
-    }
-    SetPayeMark(session, wageID, false);
-    workspace.CommitTrans();
-  } catch (...) {
-    workspace.Rollback();
-    throw;
+  dao::Transaction transaction(session.WageDB);
+  dao::Recordset rs = session.WageDB.OpenRecordset(
+      QStringLiteral("Select distinctrow PAYE from TaxDetails where WageID = ") + QString::number(wageID),
+      dao::dbOpenDynaset);
+  if (!rs.EOF_()) {
+    rs.Edit();
+    rs.Fields(QStringLiteral("PAYE")).SetValue(PAYE);
+    rs.Update();
+    rs.Close();
+  } else {
+    rs.Close();
+    // A pay without tax details (its calculation failed, or its taxable amount was 0): the row
+    // is made from the pay and its employee.
+    dao::Recordset pay = session.WageDB.OpenRecordset(
+        QStringLiteral("SELECT Wages.TotalTaxable, Employees.TaxTypeID, Employees.PayIntervalID "
+                       "FROM Wages LEFT JOIN Employees ON Wages.EmployeeID = Employees.EmployeeID WHERE Wages.WageID = ") +
+            QString::number(wageID),
+        dao::dbOpenSnapshot, dao::dbReadOnly);
+    if (pay.EOF_()) dao::RaiseDao(dao::kErrNoCurrentRecord, QStringLiteral("DAO.Field"));
+    TaxDetailsRec details;
+    details.TaxableAmount = vb::CCur(NullToZero(pay.Fields(QStringLiteral("TotalTaxable")).Value()));
+    details.TaxTypeID = vb::CLng(NullToZero(pay.Fields(QStringLiteral("TaxTypeID")).Value()));
+    details.PayIntervalID = vb::CLng(NullToZero(pay.Fields(QStringLiteral("PayIntervalID")).Value()));
+    details.PAYE = PAYE;
+    pay.Close();
+    AddTaxDetails(session, wageID, details);
   }
+  SetPayeMark(session, wageID, false);
+  transaction.Commit();
 }
 
 bool IsPayeNotCalculated(WageSession& session, std::int32_t WageID) {

@@ -1,10 +1,11 @@
 #include "wagebook/core/modPays.h"
 
 #include "CommonCode/Messages.h"
-#include "CommonCode/krDaoHelpers.h"
 #include "CommonCode/krFunctions.h"
 #include "CommonCode/krTranslation.h"
 #include "platform/dao/Dao.h"
+#include "platform/dao/ScopedClose.h"
+#include "platform/dao/Transaction.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/DataControl.h"
 #include "platform/vb/Conversions.h"
@@ -74,11 +75,8 @@ bool AddPayment(WageSession& session, std::int32_t EmployeeID, std::optional<vb:
   PayeWorkedOut worked;
 
   // Steps 1-14 stand or fall together: a pay is never left half added.
-  dao::Workspace workspace = dao::DBEngine().Workspaces(0);
-  bool open = false;
   try {
-    workspace.BeginTrans();
-    open = true;
+    dao::Transaction transaction(session.WageDB);
     // What is read of the last pay cannot change before the new one is written.
     session.WageDB.LockForWrite();
     const EmployeeRec& employee = ListedEmployee(session, EmployeeID);
@@ -110,17 +108,12 @@ bool AddPayment(WageSession& session, std::int32_t EmployeeID, std::optional<vb:
       dao::Recordset pay = session.WageDB.OpenRecordset(
           QStringLiteral("SELECT Gross, TaxAllow, TotalTaxable FROM Wages WHERE WageID = ") + Id(wageID),
           dao::dbOpenDynaset);
-      try {
-        pay.Edit();
-        pay.Fields(QStringLiteral("Gross")).SetValue(vb::Variant(gross));
-        pay.Fields(QStringLiteral("TaxAllow")).SetValue(vb::Variant(taxAllow));
-        pay.Fields(QStringLiteral("TotalTaxable")).SetValue(vb::Variant(taxable));
-        pay.Update();
-      } catch (...) {
-        CloseQuietly(pay);
-        throw;
-      }
-      pay.Close();
+      dao::ScopedClose closing(pay);
+      pay.Edit();
+      pay.Fields(QStringLiteral("Gross")).SetValue(vb::Variant(gross));
+      pay.Fields(QStringLiteral("TaxAllow")).SetValue(vb::Variant(taxAllow));
+      pay.Fields(QStringLiteral("TotalTaxable")).SetValue(vb::Variant(taxable));
+      pay.Update();
     }
     AddDefaultNontax(session, lastWageID, wageID, employeeTypeID);
     AddDefaultDeduct(session, wageID, taxable, FirstPay, EmployeeID, paysPerYear, DefaultLinesMode::kInsidePay);
@@ -132,10 +125,8 @@ bool AddPayment(WageSession& session, std::int32_t EmployeeID, std::optional<vb:
     payeFailed = !paye.has_value();
     if (paye) worked = PayeWorkedOut{EmployeeID, wageID, taxable, paysPerYear, *paye, trace};
 
-    workspace.CommitTrans();
-    open = false;
+    transaction.Commit();
   } catch (const std::exception& e) {
-    if (open) RollbackQuietly(workspace);
     MsgBoxStub(QStringLiteral("The pay could not be added.\r\n\r\n") + vb::ToVbError(e).Description(), vbOKOnly, GetFirmName(),
                QStringLiteral("An Error has Occurred"), QString(), kMsgStyleInformation, true);
     return false;
@@ -166,15 +157,11 @@ void GetPayInterval(WageSession& session, std::int32_t EmployeeID, float& Number
           QStringLiteral("ON [PayInterval].[PayIntervalID] = Employees.[PayIntervalID] ") +
           QStringLiteral("WHERE Employees.[EmployeeID] = ") + Id(EmployeeID) + QStringLiteral(";"),
       dao::dbOpenSnapshot);
-  try {
-    // An employee without an interval cannot be paid: nothing is worked out from made-up values.
-    if (rs.EOF_()) dao::RaiseDao(dao::kErrNoCurrentRecord, QStringLiteral("DAO.Field"));
-    NumberOfDays = vb::CSng(rs.Fields(QStringLiteral("NumberOfDays")).Value());
-    PaysPerYear = vb::CSng(rs.Fields(QStringLiteral("PaysPerYear")).Value());
-  } catch (...) {
-    CloseQuietly(rs);
-    throw;
-  }
+  dao::ScopedClose closing(rs);
+  // An employee without an interval cannot be paid: nothing is worked out from made-up values.
+  if (rs.EOF_()) dao::RaiseDao(dao::kErrNoCurrentRecord, QStringLiteral("DAO.Field"));
+  NumberOfDays = vb::CSng(rs.Fields(QStringLiteral("NumberOfDays")).Value());
+  PaysPerYear = vb::CSng(rs.Fields(QStringLiteral("PaysPerYear")).Value());
   // Kept in single precision: 52.14 pays a year give exactly one week.
   WeeksPerPay = PaysPerYear > 0 ? 52.14f / PaysPerYear : 52.14f;
   rs.Close();
@@ -187,12 +174,8 @@ std::int32_t GetLastWageID(WageSession& session) {
           QStringLiteral("Order by Wages.date Desc"),
       dao::dbOpenSnapshot);
   std::int32_t id = 0;
-  try {
-    if (!rs.EOF_()) id = vb::CLng(rs.Fields(QStringLiteral("WageID")).Value());
-  } catch (...) {
-    CloseQuietly(rs);
-    throw;
-  }
+  dao::ScopedClose closing(rs);
+  if (!rs.EOF_()) id = vb::CLng(rs.Fields(QStringLiteral("WageID")).Value());
   rs.Close();
   return id;
 }
@@ -200,6 +183,7 @@ std::int32_t GetLastWageID(WageSession& session) {
 void GetAddDate(WageSession& session, std::int32_t EmployeeID, std::optional<vb::Date>& PayDate, float PaysPerYear,
                 float NumberOfDays, const WageControls& window) {
   dao::Recordset rs;
+  dao::ScopedClose closing(rs);
   try {
     rs = session.WageDB.OpenRecordset(
         QStringLiteral("SELECT top 1 Date From Wages ") + QStringLiteral("Where EmployeeID = ") + Id(EmployeeID) +
@@ -228,7 +212,6 @@ void GetAddDate(WageSession& session, std::int32_t EmployeeID, std::optional<vb:
   } catch (const vb::VbError& e) {
     ReportError(e, QStringLiteral("GetAddDate"));
   }
-  CloseQuietly(rs);
 }
 
 void AddBlankWage(WageSession& session, std::int32_t EmployeeID, const std::optional<vb::Date>& PayDate,
@@ -237,27 +220,23 @@ void AddBlankWage(WageSession& session, std::int32_t EmployeeID, const std::opti
   // A set that holds no pay: the table itself would first read the key of every pay there is.
   dao::Recordset rs =
       session.WageDB.OpenRecordset(QStringLiteral("SELECT * FROM Wages WHERE WageID Is Null"), dao::dbOpenDynaset);
-  try {
-    rs.AddNew();
-    rs.Fields(QStringLiteral("Date")).SetValue(vb::Variant(PayDate ? *PayDate : session.Today()));
-    rs.Fields(QStringLiteral("Rate")).SetValue(vb::Variant(Rate));
-    rs.Fields(QStringLiteral("EmployeeID")).SetValue(vb::Variant(EmployeeID));
-    rs.Fields(QStringLiteral("TaxCode")).SetValue(vb::Variant(TaxCode));
-    rs.Fields(QStringLiteral("PayInterval")).SetValue(vb::Variant(IntervalName));
-    if (OneOff) {
-      rs.Fields(QStringLiteral("OneOff")).SetValue(vb::Variant(true));
-      rs.Fields(QStringLiteral("Gross")).SetValue(vb::Variant(Gross));
-      rs.Fields(QStringLiteral("TotalTaxable")).SetValue(vb::Variant(Gross));
-      rs.Fields(QStringLiteral("PAYE")).SetValue(vb::Variant(PAYE));
-      rs.Fields(QStringLiteral("TakeHome")).SetValue(vb::Variant(TakeHome));
-    }
-    rs.Update();
-    rs.SetBookmark(rs.LastModified());
-    WageID = vb::CLng(rs.Fields(QStringLiteral("WageID")).Value());
-  } catch (...) {
-    CloseQuietly(rs);
-    throw;
+  dao::ScopedClose closing(rs);
+  rs.AddNew();
+  rs.Fields(QStringLiteral("Date")).SetValue(vb::Variant(PayDate ? *PayDate : session.Today()));
+  rs.Fields(QStringLiteral("Rate")).SetValue(vb::Variant(Rate));
+  rs.Fields(QStringLiteral("EmployeeID")).SetValue(vb::Variant(EmployeeID));
+  rs.Fields(QStringLiteral("TaxCode")).SetValue(vb::Variant(TaxCode));
+  rs.Fields(QStringLiteral("PayInterval")).SetValue(vb::Variant(IntervalName));
+  if (OneOff) {
+    rs.Fields(QStringLiteral("OneOff")).SetValue(vb::Variant(true));
+    rs.Fields(QStringLiteral("Gross")).SetValue(vb::Variant(Gross));
+    rs.Fields(QStringLiteral("TotalTaxable")).SetValue(vb::Variant(Gross));
+    rs.Fields(QStringLiteral("PAYE")).SetValue(vb::Variant(PAYE));
+    rs.Fields(QStringLiteral("TakeHome")).SetValue(vb::Variant(TakeHome));
   }
+  rs.Update();
+  rs.SetBookmark(rs.LastModified());
+  WageID = vb::CLng(rs.Fields(QStringLiteral("WageID")).Value());
   rs.Close();
 }
 
@@ -270,30 +249,24 @@ void DefaultValuesToLastPay(WageSession& session, std::int32_t NewWageID, std::i
   };
   dao::Recordset last = pay(LastWageID);
   dao::Recordset next;
-  try {
-    if (!last.EOF_()) {
-      next = pay(NewWageID);
-      static const char* const kTotals[] = {"Hours", "Gross",       "TaxAllow",   "TotalTaxable",
-                                            "PAYE",  "NonTaxAllow", "Deductions", "TakeHome"};
-      next.Edit();
-      for (const char* name : kTotals) {
+  dao::ScopedClose closing(next, last);
+  if (!last.EOF_()) {
+    next = pay(NewWageID);
+    static const char* const kTotals[] = {"Hours", "Gross",       "TaxAllow",   "TotalTaxable",
+                                          "PAYE",  "NonTaxAllow", "Deductions", "TakeHome"};
+    next.Edit();
+    for (const char* name : kTotals) {
+      const QString field = QString::fromLatin1(name);
+      next.Fields(field).SetValue(last.Fields(field).Value());
+    }
+    if (IsKiwiSaverEnrolled(session.WageDB, session.CurrentEmployeeID)) {
+      for (const char* name : {"KiwiSaverContribution", "ESCTDeductions"}) {
         const QString field = QString::fromLatin1(name);
         next.Fields(field).SetValue(last.Fields(field).Value());
       }
-      if (IsKiwiSaverEnrolled(session.WageDB, session.CurrentEmployeeID)) {
-        for (const char* name : {"KiwiSaverContribution", "ESCTDeductions"}) {
-          const QString field = QString::fromLatin1(name);
-          next.Fields(field).SetValue(last.Fields(field).Value());
-        }
-      }
-      next.Update();
     }
-  } catch (...) {
-    CloseQuietly(next);
-    CloseQuietly(last);
-    throw;
+    next.Update();
   }
-  CloseQuietly(next);
   last.Close();
 }
 
@@ -312,14 +285,12 @@ bool DeleteEmployee(WageSession& session, const QString& Name) {
     return false;
 
   // Both files in one transaction of the workspace: the employee goes whole or not at all.
-  dao::Workspace workspace = dao::DBEngine().Workspaces(0);
   dao::Database farm;
   dao::Recordset address;
-  bool open = false;
+  dao::ScopedClose closing(address, farm);
   try {
     farm = dao::DBEngine().OpenDatabase(GetDataFileName());
-    workspace.BeginTrans();
-    open = true;
+    dao::Transaction transaction(farm);
     // Farm before wage, as every writer of both takes them, so that none waits on another.
     farm.LockForWrite();
     session.WageDB.LockForWrite();
@@ -350,16 +321,11 @@ bool DeleteEmployee(WageSession& session, const QString& Name) {
     // The files commit one by one: the address first, so that a wage file that then fails to
     // commit keeps the employee (no longer offered) rather than losing him with his address still
     // offered.
-    open = false;
-    workspace.CommitTransInOrder({farm, session.WageDB});
+    transaction.CommitInOrder({farm, session.WageDB});
   } catch (const vb::VbError& e) {
-    CloseQuietly(address);
-    if (open) RollbackQuietly(workspace);
     ReportError(e, QStringLiteral("DeleteEmployee"));
-    CloseQuietly(farm);
     return false;
   }
-  CloseQuietly(farm);
   return true;
 }
 

@@ -2,9 +2,9 @@
 
 #include "CommonCode/Messages.h"
 #include "CommonCode/krAppGlobals.h"
-#include "CommonCode/krDaoHelpers.h"
 #include "CommonCode/krFunctions.h"
 #include "CommonCode/krTranslation.h"
+#include "platform/dao/ScopedClose.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/DataControl.h"
 #include "platform/grid/TDBGrid.h"
@@ -99,13 +99,9 @@ void ReCalcShownPay(WageSession& session, WageControls& Form, bool TellPayeFailu
             QStringLiteral("WHERE TaxAllowName.ExcludeKiwiSaver=True AND TaxAllowDetails.[WageID]= ") +
             Id(session.CurrentWageID),
         dao::dbOpenSnapshot);
-    try {
-      if (!rs.EOF_() && !rs.BOF())
-        excluded = vb::CCur(NullToZero(rs.Fields(QStringLiteral("SumOfTaxableAllow")).Value()));
-    } catch (...) {
-      CloseQuietly(rs);
-      throw;
-    }
+    dao::ScopedClose closing(rs);
+    if (!rs.EOF_() && !rs.BOF())
+      excluded = vb::CCur(NullToZero(rs.Fields(QStringLiteral("SumOfTaxableAllow")).Value()));
     rs.Close();
   }
 
@@ -156,37 +152,33 @@ void UpdateDeductions(WageSession& session, vb::Currency TaxableTotal, std::int3
           QStringLiteral("FROM DeductionDetails ") + QStringLiteral("WHERE WageID = ") + Id(WageID) +
           QStringLiteral(";"),
       dao::dbOpenDynaset);
-  try {
-    for (; !rs.EOF_(); rs.MoveNext()) {
-      const vb::Variant item = rs.Fields(QStringLiteral("DeductNameID")).Value();
-      if (Empty(item)) continue;
-      const std::int32_t deductNameID = vb::CLng(item);
-      float specialRate = 0;
-      vb::Currency fixedAmount{};
-      QString taxName;
-      GetEmpDeduct(session, deductNameID, specialRate, fixedAmount);
-      GetKSEmpDeduct(session, deductNameID, taxName);
-      const vb::Currency calcOn = taxName == QLatin1String("KiwiSaver") ? TaxableTotal - Excluded : TaxableTotal;
-      float percentage = 0;
-      vb::Currency calculatedOn{}, amount{};
-      CalcDeductAmount(session, specialRate, fixedAmount, calcOn, deductNameID, paysPerYear, percentage, calculatedOn,
-                       amount);
-      const vb::Variant stored = rs.Fields(QStringLiteral("Percentage")).Value();
-      if (Empty(stored) || vb::CSng(stored) == 100.0f) {
-        // A fixed amount keeps what it was; it still belongs to the pay's deductions.
-        total += vb::CCur(NullToZero(rs.Fields(QStringLiteral("Deductions")).Value()));
-        continue;
-      }
-      rs.Edit();
-      rs.Fields(QStringLiteral("Amountcalcon")).SetValue(vb::Variant(calculatedOn));
-      rs.Fields(QStringLiteral("Percentage")).SetValue(vb::Variant(percentage));
-      rs.Fields(QStringLiteral("Deductions")).SetValue(vb::Variant(amount));
-      rs.Update();
-      total += amount;
+  dao::ScopedClose closing(rs);
+  for (; !rs.EOF_(); rs.MoveNext()) {
+    const vb::Variant item = rs.Fields(QStringLiteral("DeductNameID")).Value();
+    if (Empty(item)) continue;
+    const std::int32_t deductNameID = vb::CLng(item);
+    float specialRate = 0;
+    vb::Currency fixedAmount{};
+    QString taxName;
+    GetEmpDeduct(session, deductNameID, specialRate, fixedAmount);
+    GetKSEmpDeduct(session, deductNameID, taxName);
+    const vb::Currency calcOn = taxName == QLatin1String("KiwiSaver") ? TaxableTotal - Excluded : TaxableTotal;
+    float percentage = 0;
+    vb::Currency calculatedOn{}, amount{};
+    CalcDeductAmount(session, specialRate, fixedAmount, calcOn, deductNameID, paysPerYear, percentage, calculatedOn,
+                     amount);
+    const vb::Variant stored = rs.Fields(QStringLiteral("Percentage")).Value();
+    if (Empty(stored) || vb::CSng(stored) == 100.0f) {
+      // A fixed amount keeps what it was; it still belongs to the pay's deductions.
+      total += vb::CCur(NullToZero(rs.Fields(QStringLiteral("Deductions")).Value()));
+      continue;
     }
-  } catch (...) {
-    CloseQuietly(rs);
-    throw;
+    rs.Edit();
+    rs.Fields(QStringLiteral("Amountcalcon")).SetValue(vb::Variant(calculatedOn));
+    rs.Fields(QStringLiteral("Percentage")).SetValue(vb::Variant(percentage));
+    rs.Fields(QStringLiteral("Deductions")).SetValue(vb::Variant(amount));
+    rs.Update();
+    total += amount;
   }
   DeductLabel.SetCaption(Plain(total));
   rs.Close();
@@ -204,37 +196,33 @@ void UpdateContributions(WageSession& session, vb::Currency KiwiSaverTaxable, st
           QStringLiteral("FROM ContributionDetails ") + QStringLiteral("WHERE WageID = ") + Id(WageID) +
           QStringLiteral(";"),
       dao::dbOpenDynaset);
-  try {
-    for (; !rs.EOF_(); rs.MoveNext()) {
-      const vb::Variant item = rs.Fields(QStringLiteral("ContributionNameID")).Value();
-      if (Empty(item)) continue;
-      const std::int32_t contributionNameID = vb::CLng(item);
-      float specialRate = 0;
-      vb::Currency fixedAmount{};
-      GetEmpContribution(session, contributionNameID, specialRate, fixedAmount);
-      float percentage = 0;
-      vb::Currency calculatedOn{}, amount{};
-      CalcContributionAmount(session, specialRate, fixedAmount, KiwiSaverTaxable, contributionNameID, paysPerYear,
-                             percentage, calculatedOn, amount);
-      const vb::Variant stored = rs.Fields(QStringLiteral("Percentage")).Value();
-      const bool kept = Empty(stored) || vb::CSng(stored) == 100.0f;
-      if (kept) amount = vb::CCur(NullToZero(rs.Fields(QStringLiteral("Contributions")).Value()));
-      // Each line's own ESCT, on its own item and amount.
-      const vb::Currency lineESCT = CalcESCT(session, contributionNameID, amount, KiwiSaverTaxable);
-      rs.Edit();
-      if (!kept) {
-        rs.Fields(QStringLiteral("Amountcalcon")).SetValue(vb::Variant(calculatedOn));
-        rs.Fields(QStringLiteral("Percentage")).SetValue(vb::Variant(percentage));
-        rs.Fields(QStringLiteral("Contributions")).SetValue(vb::Variant(amount));
-      }
-      rs.Fields(QStringLiteral("ESCT")).SetValue(vb::Variant(lineESCT));
-      rs.Update();
-      total += amount;
-      esct += lineESCT;
+  dao::ScopedClose closing(rs);
+  for (; !rs.EOF_(); rs.MoveNext()) {
+    const vb::Variant item = rs.Fields(QStringLiteral("ContributionNameID")).Value();
+    if (Empty(item)) continue;
+    const std::int32_t contributionNameID = vb::CLng(item);
+    float specialRate = 0;
+    vb::Currency fixedAmount{};
+    GetEmpContribution(session, contributionNameID, specialRate, fixedAmount);
+    float percentage = 0;
+    vb::Currency calculatedOn{}, amount{};
+    CalcContributionAmount(session, specialRate, fixedAmount, KiwiSaverTaxable, contributionNameID, paysPerYear,
+                           percentage, calculatedOn, amount);
+    const vb::Variant stored = rs.Fields(QStringLiteral("Percentage")).Value();
+    const bool kept = Empty(stored) || vb::CSng(stored) == 100.0f;
+    if (kept) amount = vb::CCur(NullToZero(rs.Fields(QStringLiteral("Contributions")).Value()));
+    // Each line's own ESCT, on its own item and amount.
+    const vb::Currency lineESCT = CalcESCT(session, contributionNameID, amount, KiwiSaverTaxable);
+    rs.Edit();
+    if (!kept) {
+      rs.Fields(QStringLiteral("Amountcalcon")).SetValue(vb::Variant(calculatedOn));
+      rs.Fields(QStringLiteral("Percentage")).SetValue(vb::Variant(percentage));
+      rs.Fields(QStringLiteral("Contributions")).SetValue(vb::Variant(amount));
     }
-  } catch (...) {
-    CloseQuietly(rs);
-    throw;
+    rs.Fields(QStringLiteral("ESCT")).SetValue(vb::Variant(lineESCT));
+    rs.Update();
+    total += amount;
+    esct += lineESCT;
   }
   ContributionLabel.SetCaption(Plain(total));
   ESCTLabel.SetCaption(Plain(esct));

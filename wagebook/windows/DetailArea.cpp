@@ -1,9 +1,9 @@
 #include "wagebook/windows/DetailArea.h"
 
 #include "CommonCode/krAppGlobals.h"
-#include "CommonCode/krDaoHelpers.h"
 #include "CommonCode/krFunctions.h"
 #include "platform/dao/Dao.h"
+#include "platform/dao/ScopedClose.h"
 #include "platform/forms/Colours.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/DataControl.h"
@@ -105,6 +105,7 @@ void ShowTaxDetails(WageSession& session, WageControls& window) {
                      "TaxDetails.WageID=") +
           QString::number(session.CurrentWageID) + QStringLiteral(";"),
       dao::dbOpenSnapshot, dao::dbReadOnly);
+  dao::ScopedClose closing(rs);
   for (forms::TextBox* box : {window.txtCalcOn, window.txtPAYE, window.txtTaxType, window.txtTaxCode,
                               window.txtpayInterval}) {
     box->SetText(QString());
@@ -129,7 +130,6 @@ void ShowTaxDetails(WageSession& session, WageControls& window) {
   window.lblTaxType->SetCaption(QStringLiteral("Tax Type"));
   window.lblTaxCode->SetCaption(QStringLiteral("Tax Code"));
   window.lblPayInterval->SetCaption(QStringLiteral("Pay Interval"));
-  CloseQuietly(rs);
 }
 
 void SetPayeEditable(forms::TextBox& box, bool editable) {

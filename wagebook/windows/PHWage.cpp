@@ -5,6 +5,7 @@
 #include "wagebook/core/modMain.h"
 
 #include "platform/forms/Runtime.h"
+#include "platform/vb/IgnoreError.h"
 #include "platform/vb/VbError.h"
 
 #include <QCoreApplication>
@@ -34,10 +35,8 @@ void PHWage::ReadySetGo(const QString& moduleName) {
 QString PHWage::CheckEmployees() { return CheckEmployeeTable(); }
 
 void PHWage::Finish() {
-  try {
-    forms::UnloadAllForms();
-  } catch (...) {
-  }
+  // A window that refuses to go has said why in its own Unload.
+  vb::TryIgnoring(vb::IgnoredErrors::AnyError(), [] { forms::UnloadAllForms(); });
 }
 
 void PHWage::SwitchModules(const QString& caption) {
@@ -65,6 +64,7 @@ wgConnector::~wgConnector() {
     try {
       session_.PHWageInstance.reset();
     } catch (...) {
+      // Nothing may leave a destructor; the instance is gone either way.
     }
   }
 }

@@ -4,11 +4,11 @@
 
 #include "CommonCode/Messages.h"
 #include "CommonCode/krAppGlobals.h"
-#include "CommonCode/krDaoHelpers.h"
 #include "CommonCode/krFunctions.h"
 #include "CommonCode/krGrid.h"
 #include "platform/dao/DBEngine.h"
 #include "platform/dao/ScopedClose.h"
+#include "platform/dao/Transaction.h"
 #include "platform/dao/Workspace.h"
 #include "platform/forms/CommonControls.h"
 #include "platform/forms/Controls.h"
@@ -17,6 +17,7 @@
 #include "platform/vb/Conversions.h"
 #include "platform/vb/DateTime.h"
 #include "platform/vb/Format.h"
+#include "platform/vb/IgnoreError.h"
 #include "platform/vb/VbError.h"
 
 #include <exception>
@@ -178,12 +179,8 @@ void InitLeave(WageSession& session, WageControls& form, int tabIndex) {
 // ---- totals ----
 
 void ShowLeaveTotals(WageSession& session, WageControls& form) {
-  const auto step = [](const auto& f) {
-    try {
-      f();
-    } catch (...) {
-    }
-  };
+  // A total that cannot be worked out keeps its box as it was; the others are still shown.
+  const auto step = [](const auto& f) { vb::TryIgnoring(vb::IgnoredErrors::AnyError(), f); };
   float allocated = 0;
   float taken = 0;
   float carried = 0;
@@ -228,14 +225,10 @@ float GetLeaveCarriedForward(WageSession& session, const QString& startText, std
       QString::number(leaveType) + QStringLiteral("));");
   dao::Recordset rs = session.WageDB.OpenRecordset(sql, dao::dbOpenSnapshot);
   float days = 0;
-  try {
-    if (!rs.EOF_()) {
-      const vb::Variant value = rs.Fields(QStringLiteral("Days")).Value();
-      if (!value.IsNull()) days = vb::CSng(value);
-    }
-  } catch (...) {
-    CloseQuietly(rs);
-    throw;
+  dao::ScopedClose closing(rs);
+  if (!rs.EOF_()) {
+    const vb::Variant value = rs.Fields(QStringLiteral("Days")).Value();
+    if (!value.IsNull()) days = vb::CSng(value);
   }
   rs.Close();
   return days;
@@ -354,16 +347,14 @@ void SaveLeaveXArray(WageSession& session, WageControls& form) {
     grid.SetDataChanged(false);
   }
 
-  dao::Workspace workspace = dao::DBEngine().Workspaces(0);
-  bool open = false;
-  dao::Recordset rs;
   try {
     grid::XArray rows = session.LeaveXArray;
     const int lastRow = rows.UpperBound(1);
     const int lastColumn = rows.UpperBound(2);
     // The loaded set goes and the grid's rows come in one step: a failure keeps the stored set.
-    workspace.BeginTrans();
-    open = true;
+    dao::Transaction transaction(session.WageDB);
+    dao::Recordset rs;
+    dao::ScopedClose closing(rs);
     session.WageDB.Execute(QStringLiteral("Delete * FROM LeaveDetails") + session.LeaveWhereSQL, dao::dbFailOnError);
     // Opened on the loaded set (none of it is left), so that adding does not read the table.
     rs = session.WageDB.OpenRecordset(session.LeaveSelectSQL + session.LeaveWhereSQL, dao::dbOpenDynaset);
@@ -386,11 +377,8 @@ void SaveLeaveXArray(WageSession& session, WageControls& form) {
       rs.Update();
     }
     rs.Close();
-    workspace.CommitTrans();
-    open = false;
+    transaction.Commit();
   } catch (const std::exception& e) {
-    CloseQuietly(rs);
-    if (open) RollbackQuietly(workspace);
     ReportError(e, QStringLiteral("SaveLeaveXArray"));
     MsgBoxStub(QStringLiteral("The leave could not be saved. Nothing was changed.\r\n\r\n") + vb::ToVbError(e).Description(),
                vbOKOnly,

@@ -9,6 +9,7 @@
 #include "CommonCode/krTranslation.h"
 #include "platform/dao/DBEngine.h"
 #include "platform/dao/DaoErrors.h"
+#include "platform/dao/Transaction.h"
 #include "platform/dao/Workspace.h"
 #include "platform/forms/CommonControls.h"
 #include "platform/forms/DataControl.h"
@@ -97,25 +98,15 @@ void DeletePay(WageSession& session, WageControls& Form, bool Committed, const Q
     return;
 
   const QString wageID = QString::number(vb::CLng(pays.Fields(QStringLiteral("WageID")).Value()));
-  dao::Workspace workspace = dao::DBEngine().Workspaces(0);
-  bool open = false;
   try {
-    workspace.BeginTrans();
-    open = true;
+    dao::Transaction transaction(session.WageDB);
     for (const char* table : kPayTables) {
       session.WageDB.Execute(
           QStringLiteral("DELETE * FROM ") + QString::fromLatin1(table) + QStringLiteral(" WHERE WageID = ") + wageID,
           dao::dbFailOnError);
     }
-    workspace.CommitTrans();
-    open = false;
+    transaction.Commit();
   } catch (const vb::VbError& e) {
-    if (open) {
-      try {
-        workspace.Rollback();
-      } catch (const vb::VbError&) {
-      }
-    }
     ReportError(e, QStringLiteral("DeletePay"));
     MsgBoxStub(QStringLiteral("The pay could not be deleted. Nothing was changed.\r\n\r\n") + e.Description(), vbOKOnly,
                GetFirmName(), QStringLiteral("An Error has Occurred"), QString(), kMsgStyleInformation, true);

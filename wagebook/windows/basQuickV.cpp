@@ -3,10 +3,10 @@
 #include "wagebook/windows/frmQuickView.h"
 
 #include "CommonCode/Messages.h"
-#include "CommonCode/krDaoHelpers.h"
 #include "CommonCode/krFunctions.h"
 #include "CommonCode/krGrid.h"
 #include "CommonCode/krTranslation.h"
+#include "platform/dao/ScopedClose.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Lists.h"
 #include "platform/grid/TDBGrid.h"
@@ -45,6 +45,7 @@ void LoadQuickView(WageSession& session, frmQuickView& form, forms::ComboBox* em
 void AssignQVData(WageSession& session, frmQuickView& form) {
   session.QVXArray = grid::XArray();
   dao::Recordset rs;
+  dao::ScopedClose closing(rs);
   try {
     rs = session.WageDB.OpenRecordset(QuickViewSQL(form.EmployeeID, session.QVDateOrder), dao::dbOpenSnapshot);
     if (!rs.EOF_()) {
@@ -67,7 +68,6 @@ void AssignQVData(WageSession& session, frmQuickView& form) {
   }
   form.tgrdQuickV->SetArray(session.QVXArray);
   form.tgrdQuickV->ReBind();
-  CloseQuietly(rs);
 }
 
 void SetOrderButtons(WageSession& session, frmQuickView& form) {
@@ -87,9 +87,10 @@ QString GetWageHistoryRange(WageSession& session, std::int32_t EmployeeID) {
       QStringLiteral("SELECT * FROM Wages WHERE Wages.[EmployeeID] = ") + QString::number(EmployeeID) +
           QStringLiteral(" ORDER BY Wages.Date"),
       dao::dbOpenSnapshot);
+  dao::ScopedClose closing(rs);
   QString range;
   if (rs.BOF() || rs.EOF_()) {
-    CloseQuietly(rs);
+    rs.Close();  // not held while the message is shown
     const QString none = QStringLiteral("No entries for this employee!");
     MsgBoxStub(none, vbOKOnly, GetFirmName(), QStringLiteral("Information Required"), QString(), kMsgStyleInformation,
                true);
@@ -98,7 +99,6 @@ QString GetWageHistoryRange(WageSession& session, std::int32_t EmployeeID) {
   const QString first = vb::Format(rs.Fields(QStringLiteral("Date")).Value(), QStringLiteral("Short Date"));
   rs.MoveLast();
   const QString last = vb::Format(rs.Fields(QStringLiteral("Date")).Value(), QStringLiteral("Short Date"));
-  CloseQuietly(rs);
   return TranslateText(QStringLiteral("|0| to |1|"), {vb::Variant(first), vb::Variant(last)});
 }
 

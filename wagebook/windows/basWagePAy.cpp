@@ -1,17 +1,25 @@
+// The wage window's detail grid and payslip.
+//
+// Divisions, in order:
+//   the detail grids ... each kind of pay line loaded with its item list; the grid written back
+//   recalculating ...... an edited row of each kind worked out again
+//   the payslip ........ the PaySlip table rebuilt with the summary labels, and its grid
 #include "wagebook/windows/basWagePAy.h"
 
 #include "CommonCode/Messages.h"
 #include "CommonCode/krAppGlobals.h"
-#include "CommonCode/krDaoHelpers.h"
 #include "CommonCode/krFunctions.h"
 #include "CommonCode/krGrid.h"
 #include "CommonCode/krTranslation.h"
 #include "platform/dao/DBEngine.h"
+#include "platform/dao/ScopedClose.h"
+#include "platform/dao/Transaction.h"
 #include "platform/dao/Workspace.h"
 #include "platform/forms/Controls.h"
 #include "platform/grid/TDBGrid.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Format.h"
+#include "platform/vb/IgnoreError.h"
 #include "platform/vb/VbError.h"
 #include "wagebook/core/WageControls.h"
 #include "wagebook/core/basWagePAy.h"
@@ -148,26 +156,15 @@ void LoadContributionGrid(WageSession& session, WageControls& Form) {
 }
 
 void SaveWageXArray(WageSession& session, const QString& table) {
-  dao::Workspace workspace = dao::DBEngine().Workspaces(0);
-  bool open = false;
-  dao::Recordset rs;
-  auto fail = [&] {
-    CloseQuietly(rs);
-    if (open) {
-      try {
-        workspace.Rollback();
-      } catch (const vb::VbError&) {
-      }
-    }
-  };
   try {
     const grid::XArray& lines = session.WageXArray;
     const int lastRow = lines.UpperBound(1);
     const int lastColumn = lines.UpperBound(2);
     const QString wageID = QString::number(session.CurrentWageID);
     // The pay's old lines go and the grid's come in one step: a failure keeps the old ones.
-    workspace.BeginTrans();
-    open = true;
+    dao::Transaction transaction(session.WageDB);
+    dao::Recordset rs;
+    dao::ScopedClose closing(rs);
     session.WageDB.Execute(QStringLiteral("Delete * From ") + table + QStringLiteral(" where WageID = ") + wageID,
                            dao::dbFailOnError);
     // Opened on the pay alone (none of its lines are left), so that appending does not read the
@@ -187,10 +184,8 @@ void SaveWageXArray(WageSession& session, const QString& table) {
       rs.Update();
     }
     rs.Close();
-    workspace.CommitTrans();
-    open = false;
+    transaction.Commit();
   } catch (const std::exception& e) {
-    fail();
     ReportError(e, QStringLiteral("SaveWageXArray"));
     MsgBoxStub(QStringLiteral("The pay lines could not be saved. Nothing was changed.\r\n\r\n") +
                    vb::ToVbError(e).Description(),
@@ -499,8 +494,9 @@ vb::Currency FillPaySlip(WageSession& session, const QString& Heading, const QSt
   AddPaySlipRec(rs, Heading, QString(), QString(), QString(), QString());
   const QByteArray heading = rs.LastModified();
   vb::Currency total;
-  dao::Recordset lines = session.WageDB.OpenRecordset(SQL, dao::dbOpenSnapshot, dao::dbReadOnly);
-  try {
+  {
+    dao::Recordset lines = session.WageDB.OpenRecordset(SQL, dao::dbOpenSnapshot, dao::dbReadOnly);
+    dao::ScopedClose closing(lines);
     for (; !lines.EOF_(); lines.MoveNext()) {
       const vb::Variant amount = lines.Fields(3).Value();
       // Refunds (negative lines) are printed and counted like any other line; only lines
@@ -512,11 +508,7 @@ vb::Currency FillPaySlip(WageSession& session, const QString& Heading, const QSt
       // The section adds what it prints, so the total agrees with its lines to the cent.
       total += vb::CCur(vb::Variant(amountText));
     }
-  } catch (...) {
-    CloseQuietly(lines);
-    throw;
   }
-  lines.Close();
   if (TotalLine) {
     if (total != vb::Currency{}) {
       AddPaySlipRec(rs, QString(), QString(), QString(), QString(), SlipText(NegativeTotal ? -total : total));
@@ -533,34 +525,20 @@ vb::Currency FillPaySlip(WageSession& session, const QString& Heading, const QSt
 }
 
 void RefreshPaySlip(WageSession& session, WageControls& Form) {
-  dao::Workspace workspace = dao::DBEngine().Workspaces(0);
-  bool open = false;
-  dao::Recordset slip;
-  auto undo = [&] {
-    CloseQuietly(slip);
-    if (open) {
-      try {
-        workspace.Rollback();
-      } catch (const vb::VbError&) {
-      }
-    }
-    // Never a partial payslip, and never the one of the pay shown before.
-    try {
-      session.WageDB.Execute(QStringLiteral("DELETE PaySlip.* FROM PaySlip;"), dao::dbFailOnError);
-    } catch (const vb::VbError&) {
-    }
-  };
   try {
-    workspace.BeginTrans();
-    open = true;
+    dao::Transaction transaction(session.WageDB);
     session.WageDB.Execute(QStringLiteral("DELETE PaySlip.* FROM PaySlip;"), dao::dbFailOnError);
-    slip = session.WageDB.OpenRecordset(QStringLiteral("PaySlip"), dao::dbOpenTable);
+    dao::Recordset slip = session.WageDB.OpenRecordset(QStringLiteral("PaySlip"), dao::dbOpenTable);
+    dao::ScopedClose closing(slip);
     WritePaySlip(session, Form, slip);
     slip.Close();
-    workspace.CommitTrans();
-    open = false;
+    transaction.Commit();
   } catch (const std::exception& e) {
-    undo();
+    // Never a partial payslip, and never the one of the pay shown before: what the failed pass
+    // wrote is rolled back by now, and the table is emptied if it can be.
+    vb::TryIgnoring(vb::IgnoredErrors::AnyRuntimeError(), [&] {
+      session.WageDB.Execute(QStringLiteral("DELETE PaySlip.* FROM PaySlip;"), dao::dbFailOnError);
+    });
     ReportError(e, QStringLiteral("RefreshPaySlip"));
   }
 }

@@ -46,8 +46,7 @@ void ReadmenuOptions() {
   }
 }
 
-void LoadMenus(WageSession& session, forms::Form& window, bool flag) {
-  (void)flag;
+void LoadMenus(WageSession& session, forms::Form& window) {
   try {
     const auto provider = suite::CreateMenuProvider();
     struct Group {

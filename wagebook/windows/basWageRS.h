@@ -29,9 +29,9 @@ class WageSession;
 // ReadmenuOptions" CR LF and their description, with their number.
 void ReadmenuOptions();
 
-// Fills the four menu arrays from the provider's items (the flag is not used). Errors are
-// reported under "LoadMenus"; the items made before one stay.
-void LoadMenus(WageSession& session, forms::Form& window, bool flag);
+// Fills the four menu arrays from the provider's items. Errors are reported under "LoadMenus";
+// the items made before one stay.
+void LoadMenus(WageSession& session, forms::Form& window);
 
 // A title-bar button: 0 Modules, 1 Tools, 3 Help pop up their menus under the button; 2 hands
 // the program's command text over as a Reports choice. Errors are reported under its name.

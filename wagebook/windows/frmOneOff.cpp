@@ -9,10 +9,11 @@
 #include "CommonCode/Messages.h"
 #include "CommonCode/krAppGlobals.h"
 #include "CommonCode/krDAOVBCombo.h"
-#include "CommonCode/krDaoHelpers.h"
 #include "CommonCode/krFunctions.h"
 #include "CommonCode/krTranslation.h"
 #include "CommonCode/krWindowHelpers.h"
+#include "platform/dao/ScopedClose.h"
+#include "platform/dao/Transaction.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/KeyCodes.h"
 #include "platform/forms/Lists.h"
@@ -237,27 +238,19 @@ void frmOneOff::SaveOneOffPay() {
   // Read once by the regional rules it was shown in; the pay is dated without a time of day.
   const vb::Date date = vb::CDate(vb::Int(vb::Variant(vb::CDate(vb::Variant(dateText)))));
 
-  dao::Workspace workspace = dao::DBEngine().Workspaces(0);
-  workspace.BeginTrans();
-  try {
-    const QString interval = GetPayIntervalName(session_);
-    std::int32_t wageID = 0;
-    AddBlankWage(session_, employee.EmployeeID, date, vb::CCur(vb::Variant(1)), wageID, interval, employee.TaxCode, true,
-                 amount, OneOffPaye, takeHome);
-    SavePaymentDetails(wageID, amount, payName);
-    SaveTaxDetails(session_, wageID, OneOffTaxDetails);
-    workspace.CommitTrans();
-  } catch (...) {
-    try {
-      workspace.Rollback();
-    } catch (...) {
-    }
-    throw;
-  }
+  dao::Transaction transaction(session_.WageDB);
+  const QString interval = GetPayIntervalName(session_);
+  std::int32_t wageID = 0;
+  AddBlankWage(session_, employee.EmployeeID, date, vb::CCur(vb::Variant(1)), wageID, interval, employee.TaxCode, true,
+               amount, OneOffPaye, takeHome);
+  SavePaymentDetails(wageID, amount, payName);
+  SaveTaxDetails(session_, wageID, OneOffTaxDetails);
+  transaction.Commit();
 }
 
 void frmOneOff::SavePaymentDetails(std::int32_t WageID, vb::Currency Amount, std::int32_t PaymentNameID) {
   dao::Recordset rs;
+  dao::ScopedClose closing(rs);
   try {
     rs = session_.WageDB.OpenRecordset(QStringLiteral("PaymentDetails"), dao::dbOpenDynaset);
     rs.AddNew();
@@ -270,7 +263,6 @@ void frmOneOff::SavePaymentDetails(std::int32_t WageID, vb::Currency Amount, std
     rs.Close();
   } catch (const std::exception& e) {
     ReportError(e, QStringLiteral("SavePaymentDetails"));
-    CloseQuietly(rs);
     // The pay is saved whole or not at all.
     throw;
   }

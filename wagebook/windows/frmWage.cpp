@@ -1,3 +1,15 @@
+// The main wage window "Rovevudo": one employee and one of his pays at a time.
+//
+// Divisions, in order:
+//   layout ............. the controls by their old names, placed in twips
+//   wiring ............. the handlers connected to the controls' events
+//   loading, unloading . Form_Load and the menus; what closing keeps and closes
+//   the employee ....... the employee combo, his pays through datPays
+//   totals, kinds ...... the total labels and the detail kind chosen
+//   the detail grid .... the grid's edits and their recalculation
+//   the typed PAYE ..... a PAYE typed over the calculated one
+//   keys, commands ..... the window's keys; add, delete, memo, history, commit
+//   tabs and leave ..... the pays and leave tabs
 #include "wagebook/windows/frmWage.h"
 
 #include "wagebook/core/modEmployees.h"
@@ -31,6 +43,7 @@
 #include "platform/vb/Conversions.h"
 #include "platform/vb/DateTime.h"
 #include "platform/vb/Format.h"
+#include "platform/vb/IgnoreError.h"
 #include "platform/vb/VbError.h"
 
 #include <QAbstractItemView>
@@ -374,7 +387,7 @@ void frmWage::Form_Load() {
   session_.HighlightedTotalLabel = c.lblPayDate;
   SetUpWageWindow(session_, c, [this] {
     ReadmenuOptions();
-    LoadMenus(session_, *this, true);
+    LoadMenus(session_, *this);
   });
   StoreFormSize(session_, *this);
   SetKeyPreview(true);
@@ -406,12 +419,8 @@ void frmWage::Form_Activate() { SetWindowHelp(session_, *this, 7); }
 void frmWage::Form_Unload(int& cancel) {
   (void)cancel;  // never refused
   WageControls& c = controls_;
-  const auto step = [](const std::function<void()>& f) {
-    try {
-      f();
-    } catch (...) {
-    }
-  };
+  // Each step of the closing runs whatever the one before did: a window that closes keeps nothing.
+  const auto step = [](const std::function<void()>& f) { vb::TryIgnoring(vb::IgnoredErrors::AnyError(), f); };
   // The shown pay's totals first: the session's database closes below.
   try {
     KeepShownPay();
@@ -604,10 +613,8 @@ void frmWage::MenuClick(const char* procedure, const std::function<void()>& choi
 }
 
 void frmWage::cmdClose_Click() {
-  try {
-    forms::UnloadAllForms();
-  } catch (...) {
-  }
+  // A window that refuses to go has said why in its own Unload.
+  vb::TryIgnoring(vb::IgnoredErrors::AnyError(), [] { forms::UnloadAllForms(); });
 }
 
 // --- the totals and the detail kinds --------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "platform/forms/Controls.h"
 #include "platform/forms/Shape.h"
 #include "platform/forms/Timer.h"
+#include "platform/vb/IgnoreError.h"
 
 
 namespace wagebook {
@@ -35,10 +36,8 @@ void frm_switch::Form_Load() {
 void frm_switch::Form_Activate() {}
 
 void frm_switch::Form_Resize() {
-  try {
-    lbl_load->Move(0, 0, ScaleWidth(), ScaleHeight());
-  } catch (...) {
-  }
+  // A size the label cannot take leaves it where it was.
+  vb::TryIgnoring(vb::IgnoredErrors::AnyRuntimeError(), [&] { lbl_load->Move(0, 0, ScaleWidth(), ScaleHeight()); });
 }
 
 void frm_switch::Form_Unload(int& /*cancel*/) { SetDeleteOnUnload(true); }

@@ -1,10 +1,10 @@
 #include "wagebook/windows/krReportHead.h"
 
 #include "CommonCode/Messages.h"
-#include "CommonCode/krDaoHelpers.h"
 #include "CommonCode/krFunctions.h"
 #include "CommonCode/krTranslation.h"
 #include "platform/dao/Dao.h"
+#include "platform/dao/ScopedClose.h"
 #include "platform/report/CrystalReport.h"
 #include "platform/vb/Conversions.h"
 #include "wagebook/core/WageSession.h"
@@ -25,6 +25,7 @@ std::int16_t NextFormula(report::CrystalReport& control) {
 void UseCustomizedHeadings(WageSession& session, report::CrystalReport& control) {
   dao::Database db;
   dao::Recordset rs;
+  dao::ScopedClose closing(rs, db);
   try {
     db = dao::DBEngine().OpenDatabase(GetModuleFileName(), false, true);
     bool found = false;
@@ -53,8 +54,6 @@ void UseCustomizedHeadings(WageSession& session, report::CrystalReport& control)
   } catch (const vb::VbError& e) {
     ReportError(e, QStringLiteral("UseCustomizedHeadings"));
   }
-  CloseQuietly(rs);
-  CloseQuietly(db);
 }
 
 }  // namespace wagebook

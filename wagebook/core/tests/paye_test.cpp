@@ -4,6 +4,7 @@
 
 #include "CommonCode/krAppGlobals.h"
 #include "CommonCode/krFunctions.h"
+#include "platform/dao/Transaction.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Format.h"
 #include "platform/vb/VbError.h"
@@ -206,16 +207,19 @@ TEST_F(PayeCalcTest, NestsInTheCallersTransaction) {
   OldRow(12.34);
   dao::Workspace ws = dao::DBEngine().Workspaces(0);
   // The caller's rollback takes the calculation back with its own work.
-  ws.BeginTrans();
-  ASSERT_TRUE(Calc(1000, kWeekly).has_value());
-  ws.Rollback();
+  {
+    dao::Transaction caller(ws);
+    ASSERT_TRUE(Calc(1000, kWeekly).has_value());
+  }
   EXPECT_EQ(vb::CCur(StoredPaye()), Cur(12.34));
   // A failed calculation takes back only its own part: the caller's work stays.
   Modules(QStringLiteral("UPDATE TaxEquations SET Equation = 'FOO(t)' WHERE TaxProcessID = 2"));
-  ws.BeginTrans();
-  Wage(QStringLiteral("INSERT INTO Wages (WageID, EmployeeID) VALUES (2, 1)"));
-  EXPECT_FALSE(Calc(1000, kWeekly).has_value());
-  ws.CommitTrans();
+  {
+    dao::Transaction caller(ws);
+    Wage(QStringLiteral("INSERT INTO Wages (WageID, EmployeeID) VALUES (2, 1)"));
+    EXPECT_FALSE(Calc(1000, kWeekly).has_value());
+    caller.Commit();
+  }
   EXPECT_EQ(Count(QStringLiteral("SELECT Count(*) FROM Wages WHERE WageID = 2")), 1);
   EXPECT_EQ(vb::CCur(StoredPaye()), Cur(12.34));
   EXPECT_TRUE(IsPayeNotCalculated(session, 1));

@@ -109,7 +109,7 @@ class MenusTest : public ::testing::Test {
 };
 
 TEST_F(MenusTest, ShippedMenusFillTheFourArraysWithTheClosingCaptionLast) {
-  LoadMenus(session, window, true);
+  LoadMenus(session, window);
   EXPECT_EQ(window.ArrayIndexes("mnu_modules"), (QList<int>{0, 1, 2, 3, 4}));
   const QStringList modules = {"Cashbook", "Wages", "Address Book", "Settings", "Close Korimo"};
   for (int i = 0; i < modules.size(); ++i) EXPECT_EQ(Caption(window, "mnu_modules", i), modules[i]);
@@ -130,7 +130,7 @@ TEST_F(MenusTest, ElementZeroKeepsItsVisibilityOthersTakeTheItemsAndCaptionsLose
                 Item("Help", "Third", true, "b.chm ", 1), Item("help", "Other case"), Item("Misc", "Other group")};
   components.UseMenus(data);
   window.Control<forms::Menu>("mnu_help", 0)->SetVisible(true);
-  LoadMenus(session, window, true);
+  LoadMenus(session, window);
   EXPECT_EQ(window.ArrayIndexes("mnu_help"), (QList<int>{0, 1, 2}));
   EXPECT_EQ(Caption(window, "mnu_help", 0), "  First");
   EXPECT_TRUE(window.Control<forms::Menu>("mnu_help", 0)->Visible());
@@ -144,7 +144,7 @@ TEST_F(MenusTest, ElementZeroKeepsItsVisibilityOthersTakeTheItemsAndCaptionsLose
 }
 
 TEST_F(MenusTest, CtrlKeysPopTheMenusUnderTheirButtons) {
-  LoadMenus(session, window, true);
+  LoadMenus(session, window);
   const auto* buttons = window.Control<QWidget>("els_Buttons");
   const auto* modules = window.Control<QWidget>("els_TitleButton", 0);
   const QPoint expected = window.mapToGlobal(
@@ -175,7 +175,7 @@ TEST_F(MenusTest, ReportsButtonAndCtrlRHandOverTheCommandText) {
   EXPECT_EQ(captions, (std::vector<QString>{"demo", "demo"}));
   EXPECT_EQ(connector.RoveVudo()->StartMenu(), 1);
 
-  LoadMenus(session, window, true);
+  LoadMenus(session, window);
   ToolsMenuClick(session, 1, window);
   EXPECT_EQ(captions.back(), "Backup");
   EXPECT_EQ(connector.RoveVudo()->StartMenu(), 3);
@@ -189,7 +189,7 @@ TEST_F(MenusTest, ReportsButtonAndCtrlRHandOverTheCommandText) {
 }
 
 TEST_F(MenusTest, HelpMenuOpensTheHelpFileAtTheWindowsIds) {
-  LoadMenus(session, window, true);
+  LoadMenus(session, window);
   SetWindowHelp(session, window, 7);
   EXPECT_EQ(session.WindowHelpContext, 7000);
   EXPECT_EQ(session.WindowHelpTopic, 7001);
@@ -221,7 +221,7 @@ TEST_F(MenusTest, HelpMenuOpensTheHelpFileAtTheWindowsIds) {
 
 TEST_F(MenusTest, FOneOpensTheProgramsHelpFileAtTheWindowsContext) {
   StartProgram(QString());
-  LoadMenus(session, window, true);
+  LoadMenus(session, window);
   SetWindowHelp(session, window, 7);
   window.activateWindow();
   QTest::keyClick(&window, Qt::Key_F1);
