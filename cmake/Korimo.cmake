@@ -62,40 +62,62 @@ function(korimo_add_library name)
   endif()
 endfunction()
 
-# korimo_add_test(name SOURCES ... [DEPS ...] [ENV ...] [LABELS ...])
-#   One GoogleTest executable run by CTest, with the shared test main (offscreen QApplication).
-function(korimo_add_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS;ENV;LABELS" ${ARGN})
+# korimo_add_test_program(name SOURCES ... [DEPS ...])
+#   One GoogleTest program, with the shared test main (offscreen QApplication). Test files seldom
+#   declare a Q_OBJECT: the program's moc unit, mostly empty, is compiled without the precompiled
+#   header, which would cost it seconds for nothing, and its moc run does not wait for the
+#   libraries the program links (no test includes what their builds generate).
+function(korimo_add_test_program name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE korimo_test_main ${ARG_DEPS})
+  set_target_properties(${name} PROPERTIES AUTOGEN_ORIGIN_DEPENDS OFF)
   # Tests build their data sets from the suite's database definitions.
   target_compile_definitions(${name} PRIVATE KORIMO_DATA_DEFINITIONS="${PROJECT_SOURCE_DIR}/data/db")
   if(KORIMO_PCH)
     target_precompile_headers(${name} REUSE_FROM korimo_pch_test)
-  endif()
-  add_test(NAME ${name} COMMAND ${name})
-  set(env "QT_QPA_PLATFORM=offscreen" "ASAN_OPTIONS=detect_leaks=0" ${ARG_ENV})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")
-  if(ARG_TIMEOUT)
-    set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
-  else()
-    set_tests_properties(${name} PROPERTIES TIMEOUT 600)
-  endif()
-  if(ARG_LABELS)
-    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
+                                PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   endif()
 endfunction()
 
-# korimo_add_folder_tests(prefix [DEPS ...] [ENV ...])
-#   Every tests/*_test.cpp beside the calling CMakeLists.txt becomes its own test executable
-#   named <prefix>_<file>, so one folder's tests build and fail independently of another's.
+# korimo_add_folder_tests(prefix [DEPS ...] [ENV ...] [EXTRA_SOURCES ...] [ALONE file ...])
+#   Every tests/*_test.cpp beside the calling CMakeLists.txt goes into the folder's one test
+#   program, <prefix>_tests: one link per folder rather than one per file. Each file stays a CTest
+#   test of its own, <prefix>_<file>, run through a link of that name beside the program, which
+#   started by that name runs that file's tests alone (tests/support/test_main.cpp); so ctest -j
+#   spreads a folder's files, and `ctest -R <prefix>_<file>` and the program path
+#   <build folder>/<prefix>_<file> work as they would for a program per file. Settings of one
+#   file's tests (definitions, dependencies) go on the folder's program; CTest properties on the
+#   file's test. Test suite names are unique within a folder. A file named ALONE (its stem) is a
+#   program of its own, <prefix>_<file>, with the folder's DEPS and ENV: one whose tests act
+#   before main (the X11 test starts its X server before the application object exists) would
+#   otherwise act in every file's run.
 function(korimo_add_folder_tests prefix)
-  cmake_parse_arguments(ARG "" "" "DEPS;ENV;EXTRA_SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;ENV;EXTRA_SOURCES;ALONE" ${ARGN})
   file(GLOB test_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
+  set(env "QT_QPA_PLATFORM=offscreen" "ASAN_OPTIONS=detect_leaks=0" ${ARG_ENV})
+  set(program ${prefix}_tests)
+  set(merged "")
+  set(links "")
   foreach(file ${test_files})
     get_filename_component(stem ${file} NAME_WE)
-    korimo_add_test(${prefix}_${stem} SOURCES ${file} ${ARG_EXTRA_SOURCES} DEPS ${ARG_DEPS} ENV ${ARG_ENV})
+    set(name ${prefix}_${stem})
+    if(stem IN_LIST ARG_ALONE)
+      korimo_add_test_program(${name} SOURCES ${file} ${ARG_EXTRA_SOURCES} DEPS ${ARG_DEPS})
+      # A link left where the file was in the folder's program would take the link's output.
+      add_custom_command(TARGET ${name} PRE_LINK COMMAND ${CMAKE_COMMAND} -E rm -f $<TARGET_FILE:${name}>)
+    else()
+      list(APPEND merged ${file})
+      list(APPEND links COMMAND ${CMAKE_COMMAND} -E create_symlink ${program} ${name})
+    endif()
+    add_test(NAME ${name} COMMAND ${CMAKE_CURRENT_BINARY_DIR}/${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
   endforeach()
+  if(merged)
+    korimo_add_test_program(${program} SOURCES ${merged} ${ARG_EXTRA_SOURCES} DEPS ${ARG_DEPS})
+    add_custom_command(TARGET ${program} POST_BUILD ${links} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} VERBATIM)
+  endif()
 endfunction()
 
 # korimo_add_help(program [IN_PROGRAM_DIRECTORY])

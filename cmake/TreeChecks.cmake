@@ -1,7 +1,7 @@
-# Checks of the tree as a whole, run by CTest: `layering` (cmake/Layers.cmake held against every
-# include line and every target's links), `layering_breaches` (the check catches planted
-# breaches) and `headers` (every header outside the tests compiles alone). Included at the end
-# of the top CMakeLists.txt, when every target exists.
+# Checks of the tree as a whole: `layering` (cmake/Layers.cmake held against every include line
+# and every target's links) and `layering_breaches` (the check catches planted breaches), run by
+# CTest, and `korimo_headers` (every header outside the tests compiles alone), part of the build.
+# Included at the end of the top CMakeLists.txt, when every target exists.
 
 function(korimo_collect_targets dir out)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
@@ -87,7 +87,8 @@ add_test(NAME layering_breaches COMMAND ${CMAKE_COMMAND} -DKORIMO_SOURCE_DIR=${P
                                          -P ${PROJECT_SOURCE_DIR}/cmake/tests/LayeringBreaches.cmake)
 
 # Every header outside the tests, each compiled alone in a source file of its own, so that each
-# keeps including what it uses. Built by the test, not by the default build.
+# keeps including what it uses: built with everything else, so a header that does not compile
+# alone fails the build.
 file(GLOB tops LIST_DIRECTORIES true RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/*)
 set(header_globs "")
 foreach(top ${tops})
@@ -107,7 +108,7 @@ foreach(header ${headers})
   file(CONFIGURE OUTPUT ${unit} CONTENT "#include \"${header}\"\n" @ONLY)
   list(APPEND header_units ${unit})
 endforeach()
-add_library(korimo_headers OBJECT EXCLUDE_FROM_ALL ${header_units})
+add_library(korimo_headers OBJECT ${header_units})
 set_target_properties(korimo_headers PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
 # Parsing is the check; code generation would only cost time.
 target_compile_options(korimo_headers PRIVATE -fsyntax-only)
@@ -122,4 +123,3 @@ endforeach()
 if(KORIMO_BUILD_BENCH)
   target_link_libraries(korimo_headers PRIVATE benchmark::benchmark)
 endif()
-add_test(NAME headers COMMAND ${CMAKE_COMMAND} --build ${PROJECT_BINARY_DIR} --target korimo_headers)

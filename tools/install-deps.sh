@@ -3,7 +3,7 @@
 # Needs root (or sudo) when anything is missing.
 set -euo pipefail
 packages=(
-  make build-essential cmake ninja-build pkg-config
+  make build-essential cmake ninja-build pkg-config mold
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libsqlite3-dev sqlite3
   libgtest-dev libgmock-dev libbenchmark-dev

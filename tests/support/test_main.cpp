@@ -1,13 +1,80 @@
-// GoogleTest main for every test executable: a QApplication on the offscreen platform, so
-// widget tests run without a display, and a pinned, known environment.
+// GoogleTest main for every test program: a QApplication on the offscreen platform, so widget
+// tests run without a display, and a pinned, known environment.
+//
+// A folder's test files are linked into one program, <prefix>_tests; beside it each file has a
+// link of its own name, <prefix>_<file> (cmake/Korimo.cmake). Started by such a name the program
+// runs the tests of that file alone (within any --gtest_filter given), so CTest runs each file
+// as a test of its own and a file's tests are started by the name they always had.
 #include <QApplication>
+#include <QFileInfo>
+#include <QString>
 #include <QtGlobal>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// The file part of a path, as __FILE__ or argv[0] give it.
+std::string FileName(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Restricts the run to the tests of the file the program was started for; false when the name
+// it was started by names no test file of the program.
+bool KeepToStartedFile(const char* argv0) {
+  const std::string started = FileName(argv0);
+  const std::string program = QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString();
+  const std::string suffix = "_tests";
+  if (started == program || program.size() <= suffix.size() ||
+      program.compare(program.size() - suffix.size(), suffix.size(), suffix) != 0)
+    return true;
+  const std::string prefix = program.substr(0, program.size() - suffix.size() + 1);  // "<prefix>_"
+  if (started.compare(0, prefix.size(), prefix) != 0) {
+    std::fprintf(stderr, "%s: started as %s, which is no test file of it\n", program.c_str(), started.c_str());
+    return false;
+  }
+  const std::string file = started.substr(prefix.size()) + ".cpp";
+  // Every test of the program's other files goes into the filter's negative patterns.
+  std::string others;
+  int own = 0;
+  const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
+  for (int s = 0; s < unit.total_test_suite_count(); ++s) {
+    const ::testing::TestSuite& suite = *unit.GetTestSuite(s);
+    for (int t = 0; t < suite.total_test_count(); ++t) {
+      const ::testing::TestInfo& info = *suite.GetTestInfo(t);
+      if (FileName(info.file()) == file) {
+        ++own;
+      } else {
+        others += std::string(":") + suite.name() + "." + info.name();
+      }
+    }
+  }
+  if (own == 0) {
+    std::fprintf(stderr, "%s: no test of %s is linked in\n", program.c_str(), file.c_str());
+    return false;
+  }
+  if (!others.empty()) {
+    std::string filter = GTEST_FLAG_GET(filter);
+    if (filter.find('-') == std::string::npos) {
+      filter += "-" + others.substr(1);
+    } else {
+      filter += others;
+    }
+    GTEST_FLAG_SET(filter, filter);
+  }
+  return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
+  if (!KeepToStartedFile(argv[0])) return 2;
   return RUN_ALL_TESTS();
 }
