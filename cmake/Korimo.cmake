@@ -120,6 +120,28 @@ function(korimo_add_folder_tests prefix)
   endif()
 endfunction()
 
+# korimo_split_test(test PARTS n CASES filter [COST seconds])
+#   Runs a file's fault matrix in n parts side by side (tests/support/TestPart.h). The test keeps
+#   its name and runs the file's other cases and the matrix's first part; `<test>_part<k>` runs
+#   the cases the GoogleTest filter names, part k of n. COST (the seconds a part takes) makes CTest
+#   start the long parts first, so that they do not end the run alone.
+function(korimo_split_test test)
+  cmake_parse_arguments(ARG "" "PARTS;CASES;COST" "" ${ARGN})
+  get_test_property(${test} ENVIRONMENT env)
+  get_test_property(${test} TIMEOUT timeout)
+  set_tests_properties(${test} PROPERTIES ENVIRONMENT "${env};KORIMO_TEST_PART=1/${ARG_PARTS}")
+  set(parts ${test})
+  foreach(k RANGE 2 ${ARG_PARTS})
+    add_test(NAME ${test}_part${k} COMMAND ${CMAKE_CURRENT_BINARY_DIR}/${test} --gtest_filter=${ARG_CASES})
+    set_tests_properties(${test}_part${k} PROPERTIES ENVIRONMENT "${env};KORIMO_TEST_PART=${k}/${ARG_PARTS}"
+                                                   TIMEOUT ${timeout})
+    list(APPEND parts ${test}_part${k})
+  endforeach()
+  if(ARG_COST)
+    set_tests_properties(${parts} PROPERTIES COST ${ARG_COST})
+  endif()
+endfunction()
+
 # korimo_add_help(program [IN_PROGRAM_DIRECTORY])
 #   Copies the help files (data/help) beside the program: into its Help folder, where the help
 #   folder setting looks by default, and with IN_PROGRAM_DIRECTORY also into the program's own

@@ -85,6 +85,8 @@ add_test(NAME layering COMMAND ${CMAKE_COMMAND} -DKORIMO_SOURCE_DIR=${PROJECT_SO
 add_test(NAME layering_breaches COMMAND ${CMAKE_COMMAND} -DKORIMO_SOURCE_DIR=${PROJECT_SOURCE_DIR}
                                          -DKORIMO_SCRATCH=${PROJECT_BINARY_DIR}/layering-scratch
                                          -P ${PROJECT_SOURCE_DIR}/cmake/tests/LayeringBreaches.cmake)
+# It runs the check a dozen times over: started first, it does not end the run alone.
+set_tests_properties(layering_breaches PROPERTIES COST 150)
 
 # Every header outside the tests, each compiled alone in a source file of its own, so that each
 # keeps including what it uses: built with everything else, so a header that does not compile

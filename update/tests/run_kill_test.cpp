@@ -1,6 +1,7 @@
 // The whole update of a data set killed at every write step and at random moments: every database
 // of the set stays whole, as it was before the run or as the uninterrupted run leaves it, and the
 // next run finishes the update.
+#include "tests/support/TestPart.h"
 #include "update/tests/RunFixture.h"
 
 namespace update::test {
@@ -37,6 +38,12 @@ TEST_F(RunTest, KilledAtEveryWriteStepTheSetIsWholeAndTheNextRunFinishesIt) {
     kinds.insert(kind);
     chosen.push_back(step);
   }
+  // This run's part of the chosen steps (the test runs in parts side by side).
+  const korimo::test::TestPart part = korimo::test::TestPart::FromEnvironment();
+  std::vector<int> own;
+  for (size_t i = 0; i < chosen.size(); ++i)
+    if (part.Takes(static_cast<int>(i))) own.push_back(chosen[i]);
+  chosen = own;
   const std::vector<Lane> lanes = MakeLanes(kLanes);
   std::map<QString, int> kills;
   int between = 0;
@@ -88,16 +95,24 @@ TEST_F(RunTest, KilledAtRandomMomentsTheSetIsWholeAndTheNextRunFinishesIt) {
   ASSERT_EQ(RunChild({}), 0);
   const int runMs = std::max<int>(50, static_cast<int>(timer.elapsed()));
   const Dumps after = DumpSet();
+  // Every kill's moment is drawn in turn, so that a part's kills fall as they would in a whole run.
   QRandomGenerator random(20261213);
+  const korimo::test::TestPart part = korimo::test::TestPart::FromEnvironment();
+  std::vector<int> own;
+  for (int k = 0; k < kRandomKills; ++k) {
+    const int moment = static_cast<int>(random.bounded(runMs));
+    if (part.Takes(k)) own.push_back(moment);
+  }
+  const int kills = static_cast<int>(own.size());
   const std::vector<Lane> lanes = MakeLanes(kLanes);
   int killed = 0;
-  for (int first = 0; first < kRandomKills; first += kLanes) {
-    const size_t count = static_cast<size_t>(std::min(kLanes, kRandomKills - first));
+  for (int first = 0; first < kills; first += kLanes) {
+    const size_t count = static_cast<size_t>(std::min(kLanes, kills - first));
     std::vector<int> moments;
     QStringList where;
     for (size_t i = 0; i < count; ++i) {
       korimo::test::CopyTree(saved, lanes[i].folder);
-      moments.push_back(static_cast<int>(random.bounded(runMs)));
+      moments.push_back(own[first + i]);
       where << QStringLiteral("killed after %1 ms").arg(moments.back());
     }
     const std::vector<int> statuses = RunInLanes(lanes, std::vector<QStringList>(count), moments);
@@ -107,7 +122,7 @@ TEST_F(RunTest, KilledAtRandomMomentsTheSetIsWholeAndTheNextRunFinishesIt) {
     }
     ExpectFinishedInLanes(lanes, count, after, where);
   }
-  std::printf("killed at random over %d ms: %d of %d runs ended by the kill\n", runMs, killed, kRandomKills);
+  std::printf("killed at random over %d ms: %d of %d runs ended by the kill\n", runMs, killed, kills);
 }
 
 }  // namespace

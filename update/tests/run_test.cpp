@@ -1,6 +1,7 @@
 // The whole update of a data set on copies of the demo data set: it ends "Done" with the diary's
 // rows and numbers kept, a second run changes no database, and a full disk at any copy or rename
 // leaves every database of the set whole, as it was or as the uninterrupted run leaves it.
+#include "tests/support/TestPart.h"
 #include "update/tests/RunFixture.h"
 
 namespace update::test {
@@ -44,8 +45,13 @@ TEST_F(RunTest, AFullDiskAtAnyCopyOrRenameLeavesTheSetWholeAndIncomplete) {
       points << point;
   }
   ASSERT_FALSE(points.isEmpty());
+  // This run's part of the points (the test runs in parts side by side).
+  const korimo::test::TestPart part = korimo::test::TestPart::FromEnvironment();
+  int taken = 0;
   int goneOn = 0;
   for (int k = 0; k < points.size(); ++k) {
+    if (!part.Takes(k)) continue;
+    ++taken;
     Restore();
     UpdateSession session;
     InstallProgramSteps(session.Steps);
@@ -77,7 +83,7 @@ TEST_F(RunTest, AFullDiskAtAnyCopyOrRenameLeavesTheSetWholeAndIncomplete) {
     EXPECT_EQ(CopiesLeft(), QStringList()) << "disk full at " << points[k].toStdString();
   }
   std::printf("a full disk at %lld copies and renames: %d data sets ended Incomplete, %d went on after a report\n",
-              static_cast<long long>(points.size()), static_cast<int>(points.size()) - goneOn, goneOn);
+              static_cast<long long>(taken), taken - goneOn, goneOn);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ErrorOf.h"
+#include "tests/support/TestPart.h"
 #include "update/driver/Leftovers.h"
 #include "update/driver/Staging.h"
 #include "update/driver/UpdateSequence.h"
@@ -138,8 +139,12 @@ TEST_F(StepTest, TheFileHoldsItsStateBeforeOrAfterTheStepWhateverStopsIt) {
     EXPECT_TRUE(points.contains(QString::fromLatin1(point))) << point;
   EXPECT_TRUE(components.errorLog.Reports().empty()) << qPrintable(Reports());
 
+  // This run's part of the points and moments (the test runs in parts side by side).
+  const korimo::test::TestPart part = korimo::test::TestPart::FromEnvironment();
+
   // A full disk at each point in turn ends the step with the file as it was.
   for (int i = 0; i < points.size(); ++i) {
+    if (!part.Takes(i)) continue;
     SCOPED_TRACE(points[i].toStdString());
     Reset();
     int calls = 0;
@@ -161,6 +166,7 @@ TEST_F(StepTest, TheFileHoldsItsStateBeforeOrAfterTheStepWhateverStopsIt) {
   // The program killed at each point in turn.
   int killedBefore = 0, killedAfter = 0;
   for (int i = 0; i < points.size(); ++i) {
+    if (!part.Takes(i)) continue;
     SCOPED_TRACE(points[i].toStdString());
     Reset();
     int calls = 0;
@@ -175,8 +181,11 @@ TEST_F(StepTest, TheFileHoldsItsStateBeforeOrAfterTheStepWhateverStopsIt) {
     ++(now == before ? killedBefore : killedAfter);
   }
 
-  // And at moments that fall anywhere in the step.
+  // And at moments that fall anywhere in the step, drawn in turn from a fixed seed.
+  QRandomGenerator random(20261214);
   for (int i = 0; i < 40; ++i) {
+    const auto delay = random.bounded(static_cast<int>(duration * 2) + 1);
+    if (!part.Takes(i)) continue;
     Reset();
     const pid_t child = ::fork();
     if (child == 0) {
@@ -187,7 +196,6 @@ TEST_F(StepTest, TheFileHoldsItsStateBeforeOrAfterTheStepWhateverStopsIt) {
       ::_exit(0);
     }
     ASSERT_GT(child, 0);
-    const auto delay = QRandomGenerator::global()->bounded(static_cast<int>(duration * 2) + 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(delay));
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
