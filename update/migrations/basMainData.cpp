@@ -228,11 +228,9 @@ void UpdatetaxType(UpdateSession& /*session*/, const QString& file) {
       const auto held = TaxTypeRows(target);
       target.Close();
       if (!SameTaxTypes(wanted, held)) {
-        try {
-          db.Execute(QStringLiteral("DELETE DISTINCTROW TaxTypes.* FROM TaxTypes where country =") + code,
-                     dao::dbFailOnError);
-        } catch (...) {
-        }
+        // Rows added beside rows that could not go would stand twice: a failed delete ends the step.
+        db.Execute(QStringLiteral("DELETE DISTINCTROW TaxTypes.* FROM TaxTypes where country =") + code,
+                   dao::dbFailOnError);
         target = db.OpenRecordset(select, dao::dbOpenDynaset);
         for (const auto& row : wanted) {
           target.AddNew();

@@ -278,6 +278,32 @@ TEST_F(MainDataTest, ARowTheFileRefusesKeepsTheOldRows) {
   EXPECT_TRUE(Procedures()[0].endsWith(" UpdatetaxType")) << Procedures()[0].toStdString();
 }
 
+// A file without the unique tax numbers, whose rows another table holds on to: the rows that
+// cannot go are not joined by a second set.
+TEST_F(MainDataTest, ADeleteThatFailsEndsTheStepWithTheFileAsItWas) {
+  {
+    dao::Database db = dao::DBEngine().OpenDatabase(farm);
+    db.TableDefs(QStringLiteral("TaxTypes")).Indexes().Delete(QStringLiteral("TaxNumber"));
+    db.Execute(QStringLiteral("CREATE TABLE TaxUse (TaxUseID LONG, TaxTypeID LONG)"), dao::dbFailOnError);
+    dao::Relation relation = db.CreateRelation(QStringLiteral("TaxTypesTaxUse"), QStringLiteral("TaxTypes"),
+                                               QStringLiteral("TaxUse"), 0);
+    dao::Field field = relation.CreateField(QStringLiteral("TaxTypeID"));
+    field.SetForeignName(QStringLiteral("TaxTypeID"));
+    relation.Fields().Append(field);
+    db.Relations().Append(relation);
+    db.Execute(QStringLiteral("INSERT INTO TaxUse (TaxUseID, TaxTypeID) SELECT 1, Min(TaxTypeID) FROM TaxTypes"),
+               dao::dbFailOnError);
+    db.Execute(QStringLiteral("UPDATE TaxTypes SET TaxTypeName = 'Old' WHERE TaxNumber = 3"), dao::dbFailOnError);
+    db.Close();
+  }
+  const QString before = Dump();
+  UpdatetaxType(session, farm);
+  EXPECT_EQ(Count("SELECT Count(*) FROM TaxTypes WHERE Country = 64"), 4);
+  EXPECT_EQ(Dump(), before);
+  ASSERT_EQ(components.errorLog.Reports().size(), 1u);
+  EXPECT_TRUE(Procedures()[0].endsWith(" UpdatetaxType")) << Procedures()[0].toStdString();
+}
+
 TEST_F(MainDataTest, ModulesWithoutTaxTypesIsReportedOnceAndTheFarmFileStays) {
   Exec(farm, "DROP TABLE TaxTypes");
   Exec(temp.CommonFolder() + "/Modules.mdb", "DROP TABLE TaxTypes");
