@@ -1,7 +1,9 @@
 #include "CommonCode/Messages.h"
 
+#include "CommonCode/UpdateRenames.h"
 #include "CommonCode/krAppGlobals.h"
 #include "CommonCode/krFunctions.h"
+#include "CommonCode/krTranslation.h"
 #include "CommonCode/krWindowHelpers.h"
 #include "platform/forms/Runtime.h"
 #include "platform/profile/Paths.h"
@@ -49,6 +51,16 @@ int HandledErrorNumber() {
 // The code the error reports carry unless the program passes its callers' codes.
 constexpr int kReportSeverity = 3;
 bool reportCodeFromCaller = false;
+
+// A data set an interrupted update left that could not be set right at the start.
+void TellUpdateNotCompleted(const QString& folder, const std::exception& error) {
+  ReportError(error, QStringLiteral("FinishInterruptedUpdates"), folder);
+  MsgBoxStub(TranslateText(QStringLiteral("The last update of |0| was stopped before it finished, and it could not be "
+                                          "completed now (|1|). Start the update program again, or put back the data "
+                                          "set's latest backup."),
+                           {folder, vb::ToVbError(error).Description()}),
+             vbOKOnly, GetFirmName(), QStringLiteral("A Problem has Occurred"), QString(), kMsgStyleInformation, false);
+}
 
 }  // namespace
 
@@ -161,6 +173,9 @@ void StartProgram(const QString& programName) {
       ShowHelpContext(helpFile, contextId);
     }
   });
+  // An update stopped while its copies took their files' names leaves a set that is whole again
+  // only once the renames are finished or undone: before any database is opened.
+  FinishInterruptedUpdates(TellUpdateNotCompleted);
 }
 
 void ShowInvalidExecution(const QString& programName) {

@@ -78,7 +78,8 @@ void TellSettingsNotSaved(const QString& path);
 // one its error reports carry; empty keeps the application's own) and the one error path for
 // event handlers: an error that escapes a window's event is reported (ReportError with the
 // event's name as the procedure) and shown with ShowErrorMessage, and the program goes on; a
-// file of settings that cannot be written is told through TellSettingsNotSaved.
+// file of settings that cannot be written is told through TellSettingsNotSaved. Last, what an
+// interrupted update left in the configured data sets is set right (FinishInterruptedUpdates).
 void StartProgram(const QString& programName);
 
 // The notice for a program started without its command line.

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "CommonCode/Messages.h"
+#include "CommonCode/UpdateRenames.h"
 #include "CommonCode/krFunctions.h"
 #include "CommonCode/krTranslation.h"
 #include "platform/dao/Dao.h"
@@ -24,11 +25,13 @@ namespace update {
 
 namespace {
 
-// The databases of a data set after its main data file, as the update takes them.
+// The databases of a data set after its main data file, as the update takes them: the main data
+// files of both kinds of edition come first, since the translation run writes whichever is there.
 const QStringList kDataSetFiles = {
-    QStringLiteral("Modules.mdb"),  QStringLiteral("Import.mdb"),   QStringLiteral("Diary.mdb"),
-    QStringLiteral("map\\Map.mdb"), QStringLiteral("Wage32.mdb"),   QStringLiteral("Internet.mdb"),
-    QStringLiteral("Export.mdb"),   QStringLiteral("Wizards.mdb"),
+    QStringLiteral("Farm32.mdb"),   QStringLiteral("Cashbook.mdb"), QStringLiteral("Modules.mdb"),
+    QStringLiteral("Import.mdb"),   QStringLiteral("Diary.mdb"),    QStringLiteral("map\\Map.mdb"),
+    QStringLiteral("Wage32.mdb"),   QStringLiteral("Internet.mdb"), QStringLiteral("Export.mdb"),
+    QStringLiteral("Wizards.mdb"),
 };
 
 const QString kFolderFormat = QStringLiteral("yyyy-MM-dd hh.mm.ss");
@@ -108,7 +111,13 @@ QString BackUpDataSet(const QString& dataSetFolder, const QStringList& files, co
   const QDir rootDir(root);
   for (const QString& name : rootDir.entryList({kIncomplete + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden))
     QDir(rootDir.filePath(name)).removeRecursively();
+  // The new backup sorts after every other, so that keeping the latest never drops it.
   QDateTime at = time;
+  const QStringList earlier = DataSetBackups(dataSetFolder);
+  if (!earlier.isEmpty()) {
+    const QDateTime latest = QDateTime::fromString(QFileInfo(earlier.last()).fileName(), kFolderFormat);
+    if (latest.isValid() && latest >= at) at = latest.addSecs(1);
+  }
   while (QFileInfo::exists(rootDir.filePath(at.toString(kFolderFormat)))) at = at.addSecs(1);
   const QString name = at.toString(kFolderFormat);
   const QString work = rootDir.filePath(kIncomplete + name);
@@ -156,37 +165,73 @@ QString BackUpDataSet(const QString& dataSetFolder, const QStringList& files, co
   return done;
 }
 
-void RestoreDataSet(const QString& backupFolder, const QString& dataSetFolder, const QStringList& files) {
-  const QString folder = profile::NativePath(dataSetFolder);
-  for (const QString& file : files) {
-    const QFileInfo target(file);
-    const QString working = target.absoluteDir().filePath(QStringLiteral(".%1.restore").arg(target.fileName()));
-    QFile::remove(working);
-    try {
-      const QString backup = QDir(backupFolder).filePath(PlaceInBackup(folder, file));
-      CopyBytes(backup, working);
-      QFile::setPermissions(working, QFile::permissions(backup));
-      SyncPath(working);
-      // A log of the run's file would be laid over the file restored.
-      for (const char* side : {"-wal", "-shm", "-journal"}) QFile::remove(file + QLatin1String(side));
-      RenameFile(working, file);
-    } catch (...) {
-      QFile::remove(working);
-      throw;
-    }
-  }
+QString BackupCopyOf(const QString& backupFolder, const QString& dataSetFolder, const QString& file) {
+  return QDir(backupFolder).filePath(PlaceInBackup(profile::NativePath(dataSetFolder), file));
 }
+
+void RestoreDataSet(const QString& backupFolder, const QString& dataSetFolder, const QStringList& files) {
+  for (const QString& file : files) PutBackFromBackup(BackupCopyOf(backupFolder, dataSetFolder, file), file);
+}
+
+namespace {
+
+// A box that tells why the data set has not been updated; its cause, short, for the data set's
+// line. True: the set is refused.
+bool Refuse(DataSetSafeguard& safeguard, const QString& prompt, const QString& path, const QString& cause) {
+  MsgBoxStub(TranslateText(prompt, {path}), vbOKOnly, GetFirmName(), QStringLiteral("A Problem has Occurred"),
+             QString(), kMsgStyleInformation, false);
+  safeguard.refused = TranslateText(cause, {QFileInfo(path).fileName()});
+  return true;
+}
+
+// Whether a database of the set that is there keeps the update from it (told in a box): a folder
+// or other thing in its place, or a file it cannot read or write.
+bool Refused(DataSetSafeguard& safeguard, const QString& path) {
+  const QFileInfo info(path);
+  if (!info.exists() && !info.isSymLink()) return false;
+  if (info.isDir()) {
+    return Refuse(safeguard,
+                  QStringLiteral("|0| is a folder, not a database, so this data set has not been updated. Move the "
+                                 "folder out of the way and run the update again."),
+                  path, QStringLiteral("|0| is a folder"));
+  }
+  if (!info.isFile()) {
+    return Refuse(safeguard,
+                  QStringLiteral("|0| is not a database file, so this data set has not been updated. Move it out of "
+                                 "the way and run the update again."),
+                  path, QStringLiteral("|0| is not a database file"));
+  }
+  if (::access(Native(path).constData(), R_OK) != 0) {
+    return Refuse(safeguard,
+                  QStringLiteral("|0| cannot be read (you have no permission to read it), so this data set has not "
+                                 "been updated. Allow it to be read and written, and run the update again."),
+                  path, QStringLiteral("|0| cannot be read"));
+  }
+  if (profile::IsReadOnlyFile(path) || ::access(Native(path).constData(), W_OK) != 0) {
+    return Refuse(safeguard,
+                  QStringLiteral("|0| is read-only, so this data set has not been updated. Make it writable and run "
+                                 "the update again."),
+                  path, QStringLiteral("|0| is read-only"));
+  }
+  return false;
+}
+
+}  // namespace
 
 bool SafeguardDataSet(const QString& dataSetFolder, const QString& mainDataFilePath, DataSetSafeguard& safeguard,
                       const BackupCopy& copy) {
+  safeguard.refused.clear();
+  // An edition without a main data file names the folder itself as the file.
+  const QString folder = QDir::cleanPath(profile::NativePath(dataSetFolder));
+  for (const QString& path : DataSetDatabasePaths(dataSetFolder, mainDataFilePath))
+    if (QDir::cleanPath(path) != folder && Refused(safeguard, path)) return false;
   safeguard.files = DataSetDatabases(dataSetFolder, mainDataFilePath);
   safeguard.hold = HoldDataSet(safeguard.files);
   if (!safeguard.hold.inUse.isEmpty()) {
-    MsgBoxStub(TranslateText(QStringLiteral("|0| is in use by another program, so this data set has not been updated. "
-                                            "Close the programs that use it and run the update again."),
-                             {safeguard.hold.inUse}),
-               vbOKOnly, GetFirmName(), QStringLiteral("A Problem has Occurred"), QString(), kMsgStyleInformation,
-               false);
+    Refuse(safeguard,
+           QStringLiteral("|0| is in use by another program, so this data set has not been updated. Close the "
+                          "programs that use it and run the update again."),
+           safeguard.hold.inUse, QStringLiteral("|0| is in use by another program"));
     return false;
   }
   try {
@@ -197,6 +242,7 @@ bool SafeguardDataSet(const QString& dataSetFolder, const QString& mainDataFileP
                              {dataSetFolder, e.Description()}),
                vbOKOnly, GetFirmName() + QStringLiteral(" Error"), QStringLiteral("An Error has Occurred"),
                QStringLiteral("Error %1").arg(e.Number()), kMsgStyleInformation, false);
+    safeguard.refused = QStringLiteral("the backup failed");
     throw;
   }
   return true;

@@ -15,8 +15,9 @@
 namespace update {
 
 // The databases a data set may have, as native paths, whether they exist or not: the main data
-// file, then Modules.mdb, Import.mdb, Diary.mdb, map\Map.mdb, Wage32.mdb, Internet.mdb,
-// Export.mdb and Wizards.mdb of the folder.
+// file, then Farm32.mdb, Cashbook.mdb (the translation run writes either), Modules.mdb,
+// Import.mdb, Diary.mdb, map\Map.mdb, Wage32.mdb, Internet.mdb, Export.mdb and Wizards.mdb of
+// the folder.
 QStringList DataSetDatabasePaths(const QString& dataSetFolder, const QString& mainDataFilePath);
 // Those of them that exist.
 QStringList DataSetDatabases(const QString& dataSetFolder, const QString& mainDataFilePath);
@@ -38,11 +39,15 @@ void CopyIntoBackup(const QString& from, const QString& to);
 // Copies the data set's files into backup/<time>/ of the folder (a file under the folder keeps
 // its place there, any other its file name), with DataSet.txt naming the folder and the time, and
 // keeps the three latest backups. The backup is written in a folder of its own that takes its
-// name only when whole (a name already taken moves the time on by a second); whatever fails is
+// name only when whole (a time at or before the latest backup's moves on to the second after
+// it, so that the new one is the latest); whatever fails is
 // raised as vb::VbError with no part of this backup left. Returns the backup's folder, or ""
 // when there are no files.
 QString BackUpDataSet(const QString& dataSetFolder, const QStringList& files, const QDateTime& time,
                       const BackupCopy& copy = CopyIntoBackup);
+
+// Where a backup holds its copy of one of `files` (as given to BackUpDataSet).
+QString BackupCopyOf(const QString& backupFolder, const QString& dataSetFolder, const QString& file);
 
 // Undoes a failed run: each of `files` (as given to BackUpDataSet) is copied back from the backup
 // under a working name beside it that takes the file's name when whole, what the engine kept
@@ -55,11 +60,14 @@ struct DataSetSafeguard {
   QStringList files;
   DataSetHold hold;
   QString backup;
+  // Why the set was not taken on, told the user in a box: short, for the data set's line.
+  QString refused;
 };
 
 // Holds and backs up the data set (main data file as the update finds it) before anything of it
-// changes. False, after the in-use box, when another program has one of its files; a failed
-// backup is raised again after its box. Nothing of the data set has changed then.
+// changes. False, after a box that says why, when one of its databases is a folder or no plain
+// file, cannot be read, is read-only, or is in use by another program; a failed backup is raised
+// again after its box. Nothing of the data set has changed then, and `refused` says why.
 bool SafeguardDataSet(const QString& dataSetFolder, const QString& mainDataFilePath, DataSetSafeguard& safeguard,
                       const BackupCopy& copy = CopyIntoBackup);
 

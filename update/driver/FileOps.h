@@ -4,28 +4,14 @@
 // them count, so that a power cut leaves either the old file or the new one.
 #include <QString>
 
+#include "CommonCode/DurableFiles.h"
+
 namespace update {
-
-// A failed file call (errno) as the runtime reports it: 61 disk full, 76 path not found, 70
-// permission denied, 75 otherwise.
-[[noreturn]] void RaiseFileError(int error);
-
-// Writes what the file (or folder) holds to the disk itself.
-void SyncPath(const QString& path);
-
-// Copies a file byte for byte into a new file.
-void CopyBytes(const QString& from, const QString& to);
 
 // Copies a database into a new file through the engine, compacted or byte for byte with what its
 // log holds folded in; a file the engine cannot read as a database is copied as it is. The copy
 // takes the file's permissions.
 void CopyDataFile(const QString& from, const QString& to, bool compact);
-
-// Gives `from` the name `to` in one step, replacing a file of that name.
-void RenameFile(const QString& from, const QString& to);
-
-// Writes a whole buffer to an open file.
-void WriteAll(int fd, const char* data, qint64 size);
 
 class UpdateSession;
 

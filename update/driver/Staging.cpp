@@ -5,9 +5,11 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "CommonCode/UpdateRenames.h"
 #include "platform/dao/Dao.h"
 #include "platform/dao/FileUse.h"
 #include "platform/vb/VbError.h"
+#include "update/driver/DataSetBackup.h"
 #include "update/driver/FileOps.h"
 #include "update/driver/Leftovers.h"
 
@@ -85,7 +87,8 @@ void DataSetStaging::Stage(UpdateSession& session, const QStringList& files) {
   }
 }
 
-void DataSetStaging::Commit(UpdateSession& session) {
+void DataSetStaging::Commit(UpdateSession& session, const QString& dataSetFolder, const QString& backupFolder,
+                            const QStringList& backedUp) {
   const auto pairs = standIns_.Pairs();
   standIns_.End();
   for (const auto& [file, copy] : pairs) {
@@ -94,15 +97,38 @@ void DataSetStaging::Commit(UpdateSession& session) {
       dao::RaiseDao(dao::kErrFileInUse, QStringLiteral("DAO.DBEngine"), {file});
     }
   }
+  std::vector<UpdateRename> renames;
   try {
     for (const auto& [file, copy] : pairs) {
-      if (QFileInfo(copy).isFile()) ReplaceDataFile(session, copy, file);
-      RemoveStagedLeftovers(file);
+      if (!QFileInfo(copy).isFile()) continue;
+      const QString backup = backedUp.contains(file) ? BackupCopyOf(backupFolder, dataSetFolder, file) : QString();
+      renames.push_back(DescribeUpdateRename(dataSetFolder, copy, file, backup));
     }
+    // A run that made no copy has nothing to rename.
+    if (renames.empty()) return;
+    FaultPoint(session, QStringLiteral("write ") + QFileInfo(UpdateRenamesPath(dataSetFolder)).fileName());
+    WriteUpdateRenames(dataSetFolder, renames);
   } catch (...) {
     for (const auto& [file, copy] : pairs) RemoveStagedLeftovers(file);
     throw;
   }
+  // From here on the record stands for the renames: a failed one puts the backup back through it
+  // (a file the run made goes too), and what cannot be put back now is left to the next start.
+  try {
+    for (const auto& [file, copy] : pairs) {
+      if (QFileInfo(copy).isFile()) ReplaceDataFile(session, copy, file);
+    }
+    FaultPoint(session, QStringLiteral("remove ") + QFileInfo(UpdateRenamesPath(dataSetFolder)).fileName());
+    RemoveUpdateRenames(dataSetFolder);
+  } catch (...) {
+    try {
+      PutBackUpdateRenames(dataSetFolder);
+    } catch (const std::exception&) {
+      // The record stays: the next start of a program puts the set back.
+    }
+    throw;
+  }
+  for (const auto& [file, copy] : pairs) RemoveStagedLeftovers(file);
 }
 
 void DataSetStaging::Discard() {

@@ -38,9 +38,13 @@ class DataSetStaging {
 
   // Puts each copy in its file's place by one rename once it is on the disk (a copy that was
   // never made leaves the file as it is). Before the first rename every copy must be closed:
-  // one still open raises 3045 with every file as before. A failure part-way leaves each file
-  // whole, the ones renamed as after, the others as before; the copies not renamed go.
-  void Commit(UpdateSession& session);
+  // one still open raises 3045 with every file as before. The renames to make are recorded in
+  // the data set's folder first (UpdateRenames.h, with where `backupFolder` holds each of the
+  // `backedUp` files), so that a run stopped between two of them is finished or undone by the
+  // next start of a program; the record goes after the last. A failure part-way leaves each file
+  // whole, the ones renamed as after, the others as before, and the record for the next start.
+  void Commit(UpdateSession& session, const QString& dataSetFolder, const QString& backupFolder,
+              const QStringList& backedUp);
 
   // Ends the redirection and removes the copies: every file is as before the run.
   void Discard();

@@ -9,6 +9,7 @@
 #include "update/driver/StartUp.h"
 
 #include "CommonCode/Messages.h"
+#include "CommonCode/UpdateRenames.h"
 #include "CommonCode/krFunctions.h"
 #include "CommonCode/krTranslation.h"
 #include "platform/dao/KeepFilesOpen.h"
@@ -134,8 +135,11 @@ bool UpdateDataSet(UpdateSession& session, const QString& DataSetFolder, std::in
     }
     QString fileName = mainFileName;
 
-    // What an interrupted run left beside the structure files is set right first: a file that
-    // is there only as its compacted copy takes its name again, so that it is not installed anew.
+    // An earlier run stopped while its copies took their files' names is finished (or put back)
+    // first; then what an interrupted run left beside the structure files is set right: a file
+    // that is there only as its compacted copy takes its name again, so that it is not installed
+    // anew.
+    FinishUpdateRenames(DataSetFolder);
     QStringList structureFiles{profile::NativePath(filePath),
                                profile::NativePath(InDataSet(DataSetFolder, QStringLiteral("Wage32.mdb")))};
     if (!mainFileName.isEmpty()) structureFiles << profile::NativePath(InDataSet(DataSetFolder, mainFileName));
@@ -153,10 +157,7 @@ bool UpdateDataSet(UpdateSession& session, const QString& DataSetFolder, std::in
 
     // From here on the run writes to copies of the data set's databases, which take their files'
     // names together at the end (DataSetStaging).
-    QStringList databases = DataSetDatabasePaths(DataSetFolder, filePath);
-    if (!mainFileName.isEmpty()) databases << profile::NativePath(InDataSet(DataSetFolder, mainFileName));
-    databases.removeDuplicates();
-    staging.Stage(session, databases);
+    staging.Stage(session, DataSetDatabasePaths(DataSetFolder, filePath));
 
     if (FileExists(filePath)) {
       status = true;
@@ -284,7 +285,7 @@ bool UpdateDataSet(UpdateSession& session, const QString& DataSetFolder, std::in
                                session.MainDataFilePath);
     }
     if (status) {
-      staging.Commit(session);
+      staging.Commit(session, DataSetFolder, safeguard.backup, safeguard.files);
     } else {
       staging.Discard();
       UndoFailedRun(safeguard, DataSetFolder);

@@ -212,6 +212,26 @@ class RunTest : public korimo::test::TempFolderTest {
     }
   }
 
+  // What every program does first, in each of the first lanes: an interrupted run's renames
+  // finished or put back.
+  void StartInLanes(const std::vector<Lane>& lanes, size_t count) {
+    const std::vector<int> statuses =
+        RunInLanes(lanes, std::vector<QStringList>(count, QStringList{"start"}), std::vector<int>(count, -1));
+    for (size_t i = 0; i < count; ++i) EXPECT_EQ(statuses[i], 0);
+  }
+
+  // The whole set as it was before the run, or as the uninterrupted run left it.
+  void ExpectSetBeforeOrAfter(const Dumps& now, const Dumps& before, const Dumps& after, const QString& where) {
+    bool asBefore = true, asAfter = true;
+    QStringList mixed;
+    for (const QString& name : kDatabases) {
+      asBefore = asBefore && now.at(name) == before.at(name);
+      asAfter = asAfter && now.at(name) == after.at(name);
+      mixed << name + (now.at(name) == before.at(name) ? " before" : now.at(name) == after.at(name) ? " after" : " neither");
+    }
+    EXPECT_TRUE(asBefore || asAfter) << where.toStdString() << ": " << mixed.join(", ").toStdString();
+  }
+
   // Each database as it was before the run or as the uninterrupted run left it.
   void ExpectBeforeOrAfter(const Dumps& now, const Dumps& before, const Dumps& after, const QString& where) {
     for (const QString& name : kDatabases) {

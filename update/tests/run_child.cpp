@@ -1,9 +1,10 @@
 // The update of one data set as the program runs it, for the tests that kill it: with "count" it
 // prints the name of each write step the run reaches, one a line; with a number it kills itself
 // (SIGKILL) when the run reaches that write step. The exit status is 0 when the data set ended
-// "Done", 1 otherwise.
+// "Done", 1 otherwise. With "start" it does only what every program of the suite does first
+// (StartProgram) and ends.
 //
-//   update_run_child <data-set folder> <edition code> [count | <step to die at>]
+//   update_run_child <data-set folder> <edition code> [count | start | <step to die at>]
 #include "update/ProgramSteps.h"
 #include "update/driver/UpdateSequence.h"
 #include "update/driver/UpdateSession.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   if (argc < 3) return 2;
   StartProgram(QStringLiteral("KorimoUpdate"));
+  if (argc > 3 && std::strcmp(argv[3], "start") == 0) return 0;
   update::UpdateSession session;
   update::InstallProgramSteps(session.Steps);
   session.EditionCode = std::atoi(argv[2]);

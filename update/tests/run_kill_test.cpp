@@ -1,6 +1,7 @@
 // The whole update of a data set killed at every write step and at random moments: every database
-// of the set stays whole, as it was before the run or as the uninterrupted run leaves it, and the
-// next run finishes the update.
+// of the set stays whole, as it was before the run or as the uninterrupted run leaves it; the next
+// start of a program makes the whole set so (a run killed while its copies took their files'
+// names is finished or put back), and the next run finishes the update.
 #include "tests/support/TestPart.h"
 #include "update/tests/RunFixture.h"
 
@@ -30,7 +31,16 @@ TEST_F(RunTest, KilledAtEveryWriteStepTheSetIsWholeAndTheNextRunFinishesIt) {
   int doneMarks = 0;
   QSet<QString> kinds;
   int others = 0;
+  // The last steps, from the record of the renames on, are each a kill of their own.
+  int renames = 0;
+  bool renaming = false;
   for (int step = 0; step < steps.size(); ++step) {
+    renaming = renaming || steps[step] == "write KorimoUpdate.renames";
+    if (renaming) {
+      ++renames;
+      chosen.push_back(step);
+      continue;
+    }
     // The marks are hundreds alike: every 64th of them stands for the others.
     if (steps[step].startsWith("done ") && doneMarks++ % 64 != 0) continue;
     const QString kind = steps[step].section(' ', 0, 0);
@@ -38,6 +48,7 @@ TEST_F(RunTest, KilledAtEveryWriteStepTheSetIsWholeAndTheNextRunFinishesIt) {
     kinds.insert(kind);
     chosen.push_back(step);
   }
+  EXPECT_GE(renames, 10);
   // This run's part of the chosen steps (the test runs in parts side by side).
   const korimo::test::TestPart part = korimo::test::TestPart::FromEnvironment();
   std::vector<int> own;
@@ -73,6 +84,8 @@ TEST_F(RunTest, KilledAtEveryWriteStepTheSetIsWholeAndTheNextRunFinishesIt) {
       if (!allBeforeOrAfter) ++between;
       ++kills[steps[step].section(' ', 0, 0)];
     }
+    StartInLanes(lanes, count);
+    for (size_t i = 0; i < count; ++i) ExpectSetBeforeOrAfter(DumpSet(lanes[i].folder), before, after, where[i]);
     ExpectFinishedInLanes(lanes, count, after, where);
   }
   // The files the run changes take its work only at the end.
@@ -82,8 +95,9 @@ TEST_F(RunTest, KilledAtEveryWriteStepTheSetIsWholeAndTheNextRunFinishesIt) {
   for (const auto& kill : kills) total += kill.second;
   std::printf("killed at %d of %lld write steps:", total, static_cast<long long>(steps.size()));
   for (const auto& [kind, count] : kills) std::printf(" %s %d,", qPrintable(kind), count);
-  std::printf(" %d of them between two steps of the sequence on one file; %d files left as after\n", between,
-              asAfter);
+  std::printf(" %d of them between two steps of the sequence on one file; %d files left as after; %d in the last "
+              "renames\n",
+              between, asAfter, renames);
 }
 
 TEST_F(RunTest, KilledAtRandomMomentsTheSetIsWholeAndTheNextRunFinishesIt) {
@@ -120,6 +134,8 @@ TEST_F(RunTest, KilledAtRandomMomentsTheSetIsWholeAndTheNextRunFinishesIt) {
       if (statuses[i] == -1) ++killed;
       ExpectBeforeOrAfter(DumpSet(lanes[i].folder), before, after, where[i]);
     }
+    StartInLanes(lanes, count);
+    for (size_t i = 0; i < count; ++i) ExpectSetBeforeOrAfter(DumpSet(lanes[i].folder), before, after, where[i]);
     ExpectFinishedInLanes(lanes, count, after, where);
   }
   std::printf("killed at random over %d ms: %d of %d runs ended by the kill\n", runMs, killed, kills);

@@ -62,8 +62,8 @@ class BackupTest : public korimo::test::TempFolderTest {
 };
 
 TEST_F(BackupTest, TheBackupEqualsTheFilesAndNamesTheFolderAndTime) {
-  const QStringList expectedNames = {"Farm32.mdb", "Modules.mdb", "Import.mdb", "Diary.mdb", "Map.mdb",
-                                     "Wage32.mdb", "Internet.mdb", "Export.mdb", "Wizards.mdb"};
+  const QStringList expectedNames = {"Farm32.mdb", "Cashbook.mdb", "Modules.mdb", "Import.mdb", "Diary.mdb",
+                                     "Map.mdb",    "Wage32.mdb",   "Internet.mdb", "Export.mdb", "Wizards.mdb"};
   QStringList names;
   for (const QString& file : files) names << QFileInfo(file).fileName();
   ASSERT_EQ(names, expectedNames);
@@ -110,6 +110,10 @@ TEST_F(BackupTest, TheThreeLatestBackupsStay) {
   // Two runs in one second keep both.
   BackUpDataSet(folder, wage, time.addDays(3));
   EXPECT_EQ(BackupFolderEntries(), (QStringList{"2026-04-02 14.05.09", "2026-04-03 14.05.09", "2026-04-03 14.05.10"}));
+  // A clock set back: the run's backup is still the latest, and stays.
+  const QString backup = BackUpDataSet(folder, wage, time);
+  EXPECT_EQ(backup, folder + "/backup/2026-04-03 14.05.11");
+  EXPECT_EQ(BackupFolderEntries(), (QStringList{"2026-04-03 14.05.09", "2026-04-03 14.05.10", "2026-04-03 14.05.11"}));
 }
 
 TEST_F(BackupTest, ASetWithoutDatabasesNeedsNone) {

@@ -1,6 +1,7 @@
 // The run's copies of a data set's databases: every path of a file leads to its copy while the
 // staging stands, the copies take their files' names together at the end, and a discarded or
 // failed staging leaves the files as they were, with nothing of the copies beside them.
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 #include "tests/support/ErrorOf.h"
 #include "tests/support/TempFolder.h"
 #include "tools/dbdump/DbDump.h"
+#include "update/driver/DataSetBackup.h"
 #include "update/driver/FileOps.h"
 #include "update/driver/Staging.h"
 #include "update/driver/UpdateSession.h"
@@ -37,6 +39,7 @@ class StagingTest : public korimo::test::TempFolderTest {
     files = {farm, wage, internet};
     farmBefore = Dump(farm);
     wageBefore = Dump(wage);
+    backup = BackUpDataSet(folder, {farm, wage}, QDateTime::currentDateTime());
   }
   // The rows and structure, without the first line, which names the file.
   static QString Dump(const QString& path) { return dbdump::DumpFile(path, {true}).section(QLatin1Char('\n'), 1); }
@@ -61,7 +64,10 @@ class StagingTest : public korimo::test::TempFolderTest {
     return names;
   }
 
-  QString folder, farm, wage, internet;
+  // The commit, naming the run's backup of the files that are there (made before the staging).
+  void Commit(DataSetStaging& staging) { staging.Commit(session, folder, backup, {farm, wage}); }
+
+  QString folder, farm, wage, internet, backup;
   QStringList files;
   QString farmBefore, wageBefore;
   UpdateSession session;
@@ -87,7 +93,7 @@ TEST_F(StagingTest, TheStepsWriteTheCopiesAndTheFilesTakeThemOnlyAtTheEnd) {
   EXPECT_EQ(DumpOnDisk(farm), farmBefore);
   EXPECT_EQ(DumpOnDisk(wage), wageBefore);
   EXPECT_FALSE(QFileInfo::exists(internet));
-  staging.Commit(session);
+  Commit(staging);
   EXPECT_EQ(Dump(farm), farmAfter);
   EXPECT_EQ(Dump(wage), wageAfter);
   EXPECT_EQ(Dump(internet), wageAfter);
@@ -95,9 +101,10 @@ TEST_F(StagingTest, TheStepsWriteTheCopiesAndTheFilesTakeThemOnlyAtTheEnd) {
   QStringList expected = beside + QStringList{"Internet.mdb"};
   expected.sort();
   EXPECT_EQ(Beside(), expected);
-  EXPECT_EQ(points, QStringList({"copy Farm32Staged.mdb", "copy Wage32Staged.mdb", "sync Farm32Staged.mdb",
-                                 "rename Farm32Staged.mdb", "sync Wage32Staged.mdb", "rename Wage32Staged.mdb",
-                                 "sync InternetStaged.mdb", "rename InternetStaged.mdb"}))
+  EXPECT_EQ(points, QStringList({"copy Farm32Staged.mdb", "copy Wage32Staged.mdb", "write KorimoUpdate.renames",
+                                 "sync Farm32Staged.mdb", "rename Farm32Staged.mdb", "sync Wage32Staged.mdb",
+                                 "rename Wage32Staged.mdb", "sync InternetStaged.mdb", "rename InternetStaged.mdb",
+                                 "remove KorimoUpdate.renames"}))
       << points.join(", ").toStdString();
 }
 
@@ -128,26 +135,29 @@ TEST_F(StagingTest, ACopyStillOpenAtTheEndStopsEveryRename) {
   staging.Stage(session, files);
   Change(farm);
   dao::Database open = dao::DBEngine().OpenDatabase(wage);
-  EXPECT_EQ(ErrorOf([&] { staging.Commit(session); }), dao::kErrFileInUse);
+  EXPECT_EQ(ErrorOf([&] { Commit(staging); }), dao::kErrFileInUse);
   open.Close();
   EXPECT_EQ(Dump(farm), farmBefore);
   EXPECT_EQ(Dump(wage), wageBefore);
   EXPECT_EQ(Beside(), beside);
 }
 
-TEST_F(StagingTest, AFailedRenameLeavesEachFileWholeAsBeforeOrAsAfter) {
+// A rename that fails half-way through puts the whole set back (a file the run made goes too);
+// one that cannot be put back now is left, with the record of the renames, to the next start.
+TEST_F(StagingTest, AFailedRenamePutsTheWholeSetBack) {
   const QStringList beside = Beside();
   DataSetStaging staging;
   staging.Stage(session, files);
   Change(farm);
   Change(wage);
-  const QString farmAfter = Dump(StagedPath(farm));
+  CopyBytes(profile::NativePath(wage), profile::NativePath(internet));
   session.FaultPoint = [](const QString& point) {
     if (point == QLatin1String("rename Wage32Staged.mdb")) vb::Raise(vb::kErrDiskFull);
   };
-  EXPECT_EQ(ErrorOf([&] { staging.Commit(session); }), vb::kErrDiskFull);
-  EXPECT_EQ(Dump(farm), farmAfter);
+  EXPECT_EQ(ErrorOf([&] { Commit(staging); }), vb::kErrDiskFull);
+  EXPECT_EQ(Dump(farm), farmBefore);
   EXPECT_EQ(Dump(wage), wageBefore);
+  EXPECT_FALSE(QFileInfo::exists(internet));
   EXPECT_EQ(Beside(), beside);
 }
 
@@ -170,7 +180,7 @@ TEST_F(StagingTest, WhatAnEarlierRunLeftUnderTheCopiesNamesGoesFirst) {
   EXPECT_EQ(Dump(StagedPath(farm)), farmBefore);
   EXPECT_FALSE(QFileInfo::exists(StagedPath(internet)));
   EXPECT_FALSE(QFileInfo::exists(StagedPath(wage) + QStringLiteral("-journal")));
-  staging.Commit(session);
+  Commit(staging);
   EXPECT_EQ(Beside(), beside);
   EXPECT_EQ(Dump(farm), farmBefore);
   QFile exported(exportFile);
@@ -190,7 +200,7 @@ TEST_F(StagingTest, WhatAKilledProgramLeftInTheLogComesIntoTheCopy) {
   DataSetStaging staging;
   staging.Stage(session, files);
   EXPECT_TRUE(Dump(StagedPath(wage)).contains(QStringLiteral("\"LOGGED\"")));
-  staging.Commit(session);
+  Commit(staging);
   EXPECT_TRUE(Dump(wage).contains(QStringLiteral("\"LOGGED\"")));
   EXPECT_FALSE(QFileInfo(wage + QStringLiteral("-wal")).size() > 0);
 }

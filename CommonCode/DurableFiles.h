@@ -1,0 +1,22 @@
+#pragma once
+// File operations with the runtime's error numbers for what must survive a power cut: a file is
+// written to the disk itself before a rename makes it count, so that a folder holds either the
+// old file or the whole new one. The update program replaces data files this way, and every
+// program's start finishes what an interrupted update left (UpdateRenames.h).
+#include <QString>
+
+// A failed file call (errno) as the runtime reports it: 61 disk full, 76 path not found, 70
+// permission denied, 75 otherwise.
+[[noreturn]] void RaiseFileError(int error);
+
+// Writes what the file (or folder) holds to the disk itself.
+void SyncPath(const QString& path);
+
+// Copies a file byte for byte into a new file (one already at `to` is an error).
+void CopyBytes(const QString& from, const QString& to);
+
+// Gives `from` the name `to` in one step, replacing a file of that name.
+void RenameFile(const QString& from, const QString& to);
+
+// Writes a whole buffer to an open file.
+void WriteAll(int fd, const char* data, qint64 size);

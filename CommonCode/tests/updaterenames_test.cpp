@@ -1,0 +1,266 @@
+// The record of an update's last renames: a start of a program finishes what it names, or puts
+// back the run's backup when a copy is missing; a record that is not whole, or that leads outside
+// the data set's folder, is not followed; a set another program holds is left alone.
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "CommonCode/Messages.h"
+#include "CommonCode/UpdateRenames.h"
+#include "CommonCode/krFunctions.h"
+#include "platform/dao/DaoErrors.h"
+#include "platform/dao/FileHold.h"
+#include "platform/suite/testing/ScopedComponents.h"
+#include "platform/vb/VbError.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/ErrorOf.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+using korimo::test::ErrorOf;
+
+vb::VbError RaisedBy(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const vb::VbError& e) {
+    return e;
+  }
+  return vb::VbError(0, QString());
+}
+
+class UpdateRenamesTest : public korimo::test::TempFolderTest {
+ protected:
+  void SetUp() override {
+    folder = temp.Path("data");
+    QDir().mkpath(folder + "/map");
+    QDir().mkpath(folder + "/backup/run/map");
+    // Farm32.mdb and map/Map.mdb were there before the run; Wizards.mdb is the run's own.
+    Write("Farm32.mdb", "farm before");
+    Write("map/Map.mdb", "map before");
+    Write("backup/run/Farm32.mdb", "farm before");
+    Write("backup/run/map/Map.mdb", "map before");
+    Write("Farm32Staged.mdb", "farm after");
+    Write("map/MapStaged.mdb", "map after");
+    Write("WizardsStaged.mdb", "wizards after");
+    renames = {Describe("Farm32Staged.mdb", "Farm32.mdb", "backup/run/Farm32.mdb"),
+               Describe("map/MapStaged.mdb", "map/Map.mdb", "backup/run/map/Map.mdb"),
+               Describe("WizardsStaged.mdb", "Wizards.mdb", "")};
+  }
+  void Write(const QString& name, const QByteArray& text) const {
+    QFile file(folder + "/" + name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+  }
+  QString Read(const QString& name) const {
+    QFile file(folder + "/" + name);
+    if (!file.open(QIODevice::ReadOnly)) return "missing";
+    return QString::fromUtf8(file.readAll());
+  }
+  UpdateRename Describe(const QString& copy, const QString& file, const QString& backup) const {
+    return DescribeUpdateRename(folder, folder + "/" + copy, folder + "/" + file,
+                                backup.isEmpty() ? QString() : folder + "/" + backup);
+  }
+  // The set as the start leaves it, and whether a copy or the record is left.
+  QStringList Set() const { return {Read("Farm32.mdb"), Read("map/Map.mdb"), Read("Wizards.mdb")}; }
+  QStringList Left() const {
+    QStringList left;
+    for (const char* name : {"Farm32Staged.mdb", "map/MapStaged.mdb", "WizardsStaged.mdb", "KorimoUpdate.renames"})
+      if (QFileInfo::exists(folder + "/" + name)) left << name;
+    return left;
+  }
+  // Renames the first `count` copies as the update does, and stops.
+  void RenameFirst(int count) const {
+    for (int i = 0; i < count; ++i)
+      ASSERT_TRUE(QFile::rename(folder + "/" + renames[i].copy, folder + "/" + renames[i].file)
+                  || (QFile::remove(folder + "/" + renames[i].file) &&
+                      QFile::rename(folder + "/" + renames[i].copy, folder + "/" + renames[i].file)));
+  }
+  // A record with the given lines and a right checksum.
+  void WriteRawRecord(const QByteArray& lines) const {
+    const QByteArray body = "KorimoUpdate renames 1\n" + lines;
+    Write("KorimoUpdate.renames",
+          body + "sha256\t" + QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex() + "\n");
+  }
+  QByteArray Line(const QString& copy, const QString& file, const QString& backup, const UpdateRename& identity) {
+    return "rename\t" + copy.toUtf8() + "\t" + file.toUtf8() + "\t" + backup.toUtf8() + "\t" +
+           QByteArray::number(identity.device) + "\t" + QByteArray::number(identity.inode) + "\n";
+  }
+
+  QString folder;
+  std::vector<UpdateRename> renames;
+  const QStringList before{"farm before", "map before", "missing"};
+  const QStringList after{"farm after", "map after", "wizards after"};
+};
+
+TEST_F(UpdateRenamesTest, TheRecordIsReadBackAsWritten) {
+  WriteUpdateRenames(folder, renames);
+  EXPECT_FALSE(QFileInfo::exists(folder + "/KorimoUpdate.renames.new"));
+  const std::vector<UpdateRename> read = ReadUpdateRenames(folder);
+  ASSERT_EQ(read.size(), 3u);
+  EXPECT_EQ(read[1].copy, "map/MapStaged.mdb");
+  EXPECT_EQ(read[1].file, "map/Map.mdb");
+  EXPECT_EQ(read[1].backup, "backup/run/map/Map.mdb");
+  EXPECT_EQ(read[2].backup, "");
+  EXPECT_EQ(read[2].inode, renames[2].inode);
+  RemoveUpdateRenames(folder);
+  EXPECT_EQ(FinishUpdateRenames(folder), UpdateRenamesResult::None);
+  EXPECT_EQ(Set(), before);
+}
+
+// Stopped before the first rename, between two, or after the last: the start makes the rest.
+TEST_F(UpdateRenamesTest, StoppedAtAnyRenameTheNextStartFinishesThem) {
+  for (int made = 0; made <= 3; ++made) {
+    SetUp();
+    WriteUpdateRenames(folder, renames);
+    RenameFirst(made);
+    EXPECT_EQ(FinishUpdateRenames(folder), UpdateRenamesResult::Finished) << made;
+    EXPECT_EQ(Set(), after) << made;
+    EXPECT_EQ(Left(), QStringList()) << made;
+  }
+}
+
+TEST_F(UpdateRenamesTest, ACopyMissingPutsBackTheBackup) {
+  WriteUpdateRenames(folder, renames);
+  RenameFirst(1);
+  QFile::remove(folder + "/map/MapStaged.mdb");
+  Write("map/Map.mdb-wal", "");
+  EXPECT_EQ(FinishUpdateRenames(folder), UpdateRenamesResult::PutBack);
+  EXPECT_EQ(Set(), before);
+  EXPECT_EQ(Left(), QStringList());
+  EXPECT_FALSE(QFileInfo::exists(folder + "/map/Map.mdb-wal"));
+}
+
+TEST_F(UpdateRenamesTest, AFailedRenameIsPutBackThroughTheRecord) {
+  WriteUpdateRenames(folder, renames);
+  RenameFirst(2);
+  PutBackUpdateRenames(folder);
+  EXPECT_EQ(Set(), before);
+  EXPECT_EQ(Left(), QStringList());
+}
+
+TEST_F(UpdateRenamesTest, WhatALaterProgramWroteIsNotLaidOver) {
+  WriteUpdateRenames(folder, renames);
+  RenameFirst(1);
+  Write("map/Map.mdb-wal", "a page another program wrote");
+  EXPECT_EQ(ErrorOf([&] { FinishUpdateRenames(folder); }), dao::kErrFileInUse);
+  EXPECT_EQ(Read("map/Map.mdb"), "map before");
+  EXPECT_EQ(Left(), (QStringList{"map/MapStaged.mdb", "WizardsStaged.mdb", "KorimoUpdate.renames"}));
+}
+
+// Each record here is refused as a whole: nothing renamed, nothing put back, the record kept.
+TEST_F(UpdateRenamesTest, ARecordThatIsNotWholeOrLeadsOutsideTheFolderIsNotFollowed) {
+  const QString outside = temp.Path("outside");
+  QDir().mkpath(outside);
+  const struct {
+    const char* what;
+    std::function<void()> write;
+  } cases[] = {
+      {"cut short", [&] {
+         WriteUpdateRenames(folder, renames);
+         QFile file(folder + "/KorimoUpdate.renames");
+         file.open(QIODevice::ReadWrite);
+         file.resize(file.size() - 20);
+       }},
+      {"a changed byte", [&] {
+         WriteUpdateRenames(folder, renames);
+         QByteArray text = temp.ReadFile("data/KorimoUpdate.renames");
+         text.replace("Farm32Staged", "Farm33Staged");
+         Write("KorimoUpdate.renames", text);
+       }},
+      {"a name up and out", [&] {
+         WriteRawRecord(Line("Farm32Staged.mdb", "../outside/Farm32.mdb", "-", renames[0]));
+       }},
+      {"a name from the root", [&] {
+         WriteRawRecord(Line("Farm32Staged.mdb", outside + "/Farm32.mdb", "-", renames[0]));
+       }},
+      {"a backup outside", [&] {
+         WriteRawRecord(Line("Farm32Staged.mdb", "Farm32.mdb", "../outside/Farm32.mdb", renames[0]));
+       }},
+      {"a folder that leads outside", [&] {
+         QFile::link(outside, folder + "/elsewhere");
+         WriteRawRecord(Line("Farm32Staged.mdb", "elsewhere/Farm32.mdb", "-", renames[0]));
+       }},
+      {"a file that is a link", [&] {
+         QFile::link(outside + "/Farm32.mdb", folder + "/Linked.mdb");
+         WriteRawRecord(Line("Farm32Staged.mdb", "Linked.mdb", "-", renames[0]));
+       }},
+      {"a copy in another folder", [&] {
+         WriteRawRecord(Line("map/MapStaged.mdb", "Farm32.mdb", "-", renames[1]));
+       }},
+      {"a line of its own kind", [&] { WriteRawRecord("delete\tFarm32.mdb\n"); }},
+  };
+  for (const auto& k : cases) {
+    SetUp();
+    k.write();
+    const QByteArray record = temp.ReadFile("data/KorimoUpdate.renames");
+    const vb::VbError error = RaisedBy([&] { FinishUpdateRenames(folder); });
+    EXPECT_EQ(error.Number(), vb::kErrPathFileAccess) << k.what;
+    EXPECT_TRUE(error.Description().startsWith(folder + "/KorimoUpdate.renames cannot be read"))
+        << k.what << ": " << qPrintable(error.Description());
+    EXPECT_EQ(Set(), before) << k.what;
+    EXPECT_EQ(temp.ReadFile("data/KorimoUpdate.renames"), record) << k.what;
+    EXPECT_FALSE(QFileInfo::exists(outside + "/Farm32.mdb")) << k.what;
+    QFile::remove(folder + "/elsewhere");
+    QFile::remove(folder + "/Linked.mdb");
+  }
+}
+
+TEST_F(UpdateRenamesTest, ARecordNotYetInPlaceIsNoRecord) {
+  WriteUpdateRenames(folder, renames);
+  QFile::rename(folder + "/KorimoUpdate.renames", folder + "/KorimoUpdate.renames.new");
+  EXPECT_EQ(FinishUpdateRenames(folder), UpdateRenamesResult::None);
+  EXPECT_EQ(Set(), before);
+}
+
+TEST_F(UpdateRenamesTest, ASetAnotherProgramHoldsIsLeftAlone) {
+  WriteUpdateRenames(folder, renames);
+  RenameFirst(1);
+  korimo::test::ChildProcess update([&](const auto& keep) {
+    dao::FileHold hold(folder + "/map/Map.mdb");
+    keep();
+  });
+  ASSERT_EQ(update.Ready(), 0);
+  EXPECT_EQ(FinishUpdateRenames(folder), UpdateRenamesResult::InUse);
+  EXPECT_EQ(Set(), (QStringList{"farm after", "map before", "missing"}));
+  EXPECT_EQ(update.Release(), 0);
+  EXPECT_EQ(FinishUpdateRenames(folder), UpdateRenamesResult::Finished);
+  EXPECT_EQ(Set(), after);
+}
+
+// The shared start-up: the data root and the configured and listed data sets; one that cannot be
+// finished is logged and told.
+TEST_F(UpdateRenamesTest, EveryProgramsStartFinishesTheConfiguredDataSets) {
+  const QString listed = temp.Path("listed");
+  QDir().mkpath(listed);
+  WriteIni("FileList", "File1", listed + "/Farm32.mdb", temp.CommonFolder() + "/Korimo.ini");
+  // The listed set was stopped between its renames; the data root holds a record cut short.
+  QFile::rename(folder + "/Farm32.mdb", listed + "/Farm32.mdb");
+  QFile::rename(folder + "/Farm32Staged.mdb", listed + "/Farm32Staged.mdb");
+  WriteUpdateRenames(listed, {DescribeUpdateRename(listed, listed + "/Farm32Staged.mdb", listed + "/Farm32.mdb", "")});
+  const QString root = temp.PublicDocuments() + "/data";
+  QDir().mkpath(root);
+  QFile(root + "/KorimoUpdate.renames").open(QIODevice::WriteOnly);
+  suite::ScopedComponents components;
+  components.messageBox.Answer(suite::kAnswerOk);
+  StartProgram("KRWageBook");
+  QFile farm(listed + "/Farm32.mdb");
+  ASSERT_TRUE(farm.open(QIODevice::ReadOnly));
+  EXPECT_EQ(farm.readAll(), "farm after");
+  EXPECT_FALSE(QFileInfo::exists(listed + "/KorimoUpdate.renames"));
+  ASSERT_EQ(components.messageBox.Calls().size(), 1u);
+  EXPECT_EQ(components.messageBox.Calls()[0].prompt,
+            "The last update of " + root + " was stopped before it finished, and it could not be completed now (" +
+                root + "/KorimoUpdate.renames cannot be read (not whole)). Start the update program again, or put "
+                       "back the data set's latest backup.");
+  ASSERT_EQ(components.errorLog.Reports().size(), 1u);
+  EXPECT_EQ(components.errorLog.Reports()[0].extra, root);
+  EXPECT_TRUE(QFileInfo::exists(root + "/KorimoUpdate.renames"));
+}
+
+}  // namespace
