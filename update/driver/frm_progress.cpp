@@ -6,9 +6,37 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QScreen>
 #include <QWindow>
 
 namespace update {
+
+void PlaceApartFromStatusWindow(const UpdateSession& session, QWidget& window) {
+  constexpr int kGap = 8;
+  auto* status = dynamic_cast<const QWidget*>(session.StatusWindow);
+  const QScreen* screen = status != nullptr ? status->screen() : window.screen();
+  const QRect available = screen != nullptr ? screen->availableGeometry() : QRect();
+  if (status == nullptr || !status->isVisible()) {
+    if (!available.isEmpty()) window.move(available.center() - QPoint(window.width() / 2, window.height() / 2));
+    return;
+  }
+  // The title bar and borders the window manager will add, as the status window has them.
+  const QRect statusFrame = status->frameGeometry();
+  const QMargins decoration(status->geometry().left() - statusFrame.left(), status->geometry().top() - statusFrame.top(),
+                            statusFrame.right() - status->geometry().right(),
+                            statusFrame.bottom() - status->geometry().bottom());
+  const QSize frame = window.size().grownBy(decoration);
+  const QPoint inside(decoration.left(), decoration.top());
+  const QRect below(QPoint(statusFrame.left(), statusFrame.bottom() + 1 + kGap), frame);
+  const QRect beside(QPoint(statusFrame.right() + 1 + kGap, statusFrame.top()), frame);
+  if (available.isEmpty() || available.contains(below)) {
+    window.move(below.topLeft() + inside);
+  } else if (available.contains(beside)) {
+    window.move(beside.topLeft() + inside);
+  } else {
+    window.move(available.center() - QPoint(frame.width() / 2, frame.height() / 2) + inside);
+  }
+}
 
 frm_progress::frm_progress(UpdateSession& session, QWidget* parent)
     : forms::Form(parent, QStringLiteral("frm_progress")), session_(session) {
@@ -50,6 +78,7 @@ void frm_progress::ShowNow() {
 void frm_progress::Form_Load() {
   session_.ProgressWindow = this;
   ApplySkin(this);
+  PlaceApartFromStatusWindow(session_, *this);
 }
 
 void frm_progress::Form_Unload(int& /*cancel*/) {

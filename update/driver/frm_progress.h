@@ -13,6 +13,11 @@ class ProgressBar;
 
 namespace update {
 
+// Places a window of the run where it hides nothing of the status window (its list of data sets
+// and its action line): below it, else beside it, else centred on the screen; without a status
+// window, centred on the screen.
+void PlaceApartFromStatusWindow(const UpdateSession& session, QWidget& window);
+
 class frm_progress : public forms::Form {
   Q_OBJECT
 

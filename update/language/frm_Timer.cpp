@@ -1,6 +1,7 @@
 #include "update/language/frm_Timer.h"
 
 #include "update/driver/StartUp.h"
+#include "update/driver/frm_progress.h"
 #include "update/language/LanguageQueries.h"
 #include "update/language/frm_Databases.h"
 
@@ -57,6 +58,7 @@ void frm_Timer::Form_Load() {
   if (GetCountryCode() == 27) TranslationLanguage = QStringLiteral("Ensa");
   lbl_translate->SetCaption(TranslateText(QStringLiteral("Translating to |0|"), {heading}));
   ApplySkin(this);
+  PlaceApartFromStatusWindow(session_, *this);
 }
 
 void frm_Timer::Form_Activate() { Timer1->SetInterval(session_.TranslationPauseMs); }

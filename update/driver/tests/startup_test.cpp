@@ -22,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QScreen>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -233,6 +234,28 @@ TEST_F(StartUpTest, ShowStatusWritesTheActionLineAndNeedsAWindow) {
   EXPECT_EQ(display.actions, QStringList({"Adding Farm32.mdb"}));
   EXPECT_EQ(display.repaints, 1);
   session.StatusWindow = nullptr;
+}
+
+// The progress window opens where it hides nothing of the status window; without one, in the
+// middle of the screen.
+TEST_F(StartUpTest, TheProgressWindowStandsApartFromTheStatusWindow) {
+  auto* progress = new frm_progress(session);
+  progress->SetDeleteOnUnload(true);
+  progress->Load();
+  const QRect screen = progress->screen()->availableGeometry();
+  EXPECT_LE((progress->frameGeometry().center() - screen.center()).manhattanLength(), 2);
+  progress->Unload();
+
+  auto* status = new frm_icon(session);
+  status->Show(forms::vbModeless);
+  session.StatusWindow = status;
+  progress = new frm_progress(session);
+  progress->SetDeleteOnUnload(true);
+  progress->Show(forms::vbModeless);
+  const QRect over = progress->frameGeometry().intersected(status->frameGeometry());
+  EXPECT_TRUE(over.isEmpty()) << over.width() << "x" << over.height() << " of the status window hidden";
+  EXPECT_TRUE(screen.contains(progress->frameGeometry()));
+  progress->Unload();
 }
 
 TEST_F(StartUpTest, ProgressWindowShowsValuesInItsRangeOnly) {
