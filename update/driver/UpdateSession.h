@@ -104,7 +104,8 @@ struct UpdateSteps {
   PathStep DropTransBankQuery;
   std::function<bool(UpdateSession&, const QString& diaryPath, const QString& mainDataFilePath)> ConvertDiaryToGrid;
 
-  // The steps as the program runs them: those not built yet change nothing and return True.
+  // The driver's own steps; every other step raises "<step> is not available" until its floor
+  // plugs it in (ProgramSteps.h).
   static UpdateSteps Program();
 };
 

@@ -162,6 +162,18 @@ INSTANTIATE_TEST_SUITE_P(
         FailCase{"Wizards", {"UpdateWizardsDB"}, {}, "UpdateWizardsDB", false, {}}),
     [](const ::testing::TestParamInfo<FailCase>& info) { return std::string(info.param.name); });
 
+// A session that was not given the program's steps does not pass for one that ran them.
+TEST_F(SequenceTest, ASessionWithoutTheProgramsStepsSaysSo) {
+  UpdateSession bare;
+  bare.EditionCode = 14;
+  bare.StatusWindow = &display;
+  EXPECT_FALSE(UpdateDataSet(bare, folder, 0));
+  EXPECT_FALSE(bare.DataSetDone);
+  EXPECT_EQ(display.list, folder + " - Incomplete");
+  ASSERT_EQ(components.errorLog.Reports().size(), 1u);
+  EXPECT_EQ(components.errorLog.Reports()[0].description, "ClearEmptyBankFields is not available");
+}
+
 TEST_F(SequenceTest, AStepThatRaisesEndsTheDataSetIncompleteWithOneReport) {
   steps.raising = "CheckPayInterval";
   EXPECT_FALSE(UpdateDataSet(session, folder, 0));

@@ -289,7 +289,6 @@ class StatusWindowTest : public StartUpTest {
 
 TEST_F(StatusWindowTest, RunsTheLoopOnceAndClosesItselfASecondAfter) {
   BuildDemo(temp);
-  session.Steps = UpdateSteps::Program();
   frm_icon* window = nullptr;
   int loops = 0;
   bool closeRefused = false;

@@ -42,6 +42,10 @@ class AgedDataSetTest : public korimo::test::TempFolderTest {
     InstallWageSteps(session.Steps);
     InstallInternetSteps(session.Steps);
     InstallLanguageSteps(session.Steps);
+    // The template rebuilds and the diary conversion have tests of their own.
+    session.Steps.UpdateData = [](UpdateSession&, const QString&, const QString&, const QString&, const QString&,
+                                  QString&, bool, bool, const QString&) { return true; };
+    session.Steps.ConvertDiaryToGrid = [](UpdateSession&, const QString&, const QString&) { return true; };
   }
   int Count(const char* sql) const {
     dao::Database db = dao::DBEngine().OpenDatabase(farm);
