@@ -69,7 +69,9 @@ std::int32_t MsgBoxStub(const QString& prompt, std::int32_t buttons, const QStri
   try {
     const auto box = suite::CreateMessageBox();
     if (!box) return DeclinedAnswer(buttons);
-    return box->Show(prompt, buttons, title, heading, EscapeAmpersands(detail), style, 0, flag);
+    // The user knows the files, not the copies a program works on.
+    return box->Show(profile::WithFileNames(prompt), buttons, title, heading,
+                     EscapeAmpersands(profile::WithFileNames(detail)), style, 0, flag);
   } catch (...) {
     return DeclinedAnswer(buttons);
   }
@@ -96,8 +98,9 @@ void SendReport(const QString& description, int number, const QString& source, c
   try {
     const auto log = suite::CreateErrorLog();
     if (!log) return;
-    log->Report(description, number, source + QLatin1Char(' ') + procedure, extra, ProgramSource(),
-                reportCodeFromCaller ? code : kReportSeverity, flag);
+    log->Report(profile::WithFileNames(description), number,
+                profile::WithFileNames(source + QLatin1Char(' ') + procedure), profile::WithFileNames(extra),
+                ProgramSource(), reportCodeFromCaller ? code : kReportSeverity, flag);
   } catch (...) {
     // Reporting runs inside an error handler already; a failing log must not add a second error.
   }

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <sys/stat.h>
@@ -100,6 +101,22 @@ void StandIns::End() {
   }
   pairs_.clear();
   table.any.store(!table.pairs.empty(), std::memory_order_release);
+}
+
+QString WithFileNames(const QString& text) {
+  StandInTable& table = Table();
+  if (!table.any.load(std::memory_order_acquire) || text.isEmpty()) return text;
+  const std::lock_guard<std::mutex> guard(table.mutex);
+  QString named = text;
+  for (const auto& [file, standIn] : table.pairs) {
+    named.replace(standIn, file);
+    // What is made beside the stand-in under a name built from its own ("<stand-in>Work.mdb").
+    const QFileInfo fileInfo(file), standInInfo(standIn);
+    const QString fileStem = fileInfo.completeBaseName(), standInStem = standInInfo.completeBaseName();
+    if (fileInfo.absolutePath() == standInInfo.absolutePath() && !standInStem.isEmpty() && standInStem != fileStem)
+      named.replace(standInStem, fileStem);
+  }
+  return named;
 }
 
 QString NativeSpelling(const QString& oldPath) {

@@ -47,6 +47,11 @@ class StandIns {
   std::vector<std::pair<QString, QString>> pairs_;
 };
 
+// The text with every stand-in in force named by its file: the stand-in's path, and the names
+// built from its name beside it (a working copy "<stand-in>Work.mdb"), take the file's. What the
+// programs show or log names the user's files, never the copies they work on.
+QString WithFileNames(const QString& text);
+
 // NativePath without the disk lookup: the spelling only.
 QString NativeSpelling(const QString& oldPath);
 

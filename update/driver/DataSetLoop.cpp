@@ -11,13 +11,36 @@ namespace update {
 
 namespace {
 
-// One data set through its update, with its result noted.
+constexpr qsizetype kReportsShown = 3;
+
+// What was reported while a data set was updated, each text once, the first few.
+QString ReportedReasons(const QStringList& reports) {
+  QStringList distinct;
+  for (const QString& report : reports) {
+    const QString text = report.trimmed();
+    if (!text.isEmpty() && !distinct.contains(text)) distinct << text;
+  }
+  QString reasons = QStringList(distinct.mid(0, kReportsShown)).join(QLatin1Char(' '));
+  if (distinct.size() > kReportsShown) {
+    reasons += TranslateText(QStringLiteral(" (|0| more in the error log)"),
+                             {QString::number(distinct.size() - kReportsShown)});
+  }
+  return reasons;
+}
+
+// One data set through its update, with its result noted. A data set whose end a box has told
+// is not told again by the summary.
 void UpdateOne(UpdateSession& session, const QString& folder, std::int16_t listIndex) {
   session.DataSetDone = false;
   session.ConflictStopped = false;
   UpdateDataSet(session, folder, listIndex);
-  NoteDataSetResult(session.ProblemList, session.DataSetDone, folder, session.FixableProblem,
+  const bool told = !session.DataSetToldCause.isEmpty();
+  NoteDataSetResult(session.ProblemList, session.DataSetDone || told, folder, session.FixableProblem,
                     session.ConflictStopped);
+  if (!session.DataSetDone && !told) {
+    const QString reasons = ReportedReasons(session.DataSetReports);
+    if (!reasons.isEmpty()) session.ProblemReasons.emplace_back(folder, reasons);
+  }
 }
 
 }  // namespace
@@ -25,6 +48,7 @@ void UpdateOne(UpdateSession& session, const QString& folder, std::int16_t listI
 void UpdateAllDataSets(UpdateSession& session) {
   do {
     session.ProblemList.clear();
+    session.ProblemReasons.clear();
     session.FixableProblem = false;
     std::int16_t n = 1;
     QString folder = session.CurrentOnly ? QString() : NextListedDataSet(n);
@@ -76,6 +100,11 @@ void NoteDataSetResult(QString& ProblemList, bool done, const QString& DataSetFo
 bool SummariseResults(UpdateSession& session) {
   if (session.ProblemList.isEmpty()) return false;
   QString prompt = TranslateText(QStringLiteral("Problem refreshing databases in |0|."), {session.ProblemList});
+  // What went wrong, as the error log has it; by data set when there are several.
+  const bool several = session.ProblemReasons.size() > 1 ||
+                       (session.ProblemReasons.size() == 1 && session.ProblemReasons[0].first != session.ProblemList);
+  for (const auto& [folder, reasons] : session.ProblemReasons)
+    prompt += QStringLiteral("\r\n\r\n") + (several ? folder + QStringLiteral(": ") : QString()) + reasons;
   if (!session.FixableProblem) {
     MsgBoxStub(prompt, vbOKOnly, GetFirmName(), QStringLiteral("Update Problem"), QString(), kMsgStyleInformation,
                false);

@@ -33,7 +33,8 @@ QString FileNameOnly(QString& path);
 void NoteDataSetResult(QString& ProblemList, bool done, const QString& DataSetFolder, bool& FixableProblem,
                        bool conflictStopped);
 
-// The summary box after the loop; returns True when the user asked for the re-run.
+// The summary box after the loop, with what was reported for each data set it names; returns
+// True when the user asked for the re-run.
 bool SummariseResults(UpdateSession& session);
 
 }  // namespace update

@@ -4,6 +4,8 @@
 #include "CommonCode/krFunctions.h"
 #include "platform/vb/VbError.h"
 
+#include <QDir>
+
 namespace update {
 
 bool CheckIniFileName(const QString& IniKey, const QString& FilePath) {
@@ -19,7 +21,9 @@ bool CheckIniFileName(const QString& IniKey, const QString& FilePath) {
 
 bool WriteIniFileName(const QString& section, const QString& IniKey, const QString& value, const QString& file) {
   try {
-    WriteIni(section, IniKey, value, file);
+    // A path of this system goes in tidied: no doubled separator, none at the end.
+    WriteIni(section, IniKey, value.contains(QLatin1Char('\\')) || value.isEmpty() ? value : QDir::cleanPath(value),
+             file);
     return true;
   } catch (const vb::VbError& e) {
     MsgBoxStub(QStringLiteral("I have not been able to update ") + file + QStringLiteral("with the new value for ") +

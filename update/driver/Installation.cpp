@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <sys/statvfs.h>
 
@@ -93,8 +94,8 @@ FileVersion ReadVersion(const QString& path) {
 }
 
 // The box for a data-set file that cannot be opened; the file stays and the data set ends.
-[[noreturn]] void LeaveAsIs(const QString& path, const FileVersion& version) {
-  TellLeftAsIs(path, version.number, version.description);
+[[noreturn]] void LeaveAsIs(UpdateSession& session, const QString& path, const FileVersion& version) {
+  TellLeftAsIs(session, path, version.number, version.description);
   throw DataSetLeftAsIs(path.toStdString());
 }
 
@@ -116,7 +117,8 @@ QStringList FilesMatching(const QString& folder, const QString& pattern) {
 
 }  // namespace
 
-void TellLeftAsIs(const QString& path, std::int32_t number, const QString& description) {
+void TellLeftAsIs(UpdateSession& session, const QString& path, std::int32_t number, const QString& description) {
+  session.DataSetToldCause = TranslateText(QStringLiteral("|0| could not be opened"), {profile::FileNameOf(path)});
   MsgBoxStub(TranslateText(QStringLiteral("|0| could not be opened (|1|). It has been left as it is, and this data set "
                                           "has not been brought up to date."),
                            {path, description}),
@@ -124,7 +126,32 @@ void TellLeftAsIs(const QString& path, std::int32_t number, const QString& descr
              QStringLiteral("Error ") + QString::number(number), kMsgStyleInformation, false);
 }
 
-QString CommonFilePath(const QString& fileName) { return GetCommonFolder() + QLatin1Char('\\') + fileName; }
+QString CommonFilePath(const QString& fileName) {
+  return profile::NativeSpelling(GetCommonFolder() + QLatin1Char('\\') + fileName);
+}
+
+QString TemplateFault(const QString& templatePath, const QStringList& tables) {
+  QStringList lacking;
+  try {
+    dao::Database db = dao::DBEngine().OpenDatabase(templatePath, false, true);
+    QSet<QString> held;
+    const dao::TableDefs defs = db.TableDefs();
+    for (int i = 0; i < defs.Count(); ++i) held.insert(defs.Item(i).Name().toUpper());
+    db.Close();
+    for (const QString& table : tables)
+      if (!held.contains(table.toUpper())) lacking << table;
+  } catch (const vb::VbError& e) {
+    return TranslateText(QStringLiteral("|0| could not be opened (|1|)"), {templatePath, e.Description()});
+  }
+  if (lacking.isEmpty()) return QString();
+  constexpr qsizetype kNamed = 5;
+  QString named = QStringList(lacking.mid(0, kNamed)).join(QStringLiteral(", "));
+  if (lacking.size() > kNamed)
+    named += TranslateText(QStringLiteral(" and |0| more"), {QString::number(lacking.size() - kNamed)});
+  return TranslateText(lacking.size() == 1 ? QStringLiteral("|0| is not the template it should be: it lacks the table |1|")
+                                           : QStringLiteral("|0| is not the template it should be: it lacks the tables |1|"),
+                       {templatePath, named});
+}
 
 bool InstallFromSkeleton(UpdateSession& session, const QString& DataSetFolder, const QString& fileName,
                          const QString& IniKey, const QString& skeletonName) {
@@ -175,10 +202,10 @@ bool InstallFromSkeleton(UpdateSession& session, const QString& DataSetFolder, c
   }
 }
 
-bool IsOlderThanSkeleton(UpdateSession& /*session*/, const QString& DataSetFolder, const QString& fileName) {
+bool IsOlderThanSkeleton(UpdateSession& session, const QString& DataSetFolder, const QString& fileName) {
   const QString target = InDataSet(DataSetFolder, fileName);
   const FileVersion mine = ReadVersion(target);
-  if (mine.state == FileVersion::CannotOpen) LeaveAsIs(target, mine);
+  if (mine.state == FileVersion::CannotOpen) LeaveAsIs(session, target, mine);
   const QString skeleton = CommonFilePath(fileName);
   const FileVersion theirs = ReadVersion(skeleton);
   if (theirs.state == FileVersion::CannotOpen) {
@@ -192,10 +219,10 @@ bool IsOlderThanSkeleton(UpdateSession& /*session*/, const QString& DataSetFolde
   return false;
 }
 
-bool LacksVersionTable(UpdateSession& /*session*/, const QString& DataSetFolder, const QString& fileName) {
+bool LacksVersionTable(UpdateSession& session, const QString& DataSetFolder, const QString& fileName) {
   const QString target = InDataSet(DataSetFolder, fileName);
   const FileVersion version = ReadVersion(target);
-  if (version.state == FileVersion::CannotOpen) LeaveAsIs(target, version);
+  if (version.state == FileVersion::CannotOpen) LeaveAsIs(session, target, version);
   return version.state == FileVersion::NoTable;
 }
 
@@ -271,7 +298,7 @@ bool CheckEnoughDiskSpace(UpdateSession& session, const QString& FilePath, const
 }
 
 void BackupFile(UpdateSession& session, const QString& fileName, const QString& FilePath) {
-  const QString backup = GetProgramDirectory() + QStringLiteral("\\backup\\") + fileName;
+  const QString backup = profile::NativeSpelling(GetProgramDirectory() + QStringLiteral("\\backup\\") + fileName);
   try {
     const QString native = profile::NativePath(backup);
     const QString folder = QFileInfo(native).absolutePath();

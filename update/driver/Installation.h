@@ -24,11 +24,17 @@ class DataSetLeftAsIs : public std::runtime_error {
 };
 
 // Tells the user that a data-set file could not be opened (the engine's number and description)
-// and has been left as it is, so the data set is not brought up to date.
-void TellLeftAsIs(const QString& path, std::int32_t number, const QString& description);
+// and has been left as it is, so the data set is not brought up to date (its line says so, and
+// the loop's summary does not tell it again).
+void TellLeftAsIs(UpdateSession& session, const QString& path, std::int32_t number, const QString& description);
 
-// The common folder, "\" and the name.
+// The common folder, "\" and the name, as a native path (a name with a folder, "map\x.mdb",
+// too).
 QString CommonFilePath(const QString& fileName);
+
+// Why a template of the common folder cannot serve: it cannot be opened, or it lacks some of
+// `tables` (names compared without regard to case). "" for one that can.
+QString TemplateFault(const QString& templatePath, const QStringList& tables);
 
 // Copies the skeleton (the file name when skeletonName is empty) from the common folder into the
 // data set with the disk-space check and a backup of the old target, fills the key when empty

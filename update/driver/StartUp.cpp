@@ -52,6 +52,11 @@ std::optional<int> Main(UpdateSession& session, const QString& command) {
         session.DataSetDone = false;
         UpdateDataSet(session, datapath, 0);
         if (session.DataSetDone) status = 0;
+      } else {
+        MsgBoxStub(TranslateText(QStringLiteral("The data folder |0| was not found, so nothing has been updated."),
+                                 {profile::NativeSpelling(datapath)}),
+                   vbOKOnly, GetFirmName(), QStringLiteral("A Problem has Occurred"), QString(), kMsgStyleInformation,
+                   false);
       }
       RestoreLanguageSettings(session);
       return status;
@@ -117,7 +122,8 @@ QString SetLanguageSwitch(UpdateSession& session, const QString& switchText) {
     settings.Set(QStringLiteral("WINDOWS"), QStringLiteral("Country"), QString::number(vb::CLng(phone)));
   }
   if (language != session.SavedLanguage) settings.Set(QStringLiteral("WINDOWS"), QStringLiteral("Language"), language);
-  return datapath;
+  // The data set's paths are built from it and written into the configuration.
+  return WithoutTrailingSeparator(datapath);
 }
 
 void RestoreLanguageSettings(UpdateSession& session) { session.SwitchSettings.reset(); }

@@ -15,7 +15,8 @@ inline const QString kAppTitle = QStringLiteral("Update Data");
 // Decides the run by the command line (the arguments after the program's path joined by one
 // blank): "" every listed data set, "CURRENT" the data root, both in the status window; "ALL"
 // the translation run; a text with a comma one data set under the switch's language, country
-// and program directory; anything else the help box. Returns nullopt when the program lives on
+// and program directory (a data folder that is not there is told in a box); anything else the
+// help box. Returns nullopt when the program lives on
 // in its status window, else the exit status: 1 for a comma switch whose data set did not end
 // "Done", 0 otherwise.
 std::optional<int> Main(UpdateSession& session, const QString& command);
@@ -35,7 +36,7 @@ void ShowStatus(UpdateSession& session, const QString& Action, const QString& Su
 bool FixDataEnabled();
 
 // Saves the language, country and program directory in force, puts the comma switch's values in
-// force for this process and returns its data path.
+// force for this process and returns its data path, without a separator at its end.
 QString SetLanguageSwitch(UpdateSession& session, const QString& switchText);
 
 // Puts the values saved by SetLanguageSwitch back in force.

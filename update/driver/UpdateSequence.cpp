@@ -14,9 +14,13 @@
 #include "CommonCode/krTranslation.h"
 #include "platform/dao/KeepFilesOpen.h"
 #include "platform/profile/Paths.h"
+#include "platform/suite/Components.h"
+#include "platform/suite/ErrorLog.h"
 #include "platform/vb/VbError.h"
 
 #include <QDir>
+
+#include <memory>
 
 namespace update {
 
@@ -54,6 +58,48 @@ void EndDataSetLine(UpdateSession& session, const QString& ending) {
   window->Repaint();
 }
 
+// The ending of the line of a data set that did not come through: why, when a box has told it.
+QString IncompleteEnding(const UpdateSession& session, const QString& ProblemText) {
+  if (!session.DataSetToldCause.isEmpty())
+    return ProblemText + QStringLiteral(" - ") + session.DataSetToldCause + QStringLiteral(" - Incomplete");
+  return ProblemText + QStringLiteral(" - Incomplete");
+}
+
+// Keeps what is reported while one data set is updated, for the summary of a data set that did
+// not come through; every report still goes on to the error log.
+class KeptReports {
+ public:
+  explicit KeptReports(QStringList& kept) : kept_(kept), previous_(suite::CurrentErrorLogFactory()) {
+    suite::SetErrorLogFactory([this] { return std::make_unique<Tee>(*this); });
+  }
+  ~KeptReports() { suite::SetErrorLogFactory(previous_); }
+  KeptReports(const KeptReports&) = delete;
+  KeptReports& operator=(const KeptReports&) = delete;
+
+ private:
+  class Tee : public suite::ErrorLogComponent {
+   public:
+    explicit Tee(KeptReports& owner) : owner_(owner) {}
+    void Report(const QString& description, int number, const QString& sourceAndProcedure, const QString& extra,
+                const QString& program, int severity, bool flag) noexcept override {
+      try {
+        owner_.kept_ << description;
+        const std::unique_ptr<suite::ErrorLogComponent> log =
+            owner_.previous_ ? owner_.previous_() : std::make_unique<suite::FileErrorLog>();
+        if (log) log->Report(description, number, sourceAndProcedure, extra, program, severity, flag);
+      } catch (...) {
+        // A report that cannot be kept or logged is lost, as a failing log loses it.
+      }
+    }
+
+   private:
+    KeptReports& owner_;
+  };
+
+  QStringList& kept_;
+  suite::ErrorLogFactory previous_;
+};
+
 }  // namespace
 
 bool StructurePasses(UpdateSession& session, const QString& fileName, const QString& filePath) {
@@ -87,7 +133,14 @@ QString ShownFolder(const QString& DataSetFolder) {
 
 QString InDataSet(const QString& DataSetFolder, const QString& fileName) {
   const bool native = DataSetFolder.contains(QLatin1Char('/')) && !DataSetFolder.contains(QLatin1Char('\\'));
-  return DataSetFolder + (native ? QLatin1Char('/') : QLatin1Char('\\')) + fileName;
+  return WithoutTrailingSeparator(DataSetFolder) + (native ? QLatin1Char('/') : QLatin1Char('\\')) + fileName;
+}
+
+QString WithoutTrailingSeparator(const QString& folder) {
+  QString trimmed = folder;
+  while (trimmed.size() > 1 && (trimmed.endsWith(QLatin1Char('/')) || trimmed.endsWith(QLatin1Char('\\'))))
+    trimmed.chop(1);
+  return trimmed;
 }
 
 bool UpdateDataSet(UpdateSession& session, const QString& DataSetFolder, std::int16_t ListIndex) {
@@ -96,6 +149,9 @@ bool UpdateDataSet(UpdateSession& session, const QString& DataSetFolder, std::in
   bool status = false;
   bool lineEnded = false;
   session.DataSetDone = false;
+  session.DataSetToldCause.clear();
+  session.DataSetReports.clear();
+  const KeptReports kept(session.DataSetReports);
   DataSetSafeguard safeguard;
   DataSetStaging staging;
   try {
@@ -150,7 +206,8 @@ bool UpdateDataSet(UpdateSession& session, const QString& DataSetFolder, std::in
     // up; a failed backup arrives as an error.
     if (!SafeguardDataSet(DataSetFolder, FileExists(filePath) ? filePath : InDataSet(DataSetFolder, mainFileName),
                           safeguard, session.BackupCopier)) {
-      EndDataSetLine(session, QStringLiteral(" - Incomplete"));
+      session.DataSetToldCause = safeguard.refused;
+      EndDataSetLine(session, IncompleteEnding(session, ProblemText));
       return false;
     }
     StoreLeftovers(leftovers, safeguard.backup);
@@ -273,7 +330,7 @@ bool UpdateDataSet(UpdateSession& session, const QString& DataSetFolder, std::in
 
     // 19. The data set's result on its line.
     session.DataSetDone = ProblemText.isEmpty() && status;
-    EndDataSetLine(session, session.DataSetDone ? QStringLiteral(" - Done") : ProblemText + QStringLiteral(" - Incomplete"));
+    EndDataSetLine(session, session.DataSetDone ? QStringLiteral(" - Done") : IncompleteEnding(session, ProblemText));
     lineEnded = true;
 
     // 20. The closing steps of a data set that came through.
@@ -294,7 +351,9 @@ bool UpdateDataSet(UpdateSession& session, const QString& DataSetFolder, std::in
   } catch (const DataSetLeftAsIs&) {
     // The user has been told which file was left as it is.
   } catch (const std::exception& e) {
-    // The log says why the data set is incomplete.
+    // The log says why the data set is incomplete, and the loop's summary with it (a failed
+    // backup has been told).
+    if (!safeguard.refused.isEmpty()) session.DataSetToldCause = safeguard.refused;
     ReportError(e, QStringLiteral("UpdateDataSet"));
   }
   // A failure after the line said Done (a closing step, or the copies taking their files'
@@ -302,7 +361,7 @@ bool UpdateDataSet(UpdateSession& session, const QString& DataSetFolder, std::in
   if (!lineEnded || session.DataSetDone) {
     session.DataSetDone = false;
     try {
-      EndDataSetLine(session, ProblemText + QStringLiteral(" - Incomplete"));
+      EndDataSetLine(session, IncompleteEnding(session, ProblemText));
     } catch (...) {
     }
   }

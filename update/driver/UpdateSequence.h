@@ -31,7 +31,10 @@ void WageCorrections(UpdateSession& session, const QString& filePath);
 QString ShownFolder(const QString& DataSetFolder);
 
 // A file of a data-set folder: the folder and the name joined with the folder's own separator
-// ("\" for a folder written the old way, "/" for a path of this system).
+// ("\" for a folder written the old way, "/" for a path of this system), never doubled.
 QString InDataSet(const QString& DataSetFolder, const QString& fileName);
+
+// The folder without the separators at its end (the root keeps its one).
+QString WithoutTrailingSeparator(const QString& folder);
 
 }  // namespace update

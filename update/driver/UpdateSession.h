@@ -6,10 +6,13 @@
 #include "update/driver/DataSetBackup.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace update {
 
@@ -141,6 +144,15 @@ class UpdateSession {
   bool ConflictStopped = false;
   // Whether the last data set's line ended "Done" (or the data set was skipped).
   bool DataSetDone = false;
+  // Why the data set being updated was not, when a box has told the user (a file in use,
+  // read-only or left as it is): short, for its line; the summary does not tell it again.
+  QString DataSetToldCause;
+  // What was reported while the data set was updated, for the summary of one that did not end
+  // "Done".
+  QStringList DataSetReports;
+  // The summary's account of each data set nobody has told about: its folder and what was
+  // reported.
+  std::vector<std::pair<QString, QString>> ProblemReasons;
 
   // The structure passes' two databases, which OpenAllDB replaces: the data file being brought
   // to its structure, and its structure description, which stays open from one pass to the next.

@@ -26,7 +26,8 @@ void frm_Databases::ListStandardDatabases() {
   static const char* const kNames[] = {"Farm32.mdb",   "Diary.mdb",  "Wizards.mdb", "Modules.mdb",  "Internet.mdb",
                                        "Export.mdb",   "Import.mdb", "Wage32.mdb",  "map\\Map.mdb", "Cashbook.mdb"};
   for (const char* name : kNames) {
-    lst_databases->AddItem((session_.LanguageDataPath + QLatin1Char('\\') + QLatin1String(name)).toLower());
+    lst_databases->AddItem(
+        profile::NativeSpelling(session_.LanguageDataPath + QLatin1Char('\\') + QLatin1String(name)).toLower());
   }
 }
 
@@ -50,10 +51,10 @@ void frm_Databases::ReadIniFile() {
     } else if (!listed || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('\''))) {
       continue;
     } else if (upper.contains(QLatin1String(".MDB"))) {
-      lst_databases->AddItem(line.mid(line.indexOf(QLatin1Char('=')) + 1).toLower());
+      lst_databases->AddItem(profile::NativeSpelling(line.mid(line.indexOf(QLatin1Char('=')) + 1)).toLower());
     } else if (upper.contains(QLatin1String(".GDS"))) {
       const QString folder = ExtractRoot(line.mid(line.indexOf(QLatin1Char('=')) + 1));
-      lst_databases->AddItem((folder + QLatin1Char('\\') + QStringLiteral("Map.mdb")).toLower());
+      lst_databases->AddItem(profile::NativeSpelling(folder + QLatin1Char('\\') + QStringLiteral("Map.mdb")).toLower());
     }
   }
 }

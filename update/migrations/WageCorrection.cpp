@@ -14,12 +14,6 @@ namespace update {
 
 namespace {
 
-// Going on without room would leave the file half corrected: these end the procedure wherever
-// they come.
-bool EndsTheWork(const vb::VbError& e) {
-  return e.Number() == vb::kErrDiskFull || e.Number() == dao::kErrDiskFull || e.Number() == vb::kErrOutOfMemory;
-}
-
 bool SameValue(const vb::Variant& a, const vb::Variant& b) {
   if (a.IsNull() || b.IsNull()) return a.IsNull() && b.IsNull();
   if (a.IsString() || b.IsString()) return vb::CStr(a).compare(vb::CStr(b), Qt::CaseInsensitive) == 0;
@@ -74,6 +68,12 @@ dao::Database& WageCorrection::Common(const QString& fileName) {
   const QString path = profile::NativePath(profile::JoinPath(GetCommonFolder(), fileName));
   common_.push_back({fileName, dao::DBEngine().OpenDatabase(path, false, true)});
   return common_.back().db;
+}
+
+// Going on without room would leave the file half corrected: these end the procedure wherever
+// they come.
+bool WageCorrection::EndsTheWork(const vb::VbError& e) {
+  return e.Number() == vb::kErrDiskFull || e.Number() == dao::kErrDiskFull || e.Number() == vb::kErrOutOfMemory;
 }
 
 void WageCorrection::BeforeWrite() {

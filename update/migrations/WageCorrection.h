@@ -10,6 +10,7 @@
 #include "platform/dao/Recordset.h"
 #include "platform/dao/Workspace.h"
 #include "platform/vb/Variant.h"
+#include "platform/vb/VbError.h"
 
 #include <QString>
 #include <QStringList>
@@ -55,6 +56,10 @@ class WageCorrection {
   void SaveIgnoring(dao::Recordset& rs);
   // Any step whose failure the procedure passes over, under the same rule.
   static void Ignoring(const std::function<void()>& operation);
+  // Whether a failure ends the procedure wherever it comes (a full disk, no memory).
+  static bool EndsTheWork(const vb::VbError& e);
+  // The seam before a write the procedure makes itself (a definition appended).
+  void BeforeWrite();
 
   // Adds the rows of `skeletonSql` on the skeleton Wage32.mdb that `table` of the wage file lacks,
   // comparing `matchField` (texts without regard to case): each with the skeleton row's values
@@ -64,7 +69,6 @@ class WageCorrection {
                               const QString& keyField, bool ignoreErrors);
 
  private:
-  void BeforeWrite();
   void Release();
 
   UpdateSession& session_;

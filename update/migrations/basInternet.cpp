@@ -5,6 +5,7 @@
 #include "update/driver/UpdateSequence.h"
 #include "update/migrations/WageCorrection.h"
 
+#include "CommonCode/Messages.h"
 #include "CommonCode/krDaoHelpers.h"
 #include "CommonCode/krTranslation.h"
 #include "platform/dao/Dao.h"
@@ -18,6 +19,13 @@ namespace {
 
 using OpenFailure = WageCorrection::OpenFailure;
 using Failures = WageCorrection::Failures;
+
+bool HasIndexNamed(const dao::TableDef& table, const QString& name) {
+  const dao::Indexes indexes = table.Indexes();
+  for (int i = 0; i < indexes.Count(); ++i)
+    if (indexes.Item(i).Name().compare(name, Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
 
 struct DefaultLink {
   const char* description;
@@ -64,6 +72,21 @@ void AddCountryCodes(UpdateSession& session, const QString& file) {
     work.Execute(QStringLiteral("UPDATE DISTINCTROW URLs SET URLs.Country = ") + QString::number(GetCountryCode()) +
                      QStringLiteral(" WHERE (((URLs.Country) Is Null));"),
                  dao::dbFailOnError);
+    // A file from before the links had a country lost its one link per address and country with
+    // the field; links found by both (AddURL) want it back.
+    if (!HasIndexNamed(td, QStringLiteral("URL"))) {
+      try {
+        dao::Index index = td.CreateIndex(QStringLiteral("URL"));
+        index.SetFields(QStringLiteral("+URL;+Country"));
+        index.SetUnique(true);
+        work.BeforeWrite();
+        td.Indexes().Append(index);
+      } catch (const vb::VbError& e) {
+        // Links that stand twice keep the file without it; the country codes stay.
+        if (WageCorrection::EndsTheWork(e)) throw;
+        ReportError(e, QStringLiteral("AddCountryCodes"));
+      }
+    }
   });
 }
 
@@ -141,7 +164,7 @@ bool UpdateWizardsDB(UpdateSession& session, const QString& folder) {
   } catch (const std::exception& e) {
     if (present) {
       const vb::VbError error = vb::ToVbError(e);
-      TellLeftAsIs(path, error.Number(), error.Description());
+      TellLeftAsIs(session, path, error.Number(), error.Description());
     }
   }
   return false;

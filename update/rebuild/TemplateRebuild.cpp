@@ -169,8 +169,9 @@ void CarryUserTables(UpdateSession& session, ProgressWindow& progress, const QSt
 bool UpdateData(UpdateSession& session, const QString& TemplateName, const QString& DatabaseName,
                 const QString& BackupName, const QString& Folder, QString& Note, bool CheckAutoNumbers,
                 bool ReportMissingTemplate, const QString& FarmFile) {
+  // Paths as this system writes them: they are shown and logged.
   const QString base = WithSeparator(Folder);
-  const QString OldPath = base + DatabaseName;
+  const QString OldPath = profile::NativeSpelling(base + DatabaseName);
   QString step = QStringLiteral("origfilepath = ") + OldPath;
   QString NewPath;
   QString T;
@@ -184,8 +185,14 @@ bool UpdateData(UpdateSession& session, const QString& TemplateName, const QStri
                  QStringLiteral("File Not Found"), QString(), kMsgStyleInformation, false);
       return false;
     }
+    // The rows a rebuild carries are the ones its template's UserTables lists.
+    if (const QString fault = TemplateFault(TemplatePath, {QStringLiteral("UserTables")}); !fault.isEmpty()) {
+      ReportError(TranslateText(QStringLiteral("|0|, so |1| has not been rebuilt."), {fault, OldPath}), QString(),
+                  QStringLiteral("UpdateData"));
+      return false;
+    }
 
-    NewPath = base + TemplateName;
+    NewPath = profile::NativeSpelling(base + TemplateName);
     RemoveWithLogs(NewPath);
     step = QStringLiteral("Copying ") + TemplatePath + QStringLiteral(" to ") + NewPath;
     for (int attempt = 0;; ++attempt) {
@@ -239,8 +246,8 @@ bool UpdateData(UpdateSession& session, const QString& TemplateName, const QStri
 
 bool InstallNewFile(UpdateSession& session, const QString& NewPath, const QString& OldPath, const QString& Folder,
                     const QString& DatabaseName) {
-  const QString SourceFolder = GetProgramDirectory() + QStringLiteral("\\") + QStringLiteral("Templates") +
-                               QStringLiteral("\\map\\");
+  const QString SourceFolder = profile::NativeSpelling(GetProgramDirectory() + QStringLiteral("\\") +
+                                                       QStringLiteral("Templates") + QStringLiteral("\\map"));
   QString step;
   try {
     step = QStringLiteral("renaming ") + NewPath + QStringLiteral(" to ") + OldPath;
@@ -250,7 +257,7 @@ bool InstallNewFile(UpdateSession& session, const QString& NewPath, const QStrin
       step = QStringLiteral("Copying bitmaps");
       const QString target = WithSeparator(Folder) + QStringLiteral("map\\");
       for (const QString& name : kMapPictures) {
-        CopyReplacing(session, profile::NativePath(SourceFolder + name), profile::NativePath(target + name));
+        CopyReplacing(session, profile::NativePath(profile::JoinPath(SourceFolder, name)), profile::NativePath(target + name));
       }
     }
     return true;

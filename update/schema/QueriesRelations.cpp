@@ -4,6 +4,9 @@
 #include "platform/dao/Dao.h"
 #include "platform/forms/Runtime.h"
 #include "platform/vb/Conversions.h"
+
+#include <QStringList>
+#include "update/driver/Installation.h"
 #include "update/driver/StartUp.h"
 #include "update/schema/StructureDescription.h"
 
@@ -12,6 +15,17 @@ namespace update {
 QString RelationsTemplate(const QString& FileName) {
   return FileName == QLatin1String("Wage32.mdb") ? QStringLiteral("WageTemplate.mdb")
                                                  : QStringLiteral("FarmTemplate.mdb");
+}
+
+QString RelationsTemplateFault(UpdateSession& session, const QString& TemplatePath) {
+  QStringList joined;
+  const dao::Relations relations = session.TargetDB.Relations();
+  for (int i = 0; i < relations.Count(); ++i) {
+    const dao::Relation relation = relations.Item(i);
+    for (const QString& table : {relation.Table(), relation.ForeignTable()})
+      if (!joined.contains(table, Qt::CaseInsensitive)) joined << table;
+  }
+  return TemplateFault(TemplatePath, joined);
 }
 
 void DeleteRelations(UpdateSession& session) {

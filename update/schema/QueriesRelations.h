@@ -14,6 +14,12 @@ namespace update {
 // "Wage32.mdb", "FarmTemplate.mdb" for "Farm32.mdb" and "Cashbook.mdb".
 QString RelationsTemplate(const QString& FileName);
 
+// Why the relations template at TemplatePath cannot give the session's target its relations
+// back once they are deleted: it cannot be opened, or it lacks tables the target's relations
+// join (a template carries the whole structure, so that its relations join the same tables).
+// "" for a template that can.
+QString RelationsTemplateFault(UpdateSession& session, const QString& TemplatePath);
+
 // Deletes every relation of the session's target, last to first.
 void DeleteRelations(UpdateSession& session);
 

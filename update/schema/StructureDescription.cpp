@@ -7,6 +7,7 @@
 #include "platform/profile/Paths.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/VbError.h"
+#include "update/driver/Installation.h"
 #include "update/driver/StartUp.h"
 #include "update/driver/UpdateSequence.h"
 #include "update/schema/Compaction.h"
@@ -96,7 +97,7 @@ bool OpenAllDB(UpdateSession& session, const QString& FileName, const QString& F
     session.TargetDB = dao::DBEngine().OpenDatabase(FilePath);
     const QString description = DescriptionFileName(FileName);
     if (description.isEmpty()) return false;
-    session.DescriptionDB = dao::DBEngine().OpenDatabase(GetCommonFolder() + QLatin1Char('\\') + description);
+    session.DescriptionDB = dao::DBEngine().OpenDatabase(CommonFilePath(description));
     // The marks are the working state of one pass, and a work copy is flushed whole before it
     // is kept: neither needs each commit on the disk.
     session.DescriptionDB.SetFlushEachCommit(false);
@@ -209,6 +210,21 @@ void MarkTableIndexes(dao::TableDef& table, dao::Recordset& indexes) {
 void ResetMarks(UpdateSession& session) {
   for (const char* table : {"myTABLE", "myINDEX", "myQUERY"})
     session.DescriptionDB.Execute(QStringLiteral("update %1 set [status] = 'NEW'").arg(QLatin1String(table)));
+}
+
+void CloseDescription(UpdateSession& session) {
+  if (session.DescriptionDB.IsNothing()) return;
+  try {
+    ResetMarks(session);
+  } catch (const vb::VbError&) {
+    // A description that cannot be written took no marks either.
+  }
+  try {
+    session.DescriptionDB.Close();
+  } catch (const vb::VbError&) {
+    // Closed already.
+  }
+  session.DescriptionDB = dao::Database();
 }
 
 void ForEachTargetTable(UpdateSession& session, const QString& FileName,

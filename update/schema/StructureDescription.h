@@ -49,6 +49,11 @@ bool IsDBUpdated(UpdateSession& session, const QString& FilePath);
 // Every Status of myTABLE, myINDEX and myQUERY back to "NEW", in that order.
 void ResetMarks(UpdateSession& session);
 
+// The session's description, if open, with its marks reset and closed: the common folder's
+// descriptions stay as shipped between runs. Failures are passed over (the marks then stay until
+// the next pass resets them).
+void CloseDescription(UpdateSession& session);
+
 // Shows "Checking ..." with the file name, then hands each table of the target, by position, to
 // `mark`, passing over the engine's own ("MSYS" in any case); events are let run before each.
 void ForEachTargetTable(UpdateSession& session, const QString& FileName,

@@ -8,6 +8,7 @@
 #include "CommonCode/krTranslation.h"
 #include "platform/forms/Runtime.h"
 #include "platform/profile/Paths.h"
+#include "update/driver/Installation.h"
 #include "update/driver/Leftovers.h"
 #include "update/schema/AutoNumberTables.h"
 #include "update/schema/Compaction.h"
@@ -33,6 +34,17 @@ bool UpdateDBSchema(UpdateSession& session, const QString& FileName, const QStri
   session.RefillFailed = false;
   session.StructureUnfinished = false;
   if (!OpenAllDB(session, FileName, FilePath)) return false;
+  // The relations go first and come back from the template near the end: a template that cannot
+  // give them back keeps the file as it was.
+  const QString templateFault = RelationsTemplateFault(session, CommonFilePath(RelationsTemplate(FileName)));
+  if (!templateFault.isEmpty()) {
+    ReportError(TranslateText(QStringLiteral("|0|, so the structure of |1| has been left as it was."),
+                              {templateFault, FileName}),
+                QString(), QStringLiteral("UpdateDBSchema"));
+    session.StructureUnfinished = true;
+    CloseTarget(session);
+    return false;
+  }
   QStringList copied;
   {
     forms::MousePointer hourglass(forms::vbHourglass);
@@ -53,7 +65,7 @@ bool UpdateDBSchema(UpdateSession& session, const QString& FileName, const QStri
   // keeps the file as it was.
   bool relationsCopied = false;
   Guarded(session, QStringLiteral("copy relations"), [&] {
-    CopyRelations(FilePath, GetCommonFolder() + QLatin1Char('\\') + RelationsTemplate(FileName));
+    CopyRelations(FilePath, CommonFilePath(RelationsTemplate(FileName)));
     relationsCopied = true;
   });
   if (!relationsCopied) {
@@ -86,6 +98,11 @@ bool UpdateDBSchema(UpdateSession& session, const QString& FileName, const QStri
 
 bool RunOnWorkCopy(UpdateSession& session, const QString& fileName, const QString& filePath,
                    const std::function<bool(const QString& workPath)>& passes) {
+  // However the passes end, the description they marked goes back to its shipped marks.
+  struct DescriptionEnd {
+    UpdateSession& session;
+    ~DescriptionEnd() { CloseDescription(session); }
+  } descriptionEnd{session};
   const QString file = profile::NativePath(filePath);
   if (DescriptionFileName(fileName).isEmpty() || !QFileInfo(file).isFile()) return passes(filePath);
   const QString work = WorkCopyPath(file);

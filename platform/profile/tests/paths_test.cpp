@@ -198,4 +198,20 @@ TEST_F(PathsTest, AStandInTakesTheFilesPlaceUntilItsScopeEnds) {
   EXPECT_EQ(profile::NativePath(farm), farm);
 }
 
+// What is shown or logged names the file, not the stand-in a program works on, nor what is built
+// beside the stand-in from its name.
+TEST_F(PathsTest, TextsNameTheFilesOfTheStandIns) {
+  const QString data = temp.PublicDocuments() + "/data";
+  const QString text = "Unrecognized database format '" + data + "/Farm32Staged.mdb'. Farm32StagedWork.mdb, " +
+                       data + "/map/MapStaged.mdb";
+  EXPECT_EQ(profile::WithFileNames(text), text);
+  profile::StandIns standIns;
+  standIns.Add(data + "/Farm32.mdb", data + "/Farm32Staged.mdb");
+  standIns.Add(data + "/map/Map.mdb", data + "/map/MapStaged.mdb");
+  EXPECT_EQ(profile::WithFileNames(text),
+            "Unrecognized database format '" + data + "/Farm32.mdb'. Farm32Work.mdb, " + data + "/map/Map.mdb");
+  standIns.End();
+  EXPECT_EQ(profile::WithFileNames(text), text);
+}
+
 }  // namespace

@@ -105,7 +105,8 @@ TEST_F(InstallTest, AMissingSkeletonGivesOneBoxAndLeavesTheFile) {
   EXPECT_FALSE(InstallFromSkeleton(session, folder, "Import.mdb", "ImportWizardFileName", QString()));
   ASSERT_EQ(components.messageBox.Calls().size(), 1u);
   const suite::MessageBoxCall& box = components.messageBox.Calls()[0];
-  EXPECT_EQ(box.prompt, GetCommonFolder() + QStringLiteral("\\Import.mdb not found"));
+  // Named as this system writes paths.
+  EXPECT_EQ(box.prompt, GetCommonFolder() + QStringLiteral("/Import.mdb not found"));
   EXPECT_EQ(box.heading, "File Missing");
   EXPECT_EQ(box.detail, "Import.mdb missing");
   EXPECT_EQ(box.style, kMsgStyleInformation);
@@ -120,7 +121,7 @@ TEST_F(InstallTest, ASkeletonThatIsNoDatabaseInstallsNothing) {
   EXPECT_FALSE(InstallFromSkeleton(session, folder, "Import.mdb", "ImportWizardFileName", QString()));
   ASSERT_EQ(components.errorLog.Reports().size(), 1u);
   EXPECT_TRUE(components.errorLog.Reports()[0].sourceAndProcedure.endsWith(
-      QStringLiteral("FileCopy: ") + folder + QStringLiteral("/Import.mdb to ") + GetCommonFolder() + "\\Import.mdb"));
+      QStringLiteral("FileCopy: ") + folder + QStringLiteral("/Import.mdb to ") + GetCommonFolder() + "/Import.mdb"));
   EXPECT_EQ(Bytes(Path("Import.mdb")), before);
   EXPECT_EQ(QDir(folder).entryList({"Import*"}, QDir::Files | QDir::Hidden), QStringList{"Import.mdb"});
 }
@@ -308,9 +309,13 @@ TEST_F(InstallTest, ThroughTheUpdateAnUnreadableWageDatabaseEndsIncomplete) {
   suite::ScopedComponents components;
   components.messageBox.Answer(suite::kAnswerOk);
   EXPECT_FALSE(UpdateDataSet(session, folder, 0));
-  EXPECT_EQ(components.messageBox.Calls().size(), 1u);
+  // The run works on a copy of the file; the box names the file.
+  ASSERT_EQ(components.messageBox.Calls().size(), 1u);
+  EXPECT_EQ(components.messageBox.Calls()[0].prompt,
+            Path("Wage32.mdb") + " could not be opened (Unrecognized database format '" + Path("Wage32.mdb") +
+                "'.). It has been left as it is, and this data set has not been brought up to date.");
   EXPECT_TRUE(components.errorLog.Reports().empty());
-  EXPECT_TRUE(display.list.endsWith(" - Incomplete")) << display.list.toStdString();
+  EXPECT_EQ(display.list, folder + " - Wage32.mdb could not be opened - Incomplete");
   EXPECT_EQ(Bytes(Path("Wage32.mdb")), QByteArray("random bytes, no database"));
   EXPECT_TRUE(recorder.CallsOf("UpdateKiwiSaverDeductNames").isEmpty());
 }

@@ -3,6 +3,7 @@
 #include "update/driver/DataSetLoop.h"
 #include "update/driver/tests/UpdateFixture.h"
 
+#include "CommonCode/Messages.h"
 #include "CommonCode/krFunctions.h"
 #include "platform/suite/testing/ScopedComponents.h"
 
@@ -152,6 +153,39 @@ TEST_F(LoopTest, SummaryNamesTheIncompleteDataSets) {
     EXPECT_EQ(box.style, 6);
     EXPECT_FALSE(box.launchFlag);
   }
+}
+
+// What was reported while a data set failed goes with the summary: each text once, the first
+// three, by data set when there are several.
+TEST_F(LoopTest, TheSummarySaysWhatWasReportedForTheDataSets) {
+  const QString a = DataSet("A");
+  const QString b = DataSet("B");
+  List(1, a + "/Farm32.mdb");
+  const QStringList reports = {"Unrecognized database format 'Diary.mdb'.", "Disk full", "Disk full", "Path not found",
+                               "Permission denied", "Overflow"};
+  steps.failing << "UpdateWizardsDB(";
+  steps.during["UpdateWizardsDB"] = [&](UpdateSession&) {
+    for (const QString& report : reports) ReportError(report, "DAO.Database", "UpdateWizardsDB");
+  };
+  components.messageBox.Answer(suite::kAnswerOk);
+  UpdateAllDataSets(session);
+  ASSERT_EQ(components.messageBox.Calls().size(), 1u);
+  EXPECT_EQ(components.messageBox.Calls()[0].prompt,
+            "Problem refreshing databases in " + a +
+                ".\r\n\r\nUnrecognized database format 'Diary.mdb'. Disk full Path not found (2 more in the error log)");
+  EXPECT_EQ(components.errorLog.Reports().size(), 6u);
+
+  List(2, b + "/Farm32.mdb");
+  steps.during["UpdateWizardsDB"] = [&](UpdateSession& s) {
+    ReportError("Could not find file '" + s.MainDataFilePath + "'.", "DAO.Database", "UpdateWizardsDB");
+  };
+  suite::ScopedComponents boxes;
+  boxes.messageBox.Answer(suite::kAnswerOk);
+  UpdateAllDataSets(session);
+  ASSERT_EQ(boxes.messageBox.Calls().size(), 1u);
+  EXPECT_EQ(boxes.messageBox.Calls()[0].prompt,
+            "Problem refreshing databases in " + a + ", " + b + ".\r\n\r\n" + a + ": Could not find file '" + a +
+                "/Farm32.mdb'.\r\n\r\n" + b + ": Could not find file '" + b + "/Farm32.mdb'.");
 }
 
 // The diary rebuild stops on an auto-increment conflict while StopOnConflict is True.

@@ -301,16 +301,17 @@ TEST_F(LoopBackupTest, ASetInUseElsewhereIsLeftAsItWasAndTheNextIsUpdated) {
     ChangeFile(second + QStringLiteral("/Wage32.mdb"));
   };
   suite::ScopedComponents components;
-  components.messageBox.Answers({suite::kAnswerOk, suite::kAnswerOk});
+  components.messageBox.Answer(suite::kAnswerOk);
   UpdateAllDataSets(session);
 
+  // One box for the one cause, and the data set's line says it too.
   const auto& boxes = components.messageBox.Calls();
-  ASSERT_EQ(boxes.size(), 2u);
+  ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].prompt, wage + QStringLiteral(" is in use by another program, so this data set has not been "
                                                    "updated. Close the programs that use it and run the update again."));
   EXPECT_EQ(boxes[0].heading, QStringLiteral("A Problem has Occurred"));
-  EXPECT_EQ(boxes[1].prompt, QStringLiteral("Problem refreshing databases in %1.").arg(folder));
-  EXPECT_EQ(display.list, folder + QStringLiteral(" - Incomplete\r") + second + QStringLiteral(" - Done"));
+  EXPECT_EQ(display.list, folder + QStringLiteral(" - Wage32.mdb is in use by another program - Incomplete\r") + second +
+                              QStringLiteral(" - Done"));
   EXPECT_EQ(recorder.calls.filter(folder + QLatin1Char('/')), QStringList());
   EXPECT_EQ(recorder.CallsOf("UpdateKiwiSaverDeductNames"), QStringList{"UpdateKiwiSaverDeductNames(" + second + "/Wage32.mdb)"});
   EXPECT_EQ(openedMeanwhile, dao::kErrFileInUse);
@@ -321,6 +322,48 @@ TEST_F(LoopBackupTest, ASetInUseElsewhereIsLeftAsItWasAndTheNextIsUpdated) {
   ASSERT_EQ(backups.size(), 1);
   EXPECT_EQ(DumpsOf(backups[0]), before);
   EXPECT_NE(DumpsOf(second), before);
+}
+
+// A database the update could not write is told once, with its cause on the data set's line,
+// before anything of the set changes; the next data set is updated.
+TEST_F(LoopBackupTest, ADatabaseTheUpdateCannotWriteIsToldOnceWithNothingChanged) {
+  const struct {
+    const char* what;
+    std::function<void()> make;
+    QString prompt;
+    QString cause;
+  } cases[] = {
+      {"read-only", [&] { QFile::setPermissions(folder + "/Internet.mdb", QFile::ReadOwner | QFile::ReadGroup); },
+       folder + "/Internet.mdb is read-only, so this data set has not been updated. Make it writable and run the "
+                "update again.",
+       "Internet.mdb is read-only"},
+      {"a folder in its place", [&] {
+         QFile::remove(folder + "/Diary.mdb");
+         QDir().mkpath(folder + "/Diary.mdb");
+       },
+       folder + "/Diary.mdb is a folder, not a database, so this data set has not been updated. Move the folder out "
+                "of the way and run the update again.",
+       "Diary.mdb is a folder"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.make();
+    recorder.calls.clear();
+    display.list.clear();
+    suite::ScopedComponents components;
+    components.messageBox.Answer(suite::kAnswerOk);
+    UpdateAllDataSets(session);
+    ASSERT_EQ(components.messageBox.Calls().size(), 1u);
+    EXPECT_EQ(components.messageBox.Calls()[0].prompt, c.prompt);
+    EXPECT_EQ(components.messageBox.Calls()[0].heading, "A Problem has Occurred");
+    EXPECT_EQ(display.list, folder + " - " + c.cause + " - Incomplete\r" + second + " - Done");
+    EXPECT_EQ(recorder.calls.filter(folder + QLatin1Char('/')), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(folder + "/backup"));
+    EXPECT_FALSE(recorder.calls.filter(second + QLatin1Char('/')).isEmpty());
+    EXPECT_EQ(QDir(folder).entryList({"*Staged*"}, QDir::Files | QDir::Hidden), QStringList());
+    QFile::setPermissions(folder + "/Internet.mdb", QFile::ReadOwner | QFile::WriteOwner);
+    QDir(folder + "/Diary.mdb").removeRecursively();
+  }
 }
 
 TEST_F(LoopBackupTest, AFourthRunLeavesThreeBackups) {
@@ -372,10 +415,10 @@ TEST_F(LoopBackupTest, AFullDiskDuringTheBackupStopsTheSetBeforeAnyStep) {
   int copied = 0;
   session.BackupCopier = [&](const QString& from, const QString& to) { FillTheDisk(from, to, copied); };
   suite::ScopedComponents components;
-  components.messageBox.Answers({suite::kAnswerOk, suite::kAnswerOk});
+  components.messageBox.Answer(suite::kAnswerOk);
   UpdateAllDataSets(session);
   const auto& boxes = components.messageBox.Calls();
-  ASSERT_EQ(boxes.size(), 2u);
+  ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].prompt,
             QStringLiteral("The data in %1 could not be backed up (Disk full), so it has not been updated.").arg(folder));
   EXPECT_EQ(boxes[0].title, GetFirmName() + QStringLiteral(" Error"));
@@ -383,7 +426,7 @@ TEST_F(LoopBackupTest, AFullDiskDuringTheBackupStopsTheSetBeforeAnyStep) {
   ASSERT_EQ(components.errorLog.Reports().size(), 1u);
   EXPECT_EQ(components.errorLog.Reports()[0].number, vb::kErrDiskFull);
   EXPECT_EQ(recorder.Names(), QStringList());
-  EXPECT_EQ(display.list, folder + QStringLiteral(" - Incomplete"));
+  EXPECT_EQ(display.list, folder + QStringLiteral(" - the backup failed - Incomplete"));
   EXPECT_EQ(BackupFolderEntries(), QStringList());
   EXPECT_EQ(DumpsOf(folder), before);
 }

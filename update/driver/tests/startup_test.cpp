@@ -213,6 +213,8 @@ TEST_F(StartUpTest, CommaSwitchExitStatusSaysWhetherTheDataSetEndedDone) {
                {"EN64," + folder, {"UpdateWizardsDB"}, 1, 1},
                {"EN64," + temp.Path("nowhere") + "," + temp.Path("prog"), {}, 1, 0}};
   const Seen saved = Now();
+  // The folder that is not there is told.
+  components.messageBox.Answer(suite::kAnswerOk);
   for (const auto& c : cases) {
     steps.failing = c.failing;
     steps.calls.clear();
@@ -223,6 +225,33 @@ TEST_F(StartUpTest, CommaSwitchExitStatusSaysWhetherTheDataSetEndedDone) {
     EXPECT_EQ(run.SwitchRun, c.calls > 0);
     EXPECT_FALSE(run.SwitchSettings.has_value());
     EXPECT_TRUE(Now() == saved);
+  }
+}
+
+TEST_F(StartUpTest, ACommaSwitchOnAFolderThatIsNotThereSaysWhichFolder) {
+  const QString nowhere = temp.Path("nowhere");
+  components.messageBox.Answer(suite::kAnswerOk);
+  EXPECT_EQ(Main(session, "EN64," + nowhere + "," + nowhere), 1);
+  ASSERT_EQ(components.messageBox.Calls().size(), 1u);
+  const suite::MessageBoxCall& box = components.messageBox.Calls()[0];
+  EXPECT_EQ(box.prompt, "The data folder " + nowhere + " was not found, so nothing has been updated.");
+  EXPECT_EQ(box.title, "Kowhai Downs Station");
+  EXPECT_EQ(box.heading, "A Problem has Occurred");
+  EXPECT_EQ(box.style, 6);
+  EXPECT_TRUE(steps.calls.isEmpty());
+}
+
+// The data path as typed, with a separator at its end: the paths written into the configuration
+// are the data set's files, each with one separator before its name.
+TEST_F(StartUpTest, ADataPathEndingInASeparatorWritesTidyPaths) {
+  Set("KORIMO", "WageFileName", "D:\\OLD\\WAGE32.MDB");
+  Set("KORIMO", "InternetFileName", "");
+  for (const QString& end : {QString("/"), QString("//")}) {
+    UpdateSession run;
+    run.Steps = steps.Steps();
+    EXPECT_EQ(Main(run, "EN64," + folder + end), 0);
+    EXPECT_EQ(ReadIni("KORIMO", "WageFileName", IniPath(temp)), folder + "/Wage32.mdb");
+    EXPECT_EQ(steps.CallsOf("ClearEmptyBankFields").last(), "ClearEmptyBankFields(" + folder + "/Farm32.mdb)");
   }
 }
 

@@ -107,6 +107,14 @@ TEST_F(AgedDataSetTest, TheUpdateMakesEveryCorrectionOnceAndThenChangesNothing) 
   EXPECT_EQ(rows("Internet.mdb", "SELECT Description, Heading, Country FROM URLs"),
             (QStringList{"Beef + Lamb New Zealand|3|64", "DairyNZ|3|64", "The Rural Network|5|64", "Ag Weather|1|64",
                          "Weather Online|1|64"}));
+  {
+    // One link per address and country again, as the internet database's definition has it.
+    dao::Database internet = dao::DBEngine().OpenDatabase(data + QStringLiteral("/Internet.mdb"));
+    const dao::Index index = internet.TableDefs(QStringLiteral("URLs")).Indexes().Item(QStringLiteral("URL"));
+    EXPECT_TRUE(index.Unique());
+    EXPECT_EQ(index.Fields().Count(), 2);
+    internet.Close();
+  }
   EXPECT_EQ(rows("Wizards.mdb", "SELECT Version FROM Version"), QStringList{"5"});
   EXPECT_EQ(rows("Wizards.mdb", "SELECT FertUnits, ElementUnits, RatioElementToFert FROM fertUnits"),
             QStringList{"tonne|kg|0.001"});

@@ -66,12 +66,13 @@ class TranslationTest : public korimo::test::TempFolderTest {
   QString folder;
 };
 
+// The list's paths are shown on the translation window: written as this system writes paths.
 TEST_F(TranslationTest, ADataSetFolderListsItsTenStandardFilesInSmallLetters) {
   session.LanguageDataPath = folder;
   const QString f = folder.toLower();
-  EXPECT_EQ(Listed(), QStringList({f + "\\farm32.mdb", f + "\\diary.mdb", f + "\\wizards.mdb", f + "\\modules.mdb",
-                                   f + "\\internet.mdb", f + "\\export.mdb", f + "\\import.mdb", f + "\\wage32.mdb",
-                                   f + "\\map\\map.mdb", f + "\\cashbook.mdb"}));
+  EXPECT_EQ(Listed(), QStringList({f + "/farm32.mdb", f + "/diary.mdb", f + "/wizards.mdb", f + "/modules.mdb",
+                                   f + "/internet.mdb", f + "/export.mdb", f + "/import.mdb", f + "/wage32.mdb",
+                                   f + "/map/map.mdb", f + "/cashbook.mdb"}));
 }
 
 TEST_F(TranslationTest, WithoutAFolderTheConfigurationsKorimoAndMapSectionsAreListed) {
@@ -79,11 +80,11 @@ TEST_F(TranslationTest, WithoutAFolderTheConfigurationsKorimoAndMapSectionsAreLi
                  "[KORIMO]\r\nWageFileName=/Data/Set1/WAGE32.MDB\r\n; DataFileName=/x.mdb\r\n'Old=/z.mdb\r\n"
                  "Colour=Blue\r\n[MAP]\r\nMapFileName=/Data/Set1/map/farm.gds\r\n[OTHER]\r\nX=/y.mdb\r\n"
                  " [KORIMO]\r\nInSection=/w.mdb\r\n");
-  EXPECT_EQ(Listed(), QStringList({"/data/set1/wage32.mdb", "/data/set1/map\\map.mdb"}));
+  EXPECT_EQ(Listed(), QStringList({"/data/set1/wage32.mdb", "/data/set1/map/map.mdb"}));
   // Two keys naming one file list it twice; a header with a blank before it is an ordinary line.
   temp.WriteFile(QStringLiteral("public/Korimo/Common/Korimo.ini"),
                  "[MAP]\r\n [OTHER]\r\nA=C:\\Data\\Farm32.MDB\r\nB=C:\\Data\\Farm32.MDB\r\n[START]\r\nFirm=X\r\n");
-  EXPECT_EQ(Listed(), QStringList({"c:\\data\\farm32.mdb", "c:\\data\\farm32.mdb"}));
+  EXPECT_EQ(Listed(), QStringList({"/data/farm32.mdb", "/data/farm32.mdb"}));
 }
 
 TEST_F(TranslationTest, WithoutTheCommonFoldersFileTheWindowsFoldersCopyIsRead) {
@@ -165,7 +166,7 @@ TEST_F(TranslationTest, InDebugModeOneBoxNamesTheLastFileThatFailed) {
   ASSERT_EQ(components.messageBox.Calls().size(), 1u);
   const suite::MessageBoxCall& box = components.messageBox.Calls()[0];
   EXPECT_TRUE(box.plain);
-  EXPECT_EQ(box.prompt, "Couldn't translate " + (folder + "\\diary.mdb").toLower());
+  EXPECT_EQ(box.prompt, "Couldn't translate " + (folder + "/diary.mdb").toLower());
   EXPECT_EQ(box.buttons, 64);
   EXPECT_EQ(box.title, "Update Data");
   EXPECT_EQ(Language(folder + "/Wage32.mdb"), "ENGLISH");

@@ -162,6 +162,39 @@ TEST(InternetTest, AnOldInternetDatabaseGetsItsVersionCountriesAndDefaultLinksOn
   }
 }
 
+// The index of one link per address and country, which went with the field.
+QString LinkIndex(const QString& internet) {
+  dao::Database db = dao::DBEngine().OpenDatabase(internet);
+  const dao::Indexes indexes = db.TableDefs(QStringLiteral("URLs")).Indexes();
+  QString found;
+  for (int i = 0; i < indexes.Count(); ++i) {
+    const dao::Index index = indexes.Item(i);
+    if (index.Name() != QLatin1String("URL")) continue;
+    const dao::IndexFields fields = index.Fields();
+    found = index.Unique() ? QStringLiteral("unique") : QStringLiteral("not unique");
+    for (int f = 0; f < fields.Count(); ++f) found += QLatin1Char(' ') + fields.Item(f).Name();
+  }
+  db.Close();
+  return found;
+}
+
+TEST(InternetTest, TheLinksOfAnOldInternetDatabaseAreOneAnAddressAndCountryAgain) {
+  InternetSet set;
+  InternetSet::Build(kOldInternet, set.internet);
+  AddCountryCodes(set.session, set.internet);
+  EXPECT_EQ(LinkIndex(set.internet), "unique URL Country");
+  EXPECT_TRUE(set.Logged().isEmpty()) << set.Logged().join(", ").toStdString();
+  // Links that stand twice keep their countries without the index, and the log says why.
+  InternetSet twice;
+  QString doubled = QString::fromUtf8(kOldInternet);
+  doubled += QStringLiteral("  (\"https://www.dairynz.co.nz/\", \"DairyNZ again\", 3)\n");
+  InternetSet::Build(doubled, twice.internet);
+  AddCountryCodes(twice.session, twice.internet);
+  EXPECT_EQ(LinkIndex(twice.internet), "");
+  EXPECT_EQ(twice.Rows(twice.internet, "SELECT Count(*) FROM URLs WHERE Country = 64"), QStringList{"3"});
+  EXPECT_EQ(twice.Logged(), QStringList{"DAO.Indexes AddCountryCodes"});
+}
+
 TEST(InternetTest, CountryCodesFillOnlyTheEmptyOnes) {
   InternetSet set;
   InternetSet::Build(R"(database "Internet.mdb"
@@ -235,8 +268,8 @@ TEST(InternetTest, FailuresLeaveTheFileAsItWas) {
   const Case cases[] = {
       {"the Version table's row", kOldInternet, [](InternetSet& s) { AddVersionTable(s.session, s.internet, 5); }, true,
        "AddVersionTable", 1},
-      {"the country codes", kOldInternet, [](InternetSet& s) { AddCountryCodes(s.session, s.internet); }, true,
-       "AddCountryCodes", 1},
+      {"the country codes and the link index", kOldInternet,
+       [](InternetSet& s) { AddCountryCodes(s.session, s.internet); }, true, "AddCountryCodes", 2},
       {"no file for the Version table", nullptr, [](InternetSet& s) { AddVersionTable(s.session, s.internet, 5); },
        true, "AddVersionTable", 0},
       {"no URLs table for the country codes", "database \"Internet.mdb\"\ntable Other\n  field X long\n",

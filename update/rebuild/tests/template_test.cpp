@@ -127,10 +127,36 @@ TEST_F(TemplateTest, AMissingDiaryTemplateIsToldAndTheDiaryKept) {
   components.messageBox.Answer(suite::kAnswerOk);
   EXPECT_FALSE(Diary());
   ASSERT_EQ(components.messageBox.Calls().size(), 1u);
-  EXPECT_EQ(components.messageBox.Calls()[0].prompt, GetCommonFolder() + "\\DiaryTemplate.mdb was not found");
+  EXPECT_EQ(components.messageBox.Calls()[0].prompt, GetCommonFolder() + "/DiaryTemplate.mdb was not found");
   EXPECT_EQ(components.messageBox.Calls()[0].heading, "File Not Found");
   EXPECT_EQ(Dump(diary), old);
   EXPECT_EQ(session.ProgressWindow, nullptr);
+}
+
+// A template that cannot be opened, or has no list of the tables to carry, is told as what it is.
+TEST_F(TemplateTest, ATemplateThatIsNotTheTemplateIsToldAndTheDiaryKept) {
+  const struct {
+    const char* what;
+    std::function<void()> spoil;
+    QString told;
+  } cases[] = {
+      {"no database", [&] { temp.WriteFile("public/Korimo/Common/DiaryTemplate.mdb", "junk"); },
+       diaryTemplate + " could not be opened (Unrecognized database format '" + diaryTemplate + "'.)"},
+      {"no UserTables", [&] { Exec(diaryTemplate, "DROP TABLE UserTables"); },
+       diaryTemplate + " is not the template it should be: it lacks the table UserTables"},
+  };
+  const QString old = Dump(diary);
+  for (const auto& k : cases) {
+    QFile::remove(diaryTemplate);
+    mkdata::BuildDatabase(korimo::test::Definition("DiaryTemplate.mdb"), diaryTemplate);
+    k.spoil();
+    suite::ScopedComponents components;
+    EXPECT_FALSE(Diary()) << k.what;
+    ASSERT_EQ(components.errorLog.Reports().size(), 1u) << k.what;
+    EXPECT_EQ(components.errorLog.Reports()[0].description, k.told + ", so " + diary + " has not been rebuilt.");
+    EXPECT_EQ(Dump(diary), old) << k.what;
+    EXPECT_FALSE(DataFiles().contains("DiaryTemplate.mdb")) << k.what;
+  }
 }
 
 TEST_F(TemplateTest, AMissingMapTemplateDoesNothing) {

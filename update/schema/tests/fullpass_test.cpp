@@ -242,13 +242,21 @@ TEST_F(FullPassTest, TheShippedStructureRoundTrips) {
     SCOPED_TRACE(name);
     file = data + QLatin1Char('/') + QLatin1String(name);
     const QString before = dbdump::DumpFile(file, {true});
+    // The index pass's marks, as they stand when its work is about to be kept (the step puts the
+    // shipped marks back at its end).
+    const QString description = Description(DescriptionFileName(QString::fromLatin1(name)));
+    QString unmatched;
+    session.FaultPoint = [&](const QString& point) {
+      if (point.startsWith(QLatin1String("sync ")))
+        unmatched = Rows(description, QStringLiteral("SELECT Count(*) FROM myINDEX WHERE Status <> '------'"));
+    };
     ASSERT_TRUE(RunStep(QString::fromLatin1(name)));
+    session.FaultPoint = nullptr;
     const QString after = dbdump::DumpFile(file, {true});
     EXPECT_TRUE(after.contains(QLatin1String("\"DBUpdated\" type=1 value=true")));
     EXPECT_EQ(Without(after, {"DBUpdated"}), Without(before, {"DBUpdated"}));
-    const QString description = Description(DescriptionFileName(QString::fromLatin1(name)));
     EXPECT_NE(Rows(description, QStringLiteral("SELECT Count(*) FROM myINDEX")), "0");
-    EXPECT_EQ(Rows(description, QStringLiteral("SELECT Count(*) FROM myINDEX WHERE Status <> '------'")), "0");
+    EXPECT_EQ(unmatched, "0");
 
     ASSERT_TRUE(RunStep(QString::fromLatin1(name)));
     EXPECT_EQ(dbdump::DumpFile(file, {true}), after);

@@ -219,8 +219,43 @@ TEST_F(StepTest, AnEarlyEndLeavesTheFileWithItsRelationsAndTables) {
   };
   EXPECT_EQ(korimo::test::ErrorOf([&] { StructurePasses(step, QStringLiteral("Wage32.mdb"), file); }),
             dao::kErrFileInUse);
-  step.DescriptionDB.Close();
+  // The step has closed the description, its marks put back.
+  EXPECT_TRUE(step.DescriptionDB.IsNothing());
   EXPECT_EQ(AfterLeftovers(), before);
+}
+
+// However the step ends, the description in the common folder keeps its shipped marks.
+TEST_F(StepTest, TheDescriptionKeepsItsShippedMarks) {
+  const QString description = Description(QStringLiteral("KRDBWage32.mdb"));
+  const QString marks = QStringLiteral("SELECT DISTINCT Status FROM %1");
+  for (const bool fails : {false, true}) {
+    Reset();
+    const auto fault = [&](const QString& point) {
+      if (fails && point == QLatin1String("query phase")) vb::Raise(vb::kErrDiskFull);
+    };
+    EXPECT_EQ(korimo::test::ErrorOf([&] { RunStep(fault); }), fails ? vb::kErrDiskFull : 0);
+    for (const char* table : {"myTABLE", "myINDEX", "myQUERY"})
+      EXPECT_EQ(Rows(description, marks.arg(QLatin1String(table))), "NEW") << table << (fails ? " after a failure" : "");
+  }
+}
+
+// A relations template without the tables the file's relations join cannot give them back: the
+// file keeps its relations and the step says why.
+TEST_F(StepTest, ATemplateThatIsNotTheTemplateKeepsTheFileAsItWas) {
+  Reset();
+  const QString relationsTemplate = temp.CommonFolder() + QStringLiteral("/WageTemplate.mdb");
+  QFile::remove(relationsTemplate);
+  BuildFromText(relationsTemplate, QStringLiteral("table Notes\n  field NoteID long\n"));
+  EXPECT_FALSE(RunStep(nullptr));
+  EXPECT_EQ(AfterLeftovers(), before);
+  ASSERT_EQ(components.errorLog.Reports().size(), 1u);
+  const suite::ErrorReport& report = components.errorLog.Reports()[0];
+  EXPECT_EQ(report.description,
+            relationsTemplate + QStringLiteral(" is not the template it should be: it lacks the tables "
+                                               "DeductNames, DeductionDetails, ContributionNames, ContributionDetails, "
+                                               "TaxTypes and 1 more, so the structure of Wage32.mdb has been left as it "
+                                               "was."));
+  EXPECT_TRUE(report.sourceAndProcedure.endsWith(QLatin1String(" UpdateDBSchema")));
 }
 
 // The data set's update runs both data files' passes on their work copies: the passes are handed
