@@ -20,6 +20,7 @@
 #include "CommonCode/krFunctions.h"
 #include "bench/support/ScaledStation.h"
 #include "platform/dao/Dao.h"
+#include "platform/dao/KeepFilesOpen.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/DateTime.h"
 #include "wagebook/commit/basCashbook.h"
@@ -116,6 +117,8 @@ int BookRows(const benchmark::State& state) {
 
 void BM_CommitPayWithElectronicPaye(benchmark::State& state) {
   CommitStation& station = CommitStation::Get(BookRows(state));
+  // As the wage book runs: its files kept open from one open to the next.
+  dao::KeepFilesOpen keepFiles(dao::KeptLogs::LeftOpen);
   wagebook::WageSession session;
   session.WageDB = dao::DBEngine().OpenDatabase(station.Data(QStringLiteral("Wage32.mdb")));
   session.CurrentEmployeeID = station.employeeID;

@@ -6,6 +6,7 @@
 
 #include "CommonCode/Messages.h"
 #include "CommonCode/krFunctions.h"
+#include "platform/dao/KeepFilesOpen.h"
 #include "platform/forms/Form.h"
 #include "platform/vb/VbError.h"
 
@@ -31,6 +32,9 @@ int Main(QApplication& app) {
     return 0;
   }
   QCoreApplication::setApplicationName(QStringLiteral("RoveVudo"));
+  // The farm's file is opened by each lookup and each commit: it stays open between them, as the
+  // wage file does, instead of being opened and its catalogue read again every time.
+  dao::KeepFilesOpen keepFiles(dao::KeptLogs::LeftOpen);
   WageBookWindows windows;
   WageSession session;
   session.SetWindows(windows);

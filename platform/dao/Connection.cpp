@@ -60,6 +60,7 @@ struct KeptFile {
 
 struct KeptFiles {
   int scopes = 0;
+  int foldingScopes = 0;
   std::vector<KeptFile> files;
 };
 
@@ -70,10 +71,14 @@ KeptFiles& Kept() {
 
 }  // namespace
 
-KeepFilesOpen::KeepFilesOpen() { ++Kept().scopes; }
+KeepFilesOpen::KeepFilesOpen(KeptLogs logs) : logs_(logs) {
+  ++Kept().scopes;
+  if (logs_ == KeptLogs::Folded) ++Kept().foldingScopes;
+}
 
 KeepFilesOpen::~KeepFilesOpen() {
   KeptFiles& kept = Kept();
+  if (logs_ == KeptLogs::Folded) --kept.foldingScopes;
   if (--kept.scopes > 0) return;
   std::vector<KeptFile> files = std::move(kept.files);
   kept.files.clear();
@@ -101,7 +106,8 @@ void Connection::LetGo(std::shared_ptr<Connection> connection) {
   if (!c.flushEachCommit_) c.SetFlushEachCommit(true);
   // What the log holds goes into the file, as a close leaves it: a byte copy of the kept file is
   // whole, and a file put in its place meets an empty log, not this file's pages.
-  if (!c.readOnly_) sqlite3_exec(c.db_, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+  if (!c.readOnly_ && kept.foldingScopes > 0)
+    sqlite3_exec(c.db_, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
   kept.files.push_back({std::move(connection), identity, DataVersion(c.db_)});
 }
 
@@ -134,7 +140,8 @@ std::shared_ptr<Connection> Connection::TakeKept(const QString& nativePath, bool
     }
     if (DataVersion(c.db_) != file.dataVersion) {
       try {
-        c.catalog_->Refresh(true);
+        // Read again only when its stamp says the catalogue changed, not for every row written.
+        c.catalog_->Refresh();
       } catch (const vb::VbError&) {
         c.Close();
         break;

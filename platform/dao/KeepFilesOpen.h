@@ -9,12 +9,26 @@
 // While one lives, nothing but the engine may copy, rename or delete the files it opens.
 namespace dao {
 
+// What becomes of a kept file's log when the file is let go.
+enum class KeptLogs {
+  // Folded into the file at once: the file may then be copied byte for byte, and another file put
+  // in its place meets an empty log (costs two waits on the disk per let-go).
+  Folded,
+  // Left as an open file's: for a program whose files nobody copies or replaces while it runs
+  // (they are open and locked). The log is folded in when the kept file is closed.
+  LeftOpen,
+};
+
 class KeepFilesOpen {
  public:
-  KeepFilesOpen();
+  // The logs are folded when any scope that lives asks for it.
+  explicit KeepFilesOpen(KeptLogs logs = KeptLogs::Folded);
   ~KeepFilesOpen();
   KeepFilesOpen(const KeepFilesOpen&) = delete;
   KeepFilesOpen& operator=(const KeepFilesOpen&) = delete;
+
+ private:
+  KeptLogs logs_;
 };
 
 }  // namespace dao

@@ -162,5 +162,46 @@ TEST_F(KeepFilesOpenTest, AnotherFileRenamedIntoAKeptFilesPlaceIsOpenedAfresh) {
   EXPECT_EQ(IdsIn(path), QStringList({"99", "100"}));
 }
 
+TEST_F(KeepFilesOpenTest, ALetGoFilesLogIsFoldedInOrLeftAsAskedAndItsRowsAreKeptEitherWay) {
+  struct Case {
+    KeptLogs logs;
+    bool logEmptyAfterLetGo;
+  };
+  for (const Case& c : {Case{KeptLogs::Folded, true}, Case{KeptLogs::LeftOpen, false}}) {
+    SCOPED_TRACE(static_cast<int>(c.logs));
+    const QString path = MakeFile(c.logs == KeptLogs::Folded ? "Folded.mdb" : "Left.mdb", {1});
+    {
+      const KeepFilesOpen keep(c.logs);
+      Database db = DBEngine().OpenDatabase(path);
+      db.Execute("INSERT INTO T (ID) VALUES (2)", dbFailOnError);
+      db.Close();
+      EXPECT_EQ(QFileInfo(path + "-wal").size() == 0, c.logEmptyAfterLetGo);
+      // Another program sees the row while the file is kept.
+      RunElsewhere(path, "INSERT INTO T (ID) SELECT ID + 10 FROM T WHERE ID = 2");
+      db = DBEngine().OpenDatabase(path);
+      EXPECT_EQ(Ids(db), QStringList({"1", "2", "12"}));
+      db.Close();
+    }
+    EXPECT_FALSE(QFileInfo::exists(path + "-wal"));
+    EXPECT_EQ(IdsIn(path), QStringList({"1", "2", "12"}));
+  }
+}
+
+TEST_F(KeepFilesOpenTest, LogsAreFoldedWhileAnyLivingScopeAsksForIt) {
+  const QString path = MakeFile("A.mdb", {1});
+  const KeepFilesOpen outer(KeptLogs::LeftOpen);
+  {
+    const KeepFilesOpen inner;
+    Database db = DBEngine().OpenDatabase(path);
+    db.Execute("INSERT INTO T (ID) VALUES (2)", dbFailOnError);
+    db.Close();
+    EXPECT_EQ(QFileInfo(path + "-wal").size(), 0);
+  }
+  Database db = DBEngine().OpenDatabase(path);
+  db.Execute("INSERT INTO T (ID) VALUES (3)", dbFailOnError);
+  db.Close();
+  EXPECT_GT(QFileInfo(path + "-wal").size(), 0);
+}
+
 }  // namespace
 }  // namespace dao::test
