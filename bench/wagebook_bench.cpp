@@ -10,8 +10,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "bench/support/ScaledStation.h"
+#include "platform/dao/KeepFilesOpen.h"
 #include "platform/forms/DataControl.h"
 #include "platform/forms/Lists.h"
 #include "platform/forms/Runtime.h"
@@ -29,6 +31,8 @@ void BM_WageBookStartToLastPay(benchmark::State& state) {
   ScaledStation::Shared();
   const auto quit = forms::SetQuitAction([] {});
   for (auto _ : state) {
+    // As the program runs: its files kept open from one open to the next (closed untimed).
+    std::optional<dao::KeepFilesOpen> keepFiles(std::in_place, dao::KeptLogs::LeftOpen);
     wagebook::WageSession session;
     korimo::bench::BareWindows windows(session);
     wagebook::StartSession(session, QStringLiteral("demo"));
@@ -44,6 +48,7 @@ void BM_WageBookStartToLastPay(benchmark::State& state) {
       window->Unload();
       delete window;
     }
+    keepFiles.reset();
     state.ResumeTiming();
   }
   forms::SetQuitAction(quit);

@@ -10,7 +10,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <optional>
+
 #include "bench/support/ScaledStation.h"
+#include "platform/dao/KeepFilesOpen.h"
 #include "platform/forms/DataControl.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Lists.h"
@@ -38,6 +41,8 @@ void BM_WageWindowStartToFirstPay(benchmark::State& state) {
   ScaledStation::Shared();
   const auto quit = forms::SetQuitAction([] {});
   for (auto _ : state) {
+    // As the program runs: its files kept open from one open to the next (closed untimed).
+    std::optional<dao::KeepFilesOpen> keepFiles(std::in_place, dao::KeptLogs::LeftOpen);
     wagebook::WageSession session;
     wagebook::WageBookWindows windows;
     session.SetWindows(windows);
@@ -49,6 +54,7 @@ void BM_WageWindowStartToFirstPay(benchmark::State& state) {
     }
     if (window != nullptr) window->Unload();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    keepFiles.reset();
     state.ResumeTiming();
   }
   forms::SetQuitAction(quit);
