@@ -6,6 +6,7 @@
 #include "addressbook/frmAddresses.h"
 #include "bench/support/Smoke.h"
 #include "platform/dao/Dao.h"
+#include "platform/dao/Transaction.h"
 #include "platform/forms/Lists.h"
 #include "platform/vb/Conversions.h"
 #include "tools/mkdata/Builder.h"
@@ -39,7 +40,7 @@ struct NameListData {
     wage.Close();
     dao::Database farm = dao::DBEngine().OpenDatabase(settings.DatabaseName());
     dao::Workspace ws = dao::DBEngine().Workspaces(0);
-    ws.BeginTrans();
+    dao::Transaction transaction(ws);
     dao::Recordset count = farm.OpenRecordset(QStringLiteral("SELECT Count(*) FROM Addresses"), dao::dbOpenSnapshot);
     const int have = vb::CLng(count.Fields(0).Value());
     count.Close();
@@ -51,7 +52,7 @@ struct NameListData {
       rs.Update();
     }
     rs.Close();
-    ws.CommitTrans();
+    transaction.Commit();
     farm.Close();
   }
 };

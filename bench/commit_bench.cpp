@@ -21,6 +21,7 @@
 #include "bench/support/ScaledStation.h"
 #include "platform/dao/Dao.h"
 #include "platform/dao/KeepFilesOpen.h"
+#include "platform/dao/Transaction.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/DateTime.h"
 #include "wagebook/commit/basCashbook.h"
@@ -83,7 +84,7 @@ class CommitStation {
     if (rows <= grown_) return;
     dao::Database farm = dao::DBEngine().OpenDatabase(Data(QStringLiteral("Farm32.mdb")));
     dao::Workspace ws = dao::DBEngine().Workspaces(0);
-    ws.BeginTrans();
+    dao::Transaction transaction(ws);
     dao::Recordset book = farm.OpenRecordset(QStringLiteral("Transactions"), dao::dbOpenDynaset, dao::dbAppendOnly);
     for (int i = grown_ + 1; i <= rows; ++i) {
       const vb::Currency amount = vb::CCur(vb::Variant(i % 7 == 0 ? 1500.25 : -123.45));
@@ -100,7 +101,7 @@ class CommitStation {
     book.SetBookmark(book.LastModified());
     bookEnd = vb::CLng(book[QStringLiteral("TransactionsID")].Value());
     book.Close();
-    ws.CommitTrans();
+    transaction.Commit();
     farm.Close();
     grown_ = rows;
   }

@@ -24,6 +24,7 @@
 
 #include "bench/support/Smoke.h"
 #include "platform/dao/Dao.h"
+#include "platform/dao/Transaction.h"
 #include "tools/mkdata/Builder.h"
 
 namespace {
@@ -491,7 +492,7 @@ void BM_EditUpdate_Dynaset(benchmark::State& state) {
   dao::Database db = dao::DBEngine().OpenDatabase(File().path);
   dao::Workspace ws = dao::DBEngine().Workspaces(0);
   for (auto _ : state) {
-    ws.BeginTrans();
+    dao::Transaction transaction(ws);
     dao::Recordset rs = db.OpenRecordset(QStringLiteral("EditDao"), dao::dbOpenDynaset);
     int rows = 0;
     for (; !rs.EOF_(); rs.MoveNext()) {
@@ -504,7 +505,7 @@ void BM_EditUpdate_Dynaset(benchmark::State& state) {
       ++rows;
     }
     rs.Close();
-    ws.CommitTrans();
+    transaction.Commit();
     if (rows != kEditRows) state.SkipWithError("wrong row count");
   }
   db.Close();
@@ -622,7 +623,7 @@ void BM_Add_Dynaset(benchmark::State& state) {
   dao::Workspace ws = dao::DBEngine().Workspaces(0);
   for (auto _ : state) {
     dao::Recordset rs = db.OpenRecordset(QStringLiteral("AddDao"), dao::dbOpenDynaset);
-    ws.BeginTrans();
+    dao::Transaction transaction(ws);
     for (int i = 0; i < kAddRows; ++i) {
       rs.AddNew();
       rs["EmpName"] = QStringLiteral("Added %1").arg(i);
@@ -631,7 +632,7 @@ void BM_Add_Dynaset(benchmark::State& state) {
       rs["PayDate"] = vb::Date{41000.0};
       rs.Update();
     }
-    ws.CommitTrans();
+    transaction.Commit();
     rs.Close();
     // Each round starts from an empty table, as the raw round does.
     state.PauseTiming();

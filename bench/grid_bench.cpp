@@ -2,6 +2,7 @@
 // grid) against filling a plain QStandardItemModel with the texts of the same rows, in one run.
 #include "bench/support/Smoke.h"
 #include "platform/dao/Dao.h"
+#include "platform/dao/Transaction.h"
 #include "platform/grid/Fill.h"
 #include "platform/grid/TDBGrid.h"
 #include "platform/vb/Conversions.h"
@@ -28,7 +29,7 @@ struct GridData {
         {"LineID", dao::dbLong}, {"Item", dao::dbText}, {"Hours", dao::dbDouble}, {"Amount", dao::dbCurrency}, {"Paid", dao::dbBoolean}};
     for (const auto& [name, type] : fields) td.Fields().Append(td.CreateField(QString::fromLatin1(name), type, type == dao::dbText ? 30 : 0));
     db.TableDefs().Append(td);
-    dao::DBEngine().BeginTrans();
+    dao::Transaction transaction(dao::DBEngine().Workspaces(0));
     dao::Recordset rs = db.OpenRecordset(QStringLiteral("PayLines"), dao::dbOpenDynaset);
     for (int i = 0; i < kRows; ++i) {
       rs.AddNew();
@@ -40,7 +41,7 @@ struct GridData {
       rs.Update();
     }
     rs.Close();
-    dao::DBEngine().CommitTrans();
+    transaction.Commit();
   }
 };
 

@@ -12,6 +12,7 @@
 
 #include "bench/support/Smoke.h"
 #include "platform/dao/Dao.h"
+#include "platform/dao/Transaction.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Runtime.h"
 #include "tools/mkdata/Builder.h"
@@ -39,7 +40,7 @@ class LongHistory {
       if (def.name.compare(QStringLiteral("Wage32.mdb"), Qt::CaseInsensitive) == 0) mkdata::BuildDatabase(def, Path());
     dao::Database db = dao::DBEngine().OpenDatabase(Path());
     dao::Workspace ws = dao::DBEngine().Workspaces(0);
-    ws.BeginTrans();
+    dao::Transaction transaction(ws);
     for (int i = 0; i < kPays; ++i) {
       // Entered newest first, so entry and date order differ.
       db.Execute(QStringLiteral("INSERT INTO Wages (EmployeeID, [Date], Hours, Gross, TaxAllow, TotalTaxable, PAYE, "
@@ -49,7 +50,7 @@ class LongHistory {
                      .arg(i * 7),
                  dao::dbFailOnError);
     }
-    ws.CommitTrans();
+    transaction.Commit();
     db.Close();
   }
   QTemporaryDir dir_;

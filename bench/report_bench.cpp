@@ -11,6 +11,7 @@
 
 #include "bench/support/Smoke.h"
 #include "platform/dao/Dao.h"
+#include "platform/dao/Transaction.h"
 #include "platform/report/CrystalReport.h"
 #include "tools/mkdata/Builder.h"
 
@@ -30,7 +31,7 @@ struct ReportData {
       if (def.name == u"Wage32.mdb") mkdata::BuildDatabase(def, wage);
     dao::Database db = dao::DBEngine().OpenDatabase(wage);
     dao::Workspace ws = dao::DBEngine().Workspaces(0);
-    ws.BeginTrans();
+    dao::Transaction transaction(ws);
     // A payslip as the table holds one: sections, lines, totals and blank rows.
     const char* slip[][5] = {
         {"Gross", "", "", "", ""},
@@ -74,7 +75,7 @@ struct ReportData {
                      .arg(987.67 + i % 11),
                  dao::dbFailOnError);
     }
-    ws.CommitTrans();
+    transaction.Commit();
     db.Close();
   }
 

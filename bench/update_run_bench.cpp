@@ -25,12 +25,14 @@
 #include "bench/support/ScaledStation.h"
 #include "bench/support/VacuumInto.h"
 #include "platform/dao/Dao.h"
+#include "platform/dao/Transaction.h"
 #include "tests/support/Files.h"
 #include "update/ProgramSteps.h"
 #include "update/driver/DataSetBackup.h"
 #include "update/driver/UpdateSequence.h"
 #include "update/driver/UpdateSession.h"
 #include "update/rebuild/RowCopy.h"
+#include "update/windows/KorimoUpdateWindows.h"
 
 namespace {
 
@@ -49,7 +51,7 @@ struct UpdateStation {
     station.Use();
     folder = QFileInfo(station.Data(QStringLiteral("Farm32.mdb"))).absolutePath();
     dao::Database diary = dao::DBEngine().OpenDatabase(station.Data(QStringLiteral("Diary.mdb")));
-    dao::DBEngine().BeginTrans();
+    dao::Transaction transaction(dao::DBEngine().Workspaces(0));
     for (int id = 1; id <= kDiaryRows; ++id) {
       diary.Execute(QStringLiteral("INSERT INTO PaddockDiary (PaddockDiaryID, ActivityTypeID, RptStatement) VALUES "
                                    "(%1, %2, 'Topdressed 250 kg/ha of superphosphate')")
@@ -57,7 +59,7 @@ struct UpdateStation {
                         .arg(id % 12),
                     dao::dbFailOnError);
     }
-    dao::DBEngine().CommitTrans();
+    transaction.Commit();
     diary.Close();
     const QString program = QDir::cleanPath(folder + QStringLiteral("/../program"));
     QDir().mkpath(program + QStringLiteral("/Templates/map"));
@@ -98,7 +100,9 @@ class KeptStatus : public update::StatusDisplay {
 // One update of the set; "" when it ended Done, else what the status window showed.
 QString UpdateOnce(const QString& folder) {
   KeptStatus status;
+  update::KorimoUpdateWindows windows;
   update::UpdateSession session;
+  session.SetWindows(windows);
   update::InstallProgramSteps(session.Steps);
   session.EditionCode = 14;
   session.StatusWindow = &status;
@@ -214,10 +218,10 @@ void BM_CarryDiaryRows(benchmark::State& state) {
     QString note;
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
-    workspace.BeginTrans();
+    dao::Transaction transaction(workspace);
     update::AddRecords(session, 100.0F / static_cast<float>(count), count, counter, note, QStringLiteral("Diary.mdb"),
                        QStringLiteral("PaddockDiary"), source, target, true);
-    workspace.CommitTrans();
+    transaction.Commit();
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.PauseTiming();
     source.Close();

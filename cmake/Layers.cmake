@@ -33,7 +33,7 @@ korimo_layer(CommonCode          PLATFORM)
 korimo_program(wagebook          FLOORS windows commit core)
 korimo_program(addressbook)
 korimo_program(settings          FLOORS lists setup)
-korimo_program(update            FLOORS language diary migrations rebuild schema driver)
+korimo_program(update            FLOORS windows language diary migrations rebuild schema driver)
 
 # Developer tools use the platform and CommonCode like a program, never a program's code.
 korimo_layer(tools/dbdump        PLATFORM CommonCode)

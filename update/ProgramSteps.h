@@ -1,5 +1,5 @@
 #pragma once
-// The steps as the program runs them: each floor's built steps put into the table.
+// The steps as the program runs them: each floor's steps put into the table.
 #include "update/driver/UpdateSession.h"
 
 namespace update {

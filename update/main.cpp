@@ -3,6 +3,7 @@
 #include "update/ProgramSteps.h"
 #include "update/driver/StartUp.h"
 #include "update/driver/UpdateSession.h"
+#include "update/windows/KorimoUpdateWindows.h"
 
 #include "CommonCode/Messages.h"
 
@@ -12,7 +13,9 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   StartProgram(QStringLiteral("KorimoUpdate"));
+  update::KorimoUpdateWindows windows;
   update::UpdateSession session;
+  session.SetWindows(windows);
   update::InstallProgramSteps(session.Steps);
   // The switch is the whole command line after the program's path.
   const QString command = app.arguments().mid(1).join(QLatin1Char(' '));

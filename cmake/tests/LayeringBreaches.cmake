@@ -61,6 +61,10 @@ plant("core -> windows, relative" wagebook/core/Planted.h "#include \"../windows
       "wagebook/core/Planted.h: includes ../windows/frmWage.h")
 plant("commit -> windows" wagebook/commit/Planted.cpp "#include \"wagebook/windows/frmWage.h\""
       "wagebook/commit/Planted.cpp: includes wagebook/windows/frmWage.h")
+plant("update core -> windows" update/driver/Planted.cpp "#include \"update/windows/frm_icon.h\""
+      "update/driver/Planted.cpp: includes update/windows/frm_icon.h")
+plant("update data step -> windows" update/rebuild/Planted.cpp "#include \"update/windows/frm_progress.h\""
+      "update/rebuild/Planted.cpp: includes update/windows/frm_progress.h")
 plant("tool -> program" tools/jetsql/Planted.cpp "#include \"wagebook/core/modPAYE.h\""
       "tools/jetsql/Planted.cpp: includes wagebook/core/modPAYE.h")
 plant("program -> program, angle brackets" addressbook/Planted.cpp "#  include <wagebook/core/modPAYE.h>"

@@ -1,3 +1,15 @@
+// The conversion of an older diary's item and test columns into its grids.
+//
+// Divisions, in order:
+//   helpers ............ numbers and literals for the cost expressions, item texts, cancelling an edit
+//   RunConvert ......... the run: versions read, the rules' activities, items then tests, each step
+//                        in one transaction, the result told or kept for the status line
+//   versions ........... GetDiaryVersion, GetConvertVersion, SetConvertVersion, SetActivities
+//   items .............. ConfirmConvert, DoItems, ConvertActivityItems, EvaluateCost, CopyItemInfo,
+//                        GetAccountUnit, Translate
+//   tests .............. DoTests, GetTestName, GetTestID, GetConvertTests
+//   statements ......... FillRptStatement, UpdateStatement, GetFieldDisplayData, GetNameFromFarm,
+//                        RefreshStatements (the statement builder, which no step of the update runs)
 #include "update/diary/cls_DiaryUpdate.h"
 
 #include "update/migrations/WageCorrection.h"
@@ -8,12 +20,15 @@
 #include "CommonCode/krFunctions.h"
 #include "CommonCode/krTranslation.h"
 #include "platform/dao/Dao.h"
+#include "platform/dao/ScopedClose.h"
+#include "platform/dao/Transaction.h"
 #include "platform/forms/Runtime.h"
 #include "platform/jet/JetLiteral.h"
 #include "platform/profile/Paths.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Operators.h"
 #include "platform/vb/Strings.h"
+#include "platform/vb/IgnoreError.h"
 #include "platform/vb/VbError.h"
 
 #include <QRegularExpression>
@@ -105,25 +120,6 @@ void CancelQuietly(dao::Recordset& rs) {
   });
 }
 
-// One step of the conversion: its writes on the diary land together or not at all.
-class StepTransaction {
- public:
-  StepTransaction() : workspace_(dao::DBEngine().Workspaces(0)) { workspace_.BeginTrans(); }
-  ~StepTransaction() {
-    if (open_) RollbackQuietly(workspace_);
-  }
-  StepTransaction(const StepTransaction&) = delete;
-  StepTransaction& operator=(const StepTransaction&) = delete;
-  void Commit() {
-    open_ = false;
-    workspace_.CommitTrans();
-  }
-
- private:
-  dao::Workspace workspace_;
-  bool open_ = true;
-};
-
 }  // namespace
 
 void cls_DiaryUpdate::ShowError(const std::exception& error, const QString& member) {
@@ -168,7 +164,8 @@ void cls_DiaryUpdate::RunConvert(const QString& DiaryFile, const QString& FarmFi
       } else if (Activities->isEmpty()) {
         ok = true;
       } else {
-        StepTransaction items;
+        // Each step's writes on the diary land together or not at all.
+        dao::Transaction items(dao::DBEngine().Workspaces(0));
         if (!CopyItemInfo()) {
           // its box has told the user
         } else if (!ConfirmConvert(*Activities)) {
@@ -181,7 +178,7 @@ void cls_DiaryUpdate::RunConvert(const QString& DiaryFile, const QString& FarmFi
         }
       }
       if (ok) {
-        StepTransaction tests;
+        dao::Transaction tests(dao::DBEngine().Workspaces(0));
         ok = DoTests(ConvertVersion);
         if (ok) {
           SetConvertVersion(DiaryVersion);
@@ -202,15 +199,15 @@ void cls_DiaryUpdate::RunConvert(const QString& DiaryFile, const QString& FarmFi
     }
     message = error.Description() + QStringLiteral(" in :") + error.Source();
   }
-  try {
+  // The diary is let go of whether or not the result could be told.
+  vb::TryIgnoring(vb::IgnoredErrors::AnyError(), [&] {
     if (gSilent) {
       gMsg = message;
     } else {
       MsgBoxStub(message, vbOKOnly, GetFirmName(), QStringLiteral("Korimo Update"), QString(), kMsgStyleInformation,
                  false);
     }
-  } catch (const std::exception&) {
-  }
+  });
   closeBoth();
 }
 
@@ -667,7 +664,9 @@ void cls_DiaryUpdate::GetTestID(const QString& TestName, std::int32_t ActivityTy
 QString cls_DiaryUpdate::GetConvertTests(float ConvertVersion) {
   QString list;
   dao::Recordset rs;
-  try {
+  dao::ScopedClose closing(rs);
+  // A diary without the conversion's table has no tests to convert.
+  vb::TryIgnoring(vb::IgnoredErrors::AnyError(), [&] {
     rs = session_.gDiaryDB.OpenRecordset(
         QStringLiteral("SELECT Distinct ActivityTypeID From TestConvert WHERE TestConvert.Version > ") +
             VersionText(ConvertVersion),
@@ -676,9 +675,7 @@ QString cls_DiaryUpdate::GetConvertTests(float ConvertVersion) {
       if (!list.isEmpty()) list += u',';
       list += vb::CStr(rs[0].Value());
     }
-  } catch (const std::exception&) {
-  }
-  if (!rs.IsNothing()) CloseQuietly(rs);
+  });
   return list;
 }
 

@@ -1,3 +1,10 @@
+// Installation from the common folder's skeleton files, and the checks around it.
+//
+// Divisions, in order:
+//   helpers ............ sizes, working files, a file's version, the user told of a file left as it is
+//   templates .......... CommonFilePath, TemplateFault (a template that is not the template)
+//   installation ....... InstallFromSkeleton, IsOlderThanSkeleton, LacksVersionTable, EnsureMapFiles
+//   disk and backup .... CheckEnoughDiskSpace, BackupFile, GetFreeSpace, GetFileLength
 #include "update/driver/Installation.h"
 
 #include <QDir>

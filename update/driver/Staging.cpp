@@ -8,6 +8,7 @@
 #include "CommonCode/UpdateRenames.h"
 #include "platform/dao/Dao.h"
 #include "platform/dao/FileUse.h"
+#include "platform/vb/IgnoreError.h"
 #include "platform/vb/VbError.h"
 #include "update/driver/DataSetBackup.h"
 #include "update/driver/FileOps.h"
@@ -62,10 +63,8 @@ void RemoveStagedLeftovers(const QString& file) {
 }
 
 DataSetStaging::~DataSetStaging() {
-  try {
-    Discard();
-  } catch (...) {
-  }
+  // What a failed removal leaves under the copies' names goes with the next run's start.
+  vb::TryIgnoring(vb::IgnoredErrors::AnyError(), [this] { Discard(); });
 }
 
 void DataSetStaging::Stage(UpdateSession& session, const QStringList& files) {

@@ -1,7 +1,7 @@
 #include "update/driver/StartUp.h"
 
+#include "update/driver/DataSetLoop.h"
 #include "update/driver/UpdateSequence.h"
-#include "update/driver/frm_icon.h"
 
 #include "CommonCode/Messages.h"
 #include "CommonCode/krFunctions.h"
@@ -74,9 +74,7 @@ std::optional<int> Main(UpdateSession& session, const QString& command) {
 
 void ShowMainWindow(UpdateSession& session) {
   session.StatusWindow = nullptr;
-  auto* window = new frm_icon(session);
-  session.StatusWindow = window;
-  window->Show(forms::vbModeless);
+  session.Windows().ShowStatusWindow(session, [&session] { UpdateAllDataSets(session); });
 }
 
 void ShowStatus(UpdateSession& session, const QString& Action, const QString& Subject) {

@@ -24,8 +24,8 @@ std::optional<int> Main(UpdateSession& session, const QString& command);
 // The help box's text.
 QString SwitchHelpText();
 
-// A new status window, shown modeless; it starts the data-set loop one second after it is
-// activated and ends the program one second after the loop.
+// The status window (UpdateWindows::ShowStatusWindow), which runs the data-set loop
+// (UpdateAllDataSets) one second after it is activated and ends the program one second after.
 void ShowMainWindow(UpdateSession& session);
 
 // "<Action> <Subject>" on the status window's action line, painted at once; nothing without a

@@ -1,3 +1,14 @@
+// The update of one data set and what it shares with the steps.
+//
+// Divisions, in order:
+//   the status list .... the data set's line and its ending; the reports kept for the summary
+//   shared ............. StructurePasses, WageCorrections, ShownFolder, InDataSet
+//   the phases ......... one function each, in the order UpdateDataSet runs them: the user's
+//                        confirmation, what an interrupted run left, the main data file, the
+//                        modules, import and diary, the map, the wage, internet, export and wizard
+//                        databases, the closing steps
+//   UpdateDataSet ...... the phases in order on the run's copies, the line's result, and a failed
+//                        set put back
 #include "update/driver/UpdateSequence.h"
 
 #include "update/driver/DataSetBackup.h"
@@ -16,6 +27,7 @@
 #include "platform/profile/Paths.h"
 #include "platform/suite/Components.h"
 #include "platform/suite/ErrorLog.h"
+#include "platform/vb/IgnoreError.h"
 #include "platform/vb/VbError.h"
 
 #include <QDir>
@@ -143,10 +155,209 @@ QString WithoutTrailingSeparator(const QString& folder) {
   return trimmed;
 }
 
-bool UpdateDataSet(UpdateSession& session, const QString& DataSetFolder, std::int16_t ListIndex) {
+namespace {
+
+// The main data file of the edition: its plain name and the template a missing one is installed
+// from; both empty for an edition without one.
+struct MainDataFile {
+  QString path;  // the listed file, else the configured name in the data-set folder
+  QString fileName;
+  QString templateName;
+};
+
+MainDataFile MainDataFileOf(const UpdateSession& session, const QString& DataSetFolder, std::int16_t ListIndex) {
+  MainDataFile main;
+  if (ListIndex > 0) {
+    main.path = GetListedFile(ListIndex);
+  } else {
+    QString configured = GetDataFileName();
+    main.path = InDataSet(DataSetFolder, FileNameOnly(configured));
+  }
+  if (IsFarmEdition(session.EditionCode)) {
+    main.fileName = QStringLiteral("Farm32.mdb");
+    main.templateName = QStringLiteral("FarmTemplate.mdb");
+  } else if (session.EditionCode == 11 || session.EditionCode == 16) {
+    main.fileName = QStringLiteral("Cashbook.mdb");
+    main.templateName = QStringLiteral("CashbookTemplate.mdb");
+  }
+  return main;
+}
+
+// In development mode the user is asked first; False when he answers No.
+bool UserWantsDataSet(const QString& DataSetFolder) {
+  if (!IsDevelopmentMode()) return true;
+  return MsgBoxStub(TranslateText(QStringLiteral("Update |0|"), {DataSetFolder}), vbYesNo, GetFirmName(),
+                    QStringLiteral("Please Confirm"), QString(), kMsgStyleQuestion, false) != vbNo;
+}
+
+// What an interrupted run left: an earlier run stopped while its copies took their files' names
+// is finished (or put back) first; then a structure file that is there only as its compacted
+// copy takes its name again, so that it is not installed anew. The leftovers found, for the
+// backup.
+QStringList RecoverInterruptedRun(const QString& DataSetFolder, const MainDataFile& main) {
+  FinishUpdateRenames(DataSetFolder);
+  QStringList structureFiles{profile::NativePath(main.path),
+                             profile::NativePath(InDataSet(DataSetFolder, QStringLiteral("Wage32.mdb")))};
+  if (!main.fileName.isEmpty()) structureFiles << profile::NativePath(InDataSet(DataSetFolder, main.fileName));
+  structureFiles.removeDuplicates();
+  return RecoverLeftovers(structureFiles);
+}
+
+// The main data file found (the listed one, else the edition's name in the folder, whose
+// configuration key is then checked) or installed from the edition's template. Its path stays
+// in main.path.
+bool FindOrInstallMainDataFile(UpdateSession& session, const QString& DataSetFolder, MainDataFile& main) {
+  if (FileExists(main.path)) return true;
+  const QString key = QStringLiteral("DataFileName");
+  main.path = InDataSet(DataSetFolder, main.fileName);
+  if (FileExists(main.path)) return CheckIniFileName(key, main.path);
+  ShowStatus(session, QStringLiteral("Adding"), main.fileName);
+  return session.Steps.InstallFromSkeleton(session, DataSetFolder, main.fileName, key, main.templateName);
+}
+
+// The main data file's empty bank texts (whose result does not count), its structure and
+// indexes (whatever came before), its budget seasons (farm editions) and translated texts.
+bool UpdateMainDataFile(UpdateSession& session, const MainDataFile& main, bool found) {
   UpdateSteps& steps = session.Steps;
+  if (found) steps.ClearEmptyBankFields(session, main.path);
+  bool status = StructurePasses(session, main.fileName, main.path);
+  if (IsFarmEdition(session.EditionCode) && status) {
+    status = steps.AddBudgetStart(session, QStringLiteral("BudgetStart"), main.path);
+  }
+  if (status) status = steps.RefreshFarmTrans(session, main.path, main.templateName, false);
+  return status;
+}
+
+// The modules and import databases replaced from the common folder, then the diary rebuilt from
+// its template.
+bool ReplaceModulesImportAndRebuildDiary(UpdateSession& session, const QString& DataSetFolder, QString& ProblemText) {
+  UpdateSteps& steps = session.Steps;
+  const QString action = QStringLiteral("Updating");
+  ShowStatus(session, action, QStringLiteral("Modules.mdb"));
+  if (!steps.InstallFromSkeleton(session, DataSetFolder, QStringLiteral("Modules.mdb"),
+                                 QStringLiteral("ModuleFileName"), QString())) {
+    return false;
+  }
+  ShowStatus(session, action, QStringLiteral("Import.mdb"));
+  if (!steps.InstallFromSkeleton(session, DataSetFolder, QStringLiteral("Import.mdb"),
+                                 QStringLiteral("ImportWizardFileName"), QString())) {
+    return false;
+  }
+  ShowStatus(session, action, QStringLiteral("Diary.mdb"));
+  return steps.UpdateData(session, QStringLiteral("DiaryTemplate.mdb"), QStringLiteral("Diary.mdb"),
+                          QStringLiteral("DiaryOld.mdb"), DataSetFolder, ProblemText, /*CheckAutoNumbers=*/true,
+                          /*ReportMissingTemplate=*/true, session.MainDataFilePath);
+}
+
+// The map database rebuilt from its template (farm editions), and its pictures.
+bool RebuildMap(UpdateSession& session, const QString& DataSetFolder, QString& ProblemText) {
+  UpdateSteps& steps = session.Steps;
+  ShowStatus(session, QStringLiteral("Updating"), QStringLiteral("Map.mdb"));
+  if (!steps.UpdateData(session, QStringLiteral("map\\MapTemplate.mdb"), QStringLiteral("map\\Map.mdb"),
+                        QStringLiteral("map\\MapOld.mdb"), DataSetFolder, ProblemText, /*CheckAutoNumbers=*/false,
+                        /*ReportMissingTemplate=*/false, QString())) {
+    return false;
+  }
+  steps.EnsureMapFiles(session, DataSetFolder);
+  return true;
+}
+
+// The wage database: installed when missing (no passes or corrections this run), replaced when
+// it has no Version table, else its tax types checked; then its configuration key, its
+// structure passes and its corrections. `action` is left as the status line says it ("Adding",
+// or "Updating" after a replacement), for the next database's line.
+bool UpdateWageDatabase(UpdateSession& session, const QString& DataSetFolder, QString& action) {
+  UpdateSteps& steps = session.Steps;
+  action = QStringLiteral("Adding");
+  const QString key = QStringLiteral("WageFileName");
+  const QString fileName = QStringLiteral("Wage32.mdb");
+  const QString filePath = InDataSet(DataSetFolder, fileName);
+  if (!FileExists(filePath)) {
+    ShowStatus(session, action, fileName);
+    return steps.InstallFromSkeleton(session, DataSetFolder, fileName, key, QString());
+  }
+  bool status = true;
+  if (steps.LacksVersionTable(session, DataSetFolder, fileName)) {
+    action = QStringLiteral("Updating");
+    status = steps.InstallFromSkeleton(session, DataSetFolder, fileName, key, QString());
+  } else {
+    steps.CheckWagetaxRates(session, filePath, QStringLiteral("Wage32.mdb"));
+  }
+  if (status) {
+    // Only the current data set's wage database takes the key over; the other data sets'
+    // would otherwise leave the wage book posting into another farm's cashbook.
+    const QString configured = ReadIni(QStringLiteral("KORIMO"), key, GetIniPath());
+    if (configured.contains(QLatin1String("Wage32.mdb"), Qt::CaseInsensitive) && IsCurrentDataSet(DataSetFolder)) {
+      WriteIniFileName(QStringLiteral("Korimo"), key, filePath, GetIniPath());
+    } else {
+      CheckIniFileName(key, filePath);
+    }
+  }
+  status = StructurePasses(session, fileName, filePath);
+  if (status) WageCorrections(session, filePath);
+  return status;
+}
+
+// The internet database: installed when missing, given its Version table and country codes
+// when it has none; its default links in any case. True unless the installation failed.
+bool UpdateInternetDatabase(UpdateSession& session, const QString& DataSetFolder, const QString& action) {
+  UpdateSteps& steps = session.Steps;
+  const QString fileName = QStringLiteral("Internet.mdb");
+  const QString filePath = InDataSet(DataSetFolder, fileName);
+  bool status = true;
+  if (!FileExists(filePath)) {
+    ShowStatus(session, action, fileName);
+    status = steps.InstallFromSkeleton(session, DataSetFolder, fileName, QStringLiteral("InternetFileName"), QString());
+  } else if (steps.LacksVersionTable(session, DataSetFolder, fileName)) {
+    steps.AddVersionTable(session, filePath, 5);
+    steps.AddCountryCodes(session, filePath);
+  }
+  steps.AddDefaultURLs(session, filePath);
+  return status;
+}
+
+// The export database replaced when outdated, then the wizard database's corrections.
+bool UpdateExportAndWizards(UpdateSession& session, const QString& DataSetFolder) {
+  UpdateSteps& steps = session.Steps;
+  const QString fileName = QStringLiteral("Export.mdb");
+  if (!steps.UpdateExportDB(session, DataSetFolder, fileName, QStringLiteral("ExportFileName"),
+                            QStringLiteral("Updating"), InDataSet(DataSetFolder, fileName))) {
+    return false;
+  }
+  return steps.UpdateWizardsDB(session, DataSetFolder);
+}
+
+// The databases of the data set, from the main data file to the wizards, each only when every
+// one before came through. The notes of deleted information go to ProblemText.
+bool UpdateDatabases(UpdateSession& session, const QString& DataSetFolder, MainDataFile& main, QString& ProblemText) {
+  const bool found = FindOrInstallMainDataFile(session, DataSetFolder, main);
+  bool status = UpdateMainDataFile(session, main, found);
+  if (status) {
+    session.MainDataFilePath = main.path;
+    status = ReplaceModulesImportAndRebuildDiary(session, DataSetFolder, ProblemText);
+  }
+  if (IsFarmEdition(session.EditionCode) && status) status = RebuildMap(session, DataSetFolder, ProblemText);
+  QString action = QStringLiteral("Adding");
+  if (status) status = UpdateWageDatabase(session, DataSetFolder, action);
+  if (status) status = UpdateInternetDatabase(session, DataSetFolder, action);
+  if (status) status = UpdateExportAndWizards(session, DataSetFolder);
+  return status;
+}
+
+// The closing steps of a data set that came through: the translation, the tax types of a
+// switch run, the stale query dropped and the diary's conversion.
+void RunClosingSteps(UpdateSession& session, const QString& DataSetFolder) {
+  UpdateSteps& steps = session.Steps;
+  steps.RefreshLanguage(session, DataSetFolder);
+  if (session.SwitchRun) steps.UpdatetaxType(session, session.MainDataFilePath);
+  steps.DropTransBankQuery(session, session.MainDataFilePath);
+  steps.ConvertDiaryToGrid(session, InDataSet(DataSetFolder, QStringLiteral("Diary.mdb")), session.MainDataFilePath);
+}
+
+}  // namespace
+
+bool UpdateDataSet(UpdateSession& session, const QString& DataSetFolder, std::int16_t ListIndex) {
   QString ProblemText;
-  bool status = false;
   bool lineEnded = false;
   session.DataSetDone = false;
   session.DataSetToldCause.clear();
@@ -155,56 +366,17 @@ bool UpdateDataSet(UpdateSession& session, const QString& DataSetFolder, std::in
   DataSetSafeguard safeguard;
   DataSetStaging staging;
   try {
-    // 1. Development mode asks first; No skips the data set.
-    if (IsDevelopmentMode()) {
-      const std::int32_t answer =
-          MsgBoxStub(TranslateText(QStringLiteral("Update |0|"), {DataSetFolder}), vbYesNo, GetFirmName(),
-                     QStringLiteral("Please Confirm"), QString(), kMsgStyleQuestion, false);
-      if (answer == vbNo) {
-        session.DataSetDone = true;
-        return true;
-      }
+    if (!UserWantsDataSet(DataSetFolder)) {
+      session.DataSetDone = true;
+      return true;
     }
-
-    // 2. The data set's line in the status list.
     AddDataSetLine(session, DataSetFolder);
-
-    // 3 to 6. The main data file: the listed one, else the configured name in this folder; a
-    // missing one is installed from the edition's template.
-    QString action = QStringLiteral("Adding");
-    QString filePath;
-    if (ListIndex > 0) {
-      filePath = GetListedFile(ListIndex);
-    } else {
-      QString configured = GetDataFileName();
-      filePath = InDataSet(DataSetFolder, FileNameOnly(configured));
-    }
-    QString key = QStringLiteral("DataFileName");
-    QString mainFileName;
-    QString templateName;
-    if (IsFarmEdition(session.EditionCode)) {
-      mainFileName = QStringLiteral("Farm32.mdb");
-      templateName = QStringLiteral("FarmTemplate.mdb");
-    } else if (session.EditionCode == 11 || session.EditionCode == 16) {
-      mainFileName = QStringLiteral("Cashbook.mdb");
-      templateName = QStringLiteral("CashbookTemplate.mdb");
-    }
-    QString fileName = mainFileName;
-
-    // An earlier run stopped while its copies took their files' names is finished (or put back)
-    // first; then what an interrupted run left beside the structure files is set right: a file
-    // that is there only as its compacted copy takes its name again, so that it is not installed
-    // anew.
-    FinishUpdateRenames(DataSetFolder);
-    QStringList structureFiles{profile::NativePath(filePath),
-                               profile::NativePath(InDataSet(DataSetFolder, QStringLiteral("Wage32.mdb")))};
-    if (!mainFileName.isEmpty()) structureFiles << profile::NativePath(InDataSet(DataSetFolder, mainFileName));
-    structureFiles.removeDuplicates();
-    const QStringList leftovers = RecoverLeftovers(structureFiles);
+    MainDataFile main = MainDataFileOf(session, DataSetFolder, ListIndex);
+    const QStringList leftovers = RecoverInterruptedRun(DataSetFolder, main);
 
     // Before anything of the data set changes, its databases are held for this program and backed
     // up; a failed backup arrives as an error.
-    if (!SafeguardDataSet(DataSetFolder, FileExists(filePath) ? filePath : InDataSet(DataSetFolder, mainFileName),
+    if (!SafeguardDataSet(DataSetFolder, FileExists(main.path) ? main.path : InDataSet(DataSetFolder, main.fileName),
                           safeguard, session.BackupCopier)) {
       session.DataSetToldCause = safeguard.refused;
       EndDataSetLine(session, IncompleteEnding(session, ProblemText));
@@ -214,134 +386,15 @@ bool UpdateDataSet(UpdateSession& session, const QString& DataSetFolder, std::in
 
     // From here on the run writes to copies of the data set's databases, which take their files'
     // names together at the end (DataSetStaging).
-    staging.Stage(session, DataSetDatabasePaths(DataSetFolder, filePath));
+    staging.Stage(session, DataSetDatabasePaths(DataSetFolder, main.path));
 
-    if (FileExists(filePath)) {
-      status = true;
-    } else {
-      filePath = InDataSet(DataSetFolder, mainFileName);
-      if (FileExists(filePath)) {
-        status = CheckIniFileName(key, filePath);
-      } else {
-        ShowStatus(session, action, fileName);
-        status = steps.InstallFromSkeleton(session, DataSetFolder, mainFileName, key, templateName);
-      }
-    }
-
-    // 7. Empty bank fields; the result does not count.
-    if (status) steps.ClearEmptyBankFields(session, filePath);
-
-    // 8. Structure and indexes of the main data file, whatever the status so far.
-    status = StructurePasses(session, mainFileName, filePath);
-
-    // 9, 10. BudgetStart (farm editions) and the translated texts.
-    if (IsFarmEdition(session.EditionCode) && status) {
-      status = steps.AddBudgetStart(session, QStringLiteral("BudgetStart"), filePath);
-    }
-    if (status) status = steps.RefreshFarmTrans(session, filePath, templateName, false);
-
-    // 11. Modules and import databases replaced; the diary rebuilt from its template.
-    if (status) {
-      session.MainDataFilePath = filePath;
-      action = QStringLiteral("Updating");
-      key = QStringLiteral("ModuleFileName");
-      fileName = QStringLiteral("Modules.mdb");
-      ShowStatus(session, action, fileName);
-      status = steps.InstallFromSkeleton(session, DataSetFolder, fileName, key, QString());
-      if (status) {
-        key = QStringLiteral("ImportWizardFileName");
-        fileName = QStringLiteral("Import.mdb");
-        ShowStatus(session, action, fileName);
-        status = steps.InstallFromSkeleton(session, DataSetFolder, fileName, key, QString());
-      }
-      if (status) {
-        ShowStatus(session, action, QStringLiteral("Diary.mdb"));
-        status = steps.UpdateData(session, QStringLiteral("DiaryTemplate.mdb"), QStringLiteral("Diary.mdb"),
-                                  QStringLiteral("DiaryOld.mdb"), DataSetFolder, ProblemText, true, true,
-                                  session.MainDataFilePath);
-      }
-    }
-
-    // 12. The map database (farm editions) and its pictures.
-    if (IsFarmEdition(session.EditionCode) && status) {
-      ShowStatus(session, action, QStringLiteral("Map.mdb"));
-      status = steps.UpdateData(session, QStringLiteral("map\\MapTemplate.mdb"), QStringLiteral("map\\Map.mdb"),
-                                QStringLiteral("map\\MapOld.mdb"), DataSetFolder, ProblemText, false, false, QString());
-      if (status) steps.EnsureMapFiles(session, DataSetFolder);
-    }
-
-    // 13, 14. The wage database: installed when missing (no passes or corrections this run),
-    // replaced when it has no Version table, then its passes and corrections.
-    action = QStringLiteral("Adding");
-    if (status) {
-      key = QStringLiteral("WageFileName");
-      fileName = QStringLiteral("Wage32.mdb");
-      filePath = InDataSet(DataSetFolder, fileName);
-      if (!FileExists(filePath)) {
-        ShowStatus(session, action, fileName);
-        status = steps.InstallFromSkeleton(session, DataSetFolder, fileName, key, QString());
-      } else {
-        if (steps.LacksVersionTable(session, DataSetFolder, fileName)) {
-          action = QStringLiteral("Updating");
-          status = steps.InstallFromSkeleton(session, DataSetFolder, fileName, key, QString());
-        } else {
-          steps.CheckWagetaxRates(session, filePath, QStringLiteral("Wage32.mdb"));
-        }
-        if (status) {
-          // Only the current data set's wage database takes the key over; the other data sets'
-          // would otherwise leave the wage book posting into another farm's cashbook.
-          const QString configured = ReadIni(QStringLiteral("KORIMO"), key, GetIniPath());
-          if (configured.contains(QLatin1String("Wage32.mdb"), Qt::CaseInsensitive) &&
-              IsCurrentDataSet(DataSetFolder)) {
-            WriteIniFileName(QStringLiteral("Korimo"), key, filePath, GetIniPath());
-          } else {
-            CheckIniFileName(key, filePath);
-          }
-        }
-        status = StructurePasses(session, fileName, filePath);
-        if (status) WageCorrections(session, filePath);
-      }
-    }
-
-    // 15. The internet database.
-    if (status) {
-      key = QStringLiteral("InternetFileName");
-      fileName = QStringLiteral("Internet.mdb");
-      filePath = InDataSet(DataSetFolder, fileName);
-      if (!FileExists(filePath)) {
-        ShowStatus(session, action, fileName);
-        status = steps.InstallFromSkeleton(session, DataSetFolder, fileName, key, QString());
-      } else if (steps.LacksVersionTable(session, DataSetFolder, fileName)) {
-        steps.AddVersionTable(session, filePath, 5);
-        steps.AddCountryCodes(session, filePath);
-      }
-      steps.AddDefaultURLs(session, filePath);
-    }
-
-    // 16 to 18. The export and wizard databases.
-    action = QStringLiteral("Updating");
-    if (status) {
-      key = QStringLiteral("ExportFileName");
-      fileName = QStringLiteral("Export.mdb");
-      filePath = InDataSet(DataSetFolder, fileName);
-      status = steps.UpdateExportDB(session, DataSetFolder, fileName, key, action, filePath);
-    }
-    if (status) status = steps.UpdateWizardsDB(session, DataSetFolder);
-
-    // 19. The data set's result on its line.
+    const bool status = UpdateDatabases(session, DataSetFolder, main, ProblemText);
     session.DataSetDone = ProblemText.isEmpty() && status;
     EndDataSetLine(session, session.DataSetDone ? QStringLiteral(" - Done") : IncompleteEnding(session, ProblemText));
     lineEnded = true;
 
-    // 20. The closing steps of a data set that came through.
     if (status) {
-      steps.RefreshLanguage(session, DataSetFolder);
-      if (session.SwitchRun) steps.UpdatetaxType(session, session.MainDataFilePath);
-      steps.DropTransBankQuery(session, session.MainDataFilePath);
-      steps.ConvertDiaryToGrid(session, InDataSet(DataSetFolder, QStringLiteral("Diary.mdb")),
-                               session.MainDataFilePath);
-    }
-    if (status) {
+      RunClosingSteps(session, DataSetFolder);
       staging.Commit(session, DataSetFolder, safeguard.backup, safeguard.files);
     } else {
       staging.Discard();
@@ -360,10 +413,9 @@ bool UpdateDataSet(UpdateSession& session, const QString& DataSetFolder, std::in
   // names) puts the data set back as well: the line and the loop's summary say so.
   if (!lineEnded || session.DataSetDone) {
     session.DataSetDone = false;
-    try {
-      EndDataSetLine(session, IncompleteEnding(session, ProblemText));
-    } catch (...) {
-    }
+    // The set is put back below whether or not its line can still be written.
+    vb::TryIgnoring(vb::IgnoredErrors::AnyError(),
+                    [&] { EndDataSetLine(session, IncompleteEnding(session, ProblemText)); });
   }
   try {
     staging.Discard();

@@ -4,6 +4,7 @@
 #include "CommonCode/krFunctions.h"
 #include "platform/dao/Database.h"
 #include "update/driver/DataSetBackup.h"
+#include "update/driver/UpdateWindows.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,7 +18,6 @@
 namespace update {
 
 class UpdateSession;
-class frm_progress;
 
 // Free megabytes of the file system holding a folder, and a file's size in megabytes (-1 when
 // it cannot be read or is in use); Installation.h.
@@ -25,7 +25,7 @@ std::int32_t GetFreeSpace(const QString& folder);
 std::int32_t GetFileLength(const QString& FilePath);
 
 // What the driver needs of the status window: the list of data sets with their results, the
-// current action line and an immediate repaint. frm_icon implements it; tests record it.
+// current action line and an immediate repaint. The status window implements it; tests record it.
 class StatusDisplay {
  public:
   virtual ~StatusDisplay() = default;
@@ -36,7 +36,7 @@ class StatusDisplay {
 };
 
 // The steps one data set's update calls, each by contract: True when it ran to its end. Every step
-// opens and closes its own databases. The program installs the built ones (UpdateSteps::Program);
+// opens and closes its own databases. The program installs the floors' own (ProgramSteps.h);
 // tests put recording doubles in their place.
 struct UpdateSteps {
   using PathStep = std::function<bool(UpdateSession&, const QString& filePath)>;
@@ -64,14 +64,14 @@ struct UpdateSteps {
   // The diary and map rebuild from their templates. The rebuild adds its notes of deleted
   // information to problemText.
   std::function<bool(UpdateSession&, const QString& templateName, const QString& target, const QString& oldCopy,
-                     const QString& dataSetFolder, QString& problemText, bool flag1, bool flag2,
+                     const QString& dataSetFolder, QString& problemText, bool CheckAutoNumbers, bool ReportMissingTemplate,
                      const QString& mainDataFilePath)>
       UpdateData;
 
   // Corrections of the main data file.
   PathStep ClearEmptyBankFields;
   std::function<bool(UpdateSession&, const QString& tableName, const QString& filePath)> AddBudgetStart;
-  std::function<bool(UpdateSession&, const QString& filePath, const QString& templateName, bool flag)>
+  std::function<bool(UpdateSession&, const QString& filePath, const QString& templateName, bool AllTables)>
       RefreshFarmTrans;
 
   // The wage database: its tax-type copy and the thirteen corrections, in the order they run.
@@ -117,8 +117,8 @@ class UpdateSession {
   std::int32_t EditionCode = 0;           // 14, 18 farm editions; 11, 16 money editions
   bool CurrentOnly = false;               // a "CURRENT" run: the data root alone
   bool SwitchRun = false;                 // a comma-switch run whose data folder exists
-  StatusDisplay* StatusWindow = nullptr;  // none in an "ALL" or comma-switch run
-  frm_progress* ProgressWindow = nullptr;  // while the template rebuild shows it
+  StatusDisplay* StatusWindow = nullptr;      // none in an "ALL" or comma-switch run
+  ProgressDisplay* ProgressWindow = nullptr;  // while the template rebuild shows its progress
   QString MainDataFilePath;               // the main data file of the data set being updated
   QString LanguageDataPath;               // the translation run's data-set folder; empty: the configured files
   bool StopOnConflict = false;            // the rebuild stops on an auto-increment conflict
@@ -178,6 +178,14 @@ class UpdateSession {
   // The translation window's pause before it translates, in milliseconds (the tests that run
   // the whole update hundreds of times shorten it).
   int TranslationPauseMs = 1000;
+
+  // The windows the core calls (UpdateWindows.h): the program's own, a test's double, or until
+  // one is set UpdateWindows::None().
+  UpdateWindows& Windows() const { return *windows_; }
+  void SetWindows(UpdateWindows& windows) { windows_ = &windows; }
+
+ private:
+  UpdateWindows* windows_ = &UpdateWindows::None();
 };
 
 }  // namespace update

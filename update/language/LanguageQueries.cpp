@@ -1,7 +1,7 @@
 #include "update/language/LanguageQueries.h"
 
-#include "update/language/frm_Databases.h"
-#include "update/language/frm_Timer.h"
+#include "update/driver/StartUp.h"
+#include "update/language/TranslationFiles.h"
 #include "update/migrations/basMainData.h"
 
 #include "CommonCode/Messages.h"
@@ -9,8 +9,11 @@
 #include "CommonCode/krFunctions.h"
 #include "CommonCode/krTranslation.h"
 #include "platform/dao/Dao.h"
-#include "platform/forms/Form.h"
+#include "platform/dao/ScopedClose.h"
+#include "platform/dao/Transaction.h"
 #include "platform/profile/Paths.h"
+#include "platform/suite/Components.h"
+#include "platform/vb/IgnoreError.h"
 #include "platform/vb/VbError.h"
 
 #include <algorithm>
@@ -29,12 +32,15 @@ QStringList QueryNames(const dao::Database& db) {
   return names;
 }
 
+// A plain directory look-up: hidden files count as missing.
+bool FileFound(const QString& path) {
+  const QString native = profile::NativePath(path);
+  return profile::IsOrdinaryFile(native) && !profile::FileNameOf(native).startsWith(QLatin1Char('.'));
+}
+
 void RunQuietly(dao::Database& db, const QString& name) {
-  try {
-    db.QueryDefs(name).Execute(dao::dbFailOnError);
-  } catch (...) {
-    // A query that cannot run (a select, a column the file lacks) is passed over.
-  }
+  // A query that cannot run (a select, a column the file lacks) is passed over.
+  vb::TryIgnoring(vb::IgnoredErrors::AnyError(), [&] { db.QueryDefs(name).Execute(dao::dbFailOnError); });
 }
 
 }  // namespace
@@ -44,7 +50,7 @@ bool LanguageQueries(UpdateSession& session, const QString& file, const QString&
   dao::Workspace ws = dao::DBEngine().Workspaces(0);
   dao::Database db;
   dao::Recordset version;
-  bool inTransaction = false;
+  dao::ScopedClose closing(version, db);
   bool result = true;
   try {
     db = dao::DBEngine().OpenDatabase(profile::NativePath(file));
@@ -62,8 +68,7 @@ bool LanguageQueries(UpdateSession& session, const QString& file, const QString&
       break;
     }
     if (!languageField.isEmpty()) {
-      ws.BeginTrans();
-      inTransaction = true;
+      dao::Transaction transaction(ws);
       version = db.OpenRecordset(QStringLiteral("Version"), dao::dbOpenDynaset);
       if (!version.EOF_()) {
         const QStringList names = QueryNames(db);
@@ -87,12 +92,9 @@ bool LanguageQueries(UpdateSession& session, const QString& file, const QString&
         version.Update();
       }
       version.Close();
-      ws.CommitTrans();
-      inTransaction = false;
+      transaction.Commit();
     }
   } catch (const std::exception& e) {
-    CloseQuietly(version);
-    if (inTransaction) RollbackQuietly(ws);
     const vb::VbError error = vb::ToVbError(e);
     if (error.Number() == dao::kErrItemNotFound) {
       MsgBoxStub(QStringLiteral("Description - ") + error.Description() + QStringLiteral("(") +
@@ -106,8 +108,6 @@ bool LanguageQueries(UpdateSession& session, const QString& file, const QString&
     }
     result = false;
   }
-  CloseQuietly(version);
-  CloseQuietly(db);
   return result;
 }
 
@@ -118,13 +118,34 @@ QString LanguageName() {
   return GetLanguage();
 }
 
+void TranslateFiles(UpdateSession& session, const QStringList& files, const QString& language,
+                    TranslationDisplay& display) {
+  try {
+    QString message;
+    for (const QString& path : files) {
+      if (path.isEmpty() || !FileFound(path)) continue;
+      display.ShowFile(path);
+      if (!LanguageQueries(session, path, language) && IsDebugMode()) {
+        message = QStringLiteral("Couldn't translate ") + path;
+      }
+    }
+    if (!message.isEmpty()) suite::MsgBox(message, suite::kButtonsOk + suite::kIconInformation, kAppTitle);
+  } catch (const std::exception& e) {
+    ReportError(e, QStringLiteral("frm_timer"));
+  }
+}
+
 void RefreshLanguage(UpdateSession& session, const QString& dataPath) {
   session.LanguageDataPath = dataPath;
   CheckAccountCodes(session, QString());
-  frm_Databases databases(session);
-  databases.Load();
-  frm_Timer translation(session, databases);
-  translation.Show(forms::vbModal);
+  const QStringList files = TranslationFiles(session);
+  // Country 27's files carry their translation under "Ensa"; the heading names the language.
+  const QString heading = LanguageName();
+  const QString language = GetCountryCode() == 27 ? QStringLiteral("Ensa") : heading;
+  session.Windows().ShowTranslation(session, TranslateText(QStringLiteral("Translating to |0|"), {heading}),
+                                    [&](TranslationDisplay& display) {
+                                      TranslateFiles(session, files, language, display);
+                                    });
 }
 
 }  // namespace update

@@ -5,6 +5,7 @@
 #include "update/driver/UpdateSession.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace update {
 
@@ -24,10 +25,16 @@ bool CheckLanguage(UpdateSession& session, const QString& file);
 // The language name the translation runs for: GetLanguage's.
 QString LanguageName();
 
+// Runs the language queries of every listed file that exists (hidden files count as missing),
+// each named on the display first; with [DEBUG] Debug on, one box names the last file that
+// failed. Errors are reported.
+void TranslateFiles(UpdateSession& session, const QStringList& files, const QString& language,
+                    TranslationDisplay& display);
+
 // The translation run: the main data file's account-name columns, then every database file of
-// the data-set folder (empty: the files the configuration's [KORIMO] and [MAP] sections name)
-// translated under the translation window. Returns when the window has closed. An error reading
-// the configuration passes on.
+// the data-set folder (empty: the files the configuration's [KORIMO] and [MAP] sections name,
+// TranslationFiles.h) translated under the translation window (UpdateWindows::ShowTranslation).
+// Returns when the window has closed. An error reading the configuration passes on.
 void RefreshLanguage(UpdateSession& session, const QString& dataPath);
 
 }  // namespace update

@@ -6,10 +6,13 @@
 #include "CommonCode/krFunctions.h"
 #include "CommonCode/krTranslation.h"
 #include "platform/dao/Dao.h"
+#include "platform/dao/ScopedClose.h"
+#include "platform/dao/Transaction.h"
 #include "platform/jet/JetLiteral.h"
 #include "platform/profile/Paths.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/DateTime.h"
+#include "platform/vb/IgnoreError.h"
 #include "platform/vb/VbError.h"
 
 #include <vector>
@@ -27,10 +30,7 @@ bool IsEmpty(dao::Database& db, const QString& table) {
 
 // Sets a field of the row being edited or added; a field the row cannot take keeps its value.
 void SetQuietly(dao::Recordset& rs, const QString& field, const vb::Variant& value) {
-  try {
-    rs[field] = value;
-  } catch (...) {
-  }
+  vb::TryIgnoring(vb::IgnoredErrors::AnyError(), [&] { rs[field] = value; });
 }
 
 void AddBirthRanks(dao::Database& db) {
@@ -96,7 +96,7 @@ bool RefreshFarmTrans(UpdateSession& session, const QString& DataFile, const QSt
   dao::Database data;
   dao::Database templateDb;
   dao::Recordset list;
-  bool inTransaction = false;
+  dao::ScopedClose closing(list, templateDb, data);
   bool result = false;
   try {
     data = dao::DBEngine().OpenDatabase(profile::NativePath(DataFile));
@@ -113,8 +113,7 @@ bool RefreshFarmTrans(UpdateSession& session, const QString& DataFile, const QSt
       if (e.Number() != dao::kErrTooFewParameters || sql == allTables) throw;
       list = templateDb.OpenRecordset(allTables, dao::dbOpenSnapshot);
     }
-    ws.BeginTrans();
-    inTransaction = true;
+    dao::Transaction transaction(ws);
     // Nothing listed is nothing to do, not a failure of the data set.
     result = list.EOF_();
     for (; !list.EOF_(); list.MoveNext()) {
@@ -125,19 +124,14 @@ bool RefreshFarmTrans(UpdateSession& session, const QString& DataFile, const QSt
     }
     list.Close();
     if (result) {
-      ws.CommitTrans();
+      transaction.Commit();
     } else {
-      ws.Rollback();
+      transaction.Rollback();
     }
-    inTransaction = false;
   } catch (const std::exception& e) {
-    CloseQuietly(list);
-    if (inTransaction) RollbackQuietly(ws);
     ReportError(e, QStringLiteral(" RefreshFarmTrans continuing..."));
     result = false;
   }
-  CloseQuietly(templateDb);
-  CloseQuietly(data);
   return result;
 }
 
@@ -171,11 +165,8 @@ bool Refreshtranslations(UpdateSession& /*session*/, const QString& Language, co
     const auto copyColumns = [&] {
       dataRows.Edit();
       for (const QString& column : columns) {
-        try {
-          dataRows[column] = templateRows[column].Value();
-        } catch (...) {
-          // A value this row cannot take leaves its old text.
-        }
+        // A value this row cannot take leaves its old text.
+        vb::TryIgnoring(vb::IgnoredErrors::AnyError(), [&] { dataRows[column] = templateRows[column].Value(); });
       }
       dataRows.Update();
     };

@@ -4,6 +4,7 @@
 #include "CommonCode/Messages.h"
 #include "CommonCode/krDaoHelpers.h"
 #include "platform/dao/Dao.h"
+#include "platform/dao/Transaction.h"
 #include "platform/profile/Paths.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/VbError.h"
@@ -31,8 +32,6 @@ WageCorrection::WageCorrection(UpdateSession& session, QString procedure, Failur
 WageCorrection::~WageCorrection() { Release(); }
 
 void WageCorrection::Release() {
-  if (inTransaction_) RollbackQuietly(workspace_);
-  inTransaction_ = false;
   for (CommonFile& f : common_) CloseQuietly(f.db);
   common_.clear();
   if (!db_.IsNothing()) CloseQuietly(db_);
@@ -48,11 +47,11 @@ bool WageCorrection::Run(const QString& file, OpenFailure openFailure, const std
   if (openFailure == OpenFailure::PassesOn) open();
   try {
     if (openFailure == OpenFailure::Reported) open();
-    workspace_.BeginTrans();
-    inTransaction_ = true;
-    work(*this);
-    workspace_.CommitTrans();
-    inTransaction_ = false;
+    {
+      dao::Transaction transaction(workspace_);
+      work(*this);
+      transaction.Commit();
+    }
     Release();
     return true;
   } catch (const std::exception& e) {

@@ -82,7 +82,6 @@ class WageCorrection {
     dao::Database db;
   };
   std::vector<CommonFile> common_;
-  bool inTransaction_ = false;
 };
 
 // The name of the key field of a wage table: the first field of its primary index, else its

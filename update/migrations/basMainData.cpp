@@ -5,9 +5,12 @@
 #include "CommonCode/krFunctions.h"
 #include "CommonCode/krTranslation.h"
 #include "platform/dao/Dao.h"
+#include "platform/dao/ScopedClose.h"
+#include "platform/dao/Transaction.h"
 #include "platform/profile/Paths.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/DateTime.h"
+#include "platform/vb/IgnoreError.h"
 #include "platform/vb/VbError.h"
 
 #include <vector>
@@ -99,20 +102,16 @@ bool ClearEmptyBankFields(UpdateSession& /*session*/, const QString& file) {
       "UPDATE TransactionDetails SET TransactionDetails.Particulars = Null WHERE "
       "(((TransactionDetails.Particulars)=\"\"));",
   };
-  bool inTransaction = false;
+  dao::ScopedClose closing(db);
   try {
-    ws.BeginTrans();
-    inTransaction = true;
+    dao::Transaction transaction(ws);
     for (const char* sql : kStatements) db.Execute(QString::fromLatin1(sql), dao::dbFailOnError);
-    ws.CommitTrans();
-    inTransaction = false;
+    transaction.Commit();
     db.Close();
     return true;
   } catch (const std::exception& e) {
-    if (inTransaction) RollbackQuietly(ws);
     ReportError(e, QStringLiteral(" ClearEmptyBankFields"));
   }
-  CloseQuietly(db);
   return false;
 }
 
@@ -120,11 +119,10 @@ bool AddBudgetStart(UpdateSession& session, const QString& tableName, const QStr
   dao::Workspace ws = dao::DBEngine().Workspaces(0);
   dao::Database db;
   dao::Recordset rs;
-  bool inTransaction = false;
+  dao::ScopedClose closing(rs, db);
   try {
     db = OpenFile(file);
-    ws.BeginTrans();
-    inTransaction = true;
+    dao::Transaction transaction(ws);
     if (HasTableNamed(db, tableName)) {
       rs = db.OpenRecordset(QStringLiteral("Select * FROM BudgetStart"), dao::dbOpenDynaset);
       int count = rs.RecordCount();
@@ -152,16 +150,12 @@ bool AddBudgetStart(UpdateSession& session, const QString& tableName, const QStr
       for (int k = 0; k <= 40; ++k) AddSeason(session, rs, k + 1, 1992 + k);
       rs.Close();
     }
-    ws.CommitTrans();
-    inTransaction = false;
+    transaction.Commit();
     db.Close();
     return true;
   } catch (const std::exception& e) {
-    CloseQuietly(rs);
-    if (inTransaction) RollbackQuietly(ws);
     ReportError(e, QStringLiteral(" AddBudgetStart"));
   }
-  CloseQuietly(db);
   return false;
 }
 
@@ -173,21 +167,18 @@ void CheckAccountCodes(UpdateSession& session, const QString& /*unused*/) {
     return;  // no main data file recorded (an "ALL" run), or one that cannot be opened
   }
   const auto run = [&db](const QString& sql) {
-    try {
-      db.Execute(sql, dao::dbFailOnError);
-    } catch (...) {
-      // A file without these columns is left as it is.
-    }
+    // A file without these columns is left as it is.
+    vb::TryIgnoring(vb::IgnoredErrors::AnyError(), [&] { db.Execute(sql, dao::dbFailOnError); });
   };
   run(QStringLiteral("UPDATE DISTINCTROW [Secondary Codes] SET [Secondary Codes].EnglishName = [Name] ") +
       QStringLiteral("WHERE [Secondary Codes].EnglishName Is Null and [Secondary Codes].[Name] is not null;"));
   run(QStringLiteral("UPDATE DISTINCTROW [Secondary Codes] SET [Secondary Codes].SpanishName = [Name] ") +
       QStringLiteral("WHERE [Secondary Codes].SpanishName Is Null and [Secondary Codes].[Name] is not null;"));
   QString column;
-  try {
+  // A file without the account names' language columns gets none of them.
+  vb::TryIgnoring(vb::IgnoredErrors::AnyError(), [&] {
     column = LanguageFieldName(db, QStringLiteral("Account Codes"), GetLanguage(), QStringLiteral("AccountName"));
-  } catch (...) {
-  }
+  });
   if (!column.isEmpty()) {
     run(QStringLiteral("UPDATE DISTINCTROW [Account Codes] SET [Account Codes].") + column +
         QStringLiteral(" = [Account name] ") + QStringLiteral("WHERE [Account Codes].") + column +
@@ -202,7 +193,7 @@ void UpdatetaxType(UpdateSession& /*session*/, const QString& file) {
   dao::Database modules;
   dao::Recordset source;
   dao::Recordset target;
-  bool inTransaction = false;
+  dao::ScopedClose closing(target, source, modules, db);
   // A missing table makes the main data file's TaxTypes and the statement runs once more; a
   // second failure ends the step.
   const auto withTaxTypes = [&db](const auto& operation) {
@@ -219,8 +210,7 @@ void UpdatetaxType(UpdateSession& /*session*/, const QString& file) {
     const QString select = QStringLiteral("Select * from TaxTypes where country = ") + code;
     db = OpenFile(file.isEmpty() ? GetDataFileName() : file);
     modules = OpenFile(profile::JoinPath(GetProgramDirectory(), QStringLiteral("Modules.mdb")));
-    ws.BeginTrans();
-    inTransaction = true;
+    dao::Transaction transaction(ws);
     source = withTaxTypes([&] { return modules.OpenRecordset(select, dao::dbOpenSnapshot); });
     if (!source.EOF_()) {
       const auto wanted = TaxTypeRows(source);
@@ -235,11 +225,8 @@ void UpdatetaxType(UpdateSession& /*session*/, const QString& file) {
         for (const auto& row : wanted) {
           target.AddNew();
           for (const TaxTypeValue& value : row) {
-            try {
-              target[value.name] = value.value;
-            } catch (...) {
-              // A field the file lacks, or one the engine numbers itself.
-            }
+            // A field the file lacks, or one the engine numbers itself.
+            vb::TryIgnoring(vb::IgnoredErrors::AnyError(), [&] { target[value.name] = value.value; });
           }
           target.Update();
         }
@@ -247,16 +234,10 @@ void UpdatetaxType(UpdateSession& /*session*/, const QString& file) {
       }
     }
     source.Close();
-    ws.CommitTrans();
-    inTransaction = false;
+    transaction.Commit();
   } catch (const std::exception& e) {
-    CloseQuietly(target);
-    CloseQuietly(source);
-    if (inTransaction) RollbackQuietly(ws);
     ReportError(e, QStringLiteral("UpdatetaxType"));
   }
-  CloseQuietly(modules);
-  CloseQuietly(db);
 }
 
 void CreateTaxTypesTable(dao::Database& db) {
@@ -291,22 +272,18 @@ void CreateTaxTypesTable(dao::Database& db) {
     index.SetUnique(x.unique);
     td.Indexes().Append(index);
   }
-  try {
-    db.TableDefs().Append(td);
-  } catch (...) {
-    // A TaxTypes table that is already there stays.
-  }
+  // A TaxTypes table that is already there stays.
+  vb::TryIgnoring(vb::IgnoredErrors::AnyError(), [&] { db.TableDefs().Append(td); });
 }
 
 void DropTransBankQuery(UpdateSession& /*session*/, const QString& file) {
   dao::Database db;
-  try {
+  dao::ScopedClose closing(db);
+  // A file without the query is left as it is.
+  vb::TryIgnoring(vb::IgnoredErrors::AnyError(), [&] {
     db = OpenFile(file.isEmpty() ? GetDataFileName() : file);
     db.QueryDefs().Delete(QStringLiteral("qry_transbank"));
-  } catch (...) {
-    // A file without the query is left as it is.
-  }
-  CloseQuietly(db);
+  });
 }
 
 }  // namespace update

@@ -4,7 +4,6 @@
 #include "CommonCode/krTranslation.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/VbError.h"
-#include "update/driver/frm_progress.h"
 #include "update/schema/StructureDescription.h"
 
 #include <map>

@@ -9,14 +9,14 @@
 #include "CommonCode/krFunctions.h"
 #include "CommonCode/krTranslation.h"
 #include "platform/dao/Dao.h"
-#include "platform/forms/Controls.h"
+#include "platform/dao/ScopedClose.h"
+#include "platform/dao/Transaction.h"
 #include "platform/profile/Paths.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/VbError.h"
 #include "update/driver/FileOps.h"
 #include "update/driver/Installation.h"
 #include "update/driver/UpdateSequence.h"
-#include "update/driver/frm_progress.h"
 #include "update/rebuild/RowCopy.h"
 #include "update/schema/StructureDescription.h"
 
@@ -46,24 +46,26 @@ QString WithSeparator(const QString& Folder) {
   return InDataSet(Folder, QString());
 }
 
-// The progress window for the length of one rebuild: loaded hidden, unloaded however it ends.
-class ProgressWindow {
+// The progress display for the length of one rebuild: opened hidden, the session's while it is
+// open, let go of however the rebuild ends.
+class RebuildProgress {
  public:
-  explicit ProgressWindow(UpdateSession& session) : window_(new frm_progress(session)) {
-    window_->SetDeleteOnUnload(true);
-    window_->Load();
+  explicit RebuildProgress(UpdateSession& session)
+      : session_(session), display_(session.Windows().OpenProgress(session)) {
+    session_.ProgressWindow = &display_;
   }
-  ~ProgressWindow() { window_->Unload(); }
-  ProgressWindow(const ProgressWindow&) = delete;
-  ProgressWindow& operator=(const ProgressWindow&) = delete;
+  ~RebuildProgress() {
+    if (session_.ProgressWindow == &display_) session_.ProgressWindow = nullptr;
+    session_.Windows().CloseProgress(session_, display_);
+  }
+  RebuildProgress(const RebuildProgress&) = delete;
+  RebuildProgress& operator=(const RebuildProgress&) = delete;
 
-  void ShowTable(const QString& caption) {
-    window_->lbl_diary->SetCaption(caption);
-    window_->ShowNow();
-  }
+  void ShowTable(const QString& caption) { display_.ShowStep(caption); }
 
  private:
-  frm_progress* window_;
+  UpdateSession& session_;
+  ProgressDisplay& display_;
 };
 
 // Names that go into a statement or criterion; one that cannot be bracketed is reported and its
@@ -91,7 +93,7 @@ QString AutoNumberFieldOf(const dao::Database& db, const QString& table) {
 
 // Carries the rows of every table UserTables lists from the old database into the new one, in
 // one transaction on the new one. `T` names the table being carried, for the 3061 box.
-void CarryUserTables(UpdateSession& session, ProgressWindow& progress, const QString& OldPath, const QString& NewPath,
+void CarryUserTables(UpdateSession& session, RebuildProgress& progress, const QString& OldPath, const QString& NewPath,
                      const QString& DatabaseName, QString& Note, bool CheckAutoNumbers, QString& T) {
   dao::Workspace workspace = dao::DBEngine().Workspaces(0);
   dao::Database oldDb;
@@ -99,13 +101,12 @@ void CarryUserTables(UpdateSession& session, ProgressWindow& progress, const QSt
   dao::Recordset userTables;
   dao::Recordset Source;
   dao::Recordset Target;
-  bool inTransaction = false;
-  try {
-    oldDb = workspace.OpenDatabase(profile::NativePath(OldPath), true);
-    newDb = workspace.OpenDatabase(profile::NativePath(NewPath));
-    userTables = newDb.OpenRecordset(QStringLiteral("UserTables"), dao::dbOpenSnapshot);
-    workspace.BeginTrans();
-    inTransaction = true;
+  dao::ScopedClose closing(Source, Target, userTables, newDb, oldDb);
+  oldDb = workspace.OpenDatabase(profile::NativePath(OldPath), true);
+  newDb = workspace.OpenDatabase(profile::NativePath(NewPath));
+  userTables = newDb.OpenRecordset(QStringLiteral("UserTables"), dao::dbOpenSnapshot);
+  {
+    dao::Transaction transaction(workspace);
     for (; !userTables.EOF_(); userTables.MoveNext()) {
       const vb::Variant name = userTables[QStringLiteral("UserTableName")].Value();
       T = name.IsNull() ? QString() : vb::CStr(name);
@@ -148,20 +149,11 @@ void CarryUserTables(UpdateSession& session, ProgressWindow& progress, const QSt
       Target.Close();
     }
     FaultPoint(session, QStringLiteral("commit ") + QFileInfo(NewPath).fileName());
-    workspace.CommitTrans();
-    inTransaction = false;
-    userTables.Close();
-    newDb.Close();
-    oldDb.Close();
-  } catch (...) {
-    CloseQuietly(Source);
-    CloseQuietly(Target);
-    CloseQuietly(userTables);
-    if (inTransaction) RollbackQuietly(workspace);
-    CloseQuietly(newDb);
-    CloseQuietly(oldDb);
-    throw;
+    transaction.Commit();
   }
+  userTables.Close();
+  newDb.Close();
+  oldDb.Close();
 }
 
 }  // namespace
@@ -176,7 +168,7 @@ bool UpdateData(UpdateSession& session, const QString& TemplateName, const QStri
   QString NewPath;
   QString T;
   try {
-    ProgressWindow progress(session);
+    RebuildProgress progress(session);
     if (!CheckEnoughDiskSpace(session, OldPath, Folder)) return false;
     const QString TemplatePath = CommonFilePath(TemplateName);
     if (!Exists(TemplatePath)) {

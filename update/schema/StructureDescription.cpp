@@ -3,6 +3,8 @@
 #include "CommonCode/KRAPIUtils.h"
 #include "CommonCode/Messages.h"
 #include "CommonCode/krTranslation.h"
+#include "platform/dao/ScopedClose.h"
+#include "platform/jet/JetLiteral.h"
 #include "platform/forms/Runtime.h"
 #include "platform/profile/Paths.h"
 #include "platform/vb/Conversions.h"
@@ -86,11 +88,7 @@ QString DescriptionFileName(const QString& FileName) {
 
 bool OpenAllDB(UpdateSession& session, const QString& FileName, const QString& FilePath) {
   for (dao::Database* db : {&session.TargetDB, &session.DescriptionDB}) {
-    try {
-      if (!db->IsNothing()) db->Close();
-    } catch (...) {
-      // Either may be closed already.
-    }
+    dao::CloseHandle(*db);  // either may be closed already
     *db = dao::Database();
   }
   try {
@@ -142,16 +140,8 @@ bool IsDBUpdated(UpdateSession&, const QString& FilePath) {
   } catch (const std::exception&) {
     // The engine has no such property (3270).
   }
-  try {
-    db.Close();
-  } catch (const std::exception&) {
-  }
+  dao::CloseHandle(db);
   return updated;
-}
-
-QString QuotedLiteral(const QString& name) {
-  QString text = name;
-  return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
 }
 
 bool CanBracket(const QString& name) { return !name.contains(QLatin1Char(']')); }
@@ -198,11 +188,11 @@ bool Guarded(UpdateSession& session, const QString& point, const std::function<v
 }
 
 void MarkTableIndexes(dao::TableDef& table, dao::Recordset& indexes) {
-  const QString tableCriteria = QStringLiteral(" [TableName] = ") + QuotedLiteral(table.Name()) + QStringLiteral(" and ");
+  const QString tableCriteria = QStringLiteral(" [TableName] = ") + dao::JetTextLiteral(table.Name()) + QStringLiteral(" and ");
   dao::Indexes tableIndexes = table.Indexes();
   for (int i = 0; i < tableIndexes.Count(); ++i) {
     const dao::Index index = tableIndexes.Item(i);
-    MarkRow(indexes, tableCriteria + QStringLiteral(" [IndexName] = ") + QuotedLiteral(index.Name()),
+    MarkRow(indexes, tableCriteria + QStringLiteral(" [IndexName] = ") + dao::JetTextLiteral(index.Name()),
             [&] { return IndexMark(indexes, index); });
   }
 }
@@ -245,12 +235,12 @@ void MarkStructure(UpdateSession& session, const QString& FileName, dao::Records
   ForEachTargetTable(session, FileName, [&](dao::TableDef& table) {
     const QString tableName = table.Name();
     const QString tableCriteria =
-        QStringLiteral(" [TableName] = ") + QuotedLiteral(tableName) + QStringLiteral(" and ");
+        QStringLiteral(" [TableName] = ") + dao::JetTextLiteral(tableName) + QStringLiteral(" and ");
     if (HasRows(tables)) {
       dao::Fields fields = table.Fields();
       for (int f = 0; f < fields.Count(); ++f) {
         const dao::Field field = fields.Item(f);
-        MarkRow(tables, tableCriteria + QStringLiteral(" [FieldName] = ") + QuotedLiteral(field.Name()),
+        MarkRow(tables, tableCriteria + QStringLiteral(" [FieldName] = ") + dao::JetTextLiteral(field.Name()),
                 [&] { return FieldMark(tables, field); });
       }
     }
@@ -262,7 +252,7 @@ void MarkStructure(UpdateSession& session, const QString& FileName, dao::Records
       forms::DoEvents();
       ShowStatus(session, QStringLiteral("Checking Queries ..."), FileName);
       const dao::QueryDef query = queryDefs.Item(q);
-      MarkRow(queries, QStringLiteral(" [QueryName] = ") + QuotedLiteral(query.Name()), [&] {
+      MarkRow(queries, QStringLiteral(" [QueryName] = ") + dao::JetTextLiteral(query.Name()), [&] {
         const vb::Variant sql = queries.Fields(QStringLiteral("QueryDef")).Value();
         return !sql.IsNull() && vb::CStr(sql) != query.SQL() ? QStringLiteral("U") : kQuerySameMark;
       });

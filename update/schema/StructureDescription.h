@@ -77,8 +77,6 @@ bool HasRows(dao::Recordset& rs);
 // describes is left alone.
 void MarkTableIndexes(dao::TableDef& table, dao::Recordset& indexes);
 
-// A name between single quotes in criteria, its quotes doubled.
-QString QuotedLiteral(const QString& name);
 // A name between brackets in SQL; a name holding "]", which no bracket can hold, raises 3125.
 QString Bracketed(const QString& name);
 // Whether a name can stand between brackets; one that cannot is reported under

@@ -8,6 +8,7 @@
 #include "update/ProgramSteps.h"
 #include "update/driver/UpdateSequence.h"
 #include "update/driver/UpdateSession.h"
+#include "update/windows/KorimoUpdateWindows.h"
 
 #include "CommonCode/Messages.h"
 
@@ -23,7 +24,9 @@ int main(int argc, char** argv) {
   if (argc < 3) return 2;
   StartProgram(QStringLiteral("KorimoUpdate"));
   if (argc > 3 && std::strcmp(argv[3], "start") == 0) return 0;
+  update::KorimoUpdateWindows windows;
   update::UpdateSession session;
+  session.SetWindows(windows);
   update::InstallProgramSteps(session.Steps);
   session.EditionCode = std::atoi(argv[2]);
   // The translation window's pause is a wait of a second in every run, and these runs are many.

@@ -3,10 +3,8 @@
 // step as it was, and a second run that changes nothing.
 #include "update/diary/tests/DiaryFixture.h"
 
-#include "update/driver/frm_icon.h"
 
 #include "CommonCode/Messages.h"
-#include "platform/forms/Controls.h"
 #include "platform/vb/VbError.h"
 
 #include <QDir>
@@ -313,23 +311,6 @@ TEST(ConversionStepTest, WithoutAStatusWindowNothingIsShown) {
   f.Convert();
   EXPECT_TRUE(f.status.actions.isEmpty());
   EXPECT_EQ(f.Value("SELECT ConvertVersion FROM ConvertVer"), "6");
-}
-
-}  // namespace
-}  // namespace update::test
-
-namespace update::test {
-namespace {
-
-// The status window's action line, as the run shows it.
-TEST(ConversionStepTest, TheStatusWindowShowsTheResult) {
-  DiaryFixture f;
-  auto* window = new frm_icon(f.session);
-  f.session.StatusWindow = window;
-  f.Convert();
-  EXPECT_EQ(window->lbl_diary->Caption(), "Converting Diary to grid:Converted Items Converted Tests");
-  f.session.StatusWindow = nullptr;
-  delete window;
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #pragma once
 // Test doubles for the update program's driver: a table of steps that records every call with
 // its arguments (and the status window's action lines between them) and answers as each test
-// says, and a status window that keeps what is written to it.
+// says, a status window that keeps what is written to it, and windows that record what the
+// steps report.
 #include "update/driver/UpdateSession.h"
 
 #include "platform/vb/VbError.h"
@@ -187,6 +188,31 @@ class RecordingDisplay : public StatusDisplay {
 
  private:
   StepRecorder* recorder_;
+};
+
+// Windows without a window: a progress display that keeps what it is told, and a translation that
+// runs at once, its message line kept. Nothing is shown.
+class WindowsDouble : public UpdateWindows, public ProgressDisplay, public TranslationDisplay {
+ public:
+  QStringList steps;            // ShowStep's texts
+  QList<int> values;            // UpdateProgress's values
+  QStringList files;            // the translation's message lines
+  QStringList headings;         // the translation window's headings
+  int opened = 0, closed = 0;   // progress displays opened and let go of
+
+  ProgressDisplay& OpenProgress(UpdateSession&) override {
+    ++opened;
+    return *this;
+  }
+  void CloseProgress(UpdateSession&, ProgressDisplay&) override { ++closed; }
+  void ShowStep(const QString& text) override { steps << text; }
+  void UpdateProgress(std::int16_t percent) override { values << percent; }
+  void ShowTranslation(UpdateSession&, const QString& heading,
+                       const std::function<void(TranslationDisplay&)>& translate) override {
+    headings << heading;
+    translate(*this);
+  }
+  void ShowFile(const QString& path) override { files << path; }
 };
 
 // Runs `call` with its first write (or file operation) failing for want of disk space, then its

@@ -2,6 +2,7 @@
 // main data file and of the wage, internet and wizard databases is made, the data set ends
 // "Done", and a second update changes nothing more.
 #include "update/driver/UpdateSequence.h"
+#include "update/driver/tests/UpdateFixture.h"
 #include "update/language/LanguageSteps.h"
 #include "update/migrations/MigrationSteps.h"
 #include "update/schema/UpdateDBSchema.h"
@@ -37,6 +38,7 @@ class AgedDataSetTest : public korimo::test::TempFolderTest {
     WriteIni(QStringLiteral("KORIMO"), QStringLiteral("ProgramDirectory"), temp.Path(QStringLiteral("program")),
              temp.CommonFolder() + QStringLiteral("/Korimo.ini"));
     session.EditionCode = 14;
+    session.SetWindows(windows);
     InstallStructureSteps(session.Steps);
     InstallMainDataSteps(session.Steps);
     InstallWageSteps(session.Steps);
@@ -64,6 +66,7 @@ class AgedDataSetTest : public korimo::test::TempFolderTest {
   }
 
   suite::ScopedComponents components;
+  WindowsDouble windows;
   UpdateSession session;
   QString data;
   QString farm;

@@ -6,7 +6,6 @@
 
 #include "platform/forms/CommonControls.h"
 
-#include "update/driver/frm_progress.h"
 #include "tests/support/QtPrint.h"
 #include "update/rebuild/tests/RebuildFixture.h"
 
@@ -218,15 +217,11 @@ TEST_F(RowsTest, TheBarMovesByStepTimesCounterRoundedHalfToEven) {
   QStringList inserts;
   for (int id = 1; id <= 8; ++id) inserts << QStringLiteral("INSERT INTO Mob (MobID, Name) VALUES (%1, 'M')").arg(id);
   Fill(oldPath, inserts);
-  auto* window = new frm_progress(session);
-  window->SetDeleteOnUnload(true);
-  window->Load();
-  QList<double> values;
-  QObject::connect(window->pbrProgress, &QProgressBar::valueChanged,
-                   [&] { values << window->pbrProgress->Value(); });
+  WindowsDouble progress;
+  session.ProgressWindow = &progress;
   Carry("Mob", true);
-  window->Unload();
-  EXPECT_EQ(values, (QList<double>{12, 25, 38, 50, 62, 75, 88, 100}));
+  session.ProgressWindow = nullptr;
+  EXPECT_EQ(progress.values, (QList<int>{12, 25, 38, 50, 62, 75, 88, 100}));
 }
 
 TEST_F(RowsTest, AnEmptySourceWritesNothing) {

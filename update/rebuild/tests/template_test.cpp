@@ -7,6 +7,7 @@
 #include "CommonCode/Messages.h"
 #include "CommonCode/krFunctions.h"
 #include "CommonCode/krTranslation.h"
+#include "platform/dao/Transaction.h"
 #include "tests/support/QtPrint.h"
 #include "update/driver/tests/UpdateFixture.h"
 #include "update/rebuild/tests/RebuildFixture.h"
@@ -23,6 +24,7 @@ class TemplateTest : public RebuildTest {
  protected:
   void SetUp() override {
     RebuildTest::SetUp();
+    session.SetWindows(windows);
     CopyOfDemo(temp);
     program = temp.Path("prog");
     QDir().mkpath(program + "/Templates/map");
@@ -52,6 +54,7 @@ class TemplateTest : public RebuildTest {
   QStringList DataFiles() const { return QDir(data).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
   QString Caption() const { return Rows(diary, "SELECT [Field Caption] FROM [Field Definition]").join(","); }
 
+  WindowsDouble windows;
   UpdateSession session;
   QString program;
   QString diary;
@@ -64,13 +67,13 @@ TEST_F(TemplateTest, TheUsersRowsAreCarriedIntoTheTemplateAndTheOldDiaryBackedUp
   // 2,000 rows whose numbers have gaps keep their numbers.
   {
     dao::Database db = dao::DBEngine().OpenDatabase(diary);
-    dao::DBEngine().BeginTrans();
+    dao::Transaction transaction(db);
     for (int id = 1, n = 0; n < 2000; ++n, id += (n % 7 == 0 ? 3 : 1))
       db.Execute(QStringLiteral("INSERT INTO PaddockDiary (PaddockDiaryID, ActivityTypeID, RptStatement) VALUES "
                                 "(%1, %2, 'row %1')")
                      .arg(id)
                      .arg(n % 5));
-    dao::DBEngine().CommitTrans();
+    transaction.Commit();
     db.Close();
   }
   Exec(diary, "INSERT INTO Item (ItemID, [Item Description]) VALUES (4, 'Fence')");
@@ -88,6 +91,26 @@ TEST_F(TemplateTest, TheUsersRowsAreCarriedIntoTheTemplateAndTheOldDiaryBackedUp
   EXPECT_EQ(languageRuns, QStringList{"DiaryTemplate.mdb " + GetLanguage()});
   EXPECT_EQ(Dump(program + "/backup/DiaryOld.mdb"), old);
   EXPECT_FALSE(DataFiles().contains("DiaryTemplate.mdb"));
+  EXPECT_EQ(session.ProgressWindow, nullptr);
+}
+
+// The rebuild names each table it carries rows of on its progress display, moves the bar to the
+// end of each, and lets go of the display however it ends.
+TEST_F(TemplateTest, TheProgressDisplayNamesEachTableCarriedAndIsLetGoOf) {
+  Exec(diary, "INSERT INTO Item (ItemID, [Item Description]) VALUES (4, 'Fence')");
+  ASSERT_TRUE(Diary());
+  EXPECT_TRUE(windows.steps.contains("Diary.mdb Item")) << windows.steps.join(", ").toStdString();
+  EXPECT_EQ(windows.values.value(windows.values.size() - 1), 100);
+  EXPECT_EQ(windows.opened, 1);
+  EXPECT_EQ(windows.closed, 1);
+  EXPECT_EQ(session.ProgressWindow, nullptr);
+
+  QFile::remove(diaryTemplate);
+  suite::ScopedComponents components;
+  components.messageBox.Answer(suite::kAnswerOk);
+  EXPECT_FALSE(Diary());
+  EXPECT_EQ(windows.opened, 2);
+  EXPECT_EQ(windows.closed, 2);
   EXPECT_EQ(session.ProgressWindow, nullptr);
 }
 

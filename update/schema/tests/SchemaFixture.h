@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/dao/Dao.h"
+#include "platform/dao/ScopedClose.h"
 #include "platform/suite/testing/ScopedComponents.h"
 #include "platform/vb/Conversions.h"
 #include "tests/support/DataSets.h"
@@ -35,10 +36,7 @@ class SchemaTest : public DefinitionFolderTest {
   }
   void TearDown() override {
     for (dao::Database* db : {&session.TargetDB, &session.DescriptionDB}) {
-      try {
-        if (!db->IsNothing()) db->Close();
-      } catch (...) {
-      }
+      dao::CloseHandle(*db);
     }
   }
 

@@ -76,10 +76,7 @@ class FullPassTest : public SchemaTest {
       status = false;
     }
     for (dao::Database* db : {&session.TargetDB, &session.DescriptionDB}) {
-      try {
-        if (!db->IsNothing()) db->Close();
-      } catch (...) {
-      }
+      dao::CloseHandle(*db);
       *db = dao::Database();
     }
     return status;

@@ -92,10 +92,7 @@ class StepTest : public SchemaTest {
     step.FaultPoint = fault;
     const auto close = [&] {
       for (dao::Database* db : {&step.TargetDB, &step.DescriptionDB}) {
-        try {
-          if (!db->IsNothing()) db->Close();
-        } catch (...) {
-        }
+        dao::CloseHandle(*db);
       }
     };
     try {
@@ -192,6 +189,7 @@ TEST_F(StepTest, TheFileHoldsItsStateBeforeOrAfterTheStepWhateverStopsIt) {
       try {
         RunStep({});
       } catch (...) {
+        // The child's end is all the test looks at: how the step ended shows in the files.
       }
       ::_exit(0);
     }

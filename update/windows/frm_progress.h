@@ -1,5 +1,6 @@
 #pragma once
-// "Progress": the window the template rebuild loads, fills and unloads while it copies rows.
+// "Progress": the window the template rebuild loads, fills and unloads while it copies rows (its
+// ProgressDisplay).
 #include "update/driver/UpdateSession.h"
 
 #include "platform/forms/Form.h"
@@ -18,7 +19,7 @@ namespace update {
 // window, centred on the screen.
 void PlaceApartFromStatusWindow(const UpdateSession& session, QWidget& window);
 
-class frm_progress : public forms::Form {
+class frm_progress : public forms::Form, public ProgressDisplay {
   Q_OBJECT
 
  public:
@@ -28,7 +29,9 @@ class frm_progress : public forms::Form {
   forms::Label* lbl_diary = nullptr;
 
   // The bar's value; a value outside 0 to 100 leaves it as it is.
-  void UpdateProgress(std::int16_t iProgress);
+  void UpdateProgress(std::int16_t iProgress) override;
+  // The line's text, the window shown at once (ShowNow).
+  void ShowStep(const QString& text) override;
 
   // Shows the window (modeless) and paints it at once, while the work that shows it goes on
   // without an event loop: a window just shown is painted only once the window system has put it

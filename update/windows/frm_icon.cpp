@@ -1,6 +1,4 @@
-#include "update/driver/frm_icon.h"
-
-#include "update/driver/DataSetLoop.h"
+#include "update/windows/frm_icon.h"
 
 #include "CommonCode/krFunctions.h"
 #include "CommonCode/krTranslation.h"
@@ -8,6 +6,8 @@
 #include "platform/forms/Controls.h"
 #include "platform/forms/Runtime.h"
 #include "platform/forms/Timer.h"
+
+#include <utility>
 
 namespace update {
 
@@ -26,8 +26,8 @@ forms::Label* NewLabel(QWidget* parent, const QString& name, double top, double 
 
 }  // namespace
 
-frm_icon::frm_icon(UpdateSession& session, QWidget* parent)
-    : forms::Form(parent, QStringLiteral("frm_icon")), session_(session) {
+frm_icon::frm_icon(UpdateSession& session, std::function<void()> run, QWidget* parent)
+    : forms::Form(parent, QStringLiteral("frm_icon")), session_(session), run_(std::move(run)) {
   using namespace forms;
   SetCaption(QStringLiteral("Update databases"));
   setFont(DesignFont(QStringLiteral("Tahoma"), 8.25));
@@ -58,7 +58,7 @@ void frm_icon::Form_Load() {
 void frm_icon::Form_Activate() { Timer1->SetInterval(1000); }
 
 void frm_icon::Timer1_Timer() {
-  // Whatever the loop ends with, the window closes a second later and the program ends; an
+  // Whatever the work ends with, the window closes a second later and the program ends; an
   // error goes on to the event's edge, which reports it.
   struct Finish {
     frm_icon* form;
@@ -70,7 +70,7 @@ void frm_icon::Timer1_Timer() {
   } finish{this};
   forms::MousePointer hourglass(forms::vbHourglass);
   running_ = true;
-  UpdateAllDataSets(session_);
+  if (run_) run_();
 }
 
 void frm_icon::Timer2_Timer() { Unload(); }

@@ -2,9 +2,10 @@
 // the status window and the progress window; and the program itself, run in scripted mode.
 #include "update/driver/DataSetBackup.h"
 #include "update/driver/StartUp.h"
-#include "update/driver/frm_icon.h"
-#include "update/driver/frm_progress.h"
 #include "update/driver/tests/UpdateFixture.h"
+#include "update/windows/KorimoUpdateWindows.h"
+#include "update/windows/frm_icon.h"
+#include "update/windows/frm_progress.h"
 
 #include "CommonCode/krFunctions.h"
 #include "CommonCode/krTranslation.h"
@@ -38,6 +39,7 @@ class StartUpTest : public korimo::test::TempFolderTest {
     folder = temp.Path("farm2");
     for (const char* name : {"Farm32.mdb", "Wage32.mdb", "Internet.mdb"}) Touch(folder + "/" + name);
     session.Steps = steps.Steps();
+    session.SetWindows(windows);
     previousQuit = forms::SetQuitAction([this] { ++quits; });
   }
   void TearDown() override {
@@ -50,6 +52,7 @@ class StartUpTest : public korimo::test::TempFolderTest {
 
   suite::ScopedComponents components;
   StepRecorder steps;
+  KorimoUpdateWindows windows;
   UpdateSession session;
   QString folder;
   std::function<void()> previousQuit;
@@ -78,6 +81,7 @@ TEST_F(StartUpTest, SwitchDecidesTheRun) {
     suite::ScopedComponents boxes;
     if (c.help) boxes.messageBox.Answer(suite::kAnswerOk);
     UpdateSession run;
+    run.SetWindows(windows);
     run.Steps = steps.Steps();
     steps.calls.clear();
     const std::optional<int> status = Main(run, c.command);
@@ -136,6 +140,7 @@ TEST_F(StartUpTest, FixDataDecidesWhetherTheRebuildStopsOnConflicts) {
     if (c.value != nullptr) Set("DEBUG", "FixData", c.value);
     EXPECT_EQ(FixDataEnabled(), c.stop) << (c.value ? c.value : "missing");
     UpdateSession run;
+    run.SetWindows(windows);
     run.Steps = steps.Steps();
     run.StopOnConflict = !c.stop;
     ASSERT_FALSE(Main(run, "").has_value());
@@ -182,6 +187,7 @@ TEST_F(StartUpTest, CommaSwitchUpdatesOneDataSetUnderItsValuesForThisRunOnly) {
     steps.during["ClearEmptyBankFields"] = [&](UpdateSession&) { during = Now(); };
     steps.calls.clear();
     UpdateSession run;
+    run.SetWindows(windows);
     run.Steps = steps.Steps();
     run.StopOnConflict = true;
     EXPECT_EQ(Main(run, c.command), 0) << c.command.toStdString();
@@ -219,6 +225,7 @@ TEST_F(StartUpTest, CommaSwitchExitStatusSaysWhetherTheDataSetEndedDone) {
     steps.failing = c.failing;
     steps.calls.clear();
     UpdateSession run;
+    run.SetWindows(windows);
     run.Steps = steps.Steps();
     EXPECT_EQ(Main(run, c.command), c.status) << c.command.toStdString();
     EXPECT_EQ(steps.CallsOf("UpdateWizardsDB").size(), c.calls);
@@ -248,6 +255,7 @@ TEST_F(StartUpTest, ADataPathEndingInASeparatorWritesTidyPaths) {
   Set("KORIMO", "InternetFileName", "");
   for (const QString& end : {QString("/"), QString("//")}) {
     UpdateSession run;
+    run.SetWindows(windows);
     run.Steps = steps.Steps();
     EXPECT_EQ(Main(run, "EN64," + folder + end), 0);
     EXPECT_EQ(ReadIni("KORIMO", "WageFileName", IniPath(temp)), folder + "/Wage32.mdb");

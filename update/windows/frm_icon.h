@@ -1,11 +1,13 @@
 #pragma once
 // "Update databases": the status window of a full or "CURRENT" run. It lists the data sets with
-// their results and shows the current action; its first timer starts the data-set loop one
-// second after the window is activated, its second closes it (and so ends the program) one
-// second after the loop.
+// their results and shows the current action; its first timer runs the run's work (the data-set
+// loop, which start-up hands it) one second after the window is activated, its second closes it
+// (and so ends the program) one second after the work.
 #include "update/driver/UpdateSession.h"
 
 #include "platform/forms/Form.h"
+
+#include <functional>
 
 namespace forms {
 class Label;
@@ -19,7 +21,7 @@ class frm_icon : public forms::Form, public StatusDisplay {
   Q_OBJECT
 
  public:
-  explicit frm_icon(UpdateSession& session, QWidget* parent = nullptr);
+  explicit frm_icon(UpdateSession& session, std::function<void()> run = {}, QWidget* parent = nullptr);
 
   forms::Label* lblUpdate = nullptr;
   forms::Label* lblData = nullptr;
@@ -32,7 +34,7 @@ class frm_icon : public forms::Form, public StatusDisplay {
   void SetAction(const QString& text) override;
   void Repaint() override;
 
-  // True while the data-set loop runs.
+  // True while the run's work runs.
   bool Running() const { return running_; }
 
  protected:
@@ -46,6 +48,7 @@ class frm_icon : public forms::Form, public StatusDisplay {
   void Timer2_Timer();
 
   UpdateSession& session_;
+  std::function<void()> run_;
   bool running_ = false;
 };
 

@@ -1,8 +1,10 @@
-#include "update/driver/frm_progress.h"
+#include "update/windows/frm_progress.h"
 
 #include "CommonCode/krWindowHelpers.h"
 #include "platform/forms/CommonControls.h"
 #include "platform/forms/Controls.h"
+#include "platform/vb/IgnoreError.h"
+#include "platform/vb/VbError.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -56,11 +58,13 @@ frm_progress::frm_progress(UpdateSession& session, QWidget* parent)
 }
 
 void frm_progress::UpdateProgress(std::int16_t iProgress) {
-  try {
-    pbrProgress->SetValue(static_cast<float>(iProgress));
-  } catch (...) {
-    // A value outside the bar's range leaves it as it is.
-  }
+  // A value outside the bar's range leaves it as it is.
+  vb::TryIgnoring({vb::kErrInvalidPropertyValue}, [&] { pbrProgress->SetValue(static_cast<float>(iProgress)); });
+}
+
+void frm_progress::ShowStep(const QString& text) {
+  lbl_diary->SetCaption(text);
+  ShowNow();
 }
 
 void frm_progress::ShowNow() {

@@ -1,14 +1,15 @@
 // The translation run: the list of database files it builds, from a data-set folder or from
 // the configuration file, the translation window and its messages.
 #include "update/language/LanguageQueries.h"
-#include "update/language/frm_Databases.h"
+#include "update/language/TranslationFiles.h"
+#include "update/windows/KorimoUpdateWindows.h"
 
 #include "CommonCode/krFunctions.h"
 #include "platform/dao/Dao.h"
 #include "platform/forms/Controls.h"
-#include "platform/forms/Lists.h"
 #include "platform/suite/testing/ScopedComponents.h"
 #include "platform/vb/Conversions.h"
+#include "platform/vb/VbError.h"
 #include "tests/support/DataSets.h"
 #include "tests/support/TempFolder.h"
 #include "tools/mkdata/Builder.h"
@@ -34,6 +35,7 @@ rows Version columns (Version, Language)
 class TranslationTest : public korimo::test::TempFolderTest {
  protected:
   void SetUp() override {
+    session.SetWindows(windows);
     folder = temp.Path(QStringLiteral("Data/Set1"));
     WriteIni(QStringLiteral("START"), QStringLiteral("Firm"), QStringLiteral("Kowhai Downs Station"), Ini());
   }
@@ -53,15 +55,10 @@ class TranslationTest : public korimo::test::TempFolderTest {
     db.Close();
     return vb::CStr(value);
   }
-  QStringList Listed() {
-    frm_Databases databases(session);
-    databases.Load();
-    QStringList list;
-    for (int i = 0; i < databases.lst_databases->ListCount(); ++i) list << databases.lst_databases->List(i);
-    return list;
-  }
+  QStringList Listed() { return TranslationFiles(session); }
 
   suite::ScopedComponents components;
+  KorimoUpdateWindows windows;
   UpdateSession session;
   QString folder;
 };
