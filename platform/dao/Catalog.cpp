@@ -584,7 +584,12 @@ QString Catalog::ColumnDefinition(const QString& table, const FieldInfo& f, bool
   // SQLite adds a NOT NULL column to a table with rows only when it has a default; such a
   // field's Required is then kept by the recordsets alone.
   if (f.required && (!forAlter || defaultSql)) def += QStringLiteral(" NOT NULL");
-  if (defaultSql) def += QStringLiteral(" DEFAULT ") + *defaultSql;
+  if (defaultSql) {
+    def += QStringLiteral(" DEFAULT ") + *defaultSql;
+  } else if (f.type == dbBoolean) {
+    // A Yes/No field holds No until it is given a value, never Null; rows stored Null before keep it.
+    def += QStringLiteral(" DEFAULT 0");
+  }
   if (f.type == dbText && f.size > 0) {
     def += QStringLiteral(" CONSTRAINT %1 CHECK (length(%2) <= %3)")
                .arg(QuoteName(table + QLatin1Char('.') + f.name + QStringLiteral(":size")), QuoteName(f.name))

@@ -1233,7 +1233,7 @@ void Recordset::AddNew() {
   s_->dirty.assign(n, 0);
   for (size_t c = 0; c < n; ++c) {
     const Column& col = s_->columns[c];
-    if (col.base >= 0 && !col.AutoNumber() && !col.defaultValue.isEmpty())
+    if (col.base >= 0 && !col.AutoNumber() && TakesValueWhenAdded(col))
       s_->buffer[c] = DefaultValueOf(col.defaultValue, col.type, col.size);
   }
   s_->editMode = dbEditAdd;
@@ -1299,7 +1299,7 @@ void Recordset::Update() {
       if (!baseTouched[b]) continue;
       std::vector<int> cols;
       for (int c : s.bases[b].columns) {
-        if (!s.dirty[c] && (s.buffer[c].IsNull() || s.columns[c].defaultValue.isEmpty())) continue;
+        if (!s.dirty[c] && (s.buffer[c].IsNull() || !TakesValueWhenAdded(s.columns[c]))) continue;
         cols.push_back(c);
       }
       // Rows added one after another set the same fields: build the text once.

@@ -346,7 +346,7 @@ std::optional<QString> DefaultValueSql(const QString& defaultValue, int type, in
 vb::Variant DefaultValueOf(const QString& defaultValue, int type, int size) {
   vb::Variant literal;
   switch (ParseDefault(defaultValue, &literal)) {
-    case DefaultKind::None: return vb::Variant::Null();
+    case DefaultKind::None: return type == dbBoolean ? vb::Variant(false) : vb::Variant::Null();
     case DefaultKind::Today: return vb::Variant(vb::Date{OleDaysNow(true)});
     case DefaultKind::Now: return vb::Variant(vb::Date{OleDaysNow(false)});
     case DefaultKind::Literal: break;

@@ -57,8 +57,8 @@ int DefaultAttributes(int type);
 // A field's default-value text ("0", "\"abc\"", "No", "=Date()") as a SQL expression for the
 // column definition, or nullopt when it is not one the engine can keep in the table itself.
 std::optional<QString> DefaultValueSql(const QString& defaultValue, int type, int size);
-// The value a new row takes from that default text, converted to the field's type; Null when
-// there is none.
+// The value a new row takes from that default text, converted to the field's type; without one,
+// No for a Yes/No field and Null for any other.
 vb::Variant DefaultValueOf(const QString& defaultValue, int type, int size);
 
 // Names compared as the old engine compared them: without regard to case. Case folding maps

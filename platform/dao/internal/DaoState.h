@@ -118,6 +118,9 @@ struct Column {
   bool AutoNumber() const { return (attributes & dbAutoIncrField) != 0; }
 };
 
+// A new row gives the field a value of its own: its default, or No for a Yes/No field.
+inline bool TakesValueWhenAdded(const Column& col) { return !col.defaultValue.isEmpty() || col.type == dbBoolean; }
+
 struct BaseTable {
   QString table;
   int rowidColumn = -1;    // in the SELECT's result

@@ -216,6 +216,46 @@ QString Rows(Database& db, const QString& sql) {
   return rows.join(u'|');
 }
 
+// A Yes/No field holds No until it is given a value, however it was made: a row added by a
+// statement or a recordset without it reads No, not Null. A Null stored explicitly stays Null,
+// also when the table is rebuilt.
+TEST_F(DdlTest, AYesNoFieldWithoutAValueHoldsNo) {
+  Database db = NewDatabase();
+  db.Execute(QStringLiteral("CREATE TABLE ByDdl (ID COUNTER, Name TEXT(10), Flag YESNO, Bit BIT)"), dbFailOnError);
+  AddTable(db, QStringLiteral("ByObjects"),
+           {{"ID", dbLong, 0, dbFixedField | dbAutoIncrField}, {"Name", dbText, 10}, {"Flag", dbBoolean},
+            {"Bit", dbBoolean, 0, -1, false, true, "Yes"}});
+  db.Execute(QStringLiteral("CREATE TABLE Later (ID COUNTER, Name TEXT(10))"), dbFailOnError);
+  db.Execute(QStringLiteral("INSERT INTO Later (Name) VALUES ('before')"), dbFailOnError);
+  db.Execute(QStringLiteral("ALTER TABLE Later ADD COLUMN Flag YESNO"), dbFailOnError);
+  TableDef later = db.TableDefs(QStringLiteral("Later"));
+  later.Fields().Append(later.CreateField(QStringLiteral("Bit"), dbBoolean));
+
+  for (const char* table : {"ByDdl", "ByObjects", "Later"}) {
+    SCOPED_TRACE(table);
+    const QString name = QString::fromLatin1(table);
+    db.Execute(QStringLiteral("INSERT INTO %1 (Name) VALUES ('statement')").arg(name), dbFailOnError);
+    Recordset rs = db.OpenRecordset(name, dbOpenDynaset);
+    rs.AddNew();
+    rs.Fields(QStringLiteral("Name")).SetValue(vb::Variant(QStringLiteral("recordset")));
+    rs.Update();
+    rs.Close();
+  }
+  EXPECT_EQ(Rows(db, QStringLiteral("SELECT Name, Flag, Bit FROM ByDdl ORDER BY ID")),
+            QStringLiteral("statement,False,False|recordset,False,False"));
+  EXPECT_EQ(Rows(db, QStringLiteral("SELECT Name, Flag, Bit FROM ByObjects ORDER BY ID")),
+            QStringLiteral("statement,False,True|recordset,False,True"));
+  EXPECT_EQ(Rows(db, QStringLiteral("SELECT Name, Flag, Bit FROM Later ORDER BY ID")),
+            QStringLiteral("before,False,False|statement,False,False|recordset,False,False"));
+  EXPECT_EQ(Rows(db, QStringLiteral("SELECT Count(*) FROM ByDdl WHERE Flag = False")), QStringLiteral("2"));
+  // The field's own default stays as it was made: none.
+  EXPECT_EQ(db.TableDefs(QStringLiteral("ByDdl")).Fields(QStringLiteral("Flag")).DefaultValue(), QString());
+
+  db.Execute(QStringLiteral("INSERT INTO ByDdl (Name, Flag) VALUES ('null', Null)"), dbFailOnError);
+  db.Execute(QStringLiteral("ALTER TABLE ByDdl ALTER COLUMN Name TEXT(20)"), dbFailOnError);
+  EXPECT_EQ(Rows(db, QStringLiteral("SELECT Flag FROM ByDdl WHERE Name = 'null'")), QStringLiteral("Null"));
+}
+
 TEST_F(DdlTest, AlterColumnGivesAFieldAnotherTypeAndSize) {
   Database db = NewDatabase();
   db.Execute(QStringLiteral("CREATE TABLE Staff (StaffID LONG CONSTRAINT PrimaryKey PRIMARY KEY, Code TEXT(10), "
