@@ -338,7 +338,7 @@ TEST_F(FindSeekTest, SnapshotKeepsEveryKindOfValueOverManyRows) {
   for (int i = 0; i < kRows; ++i) {
     add.AddNew();
     add["N"] = i;
-    if (i % 7 != 3) {  // every seventh row Null throughout
+    if (i % 7 != 3) {  // every seventh row Null throughout, but for the Yes/No field: No
       add["B"] = i % 2 == 0;
       add["Y"] = static_cast<std::uint8_t>(i % 256);
       add["I"] = static_cast<std::int16_t>(-i);
@@ -359,7 +359,8 @@ TEST_F(FindSeekTest, SnapshotKeepsEveryKindOfValueOverManyRows) {
     SCOPED_TRACE(i);
     ASSERT_EQ(rs["N"].Value().Get<std::int32_t>(), i);
     if (i % 7 == 3) {
-      for (const char* f : {"B", "Y", "I", "C", "S", "D", "T", "X", "M", "G"}) EXPECT_TRUE(rs[f].Value().IsNull()) << f;
+      EXPECT_FALSE(rs["B"].Value().Get<bool>());
+      for (const char* f : {"Y", "I", "C", "S", "D", "T", "X", "M", "G"}) EXPECT_TRUE(rs[f].Value().IsNull()) << f;
       continue;
     }
     EXPECT_EQ(rs["B"].Value().Get<bool>(), i % 2 == 0);
