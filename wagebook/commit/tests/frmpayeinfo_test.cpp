@@ -328,7 +328,7 @@ TEST_F(PayeInfoWindowTest, AFailingStepEndsTheSaving) {
   EXPECT_FALSE(w.Loaded());  // the window still closes
   EXPECT_EQ(vb::CLng(Stored("PayeAccount")), 401002);
   EXPECT_TRUE(Stored("WageAccount").IsNull());
-  EXPECT_TRUE(Stored("PayeNonCash").IsNull());
+  EXPECT_FALSE(Stored("PayeNonCash").Get<bool>());  // never written: No, as a new row holds it
 }
 
 TEST_F(PayeInfoWindowTest, TheTaxOfficeIsWrittenOnlyWhenOneIsChosen) {
