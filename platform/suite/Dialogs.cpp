@@ -50,6 +50,27 @@ QStyle::StandardPixmap PixmapFor(QMessageBox::Icon icon) {
 
 // What a window manager puts beside the title: an icon and three buttons.
 constexpr int kTitleBarButtonsWidth = 140;
+// The widest title a box takes, in pixels; a longer one is cut.
+constexpr int kWidestTitle = 560;
+
+// A word longer than a box is wide (a 255-character name) may break anywhere: it gets a
+// zero-width space every 30 characters, so the box wraps it instead of stretching over the screen.
+constexpr QChar kBreak(0x200B);
+constexpr int kLongestUnbrokenRun = 30;
+QString Breakable(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  int run = 0;
+  for (const QChar c : text) {
+    run = c.isSpace() ? 0 : run + 1;
+    if (run > kLongestUnbrokenRun) {
+      out += kBreak;
+      run = 1;
+    }
+    out += c;
+  }
+  return out;
+}
 
 // The owner of a box: the window in front, so the box stays over it.
 QWidget* Owner() { return QApplication::activeWindow(); }
@@ -84,11 +105,13 @@ QMessageBox::Icon IconForButtons(int buttons) {
   }
 }
 
-QMessageBox::Icon IconForStyle(int style) {
+QMessageBox::Icon IconForStyle(int style, const QString& heading) {
   switch (style) {
     case 2: return QMessageBox::Warning;
     case 3: return QMessageBox::Information;
-    case 6: return QMessageBox::Critical;
+    // The programs pass 6 for errors and for plain notices ("Stock Deletion Confirmed") alike.
+    case 6: return heading.contains(QLatin1String("error"), Qt::CaseInsensitive) ? QMessageBox::Critical
+                                                                                  : QMessageBox::Information;
     case 9: return QMessageBox::Question;
     default: return QMessageBox::NoIcon;
   }
@@ -96,8 +119,12 @@ QMessageBox::Icon IconForStyle(int style) {
 
 MessageDialog::MessageDialog(const QString& prompt, int buttons, const QString& title, const QString& heading,
                              const QString& detail, int styleCode, QWidget* parent)
-    : QDialog(parent), buttons_(buttons), answer_(DismissAnswer(buttons)), icon_(IconForStyle(styleCode)) {
-  setWindowTitle(title);
+    : QDialog(parent), buttons_(buttons), answer_(DismissAnswer(buttons)), icon_(IconForStyle(styleCode, heading)) {
+  // A title longer than the box can be (a long name in it) is cut with an ellipsis.
+  QFont titleFont = font();
+  titleFont.setBold(true);
+  const QFontMetrics titleMetrics(titleFont);
+  setWindowTitle(titleMetrics.elidedText(title, Qt::ElideRight, kWidestTitle));
   setModal(true);
   auto* outer = new QVBoxLayout(this);
   auto* top = new QHBoxLayout;
@@ -112,14 +139,15 @@ MessageDialog::MessageDialog(const QString& prompt, int buttons, const QString& 
   }
   auto* texts = new QVBoxLayout;
   top->addLayout(texts, 1);
-  heading_ = new QLabel(heading, this);
+  heading_ = new QLabel(Breakable(heading), this);
+  heading_->setWordWrap(true);
   heading_->setTextFormat(Qt::PlainText);
   QFont bold = heading_->font();
   bold.setBold(true);
   heading_->setFont(bold);
   heading_->setVisible(!heading.isEmpty());
   texts->addWidget(heading_);
-  prompt_ = new QLabel(prompt, this);
+  prompt_ = new QLabel(Breakable(prompt), this);
   prompt_->setTextFormat(Qt::PlainText);
   prompt_->setWordWrap(true);
   prompt_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -161,9 +189,7 @@ MessageDialog::MessageDialog(const QString& prompt, int buttons, const QString& 
 
   // Wide enough for the whole title (the firm's name is often long) with room for the window
   // manager's buttons, within the screen.
-  QFont titleFont = font();
-  titleFont.setBold(true);
-  int wanted = QFontMetrics(titleFont).horizontalAdvance(title) + kTitleBarButtonsWidth;
+  int wanted = titleMetrics.horizontalAdvance(windowTitle()) + kTitleBarButtonsWidth;
   if (const QScreen* screen = this->screen()) wanted = std::min(wanted, screen->availableGeometry().width() * 9 / 10);
   setMinimumWidth(std::max(minimumSizeHint().width(), wanted));
 }
@@ -173,8 +199,8 @@ void MessageDialog::reject() {
   QDialog::reject();
 }
 
-QString MessageDialog::HeadingText() const { return heading_->text(); }
-QString MessageDialog::PromptText() const { return prompt_->text(); }
+QString MessageDialog::HeadingText() const { return QString(heading_->text()).remove(kBreak); }
+QString MessageDialog::PromptText() const { return QString(prompt_->text()).remove(kBreak); }
 QString MessageDialog::DetailText() const { return detail_ ? detail_->toPlainText() : QString(); }
 bool MessageDialog::IsDetailShown() const { return detail_ && !detail_->isHidden(); }
 
@@ -189,7 +215,7 @@ InputDialog::InputDialog(const QString& prompt, const QString& title, const QStr
   setWindowTitle(title);
   setModal(true);
   auto* layout = new QVBoxLayout(this);
-  prompt_ = new QLabel(prompt, this);
+  prompt_ = new QLabel(Breakable(prompt), this);
   prompt_->setTextFormat(Qt::PlainText);
   prompt_->setWordWrap(true);
   layout->addWidget(prompt_);
@@ -204,6 +230,13 @@ InputDialog::InputDialog(const QString& prompt, const QString& title, const QStr
   layout->addWidget(box);
   constexpr int kTwipsPerPixel = 15;
   if (xTwips > 0 || yTwips > 0) move(xTwips / kTwipsPerPixel, yTwips / kTwipsPerPixel);
+  // Wide enough for its title ("Add New Enterprise"), as the message box is.
+  QFont titleFont = font();
+  titleFont.setBold(true);
+  const QFontMetrics titleMetrics(titleFont);
+  setWindowTitle(titleMetrics.elidedText(title, Qt::ElideRight, kWidestTitle));
+  setMinimumWidth(std::max(minimumSizeHint().width(),
+                           titleMetrics.horizontalAdvance(windowTitle()) + kTitleBarButtonsWidth));
 }
 
 QString InputDialog::PromptText() const { return prompt_->text(); }

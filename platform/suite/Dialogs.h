@@ -4,7 +4,9 @@
 // Message box: a heading line in bold, the prompt, the detail text behind a "Details" toggle
 // (hidden until asked for; the "&&" that callers double for the old label control are shown as
 // one "&") and an icon by style code:
-//   2 warning, 3 information, 6 critical (errors, refusals), 9 question; any other code: no icon.
+//   2 warning, 3 information, 6 critical when the heading names an error ("An Error has
+//   Occurred"), else information ("Stock Deletion Confirmed"), 9 question; any other code: none.
+// A title too long for a box is cut with an ellipsis; a word too long for a line breaks anywhere.
 // The launch flag (set when the settings program was started from the menu program) changes
 // nothing in the drawing. Closing the box without a button answers DismissAnswer(buttons).
 #include <QDialog>
@@ -22,7 +24,7 @@ class QToolButton;
 
 namespace suite {
 
-QMessageBox::Icon IconForStyle(int style);
+QMessageBox::Icon IconForStyle(int style, const QString& heading);
 // The plain box's icon from the icon part of its buttons (16 critical, 32 question, 48 warning,
 // 64 information; none otherwise).
 QMessageBox::Icon IconForButtons(int buttons);

@@ -15,6 +15,7 @@
 
 namespace {
 
+using suite::InputDialog;
 using suite::MessageDialog;
 
 struct ButtonCase {
@@ -52,17 +53,36 @@ INSTANTIATE_TEST_SUITE_P(Sets, MessageDialogButtons,
                                            ButtonCase{3, {6, 7, 2}, 2}, ButtonCase{4, {6, 7}, 7},
                                            ButtonCase{5, {4, 2}, 2}, ButtonCase{99, {1}, 1}));
 
-TEST(MessageDialogTest, IconFollowsTheStyleCode) {
+TEST(MessageDialogTest, IconFollowsTheStyleCodeAndAnErrorsHeading) {
   const struct {
     int style;
+    const char* heading;
     QMessageBox::Icon icon;
-  } cases[] = {{2, QMessageBox::Warning},  {3, QMessageBox::Information}, {6, QMessageBox::Critical},
-               {9, QMessageBox::Question}, {0, QMessageBox::NoIcon},      {64, QMessageBox::NoIcon}};
+  } cases[] = {{2, "h", QMessageBox::Warning},
+               {3, "Invalid Entry", QMessageBox::Information},
+               {6, "An Error has Occurred", QMessageBox::Critical},
+               {6, "Stock Deletion Confirmed", QMessageBox::Information},
+               {6, "Input Required", QMessageBox::Information},
+               {9, "Please Confirm", QMessageBox::Question},
+               {0, "h", QMessageBox::NoIcon},
+               {64, "h", QMessageBox::NoIcon}};
   for (const auto& c : cases) {
-    MessageDialog dialog("p", 0, "t", "h", "", c.style);
-    EXPECT_EQ(dialog.Icon(), c.icon) << "style " << c.style;
+    MessageDialog dialog("p", 0, "t", c.heading, "", c.style);
+    EXPECT_EQ(dialog.Icon(), c.icon) << "style " << c.style << " " << c.heading;
     EXPECT_EQ(dialog.findChild<QLabel*>("icon") != nullptr, c.icon != QMessageBox::NoIcon) << "style " << c.style;
   }
+}
+
+// A 255-character name in the title or the prompt neither stretches the box over the screen nor
+// changes what the box says.
+TEST(MessageDialogTest, ALongNameKeepsTheBoxWithinReach) {
+  const QString name(255, QLatin1Char('W'));
+  MessageDialog dialog(name + " can't be deleted as it is being used in a wage calculation", 0, name + " Error",
+                       "An Error has Occurred", "", 6);
+  dialog.show();
+  EXPECT_LT(dialog.width(), 800);
+  EXPECT_TRUE(dialog.windowTitle().endsWith(QChar(0x2026)));
+  EXPECT_EQ(dialog.PromptText(), name + " can't be deleted as it is being used in a wage calculation");
 }
 
 TEST(MessageDialogTest, ShowsTitleHeadingPromptAndDetailBehindTheToggle) {
@@ -89,6 +109,15 @@ TEST(MessageDialogTest, TheBoxIsWideEnoughForItsTitle) {
   EXPECT_GT(dialog.width(), QFontMetrics(bold).horizontalAdvance(title));
   MessageDialog shortTitle("Saved.", 0, "Korimo", "", "", 6);
   EXPECT_LT(shortTitle.minimumWidth(), dialog.minimumWidth());
+}
+
+TEST(InputDialogTest, TheBoxIsWideEnoughForItsTitle) {
+  const QString title = "Add New Enterprise";
+  InputDialog dialog("Enter Enterprise Name", title, "", 30);
+  QFont bold = dialog.font();
+  bold.setBold(true);
+  EXPECT_GT(dialog.minimumWidth(), QFontMetrics(bold).horizontalAdvance(title));
+  EXPECT_EQ(dialog.windowTitle(), title);
 }
 
 TEST(MessageDialogTest, NoDetailNoToggle) {
