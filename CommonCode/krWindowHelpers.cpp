@@ -20,6 +20,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace {
@@ -49,11 +51,23 @@ void PutPicture(QWidget* widget, const QPixmap& picture) {
   // A picture brush's own colour is black; styles shade tabs and buttons from the window colour,
   // so it takes the picture's average colour (else a tab bar on the picture is drawn black).
   QBrush brush(picture);
-  brush.setColor(picture.toImage().scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).pixelColor(0, 0));
+  const QColor average =
+      picture.toImage().scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).pixelColor(0, 0);
+  brush.setColor(average);
   palette.setBrush(QPalette::Window, brush);
+  // A caption on the picture (" Setup" on the dark title bar) in whichever of black and white reads.
+  palette.setColor(QPalette::WindowText, ReadableOn(Qt::black, average));
   widget->setPalette(palette);
   widget->setAutoFillBackground(true);
 }
+
+// The relative luminance of a colour, as screen-reading guidelines measure it.
+double Luminance(const QColor& c) {
+  const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+
 
 class Skinner {
  public:
@@ -140,6 +154,27 @@ KeyQueue* TheKeyQueue() {
 }
 
 }  // namespace
+
+double ColourContrast(const QColor& a, const QColor& b) {
+  const double la = Luminance(a);
+  const double lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor ReadableOn(const QColor& colour, const QColor& background) {
+  constexpr double kReadable = 4.5;
+  if (ColourContrast(colour, background) >= kReadable) return colour;
+  // Towards black on a light background, towards white on a dark one, in steps of a tenth.
+  const QColor target = Luminance(background) > 0.18 ? QColor(Qt::black) : QColor(Qt::white);
+  QColor shade = colour;
+  for (int step = 1; step <= 10 && ColourContrast(shade, background) < kReadable; ++step) {
+    const double t = step / 10.0;
+    shade = QColor::fromRgbF(static_cast<float>(colour.redF() + (target.redF() - colour.redF()) * t),
+                             static_cast<float>(colour.greenF() + (target.greenF() - colour.greenF()) * t),
+                             static_cast<float>(colour.blueF() + (target.blueF() - colour.blueF()) * t));
+  }
+  return shade;
+}
 
 QPixmap LoadSkinPicture(const QString& fileName) {
   const QString folder = GetProgramDirectory();

@@ -1,6 +1,7 @@
 #pragma once
 // What every program does around its windows: the suite's skin, the placement beside the menu
 // program's side bar, a key press as if typed, and the help file.
+#include <QColor>
 #include <QPixmap>
 #include <QString>
 
@@ -21,9 +22,18 @@ class QWidget;
 // A picture is read from the program directory (the file of its old name when it reads, else a
 // PNG of the same base name there or in its Resources folder), else taken from the suite's
 // picture store. Each frame gets the picture tiled as its background and in its "Picture"
-// property. Every step passes over its own failure (a frame the window lacks, a picture that
-// cannot be had) and the next one runs; a null window does nothing.
+// property, and writes its captions in black or white, whichever reads on the picture. Every
+// step passes over its own failure (a frame the window lacks, a picture that cannot be had) and
+// the next one runs; a null window does nothing.
 void ApplySkin(QWidget* form);
+
+// A text colour that reads on the background: the colour itself when it stands out enough (a
+// contrast of 4.5 to 1), else the same hue darkened (on a light background) or lightened (on a
+// dark one) until it does. Colours as Qt gives them.
+QColor ReadableOn(const QColor& colour, const QColor& background);
+// The contrast of two colours, 1 (the same) to 21 (black on white), as screen-reading guidelines
+// measure it.
+double ColourContrast(const QColor& a, const QColor& b);
 
 // The picture ApplySkin gives for an old skin file name ("maintile.wmf"); a null pixmap when
 // there is none.

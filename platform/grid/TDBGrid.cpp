@@ -235,6 +235,8 @@ class GridDelegate : public QStyledItemDelegate {
       line->setFrame(false);
       editor = line;
     }
+    // Enter and Escape end or drop the cell's entry, not the dialog the grid stands in.
+    forms::SetKeepsDialogKeys(editor, true);
     g_->editor_ = editor;
     return editor;
   }

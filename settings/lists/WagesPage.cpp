@@ -269,6 +269,15 @@ void AddWagesPage(PageTable& pages) {
     SetUpContributions(frm);
   };
   wages.Focus = [](frm_setup& frm) { WagesPageOf(frm).tab_wage->setFocus(); };
+  // The page's save, when it is left or the window closes (OK or the close box alike): an entry
+  // still open in one of the lists is written as leaving the list writes it.
+  wages.Save = [](PageSave& save) {
+    WagesPage& page = WagesPageOf(save.frm);
+    SaveGridRecordset(page.tgrd_taxrates, page.dat_taxrates);
+    SaveGridRecordset(page.tgrd_deductions, page.dat_deductions);
+    SaveGridRecordset(page.tgrd_Contributions, page.dat_Contributions);
+    SaveGridRecordset(page.tgrd_ESCT, page.dat_ESCT);
+  };
   wages.Load = [](frm_setup& frm) { FillAwardCombo(frm); };
   wages.ActivateFirst = [](frm_setup& frm) {
     forms::ComboBox* combo = WagesPageOf(frm).com_award;

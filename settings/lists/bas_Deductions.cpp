@@ -147,6 +147,9 @@ void DeleteRecordsetRecord(forms::DataControl* data, const QString& fieldName, c
 
 void SaveGridRecordset(grid::TDBGrid* grid, forms::DataControl* data) {
   RunReported(QStringLiteral("SaveGridRecordset"), [&] {
+    // An entry still open in a cell counts as typed (the window may close without the grid losing
+    // the focus).
+    if (grid->EditActive()) grid->SetEditActive(false);
     if (!grid->DataChanged()) return;
     // The grid writes its row through the data control; the list then stays on the written row.
     grid->Update();

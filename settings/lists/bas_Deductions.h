@@ -46,7 +46,8 @@ void AddRecordsetRecord(forms::DataControl* data, std::vector<NewRecordField>& f
 // as it is being used in a wage calculation". Other errors are reported ("DeleteRecordsetRecord").
 void DeleteRecordsetRecord(forms::DataControl* data, const QString& fieldName, const QString& kind);
 
-// Writes the grid's pending edit of its current row. Errors are reported ("SaveGridRecordset").
+// Writes the grid's pending edit of its current row, an entry still open in a cell included. Errors
+// are reported ("SaveGridRecordset").
 void SaveGridRecordset(grid::TDBGrid* grid, forms::DataControl* data);
 
 // Whether the tax rate may be deleted: it has no CountryPhone (or no row), or the development

@@ -17,6 +17,7 @@
 #include "platform/dao/Dao.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/DataControl.h"
+#include "platform/forms/Lists.h"
 #include "platform/grid/TDBGrid.h"
 #include "platform/suite/Components.h"
 #include "platform/vb/Conversions.h"
@@ -147,10 +148,28 @@ void SetUpGST(frm_setup& frm, int& frame) {
       }
     }
     SetGSTPeriods(frm, s.gGSTIndex);
+    ShowStoredGSTBoxes(frm, s.gGSTIndex);
     s.gGSTPageReady = true;
   } catch (const std::exception& e) {
     ReportError(e, QStringLiteral("SetUpGST"));
   }
+}
+
+void ShowStoredGSTBoxes(frm_setup& frm, int index) {
+  SetupControls& c = frm.C();
+  const auto at = static_cast<std::size_t>(index);
+  // The short page's boxes are bound to nothing: they show what the farm row holds.
+  if (index == 1) {
+    const vb::Variant number = FarmDetail(frm, QStringLiteral("GST Reg Number"));
+    c.txt_Regist[at]->SetText(number.IsNull() ? QString() : vb::CStr(number));
+    const vb::Variant rate = FarmDetail(frm, QStringLiteral("GST Rate"));
+    c.txt_GSTRate[at]->SetText(vb::IsNumeric(rate) && !rate.IsNull() ? vb::CStr(rate) : QString());
+  }
+  // Without value-added tax the page saves nothing: what it shows cannot be changed.
+  const bool editable = GetValueAddedTax();
+  for (QWidget* control : std::initializer_list<QWidget*>{c.txt_Regist[at], c.txt_GSTRate[at], c.txt_GSTDate[at],
+                                                          c.DatePicker_GSTDate[at], c.lst_ReturnPeriod[at]})
+    control->setEnabled(editable);
 }
 
 void SetUpGSTTypesGrid(SettingsSession& session, const QString& caption, grid::TDBGrid* grid) {

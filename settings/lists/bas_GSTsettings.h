@@ -27,6 +27,10 @@ class frm_setup;
 // both frames get their captions, the stored start date and the return periods. Errors are
 // reported ("SetUpGST") and leave the page to be set up again on the next visit.
 void SetUpGST(frm_setup& frm, int& frame);
+// The shown GST page's boxes as the farm row holds them (the short page's registration number and
+// rate are bound to nothing), editable only with value-added tax on: without it the page saves
+// nothing.
+void ShowStoredGSTBoxes(frm_setup& frm, int index);
 
 // The types grid's eight columns (the name column captioned `caption`), gGSTTypesSQL (the local
 // country's visible types by DisplayOrder), the types loaded, and the rate column's value list

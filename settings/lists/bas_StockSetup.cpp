@@ -292,8 +292,7 @@ void ShowStockNumbers(frm_setup& frm) {
   const QString name = vb::CStr(rs.Fields(QStringLiteral("Class Name")).Value());
   const QString query = QStringLiteral(
                             "SELECT DISTINCTROW [Stock Details].Season, [Stock Details].[Number in mob] "
-                            "From [Stock Details] WHERE [Stock Details].[Class ID]=%1 "
-                            "ORDER BY [Stock Details].Season;")
+                            "From [Stock Details] WHERE [Stock Details].[Class ID]=%1;")
                             .arg(id);
   s.gStockTab = page.tab_Stock->CurrTab();
   frm_StockNumbers dialog(s, &frm);

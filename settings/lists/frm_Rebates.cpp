@@ -15,14 +15,18 @@
 #include "platform/dao/Dao.h"
 #include "platform/dao/DaoErrors.h"
 #include "platform/forms/Controls.h"
+#include "platform/forms/Geometry.h"
 #include "platform/grid/TDBGrid.h"
 #include "platform/suite/Pictures.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/VbError.h"
 
 #include <QHash>
+#include <QHeaderView>
+#include <QStyle>
 #include <QTimer>
 
+#include <algorithm>
 #include <vector>
 
 namespace settings {
@@ -74,6 +78,8 @@ void frm_Rebates::Build() {
   cmd_Okay = new forms::CommandButton(this, QStringLiteral("cmd_Okay"));
   cmd_Okay->SetCaption(QStringLiteral("&OK"));
   cmd_Okay->Move(4560, 3420, 1200, 375);
+  // Escape closes the editor as OK and the close box do (each saves).
+  cmd_Okay->SetCancel(true);
 }
 
 void frm_Rebates::Connect() {
@@ -202,13 +208,9 @@ void frm_Rebates::NameRebateCols(grid::TDBGrid* grid) {
                QStringLiteral("Quantity"), QStringLiteral("Country"), QString()});
     grid->Columns(0).SetVisible(false);
     grid->Columns(0).SetLocked(true);
-    grid->Columns(1).SetWidth(1500);
-    grid->Columns(2).SetWidth(1500);
-    grid->Columns(3).SetWidth(600);
-    // Never narrower than its heading, so "Quantity" reads whole.
-    FitColumnToText(grid, 4);
-    if (grid->Columns(4).Width() < 400) grid->Columns(4).SetWidth(400);
     for (int c = 1; c <= 4; ++c) grid->Columns(c).SetLocked(false);
+    // The heading column holds codes but shows names: it reads as text does.
+    grid->Columns(2).SetAlignment(grid::dbgLeft);
     grid::Column& quantity = grid->Columns(kQuantityColumn);
     quantity.SetDefaultValue(vb::Variant(QStringLiteral("False")));
     quantity.ValueItems().Clear();
@@ -222,6 +224,23 @@ void frm_Rebates::NameRebateCols(grid::TDBGrid* grid) {
     FillGridCombo(session_, grid, QStringLiteral("Secondary Codes"), QStringLiteral("Heading"),
                   QStringLiteral("Secondary Codes ID"), QStringLiteral("Cached Name"), GetDataFileName(), sql, true, -1,
                   false, false);
+    // The rate and the quantity as wide as their texts, the rebate's name as designed (or wider for
+    // its texts), the heading taking the rest of the grid; a window too narrow for them grows until
+    // they fit.
+    FitColumnToText(grid, 3);
+    FitColumnToText(grid, kQuantityColumn);
+    grid->Columns(1).SetWidth(std::max(1500.0, TextColumnWidth(grid, 1)));
+    FillGridColumn(grid, 2);
+    const int over = grid->horizontalHeader()->length() + 2 * grid->frameWidth() +
+                     grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent) - grid->width();
+    if (over > 0) {
+      const double more = forms::PixelsToTwips(over);
+      Move(Left() - more / 2, Top(), Width() + more, Height());
+      grid->Move(grid->Left(), grid->Top(), grid->Width() + more, grid->Height());
+      lbl_Prompt->Move(lbl_Prompt->Left(), lbl_Prompt->Top(), lbl_Prompt->Width() + more);
+      cmd_Okay->Move(cmd_Okay->Left() + more, cmd_Okay->Top());
+      FillGridColumn(grid, 2);
+    }
   });
 }
 

@@ -48,6 +48,8 @@ void frm_StockNumbers::Build() {
   cmd_Okay = new forms::CommandButton(this, QStringLiteral("cmd_Okay"));
   cmd_Okay->SetCaption(QStringLiteral("&OK"));
   cmd_Okay->Move(3360, 3900, 1200, 375);
+  // Escape closes the dialog as its one button does.
+  cmd_Okay->SetCancel(true);
   shpBorder = new forms::Shape(this, QStringLiteral("shpBorder"));
 }
 

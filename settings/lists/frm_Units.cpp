@@ -86,6 +86,8 @@ void frm_Units::Build() {
   txtTaxoffice = forms::PlaceControl<forms::TextBox>(f, "txtTaxoffice", -1, 2040, 3240, 3240, 330);
   cmd_Okay = forms::PlaceControl<forms::CommandButton>(f, "cmd_Okay", -1, 3960, 3900, 1320, 375);
   cmd_Okay->SetCaption(QStringLiteral("&OK"));
+  // Escape closes the dialog as OK and the close box do (each saves).
+  cmd_Okay->SetCancel(true);
 }
 
 void frm_Units::Connect() {

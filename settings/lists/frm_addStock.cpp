@@ -5,6 +5,7 @@
 #include "settings/setup/bas_SETUP.h"
 #include "settings/setup/krReadGlobals.h"
 
+#include "CommonCode/Messages.h"
 #include "CommonCode/krDaoHelpers.h"
 #include "CommonCode/krFunctions.h"
 #include "CommonCode/krTranslation.h"
@@ -17,6 +18,8 @@
 #include "platform/forms/Shape.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/VbError.h"
+
+#include <optional>
 
 namespace settings {
 
@@ -40,7 +43,8 @@ frm_addStock::frm_addStock(SettingsSession& session, QWidget* owner)
 frm_addStock::~frm_addStock() = default;
 
 void frm_addStock::Build() {
-  Move(0, 0, 5760, 4320);
+  // As high as its buttons and a margin below them.
+  Move(0, 0, 5760, 3840);
   picFormPic = forms::PlaceControl<forms::PictureBox>(this, "picFormPic", 180, 180, 900, 900);
   picFormPic->SetStretch(true);
   lbl_season = forms::PlaceControl<forms::Label>(this, "lbl_season", 1260, 180, 4200, 285);
@@ -61,6 +65,7 @@ void frm_addStock::Build() {
   cmd_Okay->SetCaption(QStringLiteral("&OK"));
   cmd_cancel = forms::PlaceControl<forms::CommandButton>(this, "cmd_cancel", 4200, 3240, 1200, 375);
   cmd_cancel->SetCaption(QStringLiteral("Cancel"));
+  cmd_cancel->SetCancel(true);
   shpBorder = new forms::Shape(this, QStringLiteral("shpBorder"));
 }
 
@@ -70,7 +75,10 @@ void frm_addStock::Connect() {
   connect(txt_StockName, &forms::TextBox::KeyPress, this, [this](int& key) { txt_StockName_KeyPress(key); });
   connect(txt_StockName, &forms::TextBox::Validate, this, [this](bool&) { savename(); });
   connect(txt_NumberInMob, &forms::TextBox::KeyPress, this, [this](int& key) { txt_NumberInMob_KeyPress(key); });
-  connect(txt_NumberInMob, &forms::TextBox::Validate, this, [this](bool&) { savenumber(); });
+  connect(txt_NumberInMob, &forms::TextBox::Validate, this, [this](bool& cancel) {
+    cancel = !NumberFits();
+    if (!cancel) savenumber();
+  });
   connect(cmd_Okay, &forms::CommandButton::Click, this, [this] { cmd_Okay_Click(); });
   connect(cmd_cancel, &forms::CommandButton::Click, this, [this] { cmd_cancel_Click(); });
 }
@@ -111,6 +119,10 @@ void frm_addStock::Form_Resize() {
   } catch (const std::exception&) {
     // the border is only drawn
   }
+}
+
+void frm_addStock::Form_QueryUnload(int& cancel, int /*unloadMode*/) {
+  if (!cancelled_ && !NumberFits()) cancel = 1;
 }
 
 void frm_addStock::Form_Unload(int& /*cancel*/) {
@@ -164,12 +176,35 @@ void frm_addStock::cmd_cancel_Click() {
   cmd_Okay_Click();
 }
 
-void frm_addStock::savenumber() {
-  const vb::Variant text(txt_NumberInMob->Text());
-  // A number beyond the field's range counts as no number.
+namespace {
+
+// The number in the box as the class counts it; none when it is no number or beyond the count.
+std::optional<std::int32_t> NumberOf(const QString& text) {
+  const vb::Variant value(text);
+  if (!vb::IsNumeric(value)) return std::nullopt;
   try {
-    session_.gNumberInMob = vb::IsNumeric(text) ? vb::CLng(vb::CDbl(text)) : 0;
+    return vb::CLng(vb::CDbl(value));
   } catch (const vb::VbError&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+bool frm_addStock::NumberFits() {
+  const QString text = txt_NumberInMob->Text();
+  if (NumberOf(text) || !vb::IsNumeric(vb::Variant(text))) return true;
+  MsgBoxStub(QStringLiteral("Number is too large"), vbOKOnly, GetFirmName(), QStringLiteral("Invalid Entry"), QString(),
+             kMsgStyleInvalidEntry, session_.TrueSwitch);
+  txt_NumberInMob->SetText(session_.gNumberInMob == 0 ? QString() : QString::number(session_.gNumberInMob));
+  return false;
+}
+
+void frm_addStock::savenumber() {
+  const QString text = txt_NumberInMob->Text();
+  if (const std::optional<std::int32_t> number = NumberOf(text)) {
+    session_.gNumberInMob = *number;
+  } else if (!vb::IsNumeric(vb::Variant(text))) {
     session_.gNumberInMob = 0;
   }
 }

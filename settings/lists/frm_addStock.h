@@ -3,7 +3,7 @@
 // whether it is one animal, its sex and a description (not stored). What the user enters is kept
 // in the session (gStockName, gNumberInMob, gIndividual, gSex) when the dialog closes; Cancel
 // leaves gStockName empty, so nothing is added. The number shown at opening is the one kept, and
-// the number kept at closing is the one the box shows.
+// the number kept at closing is the one the box shows. Escape closes it as Cancel does.
 #include "platform/forms/Form.h"
 
 namespace forms {
@@ -41,8 +41,11 @@ class frm_addStock : public forms::Form {
   forms::CommandButton* cmd_cancel = nullptr;
 
   // The number box into gNumberInMob: a number, a half going to the even neighbour; empty or no
-  // number gives 0.
+  // number gives 0. A number beyond what the class can count keeps the number kept before.
   void savenumber();
+  // Whether the number box holds a number the class can count (or no number at all); one beyond
+  // it is told ("Number is too large") and the box shows the number kept again.
+  bool NumberFits();
   // The name box into gStockName, as typed.
   void savename();
   // The description into gDescription for a class that is not one animal (nothing calls it: the
@@ -60,6 +63,8 @@ class frm_addStock : public forms::Form {
   // Errors are raised again as "frm_StockDetails - Form_Load " and the description.
   void Form_Load() override;
   void Form_Resize() override;
+  // OK and the close box keep the dialog open on a number too large; Cancel closes it.
+  void Form_QueryUnload(int& cancel, int unloadMode) override;
   void Form_Unload(int& cancel) override;
 
  private:

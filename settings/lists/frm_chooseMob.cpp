@@ -52,6 +52,9 @@ void frm_chooseMob::Build() {
   cmd_cancel = new forms::CommandButton(this, QStringLiteral("cmd_cancel"));
   cmd_cancel->SetCaption(QStringLiteral("Cancel"));
   cmd_cancel->Move(4140, 4320, 1200, 375);
+  // Enter chooses, Escape calls the deletion off.
+  cmd_Okay->SetDefault(true);
+  cmd_cancel->SetCancel(true);
 }
 
 void frm_chooseMob::DeleteMobName(const QString& MobToDelete) {

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 
 namespace settings {
 
@@ -46,6 +47,23 @@ void InvalidEntry(frm_setup& frm, const QString& prompt) {
              frm.Session().TrueSwitch);
 }
 
+// An amount as the user's region reads it, or none when it lies beyond the money the farm row
+// keeps (1e309, a quadrillion).
+std::optional<vb::Currency> Amount(const QString& text) {
+  try {
+    return vb::CCur(vb::Variant(text));
+  } catch (const vb::VbError&) {
+    return std::nullopt;
+  }
+}
+
+// The name a start-date box goes by in its message, after the label beside it.
+QString DateBoxName(frm_setup& frm, int index) {
+  if (index < 2) return frm.Control<forms::Label>(QStringLiteral("lbl_gstStart"), index)->Caption();
+  return TranslateText(QStringLiteral("|0| Start Date"),
+                       {vb::Variant(index == 2 ? GetPayeName() : QStringLiteral("Income Tax"))});
+}
+
 }  // namespace
 
 void frm_setup::ConnectFarmPage() {
@@ -53,6 +71,11 @@ void frm_setup::ConnectFarmPage() {
   for (forms::TextBox* box : c.txt_FarmName) {
     const int index = box->Index();
     connect(box, &forms::TextBox::KeyPress, this, [this, index](int& key) { txt_FarmName_KeyPress(index, key); });
+  }
+  // A date box remembers what it held when it got the focus: a date refused puts it back.
+  for (forms::TextBox* box : {c.txt_FinYear, c.txt_BudgetYear, c.txt_GSTDate[0], c.txt_GSTDate[1], c.txt_GSTDate[2],
+                              c.txt_GSTDate[3]}) {
+    if (box != nullptr) connect(box, &forms::TextBox::GotFocus, this, [this, box] { heldDates_[box] = box->Text(); });
   }
   connect(c.txt_FinYear, &forms::TextBox::KeyPress, this, [this](int& key) { txt_FinYear_KeyPress(key); });
   connect(c.txt_FinYear, &forms::TextBox::LostFocus, this, [this] { txt_FinYear_LostFocus(); });
@@ -142,14 +165,16 @@ void frm_setup::txt_FinYear_KeyPress(int& KeyAscii) {
 }
 
 void frm_setup::txt_FinYear_LostFocus() {
-  RunReported(QStringLiteral("frm_setup.txt_FinYear_LostFocus"),
-              [&] { CheckDateBox(c_.txt_FinYear, c_.DatePicker_FinYear); });
+  RunReported(QStringLiteral("frm_setup.txt_FinYear_LostFocus"), [&] {
+    CheckDateBox(c_.txt_FinYear, c_.DatePicker_FinYear, QStringLiteral("Financial Year Start"));
+  });
 }
 
 void frm_setup::txt_FinYear_Validate(bool& Cancel) {
   (void)Cancel;
-  RunReported(QStringLiteral("frm_setup.txt_FinYear_Validate"),
-              [&] { CheckDateBox(c_.txt_FinYear, c_.DatePicker_FinYear); });
+  RunReported(QStringLiteral("frm_setup.txt_FinYear_Validate"), [&] {
+    CheckDateBox(c_.txt_FinYear, c_.DatePicker_FinYear, QStringLiteral("Financial Year Start"));
+  });
 }
 
 void frm_setup::DatePicker_FinYear_DateChanged(vb::Date OldDate, vb::Date NewDate) {
@@ -184,7 +209,8 @@ void frm_setup::txt_Regist_KeyPress(int Index, int& KeyAscii) {
   RunReported(QStringLiteral("frm_setup.txt_Regist_KeyPress"), [&] {
     if (KeyAscii != kEnter) return;
     KeyAscii = 0;
-    if (session_.gGSTTrans) {
+    // The rates grid stands on the full page (element 0) only; the short page goes on to its rate.
+    if (session_.gGSTTrans && Index == 0) {
       Control<grid::TDBGrid>(QStringLiteral("tgrd_GSTRates"))->SetFocus();
     } else {
       c_.txt_GSTRate[static_cast<std::size_t>(Index)]->SetFocus();
@@ -230,7 +256,7 @@ void frm_setup::txt_GSTDate_KeyPress(int Index, int& KeyAscii) {
 void frm_setup::txt_GSTDate_LostFocus(int Index) {
   RunReported(QStringLiteral("frm_setup.txt_GSTDate_LostFocus"), [&] {
     const auto at = static_cast<std::size_t>(Index);
-    CheckDateBox(c_.txt_GSTDate.at(at), c_.DatePicker_GSTDate.at(at));
+    CheckDateBox(c_.txt_GSTDate.at(at), c_.DatePicker_GSTDate.at(at), DateBoxName(*this, Index));
   });
 }
 
@@ -238,7 +264,7 @@ void frm_setup::txt_GSTDate_Validate(int Index, bool& Cancel) {
   (void)Cancel;
   RunReported(QStringLiteral("frm_setup.txt_GSTDate_Validate"), [&] {
     const auto at = static_cast<std::size_t>(Index);
-    CheckDateBox(c_.txt_GSTDate.at(at), c_.DatePicker_GSTDate.at(at));
+    CheckDateBox(c_.txt_GSTDate.at(at), c_.DatePicker_GSTDate.at(at), DateBoxName(*this, Index));
   });
 }
 
@@ -309,14 +335,16 @@ void frm_setup::txt_BudgetYear_KeyPress(int& KeyAscii) {
 }
 
 void frm_setup::txt_BudgetYear_LostFocus() {
-  RunReported(QStringLiteral("frm_setup.txt_BudgetYear_LostFocus"),
-              [&] { CheckDateBox(c_.txt_BudgetYear, c_.DatePicker_BudgetYear); });
+  RunReported(QStringLiteral("frm_setup.txt_BudgetYear_LostFocus"), [&] {
+    CheckDateBox(c_.txt_BudgetYear, c_.DatePicker_BudgetYear, QStringLiteral("Budget Year Start"));
+  });
 }
 
 void frm_setup::txt_BudgetYear_Validate(bool& Cancel) {
   (void)Cancel;
-  RunReported(QStringLiteral("frm_setup.txt_BudgetYear_Validate"),
-              [&] { CheckDateBox(c_.txt_BudgetYear, c_.DatePicker_BudgetYear); });
+  RunReported(QStringLiteral("frm_setup.txt_BudgetYear_Validate"), [&] {
+    CheckDateBox(c_.txt_BudgetYear, c_.DatePicker_BudgetYear, QStringLiteral("Budget Year Start"));
+  });
 }
 
 void frm_setup::DatePicker_BudgetYear_DateChanged(vb::Date OldDate, vb::Date NewDate) {
@@ -357,15 +385,15 @@ void frm_setup::txt_ODLimit_Validate(bool& Cancel) {
   odLimitTyped_ = false;
   RunReported(QStringLiteral("frm_setup.txt_ODLimit_Validate"), [&] {
     const QString text = c_.txt_ODLimit->Text();
-    if (IsNumber(text)) {
+    const std::optional<vb::Currency> limit = IsNumber(text) ? Amount(text) : std::nullopt;
+    if (limit) {
       // Entered as a positive amount, stored as a negative one.
-      const vb::Currency limit = vb::CCur(vb::Variant(text));
-      WriteFarmDetail(*this, QStringLiteral("ODLimit"), vb::Variant(limit > vb::Currency() ? -limit : limit));
+      WriteFarmDetail(*this, QStringLiteral("ODLimit"), vb::Variant(*limit > vb::Currency() ? -*limit : *limit));
       return;
     }
-    InvalidEntry(*this, QStringLiteral("Overdraft limit needs to be a number"));
-    const vb::Variant stored = FarmDetail(*this, QStringLiteral("ODLimit"));
-    c_.txt_ODLimit->SetText(stored.IsNull() ? QStringLiteral("0") : vb::CStr(vb::Variant(-vb::CCur(stored))));
+    InvalidEntry(*this, IsNumber(text) ? QStringLiteral("Overdraft limit is too large")
+                                       : QStringLiteral("Overdraft limit needs to be a number"));
+    c_.txt_ODLimit->SetText(StoredLimitText());
   });
 }
 
@@ -386,11 +414,13 @@ void frm_setup::txt_OpBalance_Validate(bool& Cancel) {
   opBalanceTyped_ = false;
   RunReported(QStringLiteral("frm_setup.txt_OpBalance_Validate"), [&] {
     const QString text = c_.txt_OpBalance->Text();
-    if (IsNumber(text)) {
-      WriteFarmDetail(*this, QStringLiteral("Budget Open Balance"), vb::Variant(vb::CCur(vb::Variant(text))));
+    const std::optional<vb::Currency> balance = IsNumber(text) ? Amount(text) : std::nullopt;
+    if (balance) {
+      WriteFarmDetail(*this, QStringLiteral("Budget Open Balance"), vb::Variant(*balance));
       return;
     }
-    InvalidEntry(*this, QStringLiteral("Opening Balance needs to be a number"));
+    InvalidEntry(*this, IsNumber(text) ? QStringLiteral("Opening Balance is too large")
+                                       : QStringLiteral("Opening Balance needs to be a number"));
     const vb::Variant stored = FarmDetail(*this, QStringLiteral("Budget Open Balance"));
     c_.txt_OpBalance->SetText(stored.IsNull() ? QStringLiteral("0") : vb::CStr(stored));
   });
@@ -400,8 +430,16 @@ void frm_setup::txt_OpBalance_Validate(bool& Cancel) {
 
 bool frm_setup::CheckTextDate(const QString& text) const { return vb::IsDate(vb::Variant(text)); }
 
-void frm_setup::CheckDateBox(forms::TextBox* box, KRDatePicker* picker) {
-  const QString text = box->Text();
+void frm_setup::CheckDateBox(forms::TextBox* box, KRDatePicker* picker, const QString& name) {
+  QString text = box->Text();
+  const auto held = heldDates_.find(box);
+  if (!CheckTextDate(text) && held != heldDates_.end() && held->second != text) {
+    // A date typed that does not exist (31/02/2027) gives way to what the box held, then is told
+    // (first: the message's own focus changes check the box again).
+    text = held->second;
+    box->SetText(text);
+    InvalidEntry(*this, name + QStringLiteral(" needs to be a date"));
+  }
   if (!CheckTextDate(text)) {
     box->SetForeColor(kRed);
     return;
@@ -417,8 +455,13 @@ QString frm_setup::StoredNumberText(const QString& field) {
   return vb::IsNumeric(value) ? vb::CStr(value) : QStringLiteral("0");
 }
 
+QString frm_setup::StoredLimitText() {
+  const vb::Variant stored = FarmDetail(*this, QStringLiteral("ODLimit"));
+  return vb::IsNumeric(stored) && !stored.IsNull() ? vb::CStr(vb::Variant(-vb::CCur(stored))) : QStringLiteral("0");
+}
+
 void frm_setup::ShowStoredOverdraft() {
-  if (!odLimitTyped_) c_.txt_ODLimit->SetText(StoredNumberText(QStringLiteral("ODLIMIT")));
+  if (!odLimitTyped_) c_.txt_ODLimit->SetText(StoredLimitText());
   if (!opBalanceTyped_) c_.txt_OpBalance->SetText(StoredNumberText(QStringLiteral("BUDGET OPEN BALANCE")));
 }
 

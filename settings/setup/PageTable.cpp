@@ -21,7 +21,11 @@ void FocusFirstControls(PageTable& pages) {
   };
   pages[1].Focus = [](frm_setup& frm) { frm.C().tgrd_Codes->SetFocus(); };
   pages[2].Focus = [](frm_setup& frm) { frm.C().tgrd_enterprises->SetFocus(); };
-  pages[3].Focus = [](frm_setup& frm) { frm.C().txt_Regist[1]->SetFocus(); };
+  // Without value-added tax the short GST page takes no entry: nothing there to focus.
+  pages[3].Focus = [](frm_setup& frm) {
+    forms::TextBox* number = frm.C().txt_Regist[1];
+    if (number->Enabled()) number->SetFocus();
+  };
   pages[4].Focus = [](frm_setup& frm) {
     SetupControls& c = frm.C();
     if (c.txt_season->Visible()) {
@@ -48,10 +52,13 @@ void FocusFirstControls(PageTable& pages) {
 PageTable ProgramPages() {
   PageTable pages;
   FocusFirstControls(pages);
+  pages[0].Missing = FarmPageMissing;
   pages[0].Save = SaveFarmPage;
   AddEnterprisesPage(pages);
-  pages[3].Save = [](PageSave& save) { SaveGSTPage(save, 1); };
-  pages[9].Save = [](PageSave& save) { SaveGSTPage(save, 0); };
+  // The boxes of the GST frame shown: one whose rates could not be read shows the short frame in
+  // its place.
+  pages[3].Save = [](PageSave& save) { SaveGSTPage(save, save.session.gGSTPageReady ? save.session.gGSTIndex : 1); };
+  pages[9].Save = [](PageSave& save) { SaveGSTPage(save, save.session.gGSTPageReady ? save.session.gGSTIndex : 0); };
   pages[4].Save = SavePlannerPage;
   AddTaxationPage(pages);
   pages[4].ActivateFirst = [](frm_setup& frm) {

@@ -55,7 +55,9 @@ struct PageFrame {
   std::function<void(frm_setup&, int& frame)> SetUp;
   // FocusPageControl: puts the focus on the page's first control.
   std::function<void(frm_setup&)> Focus;
-  // cmd_OK_Click: the page's save block.
+  // cmd_OK_Click: the required value the page's boxes lack ("" when none), checked before anything
+  // is written, then the page's save block.
+  std::function<QString(frm_setup&)> Missing;
   std::function<void(PageSave&)> Save;
   // The page's steps in the window's life cycle: Form_Load (after the first set-up, before the
   // financial year is shown), Form_Activate (before the overdraft boxes are read again, and after

@@ -27,6 +27,7 @@
 #include <QCoreApplication>
 #include <QWidget>
 
+#include <algorithm>
 #include <exception>
 #include <optional>
 
@@ -90,6 +91,19 @@ void ReadPages(SettingsSession& s, dao::Recordset& rs) {
   }
 }
 
+// One GST page: where the list holds both GST frames (value-added tax on, or the pages of every
+// module), the one that does not fit goes, so that no second tab saves boxes the user never saw.
+// With value-added tax on that is the short page when the farm database has its GST types, else
+// the full one; without it, the frame the module's list would have left out.
+void KeepOneGSTPage(SettingsSession& s, bool valueAddedTax, int excludedFrame) {
+  const auto listed = [&](int frame) {
+    return std::any_of(s.SetupPages.begin(), s.SetupPages.end(), [&](const SetupPage& p) { return p.Frame == frame; });
+  };
+  if (!listed(3) || !listed(9)) return;
+  const int dropped = valueAddedTax ? (s.gGSTTrans ? 3 : 9) : excludedFrame;
+  std::erase_if(s.SetupPages, [&](const SetupPage& p) { return p.Frame == dropped; });
+}
+
 void SetColumnVisible(grid::TDBGrid* grid, int column, bool visible) {
   // tgrd_Codes has no column 8; its absence leaves the rest of the set-up to run.
   if (column < grid->Columns().Count()) grid->Columns(column).SetVisible(visible);
@@ -144,6 +158,7 @@ void gSetupSetup(frm_setup& frm) {
     ReadPages(s, rs);
     rs.Close();
     modules.Close();
+    KeepOneGSTPage(s, valueAddedTax, excludedFrame);
 
     // The farm page's data sources read and write through the window's farm database.
     c.dat_BgtStart->SetDatabase(s.gFarmDatabase);
@@ -221,9 +236,34 @@ QString CurrentPageName(frm_setup& frm) {
   return PageName(s.SetupPages[static_cast<std::size_t>(tab)]);
 }
 
+namespace {
+
+// A required value missing: told in a box, or raised to a caller that asked for it.
+bool RefuseMissing(SettingsSession& s, const QString& missing, bool raise) {
+  const QString message = TranslateText(QStringLiteral("You must fill |0|."), {vb::Variant(missing)});
+  if (raise) vb::Raise(kErrRequiredValueMissing, message, QStringLiteral("ResetVars"));
+  MsgBoxStub(message, vbOKOnly, GetFirmName(), QStringLiteral("Input Required"), QString(), kMsgStyleInformation,
+             s.TrueSwitch);
+  return false;
+}
+
+// The required value the page's boxes lack ("" when none): the page is then refused before any of
+// it is written.
+QString MissingFromBoxes(frm_setup& frm, int page) {
+  const SettingsSession& s = frm.Session();
+  if (page < 0 || page >= static_cast<int>(s.SetupPages.size())) return QString();
+  const int frame = s.SetupPages[static_cast<std::size_t>(page)].Frame;
+  if (frame < 0 || frame >= kPageFrameCount) return QString();
+  const auto& check = frm.Pages()[static_cast<std::size_t>(frame)].Missing;
+  return check ? check(frm) : QString();
+}
+
+}  // namespace
+
 bool cmd_OK_Click(frm_setup& frm, int page, bool raise) {
   SettingsSession& s = frm.Session();
   SetupControls& c = frm.C();
+  if (const QString missing = MissingFromBoxes(frm, page); !missing.isEmpty()) return RefuseMissing(s, missing, raise);
   dao::Workspace workspace = dao::DBEngine().Workspaces(0);
   dao::Database own;
   bool saved = false;
@@ -285,13 +325,8 @@ bool cmd_OK_Click(frm_setup& frm, int page, bool raise) {
     return true;
   }
 
-  if (!saved) {
-    const QString message = TranslateText(QStringLiteral("You must fill |0|."), {vb::Variant(missing)});
-    if (raise) vb::Raise(kErrRequiredValueMissing, message, QStringLiteral("ResetVars"));
-    MsgBoxStub(message, vbOKOnly, GetFirmName(), QStringLiteral("Input Required"), QString(), kMsgStyleInformation,
-               s.TrueSwitch);
-  }
-  return saved;
+  if (!saved) return RefuseMissing(s, missing, raise);
+  return true;
 }
 
 vb::Variant FarmDetail(frm_setup& frm, const QString& field) {
@@ -330,6 +365,11 @@ void Require(PageSave& save, const QString& name) {
 
 }  // namespace
 
+QString FarmPageMissing(frm_setup& frm) {
+  if (!frm.C().txt_FarmName[0]->Text().isEmpty()) return QString();
+  return IsFarmEdition(frm.Session().gLaunchOption) ? QStringLiteral("Farm Name") : QStringLiteral("Name");
+}
+
 void SaveFarmPage(PageSave& save) {
   frm_setup& frm = save.frm;
   const bool farmEdition = IsFarmEdition(save.session.gLaunchOption);
@@ -358,6 +398,13 @@ void SaveGSTPage(PageSave& save, int index) {
   SetupControls& c = frm.C();
   const auto at = static_cast<std::size_t>(index);
 
+  // The short page's rate box is bound to nothing: a rate typed there is stored.
+  if (index == 1 && vb::IsNumeric(vb::Variant(c.txt_GSTRate[at]->Text())) && !c.txt_GSTRate[at]->Text().isEmpty()) {
+    const double typedRate = vb::CDbl(vb::Variant(c.txt_GSTRate[at]->Text()));
+    const vb::Variant storedRate = FarmDetail(frm, QStringLiteral("GST Rate"));
+    if (storedRate.IsNull() || vb::CDbl(storedRate) != typedRate)
+      WriteFarmDetail(frm, QStringLiteral("GST Rate"), vb::Variant(typedRate));
+  }
   // A rate never set takes the configured rate, or the country's.
   const vb::Variant rate = FarmDetail(frm, QStringLiteral("GST Rate"));
   if (!rate.IsNull() && vb::CDbl(rate) == 0)

@@ -44,7 +44,9 @@ QString FitSetupName(const QString& name);
 QString PageName(const SetupPage& page);
 
 // The window's first reading of its pages and farm data sources: SetupPages from the Setup rows
-// of the module key (the 'ALL' rows when it has none), the farm page's data control, the area
+// of the module key (the 'ALL' rows when it has none; of the two GST frames only the one that fits
+// is kept: with value-added tax frame 9 when the farm database holds TaxTypes, else frame 3;
+// without it the frame the module's rows leave in), the farm page's data control, the area
 // units, the value-added-tax captions, the name label, the account grids' columns, and the tab
 // captions. Its errors are reported ("gSetupSetup"); Modules.mdb that cannot be opened reaches
 // the caller.
@@ -57,9 +59,10 @@ QString CurrentPageName(frm_setup& frm);
 
 // Saves the page of tab `page`: the farm page's bound boxes, then the block of the page's frame,
 // all in one transaction. False when a required value is missing (told to the user, or raised as
-// kErrRequiredValueMissing from "ResetVars" when `raise` is set; the page's other values are
-// kept) or a value could not be stored (524; nothing of the page is kept): the user stays on the
-// page. Any other failure rolls the page back, is reported and shown, and gives True, so that it
+// kErrRequiredValueMissing from "ResetVars" when `raise` is set) or a value could not be stored
+// (524; nothing of the page is kept): the user stays on the page. A required value missing from
+// the page's boxes (PageFrame::Missing) refuses the page before anything is written; one missing
+// from the stored row keeps the page's other values. Any other failure rolls the page back, is reported and shown, and gives True, so that it
 // never holds the window.
 bool cmd_OK_Click(frm_setup& frm, int page, bool raise);
 
@@ -76,6 +79,9 @@ bool cmd_OK_Click(frm_setup& frm, int page, bool raise);
 //    GetFinancialYear when none is stored); the overdraft interest rate; for launch option 14 the
 //    BudgetStart row of the season takes the budget date.
 void SaveFarmPage(PageSave& save);
+// The farm page's required value missing from its name box: "Farm Name" (farm editions) or
+// "Name"; "" when the box holds a name.
+QString FarmPageMissing(frm_setup& frm);
 void SaveGSTPage(PageSave& save, int index);
 
 // The GST return periods in lst_ReturnPeriod(index): [Tax Periods] by Months, each item's data

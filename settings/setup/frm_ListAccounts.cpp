@@ -26,6 +26,9 @@ frm_ListAccounts::frm_ListAccounts(QWidget* parent) : forms::Form(parent, QStrin
   cmd_cancel->SetCaption(QStringLiteral("Cancel"));
   cmd_cancel->Move(2865, 4560, 1215, 375);
   cmd_cancel->SetTabIndex(2);
+  // Enter takes the account chosen, Escape none.
+  cmd_Ok->SetDefault(true);
+  cmd_cancel->SetCancel(true);
   connect(cmd_Ok, &forms::CommandButton::Click, this, &frm_ListAccounts::cmd_Ok_Click);
   connect(cmd_cancel, &forms::CommandButton::Click, this, &frm_ListAccounts::cmd_cancel_Click);
 }

@@ -31,6 +31,8 @@
 #include "platform/vb/Format.h"
 #include "platform/vb/VbError.h"
 
+#include <QTabBar>
+
 #include <algorithm>
 
 namespace settings {
@@ -335,6 +337,7 @@ void frm_setup::Form_Load() {
     bool flag = false;
     LoadGlobalVars(flag);
     SetUpSettingsForm(*this, true);
+    FitTabs();
     for (int index : ArrayIndexes(QStringLiteral("mnu_help"))) {
       connect(Control<forms::Menu>(QStringLiteral("mnu_help"), index), &forms::Menu::Click, this,
               [this, index] { mnu_help_Click(index); });
@@ -363,14 +366,37 @@ void frm_setup::Form_Load() {
     c_.cboUnits->AddItem(QStringLiteral("hectares"), 1);
     LoadColour(QStringLiteral("KRHeader"));
     const LoadedColourParts& header = LoadedColour();
-    const std::int64_t colour = forms::RGB(header.red, header.green, header.blue);
-    c_.lbl_firm->SetForeColor(colour);
-    c_.lbl_catchPhrase->SetForeColor(colour);
+    // The header colour is a background colour in most installations (a pale blue): on the About
+    // page it is darkened as far as the firm's name needs to read.
+    for (forms::Label* label : {c_.lbl_firm, c_.lbl_catchPhrase}) {
+      const QColor readable = ReadableOn(QColor(header.red, header.green, header.blue),
+                                         label->palette().color(label->backgroundRole()));
+      label->SetForeColor(forms::ToVbColor(readable));
+    }
     forms::Screen::SetMousePointer(forms::vbDefault);
   } catch (...) {
     forms::Screen::SetMousePointer(forms::vbDefault);
     throw;
   }
+}
+
+void frm_setup::FitTabs() {
+  // Every page's tab in one row, none behind scroll arrows: the window grows by what the row needs.
+  const int needed = c_.tab_Setup->TabBar()->sizeHint().width();
+  const int wanting = needed - c_.tab_Setup->width();
+  if (wanting <= 0) return;
+  const double more = forms::PixelsToTwips(wanting + 8);
+  // The window grows on both sides, so that it stays where its placement put it.
+  const auto widen = [more](QWidget* w, double shift) {
+    forms::MoveTwips(w, forms::LeftTwips(w) + shift, forms::TopTwips(w), forms::WidthTwips(w) + more,
+                     forms::HeightTwips(w));
+  };
+  const auto move = [more](QWidget* w) { forms::MoveTwips(w, forms::LeftTwips(w) + more, forms::TopTwips(w)); };
+  widen(this, -more / 2);
+  widen(c_.els_TitleBar, 0);
+  widen(c_.tab_Setup, 0);
+  move(c_.els_Buttons);
+  move(c_.cmd_Okay);
 }
 
 void frm_setup::LoadGlobalVars(bool& flag) {

@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 
 class KRDatePicker;
@@ -220,8 +221,10 @@ class frm_setup : public forms::Form {
   // Whether the text reads as a date.
   bool CheckTextDate(const QString& text) const;
   // The stored overdraft limit and opening balance in their boxes, except a box holding an entry
-  // typed and not yet validated.
+  // typed and not yet validated. The limit shows as it is entered, a positive amount (a stored
+  // -5000 as 5000).
   void ShowStoredOverdraft();
+  QString StoredLimitText();
   // A numeric field of the farm row as the boxes show it: its text, else "0".
   QString StoredNumberText(const QString& field);
 
@@ -286,10 +289,13 @@ class frm_setup : public forms::Form {
   void ConnectBudgetGSTAccount();
   void HeadingsBeforeColUpdate(grid::TDBGrid* grid, int ColIndex, bool& Cancel);
   void HeadingsKeyPress(grid::TDBGrid* grid, int KeyAscii);
-  // The date box's check: a date is shown in the short date form and moves its picker; anything
-  // else is shown red and left for the user.
-  void CheckDateBox(forms::TextBox* box, KRDatePicker* picker);
+  // The date box's check: a date is shown in the short date form and moves its picker; a text
+  // typed that is no date is told ("<name> needs to be a date") and gives way to what the box held
+  // when it got the focus; a box that held no date stays red.
+  void CheckDateBox(forms::TextBox* box, KRDatePicker* picker, const QString& name);
   void LoadGlobalVars(bool& flag);
+  // Widens the window so that every page's tab shows in the row (no scroll arrows).
+  void FitTabs();
   void RunPageSteps(std::function<void(frm_setup&)> PageFrame::*step);
   // An error the window shows instead of reporting: "Description - … was generated in <place>".
   void ShowUnexpectedError(const vb::VbError& error, const QString& place);
@@ -305,6 +311,7 @@ class frm_setup : public forms::Form {
   QString areaText_;
   QString gstRateText_;
   QString seasonText_;
+  std::map<forms::TextBox*, QString> heldDates_;
   // An overdraft box edited since its last validation.
   bool odLimitTyped_ = false;
   bool opBalanceTyped_ = false;

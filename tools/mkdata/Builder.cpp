@@ -161,6 +161,8 @@ void BuildDemo(const std::vector<DatabaseDef>& defs, const QString& publicDocume
   ini += QStringLiteral("InternetFileName=%1\n").arg(path(QDir(data).filePath(QStringLiteral("Internet.mdb"))));
   ini += QStringLiteral("ExportFileName=%1\n").arg(path(QDir(data).filePath(QStringLiteral("Export.mdb"))));
   ini += QStringLiteral("\n[START]\nFirm=Kowhai Downs Station\n");
+  // The demo farm is registered for GST: its [Farm Details] hold the number and the rate.
+  ini += QStringLiteral("\n[TAX]\nValueAddedTax=Yes\n");
   // The colours the settings program writes on a new installation; without them every grid's
   // heading and the address window's header would be black.
   ini += QStringLiteral("\n[COLOURS]\nGridHeader=198,214,232\nGridSelectedRow=255,236,179\n");

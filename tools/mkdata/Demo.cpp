@@ -183,12 +183,13 @@ void AddDemoRows(const QString& farmPath, const QString& wagePath) {
             .arg(dao::JetTextLiteral(QString::fromUtf8(kPayments[i].name)))
             .arg(kPayments[i].calculation)
             .arg(kPayments[i].salary ? QStringLiteral("True") : QStringLiteral("False")));
-  run(QStringLiteral("INSERT INTO PaymentTypes (EmployeeTypeID, PaymentNameID, Standardhours, [Order]) VALUES (1, 3, 0, 1)"));
+  // Positions from 0, as the settings program stores an occupation's list.
+  run(QStringLiteral("INSERT INTO PaymentTypes (EmployeeTypeID, PaymentNameID, Standardhours, [Order]) VALUES (1, 3, 0, 0)"));
   for (int award = 2; award <= 5; ++award) {
-    run(QStringLiteral("INSERT INTO PaymentTypes (EmployeeTypeID, PaymentNameID, Standardhours, [Order]) VALUES (%1, 1, %2, 1)")
+    run(QStringLiteral("INSERT INTO PaymentTypes (EmployeeTypeID, PaymentNameID, Standardhours, [Order]) VALUES (%1, 1, %2, 0)")
             .arg(award)
             .arg(kStaff[award - 1].hours));
-    run(QStringLiteral("INSERT INTO PaymentTypes (EmployeeTypeID, PaymentNameID, Standardhours, [Order]) VALUES (%1, 2, 0, 2)")
+    run(QStringLiteral("INSERT INTO PaymentTypes (EmployeeTypeID, PaymentNameID, Standardhours, [Order]) VALUES (%1, 2, 0, 1)")
             .arg(award));
   }
 

@@ -26,7 +26,8 @@ class GSTTest : public WagesTest {
   }
   // The configuration with value-added tax on, the [TAX] lines and other sections given.
   void Tax(const QByteArray& taxLines = QByteArray(), const QByteArray& other = QByteArray()) {
-    temp.WriteFile(kIni, base_ + "\r\n[TAX]\r\nValueAddedTax=Y\r\n" + taxLines + "\r\n" + other + "\r\n");
+    temp.WriteFile(kIni, base_);
+    Configure("[TAX]\r\nValueAddedTax=Y\r\n" + taxLines + "\r\n" + other);
   }
   static constexpr const char* kIni = "public/Korimo/Common/Korimo.ini";
   QByteArray base_;
@@ -40,6 +41,13 @@ class GSTTest : public WagesTest {
   int SetUpFrame(int frame) {
     SetUpGST(*window, frame);
     return frame;
+  }
+  // The GST tab chosen as the user chooses it, whichever frame it shows.
+  void ShowGSTTab() {
+    const int tab = TabOf(9) != -1 ? TabOf(9) : TabOf(3);
+    ASSERT_NE(tab, -1);
+    C().tab_Setup->SetCurrTab(tab);
+    QApplication::processEvents();
   }
   // The GST tab chosen as the user chooses it: its frame set up and shown.
   void ShowGST() {
@@ -81,9 +89,7 @@ TEST_F(GSTTest, TheFirstFrameSetUpStaysTheGSTFrameForTheRun) {
     EXPECT_EQ(SetUpFrame(other), first);
     EXPECT_EQ(session.gGSTIndex, first == 3 ? 1 : 0);
     EXPECT_TRUE(session.gGSTPageReady);
-    window->Pages() = PageTable{};
-    window->Unload();
-    window.reset();
+    CloseWindow();
   }
 }
 
@@ -135,9 +141,7 @@ TEST_F(GSTTest, CaptionsFollowTheTaxNameTheNumberNameAndDevelopmentMode) {
     EXPECT_FALSE(C().txt_Regist[0]->Visible());
     EXPECT_TRUE(C().cmdPartners->Visible());
     EXPECT_EQ(C().cmdPartners->Caption(), "&Tax Entities");
-    window->Pages() = PageTable{};
-    window->Unload();
-    window.reset();
+    CloseWindow();
   }
 }
 
@@ -151,9 +155,94 @@ TEST_F(GSTTest, BothFramesShowTheStoredStartDate) {
     SetUpFrame(frame);
     EXPECT_EQ(C().txt_GSTDate[static_cast<std::size_t>(at)]->Text(), "1/04/2026");
     EXPECT_EQ(C().DatePicker_GSTDate[static_cast<std::size_t>(at)]->DateSelected(), vb::DateSerial(2026, 4, 1));
-    window->Pages() = PageTable{};
-    window->Unload();
-    window.reset();
+    CloseWindow();
+  }
+}
+
+// The short page's boxes show what [Farm Details] holds (the demo: 111-222-333 and 15); without
+// value-added tax the page saves nothing, so its boxes take no entry.
+TEST_F(GSTTest, WithoutValueAddedTaxTheShortPageShowsTheStoredValuesAndTakesNoEntry) {
+  Configure("[TAX]\r\nValueAddedTax=N");
+  OpenGST();
+  const int tab = TabOf(3);
+  ASSERT_NE(tab, -1);
+  C().tab_Setup->SetCurrTab(tab);
+  QApplication::processEvents();
+  ASSERT_TRUE(C().vse_frame[3]->isVisible());
+  EXPECT_EQ(C().txt_Regist[1]->Text(), "111-222-333");
+  EXPECT_EQ(C().txt_GSTRate[1]->Text(), "15");
+  EXPECT_EQ(C().txt_GSTDate[1]->Text(), "1/04/2026");
+  for (QWidget* box : std::initializer_list<QWidget*>{C().txt_Regist[1], C().txt_GSTRate[1], C().txt_GSTDate[1],
+                                                      C().DatePicker_GSTDate[1], C().lst_ReturnPeriod[1]})
+    EXPECT_FALSE(box->isEnabled()) << box->objectName().toStdString();
+  EXPECT_TRUE(Reports().empty()) << ReportsText().toStdString();
+}
+
+// With value-added tax on, the GST page that is shown is the one saved: here the full page's rates
+// cannot be read, so the short page stands in its place, and what is typed there is stored when the
+// page is left.
+TEST_F(GSTTest, WhatTheShownGSTPageHoldsIsWhatIsSaved) {
+  const struct {
+    const char* region;
+    const char* rate;
+    const char* date;
+  } cases[] = {{"en_NZ", "12.5", "1/05/2026"}, {"de_DE", "12,5", "01.05.2026"}};
+  Raw("ALTER TABLE TaxRates RENAME TO TaxRatesGone;");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.region);
+    vb::ScopedRegional region{QString::fromLatin1(c.region)};
+    Farm("UPDATE [Farm Details] SET [GST Reg Number] = '111-222-333', [GST Rate] = 15, "
+         "[GST Start Date] = #4/1/2026#");
+    session = SettingsSession{};
+    OpenGST();
+    ShowGSTTab();
+    ASSERT_TRUE(C().vse_frame[3]->isVisible());
+    ASSERT_TRUE(C().txt_Regist[1]->isEnabled());
+    C().txt_Regist[1]->SetText("999-888-777");
+    C().txt_GSTRate[1]->SetText(QString::fromLatin1(c.rate));
+    C().txt_GSTDate[1]->SetText(QString::fromLatin1(c.date));
+    components.messageBox.Answer(vbYes);  // the new start date (returns on it are left: dismissed)
+    C().tab_Setup->SetCurrTab(0);
+    EXPECT_EQ(C().tab_Setup->CurrTab(), 0);
+    EXPECT_EQ(vb::CStr(FarmScalar("SELECT [GST Reg Number] FROM [Farm Details]")), "999-888-777");
+    EXPECT_EQ(vb::CDbl(FarmScalar("SELECT [GST Rate] FROM [Farm Details]")), 12.5);
+    EXPECT_EQ(vb::CDate(FarmScalar("SELECT [GST Start Date] FROM [Farm Details]")), vb::DateSerial(2026, 5, 1));
+    CloseWindow();
+  }
+}
+
+// Enter in the short page's registration number goes on to its rate, also where the full page
+// (with the rates grid) was to be the GST page.
+TEST_F(GSTTest, EnterInTheRegistrationNumberGoesOnToTheRateOnThePageShown) {
+  Raw("ALTER TABLE TaxRates RENAME TO TaxRatesGone;");
+  OpenGST();
+  ASSERT_TRUE(session.gGSTTrans);
+  ShowGSTTab();
+  ASSERT_TRUE(C().vse_frame[3]->isVisible());
+  const std::size_t reports = Reports().size();
+  C().txt_Regist[1]->setFocus();
+  QTest::keyClick(C().txt_Regist[1], Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), C().txt_GSTRate[1]);
+  EXPECT_EQ(Reports().size(), reports) << ReportsText().toStdString();
+}
+
+// A start date that does not exist is told and the box shows the stored date again.
+TEST_F(GSTTest, AStartDateThatDoesNotExistIsToldAndTheStoredOneShown) {
+  for (const char* region : {"en_NZ", "de_DE"}) {
+    SCOPED_TRACE(region);
+    vb::ScopedRegional regional{QString::fromLatin1(region)};
+    session = SettingsSession{};
+    OpenGST();
+    ShowGST();
+    const std::size_t before = Boxes().size();
+    const QString shown = C().txt_GSTDate[0]->Text();
+    C().txt_GSTDate[0]->setFocus();
+    C().txt_GSTDate[0]->SetText(QString::fromLatin1(region[0] == 'd' ? "31.02.2027" : "31/02/2027"));
+    C().lst_ReturnPeriod[0]->setFocus();
+    ASSERT_EQ(Boxes().size(), before + 1);
+    EXPECT_EQ(Boxes().back().prompt, "GST Start Date needs to be a date");
+    EXPECT_EQ(C().txt_GSTDate[0]->Text(), shown);
+    CloseWindow();
   }
 }
 
@@ -395,9 +484,7 @@ TEST_F(GSTTest, AMissingPeriodChoosesTwoMonthsAndStoresIt) {
     SetUpFrame(3);
     EXPECT_EQ(C().lst_ReturnPeriod[1]->ListIndex(), c.chosen);
     EXPECT_EQ(forms::FieldText(FarmScalar("SELECT [GST Period] FROM [Farm Details]")), c.stored);
-    window->Pages() = PageTable{};
-    window->Unload();
-    window.reset();
+    CloseWindow();
   }
 }
 

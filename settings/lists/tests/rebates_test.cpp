@@ -9,7 +9,9 @@
 #include "platform/grid/TDBGrid.h"
 #include "platform/vb/Regional.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QStyle>
 
 namespace settings::test {
 namespace {
@@ -260,6 +262,35 @@ TEST_F(RebatesTest, TheCloseBoxSavesAsOkDoes) {
   QApplication::processEvents();
   EXPECT_FALSE(rebates->Loaded());
   EXPECT_EQ(Stored(), QStringList({"Fuel|0|0|0|64"}));
+}
+
+// Escape closes the editor as OK and the close box do, saving; an entry open in a cell is
+// dropped by Escape, not the editor.
+TEST_F(RebatesTest, EscapeDropsACellsEntryThenClosesAndSaves) {
+  Open();
+  rebates->cmd_Add->Click();
+  Type(0, 1, QStringLiteral("Fuel"));
+  Grid()->SetCol(3);
+  Grid()->SetEditActive(true);
+  ASSERT_NE(Editor(), nullptr);
+  QTest::keyClick(Editor(), Qt::Key_Escape);
+  EXPECT_TRUE(rebates->Loaded());
+  Grid()->setFocus();
+  QTest::keyClick(Grid(), Qt::Key_Escape);
+  QApplication::processEvents();
+  EXPECT_FALSE(rebates->Loaded());
+  EXPECT_EQ(Stored(), QStringList({"Fuel|0|0|0|64"}));
+}
+
+// The heading column shows names and reads from the left; the columns fill the grid.
+TEST_F(RebatesTest, TheHeadingReadsAsTextAndTheColumnsFillTheGrid) {
+  Open();
+  rebates->cmd_Add->Click();
+  EXPECT_EQ(Grid()->Columns(2).Alignment(), grid::dbgLeft);
+  const int used = Grid()->horizontalHeader()->length();
+  const int room = Grid()->viewport()->width();
+  EXPECT_LE(used, room);
+  EXPECT_GE(used, room - Grid()->style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 4);
 }
 
 TEST_F(RebatesTest, ASelectionThatCannotBeReadClosesTheWindowWithoutASave) {

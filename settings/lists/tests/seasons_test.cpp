@@ -82,6 +82,28 @@ TEST_F(SeasonsTest, TheNumbersDialogShowsTheClassesSeasonsAndStoresANumberTypedT
   EXPECT_TRUE(Reports().empty()) << ReportsText().toStdString();
 }
 
+// The numbers come as the class's season rows stand in the table, without a sort of their own;
+// Escape closes the dialog as its OK button does.
+TEST_F(SeasonsTest, TheNumbersDialogReadsTheRowsInTheTablesOrderAndEscapeClosesIt) {
+  OpenStock();
+  const std::int32_t ewes = vb::CLng(FarmValue("SELECT [Class ID] FROM [Stock Class Names]"));
+  Farm("DELETE FROM [Stock Details]");
+  for (int season : {2009, 2007, 2008})
+    Farm(QStringLiteral("INSERT INTO [Stock Details] ([Class ID], Season, [Number In Mob]) VALUES (%1, %2, 1)")
+             .arg(ewes)
+             .arg(season));
+  WithNumbersDialog([&](frm_StockNumbers& dialog) {
+    EXPECT_EQ(dialog.dat_StockDetails->RecordSource(),
+              QStringLiteral("SELECT DISTINCTROW [Stock Details].Season, [Stock Details].[Number in mob] From "
+                             "[Stock Details] WHERE [Stock Details].[Class ID]=%1;")
+                  .arg(ewes));
+    EXPECT_EQ(GridColumn(dialog.tgrd_StockDetails, 0), (QStringList{"2009", "2007", "2008"}));
+    dialog.tgrd_StockDetails->setFocus();
+    QTest::keyClick(dialog.tgrd_StockDetails, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.Loaded());
+  });
+}
+
 TEST_F(SeasonsTest, ANumberTheFieldCannotTakeIsToldAndNotStored) {
   OpenStock();
   WithNumbersDialog([&](frm_StockNumbers& dialog) {

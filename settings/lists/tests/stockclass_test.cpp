@@ -3,7 +3,9 @@
 #include "settings/lists/tests/StockFixture.h"
 
 #include "platform/editors/testing/RecordingStockClassEditor.h"
+#include "platform/forms/Geometry.h"
 #include "platform/forms/Lists.h"
+#include "platform/vb/Regional.h"
 
 namespace settings::test {
 namespace {
@@ -84,6 +86,60 @@ TEST_F(StockClassTest, TheDialogShowsTheNumberKeptAndAnEmptiedBoxGivesNoAnimals)
   }});
   EXPECT_EQ(shown, "500");
   EXPECT_EQ(SeasonRows(IdOf("Wethers")), (QStringList{"2007|0", "2008|0", "2009|0"}));
+}
+
+// A number beyond what a class can count is told, the box shows the number kept again, and the
+// dialog stays until it holds a number it can count: the class never gets 0 animals for it.
+TEST_F(StockClassTest, ANumberTooLargeIsToldAndTheKeptNumberShownAgain) {
+  const struct {
+    const char* region;
+    const char* typed;
+  } cases[] = {{"en_NZ", "99999999999"}, {"de_DE", "99.999.999.999"}};
+  OpenStock();
+  Adding({Enter("Hoggets", "12")});
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.region);
+    vb::ScopedRegional region{QString::fromLatin1(c.region)};
+    const QString name = QStringLiteral("Wethers %1").arg(++n);
+    Adding({[&](frm_addStock& d) {
+      d.txt_StockName->SetText(name);
+      d.txt_NumberInMob->SetText(QString::fromLatin1(c.typed));
+      d.cmd_Okay->Click();
+      EXPECT_TRUE(d.Loaded());
+      EXPECT_EQ(LastBox().prompt, "Number is too large");
+      EXPECT_EQ(LastBox().heading, "Invalid Entry");
+      EXPECT_EQ(d.txt_NumberInMob->Text(), "12");
+      d.cmd_Okay->Click();
+      EXPECT_FALSE(d.Loaded());
+    }});
+    EXPECT_EQ(SeasonRows(IdOf(name)).value(0), "2007|12");
+  }
+  EXPECT_TRUE(Reports().empty()) << ReportsText().toStdString();
+}
+
+// The dialog ends a margin below its buttons.
+TEST_F(StockClassTest, TheDialogEndsBelowItsButtons) {
+  OpenStock();
+  Adding({[](frm_addStock& d) {
+    const int foot = d.height() - (d.cmd_Okay->y() + d.cmd_Okay->height());
+    EXPECT_GT(foot, 0);
+    EXPECT_LE(forms::PixelsToTwips(foot), 360);
+    d.cmd_cancel->Click();
+  }});
+}
+
+// Escape closes the dialog as Cancel does: nothing is added.
+TEST_F(StockClassTest, EscapeClosesTheDialogAsCancelDoes) {
+  OpenStock();
+  Adding({[](frm_addStock& d) {
+    d.txt_StockName->SetFocus();
+    QTest::keyClicks(d.txt_StockName, "Hoggets");
+    QTest::keyClick(d.txt_StockName, Qt::Key_Escape);
+    EXPECT_FALSE(d.Loaded());
+  }});
+  EXPECT_EQ(ClassCount(), 1);
+  EXPECT_TRUE(editors.calls.isEmpty());
 }
 
 TEST_F(StockClassTest, OneAnimalLocksTheNumberAtOneAndQuotesCannotBeTyped) {

@@ -275,6 +275,28 @@ TEST_F(StockDeleteTest, AChoiceSurvivesTheChoosersNextActivation) {
   EXPECT_EQ(NameRows(), (QStringList{"Steers", "Steers", "Steers", "Steers"}));
 }
 
+// In the chooser Enter takes the class chosen, as OK does, and Escape calls the deletion off, as
+// Cancel does.
+TEST_F(StockDeleteTest, EnterChoosesAndEscapeCallsTheDeletionOff) {
+  UsedHoggets();
+  OpenStock();
+  Deleting(1, {[](frm_chooseMob& c) {
+    c.lst_mobs->setFocus();
+    QTest::keyClick(c.lst_mobs, Qt::Key_Escape);
+    EXPECT_FALSE(c.isVisible());
+  }});
+  EXPECT_EQ(ClassNames(), (QStringList{"Ewes", "Hoggets", "Steers"}));
+  EXPECT_EQ(NameRows(), (QStringList{"Hoggets", "Hoggets", "Hoggets", "Hoggets"}));
+  Deleting(1, {[](frm_chooseMob& c) {
+    c.lst_mobs->SetListIndex(0);  // Ewes:Sheep
+    c.lst_mobs->setFocus();
+    QTest::keyClick(c.lst_mobs, Qt::Key_Return);
+    EXPECT_FALSE(c.isVisible());
+  }});
+  EXPECT_EQ(ClassNames(), (QStringList{"Ewes", "Steers"}));
+  EXPECT_EQ(NameRows(), (QStringList{"Ewes", "Ewes", "Ewes", "Ewes"}));
+}
+
 TEST_F(StockDeleteTest, WithoutTheDiaryTheCheckIsReportedAndNothingChanges) {
   UsedHoggets();
   QFile::remove(DiaryPath());

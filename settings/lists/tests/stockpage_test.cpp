@@ -18,7 +18,7 @@ TEST_F(StockTest, ShowingThePageGivesTheEmptyFirstTabOneEwesClassWithItsSeasonsA
   StockPage& page = OpenStock();
   EXPECT_EQ(StockTabs(), (QStringList{"Sheep", "Cattle", "Deer", "Dairy", "Other"}));
   EXPECT_EQ(FarmRows("SELECT [Class Name], [Stock Type ID], Sex, Individual FROM [Stock Class Names]"),
-            QStringList{"Ewes|1|Null|Null"});
+            QStringList{"Ewes|1|Null|False"});
   const std::int32_t ewes = vb::CLng(FarmValue("SELECT [Class ID] FROM [Stock Class Names]"));
   EXPECT_EQ(SeasonRows(ewes), (QStringList{"2007|0", "2008|0", "2009|0"}));
   EXPECT_EQ(ListedNames(), QStringList{"Ewes"});

@@ -31,7 +31,8 @@ class UnitsTest : public SetupTest {
                 .arg(row));
   }
   void Ini(const QByteArray& lines = QByteArray()) {
-    temp.WriteFile(kIni, base_ + "\r\n[WINDOWS]\r\nCountry=64\r\n" + lines + "\r\n");
+    temp.WriteFile(kIni, base_);
+    Configure("[WINDOWS]\r\nCountry=64\r\n" + lines);
   }
   static constexpr const char* kIni = "public/Korimo/Common/Korimo.ini";
 
@@ -95,6 +96,19 @@ TEST_F(UnitsTest, EveryCaptionReadsWholeInsideTheDialog) {
       EXPECT_LE(label->sizeHint().width(), label->width());
     }
   }
+}
+
+// Escape closes the dialog as OK and the close box do: what it holds is saved.
+TEST_F(UnitsTest, EscapeClosesAndSavesAsOKDoes) {
+  frm_Units& w = Load(14);
+  w.show();
+  QApplication::processEvents();
+  w.txt_farmname->SetText("Kowhai Downs");
+  w.txt_farmname->setFocus();
+  QTest::keyClick(w.txt_farmname, Qt::Key_Escape);
+  QApplication::processEvents();
+  EXPECT_FALSE(w.Loaded());
+  EXPECT_EQ(FarmText("SELECT [Farm Name] FROM [Farm Details]"), "Kowhai Downs");
 }
 
 TEST_F(UnitsTest, TheStoredUnitsAreTickedAndAClickRewritesTheFieldDefinitions) {

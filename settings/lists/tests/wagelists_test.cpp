@@ -324,6 +324,43 @@ TEST_F(GridCheckTest, RenamingACountryDeductionNotesTheTaxReportsAndStoresTheNam
   EXPECT_TRUE(Reports().empty()) << ReportsText().toStdString();
 }
 
+// A percentage typed into a deduction's cell, with no Enter, is kept whichever way the window
+// closes: its OK button or the title bar's close box.
+TEST_F(GridCheckTest, APendingPercentageIsKeptHoweverTheWindowCloses) {
+  const struct {
+    const char* region;
+    const char* typed;
+    bool closeBox;
+    double stored;
+  } cases[] = {{"en_NZ", "2.5", true, 2.5}, {"en_NZ", "4", false, 4}, {"de_DE", "2,5", true, 2.5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.region) + " " + c.typed + (c.closeBox ? " close box" : " OK"));
+    vb::ScopedRegional regional{QString::fromLatin1(c.region)};
+    WagesPage& page = OpenDeductions();
+    const int row = RowOf(page.tgrd_deductions, QStringLiteral("Union fees"));
+    grid::TDBGrid* grid = page.tgrd_deductions;
+    grid->SetFocus();
+    grid->SetRow(row);
+    grid->SetCol(1);
+    for (QChar ch : QString::fromLatin1(c.typed)) {
+      QWidget* target = OpenEditor(grid) ? OpenEditor(grid) : static_cast<QWidget*>(grid);
+      QTest::keyClick(target, ch.toLatin1());
+    }
+    ASSERT_NE(OpenEditor(grid), nullptr) << "the entry is still open";
+    if (c.closeBox) {
+      window->close();
+    } else {
+      QTest::mouseClick(C().cmd_Okay, Qt::LeftButton);
+    }
+    QApplication::processEvents();
+    EXPECT_FALSE(window->Loaded());
+    EXPECT_EQ(vb::CDbl(WageValue("SELECT Percentage FROM DeductNames WHERE Deductionname = 'Union fees'")), c.stored);
+    EXPECT_TRUE(Reports().empty()) << ReportsText().toStdString();
+    window.reset();
+    EmptyLists();
+  }
+}
+
 TEST_F(GridCheckTest, AddEsctOffersOneNewBand) {
   Insert("INSERT INTO ESCT (Salary, Rate) VALUES (18720, 0.105)");
   WagesPage& page = OpenWages();

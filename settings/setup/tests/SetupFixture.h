@@ -9,6 +9,7 @@
 #include "platform/forms/CommonControls.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Runtime.h"
+#include "platform/profile/PrivateProfile.h"
 #include "platform/suite/MenuProvider.h"
 #include "platform/suite/testing/ScopedComponents.h"
 #include "platform/vb/Conversions.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <functional>
@@ -37,6 +39,9 @@ class SetupTest : public korimo::test::TempFolderTest {
   void SetUp() override {
     previousQuit_ = forms::SetQuitAction([] {});
     CopyDemo(temp);
+    // The demo farm is registered for GST; the tests run without value-added tax unless they turn
+    // it on.
+    Configure("[TAX]\r\nValueAddedTax=No");
     components.requireAllAnswersUsed = false;
     // Every box is answered as dismissed and recorded; the tests read what was shown.
     components.messageBox.SetUnexpectedHandler([](const QString&) {});
@@ -66,10 +71,20 @@ class SetupTest : public korimo::test::TempFolderTest {
     db.Close();
     return value;
   }
-  // Adds lines to the demo's Korimo.ini.
+  // Sets keys of the demo's Korimo.ini, given as "[SECTION]" and "Key=Value" lines: each key goes
+  // into its section, also one the file holds already (only the first section of a name counts).
   void Configure(const QByteArray& lines) {
-    const QString ini = QStringLiteral("public/Korimo/Common/Korimo.ini");
-    temp.WriteFile(ini, temp.ReadFile(ini) + "\r\n" + lines + "\r\n");
+    const QString ini = temp.CommonFolder() + QStringLiteral("/Korimo.ini");
+    QString section;
+    for (const QString& line : QString::fromUtf8(lines).split(QRegularExpression(QStringLiteral("[\r\n]+")),
+                                                             Qt::SkipEmptyParts)) {
+      if (line.startsWith(QLatin1Char('['))) {
+        section = line.mid(1, line.indexOf(QLatin1Char(']')) - 1);
+        continue;
+      }
+      const int equals = line.indexOf(QLatin1Char('='));
+      ASSERT_TRUE(profile::WritePrivateProfileString(section, line.left(equals), line.mid(equals + 1), ini)) << line.toStdString();
+    }
   }
 
   // The window loaded and shown for the launch option (the built-in menus' module of it).
@@ -86,6 +101,12 @@ class SetupTest : public korimo::test::TempFolderTest {
     window->Show();
     QApplication::processEvents();
     return *window;
+  }
+  // The window gone without saving anything more, as the next case opens its own.
+  void CloseWindow() {
+    window->Pages() = PageTable{};
+    window->Unload();
+    window.reset();
   }
   SetupControls& C() { return window->C(); }
   QStringList Tabs() const {

@@ -13,7 +13,7 @@
 namespace settings::test {
 namespace {
 
-constexpr int kPlannerTab = 5;  // the farm module with value-added tax: after the two GST pages
+constexpr int kPlannerTab = 4;  // the farm module with value-added tax: after its one GST page
 
 // What the picker showed when it came up.
 struct Shown {
@@ -73,6 +73,24 @@ class BudgetGSTTest : public SetupTest {
     picker.cmd_Ok->SetValue(true);
   }
 };
+
+// In the picker Enter takes the account chosen, as OK does; Escape takes none, as Cancel does.
+TEST_F(BudgetGSTTest, EnterTakesTheAccountChosenAndEscapeNone) {
+  OpenPlanner();
+  const QString before = C().txt_GSTAccount->Text();
+  Change([](frm_ListAccounts& p) {
+    p.lst_Accounts->setFocus();
+    QTest::keyClick(p.lst_Accounts, Qt::Key_Escape);
+  });
+  EXPECT_EQ(C().txt_GSTAccount->Text(), before);
+  Change([](frm_ListAccounts& p) {
+    for (int i = 0; i < p.lst_Accounts->ListCount(); ++i)
+      if (p.lst_Accounts->List(i) == QLatin1String("Sheep Sales")) p.lst_Accounts->SetListIndex(i);
+    p.lst_Accounts->setFocus();
+    QTest::keyClick(p.lst_Accounts, Qt::Key_Return);
+  });
+  EXPECT_NE(C().txt_GSTAccount->Text(), before);
+}
 
 TEST_F(BudgetGSTTest, TickingWithAnEmptyBoxGivesTheDefaultAccountAndThenItsName) {
   OpenPlanner();

@@ -92,7 +92,7 @@ TEST_F(FarmPageTest, EnterWalksThePlannerBoxesFromTheBudgetYearToTheOpeningBalan
 TEST_F(FarmPageTest, WithValueAddedTaxTheOpeningBalanceLeadsToTheBudgetGSTBox) {
   Configure("[TAX]\r\nValueAddedTax=Y");
   Open(14);
-  C().tab_Setup->SetCurrTab(5);  // the Planner, after the two GST pages
+  C().tab_Setup->SetCurrTab(4);  // the Planner, after the GST page
   QApplication::processEvents();
   Type(C().txt_OpBalance, "2,500");
   EXPECT_EQ(EnterWalk(1), QStringList{"chk_PlannerGST"});
@@ -144,14 +144,19 @@ TEST_F(FarmPageTest, TheArrowsStoreEverySeasonOfTheRangeTheFirstIncluded) {
   EXPECT_TRUE(Reports().empty());
 }
 
-TEST_F(FarmPageTest, TheOverdraftLimitIsStoredNegativeAsTheRegionReadsIt) {
+// The limit is typed positive and stored negative, as the region reads it; it reads back as it
+// was typed: when the window comes back, and when the Planner is opened anew (where passing
+// through the box stores what it shows).
+TEST_F(FarmPageTest, TheOverdraftLimitIsStoredNegativeAndReadsBackAsTyped) {
   struct Case {
     const char* region;
     const char* typed;
     double stored;
+    const char* shown;
   };
-  const Case cases[] = {{"en_NZ", "5,000", -5000}, {"en_NZ", "-3000", -3000}, {"en_NZ", "0", 0},
-                        {"en_NZ", "1250.50", -1250.5}, {"de_DE", "5.000", -5000}, {"de_DE", "1250,5", -1250.5}};
+  const Case cases[] = {{"en_NZ", "5,000", -5000, "5000"},     {"en_NZ", "-3000", -3000, "3000"},
+                        {"en_NZ", "0", 0, "0"},                {"en_NZ", "1250.50", -1250.5, "1250.5"},
+                        {"de_DE", "5.000", -5000, "5000"},     {"de_DE", "1250,5", -1250.5, "1250,5"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.region) + " " + c.typed);
     vb::ScopedRegional region{QString::fromLatin1(c.region)};
@@ -160,10 +165,17 @@ TEST_F(FarmPageTest, TheOverdraftLimitIsStoredNegativeAsTheRegionReadsIt) {
     Type(C().txt_ODLimit, QString::fromLatin1(c.typed));
     Leave(C().txt_OpBalance);
     EXPECT_EQ(vb::CDbl(FarmValue("ODLimit")), c.stored);
+    Activation::Raise(*window);
+    EXPECT_EQ(C().txt_ODLimit->Text(), QString::fromLatin1(c.shown));
+    CloseWindow();
+    Open(14);
+    ShowPlanner();
+    EXPECT_EQ(C().txt_ODLimit->Text(), QString::fromLatin1(c.shown));
+    C().txt_ODLimit->setFocus();
+    Leave(C().txt_OpBalance);
+    EXPECT_EQ(vb::CDbl(FarmValue("ODLimit")), c.stored);
     EXPECT_TRUE(Boxes().empty());
-    window->Pages() = PageTable{};
-    window->Unload();
-    window.reset();
+    CloseWindow();
   }
 }
 
@@ -204,7 +216,42 @@ TEST_F(FarmPageTest, AnOverdraftEntryNotYetCheckedOutlivesTheWindowsActivation) 
   Leave(C().txt_OpBalance);
   EXPECT_EQ(vb::CDbl(FarmValue("ODLimit")), -7500);
   Activation::Raise(*window);
-  EXPECT_EQ(C().txt_ODLimit->Text(), "-7500");  // checked: the stored value again
+  EXPECT_EQ(C().txt_ODLimit->Text(), "7500");  // checked: the stored value again, as entered
+}
+
+// An amount beyond what the farm row keeps is told, naming the box, and the box shows the stored
+// amount again; nothing is written.
+TEST_F(FarmPageTest, AnAmountTooLargeIsToldAndTheStoredOneShown) {
+  const struct {
+    const char* region;
+    bool limit;
+    const char* typed;
+    const char* prompt;
+    const char* shown;
+  } cases[] = {{"en_NZ", true, "1e309", "Overdraft limit is too large", "5000"},
+               {"en_NZ", true, "99999999999999999", "Overdraft limit is too large", "5000"},
+               {"en_NZ", false, "1000000000000000", "Opening Balance is too large", "1200"},
+               {"de_DE", true, "99.999.999.999.999.999", "Overdraft limit is too large", "5000"},
+               {"de_DE", false, "1e309", "Opening Balance is too large", "1200"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.region) + " " + c.typed);
+    vb::ScopedRegional region{QString::fromLatin1(c.region)};
+    Exec(FarmPath(), "UPDATE [Farm Details] SET ODLimit = -5000, [Budget Open Balance] = 1200");
+    Open(14);
+    ShowPlanner();
+    const std::size_t before = Boxes().size();
+    forms::TextBox* box = c.limit ? C().txt_ODLimit : C().txt_OpBalance;
+    Type(box, QString::fromLatin1(c.typed));
+    Leave(c.limit ? C().txt_OpBalance : C().txt_ODLimit);
+    ASSERT_EQ(Boxes().size(), before + 1);
+    EXPECT_EQ(Boxes().back().prompt, c.prompt);
+    EXPECT_EQ(Boxes().back().heading, "Invalid Entry");
+    EXPECT_EQ(box->Text(), c.shown);
+    EXPECT_EQ(vb::CDbl(FarmValue("ODLimit")), -5000);
+    EXPECT_EQ(vb::CDbl(FarmValue("Budget Open Balance")), 1200);
+    EXPECT_TRUE(Reports().empty());
+    CloseWindow();
+  }
 }
 
 TEST_F(FarmPageTest, TheInterestRateBoxKeepsTheFocusUntilItHoldsANumber) {
@@ -248,9 +295,7 @@ TEST_F(FarmPageTest, TheGSTRateTakesZeroToAHundredAndKeepsTheFocusOtherwise) {
     Leave(C().txt_GSTDate[1]);
     EXPECT_EQ(Focused(), c.accepted ? "txt_GSTDate(1)" : "txt_GSTRate(1)");
     EXPECT_EQ(rate->Text(), c.accepted ? QString::fromLatin1(c.typed) : QStringLiteral("15"));
-    window->Pages() = PageTable{};
-    window->Unload();
-    window.reset();
+    CloseWindow();
   }
 }
 
@@ -275,8 +320,10 @@ TEST_F(FarmPageTest, ADateBoxShowsTheShortDateAndMovesItsPickerOrTurnsRed) {
 
   Type(year, "31/02/2007");
   Leave(C().txt_area);
-  EXPECT_EQ(year->Text(), "31/02/2007");
-  EXPECT_EQ(year->ForeColor(), 255);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].prompt, "Financial Year Start needs to be a date");
+  EXPECT_EQ(year->Text(), "1/07/2007");  // what the box held
+  EXPECT_EQ(year->ForeColor(), 0);
   EXPECT_EQ(Focused(), "txt_area");
   EXPECT_EQ(C().DatePicker_FinYear->DateSelected(), vb::DateSerial(2007, 7, 1));
 
@@ -284,6 +331,37 @@ TEST_F(FarmPageTest, ADateBoxShowsTheShortDateAndMovesItsPickerOrTurnsRed) {
   C().DatePicker_FinYear->SetDateSelected(vb::DateSerial(2025, 4, 1));
   EXPECT_EQ(year->Text(), "1/04/2025");
   EXPECT_EQ(vb::CDate(FarmValue("Financial Year")), vb::DateSerial(2026, 7, 1));  // written by the save only
+}
+
+// A date that does not exist is told, naming its box, and the box shows again what it held; the
+// stored date stays and the page saves it unchanged.
+TEST_F(FarmPageTest, ADateThatDoesNotExistIsToldAndTheOldDateShown) {
+  const struct {
+    const char* region;
+    const char* typed;
+  } cases[] = {{"en_NZ", "31/02/2027"}, {"de_DE", "31.02.2027"}, {"en_NZ", "soon"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.region) + " " + c.typed);
+    vb::ScopedRegional region{QString::fromLatin1(c.region)};
+    Open(14);
+    const std::size_t before = Boxes().size();
+    const QString financial = C().txt_FinYear->Text();
+    Type(C().txt_FinYear, QString::fromLatin1(c.typed));
+    Leave(C().txt_area);
+    ShowPlanner();
+    const QString budget = C().txt_BudgetYear->Text();
+    Type(C().txt_BudgetYear, QString::fromLatin1(c.typed));
+    Leave(C().txt_odinterestrate);
+    ASSERT_EQ(Boxes().size(), before + 2);
+    EXPECT_EQ(Boxes()[before].prompt, "Financial Year Start needs to be a date");
+    EXPECT_EQ(Boxes()[before + 1].prompt, "Budget Year Start needs to be a date");
+    EXPECT_EQ(C().txt_FinYear->Text(), financial);
+    EXPECT_EQ(C().txt_BudgetYear->Text(), budget);
+    for (int tab : {0, kPlannerTab}) EXPECT_TRUE(cmd_OK_Click(*window, tab, false));
+    EXPECT_EQ(vb::CDate(FarmValue("Financial Year")), vb::DateSerial(2026, 7, 1));
+    EXPECT_EQ(vb::CDate(FarmValue("Budget Year")), vb::CDate(vb::Variant(budget)));
+    CloseWindow();
+  }
 }
 
 TEST_F(FarmPageTest, TheTaxationPagesStartDatesShareTheDateBoxesHandlers) {

@@ -5,6 +5,7 @@
 
 #include "settings/setup/bas_SETUP.h"
 
+#include "CommonCode/krFunctions.h"
 #include "platform/forms/Lists.h"
 #include "platform/grid/TDBGrid.h"
 
@@ -26,7 +27,7 @@ class PagesTest : public SetupTest {
 };
 
 TEST_F(PagesTest, TheFarmModuleOfTheDemoGetsItsPagesWithoutTheSecondGSTPage) {
-  // The demo has no [TAX] ValueAddedTax and its farm database holds TaxTypes: frame 9 is left out.
+  // Value-added tax off and a farm database that holds TaxTypes: frame 9 is left out.
   Open(14);
   EXPECT_EQ(Tabs().join('|'), "Farm|Headings|Enterprise|GST|Planner|Taxation|Stock|Wages|About");
   EXPECT_EQ(PageNames(), Tabs());
@@ -43,11 +44,13 @@ TEST_F(PagesTest, TheFarmModuleOfTheDemoGetsItsPagesWithoutTheSecondGSTPage) {
   EXPECT_TRUE(Reports().empty());
 }
 
-TEST_F(PagesTest, ValueAddedTaxListsBothGSTPagesAndNamesTheFourthTabAfterTheTax) {
+// With value-added tax on the module's list holds both GST frames; one GST page is shown, the
+// one that fits the farm database, so that no second tab saves boxes the user never saw.
+TEST_F(PagesTest, ValueAddedTaxListsOneGSTPageAndNamesTheFourthTabAfterTheTax) {
   Configure("[TAX]\r\nValueAddedTax=Yes\r\nTaxName=VAT");
   Open(14);
-  EXPECT_EQ(Tabs().join('|'), "Farm|Headings|Enterprise|VAT|GST|Planner|Taxation|Stock|Wages|About");
-  EXPECT_EQ(Frames(), (QList<int>{0, 1, 2, 3, 9, 4, 5, 6, 8, 7}));
+  EXPECT_EQ(Tabs().join('|'), "Farm|Headings|Enterprise|VAT|Planner|Taxation|Stock|Wages|About");
+  EXPECT_EQ(Frames(), (QList<int>{0, 1, 2, 9, 4, 5, 6, 8, 7}));
   EXPECT_EQ(session.SetupPages[3].Key, "V");
   EXPECT_TRUE(C().vse_PlannerGST->Visible());
   EXPECT_EQ(C().lbl_plannerGSt->Caption(), "Budget VAT");
@@ -55,6 +58,23 @@ TEST_F(PagesTest, ValueAddedTaxListsBothGSTPagesAndNamesTheFourthTabAfterTheTax)
   EXPECT_EQ(C().lbl_GSTHeading->Caption(), "VAT Heading");
   EXPECT_TRUE(C().tgrd_codes2->Columns(2).Visible());
   EXPECT_EQ(C().tgrd_codes2->Columns(2).Caption(), "VAT");
+}
+
+TEST_F(PagesTest, WithoutGSTTypesTheShortGSTPageIsTheOneShown) {
+  Exec(FarmPath(), "DROP TABLE TaxTypes");
+  Configure("[TAX]\r\nValueAddedTax=Yes");
+  Open(14);
+  EXPECT_EQ(Frames(), (QList<int>{0, 1, 2, 3, 4, 5, 6, 8, 7}));
+  EXPECT_EQ(Tabs().count("GST"), 1);
+}
+
+// The demo farm as it comes: value-added tax on, one GST tab, which is the full page.
+TEST_F(PagesTest, TheDemoFarmHasOneGSTPage) {
+  CopyDemo(temp);  // its own Korimo.ini, as the demo ships it
+  Open(14);
+  EXPECT_TRUE(GetValueAddedTax());
+  EXPECT_EQ(Tabs().join('|'), "Farm|Headings|Enterprise|GST|Planner|Taxation|Stock|Wages|About");
+  EXPECT_EQ(Frames(), (QList<int>{0, 1, 2, 9, 4, 5, 6, 8, 7}));
 }
 
 TEST_F(PagesTest, TheClubsFourthTabIsItsGSTPage) {
@@ -90,7 +110,7 @@ TEST_F(PagesTest, AModuleWithoutRowsGetsEveryPageAndInDebugModeSaysSo) {
     menus.launchOptions[14].moduleName = QStringLiteral("MAP");
     components.UseMenus(menus, 14);
     Show();
-    EXPECT_EQ(Frames(), (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(Frames(), (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 10}));  // one GST page
     window->Unload();
     window.reset();
   }

@@ -62,10 +62,14 @@ TEST_F(SaveTest, AnAreaOfZeroStaysOutsideTheFarmEditions) {
   EXPECT_EQ(vb::CDbl(FarmValue("Effective Area")), 0);
 }
 
-TEST_F(SaveTest, AMissingNameKeepsTheTabButTheOtherValuesAreWritten) {
+// A name box left empty refuses the page before any of it is written: the stored name stays, and
+// the user stays on the page with what was typed.
+TEST_F(SaveTest, AMissingNameKeepsTheTabAndNothingOfThePageIsWritten) {
   session.CommandLine = "/TRUE";
   Open(11);
+  const QString before = dbdump::DumpFile(FarmPath(), dbdump::Options{true});
   C().txt_FarmName[0]->SetText("");
+  C().txt_FarmName[4]->SetText("12 Ridge Road");
   C().txt_FinYear->SetText("1/04/2027");
   EXPECT_FALSE(cmd_OK_Click(*window, 0, false));
   ASSERT_EQ(Boxes().size(), 1u);
@@ -77,8 +81,35 @@ TEST_F(SaveTest, AMissingNameKeepsTheTabButTheOtherValuesAreWritten) {
   EXPECT_EQ(box.detail, "");
   EXPECT_EQ(box.style, 6);
   EXPECT_TRUE(box.launchFlag);
-  EXPECT_EQ(vb::CDate(FarmValue("Financial Year")), vb::DateSerial(2027, 4, 1));
+  EXPECT_EQ(dbdump::DumpFile(FarmPath(), dbdump::Options{true}), before);
+  EXPECT_EQ(C().txt_FarmName[4]->Text(), "12 Ridge Road");
   EXPECT_TRUE(notices.Calls().empty());
+}
+
+// Leaving the Farm page with the name cleared, then closing the window: both refuse with the
+// program's own texts, the window stays, and [Farm Name] keeps the name throughout.
+TEST_F(SaveTest, AClearedFarmNameIsNeverStored) {
+  Open(14);
+  C().txt_FarmName[0]->SetText("");
+  C().tab_Setup->SetCurrTab(4);
+  QApplication::processEvents();
+  EXPECT_EQ(C().tab_Setup->CurrTab(), 0);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].prompt, "You must fill Farm Name.");
+  EXPECT_EQ(vb::CStr(FarmValue("Farm Name")), "Kowhai Downs Station");
+
+  window->close();  // the title bar's close box
+  QApplication::processEvents();
+  EXPECT_TRUE(window->Loaded());
+  ASSERT_EQ(Boxes().size(), 2u);
+  EXPECT_EQ(Boxes()[1].prompt, "Description - You must fill Farm Name.(-2147221405) was generated in "
+                               "frm_Setup.Query_Unload");
+  EXPECT_EQ(vb::CStr(FarmValue("Farm Name")), "Kowhai Downs Station");
+
+  C().txt_FarmName[0]->SetText("Kowhai Downs");
+  C().tab_Setup->SetCurrTab(4);
+  EXPECT_EQ(C().tab_Setup->CurrTab(), 4);
+  EXPECT_EQ(vb::CStr(FarmValue("Farm Name")), "Kowhai Downs");
 }
 
 TEST_F(SaveTest, TheDiaryUnitsFollowTheUnitsBoxWhenTheyHoldAValue) {
@@ -136,7 +167,8 @@ class GSTSaveTest : public SaveTest {
   }
   // The demo's configuration with value-added tax on and the given lines.
   void Tax(const QByteArray& lines = QByteArray()) {
-    temp.WriteFile(kIni, configured_ + "\r\n[TAX]\r\nValueAddedTax=Y\r\n" + lines + "\r\n");
+    temp.WriteFile(kIni, configured_);
+    Configure("[TAX]\r\nValueAddedTax=Y\r\n" + lines);
   }
   static constexpr const char* kIni = "public/Korimo/Common/Korimo.ini";
   QByteArray configured_;

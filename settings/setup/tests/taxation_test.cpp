@@ -335,7 +335,8 @@ TEST_F(TaxationTest, TheConfigurationOrdersTheAccountsAndGivesTheElectronicTick)
                {"[OPTIONS]\r\nCodeOrder=FALSE\r\n[TAX]\r\nPAYENonCash=y", "[Cached Name]", 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.order);
-    temp.WriteFile(ini, configured + "\r\n" + c.lines + "\r\n");
+    temp.WriteFile(ini, configured);
+    Configure(c.lines);
     OpenTaxation(14);
     const QStringList expected = korimo::test::Rows(
         FarmPath(), QStringLiteral("SELECT [Cached Name] FROM [Secondary Codes] WHERE [Cached Name] IS NOT NULL "

@@ -7,6 +7,8 @@
 #include "settings/setup/frm_systeminfo.h"
 
 #include "CommonCode/krFunctions.h"
+#include "CommonCode/krWindowHelpers.h"
+#include "platform/forms/Colours.h"
 #include "platform/vb/DateTime.h"
 #include "platform/vb/Format.h"
 #include "platform/vb/Regional.h"
@@ -80,6 +82,28 @@ TEST_F(VersionTest, ThePageShowsTheInstalledProgramsVersionAndDate) {
   EXPECT_TRUE(Reports().empty());
 }
 
+// The firm's name and the catch phrase take the header colour as far as they still read on the
+// page (the demo's is a pale blue); the window's " Setup" strip reads on its dark tile.
+TEST_F(VersionTest, TheFirmsNameAndTheSetupCaptionRead) {
+  for (const char* header : {"198,214,232", "0,0,128", "255,255,255"}) {
+    SCOPED_TRACE(header);
+    Configure(QByteArray("[COLOURS]\r\nKRHeader=") + header);
+    Open(14);
+    ShowAboutPage();
+    for (forms::Label* label : {C().lbl_firm, C().lbl_catchPhrase}) {
+      const QColor text = forms::VbColor(label->ForeColor());
+      EXPECT_GE(ColourContrast(text, label->palette().color(label->backgroundRole())), 4.5)
+          << label->objectName().toStdString() << " " << text.name().toStdString();
+    }
+    if (QString::fromLatin1(header) == "0,0,128") {
+      EXPECT_EQ(forms::VbColor(C().lbl_firm->ForeColor()), QColor(0, 0, 128)) << "a colour that reads is kept";
+    }
+    const QPalette bar = C().els_TitleBar->palette();
+    EXPECT_GE(ColourContrast(bar.color(QPalette::WindowText), bar.brush(QPalette::Window).color()), 4.5);
+    CloseWindow();
+  }
+}
+
 TEST_F(VersionTest, AProgramWithoutAVersionIsToldAtEveryVisitAndLeavesTheLabelEmpty) {
   Install({3, 2, 0, 15});
   Open(14);
@@ -151,9 +175,7 @@ TEST_F(VersionTest, TheMemoryFiguresInTheRegionsOwnForm) {
     EXPECT_EQ(Box("txt_FreeGDI"), c.pageFile);
     EXPECT_EQ(Box("txt_FreeSystem"), c.load);
     EXPECT_EQ(Box("txt_FreeUser"), c.user);
-    window->Pages() = PageTable{};
-    window->Unload();
-    window.reset();
+    CloseWindow();
   }
 }
 

@@ -217,9 +217,7 @@ TEST_F(WindowTest, AFailingWriteRollsBackEverythingThePageWrote) {
     EXPECT_EQ(box.detail, QStringLiteral("Error %1").arg(c.number));
     EXPECT_EQ(box.style, 6);
     EXPECT_EQ(dao::DBEngine().Workspaces(0).TransactionLevel(), 0);
-    window->Pages() = PageTable{};
-    window->Unload();
-    window.reset();
+    CloseWindow();
   }
   ASSERT_EQ(Reports().size(), 1u);  // the missing table is only shown
   EXPECT_EQ(Reports()[0].sourceAndProcedure, "SETUP cmd_OK_Click_Error");
@@ -347,7 +345,33 @@ TEST_F(WindowTest, TheLoadFillsTheFirstValuesOfTheFarmAndPlannerPages) {
   // The demo's map seasons in use.
   EXPECT_EQ(C().css_bgtseason->Min(), 2024);
   EXPECT_EQ(C().css_bgtseason->Max(), 2027);
-  EXPECT_EQ(C().lbl_firm->ForeColor(), forms::RGB(198, 214, 232));
+  // The header colour, darkened until the firm's name reads on the page.
+  EXPECT_NE(C().lbl_firm->ForeColor(), forms::RGB(198, 214, 232));
+}
+
+// Every page's tab shows in the row at the window's size: none hides behind scroll arrows, with
+// or without value-added tax, and for the longest list (every module's pages).
+TEST_F(WindowTest, EveryTabShowsInTheRow) {
+  struct Case {
+    const char* name;
+    QByteArray tax;
+    const char* module;
+  };
+  for (const Case& c : {Case{"farm", "N", "FARM"}, Case{"farm with GST", "Y", "FARM"}, Case{"every page", "Y", "MAP"}}) {
+    SCOPED_TRACE(c.name);
+    Configure("[TAX]\r\nValueAddedTax=" + c.tax);
+    suite::MenuData menus = suite::BuiltinMenuData();
+    menus.launchOptions[14].moduleName = QString::fromLatin1(c.module);
+    components.UseMenus(menus, 14);
+    Show();
+    QTabBar* bar = C().tab_Setup->TabBar();
+    ASSERT_GT(bar->count(), 8);
+    for (int i = 0; i < bar->count(); ++i)
+      EXPECT_LE(bar->tabRect(i).right(), bar->width()) << bar->tabText(i).toStdString();
+    EXPECT_LE(bar->sizeHint().width(), bar->width());
+    EXPECT_LE(forms::WidthTwips(window.get()), forms::ScreenWidthTwips(window.get()));
+    CloseWindow();
+  }
 }
 
 TEST_F(WindowTest, TheLaunchSwitchIsOnlyTheExactWordInAnyCase) {
@@ -397,7 +421,7 @@ TEST_F(WindowTest, ActivationReadsTheStoredOverdraftAndTheHelpOfWindowEight) {
     activated->Show();
     activated->C().txt_ODLimit->SetText("123");
     activated->Form_Activate();
-    EXPECT_EQ(activated->C().txt_ODLimit->Text(), "-5000");
+    EXPECT_EQ(activated->C().txt_ODLimit->Text(), "5000");  // as it is entered
     EXPECT_EQ(activated->C().txt_OpBalance->Text(), "0");
     EXPECT_EQ(session.gHelpContextID, 8000);
     EXPECT_EQ(session.gHelpTopicID, c.topic);

@@ -231,6 +231,15 @@ TEST_F(MkdataTest, DemoDataSetAndItsConfiguration) {
   EXPECT_TRUE(text.contains(QStringLiteral("WageFileName=") + data.filePath(QStringLiteral("Wage32.mdb"))));
   // Grid headings in a light colour, so that their black captions read.
   EXPECT_TRUE(text.contains(QStringLiteral("[COLOURS]\nGridHeader=198,214,232\n")));
+  // The demo farm is registered for GST, with its number and rate in [Farm Details].
+  EXPECT_TRUE(text.contains(QStringLiteral("[TAX]\nValueAddedTax=Yes\n")));
+  {
+    dao::Database farm = dao::DBEngine().OpenDatabase(data.filePath(QStringLiteral("Farm32.mdb")));
+    dao::Recordset rs =
+        farm.OpenRecordset(QStringLiteral("SELECT [GST Reg Number], [GST Rate] FROM [Farm Details]"), dao::dbOpenSnapshot);
+    EXPECT_EQ(vb::CStr(rs.Fields(0).Value()), "111-222-333");
+    EXPECT_EQ(vb::CDbl(rs.Fields(1).Value()), 15);
+  }
 
   dao::Database wage = dao::DBEngine().OpenDatabase(data.filePath(QStringLiteral("Wage32.mdb")));
   auto value = [&](const char* sql) {
