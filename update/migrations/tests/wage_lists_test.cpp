@@ -77,7 +77,7 @@ TEST_F(WageListsTest, CheckAccommodationBenefit) {
   Run(CheckAccommodationBenefit, QStringLiteral("CheckAccommodationBenefit"), "missing",
       {"DELETE FROM TaxAllowName", "INSERT INTO TaxAllowName (taxAllowancename, taxallowrate) VALUES ('Tools', 5)"},
       {"SELECT taxAllowancename, taxallowrate, ExcludeKiwiSaver FROM TaxAllowName ORDER BY TaxNameID"},
-      {"Tools|5|Null", "Accommodation Benefit|1|True"});
+      {"Tools|5|False", "Accommodation Benefit|1|True"});
   Untouched([&] { CheckAccommodationBenefit(session, wage); }, "there in other letters",
             {"UPDATE TaxAllowName SET taxAllowancename = 'ACCOMMODATION BENEFIT', taxallowrate = 2"});
 }
