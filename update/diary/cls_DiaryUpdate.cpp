@@ -776,7 +776,9 @@ QString cls_DiaryUpdate::GetNameFromFarm(const QString& IDQuery, const QString& 
   QString names;
   dao::Recordset ids;
   dao::Recordset found;
-  try {
+  dao::ScopedClose closing(ids, found);
+  // A failure keeps the names gathered so far.
+  vb::TryIgnoring(vb::IgnoredErrors::AnyError(), [&] {
     ids = session_.gDiaryDB.OpenRecordset(IDQuery, dao::dbOpenSnapshot);
     QStringList list;
     // The IDs go into the farm's query as numbers with ".", whatever the region.
@@ -796,11 +798,7 @@ QString cls_DiaryUpdate::GetNameFromFarm(const QString& IDQuery, const QString& 
         }
       }
     }
-  } catch (const std::exception&) {
-    // The names gathered so far.
-  }
-  if (!ids.IsNothing()) CloseQuietly(ids);
-  if (!found.IsNothing()) CloseQuietly(found);
+  });
   return names;
 }
 

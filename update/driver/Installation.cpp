@@ -25,6 +25,7 @@
 #include "CommonCode/krFunctions.h"
 #include "CommonCode/krTranslation.h"
 #include "platform/dao/Dao.h"
+#include "platform/dao/ScopedClose.h"
 #include "platform/dao/FileUse.h"
 #include "platform/profile/Paths.h"
 #include "platform/vb/Conversions.h"
@@ -69,6 +70,7 @@ struct FileVersion {
 FileVersion ReadVersion(const QString& path) {
   FileVersion result;
   dao::Database db;
+  dao::ScopedClose closing(db);
   try {
     db = dao::DBEngine().OpenDatabase(profile::NativePath(path));
     bool hasTable = false;
@@ -77,13 +79,13 @@ FileVersion ReadVersion(const QString& path) {
       hasTable = tables.Item(i).Name().compare(QLatin1String("Version"), Qt::CaseInsensitive) == 0;
     result.state = hasTable ? FileVersion::NoRow : FileVersion::NoTable;
   } catch (const vb::VbError& e) {
-    CloseQuietly(db);
     result.number = e.Number();
     result.description = e.Description();
     return result;
   }
   if (result.state == FileVersion::NoRow) {
     dao::Recordset rs;
+    dao::ScopedClose closingRows(rs);
     try {
       rs = db.OpenRecordset(QStringLiteral("SELECT DISTINCTROW Version.Version FROM Version;"), dao::dbOpenSnapshot);
       if (!rs.EOF_() && !rs[0].Value().IsNull()) {
@@ -94,9 +96,7 @@ FileVersion ReadVersion(const QString& path) {
       // A Version table without a numeric Version field is none.
       result.state = FileVersion::NoTable;
     }
-    CloseQuietly(rs);
   }
-  CloseQuietly(db);
   return result;
 }
 

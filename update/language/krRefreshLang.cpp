@@ -139,6 +139,7 @@ bool Refreshtranslations(UpdateSession& /*session*/, const QString& Language, co
                          const QString& IDField, dao::Database& DataDb, dao::Database& TemplateDb) {
   dao::Recordset templateRows;
   dao::Recordset dataRows;
+  dao::ScopedClose closing(templateRows, dataRows);
   try {
     bool found = HasTableNamed(DataDb, TableName);
     if (TableName == QLatin1String("BirthRank")) {
@@ -189,8 +190,6 @@ bool Refreshtranslations(UpdateSession& /*session*/, const QString& Language, co
   } catch (const std::exception& e) {
     ReportError(e, QStringLiteral(" Refreshtranslations"));
   }
-  CloseQuietly(templateRows);
-  CloseQuietly(dataRows);
   return false;
 }
 

@@ -161,11 +161,9 @@ bool AddBudgetStart(UpdateSession& session, const QString& tableName, const QStr
 
 void CheckAccountCodes(UpdateSession& session, const QString& /*unused*/) {
   dao::Database db;
-  try {
-    db = OpenFile(session.MainDataFilePath);
-  } catch (...) {
-    return;  // no main data file recorded (an "ALL" run), or one that cannot be opened
-  }
+  dao::ScopedClose closing(db);
+  // No main data file recorded (an "ALL" run), or one that cannot be opened: nothing to correct.
+  if (!vb::TryIgnoring(vb::IgnoredErrors::AnyError(), [&] { db = OpenFile(session.MainDataFilePath); })) return;
   const auto run = [&db](const QString& sql) {
     // A file without these columns is left as it is.
     vb::TryIgnoring(vb::IgnoredErrors::AnyError(), [&] { db.Execute(sql, dao::dbFailOnError); });
@@ -184,7 +182,6 @@ void CheckAccountCodes(UpdateSession& session, const QString& /*unused*/) {
         QStringLiteral(" = [Account name] ") + QStringLiteral("WHERE [Account Codes].") + column +
         QStringLiteral(" is null;"));
   }
-  CloseQuietly(db);
 }
 
 void UpdatetaxType(UpdateSession& /*session*/, const QString& file) {

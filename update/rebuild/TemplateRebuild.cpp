@@ -263,6 +263,7 @@ bool InstallNewFile(UpdateSession& session, const QString& NewPath, const QStrin
 void SetDiaryUnits(UpdateSession& session, const QString& DiaryPath, QString FarmFile) {
   dao::Database db;
   dao::Recordset details;
+  dao::ScopedClose closing(details, db);
   try {
     if (FarmFile.isEmpty()) FarmFile = GetFarmFile();
     db = dao::DBEngine().OpenDatabase(profile::NativePath(FarmFile));
@@ -276,8 +277,6 @@ void SetDiaryUnits(UpdateSession& session, const QString& DiaryPath, QString Far
     db.Close();
     RunFieldDefQuery(session, Units, DiaryPath);
   } catch (const std::exception& error) {
-    CloseQuietly(details);
-    CloseQuietly(db);
     const vb::VbError e = vb::ToVbError(error);
     ReportError(e.Description(), e.Source(), GetFarmFile(), QString(), 0, false);
   }
@@ -287,12 +286,8 @@ void RunFieldDefQuery(UpdateSession& session, const QString& Units, const QStrin
   const QString Language = GetLanguage();
   if (!session.Steps.LanguageQueries(session, DiaryPath, Language)) return;
   dao::Database db = dao::DBEngine().OpenDatabase(profile::NativePath(DiaryPath));
-  try {
-    db.Execute(QStringLiteral("qry_") + Units + QStringLiteral("FieldDef"), dao::dbFailOnError);
-  } catch (...) {
-    CloseQuietly(db);
-    throw;
-  }
+  dao::ScopedClose closing(db);
+  db.Execute(QStringLiteral("qry_") + Units + QStringLiteral("FieldDef"), dao::dbFailOnError);
   db.Close();
 }
 
