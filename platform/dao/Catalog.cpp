@@ -167,17 +167,18 @@ void Catalog::Install(Connection& connection, const QString& locale) {
 }
 
 QPair<qint64, QString> Catalog::ChangeStamp() const {
-  qint64 schema = 0;
-  {
+  // One statement: outside a transaction each statement takes and drops the file's read lock, and
+  // the stamp is read before nearly every use of the catalogue.
+  if (!installed_) {
     Statement q(connection_, QStringLiteral("PRAGMA schema_version"), kSource);
-    if (q.Step()) schema = q.Int64(0);
+    return {q.Step() ? q.Int64(0) : 0, QString()};
   }
-  QString generation;
-  if (installed_) {
-    Statement q(connection_, QStringLiteral("SELECT Value FROM MSysCatalogVersion WHERE Name = 'Generation'"), kSource);
-    if (q.Step()) generation = q.Text(0);
-  }
-  return {schema, generation};
+  Statement q(connection_,
+              QStringLiteral("SELECT (SELECT schema_version FROM pragma_schema_version), "
+                             "(SELECT Value FROM MSysCatalogVersion WHERE Name = 'Generation')"),
+              kSource);
+  if (!q.Step()) return {0, QString()};
+  return {q.Int64(0), q.Text(1)};
 }
 
 void Catalog::Refresh(bool force) {

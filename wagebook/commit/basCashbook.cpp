@@ -352,6 +352,8 @@ void WritePrintPaySlip(const QString& value) {
 }
 
 CommitOutcome CommitPay(WageSession& session, dao::Recordset& pay, const CommitRequest& request) {
+  // One commit, one configuration: the settings and their defaults are read from the file once.
+  const SettingsReadOnce settings;
   const std::int32_t wageID = vb::CLng(pay[QStringLiteral("WageID")].Value());
   dao::Workspace ws = dao::DBEngine().Workspaces(0);
 
@@ -369,13 +371,15 @@ CommitOutcome CommitPay(WageSession& session, dao::Recordset& pay, const CommitR
   dao::Database farm = ws.OpenDatabase(GetDataFileName(), false, false);
   dao::ScopedClose closingFarm(farm);
   EnsureWagePostings(farm);
-  const Posting p = ReadPosting(session, farm, pay);
 
   bool farmCommitted = false;
   try {
     dao::Transaction transaction(ws);
     // Farm before wage, always: two commits never wait on each other.
     farm.LockForWrite();
+    // The lookups read the farm under its lock: one transaction, rather than one for each of
+    // them and each look at the catalogue, and nothing changes between them and the posting.
+    const Posting p = ReadPosting(session, farm, pay);
     const std::vector<std::int32_t> ids =
         WritePosting(session, farm, p, request.reference, request.payPeriodText, request.payDate);
     CommitStep(session, QStringLiteral("WagePostings"));

@@ -6,6 +6,7 @@
 #include "platform/dao/ScopedClose.h"
 #include "platform/dao/Transaction.h"
 #include "platform/vb/Conversions.h"
+#include "platform/vb/IgnoreError.h"
 #include "platform/vb/VbError.h"
 
 #include <QStringList>
@@ -19,11 +20,10 @@ namespace {
 
 const QString kWageFileProperty = QStringLiteral("WageFileID");
 
+// Found by name (without regard to case): one look at the catalogue, where a walk through the
+// collection looks at it again for every table.
 bool HasTable(dao::Database& db, const QString& name) {
-  dao::TableDefs tables = db.TableDefs();
-  for (int i = 0; i < tables.Count(); ++i)
-    if (tables.Item(i).Name().compare(name, Qt::CaseInsensitive) == 0) return true;
-  return false;
+  return vb::TryIgnoring({dao::kErrItemNotFound}, [&] { db.TableDefs().Item(name); });
 }
 
 // Rolls the workspace back to `level` when a routine leaves by an error.
@@ -38,10 +38,11 @@ struct Pending {
 
 QString WageFileID(WageSession& session, bool create) {
   dao::Properties properties = session.WageDB.Properties();
-  for (int i = 0; i < properties.Count(); ++i) {
-    dao::Property p = properties.Item(i);
-    if (p.Name().compare(kWageFileProperty, Qt::CaseInsensitive) == 0) return vb::CStr(p.Value());
-  }
+  // By name: the file's properties are read once, not once for each one.
+  QString found;
+  if (vb::TryIgnoring({dao::kErrPropertyNotFound},
+                      [&] { found = vb::CStr(properties.Item(kWageFileProperty).Value()); }))
+    return found;
   if (!create) return QString();
   const QString id = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
   properties.Append(session.WageDB.CreateProperty(kWageFileProperty, dao::dbText, vb::Variant(id)));
