@@ -1,4 +1,5 @@
 #include "CommonCode/Messages.h"
+#include "CommonCode/ErrorBox.h"
 
 #include "CommonCode/UpdateRenames.h"
 #include "CommonCode/krAppGlobals.h"
@@ -128,6 +129,13 @@ QString ProgramSource() {
 }
 
 void SetReportCodeFromCaller(bool value) { reportCodeFromCaller = value; }
+
+void ShowErrorBox(std::int32_t number, const QString& description, const QString& place, bool flag) {
+  MsgBoxStub(QStringLiteral("Description - ") + description + QStringLiteral("(%1) was generated in ").arg(number) +
+                 place,
+             vbOKOnly, GetFirmName() + QStringLiteral(" Error"), QStringLiteral("An Error has Occurred"),
+             QStringLiteral("Error %1").arg(number), kMsgStyleInformation, flag);
+}
 
 void ShowErrorMessage(std::int32_t number, const QString& description) {
   MsgBoxStub(description, vbOKOnly, GetFirmName(), QStringLiteral("An Error has Occurred"),

@@ -1,5 +1,6 @@
 #include "CommonCode/krDAOVBCombo.h"
 
+#include "CommonCode/ErrorBox.h"
 #include "CommonCode/Messages.h"
 #include "CommonCode/krFunctions.h"
 #include "platform/dao/DaoTypes.h"
@@ -19,10 +20,7 @@ void Fill(const QString& sql, Box* box, dao::Database& db, std::int32_t selected
   dao::Recordset rs;
   dao::ScopedClose closing(rs);
   auto report = [](int number, const QString& description) {
-    MsgBoxStub(QStringLiteral("Description - ") + description + QStringLiteral("(") + QString::number(number) +
-                   QStringLiteral(") was generated in CommonCode.DAOVBCombo FillDaoVBCombo"),
-               vbOKOnly, GetFirmName() + QStringLiteral(" Error"), QStringLiteral("An Error has Occurred"),
-               QStringLiteral("Error ") + QString::number(number), kMsgStyleInformation, false);
+    ShowErrorBox(number, description, QStringLiteral("CommonCode.DAOVBCombo FillDaoVBCombo"));
   };
   try {
     if (box == nullptr) vb::Raise(vb::kErrObjectVariableNotSet);

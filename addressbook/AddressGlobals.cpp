@@ -1,5 +1,6 @@
 #include "addressbook/AddressGlobals.h"
 
+#include "CommonCode/ErrorBox.h"
 #include "CommonCode/Messages.h"
 #include "CommonCode/krAppGlobals.h"
 #include "CommonCode/krFunctions.h"
@@ -109,11 +110,7 @@ void SetPayDetailsCaptions(forms::Form& frm) {
 vb::Date BookToday(const BookState& book) { return book.FixedToday ? *book.FixedToday : vb::Today(); }
 
 void ShowWindowError(const QString& form, int number, const QString& description, const QString& procedure) {
-  const QString n = QString::number(number);
-  MsgBoxStub(QStringLiteral("Description - ") + description + QStringLiteral("(") + n +
-                 QStringLiteral(") was generated in ") + form + QLatin1Char('.') + procedure,
-             vbOKOnly, GetFirmName() + QStringLiteral(" Error"), QStringLiteral("An Error has Occurred"),
-             QStringLiteral("Error ") + n, kMsgStyleInformation, true);
+  ShowErrorBox(number, description, form + QLatin1Char('.') + procedure, true);
 }
 
 void ShowWindowError(const QString& form, const std::exception& error, const QString& procedure) {

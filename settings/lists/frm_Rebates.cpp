@@ -5,6 +5,7 @@
 #include "settings/setup/bas_SETUP.h"
 #include "settings/setup/krTGCombo.h"
 
+#include "CommonCode/ErrorBox.h"
 #include "CommonCode/KRValidation.h"
 #include "CommonCode/Messages.h"
 #include "CommonCode/krDaoHelpers.h"
@@ -100,10 +101,7 @@ void frm_Rebates::Tell(const QString& prompt, const QString& heading) const {
 }
 
 void frm_Rebates::ShowError(const vb::VbError& error, const QString& place) const {
-  MsgBoxStub(QStringLiteral("Description - ") + error.Description() + QStringLiteral("(") +
-                 QString::number(error.Number()) + QStringLiteral(") was generated in ") + place,
-             vbOKOnly, GetFirmName() + QStringLiteral(" Error"), QStringLiteral("An Error has Occurred"),
-             QStringLiteral("Error ") + QString::number(error.Number()), kMsgStyleInformation, session_.TrueSwitch);
+  ShowErrorBox(error.Number(), error.Description(), place, session_.TrueSwitch);
 }
 
 // --- life cycle -----------------------------------------------------------------------------------

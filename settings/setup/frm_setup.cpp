@@ -7,6 +7,7 @@
 #include "settings/setup/krPartners.h"
 #include "settings/setup/krReadGlobals.h"
 
+#include "CommonCode/ErrorBox.h"
 #include "CommonCode/KRAPIWindows.h"
 #include "CommonCode/KRDatePicker.h"
 #include "CommonCode/Messages.h"
@@ -492,10 +493,7 @@ void frm_setup::cmd_Okay_Click() {
 }
 
 void frm_setup::ShowUnexpectedError(const vb::VbError& error, const QString& place) {
-  MsgBoxStub(QStringLiteral("Description - ") + error.Description() +
-                 QStringLiteral("(%1) was generated in ").arg(error.Number()) + place,
-             vbOKOnly, GetFirmName() + QStringLiteral(" Error"), QStringLiteral("An Error has Occurred"),
-             QStringLiteral("Error %1").arg(error.Number()), kMsgStyleInformation, session_.TrueSwitch);
+  ShowErrorBox(error.Number(), error.Description(), place, session_.TrueSwitch);
 }
 
 void frm_setup::RunPageSteps(std::function<void(frm_setup&)> PageFrame::*step) {

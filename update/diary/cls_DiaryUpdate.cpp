@@ -14,6 +14,7 @@
 
 #include "update/migrations/WageCorrection.h"
 
+#include "CommonCode/ErrorBox.h"
 #include "CommonCode/Messages.h"
 #include "CommonCode/krCEval.h"
 #include "CommonCode/krDaoHelpers.h"
@@ -124,11 +125,7 @@ void CancelQuietly(dao::Recordset& rs) {
 
 void cls_DiaryUpdate::ShowError(const std::exception& error, const QString& member) {
   const vb::VbError e = vb::ToVbError(error);
-  const QString number = QString::number(e.Number());
-  MsgBoxStub(QStringLiteral("Description - ") + e.Description() + u'(' + number +
-                 QStringLiteral(") was generated in ") + member,
-             vbOKOnly, GetFirmName() + QStringLiteral(" Error"), QStringLiteral("An Error has Occurred"),
-             QStringLiteral("Error ") + number, kMsgStyleInformation, false);
+  ShowErrorBox(e.Number(), e.Description(), member);
 }
 
 void cls_DiaryUpdate::BeforeWrite(const QString& point) {

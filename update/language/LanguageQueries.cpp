@@ -4,6 +4,7 @@
 #include "update/language/TranslationFiles.h"
 #include "update/migrations/basMainData.h"
 
+#include "CommonCode/ErrorBox.h"
 #include "CommonCode/Messages.h"
 #include "CommonCode/krDaoHelpers.h"
 #include "CommonCode/krFunctions.h"
@@ -97,12 +98,9 @@ bool LanguageQueries(UpdateSession& session, const QString& file, const QString&
   } catch (const std::exception& e) {
     const vb::VbError error = vb::ToVbError(e);
     if (error.Number() == dao::kErrItemNotFound) {
-      MsgBoxStub(QStringLiteral("Description - ") + error.Description() + QStringLiteral("(") +
-                     QString::number(error.Number()) + QStringLiteral(") was generated in LanguageQueries") +
-                     QStringLiteral("\r\n\r\n") + QStringLiteral("Need a more recent copy of ") + file +
-                     QStringLiteral(" with a version table containing the field language"),
-                 vbOKOnly, GetFirmName() + QStringLiteral(" Error"), QStringLiteral("An Error has Occurred"),
-                 QStringLiteral("Error ") + QString::number(error.Number()), kMsgStyleInformation, false);
+      ShowErrorBox(error.Number(), error.Description(),
+                   QStringLiteral("LanguageQueries\r\n\r\nNeed a more recent copy of ") + file +
+                       QStringLiteral(" with a version table containing the field language"));
     } else {
       ReportError(e, QStringLiteral("LanguageQueries"));
     }

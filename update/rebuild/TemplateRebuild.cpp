@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "CommonCode/ErrorBox.h"
 #include "CommonCode/Messages.h"
 #include "CommonCode/krDaoHelpers.h"
 #include "CommonCode/krFunctions.h"
@@ -220,11 +221,8 @@ bool UpdateData(UpdateSession& session, const QString& TemplateName, const QStri
         ReportError(e.Description(), e.Source(), step, QString(), 0, false);
         return false;
       case dao::kErrTooFewParameters:
-        MsgBoxStub(QStringLiteral("Description - ") + e.Description() + QStringLiteral("(") +
-                       QString::number(e.Number()) + QStringLiteral(") was generated in UpdateData\r\n\r\n") +
-                       QStringLiteral("The Diary Database Template is missing a primary key in ") + T,
-                   vbOKOnly, GetFirmName() + QStringLiteral(" Error"), QStringLiteral("An Error has Occurred"),
-                   QStringLiteral("Error ") + QString::number(e.Number()), kMsgStyleInformation, false);
+        ShowErrorBox(e.Number(), e.Description(),
+                     QStringLiteral("UpdateData\r\n\r\nThe Diary Database Template is missing a primary key in ") + T);
         return false;
       case kErrAutoIncrementConflict:
         session.ConflictStopped = true;

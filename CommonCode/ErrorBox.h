@@ -1,0 +1,10 @@
+#pragma once
+// The standard error box the programs show for a failure they caught:
+// "Description - <description>(<number>) was generated in <place>", title "<firm> Error",
+// heading "An Error has Occurred", detail "Error <number>", OK, style 6. `flag` is the launch
+// flag the message box takes. Every window that tells a caught failure this way calls it.
+#include <QString>
+
+#include <cstdint>
+
+void ShowErrorBox(std::int32_t number, const QString& description, const QString& place, bool flag = false);
