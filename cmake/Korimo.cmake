@@ -32,6 +32,10 @@ if(KORIMO_PCH)
   target_link_libraries(korimo_pch_test PRIVATE Qt6::Widgets GTest::gtest)
   target_precompile_headers(korimo_pch_test PRIVATE ${korimo_pch_std} ${korimo_pch_qtcore} ${korimo_pch_qtwidgets}
                                                     <gtest/gtest.h>)
+  # Made with the test programs' own flags (korimo_add_test_program), or they could not use it.
+  if(KORIMO_SANITIZE)
+    target_compile_options(korimo_pch_test PRIVATE -O0)
+  endif()
 endif()
 
 # A library is of the core kind when each of its dependencies is Qt Core, SQLite or a library of
@@ -72,6 +76,12 @@ function(korimo_add_test_program name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE korimo_test_main ${ARG_DEPS})
   set_target_properties(${name} PROPERTIES AUTOGEN_ORIGIN_DEPENDS OFF)
+  # Under the sanitizers a test's own code, thin calls into the libraries, compiles in about half
+  # the time unoptimised and runs about as fast: the libraries and the helper programs the tests
+  # start keep -O1.
+  if(KORIMO_SANITIZE)
+    target_compile_options(${name} PRIVATE -O0)
+  endif()
   # Tests build their data sets from the suite's database definitions.
   target_compile_definitions(${name} PRIVATE KORIMO_DATA_DEFINITIONS="${PROJECT_SOURCE_DIR}/data/db")
   if(KORIMO_PCH)
