@@ -75,11 +75,7 @@ const PayHostTraits& PayHostTraits::Page() {
 namespace {
 
 // The editor is laid out in pixels; the controls take twips.
-constexpr double kPx = forms::kTwipsPerPixel;
-
-void Place(QWidget* widget, int left, int top, int width, int height) {
-  forms::MoveTwips(widget, left * kPx, top * kPx, width * kPx, height * kPx);
-}
+using forms::Place;
 
 const char* const kTextFields[] = {"Birthdate", "IRDnumber",    "PayRate", "Yearlytotal",
                                    "Datehired", "Datefinished", "TaxCode", "KiwiSaverStartDate"};

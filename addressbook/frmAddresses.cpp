@@ -58,11 +58,7 @@ namespace addressbook {
 namespace {
 
 // The window is laid out in pixels; the controls take twips.
-constexpr double kPx = forms::kTwipsPerPixel;
-
-void Place(QWidget* widget, int left, int top, int width, int height) {
-  forms::MoveTwips(widget, left * kPx, top * kPx, width * kPx, height * kPx);
-}
+using forms::Place;
 
 forms::Label* NewLabel(QWidget* parent, const QString& name, int index, const QString& caption, int left, int top,
                        int width, int height = 18) {

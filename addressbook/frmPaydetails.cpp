@@ -16,11 +16,7 @@ namespace addressbook {
 
 namespace {
 
-constexpr double kPx = forms::kTwipsPerPixel;
-
-void Place(QWidget* widget, int left, int top, int width, int height) {
-  forms::MoveTwips(widget, left * kPx, top * kPx, width * kPx, height * kPx);
-}
+using forms::Place;
 
 // The window's handlers show an error with the window's message, naming the handler.
 template <class F>

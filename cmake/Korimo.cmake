@@ -3,7 +3,10 @@
 # the libraries on Qt Core alone, korimo_pch_widgets for those on Qt Widgets, korimo_pch_test for
 # the test programs) and every target of that kind reuses the one file. Off by default under a
 # compiler launcher: ccache keeps whole compiles, which a precompiled header would only defeat.
-if(CMAKE_CXX_COMPILER_LAUNCHER OR "$ENV{CMAKE_CXX_COMPILER_LAUNCHER}")
+# Off too in the sanitized build, where loading the header costs each file more than parsing
+# what it holds (measured: a test file 18 s of CPU with it, 16 s without; a library file 41 s
+# against 38 s); the unity builds below share that parsing instead.
+if(CMAKE_CXX_COMPILER_LAUNCHER OR "$ENV{CMAKE_CXX_COMPILER_LAUNCHER}" OR KORIMO_SANITIZE)
   set(korimo_pch_default OFF)
 else()
   set(korimo_pch_default ON)
@@ -38,6 +41,13 @@ if(KORIMO_PCH)
   endif()
 endif()
 
+# Unity builds. A library's or a test program's files compile a few at a time in one unit, so the
+# headers they share are parsed once per unit rather than once per file: about 40 % less compile
+# time, which is what lets the sanitized build and its tests fit a two-core machine. Names in a
+# file's anonymous namespace are therefore unique within its library (or its folder's tests).
+option(KORIMO_UNITY "Compile each library's and test program's files a few to a unit" ON)
+set(korimo_unity_batch 8)
+
 # A library is of the core kind when each of its dependencies is Qt Core, SQLite or a library of
 # the core kind made before it (the folders are added in the order of their dependencies); any other
 # dependency brings Qt Widgets. A library given the wrong kind compiles without its precompiled
@@ -49,6 +59,7 @@ set(korimo_core_only_deps Qt6::Core SQLite::SQLite3)
 function(korimo_add_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${KORIMO_UNITY} UNITY_BUILD_BATCH_SIZE ${korimo_unity_batch})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   if(ARG_DEPS)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
@@ -75,6 +86,7 @@ function(korimo_add_test_program name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE korimo_test_main ${ARG_DEPS})
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${KORIMO_UNITY} UNITY_BUILD_BATCH_SIZE ${korimo_unity_batch})
   set_target_properties(${name} PROPERTIES AUTOGEN_ORIGIN_DEPENDS OFF)
   # Under the sanitizers a test's own code, thin calls into the libraries, compiles in about half
   # the time unoptimised and runs about as fast: the libraries and the helper programs the tests

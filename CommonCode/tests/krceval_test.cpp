@@ -4,6 +4,7 @@
 #include "CommonCode/krCStack.h"
 #include "platform/vb/Regional.h"
 #include "platform/vb/VbError.h"
+#include "tests/support/QtPrint.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -16,9 +17,6 @@
 #include <string>
 
 #include <gtest/gtest.h>
-
-// Readable failure output.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 // Reaches the private conversion steps.
 class krCEvalTestAccess {

@@ -5,12 +5,11 @@
 #include "tests/support/DaoFixture.h"
 #include "platform/suite/testing/ScopedComponents.h"
 #include "platform/vb/Regional.h"
+#include "tests/support/QtPrint.h"
 
 #include <QWidget>
 
 #include <gtest/gtest.h>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

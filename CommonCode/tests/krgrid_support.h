@@ -4,13 +4,12 @@
 #include "platform/grid/TDBGrid.h"
 #include "platform/suite/testing/ScopedComponents.h"
 #include "platform/vb/Regional.h"
+#include "tests/support/QtPrint.h"
 
 #include <QApplication>
 #include <QWidget>
 
 #include <memory>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace krgrid::test {
 

@@ -12,12 +12,11 @@
 #include "platform/vb/VbError.h"
 #include "tests/support/TempFolder.h"
 #include "tools/mkdata/Builder.h"
+#include "tests/support/QtPrint.h"
 
 #include <QDir>
 
 #include <gtest/gtest.h>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

@@ -3,10 +3,9 @@
 #include "CommonCode/krPayeInfo.h"
 
 #include "tests/support/TempFolder.h"
+#include "tests/support/QtPrint.h"
 
 #include <gtest/gtest.h>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

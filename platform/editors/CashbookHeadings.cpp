@@ -17,7 +17,7 @@ namespace editors {
 namespace {
 
 // The factory in force (empty: the default); set and read on the GUI thread only.
-CashbookHeadingsEditorFactory& Slot() {
+CashbookHeadingsEditorFactory& HeadingsSlot() {
   static CashbookHeadingsEditorFactory factory;
   return factory;
 }
@@ -108,14 +108,14 @@ void HeadingsDialog::Launch(bool launchFlag) {
 }  // namespace
 
 std::unique_ptr<CashbookHeadingsEditor> CreateCashbookHeadingsEditor(const QString& farmPath) {
-  if (const CashbookHeadingsEditorFactory factory = Slot()) return factory(farmPath);
+  if (const CashbookHeadingsEditorFactory factory = HeadingsSlot()) return factory(farmPath);
   if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return nullptr;
   return std::make_unique<HeadingsDialog>(farmPath);
 }
 
-void SetCashbookHeadingsEditorFactory(CashbookHeadingsEditorFactory factory) { Slot() = std::move(factory); }
+void SetCashbookHeadingsEditorFactory(CashbookHeadingsEditorFactory factory) { HeadingsSlot() = std::move(factory); }
 
-CashbookHeadingsEditorFactory CurrentCashbookHeadingsEditorFactory() { return Slot(); }
+CashbookHeadingsEditorFactory CurrentCashbookHeadingsEditorFactory() { return HeadingsSlot(); }
 
 SecondaryHeadings::SecondaryHeadings(dao::Database db, std::int32_t mainRowId)
     : db_(std::move(db)), mainRowId_(mainRowId) {}

@@ -6,7 +6,7 @@ namespace editors {
 
 namespace {
 
-FarmDatabaseFactory& Slot() {
+FarmDatabaseFactory& FarmDatabaseSlot() {
   static FarmDatabaseFactory factory;
   return factory;
 }
@@ -23,12 +23,12 @@ class FarmDatabaseStandIn : public FarmDatabaseComponent {
 }  // namespace
 
 std::unique_ptr<FarmDatabaseComponent> CreateFarmDatabaseComponent() {
-  if (const FarmDatabaseFactory factory = Slot()) return factory();
+  if (const FarmDatabaseFactory factory = FarmDatabaseSlot()) return factory();
   return std::make_unique<FarmDatabaseStandIn>();
 }
 
-void SetFarmDatabaseFactory(FarmDatabaseFactory factory) { Slot() = std::move(factory); }
+void SetFarmDatabaseFactory(FarmDatabaseFactory factory) { FarmDatabaseSlot() = std::move(factory); }
 
-FarmDatabaseFactory CurrentFarmDatabaseFactory() { return Slot(); }
+FarmDatabaseFactory CurrentFarmDatabaseFactory() { return FarmDatabaseSlot(); }
 
 }  // namespace editors

@@ -11,7 +11,7 @@ namespace editors {
 namespace {
 
 // The factory in force (empty: the default); set and read on the GUI thread only.
-GridEditorFactory& Slot() {
+GridEditorFactory& GridEditorSlot() {
   static GridEditorFactory factory;
   return factory;
 }
@@ -58,13 +58,13 @@ class SheetEditor : public GridEditorComponent {
 }  // namespace
 
 std::shared_ptr<GridEditorComponent> CreateGridEditor(const QString& dataFolder) {
-  if (Slot()) return Slot()(dataFolder);
+  if (GridEditorSlot()) return GridEditorSlot()(dataFolder);
   if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return nullptr;
   return std::make_shared<SheetEditor>(dataFolder);
 }
 
-void SetGridEditorFactory(GridEditorFactory factory) { Slot() = std::move(factory); }
+void SetGridEditorFactory(GridEditorFactory factory) { GridEditorSlot() = std::move(factory); }
 
-GridEditorFactory CurrentGridEditorFactory() { return Slot(); }
+GridEditorFactory CurrentGridEditorFactory() { return GridEditorSlot(); }
 
 }  // namespace editors

@@ -18,7 +18,7 @@ namespace editors {
 namespace {
 
 // The factory in force (empty: the default); set and read on the GUI thread only.
-StockClassEditorFactory& Slot() {
+StockClassEditorFactory& StockClassSlot() {
   static StockClassEditorFactory factory;
   return factory;
 }
@@ -97,14 +97,14 @@ void StockClassDialog::Edit(std::int32_t classId, std::int32_t stockTypeId, bool
 }  // namespace
 
 std::unique_ptr<StockClassEditor> CreateStockClassEditor(const QString& farmPath) {
-  if (const StockClassEditorFactory factory = Slot()) return factory(farmPath);
+  if (const StockClassEditorFactory factory = StockClassSlot()) return factory(farmPath);
   if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return nullptr;
   return std::make_unique<StockClassDialog>(farmPath);
 }
 
-void SetStockClassEditorFactory(StockClassEditorFactory factory) { Slot() = std::move(factory); }
+void SetStockClassEditorFactory(StockClassEditorFactory factory) { StockClassSlot() = std::move(factory); }
 
-StockClassEditorFactory CurrentStockClassEditorFactory() { return Slot(); }
+StockClassEditorFactory CurrentStockClassEditorFactory() { return StockClassSlot(); }
 
 StockClassRow ReadStockClass(dao::Database& db, std::int32_t classId) {
   dao::Recordset rs = Bound(db,

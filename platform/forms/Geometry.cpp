@@ -24,6 +24,10 @@ void MoveTwips(QWidget* widget, double left, double top, double width, double he
   }
 }
 
+void Place(QWidget* widget, int left, int top, int width, int height) {
+  MoveTwips(widget, left * kTwipsPerPixel, top * kTwipsPerPixel, width * kTwipsPerPixel, height * kTwipsPerPixel);
+}
+
 int LeftTwips(const QWidget* widget) { return PixelsToTwips(widget->isWindow() ? widget->frameGeometry().x() : widget->x()); }
 int TopTwips(const QWidget* widget) { return PixelsToTwips(widget->isWindow() ? widget->frameGeometry().y() : widget->y()); }
 int WidthTwips(const QWidget* widget) { return PixelsToTwips(widget->width()); }

@@ -15,6 +15,8 @@ int PixelsToTwips(int pixels);
 
 // Move(left, top, width, height) in twips; a negative width or height leaves that size as it is.
 void MoveTwips(QWidget* widget, double left, double top, double width = -1, double height = -1);
+// The same in pixels of the layout (kTwipsPerPixel twips each).
+void Place(QWidget* widget, int left, int top, int width, int height);
 // Left, Top, Width and Height of a widget in twips (a window's outer frame for a top-level one).
 int LeftTwips(const QWidget* widget);
 int TopTwips(const QWidget* widget);

@@ -14,7 +14,7 @@
 namespace suite {
 namespace {
 
-FactorySlot<HelpViewerFactory> factorySlot;
+FactorySlot<HelpViewerFactory> helpViewerSlot;
 
 // The folder that stands for a help file: its name without extension, beside it.
 QString HelpFolder(const QString& helpFile) {
@@ -68,12 +68,12 @@ class HtmlHelpViewer : public HelpViewerComponent {
 }  // namespace
 
 std::unique_ptr<HelpViewerComponent> CreateHelpViewer() {
-  if (HelpViewerFactory factory = factorySlot.Get()) return factory();
+  if (HelpViewerFactory factory = helpViewerSlot.Get()) return factory();
   return std::make_unique<HtmlHelpViewer>();
 }
 
-void SetHelpViewerFactory(HelpViewerFactory factory) { factorySlot.Set(std::move(factory)); }
-HelpViewerFactory CurrentHelpViewerFactory() { return factorySlot.Get(); }
+void SetHelpViewerFactory(HelpViewerFactory factory) { helpViewerSlot.Set(std::move(factory)); }
+HelpViewerFactory CurrentHelpViewerFactory() { return helpViewerSlot.Get(); }
 
 QString ResolveHelpPage(const QString& helpFile) {
   const QString folder = HelpFolder(helpFile);

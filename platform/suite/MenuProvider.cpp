@@ -17,7 +17,7 @@ extern const char* const kBuiltinMenusJson;
 
 namespace {
 
-FactorySlot<MenuProviderFactory> factorySlot;
+FactorySlot<MenuProviderFactory> menuProviderSlot;
 
 QString& MenuFileSetting() {
   static QString path;
@@ -256,11 +256,11 @@ std::unique_ptr<MenuProviderComponent> MakeMenuProvider(const MenuData& data, in
 }
 
 std::unique_ptr<MenuProviderComponent> CreateMenuProvider() {
-  if (MenuProviderFactory factory = factorySlot.Get()) return factory();
+  if (MenuProviderFactory factory = menuProviderSlot.Get()) return factory();
   return MakeMenuProvider(CurrentMenuData());
 }
 
-void SetMenuProviderFactory(MenuProviderFactory factory) { factorySlot.Set(std::move(factory)); }
-MenuProviderFactory CurrentMenuProviderFactory() { return factorySlot.Get(); }
+void SetMenuProviderFactory(MenuProviderFactory factory) { menuProviderSlot.Set(std::move(factory)); }
+MenuProviderFactory CurrentMenuProviderFactory() { return menuProviderSlot.Get(); }
 
 }  // namespace suite

@@ -5,7 +5,7 @@
 namespace suite {
 namespace {
 
-FactorySlot<TaxEntityNoticeFactory> factorySlot;
+FactorySlot<TaxEntityNoticeFactory> taxEntityNoticeSlot;
 
 // What the suite's component does with the notice lies outside the programs; here it is taken
 // and nothing more.
@@ -17,13 +17,13 @@ class StandInNotice : public TaxEntityNoticeComponent {
 }  // namespace
 
 std::unique_ptr<TaxEntityNoticeComponent> CreateTaxEntityNotice() {
-  if (const TaxEntityNoticeFactory factory = factorySlot.Get()) return factory();
+  if (const TaxEntityNoticeFactory factory = taxEntityNoticeSlot.Get()) return factory();
   return std::make_unique<StandInNotice>();
 }
 
-void SetTaxEntityNoticeFactory(TaxEntityNoticeFactory factory) { factorySlot.Set(std::move(factory)); }
+void SetTaxEntityNoticeFactory(TaxEntityNoticeFactory factory) { taxEntityNoticeSlot.Set(std::move(factory)); }
 
-TaxEntityNoticeFactory CurrentTaxEntityNoticeFactory() { return factorySlot.Get(); }
+TaxEntityNoticeFactory CurrentTaxEntityNoticeFactory() { return taxEntityNoticeSlot.Get(); }
 
 RecordingTaxEntityNotice::RecordingTaxEntityNotice()
     : calls_(std::make_shared<std::vector<bool>>()), previous_(CurrentTaxEntityNoticeFactory()) {

@@ -7,7 +7,7 @@ namespace vb {
 
 namespace {
 
-bool IsBlank(QChar c) { return c.isSpace() || c == QChar(0x00A0) || c == QChar(0x202F); }
+bool IsRegionalBlank(QChar c) { return c.isSpace() || c == QChar(0x00A0) || c == QChar(0x202F); }
 
 // Classifies a currency text of QLocale ("$1,234.50", "R$ -1.234,50", "1.234,50 €") into
 // the old pattern codes.
@@ -29,9 +29,9 @@ CurrencyShape ShapeOf(const QString& text, const QString& symbol) {
   shape.symbolFirst = at >= 0 && at < firstDigit;
   if (shape.symbolFirst) {
     const int after = at + symbol.size();
-    shape.space = after < text.size() && IsBlank(text[after]);
+    shape.space = after < text.size() && IsRegionalBlank(text[after]);
   } else if (at > 0) {
-    shape.space = IsBlank(text[at - 1]);
+    shape.space = IsRegionalBlank(text[at - 1]);
   }
   return shape;
 }
@@ -113,7 +113,7 @@ Regional Regional::ForLocale(const QString& name) {
   r.localeName = loc.name();
   r.decimalSeparator = loc.decimalPoint().isEmpty() ? QLatin1Char('.') : loc.decimalPoint().at(0);
   r.groupSeparator = loc.groupSeparator().isEmpty() ? QLatin1Char(',') : loc.groupSeparator().at(0);
-  if (IsBlank(r.groupSeparator)) r.groupSeparator = QLatin1Char(' ');
+  if (IsRegionalBlank(r.groupSeparator)) r.groupSeparator = QLatin1Char(' ');
   r.currencySymbol = loc.currencySymbol();
   const QString positive = loc.toCurrencyString(1234.5);
   const CurrencyShape shape = ShapeOf(positive, r.currencySymbol);
@@ -157,7 +157,7 @@ Regional Regional::ForLocale(const QString& name) {
   const QString timeQt = loc.timeFormat(QLocale::ShortFormat);
   const bool twelveHour = timeQt.contains(QLatin1String("ap"), Qt::CaseInsensitive);
   for (const QChar c : timeQt) {
-    if (!c.isLetter() && !IsBlank(c)) {
+    if (!c.isLetter() && !IsRegionalBlank(c)) {
       r.timeSeparator = c;
       break;
     }

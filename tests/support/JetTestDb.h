@@ -15,6 +15,19 @@
 
 namespace dao::jet::test {
 
+// A table of statements and what each must give: its rows ("a,b|c,d"), or its error.
+struct RowCase {
+  const char* what;
+  const char* sql;
+  const char* rows;
+};
+struct ErrorCase {
+  const char* what;
+  const char* sql;
+  int number;
+  const char* text;  // the whole message, or nullptr (or empty) to check the number only
+};
+
 class TestCatalog : public CatalogView {
  public:
   const CatalogTable* FindTable(const QString& name) const override {

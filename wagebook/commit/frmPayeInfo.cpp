@@ -20,14 +20,14 @@ constexpr std::int64_t kFieldBack = 0xE0FFFF;  // pale yellow
 
 // Layout in twips: labels, inputs, then the information texts; one row per setting.
 constexpr double kLabelLeft = 240;
-constexpr double kLabelWidth = 2280;
-constexpr double kInputLeft = 2640;
-constexpr double kInputWidth = 3300;
+constexpr double kInfoLabelWidth = 2280;
+constexpr double kInfoInputLeft = 2640;
+constexpr double kInfoInputWidth = 3300;
 constexpr double kInfoLeft = 6180;
 constexpr double kInfoWidth = 5700;
 constexpr double kFirstRow = 420;
 constexpr double kRowStep = 480;
-constexpr double kRowHeight = 315;
+constexpr double kInfoRowHeight = 315;
 
 double RowTop(int row) { return kFirstRow + row * kRowStep; }
 
@@ -51,12 +51,12 @@ frmPayeInfo::frmPayeInfo(QWidget* parent) : forms::Form(parent, QStringLiteral("
   auto label = [f](const char* name, const char* caption, int row) {
     auto* l = new Label(f, QString::fromLatin1(name));
     l->SetCaption(QString::fromLatin1(caption));
-    l->Move(kLabelLeft, RowTop(row) + 45, kLabelWidth, kRowHeight);
+    l->Move(kLabelLeft, RowTop(row) + 45, kInfoLabelWidth, kInfoRowHeight);
     return l;
   };
   auto list = [f](const char* name, int index, int row) {
     auto* c = new ComboBox(f, QString::fromLatin1(name), index, vbComboDropdownList);
-    c->Move(kInputLeft, RowTop(row), kInputWidth, kRowHeight);
+    c->Move(kInfoInputLeft, RowTop(row), kInfoInputWidth, kInfoRowHeight);
     c->SetBackColor(kFieldBack);
     return c;
   };
@@ -65,7 +65,7 @@ frmPayeInfo::frmPayeInfo(QWidget* parent) : forms::Form(parent, QStringLiteral("
   lblPAYE1->SetFontBold(true);
   lblPAYEStart = label("lblPAYEStart", "Start Date", 1);
   txt_GSTDate = new TextBox(f, QStringLiteral("txt_GSTDate"), 2);
-  txt_GSTDate->Move(kInputLeft, RowTop(1), 1500, kRowHeight);
+  txt_GSTDate->Move(kInfoInputLeft, RowTop(1), 1500, kInfoRowHeight);
   txt_GSTDate->SetBackColor(kFieldBack);
   Label1 = label("Label1", "Frequency", 2);
   cmbFreq1 = list("cmbFreq1", 0, 2);
@@ -77,7 +77,7 @@ frmPayeInfo::frmPayeInfo(QWidget* parent) : forms::Form(parent, QStringLiteral("
   cmbPayment = list("cmbPayment", -1, 5);
   lblNoncash = label("lblNoncash", "PAYE made electronically", 6);
   chkNonCash = new CheckBox(f, QStringLiteral("chkNonCash"));
-  chkNonCash->Move(kInputLeft, RowTop(6), 300, kRowHeight);
+  chkNonCash->Move(kInfoInputLeft, RowTop(6), 300, kInfoRowHeight);
   lblTaxOffice = label("lblTaxOffice", "Pay tax to", 7);
   cmbTaxOffice = list("cmbTaxOffice", -1, 7);
   lblAdjust = label("lblAdjust", "Wage Deductions Heading", 8);

@@ -9,6 +9,7 @@
 #include "wagebook/core/basWagePAy.h"
 #include "wagebook/core/modDeductions.h"
 #include "wagebook/core/modPayDetails.h"
+#include "wagebook/core/RowValues.h"
 
 #include <vector>
 
@@ -16,7 +17,7 @@ namespace wagebook {
 
 namespace {
 
-QString Id(std::int32_t id) { return QString::number(id); }
+using rows::Id;
 
 vb::Currency MoneyOrZero(const vb::Variant& v) { return v.IsNull() || v.IsEmpty() ? vb::Currency{} : vb::CCur(v); }
 float SingleOrZero(const vb::Variant& v) { return v.IsNull() || v.IsEmpty() ? 0.0f : vb::CSng(v); }

@@ -12,6 +12,7 @@
 #include "platform/forms/Lists.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/VbError.h"
+#include "wagebook/core/RowValues.h"
 
 #include <QHash>
 
@@ -30,7 +31,7 @@ QString CurrentHiredWhere() {
 }
 
 
-bool Empty(const vb::Variant& v) { return v.IsNull() || v.IsEmpty(); }
+using rows::Empty;
 
 // The employee's own fields from a row of the employee query.
 EmployeeRec EmployeeFromRow(const dao::Recordset& rs) {

@@ -16,6 +16,7 @@
 #include "wagebook/core/modEmployees.h"
 #include "wagebook/core/modPAYE.h"
 #include "wagebook/core/modReCalc.h"
+#include "wagebook/core/RowValues.h"
 
 #include <cmath>
 #include <exception>
@@ -24,9 +25,9 @@ namespace wagebook {
 
 namespace {
 
-QString Id(std::int32_t id) { return QString::number(id); }
+using rows::Id;
 
-bool Empty(const vb::Variant& v) { return v.IsNull() || v.IsEmpty(); }
+using rows::Empty;
 
 // The listed employee's entry; one not in the list raises 9.
 const EmployeeRec& ListedEmployee(const WageSession& session, std::int32_t EmployeeID) {

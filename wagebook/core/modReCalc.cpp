@@ -19,6 +19,7 @@
 #include "wagebook/core/modPAYE.h"
 #include "wagebook/core/modPayDetails.h"
 #include "wagebook/core/modPays.h"
+#include "wagebook/core/RowValues.h"
 
 #include <exception>
 
@@ -26,9 +27,9 @@ namespace wagebook {
 
 namespace {
 
-QString Id(std::int32_t id) { return QString::number(id); }
+using rows::Id;
 
-bool Empty(const vb::Variant& v) { return v.IsNull() || v.IsEmpty(); }
+using rows::Empty;
 
 // A total as the labels take it: the plain text of the currency value.
 QString Plain(vb::Currency value) { return vb::CStr(vb::Variant(value)); }

@@ -37,7 +37,7 @@ double RowTop(int row) { return 240 + row * 420; }
 
 bool IsNumericText(const QString& text) { return vb::IsNumeric(vb::Variant(text)); }
 bool IsDateText(const QString& text) { return vb::IsDate(vb::Variant(text)); }
-QString AsCurrency(const vb::Variant& value) { return vb::Format(value, QStringLiteral("currency")); }
+QString MoneyText(const vb::Variant& value) { return vb::Format(value, QStringLiteral("currency")); }
 QString AsShortDate(vb::Date value) { return vb::Format(vb::Variant(value), QStringLiteral("short date")); }
 
 }  // namespace
@@ -134,7 +134,7 @@ void frmOneOff::KRDatePicker_DateChanged(vb::Date /*previous*/, vb::Date newDate
 void frmOneOff::Text1_GotFocus(int Index) {
   if (Index != 1 && Index != 2) return;
   const QString text = Text1[static_cast<std::size_t>(Index)]->Text();
-  SavedText = IsNumericText(text) ? text : AsCurrency(vb::Variant(vb::Currency{}));
+  SavedText = IsNumericText(text) ? text : MoneyText(vb::Variant(vb::Currency{}));
 }
 
 void frmOneOff::Text1_KeyDown(int Index, int& KeyCode, int /*Shift*/) {
@@ -148,10 +148,10 @@ void frmOneOff::Text1_LostFocus(int Index) {
     box->SetText(IsDateText(text) ? AsShortDate(vb::CDate(vb::Variant(text))) : AsShortDate(session_.Today()));
   } else {
     const QString text = box->Text();
-    box->SetText(IsNumericText(text) ? AsCurrency(vb::Variant(vb::CCur(vb::Variant(text)))) : SavedText);
+    box->SetText(IsNumericText(text) ? MoneyText(vb::Variant(vb::CCur(vb::Variant(text)))) : SavedText);
     if (Index == 1) {
       CALCOneOffPAYE();
-      Text1[2]->SetText(AsCurrency(vb::Variant(OneOffPaye)));
+      Text1[2]->SetText(MoneyText(vb::Variant(OneOffPaye)));
     }
   }
   cmdOK->SetTabStop(false);
@@ -163,7 +163,7 @@ void frmOneOff::Text1_LostFocus(int Index) {
 
 void frmOneOff::cmbTaxType_Click() {
   CALCOneOffPAYE();
-  Text1[2]->SetText(AsCurrency(vb::Variant(OneOffPaye)));
+  Text1[2]->SetText(MoneyText(vb::Variant(OneOffPaye)));
 }
 
 void frmOneOff::CALCOneOffPAYE() {
@@ -208,7 +208,7 @@ frmOneOff::SaveResult frmOneOff::CheckAndSave(bool fromCloseBox) {
       (payeFailed_ || !calculated_ || calcAmount_ != RoundCents(vb::Variant(amountText)) ||
        calcTaxType_ != cmbTaxType->ItemData(cmbTaxType->ListIndex()))) {
     CALCOneOffPAYE();
-    Text1[2]->SetText(AsCurrency(vb::Variant(OneOffPaye)));
+    Text1[2]->SetText(MoneyText(vb::Variant(OneOffPaye)));
   }
   if (payeFailed_) {
     MsgBoxStub(TranslateText(QStringLiteral("The |0| of this payment could not be worked out, so it has not been saved."),

@@ -1,6 +1,7 @@
 #pragma once
 // A log of the events a test's controls and forms raised, in order.
 #include "platform/forms/Runtime.h"
+#include "tests/support/QtPrint.h"
 
 #include <QApplication>
 #include <QString>
@@ -9,9 +10,6 @@
 
 #include <functional>
 #include <ostream>
-
-// Readable QStrings in test failures.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace forms::test {
 

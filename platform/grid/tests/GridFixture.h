@@ -6,6 +6,7 @@
 #include "platform/vb/Conversions.h"
 #include "platform/vb/VbError.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/QtPrint.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -16,8 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace grid::test {
 

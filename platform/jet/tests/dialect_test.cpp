@@ -53,11 +53,6 @@ class JetDialect : public ::testing::Test {
   TestDb db;
 };
 
-struct RowCase {
-  const char* what;
-  const char* sql;
-  const char* rows;
-};
 
 // One case per dialect item, each checked by the rows it returns.
 const RowCase kSelects[] = {
@@ -224,12 +219,6 @@ TEST_F(JetDialect, StDevAndVarAggregates) {
   EXPECT_EQ(db.Run(QStringLiteral("SELECT Round(StDev(KindID),4), VarP(KindID), Var(KindID) FROM Kinds")), QStringLiteral("1,0.666666666666667,1"));
 }
 
-struct ErrorCase {
-  const char* what;
-  const char* sql;
-  int number;
-  const char* text;  // expected description, or empty
-};
 
 const ErrorCase kErrors[] = {
     {"ORDER BY []", "SELECT * FROM People ORDER BY []", 3061, "Too few parameters. Expected 1."},

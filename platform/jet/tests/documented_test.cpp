@@ -14,18 +14,7 @@
 namespace dao::jet::test {
 namespace {
 
-struct RowCase {
-  const char* what;
-  const char* sql;
-  const char* rows;
-};
 
-struct ErrorCase {
-  const char* what;
-  const char* sql;
-  int number;
-  const char* text;  // the whole message, or nullptr to check the number only
-};
 
 class JetDocumented : public ::testing::Test {
  protected:

@@ -2,6 +2,7 @@
 #include "tools/mkdata/DataDefinition.h"
 
 #include "tests/support/TempFolder.h"
+#include "tests/support/QtPrint.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,8 +14,6 @@
 
 #include <gtest/gtest.h>
 
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
-inline void PrintTo(const QStringList& list, std::ostream* os) { *os << list.join(u'\n').toStdString(); }
 
 namespace {
 

@@ -14,7 +14,6 @@ namespace {
 const char* const kGridItems =
     "SELECT a.DiaryID, i.[Item Description], i.SecondaryCode, i.[Account Code] FROM ActivityItems AS a "
     "INNER JOIN Item AS i ON a.ItemID = i.ItemID ORDER BY a.ActivityItemID";
-const char* const kItems = "SELECT [Item Description], SecondaryCode, [Account Code] FROM Item ORDER BY ItemID";
 const char* const kConverted = "Converting Diary to grid:Converted Items Converted Tests";
 
 const QString kLong = QStringLiteral(

@@ -9,6 +9,7 @@
 #include "platform/vb/Regional.h"
 #include "tests/support/TempFolder.h"
 #include "wagebook/core/tests/WageFixture.h"
+#include "tests/support/QtPrint.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -17,8 +18,6 @@
 #include <functional>
 
 #include <gtest/gtest.h>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace wagebook::test {
 

@@ -22,6 +22,7 @@
 #include "wagebook/core/modReCalc.h"
 #include "wagebook/core/tests/ChooseEmployee.h"
 #include "wagebook/core/tests/WindowsDouble.h"
+#include "tests/support/Money.h"
 
 #include <QFile>
 
@@ -30,8 +31,6 @@
 
 namespace wagebook {
 namespace {
-
-vb::Currency Cur(double v) { return vb::Currency::FromDouble(v); }
 
 class AddPayTest : public korimo::test::TempFolderTest {
  protected:

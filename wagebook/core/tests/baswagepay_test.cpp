@@ -5,6 +5,7 @@
 #include "platform/vb/Regional.h"
 #include "platform/vb/VbError.h"
 #include "wagebook/core/tests/PayeFixture.h"
+#include "tests/support/Money.h"
 
 #include <gtest/gtest.h>
 
@@ -12,16 +13,14 @@ namespace {
 
 using namespace wagebook;
 
-vb::Currency Cur(double v) { return vb::Currency::FromDouble(v); }
-
-constexpr int kWeekly = 1, kMonthly = 4;
+constexpr int kWeeklyPay = 1, kMonthlyPay = 4;
 // Contribution items of the shipped skeleton: 7 the KiwiSaver employer 3.5%.
 constexpr int kKiwiSaverEmployer = 7;
 
 class WagePayTest : public wagebook::test::PayeTest {};
 
 TEST_F(WagePayTest, PayIntervalOfTheCurrentEmployee) {
-  Employee(1, kMonthly, QStringLiteral("M"));
+  Employee(1, kMonthlyPay, QStringLiteral("M"));
   EXPECT_EQ(GetPayIntervalName(session), QStringLiteral("Monthly"));
   EXPECT_EQ(GetPaysPerYear(session), 12.0f);
   EXPECT_EQ(GetPayIntervalID(session), 4.0f);
@@ -41,7 +40,7 @@ TEST_F(WagePayTest, PayIntervalOfTheCurrentEmployee) {
 }
 
 TEST_F(WagePayTest, SumOfTaxableAllowAndKiwiSaverMembership) {
-  Employee(1, kWeekly, QStringLiteral("M"), 0, true);
+  Employee(1, kWeeklyPay, QStringLiteral("M"), 0, true);
   EXPECT_EQ(SumOfTaxableAllow(session.WageDB, 1), vb::Currency{});
   Wage(QStringLiteral("INSERT INTO TaxAllowDetails (WageID, TaxNameID, Amountcalcon, taxallowrate, TaxableAllow) "
                       "VALUES (1, 1, 100, 1, 100.25)"));
@@ -89,7 +88,7 @@ TEST_F(WagePayTest, PaymentLinesQuery) {
 }
 
 TEST_F(WagePayTest, EsctOfAKiwiSaverContribution) {
-  Employee(1, kWeekly, QStringLiteral("M"), 0, true);
+  Employee(1, kWeeklyPay, QStringLiteral("M"), 0, true);
   Wage(QStringLiteral("INSERT INTO ContributionNames (ContributionNameID, ContributionName, TaxName, CountryPhone) "
                       "VALUES (20, 'Union fees', 'UNION', 64)"));
   const struct {
@@ -113,7 +112,7 @@ TEST_F(WagePayTest, EsctOfAKiwiSaverContribution) {
 }
 
 TEST_F(WagePayTest, EsctBandsWhateverTheRegionAndWithoutBands) {
-  Employee(1, kWeekly, QStringLiteral("M"), 0, true);
+  Employee(1, kWeeklyPay, QStringLiteral("M"), 0, true);
   {
     // 359.05 a week is 18,720.867 a year: the annual amount reaches the SQL with its decimals.
     vb::ScopedRegional region(QStringLiteral("pt_BR"));

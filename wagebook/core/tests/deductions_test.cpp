@@ -4,14 +4,13 @@
 
 #include "wagebook/core/modTaxEquations.h"
 #include "wagebook/core/tests/PayeFixture.h"
+#include "tests/support/Money.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using namespace wagebook;
-
-vb::Currency Cur(double v) { return vb::Currency::FromDouble(v); }
 
 using CalcFn = void (*)(WageSession&, float, vb::Currency, vb::Currency, std::int32_t, float, float&, vb::Currency&,
                         vb::Currency&);

@@ -5,14 +5,13 @@
 
 #include "platform/vb/VbError.h"
 #include "wagebook/core/tests/PayeFixture.h"
+#include "tests/support/Money.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using namespace wagebook;
-
-vb::Currency Cur(double v) { return vb::Currency::FromDouble(v); }
 
 class DefaultPaysTest : public wagebook::test::PayeTest {
  protected:

@@ -6,6 +6,7 @@
 #include "platform/forms/Lists.h"
 #include "platform/suite/Scripted.h"
 #include "wagebook/core/tests/PayeFixture.h"
+#include "tests/support/Money.h"
 
 #include <QApplication>
 
@@ -14,8 +15,6 @@
 namespace {
 
 using namespace wagebook;
-
-vb::Currency Cur(double v) { return vb::Currency::FromDouble(v); }
 
 class PayDetailsTest : public wagebook::test::PayeTest {
  protected:

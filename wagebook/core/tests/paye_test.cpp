@@ -9,6 +9,7 @@
 #include "platform/vb/Format.h"
 #include "platform/vb/VbError.h"
 #include "wagebook/core/tests/PayeFixture.h"
+#include "tests/support/Money.h"
 
 #include <QFile>
 
@@ -20,8 +21,6 @@ using wagebook::CalcPAYE;
 using wagebook::IsPayeNotCalculated;
 using wagebook::SavePAYE;
 using wagebook::TaxCodeCredits;
-
-vb::Currency Cur(double v) { return vb::Currency::FromDouble(v); }
 
 // Pay intervals of the shipped skeleton.
 constexpr int kWeekly = 1, kTwoWeekly = 2, kFourWeekly = 3, kMonthly = 4, kOneOff = 5;

@@ -9,6 +9,7 @@
 #include "platform/vb/VbError.h"
 #include "wagebook/core/WageControls.h"
 #include "wagebook/core/tests/PayeFixture.h"
+#include "tests/support/Money.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -19,7 +20,6 @@ namespace {
 
 using namespace wagebook;
 
-vb::Currency Cur(double v) { return vb::Currency::FromDouble(v); }
 QString Money(double v) { return vb::Format(vb::Variant(Cur(v)), QStringLiteral("Currency")); }
 
 class PayGridTest : public wagebook::test::PayeTest {

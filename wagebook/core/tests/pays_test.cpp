@@ -7,6 +7,7 @@
 #include "platform/vb/VbError.h"
 #include "wagebook/core/WageControls.h"
 #include "wagebook/core/tests/PayeFixture.h"
+#include "tests/support/Money.h"
 
 #include <QWidget>
 
@@ -15,8 +16,6 @@
 namespace {
 
 using namespace wagebook;
-
-vb::Currency Cur(double v) { return vb::Currency::FromDouble(v); }
 
 class PaysTest : public wagebook::test::PayeTest {
  protected:

@@ -11,6 +11,7 @@
 #include "wagebook/core/modPAYE.h"
 #include "wagebook/core/modPayDetails.h"
 #include "wagebook/core/tests/PayeFixture.h"
+#include "tests/support/Money.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -20,8 +21,6 @@
 namespace {
 
 using namespace wagebook;
-
-vb::Currency Cur(double v) { return vb::Currency::FromDouble(v); }
 
 class ReCalcTest : public wagebook::test::PayeTest {
  protected:

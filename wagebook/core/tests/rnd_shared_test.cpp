@@ -15,7 +15,7 @@ using dao::jet::test::TestDb;
 
 // Rnd's numbers are Singles: the evaluator gives one as a double, a query as the double of its
 // shortest decimal, so both are compared as the Single they stand for.
-float Evaluate(const QString& text) {
+float EvaluateSingle(const QString& text) {
   wagebook::TaxEvaluator eval;
   eval.SetExpression(text);
   return static_cast<float>(eval.Result());
@@ -43,19 +43,19 @@ class SharedRnd : public ::testing::Test {
 };
 
 TEST_F(SharedRnd, OneSeedGivesOneSequenceEitherWay) {
-  const float seeded = Evaluate(QStringLiteral("RND(-3)"));
-  const float next = Evaluate(QStringLiteral("RND(1)"));
+  const float seeded = EvaluateSingle(QStringLiteral("RND(-3)"));
+  const float next = EvaluateSingle(QStringLiteral("RND(1)"));
   EXPECT_EQ(Query(QStringLiteral("Rnd(-3)")), seeded);
   EXPECT_EQ(Query(QStringLiteral("Rnd(1)")), next);
 }
 
 TEST_F(SharedRnd, EachContinuesWhereTheOtherLeftOff) {
-  const float seeded = Evaluate(QStringLiteral("RND(-5)"));
-  const float next = Evaluate(QStringLiteral("RND(1)"));
+  const float seeded = EvaluateSingle(QStringLiteral("RND(-5)"));
+  const float next = EvaluateSingle(QStringLiteral("RND(1)"));
   EXPECT_EQ(Query(QStringLiteral("Rnd(-5)")), seeded);
-  EXPECT_EQ(Evaluate(QStringLiteral("RND(1)")), next);
+  EXPECT_EQ(EvaluateSingle(QStringLiteral("RND(1)")), next);
   EXPECT_EQ(Query(QStringLiteral("Rnd(0)")), next);  // 0 repeats the last number, whoever drew it
-  Evaluate(QStringLiteral("RND(-5)"));
+  EvaluateSingle(QStringLiteral("RND(-5)"));
   EXPECT_EQ(Query(QStringLiteral("Rnd(1)")), next);
 }
 

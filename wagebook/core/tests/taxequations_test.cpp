@@ -6,6 +6,7 @@
 #include "CommonCode/krFunctions.h"
 #include "platform/vb/Regional.h"
 #include "wagebook/core/tests/PayeFixture.h"
+#include "tests/support/Money.h"
 
 #include <QFile>
 
@@ -18,8 +19,6 @@ using wagebook::CountrySpecificEquation;
 using wagebook::FillTaxEquation;
 using wagebook::PlainNumber;
 using wagebook::TaxEquationError;
-
-vb::Currency Cur(double v) { return vb::Currency::FromDouble(v); }
 
 class TaxEquationsTest : public wagebook::test::PayeTest {
  protected:

@@ -17,14 +17,13 @@
 #include "tests/support/TempFolder.h"
 #include "wagebook/core/tests/ChooseEmployee.h"
 #include "wagebook/core/tests/WindowsDouble.h"
+#include "tests/support/QtPrint.h"
 
 #include <QApplication>
 
 #include <functional>
 
 #include <gtest/gtest.h>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace wagebook::test {
 

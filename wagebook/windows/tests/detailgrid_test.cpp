@@ -12,20 +12,17 @@
 #include "wagebook/core/basWagePAy.h"
 #include "wagebook/core/modPayDetails.h"
 #include "wagebook/core/tests/PayeFixture.h"
+#include "tests/support/QtPrint.h"
+#include "tests/support/Money.h"
 
 #include <QWidget>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-// Readable texts in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
-
 namespace {
 
 using namespace wagebook;
-
-vb::Currency Cur(double v) { return vb::Currency::FromDouble(v); }
 
 class DetailGridTest : public wagebook::test::PayeTest {
  protected:

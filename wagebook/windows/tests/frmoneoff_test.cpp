@@ -20,7 +20,7 @@
 namespace wagebook {
 namespace {
 
-vb::Currency Cur(double v) { return vb::CCur(vb::Variant(v)); }
+vb::Currency OneOffCur(double v) { return vb::CCur(vb::Variant(v)); }
 
 class OneOffTest : public test::WindowsTest {
  protected:
@@ -134,11 +134,11 @@ TEST_F(OneOffTest, LeavingTheAmountShowsItAndItsPayeAndOkWritesThePay) {
   EXPECT_EQ(vb::CBool(Scalar("SELECT OneOff FROM Wages")), true);
   EXPECT_EQ(vb::CDate(Scalar("SELECT [Date] FROM Wages")), vb::DateSerial(2026, 12, 9));
   EXPECT_EQ(vb::CLng(Scalar("SELECT EmployeeID FROM Wages")), 1);
-  EXPECT_EQ(vb::CCur(Scalar("SELECT Rate FROM Wages")), Cur(1));
-  EXPECT_EQ(vb::CCur(Scalar("SELECT Gross FROM Wages")), Cur(100));
-  EXPECT_EQ(vb::CCur(Scalar("SELECT TotalTaxable FROM Wages")), Cur(100));
-  EXPECT_EQ(vb::CCur(Scalar("SELECT PAYE FROM Wages")), Cur(15));
-  EXPECT_EQ(vb::CCur(Scalar("SELECT TakeHome FROM Wages")), Cur(85));
+  EXPECT_EQ(vb::CCur(Scalar("SELECT Rate FROM Wages")), OneOffCur(1));
+  EXPECT_EQ(vb::CCur(Scalar("SELECT Gross FROM Wages")), OneOffCur(100));
+  EXPECT_EQ(vb::CCur(Scalar("SELECT TotalTaxable FROM Wages")), OneOffCur(100));
+  EXPECT_EQ(vb::CCur(Scalar("SELECT PAYE FROM Wages")), OneOffCur(15));
+  EXPECT_EQ(vb::CCur(Scalar("SELECT TakeHome FROM Wages")), OneOffCur(85));
   EXPECT_EQ(vb::CStr(Scalar("SELECT PayInterval FROM Wages")), "Weekly");
   EXPECT_EQ(vb::CStr(Scalar("SELECT TaxCode FROM Wages")), "M");
   const int wageID = vb::CLng(Scalar("SELECT WageID FROM Wages"));
@@ -147,13 +147,13 @@ TEST_F(OneOffTest, LeavingTheAmountShowsItAndItsPayeAndOkWritesThePay) {
   EXPECT_EQ(vb::CLng(Scalar("SELECT WageID FROM PaymentDetails")), wageID);
   EXPECT_EQ(vb::CLng(Scalar("SELECT PaymentNameID FROM PaymentDetails")), 4);
   EXPECT_EQ(vb::CDbl(Scalar("SELECT DetailHours FROM PaymentDetails")), 1.0);
-  EXPECT_EQ(vb::CCur(Scalar("SELECT EquivPayRate FROM PaymentDetails")), Cur(100));
-  EXPECT_EQ(vb::CCur(Scalar("SELECT Payment FROM PaymentDetails")), Cur(100));
+  EXPECT_EQ(vb::CCur(Scalar("SELECT EquivPayRate FROM PaymentDetails")), OneOffCur(100));
+  EXPECT_EQ(vb::CCur(Scalar("SELECT Payment FROM PaymentDetails")), OneOffCur(100));
 
   ASSERT_EQ(Count("TaxDetails"), 1);
   EXPECT_EQ(vb::CLng(Scalar("SELECT WageID FROM TaxDetails")), wageID);
-  EXPECT_EQ(vb::CCur(Scalar("SELECT TaxableAmount FROM TaxDetails")), Cur(100));
-  EXPECT_EQ(vb::CCur(Scalar("SELECT PAYE FROM TaxDetails")), Cur(15));
+  EXPECT_EQ(vb::CCur(Scalar("SELECT TaxableAmount FROM TaxDetails")), OneOffCur(100));
+  EXPECT_EQ(vb::CCur(Scalar("SELECT PAYE FROM TaxDetails")), OneOffCur(15));
   EXPECT_EQ(vb::CLng(Scalar("SELECT TaxTypeID FROM TaxDetails")), 20);
   EXPECT_EQ(vb::CLng(Scalar("SELECT PayIntervalID FROM TaxDetails")), 5);  // the one-off interval
 }
@@ -224,7 +224,7 @@ TEST_F(OneOffTest, TheCloseBoxSavesAValidEntryAndCloseQuietlyOtherwise) {
   w.close();
   EXPECT_FALSE(w.Loaded());
   EXPECT_EQ(Count("Wages"), 1);
-  EXPECT_EQ(vb::CCur(Scalar("SELECT PAYE FROM Wages")), Cur(37.5));
+  EXPECT_EQ(vb::CCur(Scalar("SELECT PAYE FROM Wages")), OneOffCur(37.5));
 
   frmOneOff& empty = Open();
   empty.close();
@@ -274,7 +274,7 @@ TEST_F(OneOffTest, ChoosingATaxTypeWorksThePayeOutAgain) {
   w.cmdOK->SetValue(true);
   // A positive amount at a rate of 0 still gets its TaxDetails row.
   EXPECT_EQ(Count("TaxDetails"), 1);
-  EXPECT_EQ(vb::CCur(Scalar("SELECT PAYE FROM TaxDetails")), Cur(0));
+  EXPECT_EQ(vb::CCur(Scalar("SELECT PAYE FROM TaxDetails")), OneOffCur(0));
   EXPECT_EQ(vb::CLng(Scalar("SELECT TaxTypeID FROM TaxDetails")), 21);
 }
 
@@ -292,9 +292,9 @@ TEST_F(OneOffTest, OkWorksThePayeOutForAnAmountTypedButNotLeft) {
   Type(w.Text1[1], "100", w.Text1[2]);
   w.Text1[1]->SetText("200");  // changed, and OK pressed by its shortcut
   w.cmdOK->SetValue(true);
-  EXPECT_EQ(vb::CCur(Scalar("SELECT Gross FROM Wages")), Cur(200));
-  EXPECT_EQ(vb::CCur(Scalar("SELECT PAYE FROM Wages")), Cur(30));
-  EXPECT_EQ(vb::CCur(Scalar("SELECT TaxableAmount FROM TaxDetails")), Cur(200));
+  EXPECT_EQ(vb::CCur(Scalar("SELECT Gross FROM Wages")), OneOffCur(200));
+  EXPECT_EQ(vb::CCur(Scalar("SELECT PAYE FROM Wages")), OneOffCur(30));
+  EXPECT_EQ(vb::CCur(Scalar("SELECT TaxableAmount FROM TaxDetails")), OneOffCur(200));
 }
 
 TEST_F(OneOffTest, APayeThatCannotBeWorkedOutIsNeverSaved) {
@@ -328,7 +328,7 @@ TEST_F(OneOffTest, APayeThatCannotBeWorkedOutIsNeverSaved) {
   Type(again.Text1[1], "100", again.Text1[2]);
   again.cmdOK->SetValue(true);
   EXPECT_FALSE(again.Loaded());
-  EXPECT_EQ(vb::CCur(Scalar("SELECT PAYE FROM Wages")), Cur(15));
+  EXPECT_EQ(vb::CCur(Scalar("SELECT PAYE FROM Wages")), OneOffCur(15));
 }
 
 TEST_F(OneOffTest, EnterInTheAmountGoesOnToTheTaxType) {

@@ -11,6 +11,7 @@
 #include "wagebook/core/modPayDetails.h"
 #include "wagebook/core/modReCalc.h"
 #include "wagebook/windows/DetailArea.h"
+#include "tests/support/Money.h"
 
 #include <QAbstractItemView>
 #include <QStyle>
@@ -23,8 +24,6 @@ namespace wagebook {
 namespace {
 
 using test::WageWindowTest;
-
-QString Money(double v) { return vb::Format(vb::Variant(vb::Currency::FromDouble(v)), QStringLiteral("Currency")); }
 
 TEST_F(WageWindowTest, EveryControlOfTheWindowIsThereUnderItsName) {
   Start();

@@ -14,6 +14,7 @@
 #include "platform/vb/DateTime.h"
 #include "platform/vb/Format.h"
 #include "platform/vb/Regional.h"
+#include "tests/support/QtPrint.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -21,9 +22,6 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-
-// Readable texts in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace wagebook {
 namespace {

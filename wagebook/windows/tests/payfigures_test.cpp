@@ -15,6 +15,7 @@
 #include "platform/vb/Format.h"
 #include "platform/vb/Regional.h"
 #include "tools/dbdump/DbDump.h"
+#include "tests/support/Money.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -26,9 +27,6 @@ namespace wagebook {
 namespace {
 
 using test::ModalDriver;
-
-QString Money(double v) { return vb::Format(vb::Variant(vb::Currency::FromDouble(v)), QStringLiteral("Currency")); }
-vb::Currency Cur(double v) { return vb::Currency::FromDouble(v); }
 
 // A message box the user sees: a real modal box over the window, closed by OK a moment after.
 class ShownMessageBox : public suite::MessageBoxComponent {

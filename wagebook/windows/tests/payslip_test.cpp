@@ -9,6 +9,7 @@
 #include "platform/vb/Format.h"
 #include "wagebook/core/WageControls.h"
 #include "wagebook/core/tests/PayeFixture.h"
+#include "tests/support/QtPrint.h"
 
 #include <QFontMetrics>
 #include <QWidget>
@@ -17,8 +18,6 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace {
 

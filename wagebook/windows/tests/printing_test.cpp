@@ -30,6 +30,7 @@
 #include "tests/support/TempFolder.h"
 #include "wagebook/core/tests/ChooseEmployee.h"
 #include "wagebook/core/tests/WindowsDouble.h"
+#include "tests/support/QtPrint.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,8 +43,6 @@
 #include <functional>
 
 #include <gtest/gtest.h>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace report {
 inline void PrintTo(const Formula& f, std::ostream* os) {

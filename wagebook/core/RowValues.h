@@ -1,0 +1,16 @@
+#pragma once
+// Small conversions the wage rules share when they write statements and read rows.
+#include <QString>
+
+#include <cstdint>
+
+#include "platform/vb/Variant.h"
+
+namespace wagebook::rows {
+
+// A row's number as a statement writes it.
+inline QString Id(std::int32_t id) { return QString::number(id); }
+// A field that holds nothing: Null, or a Variant never given a value.
+inline bool Empty(const vb::Variant& v) { return v.IsNull() || v.IsEmpty(); }
+
+}  // namespace wagebook::rows
