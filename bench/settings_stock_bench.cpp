@@ -14,11 +14,11 @@
 //       outside the timing.
 //   korimo_bench --benchmark_filter='Stock'
 #include "bench/support/Smoke.h"
-#include "settings/lists/StockPage.h"
-#include "settings/lists/bas_StockSetup.h"
-#include "settings/setup/SettingsSession.h"
-#include "settings/setup/frm_setup.h"
-#include "settings/setup/krReadGlobals.h"
+#include "settings/windows/StockPage.h"
+#include "settings/windows/bas_StockSetup.h"
+#include "settings/core/SettingsSession.h"
+#include "settings/windows/frm_setup.h"
+#include "settings/core/krReadGlobals.h"
 
 #include "CommonCode/krFunctions.h"
 #include "platform/dao/Dao.h"

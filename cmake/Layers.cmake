@@ -32,7 +32,7 @@ korimo_layer(CommonCode          PLATFORM)
 # Programs. A new program, or a new floor of one, is one line here.
 korimo_program(wagebook          FLOORS windows commit core)
 korimo_program(addressbook)
-korimo_program(settings          FLOORS lists setup)
+korimo_program(settings          FLOORS windows core)
 korimo_program(update            FLOORS windows language diary migrations rebuild schema driver)
 
 # Developer tools use the platform and CommonCode like a program, never a program's code.

@@ -1,12 +1,12 @@
 // KRSettings: the suite's settings program, started by the suite's menu with "/TRUE" or nothing.
 // It shows the settings window of the current data set once the map module has given it a season.
-#include "settings/lists/GSTPage.h"
-#include "settings/lists/ListRoutines.h"
-#include "settings/lists/StockPage.h"
-#include "settings/lists/WagesPage.h"
-#include "settings/setup/SettingsSession.h"
-#include "settings/setup/frm_setup.h"
-#include "settings/setup/krReadGlobals.h"
+#include "settings/windows/GSTPage.h"
+#include "settings/windows/ListRoutines.h"
+#include "settings/windows/StockPage.h"
+#include "settings/windows/WagesPage.h"
+#include "settings/core/SettingsSession.h"
+#include "settings/windows/frm_setup.h"
+#include "settings/core/krReadGlobals.h"
 
 #include "CommonCode/Messages.h"
 #include "CommonCode/krFunctions.h"

@@ -65,6 +65,10 @@ plant("update core -> windows" update/driver/Planted.cpp "#include \"update/wind
       "update/driver/Planted.cpp: includes update/windows/frm_icon.h")
 plant("update data step -> windows" update/rebuild/Planted.cpp "#include \"update/windows/frm_progress.h\""
       "update/rebuild/Planted.cpp: includes update/windows/frm_progress.h")
+plant("settings core -> windows" settings/core/Planted.cpp "#include \"settings/windows/frm_setup.h\""
+      "settings/core/Planted.cpp: includes settings/windows/frm_setup.h")
+plant("settings windows -> another program's windows" settings/windows/Planted.cpp "#include \"update/windows/frm_icon.h\""
+      "settings/windows/Planted.cpp: includes update/windows/frm_icon.h")
 plant("tool -> program" tools/jetsql/Planted.cpp "#include \"wagebook/core/modPAYE.h\""
       "tools/jetsql/Planted.cpp: includes wagebook/core/modPAYE.h")
 plant("program -> program, angle brackets" addressbook/Planted.cpp "#  include <wagebook/core/modPAYE.h>"
@@ -85,6 +89,10 @@ run_check("a row naming what is not linked" "platform/profile: its row names pla
           -DKORIMO_LINK_MAP=${KORIMO_SCRATCH}/links.cmake)
 file(WRITE "${KORIMO_SCRATCH}/links.cmake" "korimo_link(wagebook_core wagebook/core wagebook/windows)\n")
 run_check("a floor linking a floor above" "CMake target wagebook_core (wagebook/core) links wagebook/windows"
+          -DKORIMO_LINK_MAP=${KORIMO_SCRATCH}/links.cmake)
+
+file(WRITE "${KORIMO_SCRATCH}/links.cmake" "korimo_link(settings_core settings/core settings/windows)\n")
+run_check("the settings core linking its windows" "CMake target settings_core (settings/core) links settings/windows"
           -DKORIMO_LINK_MAP=${KORIMO_SCRATCH}/links.cmake)
 
 file(REMOVE_RECURSE "${KORIMO_SCRATCH}")

@@ -1,0 +1,67 @@
+#include "settings/core/krLoadGlobals.h"
+
+#include "settings/core/SettingsSession.h"
+
+#include "CommonCode/Messages.h"
+#include "CommonCode/krDaoHelpers.h"
+#include "platform/suite/MenuProvider.h"
+#include "platform/suite/TaxEntities.h"
+#include "platform/vb/VbError.h"
+
+namespace settings {
+
+void ReadmenuOptions(SettingsSession& session) {
+  try {
+    const auto provider = suite::CreateMenuProvider();
+    session.gLaunchOption = provider->LaunchOption();
+    switch (session.gLaunchOption) {
+      case 11:
+      case 14: session.gModuleKey = provider->ModuleName(); break;
+      case 16: session.gModuleKey = QStringLiteral("CB_WAGE_PAY"); break;
+      case 18: session.gModuleKey = QStringLiteral("DIARY"); break;
+      default: break;
+    }
+  } catch (const vb::VbError& e) {
+    vb::Raise(e.Number(), QStringLiteral("krLoadGlobals - ReadmenuOptions\r\n") + e.Description(), e.Source());
+  }
+}
+
+void UpdatePartnerTable(dao::Database& db, const QString& value, const QString& fieldName) {
+  dao::Recordset rs;
+  try {
+    // The farm's own entity is the default one; the lowest PartnerID decides among several.
+    rs = db.OpenRecordset(QStringLiteral("SELECT * FROM Partners WHERE PartnerDefault = True ORDER BY PartnerID;"),
+                          dao::dbOpenDynaset);
+    if (rs.BOF() && rs.EOF_()) {
+      rs.Close();
+      rs = db.OpenRecordset(QStringLiteral("SELECT * FROM Partners ORDER BY PartnerID;"), dao::dbOpenDynaset);
+    }
+    if (rs.BOF() && rs.EOF_()) {
+      rs.AddNew();
+      rs.Fields(QStringLiteral("PartnerDefault")).SetValue(vb::Variant(true));
+    } else {
+      rs.MoveFirst();
+      rs.Edit();
+    }
+    rs.Fields(fieldName).SetValue(vb::Variant(ReplaceQuotes(value)));
+    rs.Update();
+    rs.Close();
+
+    if (const auto notice = suite::CreateTaxEntityNotice()) {
+      bool flag = false;
+      notice->EntitiesChanged(flag);
+    }
+  } catch (const vb::VbError& e) {
+    // The pending edit of the failing row is dropped with the recordset.
+    ReportError(e, QStringLiteral("UpdatePartnerTable"));
+  }
+  CloseQuietly(rs);
+}
+
+QString ReplaceQuotes(const QString& text) {
+  QString replaced = text;
+  replaced.replace(QLatin1Char('\''), QLatin1Char('`'));
+  return replaced;
+}
+
+}  // namespace settings

@@ -1,0 +1,45 @@
+#pragma once
+// Test data for the settings program: the shipped skeleton of Farm32.mdb built in the test's
+// temporary public-documents folder (where the configuration looks by default), a fresh session
+// on it, the user's region New Zealand and the suite's components scripted.
+#include "settings/core/SettingsSession.h"
+
+#include "platform/dao/Dao.h"
+#include "platform/suite/testing/ScopedComponents.h"
+#include "platform/vb/Regional.h"
+#include "tests/support/DataSets.h"
+#include "tests/support/TempFolder.h"
+
+#include <QString>
+
+#include <gtest/gtest.h>
+
+namespace settings::test {
+
+using korimo::test::DataFolder;
+using korimo::test::Definition;
+using korimo::test::FirstValue;
+
+inline QString FarmPath(const korimo::test::TempFolder& temp) { return DataFolder(temp) + QStringLiteral("/Farm32.mdb"); }
+
+class SettingsTest : public korimo::test::TempFolderTest {
+ protected:
+  void SetUp() override {
+    mkdata::BuildDatabase(Definition(QStringLiteral("Farm32.mdb")), FarmPath(temp));
+    session.gFarmDatabase = dao::DBEngine().OpenDatabase(FarmPath(temp));
+  }
+  void TearDown() override {
+    if (!session.gFarmDatabase.IsNothing()) session.gFarmDatabase.Close();
+  }
+  void WriteIni(const QByteArray& text) { temp.WriteFile("public/Korimo/Common/Korimo.ini", text); }
+  // Runs one statement on the farm database, failing whole.
+  void Farm(const QString& sql) { session.gFarmDatabase.Execute(sql, dao::dbFailOnError); }
+  // Sets fields of the one [Farm Details] row ("[Farm Name] = Null, ...").
+  void SetFarmDetails(const QString& assignments) { Farm(QStringLiteral("UPDATE [Farm Details] SET ") + assignments); }
+
+  vb::ScopedRegional region{QStringLiteral("en_NZ")};
+  suite::ScopedComponents components;
+  SettingsSession session;
+};
+
+}  // namespace settings::test

@@ -1,0 +1,76 @@
+#include "settings/windows/PageTable.h"
+
+#include "settings/windows/EnterprisesPage.h"
+#include "settings/windows/TaxationPage.h"
+#include "settings/windows/bas_SETUP.h"
+#include "settings/windows/frm_setup.h"
+
+#include "CommonCode/krFunctions.h"
+#include "platform/forms/Controls.h"
+#include "platform/grid/TDBGrid.h"
+
+namespace settings {
+
+namespace {
+
+// The first control of each page, as the pages were designed.
+void FocusFirstControls(PageTable& pages) {
+  pages[0].Focus = [](frm_setup& frm) {
+    forms::TextBox* name = frm.C().txt_FarmName[0];
+    if (name->Enabled()) name->SetFocus();
+  };
+  pages[1].Focus = [](frm_setup& frm) { frm.C().tgrd_Codes->SetFocus(); };
+  pages[2].Focus = [](frm_setup& frm) { frm.C().tgrd_enterprises->SetFocus(); };
+  // Without value-added tax the short GST page takes no entry: nothing there to focus.
+  pages[3].Focus = [](frm_setup& frm) {
+    forms::TextBox* number = frm.C().txt_Regist[1];
+    if (number->Enabled()) number->SetFocus();
+  };
+  pages[4].Focus = [](frm_setup& frm) {
+    SetupControls& c = frm.C();
+    if (c.txt_season->Visible()) {
+      c.txt_season->SetFocus();
+    } else {
+      c.txt_odinterestrate->SetFocus();
+    }
+  };
+  pages[6].Focus = [](frm_setup& frm) { frm.C().tgrd_StockNames->SetFocus(); };
+  pages[7].Focus = [](frm_setup& frm) { frm.C().cscmd1->SetFocus(); };
+  pages[9].Focus = [](frm_setup& frm) {
+    SetupControls& c = frm.C();
+    if (c.txt_Regist[0]->Visible()) {
+      c.txt_Regist[0]->SetFocus();
+    } else {
+      c.cmdPartners->SetFocus();
+    }
+  };
+  pages[10].Focus = [](frm_setup& frm) { frm.C().tgrd_codes2->SetFocus(); };
+}
+
+}  // namespace
+
+PageTable ProgramPages() {
+  PageTable pages;
+  FocusFirstControls(pages);
+  pages[0].Missing = FarmPageMissing;
+  pages[0].Save = SaveFarmPage;
+  AddEnterprisesPage(pages);
+  // The boxes of the GST frame shown: one whose rates could not be read shows the short frame in
+  // its place.
+  pages[3].Save = [](PageSave& save) { SaveGSTPage(save, save.session.gGSTPageReady ? save.session.gGSTIndex : 1); };
+  pages[9].Save = [](PageSave& save) { SaveGSTPage(save, save.session.gGSTPageReady ? save.session.gGSTIndex : 0); };
+  pages[4].Save = SavePlannerPage;
+  AddTaxationPage(pages);
+  pages[4].ActivateFirst = [](frm_setup& frm) {
+    if (GetValueAddedTax() && frm.C().chk_PlannerGST->Value() == forms::vbChecked) ShowGSTAccountName(frm);
+  };
+  for (int frame : {1, 10}) {
+    pages[static_cast<std::size_t>(frame)].SetUp = [](frm_setup& frm, int&) { SetUpAccountCodes(frm); };
+    pages[static_cast<std::size_t>(frame)].Save = SaveHeadingsPage;
+  }
+  pages[7].SetUp = [](frm_setup& frm, int&) { FillVersionPage(frm); };
+
+  return pages;
+}
+
+}  // namespace settings

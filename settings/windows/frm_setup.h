@@ -1,0 +1,320 @@
+#pragma once
+// The settings window, captioned <firm> " Configuration": a skinned window with the title bar
+// " Setup", the index tab tab_Setup over the eleven page frames vse_frame(0-10) (one shown at a
+// time, see PageTable.h) and the OK button cmd_Okay. The pages of the calling module come from
+// the Setup table of Modules.mdb; leaving a page saves it, closing the window saves every page.
+// It holds the farm database (gFarmDatabase) from its load to its unload, and answers the
+// suite's link under its caption, so the menus of the other programs raise it and close it.
+#include "settings/windows/DataModule.h"
+#include "settings/windows/PageTable.h"
+#include "settings/core/SettingsSession.h"
+#include "settings/windows/TableEditor.h"
+
+#include "platform/forms/Form.h"
+#include "platform/vb/DateTime.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+
+class KRDatePicker;
+
+namespace forms {
+class CheckBox;
+class ComboBox;
+class CommandButton;
+class DataControl;
+class Frame;
+class IndexTab;
+class Label;
+class ListBox;
+class Menu;
+class TextBox;
+class UpDown;
+}  // namespace forms
+
+namespace grid {
+class TDBGrid;
+}
+
+namespace krlink {
+class WindowEndpoint;
+}
+
+namespace settings {
+
+// A drop-down date picker at its design place in twips, set up as the window's date boxes have
+// them.
+KRDatePicker* PlaceDatePicker(QWidget* in, const char* name, int index, double left, double top);
+
+// A caption label at its design place in twips; the text sits 45 twips below `top`, level with
+// a box of that top.
+forms::Label* PlaceCaption(QWidget* in, const char* name, const char* caption, double left, double top, double width,
+                           double height, int index = -1);
+
+// A text box at its design place in twips, one row high, taking at most `maxLength` characters
+// (0: no limit).
+forms::TextBox* PlaceTextBox(QWidget* in, const char* name, int index, double left, double top, double width,
+                             int maxLength);
+
+// A command button at its design place in twips, at least `width` wide and never narrower than
+// its caption needs.
+forms::CommandButton* PlaceButton(QWidget* in, const char* name, int index, const char* caption, double left,
+                                  double top, double width);
+
+// The window's controls that its start-up, page switching and save name; each page's module
+// finds its own by name (frm.Control<T>(name, index)).
+struct SetupControls {
+  forms::Frame* els_TitleBar = nullptr;
+  forms::Frame* els_Buttons = nullptr;
+  std::array<forms::CommandButton*, 4> els_TitleButton{};  // (1) "Tools", hidden; (3) "Help"; 0, 2 absent
+  forms::IndexTab* tab_Setup = nullptr;
+  std::array<forms::Frame*, kPageFrameCount> vse_frame{};
+  forms::CommandButton* cmd_Okay = nullptr;
+  forms::DataControl* dat_FarmDetails = nullptr;
+  forms::DataControl* dat_BgtStart = nullptr;
+
+  // Farm (0).
+  forms::Label* lbl_name = nullptr;
+  std::array<forms::TextBox*, 7> txt_FarmName{};  // 0 name, 1 phone, 2-4 address, 5 fax, 6 email
+  forms::TextBox* txt_FinYear = nullptr;
+  KRDatePicker* DatePicker_FinYear = nullptr;
+  forms::Label* lbl_area = nullptr;
+  forms::TextBox* txt_area = nullptr;
+  forms::ComboBox* cboUnits = nullptr;
+  // Headings (1, 10).
+  grid::TDBGrid* tgrd_Codes = nullptr;
+  grid::TDBGrid* tgrd_codes2 = nullptr;
+  forms::DataControl* dat_Codes = nullptr;  // the headings rows both grids show
+  forms::CheckBox* chkDetails = nullptr;
+  forms::CommandButton* cmd_secheads = nullptr;
+  // Enterprise (2).
+  grid::TDBGrid* tgrd_enterprises = nullptr;
+  forms::Label* lbl_enterprises = nullptr;
+  forms::ListBox* lst_enterprise = nullptr;
+  // GST (3: element 1, 9: element 0). The start-date arrays also hold the Taxation page's PAYE
+  // (2) and income-tax (3) start dates, which that page's Build places; the window connects
+  // their events with the others once the pages are built.
+  std::array<forms::TextBox*, 2> txt_Regist{};
+  std::array<forms::TextBox*, 2> txt_GSTRate{};  // (0) bound to [GST Rate]
+  std::array<forms::TextBox*, 4> txt_GSTDate{};
+  std::array<KRDatePicker*, 4> DatePicker_GSTDate{};
+  std::array<forms::ListBox*, 2> lst_ReturnPeriod{};
+  forms::CommandButton* cmdPartners = nullptr;  // element 0, frame 9
+  // Planner (4).
+  forms::Label* lbl_bgtseason = nullptr;
+  forms::TextBox* txt_season = nullptr;
+  forms::UpDown* css_bgtseason = nullptr;
+  forms::Label* lbl_bgtstart = nullptr;
+  forms::TextBox* txt_BudgetYear = nullptr;
+  KRDatePicker* DatePicker_BudgetYear = nullptr;
+  forms::TextBox* txt_odinterestrate = nullptr;
+  forms::TextBox* txt_ODLimit = nullptr;
+  forms::TextBox* txt_OpBalance = nullptr;
+  forms::Frame* vse_PlannerGST = nullptr;
+  forms::Label* lbl_plannerGSt = nullptr;
+  forms::CheckBox* chk_PlannerGST = nullptr;
+  forms::Label* lbl_GSTHeading = nullptr;
+  forms::TextBox* txt_GSTAccount = nullptr;  // bound to [Bgt GST Account]
+  forms::Label* lbl_AccountName = nullptr;
+  forms::CommandButton* cmd_ChangeGSTAcct = nullptr;
+  // Stock (6).
+  grid::TDBGrid* tgrd_StockNames = nullptr;
+  forms::CommandButton* cmd_DeleteStock = nullptr;
+  forms::CheckBox* chk_StockSort = nullptr;
+  // About (7).
+  forms::CommandButton* cscmd1 = nullptr;  // element 0
+  forms::Label* lbl_firm = nullptr;
+  forms::Label* lbl_catchPhrase = nullptr;
+
+  // The Help menu (a pop-up of the title bar) and the suite menus the program leaves empty.
+  forms::Menu* mnu_helpmain = nullptr;
+  forms::Menu* mnu_modulesmain = nullptr;
+  forms::Menu* mnu_toolsmain = nullptr;
+  forms::Menu* mnu_reportsmain = nullptr;
+};
+
+class frm_setup : public forms::Form {
+ public:
+  explicit frm_setup(SettingsSession& session, PageTable pages = ProgramPages());
+  ~frm_setup() override;
+
+  SettingsSession& Session() { return session_; }
+  SetupControls& C() { return c_; }
+  PageTable& Pages() { return pages_; }
+
+  // The stock import program the stock page started: its main window and process (0: none).
+  std::int64_t lngStockImportHandle = 0;
+  std::int64_t StockImportProcessId = 0;
+
+  // The grid editor of a running list sheet: the component and its data module. Holding a data
+  // module connects its menu event to mDataModule_MenuSelect.
+  void HoldDataModule(std::shared_ptr<editors::GridEditorComponent> editor, std::shared_ptr<DataModule> module);
+  bool HoldsDataModule() const { return mDataModule_ != nullptr; }
+  std::shared_ptr<DataModule> HeldDataModule() const { return mDataModule_; }
+  // Closes the data module and lets go of both (errors reported as "frm_setup.Close_Data"); its
+  // menu event no longer reaches the window.
+  void Close_Data();
+  // A list sheet of the grid editor: a new component with its data module held, the properties
+  // set (DBName "" is the wage database), Start, then Close_Data. The objects live until Start
+  // has returned, even when a nested sheet's Close_Data let go of them. Errors are reported as
+  // "frm_setup.startdata".
+  void startdata(std::int32_t& NumCols, QString& Tablename, bool& editit, QString& sql, QString& Caption,
+                 QString& prompt, QString& DBName, bool& NoDelete, std::int16_t& NumHeadLines, bool& RadioField);
+  // The editor's menu event: the tax steps sheet of the tax type x (the lists' SetUpTaxSteps).
+  void mDataModule_MenuSelect(std::int32_t& x);
+  std::function<void(frm_setup&, std::int32_t& id)> SetUpTaxSteps;
+  // The GST settings' routines the GST pages' save calls: the warning before a changed start
+  // date is stored (true: go on), the removal of the tax returns from a date on, and the writing
+  // of the GST types. They write through the session's farm database, inside the save. The
+  // start date reaches the removal as a date, read once from the box.
+  std::function<bool(frm_setup&, const QString& dateText)> ValidateGSTDate;
+  std::function<void(frm_setup&, vb::Date date)> ResetTaxReturns;
+  std::function<void(frm_setup&)> SaveGSTTypes;
+  // The lists' routines the enterprises and taxation pages call, installed by the lists
+  // (ConnectListRoutines): deleting the current row of a data control after asking, and a new,
+  // loaded rebates table editor.
+  std::function<void(forms::DataControl* data, const QString& fieldName, const QString& kind)> DeleteRecordsetRecord;
+  std::function<std::unique_ptr<TableEditor>(frm_setup& owner)> NewRebatesEditor;
+
+  // The farm details boxes of the Farm, GST and Planner pages (FarmPage.cpp). Enter moves on to
+  // the next box of the page; the numeric and season boxes put back or show the stored value when
+  // an entry is refused; the date boxes and their pickers keep each other in step. The current
+  // season, the overdraft limit and the opening balance are written at once.
+  void txt_FarmName_KeyPress(int Index, int& KeyAscii);
+  void txt_FinYear_KeyPress(int& KeyAscii);
+  void txt_FinYear_LostFocus();
+  void txt_FinYear_Validate(bool& Cancel);
+  void DatePicker_FinYear_DateChanged(vb::Date OldDate, vb::Date NewDate);
+  void txt_area_GotFocus();
+  void txt_area_KeyPress(int& KeyAscii);
+  void txt_area_Validate(bool& Cancel);
+  void txt_Regist_KeyPress(int Index, int& KeyAscii);
+  void txt_GSTRate_GotFocus(int Index);
+  void txt_GSTRate_KeyPress(int Index, int& KeyAscii);
+  void txt_GSTRate_Validate(int Index, bool& Cancel);
+  void txt_GSTDate_KeyPress(int Index, int& KeyAscii);
+  void txt_GSTDate_LostFocus(int Index);
+  void txt_GSTDate_Validate(int Index, bool& Cancel);
+  void DatePicker_GSTDate_DateChanged(int Index, vb::Date OldDate, vb::Date NewDate);
+  void txt_season_GotFocus();
+  void txt_season_KeyPress(int& KeyAscii);
+  void txt_season_Validate(bool& Cancel);
+  void css_bgtseason_Change();
+  void txt_BudgetYear_KeyPress(int& KeyAscii);
+  void txt_BudgetYear_LostFocus();
+  void txt_BudgetYear_Validate(bool& Cancel);
+  void DatePicker_BudgetYear_DateChanged(vb::Date OldDate, vb::Date NewDate);
+  void txt_odinterestrate_KeyPress(int& KeyAscii);
+  void txt_odinterestrate_Validate(bool& Cancel);
+  void txt_ODLimit_KeyPress(int& KeyAscii);
+  void txt_ODLimit_Validate(bool& Cancel);
+  void txt_OpBalance_KeyPress(int& KeyAscii);
+  void txt_OpBalance_Validate(bool& Cancel);
+  void opt_diary_Click(int Index);
+  // Stores the season of txt_season ([Current Season] = the year less 1900) at once.
+  void saveseason();
+  // Whether the text reads as a date.
+  bool CheckTextDate(const QString& text) const;
+  // The stored overdraft limit and opening balance in their boxes, except a box holding an entry
+  // typed and not yet validated. The limit shows as it is entered, a positive amount (a stored
+  // -5000 as 5000).
+  void ShowStoredOverdraft();
+  QString StoredLimitText();
+  // A numeric field of the farm row as the boxes show it: its text, else "0".
+  QString StoredNumberText(const QString& field);
+
+  // The headings grids (HeadingsPage.cpp): the cell checks, the row and key handling and the
+  // secondary headings' editor. Errors are reported under "frm_setup." and the handler's name.
+  void tgrd_Codes_BeforeColUpdate(int ColIndex, const vb::Variant& OldValue, bool& Cancel);
+  void tgrd_codes2_BeforeColUpdate(int ColIndex, const vb::Variant& OldValue, bool& Cancel);
+  void tgrd_Codes_AfterColUpdate(int ColIndex);
+  void tgrd_codes2_AfterColUpdate(int ColIndex);
+  void tgrd_Codes_AfterUpdate();
+  void tgrd_Codes_LostFocus();
+  void tgrd_Codes_KeyPress(int& KeyAscii);
+  void tgrd_codes2_KeyPress(int& KeyAscii);
+  void chkDetails_Click();
+  // Saves the page, then opens the secondary headings' editor on the current heading; the
+  // headings are read again in every case.
+  void cmd_secheads_Click();
+  // The editor without a heading.
+  void cmdCashBK_Click();
+
+  // The budget GST account of the Planner page (BudgetGSTAccount.cpp). Errors are reported under
+  // "frm_setup." and the handler's name.
+  // Ticked: the account's name beside its code; unticked: no name.
+  void chk_PlannerGST_Click();
+  // Enter goes on to cmd_ChangeGSTAcct.
+  void chk_PlannerGST_KeyPress(int& KeyAscii);
+  // The account chosen in the picker; a change deletes the old account's [Budget Details] lines
+  // first (failing whole), then the box takes the new code.
+  void cmd_ChangeGSTAcct_Click();
+  // A key press turned into the Down key since the last column update.
+  bool DownKeySent = false;
+  // Replaces a new Yes/No value that is neither True nor False by the opposite of the row's stored
+  // value (column 2: [GST Percentage], column 3: [Show in Cashbk]).
+  void checkvalid(int ColIndex, grid::TDBGrid* grid);
+
+  // Events.
+  void tab_Setup_Switch(int OldTab, int& NewTab, int& Cancel);
+  void els_TitleButton_Click(int Index);
+  // A Help menu item: HelpMenu with its caption.
+  void mnu_help_Click(int Index);
+  // The About page's button (0): the dialog "System Information", modal over the window.
+  void cscmd1_Click(int Index);
+  // The tax entities' buttons, (0) on the GST page and (1) on the taxation page: EditTaxEntities.
+  void cmdPartners_Click(int Index);
+  void cmd_Okay_Click();
+  void Form_KeyDown(int& keyCode, int shift) override;
+
+ protected:
+  void Form_Load() override;
+  void Form_Activate() override;
+  void Form_QueryUnload(int& cancel, int unloadMode) override;
+  void Form_Unload(int& cancel) override;
+  // The first showing puts the first tab's frame up (ChangeZOrder with no page left).
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void Build();
+  void Arrange();
+  void Connect();
+  void ConnectFarmPage();
+  void ConnectHeadingsPage();
+  void ConnectBudgetGSTAccount();
+  void HeadingsBeforeColUpdate(grid::TDBGrid* grid, int ColIndex, bool& Cancel);
+  void HeadingsKeyPress(grid::TDBGrid* grid, int KeyAscii);
+  // The date box's check: a date is shown in the short date form and moves its picker; a text
+  // typed that is no date is told ("<name> needs to be a date") and gives way to what the box held
+  // when it got the focus; a box that held no date stays red.
+  void CheckDateBox(forms::TextBox* box, KRDatePicker* picker, const QString& name);
+  void LoadGlobalVars(bool& flag);
+  // Widens the window so that every page's tab shows in the row (no scroll arrows).
+  void FitTabs();
+  void RunPageSteps(std::function<void(frm_setup&)> PageFrame::*step);
+  // An error the window shows instead of reporting: "Description - … was generated in <place>".
+  void ShowUnexpectedError(const vb::VbError& error, const QString& place);
+
+  SettingsSession& session_;
+  PageTable pages_;
+  SetupControls c_;
+  krlink::WindowEndpoint* endpoint_ = nullptr;
+  bool firstPageShown_ = false;
+  std::shared_ptr<editors::GridEditorComponent> gridEditor_;
+  std::shared_ptr<DataModule> mDataModule_;
+  // What the area, GST rate and season boxes held when they got the focus.
+  QString areaText_;
+  QString gstRateText_;
+  QString seasonText_;
+  std::map<forms::TextBox*, QString> heldDates_;
+  // An overdraft box edited since its last validation.
+  bool odLimitTyped_ = false;
+  bool opBalanceTyped_ = false;
+};
+
+}  // namespace settings

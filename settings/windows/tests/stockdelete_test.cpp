@@ -1,0 +1,364 @@
+// Deleting a stock class: the usage check, the chooser, the moves of the entries to the chosen
+// class and the deletion, each write step failing in turn.
+#include "settings/windows/frm_chooseMob.h"
+#include "settings/windows/tests/StockFixture.h"
+
+#include "platform/forms/Lists.h"
+
+namespace settings::test {
+namespace {
+
+using ChooserAction = std::function<void(frm_chooseMob&)>;
+
+class StockDeleteTest : public StockTest {
+ public:
+  void SetUp() override {
+    StockTest::SetUp();
+    Diary("DELETE FROM AnimalMultipleList");
+    for (const char* table :
+         {"Feed Demand", "Feed Demand Profile", "Feed Profile", "Budget Details", "Stock Reconciliations"})
+      Farm(QStringLiteral("DELETE FROM [%1]").arg(QString::fromLatin1(table)));
+  }
+
+ protected:
+  QString DiaryPath() const { return GetDiaryFileName(); }
+  void Diary(const QString& sql) const { Exec(DiaryPath(), sql); }
+  QStringList DiaryRows(const QString& sql) const { return korimo::test::Rows(DiaryPath(), sql); }
+
+  std::int32_t SeasonRow(std::int32_t classId, int season) {
+    return vb::CLng(
+        FarmValue(QStringLiteral("SELECT [Mob Details ID] FROM [Stock Details] WHERE [Class ID] = %1 AND Season = %2")
+                      .arg(classId)
+                      .arg(season)));
+  }
+  std::int32_t AddSeason(std::int32_t classId, int season, int number = 10) {
+    Farm(QStringLiteral("INSERT INTO [Stock Details] ([Class ID], Season, [Number In Mob]) VALUES (%1, %2, %3)")
+             .arg(classId)
+             .arg(season)
+             .arg(number));
+    return SeasonRow(classId, season);
+  }
+  void AddDiaryEntry(int diaryId, std::int32_t mobId) {
+    Diary(QStringLiteral("INSERT INTO AnimalMultipleList (AnimalDiaryID, MobID) VALUES (%1, %2)")
+              .arg(diaryId)
+              .arg(mobId));
+  }
+  void AddNameRows(const QString& name) {
+    const QString literal = dao::JetTextLiteral(name);
+    Farm(QStringLiteral("INSERT INTO [Feed Demand] ([Stock Name]) VALUES (%1)").arg(literal));
+    Farm(QStringLiteral("INSERT INTO [Feed Demand Profile] ([Class Name]) VALUES (%1)").arg(literal));
+    Farm(QStringLiteral("INSERT INTO [Feed Profile] ([Class Name]) VALUES (%1)").arg(literal));
+    Farm(QStringLiteral("INSERT INTO [Budget Details] ([Account Code], Description) VALUES (1010, %1)").arg(literal));
+  }
+  // The four name tables' names, in table order.
+  QStringList NameRows() {
+    QStringList names;
+    names << FarmRows("SELECT [Stock Name] FROM [Feed Demand] ORDER BY [Stock Name]").join(',')
+          << FarmRows("SELECT [Class Name] FROM [Feed Demand Profile] ORDER BY [Class Name]").join(',')
+          << FarmRows("SELECT [Class Name] FROM [Feed Profile] ORDER BY [Class Name]").join(',')
+          << FarmRows("SELECT Description FROM [Budget Details] ORDER BY Description").join(',');
+    return names;
+  }
+  // AnimalDiaryID -> "<class name> <season>" of the row its MobID names ("missing" for none).
+  QStringList DiaryEntries() {
+    QStringList entries;
+    for (const QString& row : DiaryRows("SELECT AnimalDiaryID, MobID FROM AnimalMultipleList ORDER BY AnimalDiaryID")) {
+      QStringList where = FarmRows(QStringLiteral("SELECT n.[Class Name], d.Season FROM [Stock Details] AS d "
+                                                  "INNER JOIN [Stock Class Names] AS n ON d.[Class ID] = n.[Class ID] "
+                                                  "WHERE d.[Mob Details ID] = %1")
+                                       .arg(row.section('|', 1, 1)));
+      entries << row.section('|', 0, 0) + QLatin1Char(' ') +
+                     (where.isEmpty() ? QStringLiteral("missing") : where[0].replace('|', ' '));
+    }
+    return entries;
+  }
+  QStringList ClassNames() { return FarmRows("SELECT [Class Name] FROM [Stock Class Names] ORDER BY [Class ID]"); }
+
+  // The fixture of a used class: Hoggets (2007 and 2008 rows, a row in each name table, two
+  // diary entries on each season row, a reconciliation) and Ewes with a 2007 row only.
+  void UsedHoggets() {
+    ewes = AddClass("Ewes", 1);
+    hoggets = AddClass("Hoggets", 1);
+    AddClass("Steers", 2);
+    AddSeason(ewes, 2007);
+    AddDiaryEntry(1, AddSeason(hoggets, 2007));
+    AddDiaryEntry(2, SeasonRow(hoggets, 2007));
+    AddDiaryEntry(3, AddSeason(hoggets, 2008));
+    AddDiaryEntry(4, SeasonRow(hoggets, 2008));
+    AddNameRows("Hoggets");
+    Farm("INSERT INTO [Stock Reconciliations] ([Class Name], Season, Purchases, Sales) VALUES ('Hoggets', 2007, 1, 2)");
+  }
+
+  // Presses "&Delete <tab>" on the class of the list's row, the chooser answered by the actions.
+  int Deleting(int row, std::vector<ChooserAction> actions) {
+    ClickCell(Page().tgrd_StockNames, row, 0);
+    return WithDialogs<frm_chooseMob>([&] { Page().cmd_DeleteStock->Click(); }, std::move(actions));
+  }
+  static ChooserAction Choose(const QString& item) {
+    return [item](frm_chooseMob& c) {
+      for (int i = 0; i < c.lst_mobs->ListCount(); ++i)
+        if (c.lst_mobs->List(i) == item) c.lst_mobs->SetListIndex(i);
+      EXPECT_EQ(c.lbl_choosen->Caption(), item);
+      c.cmd_Okay->Click();
+    };
+  }
+  static ChooserAction Press(forms::CommandButton* frm_chooseMob::*button) {
+    return [button](frm_chooseMob& c) { (c.*button)->Click(); };
+  }
+
+  std::int32_t ewes = 0;
+  std::int32_t hoggets = 0;
+};
+
+const QString kConfirmation = QStringLiteral(
+    "Hoggets has been deleted from Stock Lists.\r\rNeither stock reconciliation in the Budget nor the generated "
+    "statements in the Diary have been adjusted.");
+
+TEST_F(StockDeleteTest, ChoosingAnotherClassMovesEveryEntryToItAndDeletesTheClass) {
+  UsedHoggets();
+  OpenStock();
+  ASSERT_EQ(ListedNames(), (QStringList{"Ewes", "Hoggets"}));
+  QStringList items;
+  QString caption;
+  ASSERT_EQ(Deleting(1, {[&](frm_chooseMob& c) {
+                       for (int i = 0; i < c.lst_mobs->ListCount(); ++i) items << c.lst_mobs->List(i);
+                       caption = c.Caption();
+                       EXPECT_EQ(c.lbl_msg->Caption(),
+                                 "Choose a mob to use for 'Hoggets' entries in the Feed, Diary and Budget");
+                       // The message reads whole: it wraps within the label.
+                       const QRect needed = c.lbl_msg->fontMetrics().boundingRect(
+                           QRect(0, 0, c.lbl_msg->width(), 10000), Qt::TextWordWrap, c.lbl_msg->Caption());
+                       EXPECT_TRUE(c.lbl_msg->wordWrap());
+                       EXPECT_LE(needed.height(), c.lbl_msg->height());
+                       Choose("Ewes:Sheep")(c);
+                     }}),
+            1);
+  EXPECT_EQ(caption, "Deleting Hoggets");
+  EXPECT_EQ(items, (QStringList{"Ewes:Sheep", "Steers:Cattle"}));
+  EXPECT_EQ(NameRows(), (QStringList{"Ewes", "Ewes", "Ewes", "Ewes"}));
+  EXPECT_EQ(DiaryEntries(), (QStringList{"1 Ewes 2007", "2 Ewes 2007", "3 Ewes 2008", "4 Ewes 2008"}));
+  EXPECT_EQ(SeasonRows(ewes), (QStringList{"2007|10", "2008|0"}));
+  EXPECT_EQ(ClassNames(), (QStringList{"Ewes", "Steers"}));
+  EXPECT_EQ(SeasonRows(hoggets), QStringList{});
+  EXPECT_EQ(FarmRows("SELECT Count(*) FROM [Stock Reconciliations]"), QStringList{"0"});
+  ASSERT_FALSE(Boxes().empty());
+  EXPECT_EQ(LastBox().prompt, kConfirmation);
+  EXPECT_EQ(LastBox().heading, "Stock Deletion Confirmed");
+  EXPECT_EQ(LastBox().buttons, 0);
+  EXPECT_EQ(LastBox().style, 6);
+  EXPECT_EQ(ListedNames(), QStringList{"Ewes"});
+  EXPECT_TRUE(Reports().empty()) << ReportsText().toStdString();
+}
+
+TEST_F(StockDeleteTest, AnUnusedClassIsDeletedAfterOneQuestion) {
+  for (const int answer : {suite::kAnswerNo, suite::kAnswerYes}) {
+    SCOPED_TRACE(answer);
+    TearDown();
+    session = SettingsSession();
+    SetUp();
+    AddClass("Ewes", 1);
+    const std::int32_t unused = AddClass("Hoggets", 1);
+    AddSeason(unused, 2007);
+    OpenStock();
+    components.messageBox.Answer(answer);
+    const std::size_t before = Boxes().size();
+    EXPECT_EQ(Deleting(1, {}), 0);
+    ASSERT_EQ(Boxes().size(), before + (answer == suite::kAnswerYes ? 2 : 1));
+    const suite::MessageBoxCall& question = Boxes()[before];
+    EXPECT_EQ(question.prompt, "Delete Hoggets?");
+    EXPECT_EQ(question.buttons, 4);
+    EXPECT_EQ(question.heading, "Please Confirm");
+    EXPECT_EQ(question.style, 9);
+    if (answer == suite::kAnswerYes) {
+      EXPECT_EQ(LastBox().heading, "Stock Deletion Confirmed");
+    }
+    EXPECT_EQ(ClassNames(), answer == suite::kAnswerYes ? QStringList{"Ewes"} : (QStringList{"Ewes", "Hoggets"}));
+    EXPECT_EQ(SeasonRows(unused).size(), answer == suite::kAnswerYes ? 0 : 1);
+    EXPECT_EQ(ListedNames(), answer == suite::kAnswerYes ? QStringList{"Ewes"} : (QStringList{"Ewes", "Hoggets"}));
+    EXPECT_TRUE(ownMessages.isEmpty()) << ownMessages.join('\n').toStdString();
+    EXPECT_TRUE(Reports().empty()) << ReportsText().toStdString();
+  }
+}
+
+TEST_F(StockDeleteTest, AClassUsedOnlyInTheDiaryGoesToTheChooser) {
+  AddClass("Ewes", 1);
+  const std::int32_t id = AddClass("Hoggets", 1);
+  AddDiaryEntry(1, AddSeason(id, 2008));
+  OpenStock();
+  EXPECT_EQ(Deleting(1, {Press(&frm_chooseMob::cmd_cancel)}), 1);
+  EXPECT_EQ(ClassNames(), (QStringList{"Ewes", "Hoggets"}));
+  EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(StockDeleteTest, WithNothingChosenOKAsksWhetherToGiveTheEntriesUp) {
+  struct Case {
+    const char* name;
+    std::vector<int> answers;
+    bool closeBox;  // the chooser is left through its close box after the answers
+    bool deleted;
+    int questions;
+  };
+  const Case cases[] = {
+      {"Yes deletes, the entries stay as they are", {suite::kAnswerYes}, false, true, 1},
+      {"No keeps the chooser, Cancel then keeps the class", {suite::kAnswerNo, suite::kAnswerCancel}, false, false, 2},
+      {"the close box keeps the class", {suite::kAnswerNo}, true, false, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    session = SettingsSession();
+    SetUp();
+    UsedHoggets();
+    OpenStock();
+    for (int answer : c.answers) components.messageBox.Answer(answer);
+    const std::size_t boxesBefore = Boxes().size();
+    bool stillShown = false;
+    Deleting(1, {[&](frm_chooseMob& chooser) {
+               for (std::size_t i = 0; i < c.answers.size(); ++i) {
+                 chooser.cmd_Okay->Click();
+                 QApplication::processEvents();
+               }
+               stillShown = chooser.isVisible();
+               if (c.closeBox) chooser.close();
+             }});
+    ASSERT_GE(Boxes().size(), boxesBefore + static_cast<std::size_t>(c.questions));
+    const suite::MessageBoxCall& question = Boxes()[boxesBefore];
+    EXPECT_EQ(question.prompt,
+              "No mob has been choosen.  Do you want to lose Hoggets entries\r\n\r\nSelecting YES will delete ALL "
+              "entries associated with this Mob/Animal");
+    EXPECT_EQ(question.buttons, 3);
+    EXPECT_EQ(question.style, 9);
+    EXPECT_EQ(question.heading, "Please Confirm");
+    EXPECT_EQ(stillShown, c.closeBox);
+    EXPECT_EQ(ClassNames().contains("Hoggets"), !c.deleted);
+    // Given up or kept, the entries keep their names and their MobIDs.
+    EXPECT_EQ(NameRows(), (QStringList{"Hoggets", "Hoggets", "Hoggets", "Hoggets"}));
+    EXPECT_EQ(DiaryRows("SELECT Count(*) FROM AnimalMultipleList"), QStringList{"4"});
+  }
+}
+
+TEST_F(StockDeleteTest, ANameThatReadsAsSqlTouchesOnlyItsOwnRows) {
+  AddClass("Ewes", 1);
+  const std::int32_t odd = AddClass("x' OR ''='", 1);
+  AddSeason(odd, 2007);
+  AddNameRows("Ewes");
+  AddNameRows("x' OR ''='");
+  Farm("INSERT INTO [Stock Reconciliations] ([Class Name], Season) VALUES ('Ewes', 2007)");
+  OpenStock();
+  ASSERT_EQ(ListedNames(), (QStringList{"Ewes", "x' OR ''='"}));
+  components.messageBox.Answer(suite::kAnswerYes);  // nothing chosen: the entries are given up
+  Deleting(1, {Press(&frm_chooseMob::cmd_Okay)});
+  EXPECT_EQ(ClassNames(), QStringList{"Ewes"});
+  EXPECT_EQ(NameRows(), (QStringList{"Ewes,x' OR ''='", "Ewes,x' OR ''='", "Ewes,x' OR ''='", "Ewes,x' OR ''='"}));
+  EXPECT_EQ(FarmRows("SELECT [Class Name] FROM [Stock Reconciliations]"), QStringList{"Ewes"});
+}
+
+TEST_F(StockDeleteTest, TheChosenClassIsTakenByItsIdWhateverItsNameHolds) {
+  AddClass("A:B", 2);
+  hoggets = AddClass("Hoggets", 1);
+  AddNameRows("Hoggets");
+  OpenStock();
+  Deleting(0, {Choose("A:B:Cattle")});
+  EXPECT_EQ(NameRows(), (QStringList{"A:B", "A:B", "A:B", "A:B"}));
+  EXPECT_EQ(ClassNames(), QStringList{"A:B"});
+}
+
+TEST_F(StockDeleteTest, AChoiceSurvivesTheChoosersNextActivation) {
+  UsedHoggets();
+  OpenStock();
+  Deleting(1, {[](frm_chooseMob& c) {
+             c.lst_mobs->SetListIndex(1);  // Steers:Cattle
+             c.SetUpChooseMobForm();       // as at its next activation
+             EXPECT_EQ(c.lst_mobs->ListIndex(), 1);
+             EXPECT_EQ(c.lbl_choosen->Caption(), "Steers:Cattle");
+             c.cmd_Okay->Click();
+           }});
+  EXPECT_EQ(NameRows(), (QStringList{"Steers", "Steers", "Steers", "Steers"}));
+}
+
+// In the chooser Enter takes the class chosen, as OK does, and Escape calls the deletion off, as
+// Cancel does.
+TEST_F(StockDeleteTest, EnterChoosesAndEscapeCallsTheDeletionOff) {
+  UsedHoggets();
+  OpenStock();
+  Deleting(1, {[](frm_chooseMob& c) {
+    c.lst_mobs->setFocus();
+    QTest::keyClick(c.lst_mobs, Qt::Key_Escape);
+    EXPECT_FALSE(c.isVisible());
+  }});
+  EXPECT_EQ(ClassNames(), (QStringList{"Ewes", "Hoggets", "Steers"}));
+  EXPECT_EQ(NameRows(), (QStringList{"Hoggets", "Hoggets", "Hoggets", "Hoggets"}));
+  Deleting(1, {[](frm_chooseMob& c) {
+    c.lst_mobs->SetListIndex(0);  // Ewes:Sheep
+    c.lst_mobs->setFocus();
+    QTest::keyClick(c.lst_mobs, Qt::Key_Return);
+    EXPECT_FALSE(c.isVisible());
+  }});
+  EXPECT_EQ(ClassNames(), (QStringList{"Ewes", "Steers"}));
+  EXPECT_EQ(NameRows(), (QStringList{"Ewes", "Ewes", "Ewes", "Ewes"}));
+}
+
+TEST_F(StockDeleteTest, WithoutTheDiaryTheCheckIsReportedAndNothingChanges) {
+  UsedHoggets();
+  QFile::remove(DiaryPath());
+  OpenStock();
+  EXPECT_EQ(Deleting(1, {}), 0);
+  ASSERT_EQ(Reports().size(), 1u);
+  EXPECT_EQ(Reports()[0].sourceAndProcedure.section(' ', -1), "CheckMobUsed");
+  EXPECT_EQ(ClassNames(), (QStringList{"Ewes", "Hoggets", "Steers"}));
+  EXPECT_EQ(NameRows(), (QStringList{"Hoggets", "Hoggets", "Hoggets", "Hoggets"}));
+}
+
+TEST_F(StockDeleteTest, AFailureAtAnyWriteStepLeavesTheClassWhollyThereOrGoneAndASecondDeletionCompletes) {
+  const QStringList steps = {"seasons",
+                             "diary",
+                             "rename Feed Demand",
+                             "rename Feed Demand Profile",
+                             "rename Feed Profile",
+                             "rename Budget Details",
+                             "delete Stock Details",
+                             "delete Stock Class Names",
+                             "delete Stock Reconciliations"};
+  const QStringList texts = {"Unable to complete mapping Hoggets to Ewes",
+                             " Problems updating the diary mobs",
+                             "Unable to complete mapping Hoggets to Ewes",
+                             "Unable to complete mapping Hoggets to Ewes",
+                             "Unable to complete mapping Hoggets to Ewes",
+                             "Unable to complete mapping Hoggets to Ewes",
+                             "DeleteTheMob",
+                             "DeleteTheMob",
+                             "DeleteTheMob"};
+  for (int i = 0; i < steps.size(); ++i) {
+    SCOPED_TRACE(steps[i].toStdString());
+    TearDown();
+    session = SettingsSession();
+    SetUp();
+    UsedHoggets();
+    OpenStock();
+    Page().DeletionStep = [&](const QString& step) {
+      if (step == steps[i]) vb::Raise(vb::kErrInvalidProcedureCall, QStringLiteral("injected"));
+    };
+    const std::size_t reportsBefore = Reports().size();
+    const std::size_t boxesBefore = Boxes().size();
+    Deleting(1, {Choose("Ewes:Sheep")});
+    ASSERT_EQ(Reports().size(), reportsBefore + 1);
+    EXPECT_TRUE(Reports().back().sourceAndProcedure.endsWith(texts[i]))
+        << Reports().back().sourceAndProcedure.toStdString();
+    EXPECT_EQ(Reports().back().description, "injected");
+    for (const QString& entry : DiaryEntries()) EXPECT_FALSE(entry.endsWith("missing")) << entry.toStdString();
+    EXPECT_EQ(Boxes().size(), boxesBefore) << "no confirmation after a failure";
+    // Still there with every name, and its reconciliation.
+    EXPECT_EQ(ClassNames(), (QStringList{"Ewes", "Hoggets", "Steers"}));
+    EXPECT_EQ(NameRows(), (QStringList{"Hoggets", "Hoggets", "Hoggets", "Hoggets"}));
+    EXPECT_EQ(FarmRows("SELECT Count(*) FROM [Stock Reconciliations]"), QStringList{"1"});
+
+    Page().DeletionStep = nullptr;
+    Deleting(1, {Choose("Ewes:Sheep")});
+    EXPECT_EQ(ClassNames(), (QStringList{"Ewes", "Steers"}));
+    EXPECT_EQ(NameRows(), (QStringList{"Ewes", "Ewes", "Ewes", "Ewes"}));
+    EXPECT_EQ(DiaryEntries(), (QStringList{"1 Ewes 2007", "2 Ewes 2007", "3 Ewes 2008", "4 Ewes 2008"}));
+    EXPECT_EQ(LastBox().heading, "Stock Deletion Confirmed");
+  }
+}
+
+}  // namespace
+}  // namespace settings::test

@@ -1,0 +1,138 @@
+// The tax entities: the column-definition file and the grid editor's start behind "&Tax
+// Entities", and the tidying after the edit, all or nothing.
+#include "SetupFixture.h"
+
+#include "settings/windows/TaxationPage.h"
+#include "settings/windows/krPartners.h"
+
+#include "CommonCode/krFunctions.h"
+#include "platform/editors/testing/RecordingGridEditor.h"
+#include "platform/forms/Controls.h"
+
+namespace settings::test {
+namespace {
+
+class TaxEntitiesTest : public SetupTest {
+ protected:
+  void SetUp() override {
+    SetupTest::SetUp();
+    Exec(FarmPath(), "DELETE FROM Partners");
+  }
+  // Partners rows, each "name, number, default" in PartnerID order.
+  void Partners(const QStringList& rows) {
+    for (const QString& row : rows)
+      Exec(FarmPath(), "INSERT INTO Partners (PartnerName, PartnerGSTNum, PartnerDefault) VALUES (" + row + ")");
+  }
+  QStringList Stored() {
+    QStringList rows;
+    dao::Database db = dao::DBEngine().OpenDatabase(FarmPath());
+    dao::Recordset rs = db.OpenRecordset("SELECT PartnerName, PartnerGSTNum, PartnerDefault FROM Partners ORDER BY PartnerID",
+                                         dao::dbOpenSnapshot);
+    const auto text = [](const vb::Variant& v) { return v.IsNull() ? QString() : vb::CStr(v); };
+    for (; !rs.EOF_(); rs.MoveNext())
+      rows << text(rs.Fields(0).Value()) + "|" + text(rs.Fields(1).Value()) + "|" +
+                  (vb::CBool(rs.Fields(2).Value()) ? "D" : "-");
+    rs.Close();
+    db.Close();
+    return rows;
+  }
+  QString FarmNumber() { return vb::CStr(Scalar(FarmPath(), "SELECT [GST Reg Number] FROM [Farm Details]")); }
+};
+
+TEST_F(TaxEntitiesTest, TheTidyingLeavesOneDefaultAndCarriesItsNumberToTheFarm) {
+  const struct {
+    QStringList rows;
+    QStringList tidied;
+    QString farmNumber;  // "" unchanged
+  } cases[] = {
+      {{"'Farm', '11-111', True", "'Partner', '22-222', True", "Null, Null, False"},
+       {"Farm|11-111|D", "Partner|22-222|-"}, "11-111"},
+      {{"'Farm', Null, True", "'Partner', '22-222', True"}, {"Farm||-", "Partner|22-222|D"}, "22-222"},
+      {{"'Farm', Null, True", "'Partner', Null, True", "'', Null, False"}, {"Farm||D", "Partner||-", "||-"}, ""},
+  };
+  for (const auto& c : cases) {
+    Exec(FarmPath(), "DELETE FROM Partners");
+    Exec(FarmPath(), "UPDATE [Farm Details] SET [GST Reg Number] = 'before'");
+    Partners(c.rows);
+    UpdatePartnerTable();
+    EXPECT_EQ(Stored(), c.tidied) << c.rows.join(" / ").toStdString();
+    EXPECT_EQ(FarmNumber(), c.farmNumber.isEmpty() ? QString("before") : c.farmNumber);
+  }
+  EXPECT_TRUE(Reports().empty());
+}
+
+TEST_F(TaxEntitiesTest, AFailingTidyingChangesNothing) {
+  Partners({"Null, Null, False", "'Farm', '11-111', True", "'Partner', Null, True"});
+  PlantTrigger(FarmPath(),
+               "CREATE TRIGGER refuse BEFORE UPDATE ON \"Farm Details\" BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+  UpdatePartnerTable();
+  EXPECT_EQ(Stored(), QStringList({"||-", "Farm|11-111|D", "Partner||D"}));
+  ASSERT_EQ(Reports().size(), 1u);
+  EXPECT_TRUE(Reports()[0].sourceAndProcedure.endsWith("UpdatePartnerTable"));
+}
+
+TEST_F(TaxEntitiesTest, TheButtonWritesTheColumnsStartsTheEditorAndTidiesAfterIt) {
+  Partners({"'Farm', '11-111', True"});
+  editors::testing::RecordingGridEditors editors;
+  editors.onStart = [this](editors::GridDataModule&, const editors::testing::RecordedStart&) {
+    Partners({"Null, Null, False", "'Partner', '22-222', True"});
+  };
+  Open(14);
+  C().cmdPartners->Click();
+  ASSERT_EQ(editors.starts.size(), 1u);
+  const editors::testing::RecordedStart& start = editors.starts[0];
+  EXPECT_EQ(start.NumCols, 4);
+  EXPECT_EQ(start.Tablename, "Partners");
+  EXPECT_TRUE(start.editit);
+  EXPECT_EQ(start.sql, "SELECT DISTINCTROW PartnerID, PartnerName, PartnerGSTNum, PartnerDefault, PartnerTaxRate "
+                       "FROM Partners ORDER BY Partners.PartnerName");
+  EXPECT_EQ(start.Caption, "Tax Entities");
+  EXPECT_EQ(start.file,
+            "\"Name\",\"PartnerName\",30,18,1250,1,#FALSE#,#TRUE#\r\n"
+            "\"GST Number\",\"PartnerGSTNum\",30,18,1150,0,#FALSE#,#FALSE#\r\n"
+            "\"Default\",\"PartnerDefault\",5,1,650,0,#TRUE#,#FALSE#\r\n"
+            "\"Tax Percent\",\"PartnerTaxRate\",5,6,550,0,#FALSE#,#FALSE#\r\n"
+            "\"PartnerID\",\"PartnerID\",0,18,0,0,#FALSE#,#FALSE#\r\n");
+  EXPECT_TRUE(editors.calls.contains("SetPrompt Edit Tax Entities - only one default"));
+  EXPECT_TRUE(editors.calls.contains("SetDatabaseName " + GetDataFileName()));
+  EXPECT_TRUE(editors.calls.contains("SetNoDelete 1"));
+  EXPECT_TRUE(editors.calls.contains("SetNumHeadLines 2"));
+  EXPECT_TRUE(editors.calls.contains("SetRadioField 1"));
+  EXPECT_EQ(Stored(), QStringList({"Farm|11-111|D", "Partner|22-222|-"}));
+  EXPECT_EQ(FarmNumber(), "11-111");
+  EXPECT_TRUE(Reports().empty());
+}
+
+TEST_F(TaxEntitiesTest, BothButtonsOfTheArrayOpenTheEditor) {
+  Partners({"'Farm', '11-111', True"});
+  editors::testing::RecordingGridEditors editors;
+  Open(14);
+  // The taxation page shows its member when it is filled.
+  for (std::size_t i = 0; i < session.SetupPages.size(); ++i)
+    if (session.SetupPages[i].Frame == 5) C().tab_Setup->SetCurrTab(static_cast<int>(i));
+  forms::CommandButton* const buttons[] = {C().cmdPartners, TaxationPageOf(*window).cmdPartners};
+  for (forms::CommandButton* button : buttons) {
+    const std::size_t before = editors.starts.size();
+    ASSERT_FALSE(button->isHidden());
+    button->Click();
+    ASSERT_EQ(editors.starts.size(), before + 1) << button->Index();
+    EXPECT_EQ(editors.starts.back().Tablename, "Partners");
+    EXPECT_EQ(editors.starts.back().Caption, "Tax Entities");
+  }
+  EXPECT_EQ(buttons[1]->Index(), 1);
+  EXPECT_EQ(buttons[1]->Caption(), "&Tax Entities");
+  EXPECT_TRUE(Reports().empty());
+}
+
+TEST_F(TaxEntitiesTest, ADataFolderThatCannotBeWrittenIsReportedAndTheEditorDoesNotStart) {
+  editors::testing::RecordingGridEditors editors;
+  Open(14);
+  WriteSetting("KORIMO", "DataRoot", temp.Path("no such folder"));
+  C().cmdPartners->Click();
+  EXPECT_TRUE(editors.starts.empty());
+  ASSERT_EQ(Reports().size(), 1u);
+  EXPECT_TRUE(Reports()[0].sourceAndProcedure.endsWith("frm_setup.cmdPartners_Click"));
+}
+
+}  // namespace
+}  // namespace settings::test
