@@ -9,8 +9,8 @@
 //   korimo_bench --benchmark_filter='ResetTaxReturns'
 #include "bench/support/Smoke.h"
 #include "bench/support/VacuumInto.h"
-#include "settings/windows/bas_GSTsettings.h"
 #include "settings/core/SettingsSession.h"
+#include "settings/windows/bas_GSTsettings.h"
 
 #include "CommonCode/Messages.h"
 #include "CommonCode/krFunctions.h"

@@ -10,9 +10,9 @@
 //   korimo_bench --benchmark_filter='Headings'
 #include "bench/support/Smoke.h"
 #include "settings/core/SettingsSession.h"
+#include "settings/core/krReadGlobals.h"
 #include "settings/windows/bas_SETUP.h"
 #include "settings/windows/frm_setup.h"
-#include "settings/core/krReadGlobals.h"
 
 #include "CommonCode/krFunctions.h"
 #include "platform/dao/Dao.h"

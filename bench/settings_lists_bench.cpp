@@ -16,12 +16,12 @@
 //     sqlite3 statement on the same file.
 //   korimo_bench --benchmark_filter='GridSheet|Rebates'
 #include "bench/support/Smoke.h"
+#include "settings/core/SettingsSession.h"
+#include "settings/core/krReadGlobals.h"
 #include "settings/windows/WagesPage.h"
 #include "settings/windows/bas_Occupations.h"
 #include "settings/windows/frm_Rebates.h"
-#include "settings/core/SettingsSession.h"
 #include "settings/windows/frm_setup.h"
-#include "settings/core/krReadGlobals.h"
 
 #include "CommonCode/krFunctions.h"
 #include "platform/dao/Dao.h"

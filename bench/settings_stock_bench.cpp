@@ -14,11 +14,11 @@
 //       outside the timing.
 //   korimo_bench --benchmark_filter='Stock'
 #include "bench/support/Smoke.h"
+#include "settings/core/SettingsSession.h"
+#include "settings/core/krReadGlobals.h"
 #include "settings/windows/StockPage.h"
 #include "settings/windows/bas_StockSetup.h"
-#include "settings/core/SettingsSession.h"
 #include "settings/windows/frm_setup.h"
-#include "settings/core/krReadGlobals.h"
 
 #include "CommonCode/krFunctions.h"
 #include "platform/dao/Dao.h"
@@ -297,9 +297,9 @@ void BM_StockDeletion(benchmark::State& state) {
     state.PauseTiming();
     data.Restore();
     state.ResumeTiming();
-    done = settings::RenameMobEntries(data.ewes, data.hoggets, QStringLiteral("Ewes"), QStringLiteral("Hoggets"),
-                                      *w.window) &&
-           settings::DeleteTheMob(data.hoggets, QStringLiteral("Hoggets"), QStringLiteral("Ewes"), *w.window) && done;
+    done = settings::RenameMobEntries(w.session, data.ewes, data.hoggets, QStringLiteral("Ewes"),
+                                      QStringLiteral("Hoggets")) &&
+           settings::DeleteTheMob(w.session, data.hoggets, QStringLiteral("Hoggets"), QStringLiteral("Ewes")) && done;
   }
   suite::SetMessageBoxFactory(previous);
   if (!done || !data.Deleted()) state.SkipWithError("the deletion did not complete");

@@ -1,12 +1,12 @@
 // KRSettings: the suite's settings program, started by the suite's menu with "/TRUE" or nothing.
 // It shows the settings window of the current data set once the map module has given it a season.
+#include "settings/core/SettingsSession.h"
+#include "settings/core/krReadGlobals.h"
 #include "settings/windows/GSTPage.h"
-#include "settings/windows/ListRoutines.h"
+#include "settings/windows/ProgramWindows.h"
 #include "settings/windows/StockPage.h"
 #include "settings/windows/WagesPage.h"
-#include "settings/core/SettingsSession.h"
 #include "settings/windows/frm_setup.h"
-#include "settings/core/krReadGlobals.h"
 
 #include "CommonCode/Messages.h"
 #include "CommonCode/krFunctions.h"
@@ -40,7 +40,6 @@ int Main(QApplication& app, SettingsSession& session) {
     AddWagesPage(pages);
     AddGSTPage(pages);
     auto* window = new frm_setup(session, std::move(pages));
-    ConnectListRoutines(*window);
     window->SetDeleteOnUnload(true);
     window->Show(forms::vbModeless);
     if (!window->Loaded()) return 0;
@@ -60,6 +59,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   StartProgram(QString());
   settings::SettingsSession session;
+  settings::ProgramWindows windows;
+  session.SetWindows(windows);
   session.CommandLine = QApplication::arguments().mid(1).join(QLatin1Char(' '));
   return settings::Main(app, session);
 }

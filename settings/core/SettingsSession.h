@@ -1,6 +1,8 @@
 #pragma once
 // The settings program's state: what the old program kept in module globals, under the same
 // names, gathered in one object so that each run (and each test) starts from a fresh one.
+#include "settings/core/SettingsWindows.h"
+
 #include "platform/dao/Dao.h"
 #include "platform/grid/XArray.h"
 #include "platform/sysinfo/MemoryStatus.h"
@@ -100,6 +102,19 @@ struct SettingsSession {
   // The machine's memory status for the About page: the system's unless a test sets its own.
   std::function<sysinfo::MemoryStatus()> MemorySource;
   sysinfo::MemoryStatus Memory() const;
+
+  // The windows the core calls (SettingsWindows.h): the program's own, a test's recorder, or until
+  // one is set SettingsWindows::None().
+  SettingsWindows& Windows() const { return *windows_; }
+  void SetWindows(SettingsWindows& windows) { windows_ = &windows; }
+
+  // Test seam: run before each write step of a stock class's deletion with the step's name
+  // ("seasons", "diary", "rename <table>", "delete <table>"); an error raised here is an error of
+  // that step.
+  std::function<void(const QString& step)> DeletionStep;
+
+ private:
+  SettingsWindows* windows_ = &SettingsWindows::None();
 };
 
 }  // namespace settings

@@ -4,6 +4,7 @@
 
 #include "CommonCode/Messages.h"
 #include "CommonCode/krDaoHelpers.h"
+#include "platform/dao/ScopedClose.h"
 #include "platform/suite/MenuProvider.h"
 #include "platform/suite/TaxEntities.h"
 #include "platform/vb/VbError.h"
@@ -28,6 +29,7 @@ void ReadmenuOptions(SettingsSession& session) {
 
 void UpdatePartnerTable(dao::Database& db, const QString& value, const QString& fieldName) {
   dao::Recordset rs;
+  dao::ScopedClose closing(rs);
   try {
     // The farm's own entity is the default one; the lowest PartnerID decides among several.
     rs = db.OpenRecordset(QStringLiteral("SELECT * FROM Partners WHERE PartnerDefault = True ORDER BY PartnerID;"),
@@ -55,7 +57,6 @@ void UpdatePartnerTable(dao::Database& db, const QString& value, const QString& 
     // The pending edit of the failing row is dropped with the recordset.
     ReportError(e, QStringLiteral("UpdatePartnerTable"));
   }
-  CloseQuietly(rs);
 }
 
 QString ReplaceQuotes(const QString& text) {

@@ -1,10 +1,10 @@
 // The Planner page's budget GST account: the name shown beside its code, the check box that turns
 // it on, and the change of account through the picker, which clears the old account's budget
 // lines.
+#include "settings/core/Reporting.h"
 #include "settings/windows/bas_SETUP.h"
 #include "settings/windows/frm_ListAccounts.h"
 #include "settings/windows/frm_setup.h"
-#include "settings/core/Reporting.h"
 
 #include "CommonCode/krAppGlobals.h"
 #include "CommonCode/krFunctions.h"

@@ -10,6 +10,7 @@
 #include "CommonCode/krGrid.h"
 #include "platform/dao/Dao.h"
 #include "platform/dao/DaoErrors.h"
+#include "platform/dao/ScopedClose.h"
 #include "platform/editors/FarmDatabase.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/DataControl.h"
@@ -25,8 +26,6 @@ namespace {
 constexpr int kNameLength = 28;
 // The row that stands for no enterprise.
 constexpr std::int32_t kNoneCode = 1;
-
-QString Place(const char* handler) { return QStringLiteral("frm_setup.") + QString::fromLatin1(handler); }
 
 bool IsNoneRow(const vb::Variant& code) { return !code.IsNull() && !code.IsEmpty() && vb::CLng(code) == kNoneCode; }
 
@@ -68,7 +67,7 @@ EnterprisesPage& EnterprisesPageOf(frm_setup& frm) {
 }
 
 void EnterprisesPage::cmd_AddEnt_Click(int Index) {
-  RunReported(Place("cmd_AddEnt_Click"), [&] {
+  RunReported(FormPlace("frm_setup", "cmd_AddEnt_Click"), [&] {
     if (Index == 0) {
       AddEnterprise(frm_);
     } else if (Index == 1) {
@@ -78,20 +77,20 @@ void EnterprisesPage::cmd_AddEnt_Click(int Index) {
 }
 
 void EnterprisesPage::dat_enterprises_Validate(int& Action, int& Save) {
-  RunReported(Place("dat_enterprises_Validate"), [&] { ValidateEnterpriseRow(frm_, Action, Save); });
+  RunReported(FormPlace("frm_setup", "dat_enterprises_Validate"), [&] { ValidateEnterpriseRow(frm_, Action, Save); });
 }
 
 void EnterprisesPage::tgrd_enterprises_BeforeColEdit(int ColIndex, int KeyAscii, bool& Cancel) {
   (void)ColIndex;
   (void)KeyAscii;
-  RunReported(Place("tgrd_enterprises_BeforeColEdit"), [&] {
+  RunReported(FormPlace("frm_setup", "tgrd_enterprises_BeforeColEdit"), [&] {
     // By its code, not its text: the row keeps its meaning whatever it is called.
     if (IsNoneRow(frm_.C().tgrd_enterprises->Columns(0).Value())) Cancel = true;
   });
 }
 
 void EnterprisesPage::tgrd_enterprises_BeforeColUpdate(int ColIndex, const vb::Variant& OldValue, bool& Cancel) {
-  RunReported(Place("tgrd_enterprises_BeforeColUpdate"), [&] {
+  RunReported(FormPlace("frm_setup", "tgrd_enterprises_BeforeColUpdate"), [&] {
     grid::Column& column = frm_.C().tgrd_enterprises->Columns(ColIndex);
     vb::Variant text(vb::CStr(column.Value()));
     Cancel = CheckEntryLength(text, kNameLength, true, true);
@@ -141,20 +140,16 @@ void SetUpEnterprises(frm_setup& frm) {
 
   c.lst_enterprise->Clear();
   dao::Database farm = dao::DBEngine().OpenDatabase(GetDataFileName());
-  try {
-    dao::Recordset list = farm.OpenRecordset(
-        QStringLiteral("SELECT DISTINCTROW Enterprises.[Enterprise Name] ") + QStringLiteral("From Enterprises ") +
-            QStringLiteral("Where (((Enterprises.[Enterprise Name]) <> '') And ((Enterprises.[Enterprise Codes]) > "
-                           "96000)) ") +
-            QStringLiteral("ORDER BY Enterprises.[Enterprise Name];"),
-        dao::dbOpenSnapshot);
-    for (; !list.EOF_(); list.MoveNext())
-      c.lst_enterprise->AddItem(vb::CStr(list.Fields(QStringLiteral("Enterprise name")).Value()));
-    list.Close();
-  } catch (...) {
-    CloseQuietly(farm);
-    throw;
-  }
+  dao::ScopedClose closing(farm);
+  dao::Recordset list = farm.OpenRecordset(
+      QStringLiteral("SELECT DISTINCTROW Enterprises.[Enterprise Name] ") + QStringLiteral("From Enterprises ") +
+          QStringLiteral("Where (((Enterprises.[Enterprise Name]) <> '') And ((Enterprises.[Enterprise Codes]) > "
+                         "96000)) ") +
+          QStringLiteral("ORDER BY Enterprises.[Enterprise Name];"),
+      dao::dbOpenSnapshot);
+  for (; !list.EOF_(); list.MoveNext())
+    c.lst_enterprise->AddItem(vb::CStr(list.Fields(QStringLiteral("Enterprise name")).Value()));
+  list.Close();
   farm.Close();
 
   SetGridColumnCaptions(c.tgrd_enterprises, {QStringLiteral("Enterprise Codes"), QStringLiteral("Enterprise Names"),
@@ -233,14 +228,10 @@ void ValidateEnterpriseRow(frm_setup& frm, int Action, int& Save) {
 
 void PassFarmDbToComponent() {
   dao::Database db = dao::DBEngine().OpenDatabase(GetDataFileName());
-  try {
-    std::unique_ptr<editors::FarmDatabaseComponent> component = editors::CreateFarmDatabaseComponent();
-    if (component == nullptr) vb::Raise(vb::kErrObjectVariableNotSet);
-    component->SetDatabase(db);
-  } catch (...) {
-    CloseQuietly(db);
-    throw;
-  }
+  dao::ScopedClose closing(db);
+  std::unique_ptr<editors::FarmDatabaseComponent> component = editors::CreateFarmDatabaseComponent();
+  if (component == nullptr) vb::Raise(vb::kErrObjectVariableNotSet);
+  component->SetDatabase(db);
   db.Close();
 }
 

@@ -1,9 +1,9 @@
 #include "settings/windows/GSTPage.h"
 
-#include "settings/windows/bas_Deductions.h"
-#include "settings/windows/bas_GSTsettings.h"
 #include "settings/core/Reporting.h"
 #include "settings/core/SettingsSession.h"
+#include "settings/windows/bas_Deductions.h"
+#include "settings/windows/bas_GSTsettings.h"
 #include "settings/windows/bas_SETUP.h"
 #include "settings/windows/frm_setup.h"
 #include "settings/windows/krTGCombo.h"
@@ -26,8 +26,6 @@ namespace {
 constexpr int kNameColumn = 1;
 constexpr int kExpenseColumn = 4;
 constexpr int kHiddenColumn = 6;
-
-QString Place(const char* handler) { return QStringLiteral("frm_setup.") + QString::fromLatin1(handler); }
 
 }  // namespace
 
@@ -92,19 +90,20 @@ void GSTPage::Connect() {
 }
 
 void GSTPage::cmd_AddGSTType_Click() {
-  RunReported(Place("cmd_AddGSTType_Click"), [&] { AddGSTType(frm_.Session(), tgrd_GSTTypes); });
+  RunReported(FormPlace("frm_setup", "cmd_AddGSTType_Click"), [&] { AddGSTType(frm_.Session(), tgrd_GSTTypes); });
 }
 
 void GSTPage::lst_ReturnPeriod_Click(int Index) {
-  RunReported(Place("lst_ReturnPeriod_Click"), [&] { lst_GST_Click(frm_, Index); });
+  RunReported(FormPlace("frm_setup", "lst_ReturnPeriod_Click"), [&] { lst_GST_Click(frm_, Index); });
 }
 
 void GSTPage::tgrd_GSTRates_AfterUpdate() {
-  RunReported(Place("tgrd_GSTRates_AfterUpdate"), [&] { FillGSTRateList(frm_.Session(), tgrd_GSTTypes); });
+  RunReported(FormPlace("frm_setup", "tgrd_GSTRates_AfterUpdate"),
+              [&] { FillGSTRateList(frm_.Session(), tgrd_GSTTypes); });
 }
 
 void GSTPage::tgrd_GSTRates_BeforeColUpdate(int ColIndex, const vb::Variant& OldValue, bool& Cancel) {
-  RunReported(Place("tgrd_GSTRates_BeforeColUpdate"), [&] {
+  RunReported(FormPlace("frm_setup", "tgrd_GSTRates_BeforeColUpdate"), [&] {
     grid::Column& column = tgrd_GSTRates->Columns(ColIndex);
     const vb::Variant typed(column.Text());
     if (!vb::IsNumeric(typed)) {
@@ -132,13 +131,13 @@ void GSTPage::tgrd_GSTRates_Validate(bool& /*Cancel*/) {
 }
 
 void GSTPage::tgrd_GSTTypes_BeforeColEdit(int ColIndex, int /*KeyAscii*/, bool& /*Cancel*/) {
-  RunReported(Place("tgrd_GSTTypes_BeforeColEdit"), [&] {
+  RunReported(FormPlace("frm_setup", "tgrd_GSTTypes_BeforeColEdit"), [&] {
     if (ColIndex == kExpenseColumn) expenseText_ = forms::FieldText(tgrd_GSTTypes->Columns(ColIndex).Value());
   });
 }
 
 void GSTPage::tgrd_GSTTypes_AfterColEdit(int ColIndex) {
-  RunReported(Place("tgrd_GSTTypes_AfterColEdit"), [&] {
+  RunReported(FormPlace("frm_setup", "tgrd_GSTTypes_AfterColEdit"), [&] {
     if (ColIndex != kExpenseColumn) return;
     // A click on the picture switches the value itself; what it switched to stays.
     const QString now = forms::FieldText(tgrd_GSTTypes->Columns(ColIndex).Value());
@@ -148,7 +147,7 @@ void GSTPage::tgrd_GSTTypes_AfterColEdit(int ColIndex) {
 }
 
 void GSTPage::tgrd_GSTTypes_BeforeColUpdate(int ColIndex, const vb::Variant& /*OldValue*/, bool& Cancel) {
-  RunReported(Place("tgrd_GSTTypes_BeforeColUpdate"), [&] {
+  RunReported(FormPlace("frm_setup", "tgrd_GSTTypes_BeforeColUpdate"), [&] {
     grid::Column& column = tgrd_GSTTypes->Columns(ColIndex);
     if (ColIndex == kNameColumn) {
       vb::Variant text(column.Text());
@@ -162,13 +161,6 @@ void GSTPage::tgrd_GSTTypes_BeforeColUpdate(int ColIndex, const vb::Variant& /*O
 void AddGSTPage(PageTable& pages) {
   pages[9].Build = [](frm_setup& frm, forms::Frame& frame) {
     new GSTPage(frm, frame);
-    frm.ValidateGSTDate = [](frm_setup& window, const QString& dateText) {
-      return settings::ValidateGSTDate(window.Session(), dateText);
-    };
-    frm.ResetTaxReturns = [](frm_setup& window, vb::Date date) {
-      settings::ResetTaxReturns(window.Session(), window.Session().gFarmDatabase, date);
-    };
-    frm.SaveGSTTypes = [](frm_setup& window) { SaveGSTTypes(window.Session(), window.Session().gFarmDatabase); };
   };
   for (int frame : {3, 9}) pages[static_cast<std::size_t>(frame)].SetUp = SetUpGST;
   pages[9].Unload = [](frm_setup& frm) { ReleaseGSTTypesArray(frm.Session()); };

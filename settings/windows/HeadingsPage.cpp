@@ -1,11 +1,11 @@
 // The chart of accounts pages (frames 1 and 10): the two headings grids over dat_Codes, their
 // layout and record source, the cell checks, and the updates that keep [Secondary Codes] and the
 // language columns in step with the headings.
+#include "settings/core/Reporting.h"
+#include "settings/core/krReadGlobals.h"
 #include "settings/windows/bas_SETUP.h"
 #include "settings/windows/frm_setup.h"
-#include "settings/core/krReadGlobals.h"
 #include "settings/windows/krTGCombo.h"
-#include "settings/core/Reporting.h"
 
 #include "CommonCode/Messages.h"
 #include "CommonCode/krFunctions.h"
@@ -13,6 +13,7 @@
 #include "CommonCode/krTranslation.h"
 #include "CommonCode/krWindowHelpers.h"
 #include "platform/dao/Dao.h"
+#include "platform/dao/Transaction.h"
 #include "platform/editors/CashbookHeadings.h"
 #include "platform/forms/Colours.h"
 #include "platform/forms/CommonControls.h"
@@ -215,35 +216,25 @@ void UpdateSecondaryHeadings(frm_setup& frm) {
       QStringLiteral("WHERE ((([Secondary Codes].[Secondary Codes ID])=[Main Code ID]*100));");
   // One transaction on the connection the grid writes through (a save's transaction may hold
   // its row): a failure leaves [Secondary Codes] and the saved query as they were.
-  dao::Workspace workspace = dao::DBEngine().Workspaces(0);
   dao::Database& db = frm.Session().gFarmDatabase;
-  workspace.BeginTrans();
-  try {
-    dao::QueryDef query;
-    const dao::QueryDefs queries = db.QueryDefs();
-    for (int i = 0; i < queries.Count(); ++i) {
-      if (queries.Item(i).Name() == kSecondaryNamesQuery) {
-        query = queries.Item(i);
-        break;
-      }
+  dao::Transaction transaction(db);
+  dao::QueryDef query;
+  const dao::QueryDefs queries = db.QueryDefs();
+  for (int i = 0; i < queries.Count(); ++i) {
+    if (queries.Item(i).Name() == kSecondaryNamesQuery) {
+      query = queries.Item(i);
+      break;
     }
-    if (query.IsNothing()) {
-      query = db.CreateQueryDef(kSecondaryNamesQuery, cachedNames);
-    } else {
-      query.SetSQL(cachedNames);
-    }
-    query.Execute();
-    query.Close();
-    db.Execute(taxNumbers, dao::dbFailOnError);
-    workspace.CommitTrans();
-  } catch (...) {
-    try {
-      workspace.Rollback();
-    } catch (const std::exception&) {
-      // the failure below is the one to tell
-    }
-    throw;
   }
+  if (query.IsNothing()) {
+    query = db.CreateQueryDef(kSecondaryNamesQuery, cachedNames);
+  } else {
+    query.SetSQL(cachedNames);
+  }
+  query.Execute();
+  query.Close();
+  db.Execute(taxNumbers, dao::dbFailOnError);
+  transaction.Commit();
 }
 
 void SaveHeadingsPage(PageSave& save) {

@@ -1,8 +1,8 @@
 #include "settings/windows/ListSheets.h"
 
+#include "settings/core/Reporting.h"
 #include "settings/windows/WagesPage.h"
 #include "settings/windows/bas_Occupations.h"
-#include "settings/core/Reporting.h"
 #include "settings/windows/frm_setup.h"
 
 #include "CommonCode/krFunctions.h"

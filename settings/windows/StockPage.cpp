@@ -1,8 +1,8 @@
 #include "settings/windows/StockPage.h"
 
-#include "settings/windows/bas_StockSetup.h"
 #include "settings/core/Reporting.h"
 #include "settings/core/SettingsSession.h"
+#include "settings/windows/bas_StockSetup.h"
 #include "settings/windows/frm_setup.h"
 
 #include "CommonCode/KRAPIWindows.h"
@@ -36,8 +36,6 @@ constexpr double kListWidth = 5880;
 constexpr double kListHeight = 5700;
 constexpr double kSideLeft = 6240;
 constexpr double kSideWidth = 2880;
-
-QString Place(const char* handler) { return QStringLiteral("frm_setup.") + QString::fromLatin1(handler); }
 
 }  // namespace
 
@@ -128,7 +126,7 @@ std::int32_t StockPage::CurrentTypeID() const {
 // --- handlers -------------------------------------------------------------------------------------
 
 void StockPage::chk_StockSort_Click() {
-  RunReported(Place("chk_StockSort_Click"), [&] {
+  RunReported(FormPlace("frm_setup", "chk_StockSort_Click"), [&] {
     SettingsSession& s = frm_.Session();
     s.gSortStock = chk_StockSort->Value() == forms::vbChecked;
     SaveStockSortOption(s);
@@ -139,7 +137,7 @@ void StockPage::chk_StockSort_Click() {
 }
 
 void StockPage::tab_Stock_Switch(int /*OldTab*/, int& NewTab, int& Cancel) {
-  RunReported(Place("tab_Stock_Switch"), [&] { Cancel = SetUpStockTab(NewTab, frm_) ? 1 : 0; });
+  RunReported(FormPlace("frm_setup", "tab_Stock_Switch"), [&] { Cancel = SetUpStockTab(NewTab, frm_) ? 1 : 0; });
 }
 
 void StockPage::tgrd_StockNames_BeforeColUpdate(int ColIndex, const vb::Variant& OldValue, bool& Cancel) {
@@ -165,7 +163,7 @@ void StockPage::tgrd_StockNames_BeforeColUpdate(int ColIndex, const vb::Variant&
 }
 
 void StockPage::tgrd_StockNames_Error(int DataError, int& Response) {
-  RunReported(Place("tgrd_StockNames_Error"), [&] {
+  RunReported(FormPlace("frm_setup", "tgrd_StockNames_Error"), [&] {
     if (DataError != grid::kDataErrorRowWrite) return;
     MsgBoxStub(QStringLiteral("Stock names must be unique"), vbOKOnly, GetFirmName(), QStringLiteral("Duplicate Value"),
                QString(), kMsgStyleInformation, frm_.Session().TrueSwitch);
@@ -174,7 +172,7 @@ void StockPage::tgrd_StockNames_Error(int DataError, int& Response) {
 }
 
 void StockPage::cmd_AddBulk_Click() {
-  RunReported(Place("cmd_AddBulk_Click"), [&] {
+  RunReported(FormPlace("frm_setup", "cmd_AddBulk_Click"), [&] {
     forms::MousePointer hourglass(forms::vbHourglass);
     const QString path =
         profile::NativePath(GetProgramDirectory() + QLatin1Char('\\') + QString::fromLatin1(kStockImportProgram));
@@ -200,7 +198,7 @@ void StockPage::cmd_AddBulk_Click() {
 }
 
 void StockPage::cmd_Number_Click() {
-  RunReported(Place("cmd_Number_Click"), [&] { ShowStockNumbers(frm_); });
+  RunReported(FormPlace("frm_setup", "cmd_Number_Click"), [&] { ShowStockNumbers(frm_); });
 }
 
 void StockPage::cmd_AddStock_Click() {
@@ -216,16 +214,16 @@ void StockPage::cmd_AddStock_Click() {
 }
 
 void StockPage::cmd_EditStock_Click() {
-  RunReported(Place("cmd_EditStock_Click"),
+  RunReported(FormPlace("frm_setup", "cmd_EditStock_Click"),
               [&] { EditStockClass(dat_Stock, CurrentTypeID(), frm_.Session().TrueSwitch); });
 }
 
 void StockPage::cmd_DeleteStock_Click() {
-  RunReported(Place("cmd_DeleteStock_Click"), [&] {
+  RunReported(FormPlace("frm_setup", "cmd_DeleteStock_Click"), [&] {
     forms::DataRecordset rs = dat_Stock->Recordset();
     const std::int32_t id = vb::CLng(rs.Fields(QStringLiteral("Class ID")).Value());
     const QString name = vb::CStr(rs.Fields(QStringLiteral("Class Name")).Value());
-    DeleteStockMob(id, name, frm_);
+    DeleteStockMob(frm_.Session(), id, name);
     dat_Stock->Refresh();
   });
 }

@@ -65,10 +65,6 @@ class StockPage : public QObject {
   void cmd_EditStock_Click();
   void cmd_DeleteStock_Click();
 
-  // Test seam: run before each write step of a class's deletion with the step's name ("seasons",
-  // "diary", "rename <table>", "delete <table>"); an error raised here is an error of that step.
-  std::function<void(const QString& step)> DeletionStep;
-
  private:
   void Build(forms::Frame& frame);
   void Connect();

@@ -1,9 +1,9 @@
 #include "settings/windows/TaxationPage.h"
 
 #include "settings/core/Reporting.h"
+#include "settings/core/krReadGlobals.h"
 #include "settings/windows/TableEditor.h"
 #include "settings/windows/frm_setup.h"
-#include "settings/core/krReadGlobals.h"
 
 #include "CommonCode/KRDatePicker.h"
 #include "CommonCode/Messages.h"
@@ -35,16 +35,16 @@ namespace {
 
 // The page in twips: the index tab fills the frame, each tab's frame its page; one row per
 // setting, labels on the left, the explanations on the right of the PAYE tab.
-constexpr double kTabWidth = 9090;
-constexpr double kTabHeight = 6375;
-constexpr double kPanelWidth = 8940;
-constexpr double kPanelHeight = 5880;
+constexpr double kTaxTabWidth = 9090;
+constexpr double kTaxTabHeight = 6375;
+constexpr double kTaxPanelWidth = 8940;
+constexpr double kTaxPanelHeight = 5880;
 constexpr double kLabelLeft = 120;
 constexpr double kLabelWidth = 2460;
 constexpr double kInputLeft = 2640;
 constexpr double kInputWidth = 3120;
 constexpr double kInfoLeft = 5880;
-constexpr double kInfoWidth = kPanelWidth - kInfoLeft - 60;
+constexpr double kInfoWidth = kTaxPanelWidth - kInfoLeft - 60;
 // The entry steps take the right-hand column; the electronic tick's text goes under the rows.
 constexpr double kNoncashTop = 4680;
 constexpr double kRowHeight = 315;
@@ -64,8 +64,6 @@ QString AccountsSql() {
                          : QStringLiteral("Order by [Cached Name];"));
 }
 
-QString Place(const char* handler) { return QStringLiteral("frm_setup.") + QString::fromLatin1(handler); }
-
 forms::Label* Caption(QWidget* in, const char* name, const char* caption, double left, double top) {
   return PlaceCaption(in, name, caption, left, top, kLabelWidth, kRowHeight);
 }
@@ -84,7 +82,7 @@ forms::ComboBox* List(QWidget* in, const char* name, int index, int row) {
 }
 
 forms::Frame* Panel(QWidget* page, const char* name) {
-  auto* frame = forms::PlaceControl<forms::Frame>(page, name, -1, 60, 60, kPanelWidth, kPanelHeight);
+  auto* frame = forms::PlaceControl<forms::Frame>(page, name, -1, 60, 60, kTaxPanelWidth, kTaxPanelHeight);
   frame->SetBorderStyle(0);
   return frame;
 }
@@ -124,7 +122,7 @@ void ShowStartDate(dao::Database& db, const QString& field, vb::Date start, cons
 TaxationPage::TaxationPage(frm_setup& frm, forms::Frame& frame) : QObject(&frm), frm_(frm) {
   setObjectName(QStringLiteral("TaxationPage"));
   SetupControls& c = frm.C();
-  tabTaxation = forms::PlaceControl<forms::IndexTab>(&frame, "tabTaxation", -1, 120, 240, kTabWidth, kTabHeight);
+  tabTaxation = forms::PlaceControl<forms::IndexTab>(&frame, "tabTaxation", -1, 120, 240, kTaxTabWidth, kTaxTabHeight);
   tabTaxation->SetCaption(QStringLiteral("PAYE|Income Tax|Rebates"));
   vse_Taxation_PAYE = Panel(tabTaxation->Page(0), "vse_Taxation_PAYE");
   vse_Taxation_IncomeTax = Panel(tabTaxation->Page(1), "vse_Taxation_IncomeTax");
@@ -154,10 +152,10 @@ TaxationPage::TaxationPage(frm_setup& frm, forms::Frame& frame) : QObject(&frm),
   cmbAdjust = List(f, "cmbAdjust", -1, 8);
   cmbAdjust->SetToolTipText(QStringLiteral("Non taxable wage adjustments"));
   lbltaxationInfo = forms::PlaceControl<forms::Label>(f, "lbltaxationInfo", -1, kInfoLeft, RowTop(0), kInfoWidth,
-                                                      kPanelHeight - RowTop(0) - 60);
+                                                      kTaxPanelHeight - RowTop(0) - 60);
   lblPayeNoncash =
       forms::PlaceControl<forms::Label>(f, "lblPayeNoncash", -1, kLabelLeft, kNoncashTop,
-                                        kInputLeft + kInputWidth - kLabelLeft, kPanelHeight - kNoncashTop - 60);
+                                        kInputLeft + kInputWidth - kLabelLeft, kTaxPanelHeight - kNoncashTop - 60);
   for (forms::Label* info : {lbltaxationInfo, lblPayeNoncash}) {
     info->SetWordWrap(true);
     info->SetUseMnemonic(false);
@@ -202,7 +200,7 @@ TaxationPage& TaxationPageOf(frm_setup& frm) {
 
 void TaxationPage::Explain(const char* handler) {
   if (filling) return;
-  RunReported(Place(handler), [&] { ShowTaxationInfo(frm_); });
+  RunReported(FormPlace("frm_setup", handler), [&] { ShowTaxationInfo(frm_); });
 }
 
 void TaxationPage::chkNonCash_Click() { Explain("chkNonCash_Click"); }
@@ -212,13 +210,13 @@ void TaxationPage::cmbWage1_Click() { Explain("cmbWage1_Click"); }
 void TaxationPage::cmbTaxOffice_Click() { Explain("cmbTaxOffice_Click"); }
 
 void TaxationPage::cmbAdjust_GotFocus() {
-  RunReported(Place("cmbAdjust_GotFocus"), [&] { mAdjustIndex = cmbAdjust->ListIndex(); });
+  RunReported(FormPlace("frm_setup", "cmbAdjust_GotFocus"), [&] { mAdjustIndex = cmbAdjust->ListIndex(); });
 }
 
 void TaxationPage::cmbAdjust_Click() {
   // Putting the earlier choice back raises this handler again: that choice is not checked.
   if (filling || checkingAdjust_) return;
-  RunReported(Place("cmbAdjust_Click"), [&] {
+  RunReported(FormPlace("frm_setup", "cmbAdjust_Click"), [&] {
     // Both lists come from the same query: the same position is the same account.
     if (cmbAdjust->ListIndex() < 0 || cmbAdjust->ListIndex() != cmbWage1->ListIndex()) return;
     MsgBoxStub(QStringLiteral("Adjustments should not be put into the same account as the taxable Wage amount"),
@@ -231,7 +229,7 @@ void TaxationPage::cmbAdjust_Click() {
 }
 
 void TaxationPage::cmbRebates_Click() {
-  RunReported(Place("cmbRebates_Click"), [&] { OpenRebatesEditor(frm_); });
+  RunReported(FormPlace("frm_setup", "cmbRebates_Click"), [&] { OpenRebatesEditor(frm_); });
 }
 
 void SetUpPAYE(frm_setup& frm) {

@@ -2,16 +2,17 @@
 // set's version, the machine's memory, the firm and its catch phrase, and the dialog "System
 // Information". The page is read afresh each time it is shown.
 #include "settings/core/Reporting.h"
-#include "settings/windows/bas_SETUP.h"
-#include "settings/core/bas_verinfo.h"
 #include "settings/core/basLocaleInformation.h"
+#include "settings/core/bas_verinfo.h"
+#include "settings/core/krReadGlobals.h"
+#include "settings/windows/bas_SETUP.h"
 #include "settings/windows/frm_setup.h"
 #include "settings/windows/frm_systeminfo.h"
-#include "settings/core/krReadGlobals.h"
 
 #include "CommonCode/krDaoHelpers.h"
 #include "CommonCode/krFunctions.h"
 #include "CommonCode/krTranslation.h"
+#include "platform/dao/ScopedClose.h"
 #include "platform/forms/Controls.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/DateTime.h"
@@ -104,6 +105,7 @@ void DesignVersionPage(frm_setup& frm) {
 void FillVersionPage(frm_setup& frm) {
   SettingsSession& s = frm.Session();
   dao::Database db;
+  dao::ScopedClose closing(db);
   PassOver([&] { db = dao::DBEngine().OpenDatabase(GetDataFileName()); });
   const QString file = InstalledProgramFile();
   sysinfo::MemoryStatus memory;
@@ -134,7 +136,6 @@ void FillVersionPage(frm_setup& frm) {
   });
   PassOver([&] { frm.C().lbl_catchPhrase->SetCaption(GetCatchPhrase()); });
   PassOver([&] { frm.C().lbl_firm->SetCaption(GetFirmName()); });
-  CloseQuietly(db);
 }
 
 void FillSystemInfo(frm_systeminfo& frm) {

@@ -1,11 +1,11 @@
 #include "settings/windows/WagesPage.h"
 
+#include "settings/core/Reporting.h"
+#include "settings/core/SettingsSession.h"
 #include "settings/windows/ListSheets.h"
 #include "settings/windows/bas_Deductions.h"
 #include "settings/windows/bas_Occupations.h"
-#include "settings/core/Reporting.h"
 #include "settings/windows/bas_SETUP.h"
-#include "settings/core/SettingsSession.h"
 #include "settings/windows/frm_setup.h"
 
 #include "CommonCode/KRValidation.h"
@@ -32,8 +32,8 @@ namespace settings {
 namespace {
 
 // The page in twips: the index tabs fill the frame, each list panel its inner tab's page.
-constexpr double kPanelWidth = 8760;
-constexpr double kPanelHeight = 5280;
+constexpr double kWagesPanelWidth = 8760;
+constexpr double kWagesPanelHeight = 5280;
 
 struct ListColumn {
   const char* caption;
@@ -47,12 +47,12 @@ double After(const forms::CommandButton* before) { return before->Left() + befor
 // One list of the tax and deductions tab: its panel, hidden data control and bound grid.
 forms::Frame* ListPanel(QWidget* page, const char* panel, const char* gridName, const char* dataName,
                         const std::vector<ListColumn>& columns, grid::TDBGrid*& grid, forms::DataControl*& data) {
-  auto* frame = forms::PlaceControl<forms::Frame>(page, panel, -1, 60, 60, kPanelWidth, kPanelHeight);
+  auto* frame = forms::PlaceControl<forms::Frame>(page, panel, -1, 60, 60, kWagesPanelWidth, kWagesPanelHeight);
   frame->SetBorderStyle(0);
-  data = forms::PlaceControl<forms::DataControl>(frame, dataName, -1, 120, kPanelHeight - 360, 2400, 330);
+  data = forms::PlaceControl<forms::DataControl>(frame, dataName, -1, 120, kWagesPanelHeight - 360, 2400, 330);
   data->SetVisible(false);
   grid = new grid::TDBGrid(frame, QString::fromLatin1(gridName));
-  grid->Move(120, 120, kPanelWidth - 240, kPanelHeight - 780);
+  grid->Move(120, 120, kWagesPanelWidth - 240, kWagesPanelHeight - 780);
   for (int i = 0; i < static_cast<int>(columns.size()); ++i) {
     const ListColumn& c = columns[static_cast<std::size_t>(i)];
     grid::Column& column = grid->Columns().Add(i);
@@ -67,7 +67,6 @@ forms::Frame* ListPanel(QWidget* page, const char* panel, const char* gridName, 
 QString CountryDigits() { return QString::number(GetCountryCode()); }
 
 // What a handler of the page reports under: the window's name and its own.
-QString Place(const char* handler) { return QStringLiteral("frm_setup.") + QString::fromLatin1(handler); }
 
 }  // namespace
 
@@ -97,7 +96,7 @@ void WagesPage::Build(forms::Frame& frame) {
   QWidget* lists = tab_wage->Page(0);
   tab_deductions = forms::PlaceControl<forms::IndexTab>(lists, "tab_deductions", -1, 60, 60, 8940, 5760);
   tab_deductions->SetCaption(QStringLiteral("Tax Rates|Deductions|Contributions|ESCT"));
-  const double buttons = kPanelHeight - 540;
+  const double buttons = kWagesPanelHeight - 540;
   vse_TaxRates = ListPanel(tab_deductions->Page(0), "vse_TaxRates", "tgrd_taxrates", "dat_taxrates",
                            {{"Tax Rate", "TaxName", nullptr}}, tgrd_taxrates, dat_taxrates);
   const char* const rateCaptions[3] = {"&Add Rate", "&Delete Rate", "&Edit Rate"};
@@ -262,7 +261,6 @@ void AddWagesPage(PageTable& pages) {
   PageFrame& wages = pages[8];
   wages.Build = [](frm_setup& frm, forms::Frame& frame) {
     new WagesPage(frm, frame);
-    frm.SetUpTaxSteps = [](frm_setup& window, std::int32_t& id) { settings::SetUpTaxSteps(window, id); };
   };
   wages.SetUp = [](frm_setup& frm, int& /*frame*/) {
     SetUpWageLists(frm);
@@ -294,7 +292,7 @@ void AddWagesPage(PageTable& pages) {
 // --- tax and deductions ---------------------------------------------------------------------------
 
 void WagesPage::TaxRateCommands(int Index) {
-  RunReported(Place("TaxRateCommands"), [&] {
+  RunReported(FormPlace("frm_setup", "TaxRateCommands"), [&] {
     if (Index == 0) {
       // Adding needs no current row: an empty list gets its first rate this way.
       AddTaxRate(frm_, dat_taxrates);
@@ -318,11 +316,11 @@ void WagesPage::TaxRateCommands(int Index) {
 }
 
 void WagesPage::cmd_AddDeduction_Click() {
-  RunReported(Place("cmd_AddDeduction_Click"), [&] { AddDeduct(frm_, dat_deductions); });
+  RunReported(FormPlace("frm_setup", "cmd_AddDeduction_Click"), [&] { AddDeduct(frm_, dat_deductions); });
 }
 
 void WagesPage::cmd_AddContribution_Click() {
-  RunReported(Place("cmd_AddContribution_Click"), [&] { AddContribution(frm_, dat_Contributions); });
+  RunReported(FormPlace("frm_setup", "cmd_AddContribution_Click"), [&] { AddContribution(frm_, dat_Contributions); });
 }
 
 void WagesPage::DeleteCountryItem(forms::DataControl* data, const QString& field, const QString& kind,
@@ -356,22 +354,24 @@ void WagesPage::cmd_DelContribution_Click() {
 }
 
 void WagesPage::tgrd_taxrates_Validate(bool& /*Cancel*/) {
-  RunReported(Place("tgrd_taxrates_Validate"), [&] { SaveGridRecordset(tgrd_taxrates, dat_taxrates); });
+  RunReported(FormPlace("frm_setup", "tgrd_taxrates_Validate"),
+              [&] { SaveGridRecordset(tgrd_taxrates, dat_taxrates); });
 }
 
 void WagesPage::tgrd_deductions_Validate(bool& /*Cancel*/) {
-  RunReported(Place("tgrd_deductions_Validate"), [&] { SaveGridRecordset(tgrd_deductions, dat_deductions); });
+  RunReported(FormPlace("frm_setup", "tgrd_deductions_Validate"),
+              [&] { SaveGridRecordset(tgrd_deductions, dat_deductions); });
 }
 
 void WagesPage::tgrd_taxrates_BeforeColUpdate(int ColIndex, const vb::Variant& /*OldValue*/, bool& Cancel) {
-  RunReported(Place("tgrd_taxrates_BeforeColUpdate"), [&] {
+  RunReported(FormPlace("frm_setup", "tgrd_taxrates_BeforeColUpdate"), [&] {
     vb::Variant text = tgrd_taxrates->Columns(ColIndex).Text();
     Cancel = CheckEntryLength(text, 200, true, true);
   });
 }
 
 void WagesPage::tgrd_deductions_BeforeColUpdate(int ColIndex, const vb::Variant& /*OldValue*/, bool& Cancel) {
-  RunReported(Place("tgrd_deductions_BeforeColUpdate"), [&] {
+  RunReported(FormPlace("frm_setup", "tgrd_deductions_BeforeColUpdate"), [&] {
     vb::Variant text = tgrd_deductions->Columns(ColIndex).Text();
     if (ColIndex == 0) {
       Cancel = CheckEntryLength(text, 200, true, true);
@@ -387,7 +387,7 @@ void WagesPage::tgrd_deductions_BeforeColUpdate(int ColIndex, const vb::Variant&
 }
 
 void WagesPage::tab_deductions_Switch(int /*OldTab*/, int& NewTab, int& /*Cancel*/) {
-  RunReported(Place("tab_deductions_Switch"), [&] {
+  RunReported(FormPlace("frm_setup", "tab_deductions_Switch"), [&] {
     if (NewTab == 0) SaveGridRecordset(tgrd_taxrates, dat_taxrates);
     if (NewTab == 1) SaveGridRecordset(tgrd_deductions, dat_deductions);
   });
@@ -433,7 +433,7 @@ void WagesPage::EnableListButtons() {
 }
 
 void WagesPage::com_award_Click() {
-  RunReported(Place("com_award_Click"), [&] {
+  RunReported(FormPlace("frm_setup", "com_award_Click"), [&] {
     if (mOccupationID != 0) SaveSelections(frm_, vsit_settings->CurrTab(), mOccupationID);
     mOccupationID = com_award->ItemData(com_award->ListIndex());
     EnableListButtons();
@@ -442,7 +442,7 @@ void WagesPage::com_award_Click() {
 }
 
 void WagesPage::com_award_Validate(bool& /*Cancel*/) {
-  RunReported(Place("com_award_Validate"), [&] {
+  RunReported(FormPlace("frm_setup", "com_award_Validate"), [&] {
     if (mOccupationID != 0) SaveSelections(frm_, vsit_settings->CurrTab(), mOccupationID);
     if (com_award->ListIndex() == -1 && com_award->ListCount() > 0) {
       com_award->SetListIndex(0);
@@ -482,15 +482,15 @@ void WagesPage::com_Set_Click(int Index) {
 }
 
 void WagesPage::cmd_Award_Click() {
-  RunReported(Place("cmd_Award_Click"), [&] { ShowAwards(frm_); });
+  RunReported(FormPlace("frm_setup", "cmd_Award_Click"), [&] { ShowAwards(frm_); });
 }
 
 void WagesPage::cmd_EditAward_Click() {
-  RunReported(Place("cmd_EditAward_Click"), [&] { EditMaster(vsit_settings->CurrTab()); });
+  RunReported(FormPlace("frm_setup", "cmd_EditAward_Click"), [&] { EditMaster(vsit_settings->CurrTab()); });
 }
 
 void WagesPage::EditMaster(int CurrTab) {
-  RunReported(Place("EditMaster"), [&] {
+  RunReported(FormPlace("frm_setup", "EditMaster"), [&] {
     if (CurrTab == 0) ShowPayments(frm_);
     if (CurrTab == 1) ShowTaxAllow(frm_);
     if (CurrTab == 2) ShowNonTaxAllow(frm_);
@@ -500,13 +500,13 @@ void WagesPage::EditMaster(int CurrTab) {
 }
 
 void WagesPage::tab_wage_Switch(int /*OldTab*/, int& NewTab, int& /*Cancel*/) {
-  RunReported(Place("tab_wage_Switch"), [&] {
+  RunReported(FormPlace("frm_setup", "tab_wage_Switch"), [&] {
     if (NewTab == 1) SetSelectionCaptions(frm_, mOccupationID, mItemTab);
   });
 }
 
 void WagesPage::vsit_settings_Switch(int OldTab, int& NewTab, int& /*Cancel*/) {
-  RunReported(Place("vsit_settings_Switch"), [&] {
+  RunReported(FormPlace("frm_setup", "vsit_settings_Switch"), [&] {
     mItemTab = NewTab;
     SaveSelections(frm_, OldTab, mOccupationID);
     SetSelectionCaptions(frm_, mOccupationID, NewTab);

@@ -1,7 +1,7 @@
 #include "settings/windows/bas_Deductions.h"
 
-#include "settings/windows/WagesPage.h"
 #include "settings/core/Reporting.h"
+#include "settings/windows/WagesPage.h"
 
 #include "CommonCode/KRValidation.h"
 #include "CommonCode/Messages.h"

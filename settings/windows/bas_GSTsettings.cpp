@@ -1,10 +1,10 @@
 #include "settings/windows/bas_GSTsettings.h"
 
+#include "settings/core/krReadGlobals.h"
 #include "settings/windows/GSTPage.h"
 #include "settings/windows/bas_SETUP.h"
 #include "settings/windows/bas_SetUpfrmRs.h"
 #include "settings/windows/frm_setup.h"
-#include "settings/core/krReadGlobals.h"
 #include "settings/windows/krTGCombo.h"
 
 #include "CommonCode/KRDatePicker.h"
@@ -15,6 +15,7 @@
 #include "CommonCode/krGrid.h"
 #include "CommonCode/krTranslation.h"
 #include "platform/dao/Dao.h"
+#include "platform/dao/ScopedClose.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/DataControl.h"
 #include "platform/forms/Lists.h"
@@ -36,7 +37,6 @@ namespace settings {
 namespace {
 
 constexpr int kTypeColumns = 9;  // TaxTypeID .. Country
-constexpr int kIdColumn = 0;
 
 // The window's farm database while it is open; else one opened for the call and closed after it.
 class FarmConnection {
@@ -60,28 +60,6 @@ class FarmConnection {
   dao::Database db_;
   bool own_ = false;
 };
-
-QString CellText(const grid::XArray& rows, int row, int col) {
-  const vb::Variant& value = rows.Value(row, col);
-  return value.IsNull() || value.IsEmpty() ? QString() : vb::CStr(value);
-}
-
-// A cell's Long value; an empty cell is 0.
-std::int32_t CellLong(const grid::XArray& rows, int row, int col) {
-  const QString text = CellText(rows, row, col);
-  return text.isEmpty() ? 0 : vb::CLng(vb::Variant(text));
-}
-
-// A True/False cell; an empty cell is False.
-bool CellBool(const grid::XArray& rows, int row, int col) {
-  const QString text = CellText(rows, row, col);
-  return !text.isEmpty() && vb::CBool(vb::Variant(text));
-}
-
-grid::XArray& GSTTypes(SettingsSession& session) {
-  if (!session.gGSTTypes) vb::Raise(vb::kErrObjectVariableNotSet);
-  return *session.gGSTTypes;
-}
 
 }  // namespace
 
@@ -207,6 +185,7 @@ void FillGSTRateList(SettingsSession& session, grid::TDBGrid* grid) {
 void FillTaxArray(SettingsSession& session, const QString& sql, const QString& path, grid::TDBGrid* grid) {
   dao::Database db;
   dao::Recordset rs;
+  dao::ScopedClose closing(rs, db);
   try {
     db = dao::DBEngine().OpenDatabase(path);
     rs = db.OpenRecordset(sql, dao::dbOpenSnapshot);
@@ -231,8 +210,6 @@ void FillTaxArray(SettingsSession& session, const QString& sql, const QString& p
   } catch (const std::exception& e) {
     ReportError(e, QStringLiteral("FillTaxArray"));
   }
-  CloseQuietly(rs);
-  CloseQuietly(db);
 }
 
 // --- types ----------------------------------------------------------------------------------------
@@ -260,158 +237,6 @@ void AddGSTType(SettingsSession& session, grid::TDBGrid* grid) {
   grid->SetRow(added);
   grid->Refresh();
   grid->SetFocus();
-}
-
-bool SaveGSTTypes(SettingsSession& session, dao::Database& db) {
-  if (!session.gGSTPageReady || session.gGSTTypesSQL.isEmpty() || !session.gGSTTypes) return true;
-  grid::XArray& types = *session.gGSTTypes;
-  dao::Workspace ws = dao::DBEngine().Workspaces(0);
-  dao::Recordset rs;
-  bool begun = false;
-  // Rows given a TaxTypeID by this save: it is taken back when the save is undone.
-  std::vector<int> keyed;
-  try {
-    rs = db.OpenRecordset(session.gGSTTypesSQL, dao::dbOpenDynaset);
-    ws.BeginTrans();
-    begun = true;
-    // The TaxNumber index is unique over every country's types, hidden ones included.
-    std::int32_t nextNumber = 0;
-    for (int r = 0; r <= types.UpperBound(1); ++r) {
-      const std::int32_t key = CellLong(types, r, kIdColumn);
-      if (key > 0) {
-        rs.FindFirst(QStringLiteral("[TaxTypeID]=") + QString::number(key));
-        if (rs.NoMatch()) {
-          MsgBoxStub(QStringLiteral("Something wrong here - ID missing from dbase"), vbOKOnly, GetFirmName(),
-                     QStringLiteral("An Error has Occurred"), QString(), kMsgStyleInformation, session.TrueSwitch);
-          continue;
-        }
-        rs.Edit();
-        SaveValues(session, rs, r, 0);
-      } else {
-        if (nextNumber == 0) {
-          dao::Recordset top =
-              db.OpenRecordset(QStringLiteral("SELECT Max(TaxNumber) FROM TaxTypes"), dao::dbOpenSnapshot);
-          const vb::Variant highest = top.Fields(0).Value();
-          top.Close();
-          nextNumber = (highest.IsNull() ? 0 : vb::CLng(highest)) + 1;
-        }
-        rs.AddNew();
-        SaveValues(session, rs, r, nextNumber++);
-        rs.SetBookmark(rs.LastModified());
-        types.SetValue(r, kIdColumn, vb::Variant(vb::CStr(rs.Fields(kIdColumn).Value())));
-        keyed.push_back(r);
-      }
-    }
-    rs.Close();
-    ws.CommitTrans();
-    return true;
-  } catch (const std::exception& e) {
-    if (begun) RollbackQuietly(ws);
-    CloseQuietly(rs);
-    for (int r : keyed) types.SetValue(r, kIdColumn, vb::Variant(QStringLiteral("0")));
-    ReportError(e, QStringLiteral("SaveGSTTypes"));
-    return false;
-  }
-}
-
-void SaveValues(SettingsSession& session, dao::Recordset& rs, int row, std::int32_t newNumber) {
-  const grid::XArray& types = GSTTypes(session);
-  try {
-    rs.Fields(1).SetValue(types.Value(row, 1));
-    rs.Fields(3).SetValue(vb::Variant(CellLong(types, row, 3)));
-    rs.Fields(4).SetValue(vb::Variant(CellBool(types, row, 4)));
-    rs.Fields(5).SetValue(vb::Variant(CellLong(types, row, 5)));
-    rs.Fields(6).SetValue(vb::Variant(CellBool(types, row, 6)));
-    rs.Fields(7).SetValue(vb::Variant(vb::CLng(rs.Fields(4).Value())));
-    if (rs.Fields(8).Value().IsNull()) rs.Fields(8).SetValue(vb::Variant(GetCountryCode()));
-    if (newNumber > 0) rs.Fields(2).SetValue(vb::Variant(newNumber));
-    rs.Update();
-  } catch (...) {
-    rs.CancelUpdate();
-    throw;
-  }
-}
-
-void ReleaseGSTTypesArray(SettingsSession& session) { session.gGSTTypes.reset(); }
-
-// --- the start date -------------------------------------------------------------------------------
-
-bool ValidateGSTDate(const SettingsSession& session, const QString& /*dateText*/) {
-  try {
-    const QString prompt =
-        TranslateText(QStringLiteral("It is recommended that the |0| start date is the date that |0| first needed to "
-                                     "be accounted for, not the begining of the current year."),
-                      {vb::Variant(GetTaxName())}) +
-        QStringLiteral("\r\n\r\n") + QStringLiteral("Do you still want to make this change?");
-    return MsgBoxStub(prompt, vbYesNo, GetFirmName(), QStringLiteral("Please Confirm"),
-                      QStringLiteral("GST Date Changed"), kMsgStyleQuestion, session.TrueSwitch) == vbYes;
-  } catch (const std::exception& e) {
-    ReportError(e, QStringLiteral("ValidateGSTDate"));
-    return false;
-  }
-}
-
-void ResetTaxReturns(const SettingsSession& session, dao::Database& db, vb::Date date) {
-  if (!session.gGSTTrans) return;
-  dao::Recordset rs;
-  try {
-    rs = db.OpenRecordset(QStringLiteral("SELECT TaxReturnID, StartDate, RtnType ") +
-                              QStringLiteral("From TaxReturns ") + QStringLiteral("WHERE TaxReturns.StartDate>=") +
-                              SQLDate(vb::Variant(date)) + QStringLiteral(" ") +
-                              QStringLiteral("ORDER BY RtnType, TaxReturns.TaxReturnID;"),
-                          dao::dbOpenSnapshot);
-    if (rs.EOF_()) {
-      if (IsDebugMode())
-        suite::MsgBox(QStringLiteral("No returns to delete"), suite::kIconInformation | suite::kButtonsOk,
-                      QCoreApplication::applicationName());
-      rs.Close();
-      return;
-    }
-    const std::vector<vb::Variant> texts{vb::Variant(vb::Format(vb::Variant(date), QStringLiteral("short date"))),
-                                         vb::Variant(GetTaxName())};
-    if (MsgBoxStub(TranslateText(
-                       QStringLiteral("Delete |1| returns dated |0| or after to enable them to be regenerated"), texts),
-                   vbYesNo, GetFirmName(), QStringLiteral("Please Confirm"), QString(), kMsgStyleQuestion,
-                   session.TrueSwitch) != vbYes) {
-      rs.Close();
-      return;
-    }
-    // The lowest return number of each kind from the date on.
-    std::array<std::optional<std::int32_t>, 3> first;
-    for (int kind = 0; kind < 3; ++kind) {
-      rs.FindFirst(QStringLiteral("RtnType=") + QString::number(kind));
-      if (!rs.NoMatch()) first[static_cast<std::size_t>(kind)] = vb::CLng(rs.Fields(0).Value());
-    }
-    rs.Close();
-
-    static const char* const kColumns[3] = {"TaxReturnID", "PAYERtnID", "IncomeTaxRtnID"};
-    dao::Workspace ws = dao::DBEngine().Workspaces(0);
-    ws.BeginTrans();
-    try {
-      for (int kind = 0; kind < 3; ++kind) {
-        const std::optional<std::int32_t>& from = first[static_cast<std::size_t>(kind)];
-        if (!from) continue;
-        const QString number = QString::number(*from);
-        const QString column = QString::fromLatin1(kColumns[kind]);
-        db.Execute(QStringLiteral("DELETE DISTINCTROW TaxReturns.TaxReturnID ") + QStringLiteral("From TaxReturns ") +
-                       QStringLiteral("WHERE RtnType = ") + QString::number(kind) +
-                       QStringLiteral(" AND [TaxReturnID]>=") + number + QStringLiteral(";"),
-                   dao::dbFailOnError);
-        db.Execute(QStringLiteral("UPDATE DISTINCTROW TransactionDetails SET ") + column + QStringLiteral(" = 0 ") +
-                       QStringLiteral("WHERE ") + column + QStringLiteral(">=") + number + QStringLiteral(";"),
-                   dao::dbFailOnError);
-      }
-      ws.CommitTrans();
-    } catch (const std::exception& e) {
-      RollbackQuietly(ws);
-      MsgBoxStub(QStringLiteral("Error deleting TAX Returns: ") + vb::ToVbError(e).Description(), vbOKOnly,
-                 GetFirmName(), QStringLiteral("An Error has Occurred"), QString(), kMsgStyleInformation,
-                 session.TrueSwitch);
-    }
-  } catch (const std::exception& e) {
-    ReportError(e, QStringLiteral("ResetTaxReturns"));
-  }
-  CloseQuietly(rs);
 }
 
 }  // namespace settings

@@ -1,8 +1,8 @@
 #include "settings/windows/bas_Occupations.h"
 
-#include "settings/windows/WagesPage.h"
 #include "settings/core/Reporting.h"
 #include "settings/core/SettingsSession.h"
+#include "settings/windows/WagesPage.h"
 #include "settings/windows/frm_setup.h"
 #include "settings/windows/krTGCombo.h"
 
@@ -12,6 +12,7 @@
 #include "CommonCode/krGrid.h"
 #include "CommonCode/krTranslation.h"
 #include "platform/dao/Dao.h"
+#include "platform/dao/Transaction.h"
 #include "platform/forms/CommonControls.h"
 #include "platform/forms/Lists.h"
 #include "platform/forms/Controls.h"
@@ -59,18 +60,12 @@ int LastCol(const std::optional<grid::XArray>& items) { return items ? items->Up
 // Runs the writes of one occupation's list in a transaction of the wage database: everything or,
 // on a failure, nothing (reported under the routine's name).
 bool InWageTransaction(WagesPage& page, const QString& procedure, const std::function<void(dao::Database&)>& body) {
-  dao::Workspace ws = dao::DBEngine().Workspaces(0);
-  bool begun = false;
-  const bool done = RunReported(procedure, [&] {
+  return RunReported(procedure, [&] {
     dao::Database& db = page.WageDatabase();
-    ws.BeginTrans();
-    begun = true;
+    dao::Transaction transaction(db);
     body(db);
-    ws.CommitTrans();
-    begun = false;
+    transaction.Commit();
   });
-  if (begun) RollbackQuietly(ws);
-  return done;
 }
 
 // The selected list written as the occupation's rows of the kind, in the list's order.

@@ -1,9 +1,10 @@
 #include "settings/windows/bas_SETUP.h"
 
 #include "settings/core/Reporting.h"
-#include "settings/windows/frm_setup.h"
+#include "settings/core/bas_GSTsettings.h"
 #include "settings/core/krLoadGlobals.h"
 #include "settings/core/krReadGlobals.h"
+#include "settings/windows/frm_setup.h"
 
 #include "CommonCode/KRDatePicker.h"
 #include "CommonCode/Messages.h"
@@ -12,6 +13,8 @@
 #include "CommonCode/krFunctions.h"
 #include "CommonCode/krTranslation.h"
 #include "platform/dao/DaoErrors.h"
+#include "platform/dao/ScopedClose.h"
+#include "platform/dao/Transaction.h"
 #include "platform/forms/CommonControls.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/DataControl.h"
@@ -40,7 +43,6 @@ constexpr int kSetupNameLength = 25;
 const QString kAllPages = QStringLiteral(
     "SELECT DISTINCTROW Setup.* From Setup WHERE (([Setup].[modules] = 'ALL')) ORDER BY [Setup].[Order];");
 const QString kFarmDetailsSource = QStringLiteral("SELECT DISTINCTROW [Farm Details].* FROM [Farm Details];");
-
 
 // The page entry of a tab; a tab outside the list is the runtime's subscript error.
 const SetupPage& PageOfTab(const SettingsSession& session, int page) {
@@ -146,6 +148,7 @@ void gSetupSetup(frm_setup& frm) {
   const bool valueAddedTax = GetValueAddedTax();
   dao::Database modules = dao::DBEngine().OpenDatabase(GetModuleFileName());
   dao::Database farm;
+  dao::ScopedClose closing(farm, modules);
   RunReported(QStringLiteral("gSetupSetup"), [&] {
     dao::Recordset rs = OpenPageRows(modules, s.gModuleKey, valueAddedTax, excludedFrame);
     if (rs.IsNothing() || (rs.BOF() && rs.EOF_())) {
@@ -202,8 +205,6 @@ void gSetupSetup(frm_setup& frm) {
 
     SetSetupTabCaptions(frm);
   });
-  CloseQuietly(farm);
-  CloseQuietly(modules);
 }
 
 void SetSetupTabCaptions(frm_setup& frm) {
@@ -269,35 +270,29 @@ bool cmd_OK_Click(frm_setup& frm, int page, bool raise) {
   bool saved = false;
   QString missing;
   std::optional<vb::VbError> failure;
-  bool inTransaction = false;
-  try {
-    workspace.BeginTrans();
-    inTransaction = true;
-    c.dat_FarmDetails->UpdateRecord();
-    c.dat_FarmDetails->UpdateControls();
-    own = workspace.OpenDatabase(GetDataFileName());
-    saved = true;
-    const int frame = PageOfTab(s, page).Frame;
-    if (frame >= 0 && frame < kPageFrameCount) {
-      if (const auto& block = frm.Pages()[static_cast<std::size_t>(frame)].Save) {
-        PageSave save{s, frm, s.gFarmDatabase, own, saved, missing};
-        block(save);
+  {
+    dao::ScopedClose closing(own);
+    // Any other error is not one of the page's data: rolled back and passed on.
+    try {
+      dao::Transaction transaction(workspace);
+      c.dat_FarmDetails->UpdateRecord();
+      c.dat_FarmDetails->UpdateControls();
+      own = workspace.OpenDatabase(GetDataFileName());
+      saved = true;
+      const int frame = PageOfTab(s, page).Frame;
+      if (frame >= 0 && frame < kPageFrameCount) {
+        if (const auto& block = frm.Pages()[static_cast<std::size_t>(frame)].Save) {
+          PageSave save{s, frm, s.gFarmDatabase, own, saved, missing};
+          block(save);
+        }
       }
+      transaction.Commit();
+    } catch (const vb::VbError& e) {
+      failure = e;
     }
-    workspace.CommitTrans();
-    inTransaction = false;
-  } catch (const vb::VbError& e) {
-    failure = e;
-  } catch (...) {
-    // Not an error of the page's data: rolled back and passed on.
-    if (inTransaction) RollbackQuietly(workspace);
-    CloseQuietly(own);
-    throw;
   }
-  CloseQuietly(own);
 
   if (failure) {
-    if (inTransaction) RollbackQuietly(workspace);
     const QString firm = GetFirmName();
     const QString detail = QStringLiteral("Error %1").arg(failure->Number());
     const QString heading = QStringLiteral("An Error has Occurred");
@@ -417,11 +412,9 @@ void SaveGSTPage(PageSave& save, int index) {
     if (stored.IsNull()) {
       WriteFarmDetail(frm, QStringLiteral("GST Start Date"), vb::Variant(date));
     } else if (vb::CDate(stored) != date) {
-      if (!frm.ValidateGSTDate) vb::Raise(vb::kErrObjectVariableNotSet);
-      if (frm.ValidateGSTDate(frm, typed)) {
+      if (ValidateGSTDate(save.session, typed)) {
         WriteFarmDetail(frm, QStringLiteral("GST Start Date"), vb::Variant(date));
-        if (!frm.ResetTaxReturns) vb::Raise(vb::kErrObjectVariableNotSet);
-        frm.ResetTaxReturns(frm, date);
+        ResetTaxReturns(save.session, save.db, date);
       } else {
         const QString shown = vb::CStr(stored);
         c.txt_GSTDate[at]->SetText(shown);
@@ -444,8 +437,7 @@ void SaveGSTPage(PageSave& save, int index) {
   if (save.session.gGSTTrans && save.session.gGSTPageReady) {
     auto* types = frm.Control<grid::TDBGrid>(QStringLiteral("tgrd_GSTTypes"));
     if (types->DataChanged()) types->Update();
-    if (!frm.SaveGSTTypes) vb::Raise(vb::kErrObjectVariableNotSet);
-    frm.SaveGSTTypes(frm);
+    SaveGSTTypes(save.session, save.db);
   }
 }
 

@@ -2,8 +2,8 @@
 // The settings program's start-up module: the conventions every procedure follows (placement of
 // the window, the country's name), the page list read from the Setup table, the page save, and
 // the budget seasons' range.
-#include "settings/windows/PageTable.h"
 #include "settings/core/SettingsSession.h"
+#include "settings/windows/PageTable.h"
 
 #include "platform/vb/Variant.h"
 

@@ -28,7 +28,6 @@ namespace {
 // Where a shown page frame stands under the tabs, in twips (its width stays).
 constexpr int kFrameLeft = 120;
 constexpr int kFrameTop = 120;
-constexpr int kFrameHeight = 6735;
 
 // The frame of a tab's entry; a tab outside the list is the runtime's subscript error.
 int FrameOfPage(const SettingsSession& session, int page) {
@@ -64,7 +63,7 @@ void ChangeZOrder(int page, frm_setup& frm, int /*previousPage*/) {
     if (!IsPageFrame(frame)) return;
     forms::Frame* shown = frm.C().vse_frame[static_cast<std::size_t>(frame)];
     shown->SetBackColor(forms::vbButtonFace);
-    shown->Move(kFrameLeft, kFrameTop, -1, kFrameHeight);
+    shown->Move(kFrameLeft, kFrameTop, -1, kPageFrameHeight);
     shown->SetVisible(true);
     shown->ZOrder(0);
     shown->SetFocus();

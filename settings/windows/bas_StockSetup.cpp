@@ -1,12 +1,12 @@
 #include "settings/windows/bas_StockSetup.h"
 
+#include "settings/core/SettingsSession.h"
+#include "settings/core/krReadGlobals.h"
 #include "settings/windows/StockPage.h"
 #include "settings/windows/frm_StockNumbers.h"
 #include "settings/windows/frm_addStock.h"
 #include "settings/windows/frm_chooseMob.h"
-#include "settings/core/SettingsSession.h"
 #include "settings/windows/frm_setup.h"
-#include "settings/core/krReadGlobals.h"
 
 #include "CommonCode/Messages.h"
 #include "CommonCode/krDaoHelpers.h"
@@ -48,77 +48,7 @@ void CheckStockTab(int tab) {
   if (tab < 0 || tab >= kStockTabs) vb::Raise(vb::kErrSubscriptOutOfRange);
 }
 
-// A statement with its values bound: a name typed by the user is data, never SQL.
-dao::QueryDef Bound(dao::Database& db, const QString& sql,
-                    std::initializer_list<std::pair<const char*, vb::Variant>> values) {
-  dao::QueryDef query = db.CreateQueryDef(QString(), sql);
-  for (const auto& [name, value] : values) query.SetParameterValue(QString::fromLatin1(name), value);
-  return query;
-}
-
-bool HasRows(dao::QueryDef query) {
-  dao::Recordset rs = query.OpenRecordset(dao::dbOpenSnapshot);
-  const bool any = !rs.EOF_();
-  rs.Close();
-  return any;
-}
-
-// The tables that name a class, with the field that holds the name.
-struct NameTable {
-  const char* table;
-  const char* field;
-};
-constexpr NameTable kNameTables[] = {{"Feed Demand", "Stock Name"},
-                                     {"Feed Demand Profile", "Class Name"},
-                                     {"Feed Profile", "Class Name"},
-                                     {"Budget Details", "Description"}};
-
-// The class's season rows: Mob Details ID by season.
-std::vector<std::pair<int, std::int32_t>> SeasonRowsOf(dao::Database& farm, std::int32_t classId) {
-  dao::Recordset rs = Bound(farm,
-                            QStringLiteral("SELECT Season, [Mob Details ID] FROM [Stock Details] "
-                                           "WHERE [Class ID] = [pClassID] ORDER BY Season"),
-                            {{"pClassID", vb::Variant(classId)}})
-                          .OpenRecordset(dao::dbOpenSnapshot);
-  std::vector<std::pair<int, std::int32_t>> rows;
-  for (; !rs.EOF_(); rs.MoveNext()) {
-    const vb::Variant season = rs.Fields(0).Value();
-    rows.emplace_back(season.IsNull() ? 0 : vb::CLng(season), vb::CLng(rs.Fields(1).Value()));
-  }
-  rs.Close();
-  return rows;
-}
-
-// Runs `work` in one transaction of the files opened in the default workspace: all of it is
-// stored, or nothing and the error goes on.
-void InTransaction(const std::function<void()>& work) {
-  dao::Workspace ws = dao::DBEngine().Workspaces(0);
-  ws.BeginTrans();
-  try {
-    work();
-    ws.CommitTrans();
-  } catch (...) {
-    RollbackQuietly(ws);
-    throw;
-  }
-}
-
-void Step(frm_setup& frm, const QString& step) {
-  if (const auto& seam = StockPageOf(frm).DeletionStep) seam(step);
-}
-
 }  // namespace
-
-QString DefaultStockClassName(std::int32_t typeId) {
-  switch (typeId) {
-    case 1: return QStringLiteral("Ewes");
-    case 2: return QStringLiteral("Bulls");
-    case 3: return QStringLiteral("Stags");
-    case 4: return QStringLiteral("Cows");
-    case 5: return QStringLiteral("Other Stock");
-    default: return QString();
-  }
-}
 
 // --- the page and its tabs ------------------------------------------------------------------------
 
@@ -224,64 +154,10 @@ void SetStockColumns(frm_setup& frm) {
   // Individual as wide as its caption, the names the rest.
   FitGridColumns(StockPageOf(frm).tgrd_StockNames, 0);
 }
-
-void SaveStockSortOption(const SettingsSession& s) {
-  WriteIni(QStringLiteral("Sort"), QStringLiteral("UnsortedStock"),
-           s.gSortStock ? QStringLiteral("N") : QStringLiteral("Y"), GetIniPath());
-}
-
 void LoadStockPicture(const SettingsSession& s, forms::PictureBox* picture) {
   CheckStockTab(s.gStockTab);
   const QString& icon = s.gStockIcons[static_cast<std::size_t>(s.gStockTab)];
   if (!icon.isEmpty()) picture->LoadPicture(StockPicturePath(icon));
-}
-
-// --- season rows ----------------------------------------------------------------------------------
-
-void AddStockSeasons(std::int32_t classId, std::int32_t numberInMob) {
-  dao::Database db = OpenFarm();
-  dao::Recordset latest = db.OpenRecordset(
-      QStringLiteral("SELECT top 1 [Map Layers].Season From [Map Layers] ORDER BY [Map Layers].Season DESC;"),
-      dao::dbOpenSnapshot);
-  if (latest.EOF_() || latest.Fields(0).Value().IsNull()) {
-    latest.Close();
-    db.Close();
-    return;
-  }
-  const int last = vb::CLng(latest.Fields(0).Value()) + 1900;
-  latest.Close();
-  const int first = GetCurrentSeason(db) + 1900;
-  dao::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT DISTINCTROW [Stock Details].* From [Stock Details] "
-                                                      "Where((([Stock Details].[Class ID]) = %1)) "
-                                                      "ORDER BY [Stock Details].Season;")
-                                           .arg(classId),
-                                       dao::dbOpenDynaset);
-  for (int season = first; season <= last; ++season) {
-    rs.FindFirst(QStringLiteral("Season = %1").arg(season));
-    if (!rs.NoMatch()) continue;
-    rs.AddNew();
-    rs.Fields(QStringLiteral("Class ID")).SetValue(vb::Variant(classId));
-    rs.Fields(QStringLiteral("Season")).SetValue(vb::Variant(static_cast<std::int16_t>(season)));
-    rs.Fields(QStringLiteral("Number In Mob")).SetValue(vb::Variant(numberInMob));
-    rs.Update();
-  }
-  rs.Close();
-  db.Close();
-}
-
-bool StockSeasonExists(std::int32_t classId) {
-  dao::Database db = OpenFarm();
-  const int season = GetCurrentSeason(db) + 1900;
-  dao::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT DISTINCTROW [Stock Details].Season From [Stock Details] "
-                                                      "WHERE ((([Stock Details].Season)=%1) AND "
-                                                      "(([Stock Details].[Class ID])=%2));")
-                                           .arg(season)
-                                           .arg(classId),
-                                       dao::dbOpenSnapshot);
-  const bool exists = !(rs.BOF() || rs.EOF_());
-  rs.Close();
-  db.Close();
-  return exists;
 }
 
 void ShowStockNumbers(frm_setup& frm) {
@@ -303,23 +179,6 @@ void ShowStockNumbers(frm_setup& frm) {
   dialog.dat_StockDetails->Refresh();
   dialog.Show(forms::vbModal, &frm);
 }
-
-// --- adding and editing classes ------------------------------------------------------------------
-
-std::int32_t GetStockClassID(const SettingsSession& s) {
-  dao::Database db = OpenFarm();
-  dao::Recordset rs =
-      Bound(db,
-            QStringLiteral("SELECT DISTINCTROW [Stock Class Names].[Class Name],[Stock Class Names].[Class "
-                           "ID] From [Stock Class Names] WHERE [Stock Class Names].[Class Name] = [pName];"),
-            {{"pName", vb::Variant(s.gStockName)}})
-          .OpenRecordset(dao::dbOpenSnapshot);
-  const std::int32_t id = rs.EOF_() ? -1 : vb::CLng(rs.Fields(1).Value());
-  rs.Close();
-  db.Close();
-  return id;
-}
-
 std::int32_t gNewStockType(frm_setup& frm) {
   SettingsSession& s = frm.Session();
   try {
@@ -388,57 +247,16 @@ void EditStockClass(forms::DataControl* data, std::int32_t stockTypeId, bool lau
   }
   editor.reset();
 }
-
-// --- deleting a class -----------------------------------------------------------------------------
-
-bool CheckMobUsed(std::int32_t classId, const QString& className, bool& used) {
-  used = false;
-  try {
-    dao::Database farm = OpenFarm();
-    for (const NameTable& t : kNameTables) {
-      const QString table = QString::fromLatin1(t.table);
-      const QString field = QString::fromLatin1(t.field);
-      if (HasRows(Bound(
-              farm,
-              QStringLiteral("SELECT DISTINCTROW [%1].[%2] From [%1] WHERE [%1].[%2] = [pName];").arg(table, field),
-              {{"pName", vb::Variant(className)}}))) {
-        used = true;
-        break;
-      }
-    }
-    const auto rows = SeasonRowsOf(farm, classId);
-    farm.Close();
-    // The diary names a class by the Mob Details IDs of its season rows; it must be there even
-    // when the farm's tables settle the answer, since the moves need it.
-    dao::Database diary = dao::DBEngine().OpenDatabase(GetDiaryFileName());
-    if (!used && !rows.empty()) {
-      QStringList ids;
-      for (const auto& row : rows) ids << QString::number(row.second);
-      dao::Recordset rs =
-          diary.OpenRecordset(QStringLiteral("SELECT TOP 1 MobID FROM AnimalMultipleList WHERE MobID IN (%1)")
-                                  .arg(ids.join(QLatin1Char(','))),
-                              dao::dbOpenSnapshot);
-      used = !rs.EOF_();
-      rs.Close();
-    }
-    diary.Close();
-    return true;
-  } catch (const std::exception& e) {
-    ReportError(e, QStringLiteral("CheckMobUsed"));
-    return false;
-  }
-}
-
-bool MapToMob(std::int32_t classId, const QString& className, frm_setup& frm, std::int32_t& chosenId,
-              QString& chosenName) {
+bool MapToMob(std::int32_t classId, const QString& className, SettingsSession& session, QWidget* owner,
+              std::int32_t& chosenId, QString& chosenName) {
   chosenId = 0;
   chosenName.clear();
   try {
-    frm_chooseMob chooser(frm.Session(), &frm);
+    frm_chooseMob chooser(session, owner);
     chooser.Load();
     chooser.DeleteMobName(className);
     chooser.DelMobID(classId);
-    chooser.Show(forms::vbModal, &frm);
+    chooser.Show(forms::vbModal, owner);
     const bool goOn = !chooser.CancelDelete();
     chosenId = chooser.ChosenClassID();
     chosenName = chooser.ChosenClassName();
@@ -447,143 +265,6 @@ bool MapToMob(std::int32_t classId, const QString& className, frm_setup& frm, st
   } catch (const std::exception& e) {
     ReportError(e, QStringLiteral("MapToMob"));
     return false;
-  }
-}
-
-bool RenameMobEntries(std::int32_t newId, std::int32_t oldId, const QString& newName, const QString& oldName,
-                      frm_setup& frm) {
-  try {
-    // Seasons in which the deleted class's row has diary entries and the chosen class no row:
-    // the chosen class gets the row, so the entries have a row to move to.
-    dao::Database farm = OpenFarm();
-    const auto oldRows = SeasonRowsOf(farm, oldId);
-    std::set<int> newSeasons;
-    for (const auto& row : SeasonRowsOf(farm, newId)) newSeasons.insert(row.first);
-    std::vector<int> missing;
-    {
-      dao::Database diary = dao::DBEngine().OpenDatabase(GetDiaryFileName());
-      for (const auto& [season, mobId] : oldRows) {
-        if (newSeasons.count(season) != 0 || std::count(missing.begin(), missing.end(), season) != 0) continue;
-        if (HasRows(Bound(diary, QStringLiteral("SELECT TOP 1 MobID FROM AnimalMultipleList WHERE MobID = [pMobID]"),
-                          {{"pMobID", vb::Variant(mobId)}})))
-          missing.push_back(season);
-      }
-      diary.Close();
-    }
-    if (!missing.empty()) {
-      InTransaction([&] {
-        Step(frm, QStringLiteral("seasons"));
-        for (int season : missing)
-          Bound(farm,
-                QStringLiteral("INSERT INTO [Stock Details] ([Class ID], Season, [Number In Mob]) "
-                               "VALUES ([pClassID], [pSeason], 0)"),
-                {{"pClassID", vb::Variant(newId)}, {"pSeason", vb::Variant(static_cast<std::int16_t>(season))}})
-              .Execute(dao::dbFailOnError);
-      });
-    }
-    farm.Close();
-  } catch (const std::exception& e) {
-    ReportError(e, QStringLiteral("Unable to complete mapping ") + oldName + QStringLiteral(" to ") + newName);
-    return false;
-  }
-  try {
-    RemapDiaryMobs(oldId, newId, frm);
-  } catch (const std::exception& e) {
-    ReportError(e, QStringLiteral(" Problems updating the diary mobs"));
-    return false;
-  }
-  return true;
-}
-
-void RemapDiaryMobs(std::int32_t oldId, std::int32_t newId, frm_setup& frm) {
-  dao::Database farm = OpenFarm();
-  // The two classes' rows of the same season, paired.
-  dao::Recordset pairs = Bound(farm,
-                               QStringLiteral("SELECT o.[Mob Details ID], n.[Mob Details ID] FROM [Stock Details] AS o "
-                                              "INNER JOIN [Stock Details] AS n ON o.Season = n.Season "
-                                              "WHERE o.[Class ID] = [pOld] AND n.[Class ID] = [pNew]"),
-                               {{"pOld", vb::Variant(oldId)}, {"pNew", vb::Variant(newId)}})
-                             .OpenRecordset(dao::dbOpenSnapshot);
-  std::map<std::int32_t, std::int32_t> moves;
-  for (; !pairs.EOF_(); pairs.MoveNext())
-    moves.emplace(vb::CLng(pairs.Fields(0).Value()), vb::CLng(pairs.Fields(1).Value()));
-  pairs.Close();
-  farm.Close();
-  dao::Database diary = dao::DBEngine().OpenDatabase(GetDiaryFileName());
-  InTransaction([&] {
-    Step(frm, QStringLiteral("diary"));
-    for (const auto& [from, to] : moves)
-      Bound(diary, QStringLiteral("UPDATE AnimalMultipleList SET MobID = [pNew] WHERE MobID = [pOld]"),
-            {{"pNew", vb::Variant(to)}, {"pOld", vb::Variant(from)}})
-          .Execute(dao::dbFailOnError);
-  });
-  diary.Close();
-}
-
-bool DeleteTheMob(std::int32_t classId, const QString& className, const QString& newName, frm_setup& frm) {
-  SettingsSession& s = frm.Session();
-  bool renaming = false;
-  try {
-    dao::Database farm = OpenFarm();
-    InTransaction([&] {
-      if (!newName.isEmpty()) {
-        renaming = true;
-        for (const NameTable& t : kNameTables) {
-          const QString table = QString::fromLatin1(t.table);
-          Step(frm, QStringLiteral("rename ") + table);
-          Bound(farm,
-                QStringLiteral("UPDATE [%1] SET [%2] = [pNew] WHERE [%2] = [pOld]")
-                    .arg(table, QString::fromLatin1(t.field)),
-                {{"pNew", vb::Variant(newName)}, {"pOld", vb::Variant(className)}})
-              .Execute(dao::dbFailOnError);
-        }
-        renaming = false;
-      }
-      const std::pair<const char*, const char*> deletes[] = {
-          {"Stock Details", "DELETE FROM [Stock Details] WHERE [Class ID] = [pClassID]"},
-          {"Stock Class Names", "DELETE FROM [Stock Class Names] WHERE [Class ID] = [pClassID]"},
-          {"Stock Reconciliations", "DELETE FROM [Stock Reconciliations] WHERE [Class Name] = [pName]"}};
-      for (const auto& [table, sql] : deletes) {
-        Step(frm, QStringLiteral("delete ") + QString::fromLatin1(table));
-        Bound(farm, QString::fromLatin1(sql), {{"pClassID", vb::Variant(classId)}, {"pName", vb::Variant(className)}})
-            .Execute(dao::dbFailOnError);
-      }
-    });
-    farm.Close();
-  } catch (const std::exception& e) {
-    if (renaming) {
-      ReportError(e, QStringLiteral("Unable to complete mapping ") + className + QStringLiteral(" to ") + newName);
-    } else {
-      ReportError(vb::ToVbError(e).Description(), QStringLiteral("SETUP"), QStringLiteral("DeleteTheMob"));
-    }
-    return false;
-  }
-  MsgBoxStub(TranslateText(QStringLiteral("|0| has been deleted from Stock Lists."), {vb::Variant(className)}) +
-                 QStringLiteral("\r\r") +
-                 QStringLiteral("Neither stock reconciliation in the Budget nor the generated statements in the Diary "
-                                "have been adjusted."),
-             vbOKOnly, GetFirmName(), QStringLiteral("Stock Deletion Confirmed"), QString(), kMsgStyleInformation,
-             s.TrueSwitch);
-  return true;
-}
-
-void DeleteStockMob(std::int32_t classId, const QString& className, frm_setup& frm) {
-  try {
-    bool used = false;
-    if (!CheckMobUsed(classId, className, used)) return;
-    std::int32_t chosenId = 0;
-    QString chosenName;
-    if (used) {
-      if (!MapToMob(classId, className, frm, chosenId, chosenName)) return;
-    } else if (MsgBoxStub(TranslateText(QStringLiteral("Delete |0|?"), {vb::Variant(className)}), vbYesNo,
-                          GetFirmName(), QStringLiteral("Please Confirm"), QString(), kMsgStyleQuestion,
-                          frm.Session().TrueSwitch) != vbYes) {
-      return;
-    }
-    if (chosenId != 0 && !RenameMobEntries(chosenId, classId, chosenName, className, frm)) return;
-    DeleteTheMob(classId, className, chosenName, frm);
-  } catch (const std::exception& e) {
-    ReportError(e, QStringLiteral("DeleteStockMob"));
   }
 }
 

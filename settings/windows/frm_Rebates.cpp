@@ -1,5 +1,6 @@
 #include "settings/windows/frm_Rebates.h"
 
+#include "settings/core/ArrayCells.h"
 #include "settings/core/Reporting.h"
 #include "settings/core/SettingsSession.h"
 #include "settings/windows/bas_SETUP.h"
@@ -14,6 +15,7 @@
 #include "CommonCode/krTranslation.h"
 #include "CommonCode/krWindowHelpers.h"
 #include "platform/dao/Dao.h"
+#include "platform/dao/Transaction.h"
 #include "platform/dao/DaoErrors.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Geometry.h"
@@ -35,14 +37,6 @@ namespace settings {
 namespace {
 
 constexpr int kQuantityColumn = 4;
-
-QString Place(const char* member) { return QStringLiteral("frm_Rebates.") + QString::fromLatin1(member); }
-
-// A cell's text as the array holds it ("" for Null and Empty).
-QString CellText(const grid::XArray& rows, int row, int col) {
-  const vb::Variant& value = rows.Value(row, col);
-  return value.IsNull() || value.IsEmpty() ? QString() : vb::CStr(value);
-}
 
 // The key of a row: its Long value, 0 for a new row.
 std::int32_t RowKey(const grid::XArray& rows, int row, int col) {
@@ -107,7 +101,7 @@ void frm_Rebates::ShowError(const vb::VbError& error, const QString& place) cons
 // --- life cycle -----------------------------------------------------------------------------------
 
 void frm_Rebates::Form_Load() {
-  RunReported(Place("Form_Load"), [&] {
+  RunReported(FormPlace("frm_Rebates", "Form_Load"), [&] {
     country_ = QString::number(GetCountryCode());
     if (!session_.TrueSwitch) {
       CentreFormOnScreen(this);
@@ -127,7 +121,7 @@ void frm_Rebates::Form_Activate() {
     LoadRows();
   } catch (const vb::VbError& e) {
     // Nothing was loaded, so nothing may be saved: the window closes as it is.
-    ShowError(e, Place("Form_Activate"));
+    ShowError(e, FormPlace("frm_Rebates", "Form_Activate"));
     loadFailed_ = true;
     QTimer::singleShot(0, this, [this] { Unload(); });
   }
@@ -198,7 +192,7 @@ void frm_Rebates::cmd_Okay_Click() {
 // --- columns --------------------------------------------------------------------------------------
 
 void frm_Rebates::NameRebateCols(grid::TDBGrid* grid) {
-  RunReported(Place("NameRebateCols"), [&] {
+  RunReported(FormPlace("frm_Rebates", "NameRebateCols"), [&] {
     grid->SetArray(rows_);
     grid->ReBind();
     SetGridColumnCaptions(
@@ -243,18 +237,18 @@ void frm_Rebates::NameRebateCols(grid::TDBGrid* grid) {
 }
 
 void frm_Rebates::BooleanValueItems(grid::Column& column) {
-  RunReported(Place("BooleanValueItems"), [&] { SetBooleanValueItems(column); });
+  RunReported(FormPlace("frm_Rebates", "BooleanValueItems"), [&] { SetBooleanValueItems(column); });
 }
 
 void frm_Rebates::AddBooleanPictures(grid::ValueItems& valueItems) {
-  RunReported(Place("AddBooleanPictures"), [&] {
+  RunReported(FormPlace("frm_Rebates", "AddBooleanPictures"), [&] {
     valueItems.Add(grid::ValueItem(vb::Variant(QStringLiteral("True")), suite::ResourcePicture(suite::kPictureTrue)));
     valueItems.Add(grid::ValueItem(vb::Variant(QStringLiteral("False")), suite::ResourcePicture(suite::kPictureFalse)));
   });
 }
 
 void frm_Rebates::SetBoolean(grid::TDBGrid* grid, int colIndex, const QString& keptText) {
-  RunReported(Place("SetBoolean"), [&] {
+  RunReported(FormPlace("frm_Rebates", "SetBoolean"), [&] {
     // The grid switches the pictures itself on a click or Space: a switched value stays.
     const vb::Variant value = grid->Columns(colIndex).Value();
     if (value.IsString()) {
@@ -268,7 +262,7 @@ void frm_Rebates::SetBoolean(grid::TDBGrid* grid, int colIndex, const QString& k
 // --- rows -----------------------------------------------------------------------------------------
 
 void frm_Rebates::cmd_Add_Click() {
-  RunReported(Place("cmd_Add_Click"), [&] {
+  RunReported(FormPlace("frm_Rebates", "cmd_Add_Click"), [&] {
     tgrd_data->Update();
     const int row = tgrd_data->Row();
     const bool current = !tgrd_data->Bookmark().IsNull();
@@ -292,7 +286,7 @@ void frm_Rebates::cmd_Add_Click() {
 }
 
 void frm_Rebates::tgrd_data_ClassicAdd() {
-  RunReported(Place("tgrd_data_ClassicAdd"), [&] {
+  RunReported(FormPlace("frm_Rebates", "tgrd_data_ClassicAdd"), [&] {
     const int last = rows_.UpperBound(1);
     if (last < 0) return;
     if (CellText(rows_, last, kQuantityColumn).isEmpty())
@@ -332,19 +326,19 @@ void frm_Rebates::cmd_delete_Click() {
 }
 
 void frm_Rebates::tgrd_data_BeforeColEdit(int ColIndex, int /*KeyAscii*/, bool& /*Cancel*/) {
-  RunReported(Place("tgrd_data_BeforeColEdit"), [&] {
+  RunReported(FormPlace("frm_Rebates", "tgrd_data_BeforeColEdit"), [&] {
     if (ColIndex == kQuantityColumn) quantityText_ = tgrd_data->Columns(ColIndex).Text();
   });
 }
 
 void frm_Rebates::tgrd_data_AfterColEdit(int ColIndex) {
-  RunReported(Place("tgrd_data_AfterColEdit"), [&] {
+  RunReported(FormPlace("frm_Rebates", "tgrd_data_AfterColEdit"), [&] {
     if (ColIndex == kQuantityColumn) SetBoolean(tgrd_data, ColIndex, quantityText_);
   });
 }
 
 void frm_Rebates::tgrd_data_BeforeColUpdate(int ColIndex, const vb::Variant& /*OldValue*/, bool& Cancel) {
-  RunReported(Place("tgrd_data_BeforeColUpdate"), [&] {
+  RunReported(FormPlace("frm_Rebates", "tgrd_data_BeforeColUpdate"), [&] {
     grid::Column& column = tgrd_data->Columns(ColIndex);
     if (ColIndex == 1) {
       const QString text = column.Text();
@@ -364,15 +358,12 @@ void frm_Rebates::tgrd_data_BeforeColUpdate(int ColIndex, const vb::Variant& /*O
 // --- the save -------------------------------------------------------------------------------------
 
 bool frm_Rebates::SaveData() {
-  dao::Workspace ws = dao::DBEngine().Workspaces(0);
-  bool begun = false;
   bool deleteRefused = false;
   // The keys the save wrote into new rows: taken back when the save is undone.
   std::vector<int> keyed;
   try {
     dao::Recordset rs = db_.OpenRecordset(DefSQL, dao::dbOpenDynaset);
-    ws.BeginTrans();
-    begun = true;
+    dao::Transaction transaction(db_);
     // The records by key, read once: a find for every row would search the selection each time.
     QHash<std::int32_t, QByteArray> records;
     for (; !rs.EOF_(); rs.MoveNext()) {
@@ -416,14 +407,12 @@ bool frm_Rebates::SaveData() {
       }
     }
     rs.Close();
-    ws.CommitTrans();
-    begun = false;
+    transaction.Commit();
     deletedKeys_.clear();
   } catch (const vb::VbError& e) {
-    if (begun) RollbackQuietly(ws);
     for (int r : keyed) rows_.SetValue(r, IDColumn, vb::Variant());
     if (deleteRefused) Tell(QStringLiteral("Database error, deletion cancelled!"), QStringLiteral("Action required"));
-    ShowError(e, Place("SaveData"));
+    ShowError(e, FormPlace("frm_Rebates", "SaveData"));
     tgrd_data->Refresh();
     return false;
   }
@@ -462,6 +451,30 @@ void frm_Rebates::SaveValues(dao::Recordset& rs, int row) {
       throw;  // undoes the whole save
     }
   }
+}
+
+namespace {
+
+// frm_Rebates behind the taxation page's editor: made and loaded, its fields set, shown modally.
+class RebatesEditor : public TableEditor {
+ public:
+  explicit RebatesEditor(SettingsSession& session) : form_(std::make_unique<frm_Rebates>(session)) { form_->Load(); }
+  void SetDBName(const QString& value) override { form_->DBName = value; }
+  void SetDBTablename(const QString& value) override { form_->DBTablename = value; }
+  void SetDefSQL(const QString& value) override { form_->DefSQL = value; }
+  void SetNumColumns(std::int32_t value) override { form_->NumColumns = value; }
+  void SetIDColumn(std::int32_t value) override { form_->IDColumn = value; }
+  void SetIDColName(const QString& value) override { form_->IDColName = value; }
+  void ShowModal(QWidget* owner) override { form_->Show(forms::vbModal, owner); }
+
+ private:
+  std::unique_ptr<frm_Rebates> form_;
+};
+
+}  // namespace
+
+std::unique_ptr<TableEditor> NewRebatesTableEditor(SettingsSession& session) {
+  return std::make_unique<RebatesEditor>(session);
 }
 
 }  // namespace settings

@@ -3,6 +3,8 @@
 // in a grid over an array. The caller sets the six public fields and shows it modally; the rows
 // are loaded at the first activation, changed, inserted and deleted in the array, and written
 // back when the window unloads (OK and the close box alike), both passes in one transaction.
+#include "settings/windows/TableEditor.h"
+
 #include "platform/dao/Database.h"
 #include "platform/forms/Form.h"
 #include "platform/grid/XArray.h"
@@ -11,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <set>
 
 namespace forms {
@@ -104,5 +107,9 @@ class frm_Rebates : public forms::Form {
   // The keys of the rows the user deleted in this opening: the only records the save deletes.
   std::set<std::int32_t> deletedKeys_;
 };
+
+// The table editor the taxation page opens on the rebates: this window, made and loaded, behind
+// the editor's interface.
+std::unique_ptr<TableEditor> NewRebatesTableEditor(SettingsSession& session);
 
 }  // namespace settings

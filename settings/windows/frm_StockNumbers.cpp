@@ -1,8 +1,8 @@
 #include "settings/windows/frm_StockNumbers.h"
 
-#include "settings/windows/bas_StockSetup.h"
 #include "settings/core/SettingsSession.h"
 #include "settings/windows/bas_SETUP.h"
+#include "settings/windows/bas_StockSetup.h"
 
 #include "CommonCode/krFunctions.h"
 #include "CommonCode/krGrid.h"

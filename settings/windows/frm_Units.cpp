@@ -14,6 +14,8 @@
 #include "CommonCode/krWindowHelpers.h"
 #include "platform/dao/Dao.h"
 #include "platform/dao/DaoErrors.h"
+#include "platform/dao/ScopedClose.h"
+#include "platform/dao/Transaction.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/DataControl.h"
 #include "platform/forms/Lists.h"
@@ -30,8 +32,6 @@
 namespace settings {
 
 namespace {
-
-QString Place(const char* member) { return QStringLiteral("frm_Units.") + QString::fromLatin1(member); }
 
 forms::Label* LabelAt(QWidget* in, const char* name, int index, const char* caption, double left, double top,
                       double width) {
@@ -188,13 +188,13 @@ void frm_Units::Form_Unload(int& cancel) {
 void frm_Units::UnloadUnitsForm() { Unload(); }
 
 void frm_Units::cmd_Okay_Click() {
-  RunReported(Place("cmd_Okay_Click"), [&] { Unload(); });
+  RunReported(FormPlace("frm_Units", "cmd_Okay_Click"), [&] { Unload(); });
 }
 
 // --- units ----------------------------------------------------------------------------------------
 
 void frm_Units::opt_diary_Click(int /*Index*/) {
-  RunReported(Place("opt_diary_Click"), [&] {
+  RunReported(FormPlace("frm_Units", "opt_diary_Click"), [&] {
     QString unit;
     QString system;
     if (opt_diary[0]->Value()) {
@@ -215,13 +215,11 @@ void frm_Units::updatefielddefs(const QString& UnitType) {
   if (!IsFarmEdition(session_.gLaunchOption)) return;
   dao::Database diary;
   dao::Recordset rs;
-  dao::Workspace ws = dao::DBEngine().Workspaces(0);
-  bool begun = false;
+  dao::ScopedClose closing(rs, diary);
   try {
     diary = dao::DBEngine().OpenDatabase(GetDiaryFileName());
     rs = diary.OpenRecordset(QStringLiteral("SELECT * FROM [Field Definition]"), dao::dbOpenDynaset);
-    ws.BeginTrans();
-    begun = true;
+    dao::Transaction transaction(diary);
     const QString targets[3] = {QStringLiteral("Field Caption"), QStringLiteral("Unit"), QStringLiteral("Equation")};
     const QString sources[3] = {UnitType + QStringLiteral("FieldCaption"), UnitType + QStringLiteral("FieldUnits"),
                                 UnitType + QStringLiteral("FieldEquation")};
@@ -237,11 +235,9 @@ void frm_Units::updatefielddefs(const QString& UnitType) {
       rs.Update();
     }
     rs.Close();
-    ws.CommitTrans();
-    begun = false;
+    transaction.Commit();
   } catch (const std::exception& e) {
     CancelQuietly(rs);
-    if (begun) RollbackQuietly(ws);
     const vb::VbError error = vb::ToVbError(e);
     const QString prompt =
         error.Number() == dao::kErrFieldRequired
@@ -252,8 +248,6 @@ void frm_Units::updatefielddefs(const QString& UnitType) {
     MsgBoxStub(prompt, vbOKOnly, GetFirmName(), QStringLiteral("An Error has Occurred"), QString(),
                kMsgStyleInformation, session_.TrueSwitch);
   }
-  CloseQuietly(rs);
-  CloseQuietly(diary);
 }
 
 // --- the save -------------------------------------------------------------------------------------
@@ -261,9 +255,8 @@ void frm_Units::updatefielddefs(const QString& UnitType) {
 bool frm_Units::UpdateFarmDetails(bool& nameGiven) {
   QString rateText = GetGSTRate();
   nameGiven = true;
-  dao::Workspace ws = dao::DBEngine().Workspaces(0);
   dao::Recordset rs;
-  bool begun = false;
+  dao::ScopedClose closing(rs);
   try {
     const bool farmEdition = IsFarmEdition(session_.gLaunchOption);
     QString name;
@@ -298,8 +291,7 @@ bool frm_Units::UpdateFarmDetails(bool& nameGiven) {
                         kMsgStyleInformation, session_.TrueSwitch) == vbOK;
     }
     rs = db_.OpenRecordset(QStringLiteral("SELECT * FROM [Farm Details]"), dao::dbOpenDynaset);
-    ws.BeginTrans();
-    begun = true;
+    dao::Transaction transaction(db_);
     rs.Edit();
     // Outside the farm editions the units and the area are not shown, so they stay as stored.
     if (farmEdition) {
@@ -313,19 +305,15 @@ bool frm_Units::UpdateFarmDetails(bool& nameGiven) {
     rs.Close();
     if (!name.isEmpty()) UpdatePartnerTable(db_, name, QStringLiteral("PartnerName"));
     if (!UpdateTaxRates(rate)) {
-      RollbackQuietly(ws);
       failed_ = true;
       return false;
     }
-    ws.CommitTrans();
-    begun = false;
+    transaction.Commit();
     WriteIni(QStringLiteral("TAX"), QStringLiteral("CashBasis"),
              cmb_taxbasis->ListIndex() == 0 ? QStringLiteral("Y") : QStringLiteral("N"), GetIniPath());
     return true;
   } catch (const std::exception& e) {
     CancelQuietly(rs);
-    if (begun) RollbackQuietly(ws);
-    CloseQuietly(rs);
     ReportError(vb::ToVbError(e).Description(), QStringLiteral("frm_units"), QStringLiteral("UpdateFarmDetails"));
     failed_ = true;
     return false;
@@ -347,13 +335,11 @@ bool frm_Units::UpdateTaxRates(float rate) {
 
 bool frm_Units::UpdatePAYEInfo() {
   if (txtTaxoffice->Text().isEmpty()) return false;
-  dao::Workspace ws = dao::DBEngine().Workspaces(0);
   dao::Recordset rs;
-  bool begun = false;
+  dao::ScopedClose closing(rs);
   try {
     std::int32_t id = vb::CLng(PayeInfo(db_, QStringLiteral("PayeAddressID"), vb::Variant(GetPayeAddressID())));
-    ws.BeginTrans();
-    begun = true;
+    dao::Transaction transaction(db_);
     rs =
         db_.OpenRecordset(QStringLiteral("Select Distinctrow * from Addresses Where AddressID= ") + QString::number(id),
                           dao::dbOpenDynaset);
@@ -372,16 +358,13 @@ bool frm_Units::UpdatePAYEInfo() {
     }
     rs.Close();
     if (!CheckPAYEAccounts()) {
-      RollbackQuietly(ws);
       failed_ = true;
       return false;
     }
-    ws.CommitTrans();
+    transaction.Commit();
     return true;
   } catch (const std::exception& e) {
     CancelQuietly(rs);
-    if (begun) RollbackQuietly(ws);
-    CloseQuietly(rs);
     ReportError(e, QStringLiteral(" UpdatePAYEInfo"));
     failed_ = true;
     return false;
@@ -390,6 +373,7 @@ bool frm_Units::UpdatePAYEInfo() {
 
 bool frm_Units::CheckPAYEAccounts() {
   dao::Recordset rs;
+  dao::ScopedClose closing(rs);
   const bool failedBefore = failed_;
   failed_ = false;
   try {
@@ -428,7 +412,6 @@ bool frm_Units::CheckPAYEAccounts() {
     return codesWritten;
   } catch (const std::exception& e) {
     CancelQuietly(rs);
-    CloseQuietly(rs);
     ReportError(e, QStringLiteral(" CheckPAYEAccounts"));
     failed_ = failedBefore;
     return false;
@@ -437,6 +420,7 @@ bool frm_Units::CheckPAYEAccounts() {
 
 void frm_Units::CheckPayeAcctsSecCodes(std::int32_t account, const QString& accountName) {
   dao::Recordset rs;
+  dao::ScopedClose closing(rs);
   try {
     // Secondary codes are numbered main account × 100 + n.
     const std::int32_t main = account / 100;
@@ -470,7 +454,6 @@ void frm_Units::CheckPayeAcctsSecCodes(std::int32_t account, const QString& acco
     rs.Close();
   } catch (const std::exception& e) {
     CancelQuietly(rs);
-    CloseQuietly(rs);
     ReportError(e, QStringLiteral(" CheckPayeAcctsseccode"));
     failed_ = true;
   }

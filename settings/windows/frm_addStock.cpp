@@ -1,9 +1,9 @@
 #include "settings/windows/frm_addStock.h"
 
-#include "settings/windows/bas_StockSetup.h"
 #include "settings/core/SettingsSession.h"
-#include "settings/windows/bas_SETUP.h"
 #include "settings/core/krReadGlobals.h"
+#include "settings/windows/bas_SETUP.h"
+#include "settings/windows/bas_StockSetup.h"
 
 #include "CommonCode/Messages.h"
 #include "CommonCode/krDaoHelpers.h"
@@ -11,6 +11,7 @@
 #include "CommonCode/krTranslation.h"
 #include "CommonCode/krWindowHelpers.h"
 #include "platform/dao/Dao.h"
+#include "platform/dao/ScopedClose.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/KeyCodes.h"
 #include "platform/forms/Lists.h"
@@ -86,6 +87,7 @@ void frm_addStock::Connect() {
 void frm_addStock::Form_Load() {
   try {
     dao::Database db = dao::DBEngine().OpenDatabase(GetDataFileName());
+    dao::ScopedClose closing(db);
     LoadStockPicture(session_, picFormPic);
     lbl_season->SetCaption(
         TranslateText(QStringLiteral("Current season -|0|"),
@@ -106,7 +108,6 @@ void frm_addStock::Form_Load() {
     } else {
       CentreFormOnScreen(this);
     }
-    CloseQuietly(db);
   } catch (const std::exception& e) {
     const vb::VbError error = vb::ToVbError(e);
     vb::Raise(error.Number(), QStringLiteral("frm_StockDetails - Form_Load ") + error.Description());

@@ -16,12 +16,6 @@
 
 namespace settings {
 
-namespace {
-
-QString Place(const char* member) { return QStringLiteral("frm_chooseMob.") + QString::fromLatin1(member); }
-
-}  // namespace
-
 frm_chooseMob::frm_chooseMob(SettingsSession& session, QWidget* owner)
     : forms::Form(owner, QStringLiteral("frm_chooseMob")), session_(session) {
   Build();
@@ -58,15 +52,15 @@ void frm_chooseMob::Build() {
 }
 
 void frm_chooseMob::DeleteMobName(const QString& MobToDelete) {
-  RunReported(Place("DeleteMobName"), [&] { deleteMobName_ = MobToDelete; });
+  RunReported(FormPlace("frm_chooseMob", "DeleteMobName"), [&] { deleteMobName_ = MobToDelete; });
 }
 
 void frm_chooseMob::DelMobID(std::int32_t mobid) {
-  RunReported(Place("DelMobID"), [&] { delMobId_ = mobid; });
+  RunReported(FormPlace("frm_chooseMob", "DelMobID"), [&] { delMobId_ = mobid; });
 }
 
 void frm_chooseMob::Form_Load() {
-  RunReported(Place("Form_Load"), [&] {
+  RunReported(FormPlace("frm_chooseMob", "Form_Load"), [&] {
     ApplySkin(this);
     if (session_.TrueSwitch) {
       CentreForm(this);
@@ -77,11 +71,11 @@ void frm_chooseMob::Form_Load() {
 }
 
 void frm_chooseMob::Form_Activate() {
-  RunReported(Place("Form_Activate"), [&] { SetUpChooseMobForm(); });
+  RunReported(FormPlace("frm_chooseMob", "Form_Activate"), [&] { SetUpChooseMobForm(); });
 }
 
 void frm_chooseMob::SetUpChooseMobForm() {
-  RunReported(Place("SetUpChooseMobForm"), [&] {
+  RunReported(FormPlace("frm_chooseMob", "SetUpChooseMobForm"), [&] {
     dao::Database db = dao::DBEngine().OpenDatabase(GetDataFileName());
     dao::QueryDef query = db.CreateQueryDef(
         QString(),
@@ -125,7 +119,7 @@ void frm_chooseMob::SetUpChooseMobForm() {
 }
 
 void frm_chooseMob::lst_mobs_Click() {
-  RunReported(Place("lst_mobs_Click"), [&] {
+  RunReported(FormPlace("frm_chooseMob", "lst_mobs_Click"), [&] {
     const int item = lst_mobs->ListIndex();
     if (item < 0 || item >= static_cast<int>(ids_.size())) return;
     chosenId_ = ids_[static_cast<std::size_t>(item)];
@@ -136,7 +130,7 @@ void frm_chooseMob::lst_mobs_Click() {
 
 bool frm_chooseMob::CheckCancel() {
   bool keepOpen = false;
-  RunReported(Place("CheckCancel"), [&] {
+  RunReported(FormPlace("frm_chooseMob", "CheckCancel"), [&] {
     int answer = vbYes;
     if (lbl_choosen->Caption().isEmpty()) {
       answer = MsgBoxStub(TranslateText(QStringLiteral("No mob has been choosen.  Do you want to lose |0| entries"),
@@ -163,7 +157,7 @@ bool frm_chooseMob::CheckCancel() {
 }
 
 void frm_chooseMob::cmd_Okay_Click() {
-  RunReported(Place("cmd_okay_Click"), [&] {
+  RunReported(FormPlace("frm_chooseMob", "cmd_okay_Click"), [&] {
     if (CheckCancel()) return;
     closing_ = true;
     Hide();
@@ -171,7 +165,7 @@ void frm_chooseMob::cmd_Okay_Click() {
 }
 
 void frm_chooseMob::cmd_cancel_Click() {
-  RunReported(Place("cmd_Cancel_Click"), [&] {
+  RunReported(FormPlace("frm_chooseMob", "cmd_Cancel_Click"), [&] {
     cancelDelete_ = true;
     closing_ = true;
     Hide();

@@ -1,11 +1,14 @@
 #include "settings/windows/frm_setup.h"
 
 #include "settings/core/Reporting.h"
+#include "settings/core/krLoadGlobals.h"
+#include "settings/core/krReadGlobals.h"
+#include "settings/windows/ListSheets.h"
+#include "settings/windows/bas_Deductions.h"
 #include "settings/windows/bas_SETUP.h"
 #include "settings/windows/bas_SetUpfrmRs.h"
-#include "settings/core/krLoadGlobals.h"
+#include "settings/windows/frm_Rebates.h"
 #include "settings/windows/krPartners.h"
-#include "settings/core/krReadGlobals.h"
 
 #include "CommonCode/ErrorBox.h"
 #include "CommonCode/KRAPIWindows.h"
@@ -49,7 +52,6 @@ constexpr int kTabTop = 540;
 constexpr int kTabWidth = 9600;
 constexpr int kTabHeight = 7440;
 constexpr int kFrameWidth = 9330;
-constexpr int kFrameHeight = 6735;
 // How long the stock import program has to close its window before it is ended.
 constexpr int kStockImportCloseMs = 3000;
 
@@ -81,7 +83,7 @@ class Designer {
   }
   grid::TDBGrid* Grid(QWidget* in, const char* name, const std::vector<const char*>& columns, double top = 240) {
     auto* grid = new grid::TDBGrid(in, QString::fromLatin1(name));
-    grid->Move(120, top, kFrameWidth - 240, kFrameHeight - top - 240);
+    grid->Move(120, top, kFrameWidth - 240, kPageFrameHeight - top - 240);
     for (int i = 0; i < static_cast<int>(columns.size()); ++i)
       grid->Columns().Add(i).SetCaption(QString::fromLatin1(columns[static_cast<std::size_t>(i)]));
     return grid;
@@ -136,6 +138,12 @@ frm_setup::frm_setup(SettingsSession& session, PageTable pages)
   }
   // After the pages' own controls: the Taxation page places two of the start-date boxes.
   ConnectFarmPage();
+  // The window's own routines; tests put recorders in their place.
+  SetUpTaxSteps = [](frm_setup& window, std::int32_t& id) { settings::SetUpTaxSteps(window, id); };
+  DeleteRecordsetRecord = [](forms::DataControl* data, const QString& fieldName, const QString& kind) {
+    settings::DeleteRecordsetRecord(data, fieldName, kind);
+  };
+  NewRebatesEditor = [](frm_setup& owner) { return NewRebatesTableEditor(owner.Session()); };
 }
 
 frm_setup::~frm_setup() = default;
@@ -159,7 +167,8 @@ void frm_setup::Build() {
   c.tab_Setup = forms::PlaceControl<forms::IndexTab>(this, "tab_Setup", -1, kTabLeft, kTabTop, kTabWidth, kTabHeight);
   QWidget* body = c.tab_Setup->Body();
   for (int i = 0; i < kPageFrameCount; ++i) {
-    forms::Frame* frame = forms::PlaceControl<forms::Frame>(body, "vse_frame", i, 120, 120, kFrameWidth, kFrameHeight);
+    forms::Frame* frame =
+        forms::PlaceControl<forms::Frame>(body, "vse_frame", i, 120, 120, kFrameWidth, kPageFrameHeight);
     frame->SetCaption(QString::fromLatin1(kFrameCaptions[i]));
     frame->SetVisible(i == 0);
     c.vse_frame[static_cast<std::size_t>(i)] = frame;
@@ -216,21 +225,21 @@ void frm_setup::Build() {
                          {"Account Code", "Heading Name", "GST", "Show in Cashbook", "Income Taxable",
                           "Accountants Code", "Gross Margin", "Planner Use", "Category"});
   // Above the Details box and the secondary headings' button.
-  c.tgrd_codes2->Move(120, 240, kFrameWidth - 240, kFrameHeight - 240 - 780);
+  c.tgrd_codes2->Move(120, 240, kFrameWidth - 240, kPageFrameHeight - 240 - 780);
   c.dat_Codes = forms::PlaceControl<forms::DataControl>(this, "dat_Codes", -1, 0, 0, 1, 1);
   c.dat_Codes->setVisible(false);
   c.chkDetails =
-      forms::PlaceControl<forms::CheckBox>(c.vse_frame[10], "chkDetails", -1, 240, kFrameHeight - 540, 1800, 330);
+      forms::PlaceControl<forms::CheckBox>(c.vse_frame[10], "chkDetails", -1, 240, kPageFrameHeight - 540, 1800, 330);
   c.chkDetails->SetCaption(QStringLiteral("&Details"));
   c.cmd_secheads = d.Button(c.vse_frame[10], "cmd_secheads", -1, "&Edit Secondary Headings", kFrameWidth - 2760,
-                            kFrameHeight - 600, 2520);
+                            kPageFrameHeight - 600, 2520);
   DesignHeadingsGrids(*this);
   // Enterprise (2).
   c.tgrd_enterprises = d.Grid(c.vse_frame[2], "tgrd_enterprises", {"Enterprise Codes", "Enterprise Name"});
-  c.tgrd_enterprises->Move(120, 240, 5160, kFrameHeight - 1200);
+  c.tgrd_enterprises->Move(120, 240, 5160, kPageFrameHeight - 1200);
   c.lbl_enterprises = d.Caption(c.vse_frame[2], "lbl_enterprises", "Season Enterprises", 5520, 195, 3480);
-  c.lst_enterprise =
-      forms::PlaceControl<forms::ListBox>(c.vse_frame[2], "lst_enterprise", -1, 5520, 600, 3570, kFrameHeight - 1560);
+  c.lst_enterprise = forms::PlaceControl<forms::ListBox>(c.vse_frame[2], "lst_enterprise", -1, 5520, 600, 3570,
+                                                         kPageFrameHeight - 1560);
   // GST (3 holds element 1, 9 element 0).
   for (int i = 0; i < 2; ++i) {
     QWidget* f = c.vse_frame[i == 0 ? 9 : 3];

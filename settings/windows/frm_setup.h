@@ -5,9 +5,9 @@
 // the Setup table of Modules.mdb; leaving a page saves it, closing the window saves every page.
 // It holds the farm database (gFarmDatabase) from its load to its unload, and answers the
 // suite's link under its caption, so the menus of the other programs raise it and close it.
+#include "settings/core/SettingsSession.h"
 #include "settings/windows/DataModule.h"
 #include "settings/windows/PageTable.h"
-#include "settings/core/SettingsSession.h"
 #include "settings/windows/TableEditor.h"
 
 #include "platform/forms/Form.h"
@@ -46,6 +46,9 @@ class WindowEndpoint;
 }
 
 namespace settings {
+
+// The height of the page frames in twips, as the window was laid out.
+inline constexpr int kPageFrameHeight = 6735;
 
 // A drop-down date picker at its design place in twips, set up as the window's date boxes have
 // them.
@@ -165,19 +168,13 @@ class frm_setup : public forms::Form {
   // "frm_setup.startdata".
   void startdata(std::int32_t& NumCols, QString& Tablename, bool& editit, QString& sql, QString& Caption,
                  QString& prompt, QString& DBName, bool& NoDelete, std::int16_t& NumHeadLines, bool& RadioField);
-  // The editor's menu event: the tax steps sheet of the tax type x (the lists' SetUpTaxSteps).
+  // The editor's menu event: the tax steps sheet of the tax type x (SetUpTaxSteps).
   void mDataModule_MenuSelect(std::int32_t& x);
+  // The routines the pages call through the window, which sets them to its own when it is made:
+  // the tax steps sheet (SetUpTaxSteps), deleting the current row of a data control after asking
+  // (DeleteRecordsetRecord), and a new, loaded rebates table editor (frm_Rebates). Tests put
+  // recorders in their place.
   std::function<void(frm_setup&, std::int32_t& id)> SetUpTaxSteps;
-  // The GST settings' routines the GST pages' save calls: the warning before a changed start
-  // date is stored (true: go on), the removal of the tax returns from a date on, and the writing
-  // of the GST types. They write through the session's farm database, inside the save. The
-  // start date reaches the removal as a date, read once from the box.
-  std::function<bool(frm_setup&, const QString& dateText)> ValidateGSTDate;
-  std::function<void(frm_setup&, vb::Date date)> ResetTaxReturns;
-  std::function<void(frm_setup&)> SaveGSTTypes;
-  // The lists' routines the enterprises and taxation pages call, installed by the lists
-  // (ConnectListRoutines): deleting the current row of a data control after asking, and a new,
-  // loaded rebates table editor.
   std::function<void(forms::DataControl* data, const QString& fieldName, const QString& kind)> DeleteRecordsetRecord;
   std::function<std::unique_ptr<TableEditor>(frm_setup& owner)> NewRebatesEditor;
 

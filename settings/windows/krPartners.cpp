@@ -7,6 +7,8 @@
 #include "CommonCode/krFunctions.h"
 #include "CommonCode/krTranslation.h"
 #include "platform/dao/Dao.h"
+#include "platform/dao/ScopedClose.h"
+#include "platform/dao/Transaction.h"
 #include "platform/editors/ColumnDefinitions.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/VbError.h"
@@ -45,12 +47,12 @@ void EditTaxEntities(frm_setup& form) {
 void UpdatePartnerTable() {
   dao::Workspace workspace = dao::DBEngine().Workspaces(0);
   dao::Database db;
-  dao::Recordset rs;
-  bool inTransaction = false;
+  dao::ScopedClose closingDb(db);
   try {
     db = workspace.OpenDatabase(GetDataFileName());
-    workspace.BeginTrans();
-    inTransaction = true;
+    dao::Transaction transaction(workspace);
+    dao::Recordset rs;
+    dao::ScopedClose closing(rs);
     rs = db.OpenRecordset(
         QStringLiteral("SELECT PartnerName, PartnerGSTNum, PartnerDefault FROM Partners ORDER BY PartnerID;"),
         dao::dbOpenDynaset);
@@ -92,14 +94,10 @@ void UpdatePartnerTable() {
       }
       farm.Close();
     }
-    workspace.CommitTrans();
-    inTransaction = false;
+    transaction.Commit();
   } catch (const std::exception& e) {
-    CloseQuietly(rs);
-    if (inTransaction) RollbackQuietly(workspace);
     ReportError(e, QStringLiteral("UpdatePartnerTable"));
   }
-  CloseQuietly(db);
 }
 
 }  // namespace settings

@@ -2,8 +2,9 @@
 // The settings window on the demo data set built in the test's folder, with the suite's menus as
 // the test gives them and every box answered by the scripted doubles.
 #include "settings/core/SettingsSession.h"
-#include "settings/windows/frm_setup.h"
 #include "settings/core/krReadGlobals.h"
+#include "settings/windows/ProgramWindows.h"
+#include "settings/windows/frm_setup.h"
 
 #include "platform/dao/Dao.h"
 #include "platform/forms/CommonControls.h"
@@ -45,6 +46,7 @@ class SetupTest : public korimo::test::TempFolderTest {
     components.requireAllAnswersUsed = false;
     // Every box is answered as dismissed and recorded; the tests read what was shown.
     components.messageBox.SetUnexpectedHandler([](const QString&) {});
+    session.SetWindows(programWindows);
   }
   void TearDown() override {
     if (window) {
@@ -97,6 +99,8 @@ class SetupTest : public korimo::test::TempFolderTest {
     dao::Database farm = dao::DBEngine().OpenDatabase(FarmPath());
     session.gGSTTrans = getGSTTrans(farm);
     farm.Close();
+    // A case that starts from a fresh session gives it the program's windows again.
+    if (&session.Windows() == &SettingsWindows::None()) session.SetWindows(programWindows);
     window = std::make_unique<frm_setup>(session, std::move(pages));
     window->Show();
     QApplication::processEvents();
@@ -125,11 +129,24 @@ class SetupTest : public korimo::test::TempFolderTest {
   const std::vector<suite::ErrorReport>& Reports() const { return components.errorLog.Reports(); }
 
   suite::ScopedComponents components;
+  ProgramWindows programWindows;
   SettingsSession session;
   std::unique_ptr<frm_setup> window;
 
  private:
   std::function<void()> previousQuit_;
+};
+
+// The tabs of the demo's farm module: frame 2, and the planner after its one GST page (with
+// value-added tax or without).
+inline constexpr int kEnterpriseTab = 2;
+inline constexpr int kPlannerTab = 4;
+
+// The window with its activation open to the test.
+class Activated : public frm_setup {
+ public:
+  using frm_setup::Form_Activate;
+  using frm_setup::frm_setup;
 };
 
 // A page whose save does what the test says, counting its calls.

@@ -13,7 +13,6 @@
 namespace settings::test {
 namespace {
 
-constexpr int kPlannerTab = 4;  // the farm module with value-added tax: after its one GST page
 
 // What the picker showed when it came up.
 struct Shown {
@@ -244,12 +243,6 @@ TEST_F(BudgetGSTTest, EnterInTheCheckBoxGoesToTheChangeButton) {
   window->chk_PlannerGST_KeyPress(key);
   EXPECT_EQ(key, ' ');
 }
-
-class Activated : public frm_setup {
- public:
-  using frm_setup::Form_Activate;
-  using frm_setup::frm_setup;
-};
 
 TEST_F(BudgetGSTTest, ActivatingTheWindowShowsTheNameOnlyWithTheBoxTickedAndValueAddedTax) {
   struct Case {

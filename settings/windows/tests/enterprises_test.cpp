@@ -17,7 +17,6 @@
 namespace settings::test {
 namespace {
 
-constexpr int kEnterpriseTab = 2;  // frame 2 in the farm module of the demo
 
 struct DeleteCall {
   forms::DataControl* data;

@@ -16,7 +16,6 @@
 namespace settings::test {
 namespace {
 
-constexpr int kPlannerTab = 4;  // the demo's farm module, without value-added tax
 
 // The window's activation, as the runtime raises it when the window comes to the front again.
 struct Activation : frm_setup {

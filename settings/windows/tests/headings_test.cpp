@@ -17,7 +17,6 @@ namespace settings::test {
 namespace {
 
 constexpr int kHeadingsTab = 1;  // frame 1 in the farm module of the demo
-constexpr int kEnterpriseTab = 2;
 
 class HeadingsTest : public SetupTest {
  protected:

@@ -1,10 +1,9 @@
-// The lists' routines as the pages below the lists reach them through the window: an enterprise
-// deleted by the lists' own deletion, asked first; the taxation page's rebates in the lists' own
-// table editor.
-#include "settings/windows/ListRoutines.h"
-#include "settings/windows/frm_Rebates.h"
+// The routines the pages reach through the window, as the window sets them: an enterprise deleted
+// by the lists' own deletion, asked first; the taxation page's rebates in the program's own table
+// editor.
 #include "settings/windows/EnterprisesPage.h"
 #include "settings/windows/TaxationPage.h"
+#include "settings/windows/frm_Rebates.h"
 #include "settings/windows/tests/SetupFixture.h"
 
 #include "CommonCode/krFunctions.h"
@@ -30,7 +29,6 @@ class ListRoutinesTest : public SetupTest {
   }
   frm_setup& OpenConnected() {
     Open(14);
-    ConnectListRoutines(*window);
     return *window;
   }
   int Count(const QString& sql) { return vb::CLng(Scalar(FarmPath(), sql)); }

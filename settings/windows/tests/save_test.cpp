@@ -3,8 +3,8 @@
 #include "SetupFixture.h"
 #include "settings/core/tests/SettingsFixture.h"
 
-#include "settings/windows/bas_SETUP.h"
 #include "settings/core/krLoadGlobals.h"
+#include "settings/windows/bas_SETUP.h"
 
 #include "CommonCode/KRDatePicker.h"
 #include "platform/forms/DataControl.h"
@@ -175,15 +175,21 @@ class GSTSaveTest : public SaveTest {
   // The demo holds TaxTypes: the GST page is frame 9, its boxes element 0.
   bool SaveGST() { return cmd_OK_Click(*window, TabOf(9), false); }
 
-  std::vector<QString> validated;
-  std::vector<vb::Date> resets;
-  bool confirm = true;
-  void Recording() {
-    window->ValidateGSTDate = [this](frm_setup&, const QString& date) {
-      validated.push_back(date);
-      return confirm;
-    };
-    window->ResetTaxReturns = [this](frm_setup&, vb::Date date) { resets.push_back(date); };
+  // A GST return before 1 October 2026 and one after it: a start date changed to that day and
+  // confirmed removes the later one.
+  void PlantReturns() const {
+    Exec(FarmPath(), "DELETE FROM TaxReturns");
+    Exec(FarmPath(), "INSERT INTO TaxReturns (TaxReturnID, StartDate, RtnType) VALUES (20, #4/1/2026#, 0)");
+    Exec(FarmPath(), "INSERT INTO TaxReturns (TaxReturnID, StartDate, RtnType) VALUES (21, #11/1/2026#, 0)");
+  }
+  QStringList Returns() const {
+    return korimo::test::Rows(FarmPath(), "SELECT TaxReturnID FROM TaxReturns ORDER BY TaxReturnID");
+  }
+  // How often the warning before a changed start date was shown since the box `from`.
+  int StartDateWarnings(std::size_t from = 0) const {
+    int shown = 0;
+    for (std::size_t i = from; i < Boxes().size(); ++i) shown += Boxes()[i].detail == "GST Date Changed" ? 1 : 0;
+    return shown;
   }
 };
 
@@ -224,21 +230,26 @@ TEST_F(GSTSaveTest, AChangedStartDateIsStoredOnlyWhenTheUserConfirmsIt) {
   Tax();
   for (const bool answer : {false, true}) {
     SCOPED_TRACE(answer);
-    confirm = answer;
-    validated.clear();
-    resets.clear();
     SetFarm("[GST Start Date] = #4/1/2026#");
+    PlantReturns();
     Open(14);
-    Recording();
+    const std::size_t before = Boxes().size();
+    // The warning; once confirmed, the question before the returns from the date on are removed.
+    components.messageBox.Answer(answer ? vbYes : vbNo);
+    if (answer) components.messageBox.Answer(vbYes);
     C().txt_GSTDate[0]->SetText("1/10/2026");
     EXPECT_TRUE(SaveGST());
-    EXPECT_EQ(validated, std::vector<QString>{"1/10/2026"});
+    EXPECT_EQ(StartDateWarnings(before), 1);
     if (answer) {
       EXPECT_EQ(vb::CDate(FarmValue("GST Start Date")), vb::DateSerial(2026, 10, 1));
-      EXPECT_EQ(resets, std::vector<vb::Date>{vb::DateSerial(2026, 10, 1)});
+      ASSERT_EQ(Boxes().size(), before + 2);
+      EXPECT_TRUE(Boxes().back().prompt.startsWith("Delete GST returns dated 1/10/2026 or after"))
+          << Boxes().back().prompt.toStdString();
+      EXPECT_EQ(Returns(), QStringList{"20"});
     } else {
       EXPECT_EQ(vb::CDate(FarmValue("GST Start Date")), vb::DateSerial(2026, 4, 1));
-      EXPECT_TRUE(resets.empty());
+      EXPECT_EQ(Boxes().size(), before + 1);
+      EXPECT_EQ(Returns(), (QStringList{"20", "21"}));
       EXPECT_EQ(C().txt_GSTDate[0]->Text(), "1/04/2026");
       EXPECT_EQ(C().DatePicker_GSTDate[0]->DateSelected(), vb::DateSerial(2026, 4, 1));
     }
@@ -252,14 +263,13 @@ TEST_F(GSTSaveTest, TheRegistrationNumberGoesIntoTheEntityAndThePeriodIsAtLeastO
   Tax();
   SetFarm("[GST Period] = 0");
   Open(14);
-  Recording();
   C().txt_GSTDate[0]->SetText("1/04/2026");
   C().txt_Regist[0]->SetText("123-456-789");
   EXPECT_TRUE(SaveGST());
   EXPECT_EQ(vb::CStr(FarmValue("GST Reg Number")), "123-456-789");
   EXPECT_EQ(vb::CStr(Scalar(FarmPath(), "SELECT PartnerGSTNum FROM Partners WHERE PartnerID = 1")), "123-456-789");
   EXPECT_EQ(vb::CDbl(FarmValue("GST Period")), 1);
-  EXPECT_TRUE(validated.empty());  // the start date did not change
+  EXPECT_EQ(StartDateWarnings(), 0);  // the start date did not change
 
   // A blank number changes neither.
   C().txt_Regist[0]->SetText("");

@@ -1,8 +1,8 @@
 // The settings program's start: the real program run the way the suite's menu starts it
 // (offscreen, every box answered from a script and written to a transcript), and what it reads
 // of the menu provider and the configuration at start-up.
-#include "settings/windows/bas_SETUP.h"
 #include "settings/core/krLoadGlobals.h"
+#include "settings/windows/bas_SETUP.h"
 
 #include "CommonCode/KRAPIWindows.h"
 #include "platform/suite/Calls.h"

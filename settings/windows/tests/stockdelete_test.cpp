@@ -334,7 +334,7 @@ TEST_F(StockDeleteTest, AFailureAtAnyWriteStepLeavesTheClassWhollyThereOrGoneAnd
     SetUp();
     UsedHoggets();
     OpenStock();
-    Page().DeletionStep = [&](const QString& step) {
+    session.DeletionStep = [&](const QString& step) {
       if (step == steps[i]) vb::Raise(vb::kErrInvalidProcedureCall, QStringLiteral("injected"));
     };
     const std::size_t reportsBefore = Reports().size();
@@ -351,7 +351,7 @@ TEST_F(StockDeleteTest, AFailureAtAnyWriteStepLeavesTheClassWhollyThereOrGoneAnd
     EXPECT_EQ(NameRows(), (QStringList{"Hoggets", "Hoggets", "Hoggets", "Hoggets"}));
     EXPECT_EQ(FarmRows("SELECT Count(*) FROM [Stock Reconciliations]"), QStringList{"1"});
 
-    Page().DeletionStep = nullptr;
+    session.DeletionStep = nullptr;
     Deleting(1, {Choose("Ewes:Sheep")});
     EXPECT_EQ(ClassNames(), (QStringList{"Ewes", "Steers"}));
     EXPECT_EQ(NameRows(), (QStringList{"Ewes", "Ewes", "Ewes", "Ewes"}));

@@ -2,8 +2,8 @@
 // figures, and the dialog "System Information".
 #include "SetupFixture.h"
 
-#include "settings/windows/bas_SETUP.h"
 #include "settings/core/basLocaleInformation.h"
+#include "settings/windows/bas_SETUP.h"
 #include "settings/windows/frm_systeminfo.h"
 
 #include "CommonCode/krFunctions.h"

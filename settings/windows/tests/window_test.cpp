@@ -318,12 +318,6 @@ TEST_F(WindowTest, ClosingShutsTheHelpWindowsOnlyWhenAHelpItemOpenedOne) {
 
 // --- load, activation and unload ------------------------------------------------------------------
 
-class Activated : public frm_setup {
- public:
-  using frm_setup::Form_Activate;
-  using frm_setup::frm_setup;
-};
-
 TEST_F(WindowTest, TheLoadFillsTheFirstValuesOfTheFarmAndPlannerPages) {
   Exec(FarmPath(), "UPDATE [Farm Details] SET [OD Interest Rate] = 9.5");
   session.CommandLine = "/true";
@@ -507,7 +501,8 @@ TEST_F(WindowTest, TheGridEditorsDataModuleIsClosedOnceAndItsMenuChoiceOpensTheT
   std::shared_ptr<DataModule> module = editor->DataModule();
   window->HoldDataModule(editor, module);
   std::int32_t x = 7;
-  emit module->MenuSelect(x);  // no tax steps sheet yet
+  window->SetUpTaxSteps = nullptr;
+  emit module->MenuSelect(x);  // no tax steps sheet
   ASSERT_EQ(Reports().size(), 2u);
   EXPECT_EQ(Reports()[1].sourceAndProcedure.section(' ', -1), "frm_setup.mDataModule_MenuSelect");
 
