@@ -1,6 +1,7 @@
 #include "settings/windows/bas_Occupations.h"
 
 #include "settings/core/Reporting.h"
+#include "settings/core/bas_Occupations.h"
 #include "settings/core/SettingsSession.h"
 #include "settings/windows/WagesPage.h"
 #include "settings/windows/frm_setup.h"
@@ -29,28 +30,10 @@ namespace settings {
 
 namespace {
 
-// The assignment table of each item kind, by vsit_settings tab.
-const char* const kAssignmentTables[3] = {"PaymentTypes", "TaxAllowTypes", "NonTaxAllowTypes"};
-
-// The payments' save carries Standardhours as a fourth field, so that an item that stays
-// assigned gets its hours back in the same write as its row.
-const char* const kSaveQueries[3] = {
-    "SELECT DISTINCTROW PaymentTypes.[PaymentNameID],  PaymentTypes.Order, PaymentTypes.[EmployeetypeID], "
-    "PaymentTypes.Standardhours FROM PaymentTypes; ",
-    "SELECT DISTINCTROW TaxAllowTypes.[TaxNameID], TaxAllowTypes.[Orderinlist], TaxAllowTypes.[EmployeetypeID] "
-    "FROM TaxAllowTypes;",
-    "SELECT DISTINCTROW NonTaxAllowTypes.[NonTaxNameID], NonTaxAllowTypes.Order, NonTaxAllowTypes.[EmployeetypeID] "
-    "FROM NonTaxAllowTypes;"};
-
 // The key and position columns are hidden; the others show their field under a caption.
 GridColumnDefinition Hidden() { return {QString(), 0, false, false, QString()}; }
 GridColumnDefinition Shown(const char* caption, std::int32_t width) {
   return {QString::fromLatin1(caption), width, true, false, QString()};
-}
-
-int CheckedTab(int tab) {
-  if (tab < 0 || tab > 2) vb::Raise(vb::kErrSubscriptOutOfRange);
-  return tab;
 }
 
 // The last row of an array that may not exist yet (-1: none).
@@ -66,41 +49,6 @@ bool InWageTransaction(WagesPage& page, const QString& procedure, const std::fun
     body(db);
     transaction.Commit();
   });
-}
-
-// The selected list written as the occupation's rows of the kind, in the list's order.
-void WriteSelections(WagesPage& page, dao::Database& db, int tab, std::int32_t id) {
-  // An item that stays assigned keeps its payment's standard hours, which the wage book's pay uses.
-  QHash<std::int32_t, vb::Variant> hours;
-  const QString own = QStringLiteral(" WHERE EmployeetypeID = ") + vb::Str(id);
-  if (tab == 0) {
-    dao::Recordset old =
-        db.OpenRecordset(QStringLiteral("SELECT PaymentNameID, Standardhours FROM PaymentTypes") + own, dao::dbOpenSnapshot);
-    for (; !old.EOF_(); old.MoveNext()) {
-      const vb::Variant key = old.Fields(0).Value();
-      if (!key.IsNull()) hours.insert(vb::CLng(key), old.Fields(1).Value());
-    }
-    old.Close();
-  }
-  DeleteAll(db, tab, id);
-  dao::Recordset rs = db.OpenRecordset(QString::fromLatin1(kSaveQueries[tab]), dao::dbOpenDynaset);
-  const grid::XArray& items = *page.gSelectedItems;
-  std::int16_t n = 0;
-  for (int i = 0; i <= items.UpperBound(1); ++i) {
-    const vb::Variant key = items.Value(i, 0);
-    if (!vb::IsNumeric(key) || vb::Val(vb::CStr(key)) <= 0) continue;
-    rs.AddNew();
-    rs.Fields(0).SetValue(vb::CLng(key));
-    rs.Fields(1).SetValue(n);
-    rs.Fields(2).SetValue(id);
-    if (tab == 0) {
-      const auto kept = hours.constFind(vb::CLng(key));
-      if (kept != hours.constEnd() && !kept->IsNull()) rs.Fields(3).SetValue(*kept);
-    }
-    rs.Update();
-    ++n;
-  }
-  rs.Close();
 }
 
 // The grid over the array; the array's columns past the tab's layout (the position) stay hidden.
@@ -290,14 +238,7 @@ void SaveSelections(frm_setup& frm, int tab, std::int32_t id) {
   if (id == 0) return;
   if (!RunReported(QStringLiteral("SaveSelections"), [&] { page.tgrd_selected->Update(); })) return;
   InWageTransaction(page, QStringLiteral("SaveSelections"),
-                    [&](dao::Database& db) { WriteSelections(page, db, CheckedTab(tab), id); });
-}
-
-void DeleteAll(dao::Database& db, int tab, std::int32_t id) {
-  const QString table = QString::fromLatin1(kAssignmentTables[CheckedTab(tab)]);
-  db.Execute(QStringLiteral("Delete * FROM [") + table + QStringLiteral("] ") + QStringLiteral("WHERE [") + table +
-                 QStringLiteral("].[EmployeetypeID] = ") + vb::Str(id) + QStringLiteral(";"),
-             dao::dbFailOnError);
+                    [&](dao::Database& db) { WriteSelections(db, CheckedTab(tab), id, *page.gSelectedItems); });
 }
 
 void SelectAllItems(frm_setup& frm, std::int32_t id, int tab, grid::TDBGrid* grid, int masterRow) {
@@ -317,7 +258,7 @@ void SelectAllItems(frm_setup& frm, std::int32_t id, int tab, grid::TDBGrid* gri
     for (int j = 0; j <= lastCol; ++j) items.SetValue(i, j, master.Value(masterRow + i, j));
   page.gSelectedItems = items;
   InWageTransaction(page, QStringLiteral("AddToSelected"),
-                    [&](dao::Database& db) { WriteSelections(page, db, CheckedTab(tab), id); });
+                    [&](dao::Database& db) { WriteSelections(db, CheckedTab(tab), id, *page.gSelectedItems); });
   ShowArray(page, grid, *page.gSelectedItems);
   RefreshSelected(frm);
   RefreshMaster(frm);

@@ -36,8 +36,6 @@ void MoveSelectedItem(frm_setup& frm, bool up);
 // transaction: a failure leaves the rows as they were and is reported ("SaveSelections"). The
 // payments' standard hours of an item that stays assigned are kept.
 void SaveSelections(frm_setup& frm, int tab, std::int32_t id);
-// Deletes the occupation's rows of the kind. Errors reach the caller.
-void DeleteAll(dao::Database& db, int tab, std::int32_t id);
 // The list moves. "<< Add All" and "Remove All >>" write at once, in one transaction each.
 void SelectAllItems(frm_setup& frm, std::int32_t id, int tab, grid::TDBGrid* grid, int masterRow);
 void ClearSelections(frm_setup& frm, int tab, std::int32_t id);
