@@ -103,6 +103,15 @@ function(korimo_add_test_program name)
   endif()
 endfunction()
 
+# What every test runs with: no display, and under the sanitizers no leak report (the programs
+# the tests start are killed mid-run on purpose) and a quarantine of 16 MB, not 256 MB, of freed
+# memory. Every process the tests start would otherwise fault in and fill up to 256 MB of fresh
+# pages before it reuses any: measured on a whole update run (its test and the children it
+# starts), 37.7 s of CPU with the default, 23.9 s with 32 MB, 17.3 s with 16 MB. A use of freed
+# memory is still caught while the last 16 MB freed stay poisoned, which covers the uses that
+# follow their free closely; the stack recorded for a report is unchanged.
+set(korimo_test_environment "QT_QPA_PLATFORM=offscreen" "ASAN_OPTIONS=detect_leaks=0:quarantine_size_mb=16")
+
 # korimo_add_folder_tests(prefix [DEPS ...] [ENV ...] [EXTRA_SOURCES ...] [ALONE file ...])
 #   Every tests/*_test.cpp beside the calling CMakeLists.txt goes into the folder's one test
 #   program, <prefix>_tests: one link per folder rather than one per file. Each file stays a CTest
@@ -118,7 +127,7 @@ endfunction()
 function(korimo_add_folder_tests prefix)
   cmake_parse_arguments(ARG "" "" "DEPS;ENV;EXTRA_SOURCES;ALONE" ${ARGN})
   file(GLOB test_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
-  set(env "QT_QPA_PLATFORM=offscreen" "ASAN_OPTIONS=detect_leaks=0" ${ARG_ENV})
+  set(env ${korimo_test_environment} ${ARG_ENV})
   set(program ${prefix}_tests)
   set(merged "")
   set(links "")
