@@ -1,3 +1,23 @@
+# ccache, where it is installed and can write its cache, keeps the sanitized build's whole
+# compiles, across clones too (paths under the source folder are hashed relative to it): a second
+# `.ci/run` recompiles only what changed. The plain build uses its precompiled headers instead,
+# which ccache would defeat. Nothing needs it: without it, or with CCACHE_DISABLE set, every
+# file is compiled.
+if(KORIMO_SANITIZE AND NOT CMAKE_CXX_COMPILER_LAUNCHER AND NOT DEFINED ENV{CMAKE_CXX_COMPILER_LAUNCHER})
+  find_program(KORIMO_CCACHE ccache)
+  if(KORIMO_CCACHE)
+    execute_process(COMMAND ${KORIMO_CCACHE} ${CMAKE_CXX_COMPILER} -x c++ -c /dev/null
+                            -o ${PROJECT_BINARY_DIR}/ccache-probe.o
+                    RESULT_VARIABLE korimo_ccache_rc OUTPUT_QUIET ERROR_QUIET)
+    if(korimo_ccache_rc EQUAL 0)
+      set(korimo_launcher ${CMAKE_COMMAND} -E env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=true
+                          ${KORIMO_CCACHE})
+      set(CMAKE_CXX_COMPILER_LAUNCHER ${korimo_launcher})
+      set(CMAKE_C_COMPILER_LAUNCHER ${korimo_launcher})
+    endif()
+  endif()
+endif()
+
 # Precompiled headers. Qt's, GoogleTest's and the standard library's headers are most of what
 # every file of the tree parses; they are precompiled once per kind of target (korimo_pch_core for
 # the libraries on Qt Core alone, korimo_pch_widgets for those on Qt Widgets, korimo_pch_test for
