@@ -9,6 +9,10 @@ else
 BUILD ?= build
 endif
 JOBS ?= $(shell nproc)
+# Tests run two to a core: much of a test's time is spent waiting (on its child programs, on data
+# flushed to disk, on the delays of the kill tests), time another test's work fills. Measured on
+# one core: a whole-update test took 142 s for 57 s of CPU.
+TEST_JOBS ?= $(shell echo $$(( $(JOBS) * 2 )))
 DEMO_DIR ?= $(CURDIR)/demo
 PROGRAM ?= KRWageBook
 
@@ -24,7 +28,7 @@ build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 test: build
-	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@ctest --test-dir $(BUILD) --output-on-failure -j $(TEST_JOBS)
 
 demo: build
 	@bash tools/demo.sh "$(BUILD)" "$(DEMO_DIR)" "$(PROGRAM)"
