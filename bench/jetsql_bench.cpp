@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/jet/JetSql.h"
+#include "platform/vb/IgnoreError.h"
 #include "tests/support/JetCorpus.h"
 
 namespace {
@@ -34,18 +35,20 @@ struct Corpus {
       for (const QString& file : FixtureFiles(e.database)) {
         auto& db = dbs[file];
         if (!db) db = BuildFixture(schema, file);
-        try {
+        // A text the translator refuses on this file's fixture is tried on the next file.
+        bool added = false;
+        vb::TryIgnoring(vb::IgnoredErrors::AnyError(), [&] {
           if (job.criteria) {
+            // A criteria text searches the first table whose columns it can be translated against.
             for (const CatalogTable* t : Tables(*db)) {
               const Translation tr = Translate(QStringLiteral("SELECT * FROM [") + t->name + u']', db->Catalog());
-              try {
+              const bool fits = vb::TryIgnoring(vb::IgnoredErrors::AnyError(), [&] {
                 job.translated = TranslateCriteria(e.sql, tr.columns).sqlExpr;
                 job.columns = tr.columns;
-                break;
-              } catch (...) {
-              }
+              });
+              if (fits) break;
             }
-            if (job.columns.empty()) continue;
+            if (job.columns.empty()) return;
           } else {
             TranslateOptions opt;
             opt.connection = db->Handle();
@@ -55,9 +58,9 @@ struct Corpus {
           }
           job.db = db.get();
           jobs.push_back(job);
-          break;
-        } catch (...) {
-        }
+          added = true;
+        });
+        if (added) break;
       }
     }
   }
