@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include "platform/dao/DBEngine.h"
+#include "platform/dao/FlushedLater.h"
 #include "platform/dao/internal/DaoState.h"
 #include "platform/dao/internal/DatabaseFile.h"
 #include "platform/dao/internal/FileLock.h"
@@ -105,6 +106,7 @@ void Engine::CompactDatabase(const QString& source, const QString& destinationGi
     Run(out.db, "PRAGMA journal_mode=DELETE", QString());
     SetLocale(out.db, locale);
   }
+  if (IsFlushedLater(destination)) return;
   const int fd = ::open(QFile::encodeName(destination).constData(), O_RDONLY | O_CLOEXEC);
   const bool flushed = fd >= 0 && ::fsync(fd) == 0;
   if (fd >= 0) ::close(fd);

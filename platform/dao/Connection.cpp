@@ -10,6 +10,7 @@
 
 #include <vector>
 
+#include "platform/dao/FlushedLater.h"
 #include "platform/dao/KeepFilesOpen.h"
 #include "platform/dao/internal/Catalog.h"
 #include "platform/dao/internal/DatabaseFile.h"
@@ -224,11 +225,14 @@ void Connection::Configure(const QString& source) {
     RaiseDao(notDb ? kErrUnrecognizedFormat : kErrCannotOpenFile, source, {path});
   }
   if (!readOnly_) {
+    // A copy flushed whole before it is kept waits for the disk not even when its log is made.
+    flushedLater_ = IsFlushedLater(path_);
+    if (flushedLater_) sqlite3_exec(db_, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
     // A file that cannot be switched (write-protected) is still read; writes then raise 3027.
     sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     // Every commit reaches the disk before it returns: a commit over two files (a posting, then
     // the pay it posts) relies on the first one surviving a power loss.
-    sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    if (!flushedLater_) sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
   } else {
     sqlite3_exec(db_, "PRAGMA query_only=ON", nullptr, nullptr, nullptr);
   }
@@ -246,6 +250,7 @@ void Connection::Configure(const QString& source) {
 void Connection::SetFlushEachCommit(bool flush) {
   if (!db_ || readOnly_) return;
   flushEachCommit_ = flush;
+  if (flushedLater_) return;
   // NORMAL in WAL mode: commits stay atomic and the file whole through a power loss; only the
   // checkpoints wait for the disk.
   sqlite3_exec(db_, flush ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);

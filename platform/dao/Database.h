@@ -59,7 +59,9 @@ class Database {
   // transaction's levels are opened on the file at once instead of at its first write. Until the
   // transaction ends, other programs' writers wait and what this file shows cannot change under
   // the caller, so values read now may be written on. Take the locks of several files always in
-  // the same order, so that two programs doing so never wait on each other.
+  // the same order, so that two programs doing so never wait on each other. On a file opened
+  // read-only it holds one read instead: what the file shows stays as it was at the first read
+  // until the transaction ends, and its statements share that read's lock.
   void LockForWrite();
 
   // Whether each commit through this handle waits until it is on the disk (the default). Off,

@@ -1,5 +1,6 @@
 #include "tools/dbdump/DbDump.h"
 
+#include "platform/dao/Transaction.h"
 #include "platform/vb/DateTime.h"
 
 #include <QDate>
@@ -144,7 +145,14 @@ QString Dump(dao::Database& db, const QString& name, const Options& options) {
 
 QString DumpFile(const QString& path, const Options& options) {
   dao::Database db = dao::DBEngine().OpenDatabase(path, false, true);
-  const QString text = Dump(db, QFileInfo(path).fileName(), options);
+  QString text;
+  {
+    // The whole dump reads the file as one snapshot: its many small reads share one read lock
+    // instead of each taking and dropping its own.
+    dao::Transaction reading(db);
+    db.LockForWrite();
+    text = Dump(db, QFileInfo(path).fileName(), options);
+  }
   db.Close();
   return text;
 }

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "platform/dao/Dao.h"
+#include "platform/dao/FlushedLater.h"
 #include "platform/vb/VbError.h"
 #include "update/driver/UpdateSession.h"
 
@@ -34,8 +35,10 @@ void FaultPoint(UpdateSession& session, const QString& point) {
 }
 
 void ReplaceDataFile(UpdateSession& session, const QString& from, const QString& to) {
+  // A run's copy is flushed once, when it takes its own file's name.
+  const bool flush = !dao::IsFlushedLater(to);
   FaultPoint(session, QStringLiteral("sync ") + QFileInfo(from).fileName());
-  SyncPath(from);
+  if (flush) SyncPath(from);
   // What the copy's own log holds would stay behind under the old name.
   if (QFileInfo(from + QStringLiteral("-wal")).size() > 0)
     dao::RaiseDao(dao::kErrFileInUse, QStringLiteral("DAO.DBEngine"), {from});
@@ -46,7 +49,7 @@ void ReplaceDataFile(UpdateSession& session, const QString& from, const QString&
   FaultPoint(session, QStringLiteral("rename ") + QFileInfo(from).fileName());
   RenameFile(from, to);
   for (const QString& log : kLogs) QFile::remove(to + log);
-  SyncPath(QFileInfo(to).absolutePath());
+  if (flush) SyncPath(QFileInfo(to).absolutePath());
 }
 
 void CopyReplacing(UpdateSession& session, const QString& from, const QString& to) {
@@ -57,7 +60,7 @@ void CopyReplacing(UpdateSession& session, const QString& from, const QString& t
     FaultPoint(session, QStringLiteral("copy ") + target.fileName());
     CopyBytes(from, working);
     QFile::setPermissions(working, QFile::permissions(from) | QFileDevice::WriteOwner);
-    SyncPath(working);
+    if (!dao::IsFlushedLater(to)) SyncPath(working);
     FaultPoint(session, QStringLiteral("rename ") + target.fileName());
     RenameFile(working, to);
   } catch (...) {

@@ -83,7 +83,15 @@ void DataSetStaging::Stage(UpdateSession& session, const QStringList& files) {
       }
     }
     standIns_.Add(file, copy);
+    families_.emplace_back(QDir::cleanPath(QFileInfo(file).absolutePath()), StagedFamily(file));
   }
+}
+
+bool DataSetStaging::IsStaged(const QString& nativePath) const {
+  const QFileInfo info(nativePath);
+  for (const auto& [folder, family] : families_)
+    if (family.match(info.fileName()).hasMatch() && QDir::cleanPath(info.absolutePath()) == folder) return true;
+  return false;
 }
 
 void DataSetStaging::Commit(UpdateSession& session, const QString& dataSetFolder, const QString& backupFolder,
@@ -134,6 +142,7 @@ void DataSetStaging::Discard() {
   const auto pairs = standIns_.Pairs();
   standIns_.End();
   holds_.clear();
+  families_.clear();
   for (const auto& [file, copy] : pairs) RemoveStagedLeftovers(file);
 }
 

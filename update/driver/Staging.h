@@ -6,12 +6,15 @@
 // of its steps. Every path of the programs goes through profile::NativePath, which gives the
 // copy for the file while the staging stands; the texts, the configuration and the reports keep
 // the file's own path.
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
 #include "platform/dao/FileHold.h"
+#include "platform/dao/FlushedLater.h"
 #include "platform/profile/Paths.h"
 
+#include <utility>
 #include <vector>
 
 namespace update {
@@ -53,6 +56,15 @@ class DataSetStaging {
   profile::StandIns standIns_;
   // The copies are held as their files are (DataSetSafeguard): no other program opens them.
   std::vector<dao::FileHold> holds_;
+  // The copies and what the steps make of them beside them (folder, names).
+  std::vector<std::pair<QString, QRegularExpression>> families_;
+  // A run stopped before the end throws its copies away, so nothing written to them waits for
+  // the disk: each copy is flushed once, whole, before it takes its file's name.
+  dao::FlushedLater flushedLater_{[this](const QString& path) { return IsStaged(path); }};
+
+ public:
+  // Whether a native path is one of the run's copies or what a step makes of one beside it.
+  bool IsStaged(const QString& nativePath) const;
 };
 
 // Removes what a run left under the copy's names of a data file (the copy, its work and

@@ -387,6 +387,11 @@ bool UpdateDataSet(UpdateSession& session, const QString& DataSetFolder, std::in
     // From here on the run writes to copies of the data set's databases, which take their files'
     // names together at the end (DataSetStaging).
     staging.Stage(session, DataSetDatabasePaths(DataSetFolder, main.path));
+    session.RunCopies = &staging;
+    struct RunCopiesEnd {
+      UpdateSession& session;
+      ~RunCopiesEnd() { session.RunCopies = nullptr; }
+    } runCopiesEnd{session};
 
     const bool status = UpdateDatabases(session, DataSetFolder, main, ProblemText);
     session.DataSetDone = ProblemText.isEmpty() && status;

@@ -18,6 +18,7 @@
 namespace update {
 
 class UpdateSession;
+class DataSetStaging;
 
 // Free megabytes of the file system holding a folder, and a file's size in megabytes (-1 when
 // it cannot be read or is in use); Installation.h.
@@ -165,6 +166,9 @@ class UpdateSession {
   // The work copy the structure passes are writing, while they run: it is flushed whole before
   // it takes the file's name, so its own commits need not wait for the disk.
   QString WorkFile;
+  // The run's copies of the data set being updated (Staging.h), while it is staged: a step that
+  // fails on one fails the data set, whose copies are then thrown away.
+  const DataSetStaging* RunCopies = nullptr;
   // Set when a full pass ends with a rebuilt table still in its copy, or without the relations
   // of its template: the structure step then keeps the file as it was.
   bool StructureUnfinished = false;

@@ -1,5 +1,6 @@
 #include "update/schema/IndexPass.h"
 
+#include "platform/dao/Transaction.h"
 #include "platform/forms/Runtime.h"
 #include "platform/vb/Conversions.h"
 #include "update/driver/StartUp.h"
@@ -59,9 +60,12 @@ void RebuildIndexes(UpdateSession& session, const QString& FileName, const QStri
 void MarkIndexes(UpdateSession& session, const QString& FileName) {
   ResetMarks(session);
   DescriptionRows rows(session.DescriptionDB);
+  // Many small writes to the description: one transaction, as MarkStructure.
+  dao::Transaction marking(session.DescriptionDB);
   ForEachTargetTable(session, FileName, [&](dao::TableDef& table) {
     if (HasRows(rows.indexes)) MarkTableIndexes(table, rows.indexes);
   });
+  marking.Commit();
 }
 
 bool UpdateDBIndexes(UpdateSession& session, const QString& FileName, const QString& FilePath) {

@@ -4,6 +4,7 @@
 #include "CommonCode/Messages.h"
 #include "CommonCode/krTranslation.h"
 #include "platform/dao/ScopedClose.h"
+#include "platform/dao/Transaction.h"
 #include "platform/jet/JetLiteral.h"
 #include "platform/forms/Runtime.h"
 #include "platform/profile/Paths.h"
@@ -232,6 +233,9 @@ void ForEachTargetTable(UpdateSession& session, const QString& FileName,
 
 void MarkStructure(UpdateSession& session, const QString& FileName, dao::Recordset& tables, dao::Recordset& indexes,
                    dao::Recordset& queries) {
+  // The marks are hundreds of small writes to the description: in one transaction they share its
+  // lock and one commit instead of each taking its own.
+  dao::Transaction marking(session.DescriptionDB);
   ForEachTargetTable(session, FileName, [&](dao::TableDef& table) {
     const QString tableName = table.Name();
     const QString tableCriteria =
@@ -258,6 +262,7 @@ void MarkStructure(UpdateSession& session, const QString& FileName, dao::Records
       });
     }
   }
+  marking.Commit();
 }
 
 }  // namespace update

@@ -10,6 +10,7 @@
 #include "platform/profile/Paths.h"
 #include "update/driver/Installation.h"
 #include "update/driver/Leftovers.h"
+#include "update/driver/Staging.h"
 #include "update/schema/AutoNumberTables.h"
 #include "update/schema/Compaction.h"
 #include "update/schema/IndexPass.h"
@@ -105,8 +106,20 @@ bool RunOnWorkCopy(UpdateSession& session, const QString& fileName, const QStrin
   } descriptionEnd{session};
   const QString file = profile::NativePath(filePath);
   if (DescriptionFileName(fileName).isEmpty() || !QFileInfo(file).isFile()) return passes(filePath);
-  const QString work = WorkCopyPath(file);
   session.StructureUnfinished = false;
+  if (session.RunCopies != nullptr && session.RunCopies->IsStaged(file)) {
+    // A run's copy already lands whole or not at all: a step that fails on it fails the data set,
+    // which throws its copies away.
+    try {
+      const bool result = passes(filePath);
+      CloseTarget(session);
+      return result && !session.StructureUnfinished;
+    } catch (...) {
+      CloseTarget(session);
+      throw;
+    }
+  }
+  const QString work = WorkCopyPath(file);
   // A work copy that is there already is not this run's (the engine refuses to write over it).
   const bool taken = QFileInfo::exists(work);
   try {

@@ -93,6 +93,8 @@ class Connection {
   bool askedReadOnly_ = false;
   bool exclusive_ = false;
   bool flushEachCommit_ = true;
+  // Named by a FlushedLater when opened: no commit waits for the disk.
+  bool flushedLater_ = false;
   int wantedLevel_ = 0;
   int openLevel_ = 0;
   QHash<QString, sqlite3_stmt*> statements_;

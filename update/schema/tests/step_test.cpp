@@ -256,30 +256,44 @@ TEST_F(StepTest, ATemplateThatIsNotTheTemplateKeepsTheFileAsItWas) {
   EXPECT_TRUE(report.sourceAndProcedure.endsWith(QLatin1String(" UpdateDBSchema")));
 }
 
-// The data set's update runs both data files' passes on their work copies: the passes are handed
-// the work copy of the run's copy, the file name still chooses the description, and in the end
-// the file has taken the copy's place with nothing of them left beside it.
-TEST_F(StepTest, TheDataSetsUpdateHandsThePassesTheWorkCopies) {
-  Reset();
-  StepRecorder steps;
-  UpdateSession update;
-  update.Steps = steps.Steps();
-  update.Steps.OnWorkCopy = RunOnWorkCopy;
-  update.EditionCode = 14;
-  update.StatusWindow = &display;
-  const auto workOf = [](const QString& path) { return WorkCopyPath(StagedPath(path)); };
-  bool copyThere = false;
-  steps.during["UpdateDBIndexes"] = [&](UpdateSession&) { copyThere = QFileInfo::exists(workOf(file)); };
-  EXPECT_TRUE(UpdateDataSet(update, data, 0));
-  EXPECT_TRUE(copyThere);
+// The data set's update runs both data files' passes on the run's copies themselves, which land
+// whole or not at all already: no work copy is made beside them and the file name still chooses
+// the description. Kept, their work lands on the files with nothing left beside them; a pass
+// that asks to keep nothing ends the data set with the file as it was.
+TEST_F(StepTest, TheDataSetsUpdateRunsThePassesOnTheRunsCopies) {
   const QString farm = QDir(data).filePath(QStringLiteral("Farm32.mdb"));
-  EXPECT_EQ(steps.CallsOf("UpdateDBSchema"), QStringList({"UpdateDBSchema(Farm32.mdb, " + workOf(farm) + ")",
-                                                          "UpdateDBSchema(Wage32.mdb, " + workOf(file) + ")"}));
-  for (const QString& each : {farm, file}) {
-    EXPECT_FALSE(QFileInfo::exists(workOf(each))) << qPrintable(each);
-    EXPECT_FALSE(QFileInfo::exists(StagedPath(each))) << qPrintable(each);
+  for (const bool unfinished : {false, true}) {
+    Reset();
+    StepRecorder steps;
+    UpdateSession update;
+    update.Steps = steps.Steps();
+    update.Steps.OnWorkCopy = RunOnWorkCopy;
+    update.EditionCode = 14;
+    update.StatusWindow = &display;
+    QStringList points;
+    update.FaultPoint = [&](const QString& point) { points << point; };
+    QStringList workCopies;
+    steps.during["UpdateDBSchema"] = [&](UpdateSession& session) {
+      for (const QString& each : {farm, file})
+        if (QFileInfo::exists(WorkCopyPath(StagedPath(each)))) workCopies << each;
+      if (!steps.calls.last().contains(QLatin1String("Wage32.mdb"))) return;
+      // The pass writes through the file's path, which leads to the run's copy.
+      Exec(file, {QStringLiteral("DELETE FROM PayInterval")});
+      session.StructureUnfinished = unfinished;
+    };
+    EXPECT_EQ(UpdateDataSet(update, data, 0), !unfinished);
+    EXPECT_EQ(workCopies, QStringList());
+    for (const QString& point : points) EXPECT_FALSE(point.startsWith(QLatin1String("work copy"))) << qPrintable(point);
+    EXPECT_EQ(steps.CallsOf("UpdateDBSchema"), QStringList({"UpdateDBSchema(Farm32.mdb, " + farm + ")",
+                                                            "UpdateDBSchema(Wage32.mdb, " + file + ")"}));
+    // The index pass runs only on work that is kept.
+    EXPECT_EQ(steps.CallsOf("UpdateDBIndexes").size(), unfinished ? 1 : 2);
+    for (const QString& each : {farm, file}) {
+      EXPECT_FALSE(QFileInfo::exists(WorkCopyPath(StagedPath(each)))) << qPrintable(each);
+      EXPECT_FALSE(QFileInfo::exists(StagedPath(each))) << qPrintable(each);
+    }
+    EXPECT_EQ(dbdump::DumpFile(file, {true}) == before, unfinished);
   }
-  EXPECT_EQ(dbdump::DumpFile(file, {true}), before);
 }
 
 }  // namespace
