@@ -11,12 +11,6 @@
 
 #include "platform/vb/VbError.h"
 
-namespace {
-
-QByteArray Native(const QString& path) { return QFile::encodeName(path); }
-
-}  // namespace
-
 void RaiseFileError(int error) {
   switch (error) {
     case ENOSPC:
@@ -31,7 +25,7 @@ void RaiseFileError(int error) {
 }
 
 void SyncPath(const QString& path) {
-  const int fd = ::open(Native(path).constData(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) RaiseFileError(errno);
   const int rc = ::fsync(fd);
   const int error = errno;
@@ -52,9 +46,9 @@ void WriteAll(int fd, const char* data, qint64 size) {
 }
 
 void CopyBytes(const QString& from, const QString& to) {
-  const int in = ::open(Native(from).constData(), O_RDONLY | O_CLOEXEC);
+  const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
   if (in < 0) RaiseFileError(errno);
-  const int out = ::open(Native(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  const int out = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (out < 0) {
     const int error = errno;
     ::close(in);
@@ -79,5 +73,5 @@ void CopyBytes(const QString& from, const QString& to) {
 }
 
 void RenameFile(const QString& from, const QString& to) {
-  if (::rename(Native(from).constData(), Native(to).constData()) != 0) RaiseFileError(errno);
+  if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) RaiseFileError(errno);
 }

@@ -32,8 +32,6 @@ const QByteArray kChecksumTag = "sha256\t";
 constexpr qint64 kLargestRecord = 64 * 1024;
 const char* const kLogs[] = {"-wal", "-journal", "-shm"};
 
-QByteArray NativeName(const QString& path) { return QFile::encodeName(path); }
-
 [[noreturn]] void Unreadable(const QString& dataSetFolder, const QString& why) {
   vb::Raise(vb::kErrPathFileAccess,
             TranslateText(QStringLiteral("|0| cannot be read (|1|)"), {UpdateRenamesPath(dataSetFolder), why}));
@@ -58,13 +56,13 @@ bool FolderInside(const QString& root, const QString& path) {
 
 bool IsLink(const QString& path) {
   struct stat st {};
-  return ::lstat(NativeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+  return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 // The plain file at a path, not a link: its identity.
 bool PlainFile(const QString& path, std::uint64_t* device = nullptr, std::uint64_t* inode = nullptr) {
   struct stat st {};
-  if (::lstat(NativeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   if (device != nullptr) *device = static_cast<std::uint64_t>(st.st_dev);
   if (inode != nullptr) *inode = static_cast<std::uint64_t>(st.st_ino);
   return true;
@@ -265,7 +263,7 @@ void WriteUpdateRenames(const QString& dataSetFolder, const std::vector<UpdateRe
   const QString record = UpdateRenamesPath(dataSetFolder);
   const QString working = record + QStringLiteral(".new");
   QFile::remove(working);
-  const int fd = ::open(NativeName(working).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  const int fd = ::open(QFile::encodeName(working).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) RaiseFileError(errno);
   try {
     WriteAll(fd, text.constData(), text.size());
@@ -291,7 +289,7 @@ void WriteUpdateRenames(const QString& dataSetFolder, const std::vector<UpdateRe
 
 void RemoveUpdateRenames(const QString& dataSetFolder) {
   const QString record = UpdateRenamesPath(dataSetFolder);
-  if (::unlink(NativeName(record).constData()) != 0 && errno != ENOENT) RaiseFileError(errno);
+  if (::unlink(QFile::encodeName(record).constData()) != 0 && errno != ENOENT) RaiseFileError(errno);
   SyncPath(QFileInfo(record).absolutePath());
 }
 

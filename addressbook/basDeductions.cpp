@@ -21,7 +21,7 @@ const QString kKiwiSaverCondition = QStringLiteral(" AND TaxName=\"kiwisaver\"")
 
 // A cell's text as the grid holds it: nothing for Empty and Null.
 QString CellText(const vb::Variant& cell) {
-  if (cell.IsNull() || cell.IsEmpty()) return QString();
+  if (cell.IsNullOrEmpty()) return QString();
   return vb::CStr(cell);
 }
 

@@ -62,7 +62,7 @@ void Catalog::WriteProperty(PropertyOwner owner, const QString& object, const QS
   const bool exists = FindProperty(owner, object, sub, property.name, nullptr);
   if (create && exists) RaiseDao(kErrAlreadyInCollection, source);
   if (!create && !exists) RaiseDao(kErrPropertyNotFound, source);
-  const vb::Variant value = property.value.IsNull() || property.value.IsEmpty()
+  const vb::Variant value = property.value.IsNullOrEmpty()
                                 ? property.value
                                 : CoerceToField(property.value, property.type, 0, source);
   WriteScope scope(connection_, source);

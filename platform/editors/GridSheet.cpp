@@ -166,7 +166,7 @@ void GridSheet::ShowRowError(const QString& description) {
 void GridSheet::CheckCell(int col, bool& cancel) {
   const ColumnDefinition& line = options_.Columns.at(static_cast<std::size_t>(col));
   const vb::Variant value = grid_->Columns(col).Value();
-  if (value.IsNull() || value.IsEmpty()) return;
+  if (value.IsNullOrEmpty()) return;
   QString refusal;
   if (line.Type == kColumnText) {
     const QString text = vb::CStr(value);
@@ -193,7 +193,7 @@ void GridSheet::ClearOtherTicks(const vb::Variant& writtenKey) {
   const QString table = Bracketed(options_.Table);
   // The row just stored, or the newest for a row that had no key yet.
   vb::Variant id = writtenKey;
-  if (id.IsNull() || id.IsEmpty()) {
+  if (id.IsNullOrEmpty()) {
     dao::Recordset newest =
         db.OpenRecordset(QStringLiteral("SELECT Max(%1) FROM %2").arg(key, table), dao::dbOpenSnapshot);
     id = newest.Fields(0).Value();

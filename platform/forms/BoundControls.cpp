@@ -21,7 +21,7 @@ bool IsConversionError(int number) {
 }
 
 int CheckValueOf(const vb::Variant& value) {
-  if (value.IsNull() || value.IsEmpty()) return vbUnchecked;
+  if (value.IsNullOrEmpty()) return vbUnchecked;
   try {
     return vb::CBool(value) ? vbChecked : vbUnchecked;
   } catch (const vb::VbError&) {

@@ -37,7 +37,7 @@ class Depth {
 }  // namespace
 
 QString FieldText(const vb::Variant& value) {
-  if (value.IsNull() || value.IsEmpty()) return QString();
+  if (value.IsNullOrEmpty()) return QString();
   if (value.IsString()) return value.Get<QString>();
   try {
     return vb::CStr(value);

@@ -12,7 +12,6 @@ namespace grid {
 namespace {
 constexpr int kErrInvalidPropertyValue = 380;
 
-bool IsBlank(const vb::Variant& v) { return v.IsNull() || v.IsEmpty(); }
 }  // namespace
 
 void Style::Merge(const Style& over) {
@@ -25,7 +24,7 @@ void Style::Merge(const Style& over) {
 QString ValueItem::Shown() const { return DisplayText.isEmpty() ? forms::FieldText(Value) : DisplayText; }
 
 bool SameValue(const vb::Variant& a, const vb::Variant& b) {
-  if (IsBlank(a) || IsBlank(b)) return a.IsNull() == b.IsNull() && IsBlank(a) && IsBlank(b);
+  if (a.IsNullOrEmpty() || b.IsNullOrEmpty()) return a.IsNull() == b.IsNull() && a.IsNullOrEmpty() && b.IsNullOrEmpty();
   if (a.Holds<bool>() || b.Holds<bool>()) {
     try {
       return vb::CBool(a) == vb::CBool(b);

@@ -52,7 +52,6 @@ void Guard(const char* what, const std::function<void()>& step) {
   }
 }
 
-bool IsBlankValue(const vb::Variant& v) { return v.IsNull() || v.IsEmpty(); }
 
 // The drop-down editor of a value-list column. Down opens the list, as the old grid's combo did
 // when the key arrived while the cell was being edited.
@@ -117,7 +116,7 @@ class GridModel : public QAbstractTableModel {
         const vb::Variant v = g_->CellValue(row, col);
         bool on = false;
         try {
-          on = !IsBlankValue(v) && vb::CBool(v);
+          on = !v.IsNullOrEmpty() && vb::CBool(v);
         } catch (const vb::VbError&) {
           on = false;
         }
@@ -507,7 +506,7 @@ QString TDBGrid::ShownText(const Column& column, const vb::Variant& value) const
     const int i = items.Find(value);
     if (i >= 0) return items.Item(i).DisplayPicture.isNull() ? items.Item(i).Shown() : QString();
   }
-  if (IsBlankValue(value)) return QString();
+  if (value.IsNullOrEmpty()) return QString();
   if (!column.NumberFormat().isEmpty()) {
     try {
       return vb::Format(value, column.NumberFormat());
@@ -582,7 +581,7 @@ vb::Variant TDBGrid::RowBookmark(int row) const {
 vb::Variant TDBGrid::Bookmark() const { return RowBookmark(Row()); }
 
 int TDBGrid::RowOfBookmark(const vb::Variant& bookmark) const {
-  if (IsBlankValue(bookmark)) return -1;
+  if (bookmark.IsNullOrEmpty()) return -1;
   if (dataSource_) {
     if (!bookmark.Holds<QByteArray>()) return -1;
     const QByteArray& bm = bookmark.Get<QByteArray>();
@@ -1112,7 +1111,7 @@ void TDBGrid::StepValue(int row, int col) {
   } else {
     bool on = false;
     try {
-      on = !IsBlankValue(current) && vb::CBool(current);
+      on = !current.IsNullOrEmpty() && vb::CBool(current);
     } catch (const vb::VbError&) {
       on = false;
     }

@@ -208,7 +208,7 @@ void BindValue(sqlite3_stmt* stmt, int index, const vb::Variant& value) {
 }
 
 vb::Variant CoerceToField(const vb::Variant& value, int type, int size, const QString& source) {
-  if (value.IsNull() || value.IsEmpty()) return vb::Variant::Null();
+  if (value.IsNullOrEmpty()) return vb::Variant::Null();
   try {
     switch (type) {
       case dbBoolean: return vb::Variant(vb::CBool(value));

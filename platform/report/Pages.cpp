@@ -59,14 +59,14 @@ QString PlainLines(QString text) {
 }
 
 QString FormatValue(const vb::Variant& value, const QString& format) {
-  if (value.IsNull() || value.IsEmpty()) {
+  if (value.IsNullOrEmpty()) {
     if (format.isEmpty() || format == QLatin1String("short date")) return QString();
   }
   if (format.isEmpty()) return vb::CStr(value);
   static const std::map<QString, QString> named = {{QStringLiteral("fixed"), QStringLiteral("Fixed")},
                                                    {QStringLiteral("currency"), QStringLiteral("Currency")},
                                                    {QStringLiteral("short date"), QStringLiteral("Short Date")}};
-  return vb::Format(value.IsNull() || value.IsEmpty() ? vb::Variant(0) : value, named.at(format));
+  return vb::Format(value.IsNullOrEmpty() ? vb::Variant(0) : value, named.at(format));
 }
 
 class Composer {

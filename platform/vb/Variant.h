@@ -85,6 +85,8 @@ class Variant {
   VarType Type() const;
   bool IsNull() const { return std::holds_alternative<NullTag>(value_); }
   bool IsEmpty() const { return std::holds_alternative<EmptyTag>(value_); }
+  // Holds no value at all: Null or Empty (an unassigned Variant).
+  bool IsNullOrEmpty() const { return IsNull() || IsEmpty(); }
   bool IsNumeric() const;  // a number type, Boolean, Currency (not Date, not String)
   bool IsString() const { return std::holds_alternative<QString>(value_); }
 

@@ -59,7 +59,7 @@ QString TypeName(int type) {
 }
 
 QString ValueText(const vb::Variant& v) {
-  if (v.IsNull() || v.IsEmpty()) return QStringLiteral("Null");
+  if (v.IsNullOrEmpty()) return QStringLiteral("Null");
   if (v.Holds<QByteArray>()) return QString::fromLatin1(v.Get<QByteArray>().toHex());
   QString text = vb::CStr(v);
   text.replace(QLatin1Char('\t'), QLatin1String("\\t")).replace(QLatin1Char('\n'), QLatin1String("\\n"));

@@ -44,7 +44,6 @@ void AddTable(dao::Database& db, const TableDef& t) {
   db.TableDefs().Append(td);
 }
 
-QString Bracketed(const QString& name) { return QLatin1Char('[') + name + QLatin1Char(']'); }
 
 void AddRows(dao::Database& db, const RowSet& set) {
   QStringList columns;
@@ -169,5 +168,7 @@ void BuildDemo(const std::vector<DatabaseDef>& defs, const QString& publicDocume
   ini += QStringLiteral("GridEvenRow=255,255,255\nGridOddRow=240,245,250\nKRHeader=198,214,232\n");
   WriteText(QDir(common).filePath(QStringLiteral("Korimo.ini")), ini);
 }
+
+QString Bracketed(const QString& name) { return QLatin1Char('[') + name + QLatin1Char(']'); }
 
 }  // namespace mkdata

@@ -51,4 +51,7 @@ void AddDemoRows(const QString& farmPath, const QString& wagePath);
 // A definition value as a literal of the old SQL dialect.
 QString JetLiteral(const Value& value);
 
+// A table or field name as SQL writes it: in square brackets.
+QString Bracketed(const QString& name);
+
 }  // namespace mkdata

@@ -25,8 +25,6 @@ const TableDef& TableOf(const std::vector<DatabaseDef>& defs, const QString& dat
   throw std::runtime_error(("no table " + table).toStdString());
 }
 
-QString BracketedName(const QString& name) { return QLatin1Char('[') + name + QLatin1Char(']'); }
-
 // Copies the rows that `where` picks once for every copy number 1..copies - 1, each field taken
 // as it is unless `changed` gives it an expression (over the row and Copies.k); an AutoNumber
 // field not given gets a fresh number.
@@ -34,7 +32,7 @@ void CopyRows(dao::Database& db, const TableDef& table, const std::vector<std::p
               const QString& where) {
   QStringList columns, values;
   for (const FieldDef& f : table.fields) {
-    QString value = BracketedName(table.name) + QLatin1Char('.') + BracketedName(f.name);
+    QString value = Bracketed(table.name) + QLatin1Char('.') + Bracketed(f.name);
     bool given = false;
     for (const auto& [field, expression] : changed) {
       if (field.compare(f.name, Qt::CaseInsensitive) == 0) {
@@ -43,11 +41,11 @@ void CopyRows(dao::Database& db, const TableDef& table, const std::vector<std::p
       }
     }
     if (f.autoIncrement && !given) continue;  // a fresh number for the copy
-    columns << BracketedName(f.name);
+    columns << Bracketed(f.name);
     values << value;
   }
   db.Execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1, Copies WHERE Copies.k > 0%4")
-                 .arg(BracketedName(table.name), columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")),
+                 .arg(Bracketed(table.name), columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")),
                       where.isEmpty() ? QString() : QStringLiteral(" AND ") + where),
              dao::dbFailOnError);
 }

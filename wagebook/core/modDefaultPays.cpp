@@ -19,8 +19,8 @@ namespace {
 
 using rows::Id;
 
-vb::Currency MoneyOrZero(const vb::Variant& v) { return v.IsNull() || v.IsEmpty() ? vb::Currency{} : vb::CCur(v); }
-float SingleOrZero(const vb::Variant& v) { return v.IsNull() || v.IsEmpty() ? 0.0f : vb::CSng(v); }
+vb::Currency MoneyOrZero(const vb::Variant& v) { return v.IsNullOrEmpty() ? vb::Currency{} : vb::CCur(v); }
+float SingleOrZero(const vb::Variant& v) { return v.IsNullOrEmpty() ? 0.0f : vb::CSng(v); }
 
 
 // The new pay's lines of one table, as a small updatable set (the pay has no other lines yet).
@@ -131,7 +131,7 @@ void AddItemLines(WageSession& session, bool contribution, std::int32_t WageID, 
       dao::dbOpenSnapshot);
   for (; !own.EOF_(); own.MoveNext()) {
     const vb::Variant itemValue = own.Fields(itemKey).Value();
-    if (itemValue.IsNull() || itemValue.IsEmpty()) continue;
+    if (itemValue.IsNullOrEmpty()) continue;
     const std::int32_t item = vb::CLng(itemValue);
     if (item <= 0) continue;
     const vb::Currency fixedAmount = MoneyOrZero(own.Fields(QStringLiteral("FixedAmount")).Value());
@@ -242,7 +242,7 @@ bool AddDefaultPayments(WageSession& session, std::int32_t LastWageID, std::int3
     lines.Fields(QStringLiteral("WageID")).SetValue(vb::Variant(WageID));
     lines.Fields(QStringLiteral("PaymentNameID")).SetValue(vb::Variant(item));
     const vb::Variant standard = items.Fields(QStringLiteral("Standardhours")).Value();
-    float units = standard.IsNull() || standard.IsEmpty()
+    float units = standard.IsNullOrEmpty()
                       ? 0.0f
                       : static_cast<float>(vb::CDbl(standard) * static_cast<double>(WeeksPerPay));
     if (!FirstPay) {

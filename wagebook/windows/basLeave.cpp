@@ -30,7 +30,7 @@ namespace {
 constexpr vb::Date kZeroDate{0};
 
 bool IsBlank(const vb::Variant& value) {
-  return value.IsNull() || value.IsEmpty() || (value.IsString() && value.Get<QString>().isEmpty());
+  return value.IsNullOrEmpty() || (value.IsString() && value.Get<QString>().isEmpty());
 }
 
 QString ShortDate(vb::Date d) { return vb::Format(vb::Variant(d), QStringLiteral("Short Date")); }
@@ -371,7 +371,7 @@ void SaveLeaveXArray(WageSession& session, WageControls& form) {
       }
       for (int c = kLeaveDescriptionColumn; c <= lastColumn; ++c) {
         const vb::Variant value = rows.Value(r, c);
-        if (value.IsNull() || value.IsEmpty()) continue;
+        if (value.IsNullOrEmpty()) continue;
         rs.Fields(c).SetValue(StoredLeaveValue(c, value));
       }
       rs.Update();

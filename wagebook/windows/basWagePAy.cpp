@@ -199,7 +199,7 @@ namespace {
 
 // A cell or typed text as a number; anything that is no number reads as 0.
 vb::Variant NumberOrZero(const vb::Variant& value) {
-  if (value.IsNull() || value.IsEmpty() || !vb::IsNumeric(value)) return vb::Variant(0);
+  if (value.IsNullOrEmpty() || !vb::IsNumeric(value)) return vb::Variant(0);
   return value;
 }
 vb::Variant CellNumber(grid::TDBGrid& Grid, int column) { return NumberOrZero(Grid.Columns(column).Value()); }
@@ -372,10 +372,10 @@ const QString kPaySlipSQL = QStringLiteral("SELECT DISTINCTROW Description, numb
 
 // A number in the payslip's "fixed" text, and a name; "" for a missing one.
 QString SlipText(const vb::Variant& value) {
-  if (value.IsNull() || value.IsEmpty()) return QString();
+  if (value.IsNullOrEmpty()) return QString();
   return vb::IsNumeric(value) ? Fixed(value) : vb::CStr(value);
 }
-QString NameText(const vb::Variant& value) { return value.IsNull() || value.IsEmpty() ? QString() : vb::CStr(value); }
+QString NameText(const vb::Variant& value) { return value.IsNullOrEmpty() ? QString() : vb::CStr(value); }
 QString SlipText(vb::Currency value) { return Fixed(vb::Variant(value)); }
 
 // A total as the summary labels show it: the plain number text (1234.5).

@@ -741,7 +741,7 @@ void frmWage::tgrdwages_BeforeColUpdate(int ColIndex, const vb::Variant& OldValu
     return;
   }
   const vb::Variant value = g.Columns(ColIndex).Value();
-  const QString text = value.IsNull() || value.IsEmpty() ? QString() : vb::CStr(value);
+  const QString text = value.IsNullOrEmpty() ? QString() : vb::CStr(value);
   if (!IsNumericCell(text)) {
     MsgBoxStub(QStringLiteral("Invalid entry in column ") + QString::number(ColIndex + 1) +
                    QStringLiteral("\r\n\r\nThe previous value has been restored"),
@@ -1042,7 +1042,7 @@ void frmWage::tgrdLeave_AfterColUpdate(int ColIndex) {
   grid::TDBGrid& g = *controls_.tgrdLeave;
   for (int col = kLeaveIDColumn; col <= kLeaveDescriptionColumn; ++col) {
     const vb::Variant value = g.Columns(col).Value();
-    if (value.IsNull() || value.IsEmpty() || (value.IsString() && value.Get<QString>().isEmpty())) return;
+    if (value.IsNullOrEmpty() || (value.IsString() && value.Get<QString>().isEmpty())) return;
   }
   // Raised while the cell's editor is still open: the row is written once the edit has ended (a
   // new edit started by then is left to the row's own write).
