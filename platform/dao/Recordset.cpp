@@ -89,6 +89,8 @@ void BlockPool::Give(void* block, size_t bytes) noexcept {
       return;
     }
   } catch (...) {
+    // No room to keep the block (the pool's list could not grow): it is freed instead, as a
+    // deallocation must not fail.
   }
   ::operator delete(block);
 }

@@ -10,6 +10,7 @@
 #include "CommonCode/krTranslation.h"
 #include "platform/dao/Dao.h"
 #include "platform/forms/DataControl.h"
+#include "platform/vb/IgnoreError.h"
 #include "platform/grid/TDBGrid.h"
 #include "platform/suite/Components.h"
 #include "platform/vb/Conversions.h"
@@ -96,15 +97,10 @@ void AddRecordsetRecord(forms::DataControl* data, std::vector<NewRecordField>& f
       }
       if (!abandoned) data->UpdateRecord();
     } catch (...) {
-      // A row that could not be written is not left pending.
-      try {
-        rs.CancelUpdate();
-      } catch (...) {
-      }
-      try {
-        rs.MoveLast();
-      } catch (...) {
-      }
+      // A row that could not be written is not left pending; the failure that stopped it is the
+      // one reported.
+      vb::TryIgnoring(vb::IgnoredErrors::AnyError(), [&] { rs.CancelUpdate(); });
+      vb::TryIgnoring(vb::IgnoredErrors::AnyError(), [&] { rs.MoveLast(); });
       throw;
     }
     if (abandoned) rs.CancelUpdate();

@@ -237,7 +237,9 @@ TEST_F(HeadingsTest, TheLanguageColumnFollowsTheConfiguredLanguageAndAStrangeOne
     C().tab_Setup->SetCurrTab(kEnterpriseTab);
     EXPECT_EQ(Stored("SELECT GermanAccountName FROM [Account Codes] WHERE [Account Code] = 2010"), c.german);
     EXPECT_EQ(static_cast<int>(Reports().size()), c.reports);
-    if (c.reports > 0) EXPECT_TRUE(Reports()[0].sourceAndProcedure.contains("cmd_OK_Click"));
+    if (c.reports > 0) {
+      EXPECT_TRUE(Reports()[0].sourceAndProcedure.contains("cmd_OK_Click"));
+    }
     // The other statements ran: the accountants' code reached the heading's own secondary row.
     EXPECT_EQ(Stored("SELECT AccountantsCode FROM [Secondary Codes] WHERE [Secondary Codes ID] = 201000"), "W1");
     EXPECT_FALSE(session.gAccountCodesChanged);
