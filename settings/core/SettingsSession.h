@@ -53,7 +53,6 @@ struct SettingsSession {
   bool gGSTPageReady = false;
   bool gWageListsPageReady = false;
   bool gContributionsPageReady = false;
-  bool gSpareReady = false;  // cleared with the others; nothing reads it
 
   // The GST page: the local country's visible GST types behind tgrd_GSTTypes (columns TaxTypeID,
   // TaxTypeName, TaxNumber, TaxRateNumber, IsExpense, DisplayOrder, Hidden, Multiplier, Country;

@@ -39,16 +39,15 @@ bool IsPageFrame(int frame) { return frame >= 0 && frame < kPageFrameCount; }
 
 }  // namespace
 
-void SetUpSettingsForm(frm_setup& frm, bool flag) {
+void SetUpSettingsForm(frm_setup& frm) {
   SettingsSession& s = frm.Session();
   s.gHeadingsPageReady = false;
   s.gEnterprisesPageReady = false;
   s.gGSTPageReady = false;
   s.gWageListsPageReady = false;
   s.gContributionsPageReady = false;
-  s.gSpareReady = false;
   forms::MousePointer hourglass(forms::vbHourglass);
-  LoadMenus(frm, flag);
+  LoadMenus(frm);
   frm.SetKeyPreview(true);
   FillBudgetSeasons(frm, s.gLastSeason, s.gFirstSeason);
   gSetupSetup(frm);
@@ -107,8 +106,7 @@ void elsTitleBarClick(int button, frm_setup& frm) {
   frm.PopupMenu(c.mnu_helpmain, x, y);
 }
 
-void LoadMenus(frm_setup& frm, bool flag) {
-  (void)flag;
+void LoadMenus(frm_setup& frm) {
   SettingsSession& s = frm.Session();
   RunReported(QStringLiteral("LoadMenus"), [&] {
     const auto provider = suite::CreateMenuProvider();

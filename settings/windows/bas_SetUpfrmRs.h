@@ -12,7 +12,7 @@ class frm_setup;
 // The window's first set-up: clears the page-filled flags, fills the Help menu, switches the key
 // preview on, sets the budget seasons' range and reads the pages (gSetupSetup). No handler of
 // its own: errors reach the window's load.
-void SetUpSettingsForm(frm_setup& frm, bool flag);
+void SetUpSettingsForm(frm_setup& frm);
 
 // Shows the frame of tab `page` after its page's set-up, focused, at 120/120 twips, and hides
 // the frame left (that of tab `previousPage`, -1 for none, or the one its set-up showed instead)
@@ -29,8 +29,8 @@ void elsTitleBarClick(int button, frm_setup& frm);
 
 // The Help menu from the provider's items of the group "Help" (letter case counts); element 0 is
 // the first item's. gHelpFile names the last item of help type 1. A failure is reported
-// ("LoadMenus") and the rest of the menu left out. The flag is not used.
-void LoadMenus(frm_setup& frm, bool flag);
+// ("LoadMenus") and the rest of the menu left out.
+void LoadMenus(frm_setup& frm);
 
 // A Help item chosen: its file (FindHelpItem) from the help folder, for help type 1 at the
 // window's context id, for 2 with the window's id set to the topic and opened at the context id,

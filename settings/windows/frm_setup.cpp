@@ -346,7 +346,7 @@ void frm_setup::Form_Load() {
     session_.gSortStock = GetUnsortedStock();
     bool flag = false;
     LoadGlobalVars(flag);
-    SetUpSettingsForm(*this, true);
+    SetUpSettingsForm(*this);
     FitTabs();
     for (int index : ArrayIndexes(QStringLiteral("mnu_help"))) {
       connect(Control<forms::Menu>(QStringLiteral("mnu_help"), index), &forms::Menu::Click, this,
