@@ -10,7 +10,5 @@ namespace wagebook::rows {
 
 // A row's number as a statement writes it.
 inline QString Id(std::int32_t id) { return QString::number(id); }
-// A field that holds nothing: Null, or a Variant never given a value.
-inline bool Empty(const vb::Variant& v) { return v.IsNullOrEmpty(); }
 
 }  // namespace wagebook::rows

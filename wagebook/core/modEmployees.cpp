@@ -31,7 +31,6 @@ QString CurrentHiredWhere() {
 }
 
 
-using rows::Empty;
 
 // The employee's own fields from a row of the employee query.
 EmployeeRec EmployeeFromRow(const dao::Recordset& rs) {
@@ -39,23 +38,23 @@ EmployeeRec EmployeeFromRow(const dao::Recordset& rs) {
   const auto field = [&rs](const char* name) { return rs.Fields(QString::fromLatin1(name)).Value(); };
   const auto lng = [&](const char* name, std::int32_t& out) {
     const vb::Variant v = field(name);
-    if (!Empty(v)) out = vb::CLng(v);
+    if (!v.IsNullOrEmpty()) out = vb::CLng(v);
   };
   const auto date = [&](const char* name, vb::Date& out) {
     const vb::Variant v = field(name);
-    if (!Empty(v)) out = vb::CDate(v);
+    if (!v.IsNullOrEmpty()) out = vb::CDate(v);
   };
   const auto money = [&](const char* name, vb::Currency& out) {
     const vb::Variant v = field(name);
-    if (!Empty(v)) out = vb::CCur(v);
+    if (!v.IsNullOrEmpty()) out = vb::CCur(v);
   };
   const auto text = [&](const char* name, QString& out) {
     const vb::Variant v = field(name);
-    if (!Empty(v)) out = vb::CStr(v);
+    if (!v.IsNullOrEmpty()) out = vb::CStr(v);
   };
   const auto flag = [&](const char* name, bool& out) {
     const vb::Variant v = field(name);
-    if (!Empty(v)) out = vb::CBool(v);
+    if (!v.IsNullOrEmpty()) out = vb::CBool(v);
   };
   lng("EmployeeID", e.EmployeeID);
   lng("AddressID", e.AddressID);
@@ -83,8 +82,8 @@ EmployeeRec EmployeeFromRow(const dao::Recordset& rs) {
 // Joins the parts that have a value; a part holding the empty text still adds its separator.
 QString Compose(const vb::Variant& first, const QString& separator, const vb::Variant& second) {
   QString out;
-  if (!Empty(first)) out = vb::CStr(first);
-  if (!Empty(second)) out += separator + vb::CStr(second);
+  if (!first.IsNullOrEmpty()) out = vb::CStr(first);
+  if (!second.IsNullOrEmpty()) out += separator + vb::CStr(second);
   return out;
 }
 
@@ -116,14 +115,14 @@ std::int32_t FillEmployeeArray(WageSession& session) {
     // rows give the list its order. Same list as matching every address against every row.
     QHash<std::int32_t, std::vector<EmployeeRec>> byAddress;
     for (; !employees.EOF_(); employees.MoveNext()) {
-      if (Empty(employees.Fields(QStringLiteral("AddressID")).Value())) continue;  // equals no address
+      if (employees.Fields(QStringLiteral("AddressID")).Value().IsNullOrEmpty()) continue;  // equals no address
       EmployeeRec e = EmployeeFromRow(employees);
       byAddress[e.AddressID].push_back(std::move(e));
     }
     if (!byAddress.isEmpty()) {
       for (; !addresses.EOF_(); addresses.MoveNext()) {
         const vb::Variant id = addresses.Fields(QStringLiteral("AddressID")).Value();
-        if (Empty(id)) continue;
+        if (id.IsNullOrEmpty()) continue;
         const auto found = byAddress.constFind(vb::CLng(id));
         if (found == byAddress.constEnd()) continue;
         const vb::Variant city = addresses.Fields(QStringLiteral("BusCity")).Value();
@@ -216,7 +215,7 @@ QString CheckEmployeeTable() {
       QStringList ids;
       for (; !employees.EOF_(); employees.MoveNext()) {
         const vb::Variant id = employees.Fields(QStringLiteral("AddressID")).Value();
-        if (!Empty(id)) ids << QString::number(vb::CLng(id));
+        if (!id.IsNullOrEmpty()) ids << QString::number(vb::CLng(id));
       }
       bool listed = false;
       if (!ids.isEmpty()) {

@@ -27,7 +27,6 @@ namespace {
 
 using rows::Id;
 
-using rows::Empty;
 
 // The listed employee's entry; one not in the list raises 9.
 const EmployeeRec& ListedEmployee(const WageSession& session, std::int32_t EmployeeID) {
@@ -193,7 +192,7 @@ void GetAddDate(WageSession& session, std::int32_t EmployeeID, std::optional<vb:
     std::optional<vb::Date> last;
     if (!rs.EOF_()) {
       const vb::Variant value = rs.Fields(QStringLiteral("Date")).Value();
-      if (!Empty(value)) last = vb::CDate(value);
+      if (!value.IsNullOrEmpty()) last = vb::CDate(value);
     }
     if (!last) {
       // No regular pay yet: one interval after the pay shown.

@@ -29,7 +29,6 @@ namespace {
 
 using rows::Id;
 
-using rows::Empty;
 
 // A total as the labels take it: the plain text of the currency value.
 QString Plain(vb::Currency value) { return vb::CStr(vb::Variant(value)); }
@@ -41,7 +40,7 @@ bool IsCommitted(WageSession& session, std::int32_t WageID) {
   bool committed = false;
   if (!rs.EOF_()) {
     const vb::Variant reference = rs.Fields(0).Value();
-    committed = !Empty(reference) && !vb::CStr(reference).isEmpty();
+    committed = !reference.IsNullOrEmpty() && !vb::CStr(reference).isEmpty();
   }
   rs.Close();
   return committed;
@@ -156,7 +155,7 @@ void UpdateDeductions(WageSession& session, vb::Currency TaxableTotal, std::int3
   dao::ScopedClose closing(rs);
   for (; !rs.EOF_(); rs.MoveNext()) {
     const vb::Variant item = rs.Fields(QStringLiteral("DeductNameID")).Value();
-    if (Empty(item)) continue;
+    if (item.IsNullOrEmpty()) continue;
     const std::int32_t deductNameID = vb::CLng(item);
     float specialRate = 0;
     vb::Currency fixedAmount{};
@@ -169,7 +168,7 @@ void UpdateDeductions(WageSession& session, vb::Currency TaxableTotal, std::int3
     CalcDeductAmount(session, specialRate, fixedAmount, calcOn, deductNameID, paysPerYear, percentage, calculatedOn,
                      amount);
     const vb::Variant stored = rs.Fields(QStringLiteral("Percentage")).Value();
-    if (Empty(stored) || vb::CSng(stored) == 100.0f) {
+    if (stored.IsNullOrEmpty() || vb::CSng(stored) == 100.0f) {
       // A fixed amount keeps what it was; it still belongs to the pay's deductions.
       total += vb::CCur(NullToZero(rs.Fields(QStringLiteral("Deductions")).Value()));
       continue;
@@ -200,7 +199,7 @@ void UpdateContributions(WageSession& session, vb::Currency KiwiSaverTaxable, st
   dao::ScopedClose closing(rs);
   for (; !rs.EOF_(); rs.MoveNext()) {
     const vb::Variant item = rs.Fields(QStringLiteral("ContributionNameID")).Value();
-    if (Empty(item)) continue;
+    if (item.IsNullOrEmpty()) continue;
     const std::int32_t contributionNameID = vb::CLng(item);
     float specialRate = 0;
     vb::Currency fixedAmount{};
@@ -210,7 +209,7 @@ void UpdateContributions(WageSession& session, vb::Currency KiwiSaverTaxable, st
     CalcContributionAmount(session, specialRate, fixedAmount, KiwiSaverTaxable, contributionNameID, paysPerYear,
                            percentage, calculatedOn, amount);
     const vb::Variant stored = rs.Fields(QStringLiteral("Percentage")).Value();
-    const bool kept = Empty(stored) || vb::CSng(stored) == 100.0f;
+    const bool kept = stored.IsNullOrEmpty() || vb::CSng(stored) == 100.0f;
     if (kept) amount = vb::CCur(NullToZero(rs.Fields(QStringLiteral("Contributions")).Value()));
     // Each line's own ESCT, on its own item and amount.
     const vb::Currency lineESCT = CalcESCT(session, contributionNameID, amount, KiwiSaverTaxable);
