@@ -191,6 +191,8 @@ void ApplySkin(QWidget* form) {
   const QString tile = QStringLiteral("maintile.wmf");
   const QString titleTile = QStringLiteral("titletle.jpg");
   const QString titleButton = QStringLiteral("titlebtn.jpg");
+  // Each picture is looked for in the program's folder, which is a setting: read it once.
+  const SettingsReadOnce settings;
   Skinner skin(form);
   for (const char* name : {"vse_MainTile", "els_Form", "els_FormSideBar"}) skin.Step(QLatin1String(name), -1, tile);
   skin.Step(QStringLiteral("els_TitleBar"), -1, titleTile, [](QWidget* bar) {

@@ -3,6 +3,7 @@
 // closes it; the goal is under 100 ms. The baseline reads the same rows with plain SQLite and
 // sums the nine columns.
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -34,6 +35,13 @@ class LongHistory {
   }
   QString Path() const { return QDir(dir_.path()).filePath(QStringLiteral("Wage32.mdb")); }
 
+  // The window reads its settings from an installed Korimo.ini, as on a farmer's machine; other
+  // benchmarks of the run point the folders elsewhere, so each use points them here again.
+  void Install() const {
+    qputenv("KORIMO_PUBLIC_DOCUMENTS", QDir(dir_.path()).filePath(QStringLiteral("public")).toUtf8());
+    qputenv("KORIMO_WINDOWS_DIR", QDir(dir_.path()).filePath(QStringLiteral("windows")).toUtf8());
+  }
+
  private:
   LongHistory() {
     for (const mkdata::DatabaseDef& def : mkdata::LoadDefinitions(QStringLiteral(KORIMO_DATA_DEFINITIONS_DIR)))
@@ -52,12 +60,23 @@ class LongHistory {
     }
     transaction.Commit();
     db.Close();
+    const QString common = QDir(dir_.path()).filePath(QStringLiteral("public/Korimo/Common"));
+    QDir().mkpath(common);
+    QDir().mkpath(QDir(dir_.path()).filePath(QStringLiteral("windows")));
+    QFile ini(QDir(common).filePath(QStringLiteral("Korimo.ini")));
+    if (ini.open(QIODevice::WriteOnly)) {
+      ini.write(QStringLiteral("[KORIMO]\r\nWageFileName=%1\r\n[WINDOWS]\r\nCountry=64\r\n[TAX]\r\nPayAsYouEarn=PAYE\r\n")
+                    .arg(Path())
+                    .toUtf8());
+      ini.close();
+    }
   }
   QTemporaryDir dir_;
 };
 
 void BM_QuickViewLoadAndTotals(benchmark::State& state) {
   LongHistory& history = LongHistory::Get();
+  history.Install();
   const auto quit = forms::SetQuitAction([] {});
   wagebook::WageSession session;
   session.WageDB = dao::DBEngine().OpenDatabase(history.Path());

@@ -40,6 +40,13 @@ bool Variant::IsNumeric() const {
 
 Currency Currency::FromDouble(double value) {
   if (!std::isfinite(value) || std::fabs(value) >= 922337203685477.5808) Raise(kErrOverflow);
+  // Most amounts are already whole ten-thousandths: when the nearest double to n / 10,000 is the
+  // value itself and n has at most 15 digits, its 15-digit decimal text is exactly n / 10,000, so
+  // the text below would give n; skip writing it.
+  if (std::fabs(value) < 1e11) {
+    const auto scaled = static_cast<std::int64_t>(std::nearbyint(value * kScale));
+    if (static_cast<double>(scaled) / kScale == value) return FromRaw(scaled);
+  }
   auto d = detail::DecimalText::FromDouble(value, 15);
   d.RoundTo(4, true);
   const auto raw = d.ToScaled(4);

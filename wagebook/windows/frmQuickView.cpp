@@ -85,6 +85,8 @@ frmQuickView::frmQuickView(WageSession& session, QWidget* parent)
 }
 
 void frmQuickView::Form_Load() {
+  // The history, the skin and the captions read the same few settings: once each.
+  const SettingsReadOnce settings;
   forms::ComboBox* employees =
       session_.MainWindow.isNull() ? nullptr : session_.MainWindow->Find<forms::ComboBox>(QStringLiteral("cboEmployee"));
   LoadQuickView(session_, *this, employees);

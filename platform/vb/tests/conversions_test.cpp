@@ -5,8 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-#include <cmath>
+#include <random>
 
 namespace vb {
 namespace {
@@ -78,6 +77,23 @@ TEST_F(ConversionsTest, CCurRoundsToFourPlacesHalvesToEvenOnTheDecimalText) {
       {Variant("922337203685477.5807"), INT64_MAX},
   };
   for (const auto& c : cases) EXPECT_EQ(CCur(c.in).raw, c.raw) << CStr(c.in).toStdString();
+}
+
+// A double's money value is its fifteen-digit decimal text rounded to four places, whatever its
+// size: amounts in whole ten-thousandths come back as themselves while fifteen digits hold them,
+// and larger ones as their text gives them.
+TEST_F(ConversionsTest, CCurOfADoubleIsItsFifteenDigitTextAtEverySize) {
+  std::mt19937_64 random(20261214u);
+  for (std::int64_t limit = 10; limit <= 10000000000000000; limit *= 10) {
+    std::uniform_int_distribution<std::int64_t> raws(-limit, limit);
+    for (int i = 0; i < 2000; ++i) {
+      const std::int64_t raw = raws(random);
+      const double value = static_cast<double>(raw) / 10000;
+      const QString text = QString::number(value, 'e', 14);
+      ASSERT_EQ(CCur(Variant(value)).raw, CCur(Variant(text)).raw) << text.toStdString();
+      if (limit <= 1000000000000000) ASSERT_EQ(CCur(Variant(value)).raw, raw) << text.toStdString();
+    }
+  }
 }
 
 TEST_F(ConversionsTest, CurrencyArithmeticIsExactAndChecked) {
