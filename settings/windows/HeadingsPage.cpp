@@ -237,35 +237,6 @@ void UpdateSecondaryHeadings(frm_setup& frm) {
   transaction.Commit();
 }
 
-void SaveHeadingsPage(PageSave& save) {
-  SettingsSession& s = save.session;
-  if (!s.gAccountCodesChanged) return;
-  save.frm.C().dat_Codes->UpdateRecord();
-  // The language name is configuration text: it reaches the statement only as a column the
-  // table has; without one that copy is skipped and told once.
-  const QString language = LanguageFieldName(save.db, QStringLiteral("Account Codes"), GetLanguage(),
-                                             QStringLiteral("AccountName"));
-  if (language.isEmpty()) {
-    ReportError(TranslateText(QStringLiteral("[Account Codes] has no column for the language |0|."),
-                              {vb::Variant(GetLanguage())}),
-                QStringLiteral("SETUP"), QStringLiteral("cmd_OK_Click"));
-  } else {
-    save.db.Execute(QStringLiteral("UPDATE DISTINCTROW [Account Codes] SET [Account Codes].") + language +
-                         QStringLiteral(" = [Account name];"),
-                     dao::dbFailOnError);
-  }
-  save.db.Execute(QStringLiteral("qry cb collect Changed AccCodes"), dao::dbFailOnError);
-  save.db.Execute(QStringLiteral("qry_UpdateAccountantsCode"), dao::dbFailOnError);
-  save.db.Execute(
-      QStringLiteral(
-          "UPDATE DISTINCTROW [Account Codes] INNER JOIN [Secondary Codes] ON [Account Codes].[Account Code] = "
-          "[Secondary Codes].[Main Code ID] ") +
-          QStringLiteral("SET [Secondary Codes].AccountantsCode = [Accountants Code] ") +
-          QStringLiteral("WHERE ((([Secondary Codes].[Secondary Codes ID])=[Main Code ID]*100));"),
-      dao::dbFailOnError);
-  s.gAccountCodesChanged = false;
-}
-
 // --- the window's handlers ----------------------------------------------------------------------
 
 void frm_setup::ConnectHeadingsPage() {

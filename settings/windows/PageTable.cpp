@@ -1,5 +1,6 @@
 #include "settings/windows/PageTable.h"
 
+#include "settings/core/bas_SETUP.h"
 #include "settings/windows/EnterprisesPage.h"
 #include "settings/windows/TaxationPage.h"
 #include "settings/windows/bas_SETUP.h"
@@ -7,7 +8,10 @@
 
 #include "CommonCode/krFunctions.h"
 #include "platform/forms/Controls.h"
+#include "platform/forms/DataControl.h"
 #include "platform/grid/TDBGrid.h"
+
+#include <utility>
 
 namespace settings {
 
@@ -53,20 +57,35 @@ PageTable ProgramPages() {
   PageTable pages;
   FocusFirstControls(pages);
   pages[0].Missing = FarmPageMissing;
-  pages[0].Save = SaveFarmPage;
+  pages[0].Save = [](PageSave& save) {
+    SaveFarmPage(save, FarmPageBoxes(save.frm));
+    ShowFarmRow(save.frm);
+  };
   AddEnterprisesPage(pages);
   // The boxes of the GST frame shown: one whose rates could not be read shows the short frame in
   // its place.
-  pages[3].Save = [](PageSave& save) { SaveGSTPage(save, save.session.gGSTPageReady ? save.session.gGSTIndex : 1); };
-  pages[9].Save = [](PageSave& save) { SaveGSTPage(save, save.session.gGSTPageReady ? save.session.gGSTIndex : 0); };
-  pages[4].Save = SavePlannerPage;
+  for (const auto& [frame, shortIndex] : {std::pair{3, 1}, std::pair{9, 0}}) {
+    pages[static_cast<std::size_t>(frame)].Save = [shortIndex](PageSave& save) {
+      const int index = save.session.gGSTPageReady ? save.session.gGSTIndex : shortIndex;
+      const GSTPageSaved saved = SaveGSTPage(save, GSTPageBoxes(save.frm, index));
+      if (saved.saved) ShowFarmRow(save.frm);
+      ShowGSTPageSaved(save.frm, index, saved);
+    };
+  }
+  pages[4].Save = [](PageSave& save) {
+    SavePlannerPage(save, PlannerPageBoxes(save.frm));
+    ShowFarmRow(save.frm);
+  };
   AddTaxationPage(pages);
   pages[4].ActivateFirst = [](frm_setup& frm) {
     if (GetValueAddedTax() && frm.C().chk_PlannerGST->Value() == forms::vbChecked) ShowGSTAccountName(frm);
   };
   for (int frame : {1, 10}) {
     pages[static_cast<std::size_t>(frame)].SetUp = [](frm_setup& frm, int&) { SetUpAccountCodes(frm); };
-    pages[static_cast<std::size_t>(frame)].Save = SaveHeadingsPage;
+    pages[static_cast<std::size_t>(frame)].Save = [](PageSave& save) {
+      if (save.session.gAccountCodesChanged) save.frm.C().dat_Codes->UpdateRecord();
+      SaveHeadingsPage(save);
+    };
   }
   pages[7].SetUp = [](frm_setup& frm, int&) { FillVersionPage(frm); };
 

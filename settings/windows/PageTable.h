@@ -17,7 +17,7 @@
 //
 // A page's module adds its routines in ProgramPages() (PageTable.cpp); tests build tables of
 // their own.
-#include "platform/dao/Dao.h"
+#include "settings/core/bas_SETUP.h"
 
 #include <QString>
 
@@ -30,22 +30,13 @@ class Frame;
 
 namespace settings {
 
-struct SettingsSession;
 class frm_setup;
 
-// What the save block of one page works with (cmd_OK_Click). Every write goes through `db`, the
-// window's farm database (gFarmDatabase), whose connection the window's data controls share:
-// the save runs as one transaction on it, so a failure leaves nothing of the page half-written.
-// `own` is the save's own connection to the farm file, for reads such as GetFinancialYear.
-struct PageSave {
-  SettingsSession& session;
+// What the save block of one page works with (cmd_OK_Click): the data of the save (the session,
+// the farm database in the save's transaction, the save's own connection, the missing value) and
+// the window whose boxes the block reads.
+struct PageSave : PageSaveData {
   frm_setup& frm;
-  dao::Database& db;
-  dao::Database& own;
-  // A missing required value: the block names it (the "|0|" of "You must fill |0|.") and clears
-  // `saved`; the rest of the block still runs.
-  bool& saved;
-  QString& missing;
 };
 
 struct PageFrame {

@@ -282,7 +282,7 @@ bool cmd_OK_Click(frm_setup& frm, int page, bool raise) {
       const int frame = PageOfTab(s, page).Frame;
       if (frame >= 0 && frame < kPageFrameCount) {
         if (const auto& block = frm.Pages()[static_cast<std::size_t>(frame)].Save) {
-          PageSave save{s, frm, s.gFarmDatabase, own, saved, missing};
+          PageSave save{{s, s.gFarmDatabase, own, saved, missing}, frm};
           block(save);
         }
       }
@@ -335,110 +335,33 @@ void WriteFarmDetail(frm_setup& frm, const QString& field, const vb::Variant& va
   rs.Update();
 }
 
-namespace {
-
-bool HasText(const vb::Variant& value) { return !value.IsNull() && !vb::CStr(value).isEmpty(); }
-
-// The financial year's start as GetFinancialYear reads it through the save's own connection.
-vb::Date FinancialYearStart(PageSave& save) {
-  return vb::CDate(vb::Variant(GetFinancialYear(save.session, save.own)));
-}
-
-// A date field takes the typed date; a field without a date takes the financial year's start.
-void StoreTypedDate(PageSave& save, const QString& field, const QString& typed) {
-  if (save.frm.CheckTextDate(typed)) {
-    WriteFarmDetail(save.frm, field, vb::Variant(vb::CDate(vb::Variant(typed))));
-  } else if (!vb::IsDate(FarmDetail(save.frm, field))) {
-    WriteFarmDetail(save.frm, field, vb::Variant(FinancialYearStart(save)));
-  }
-}
-
-void Require(PageSave& save, const QString& name) {
-  save.missing = name;
-  save.saved = false;
-}
-
-}  // namespace
-
 QString FarmPageMissing(frm_setup& frm) {
   if (!frm.C().txt_FarmName[0]->Text().isEmpty()) return QString();
   return IsFarmEdition(frm.Session().gLaunchOption) ? QStringLiteral("Farm Name") : QStringLiteral("Name");
 }
 
-void SaveFarmPage(PageSave& save) {
-  frm_setup& frm = save.frm;
-  const bool farmEdition = IsFarmEdition(save.session.gLaunchOption);
-  const vb::Variant name = FarmDetail(frm, QStringLiteral("Farm Name"));
-  if (HasText(name)) {
-    UpdatePartnerTable(save.db, vb::CStr(name), QStringLiteral("PartnerName"));
-  } else {
-    Require(save, farmEdition ? QStringLiteral("Farm Name") : QStringLiteral("Name"));
-  }
-
-  const vb::Variant area = FarmDetail(frm, QStringLiteral("Effective Area"));
-  if (!area.IsNull() && vb::CDbl(area) < 1 && farmEdition)
-    WriteFarmDetail(frm, QStringLiteral("Effective Area"), vb::Variant(1));
-
-  if (HasText(FarmDetail(frm, QStringLiteral("Diary Units")))) {
-    const bool acres = frm.C().cboUnits->Text() == QLatin1String("acres");
-    WriteFarmDetail(frm, QStringLiteral("Diary Units"), vb::Variant(acres ? QStringLiteral("I") : QStringLiteral("M")));
-  }
-
-  StoreTypedDate(save, QStringLiteral("Financial Year"), frm.C().txt_FinYear->Text());
+FarmPageValues FarmPageBoxes(frm_setup& frm) {
+  const SetupControls& c = frm.C();
+  return FarmPageValues{c.cboUnits->Text(), c.txt_FinYear->Text()};
 }
 
-void SaveGSTPage(PageSave& save, int index) {
-  if (!GetValueAddedTax()) return;
-  frm_setup& frm = save.frm;
+GSTPageValues GSTPageBoxes(frm_setup& frm, int index) {
   SetupControls& c = frm.C();
   const auto at = static_cast<std::size_t>(index);
-
-  // The short page's rate box is bound to nothing: a rate typed there is stored.
-  if (index == 1 && vb::IsNumeric(vb::Variant(c.txt_GSTRate[at]->Text())) && !c.txt_GSTRate[at]->Text().isEmpty()) {
-    const double typedRate = vb::CDbl(vb::Variant(c.txt_GSTRate[at]->Text()));
-    const vb::Variant storedRate = FarmDetail(frm, QStringLiteral("GST Rate"));
-    if (storedRate.IsNull() || vb::CDbl(storedRate) != typedRate)
-      WriteFarmDetail(frm, QStringLiteral("GST Rate"), vb::Variant(typedRate));
-  }
-  // A rate never set takes the configured rate, or the country's.
-  const vb::Variant rate = FarmDetail(frm, QStringLiteral("GST Rate"));
-  if (!rate.IsNull() && vb::CDbl(rate) == 0)
-    WriteFarmDetail(frm, QStringLiteral("GST Rate"), vb::Variant(vb::CSng(vb::Variant(GetGSTRate()))));
-
-  const QString typed = c.txt_GSTDate[at]->Text();
-  const vb::Variant stored = FarmDetail(frm, QStringLiteral("GST Start Date"));
-  if (frm.CheckTextDate(typed)) {
-    const vb::Date date = vb::CDate(vb::Variant(typed));
-    if (stored.IsNull()) {
-      WriteFarmDetail(frm, QStringLiteral("GST Start Date"), vb::Variant(date));
-    } else if (vb::CDate(stored) != date) {
-      if (ValidateGSTDate(save.session, typed)) {
-        WriteFarmDetail(frm, QStringLiteral("GST Start Date"), vb::Variant(date));
-        ResetTaxReturns(save.session, save.db, date);
-      } else {
-        const QString shown = vb::CStr(stored);
-        c.txt_GSTDate[at]->SetText(shown);
-        c.DatePicker_GSTDate[at]->SetDateSelected(vb::CDate(vb::Variant(shown)));
-      }
-    }
-  } else if (!vb::IsDate(stored)) {
-    WriteFarmDetail(frm, QStringLiteral("GST Start Date"), vb::Variant(FinancialYearStart(save)));
-  }
-
-  const QString number = c.txt_Regist[at]->Text();
-  if (!number.isEmpty()) {
-    WriteFarmDetail(frm, QStringLiteral("GST Reg Number"), vb::Variant(number));
-    UpdatePartnerTable(save.db, number, QStringLiteral("PartnerGSTNum"));
-  }
-
-  const vb::Variant period = FarmDetail(frm, QStringLiteral("GST Period"));
-  if (!period.IsNull() && vb::CDbl(period) < 1) WriteFarmDetail(frm, QStringLiteral("GST Period"), vb::Variant(1));
-
-  if (save.session.gGSTTrans && save.session.gGSTPageReady) {
+  // An edit open in the types grid goes into the session's types, which the save writes.
+  if (GetValueAddedTax() && frm.Session().gGSTTrans && frm.Session().gGSTPageReady) {
     auto* types = frm.Control<grid::TDBGrid>(QStringLiteral("tgrd_GSTTypes"));
     if (types->DataChanged()) types->Update();
-    SaveGSTTypes(save.session, save.db);
   }
+  return GSTPageValues{index, c.txt_GSTRate[at]->Text(), c.txt_GSTDate[at]->Text(), c.txt_Regist[at]->Text()};
+}
+
+void ShowGSTPageSaved(frm_setup& frm, int index, const GSTPageSaved& saved) {
+  if (!saved.refusedDate) return;
+  SetupControls& c = frm.C();
+  const auto at = static_cast<std::size_t>(index);
+  c.txt_GSTDate[at]->SetText(*saved.refusedDate);
+  c.DatePicker_GSTDate[at]->SetDateSelected(vb::CDate(vb::Variant(*saved.refusedDate)));
 }
 
 void SetGSTPeriods(frm_setup& frm, int index) {
@@ -474,32 +397,12 @@ void lst_GST_Click(frm_setup& frm, int index) {
   }
 }
 
-void SavePlannerPage(PageSave& save) {
-  frm_setup& frm = save.frm;
-  SetupControls& c = frm.C();
-  const std::int16_t season = vb::CInt(vb::Variant(vb::Val(c.txt_season->Text())));
-  const QString budgetText = c.txt_BudgetYear->Text();
-  const vb::Date budgetDate =
-      frm.CheckTextDate(budgetText) ? vb::CDate(vb::Variant(budgetText)) : FinancialYearStart(save);
-
-  const vb::Variant current = FarmDetail(frm, QStringLiteral("Current Season"));
-  if ((current.IsNull() || vb::CDbl(current) <= 89) && IsFarmEdition(save.session.gLaunchOption))
-    Require(save, QStringLiteral("Current Season"));
-
-  StoreTypedDate(save, QStringLiteral("Budget Year"), budgetText);
-
-  // The rate as the user's region reads it, never as regional text.
-  const QString rate = c.txt_odinterestrate->Text();
-  if (vb::IsNumeric(vb::Variant(rate)))
-    WriteFarmDetail(frm, QStringLiteral("OD Interest Rate"), vb::Variant(vb::CDbl(vb::Variant(rate))));
-
-  if (save.session.gLaunchOption == 14) {
-    save.db.Execute(QStringLiteral("Update distinctrow [BudgetStart] set BudgetStart.BgtStartDate = ") +
-                        SQLDate(vb::Variant(budgetDate)) + QStringLiteral(" Where BudgetStart.Season = ") +
-                        QString::number(season),
-                    dao::dbFailOnError);
-  }
+PlannerPageValues PlannerPageBoxes(frm_setup& frm) {
+  const SetupControls& c = frm.C();
+  return PlannerPageValues{c.txt_season->Text(), c.txt_BudgetYear->Text(), c.txt_odinterestrate->Text()};
 }
+
+void ShowFarmRow(frm_setup& frm) { frm.C().dat_FarmDetails->Refresh(); }
 
 void optDiaryChange(frm_setup& frm) {
   RunReported(QStringLiteral("optDiaryChange"), [&] {

@@ -3,6 +3,7 @@
 // the window, the country's name), the page list read from the Setup table, the page save, and
 // the budget seasons' range.
 #include "settings/core/SettingsSession.h"
+#include "settings/core/bas_SETUP.h"
 #include "settings/windows/PageTable.h"
 
 #include "platform/vb/Variant.h"
@@ -66,23 +67,19 @@ QString CurrentPageName(frm_setup& frm);
 // never holds the window.
 bool cmd_OK_Click(frm_setup& frm, int page, bool raise);
 
-// The save blocks of the farm details pages (registered for their frames in ProgramPages):
-//  - Farm (0): the farm name is required ("Farm Name" in the farm editions, else "Name") and
-//    carried into the tax entity; the area at least 1 in the farm editions; the diary units from
-//    cboUnits ("I" only for exactly "acres") when they hold a value; the financial year typed, or
-//    GetFinancialYear when none is stored.
-//  - GST (3, 9; index 1 and 0 of the pages' arrays), only with value-added tax: a rate of 0
-//    becomes GetGSTRate; a changed start date is stored once ValidateGSTDate agrees, and the tax
-//    returns from it are reset (refused: the boxes show the stored date again); the registration
-//    number, carried into the tax entity; a period below 1 becomes 1; the GST types.
-//  - Planner (4): the current season is required in the farm editions; the budget year (or
-//    GetFinancialYear when none is stored); the overdraft interest rate; for launch option 14 the
-//    BudgetStart row of the season takes the budget date.
-void SaveFarmPage(PageSave& save);
+// The farm details pages' boxes as their saves in the core take them (settings/core/bas_SETUP.h),
+// registered for their frames in ProgramPages: the farm page (0), a GST page (3 and 9; index 1
+// and 0 of the pages' arrays; an edit open in the types grid is written into the session's types
+// first) and the planner page (4). After a save the farm row's bound boxes show the stored row
+// again (ShowFarmRow), and a GST start date the user refused shows the stored date again.
+FarmPageValues FarmPageBoxes(frm_setup& frm);
+GSTPageValues GSTPageBoxes(frm_setup& frm, int index);
+void ShowGSTPageSaved(frm_setup& frm, int index, const GSTPageSaved& saved);
+PlannerPageValues PlannerPageBoxes(frm_setup& frm);
+void ShowFarmRow(frm_setup& frm);
 // The farm page's required value missing from its name box: "Farm Name" (farm editions) or
 // "Name"; "" when the box holds a name.
 QString FarmPageMissing(frm_setup& frm);
-void SaveGSTPage(PageSave& save, int index);
 
 // The GST return periods in lst_ReturnPeriod(index): [Tax Periods] by Months, each item's data
 // its months, and the item of the stored [GST Period] (2 when it is not a number) chosen, which
@@ -92,7 +89,6 @@ void SetGSTPeriods(frm_setup& frm, int index);
 // Stores the months of the period chosen in lst_ReturnPeriod(index) into [GST Period] at once.
 // Errors are reported ("SETUP", "lst_GST_Click_Error").
 void lst_GST_Click(frm_setup& frm, int index);
-void SavePlannerPage(PageSave& save);
 
 // The chart of accounts pages (frames 1 and 10), HeadingsPage.cpp:
 //  - DesignHeadingsGrids: both grids' fields, value lists and defaults, bound to dat_Codes.
@@ -105,9 +101,8 @@ void SavePlannerPage(PageSave& save);
 //    those shown in the cashbook under the hide option, by code or name as [OPTIONS] CodeOrder says.
 //  - UpdateSecondaryHeadings: writes the grid's row, then in one transaction brings every
 //    [Secondary Codes].[Cached Name] and the main rows' TaxNumID up to date.
-//  - SaveHeadingsPage: after an edited cell, the language column, the saved queries "qry cb
-//    collect Changed AccCodes" and "qry_UpdateAccountantsCode", and the main rows' accountants'
-//    codes; a language without its column in [Account Codes] skips that copy and is reported.
+//  - the page's save: after an edited cell, the grid's row written (dat_Codes), then the core's
+//    SaveHeadingsPage.
 // The set-up procedures have no handler of their own: errors reach the calling handler.
 void DesignHeadingsGrids(frm_setup& frm);
 void SetUpAccountCodes(frm_setup& frm);
@@ -119,7 +114,6 @@ bool IsDefaultCashbookAccount(forms::DataControl* dat);
 void UpdateSecondaryHeadings(frm_setup& frm);
 // Creates the cashbook headings editor without a heading and lets it go.
 void OpenCashbookHeadingsEditor();
-void SaveHeadingsPage(PageSave& save);
 
 // The name of the budget GST account whose code txt_GSTAccount holds, in lbl_AccountName ("&"
 // shown as such); no code puts the default account 4670 in the box, and a code without a
