@@ -1,14 +1,13 @@
 #include "settings/core/SettingsWindows.h"
 
-#include "platform/vb/VbError.h"
+#include "CommonCode/NotAvailable.h"
 
 namespace settings {
 
 namespace {
 
 [[noreturn]] void NotAvailable(const char* routine) {
-  throw vb::VbError(vb::kErrInvalidProcedureCall,
-                    QStringLiteral("%1 is not available").arg(QString::fromLatin1(routine)), QStringLiteral("Setup"));
+  RaiseNotAvailable(QString::fromLatin1(routine), QStringLiteral("Setup"));
 }
 
 }  // namespace
@@ -16,6 +15,14 @@ namespace {
 bool SettingsWindows::ChooseStockClass(SettingsSession&, std::int32_t, const QString&, std::int32_t&, QString&) {
   NotAvailable("ChooseStockClass");
 }
+
+void SettingsWindows::SetUpTaxSteps(SettingsSession&, forms::Form&, std::int32_t&) { NotAvailable("SetUpTaxSteps"); }
+
+void SettingsWindows::DeleteRecordsetRecord(SettingsSession&, forms::DataControl*, const QString&, const QString&) {
+  NotAvailable("DeleteRecordsetRecord");
+}
+
+std::unique_ptr<TableEditor> SettingsWindows::NewRebatesEditor(SettingsSession&) { NotAvailable("NewRebatesEditor"); }
 
 SettingsWindows& SettingsWindows::None() {
   static SettingsWindows none;

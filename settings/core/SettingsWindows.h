@@ -7,10 +7,17 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
+
+namespace forms {
+class DataControl;
+class Form;
+}  // namespace forms
 
 namespace settings {
 
 struct SettingsSession;
+class TableEditor;
 
 class SettingsWindows {
  public:
@@ -21,6 +28,15 @@ class SettingsWindows {
   // `chosenName` the class chosen (0 and "" for none: the entries are given up).
   virtual bool ChooseStockClass(SettingsSession& session, std::int32_t classId, const QString& className,
                                 std::int32_t& chosenId, QString& chosenName);
+
+  // The grid editor's menu event on the settings window `window`: the steps of the tax type
+  // `taxId`, read-only, on the data module the window holds.
+  virtual void SetUpTaxSteps(SettingsSession& session, forms::Form& window, std::int32_t& taxId);
+  // Deletes the current row of a list's data control after asking (the enterprises page's delete).
+  virtual void DeleteRecordsetRecord(SettingsSession& session, forms::DataControl* data, const QString& fieldName,
+                                     const QString& kind);
+  // A new, loaded rebates table editor for the taxation page to set up and show.
+  virtual std::unique_ptr<TableEditor> NewRebatesEditor(SettingsSession& session);
 
   // The windows a session has until it is given others: every routine raises.
   static SettingsWindows& None();

@@ -190,8 +190,7 @@ void DeleteEnterprise(frm_setup& frm) {
                QStringLiteral("Select an Enterprise"), QString(), kMsgStyleInformation, frm.Session().TrueSwitch);
     return;
   }
-  if (!frm.DeleteRecordsetRecord) vb::Raise(vb::kErrObjectVariableNotSet);
-  frm.DeleteRecordsetRecord(dat, QStringLiteral("Name"), QStringLiteral("Enterprise"));
+  frm.Session().Windows().DeleteRecordsetRecord(frm.Session(), dat, QStringLiteral("Name"), QStringLiteral("Enterprise"));
 }
 
 void ValidateEnterpriseRow(frm_setup& frm, int Action, int& Save) {

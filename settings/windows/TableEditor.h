@@ -1,6 +1,6 @@
 #pragma once
 // The table editor window as the taxation page opens it on the rebates: made and loaded by the
-// window's NewRebatesEditor, its six public fields set in order, then shown modally over its
+// session's windows (NewRebatesEditor), its six public fields set in order, then shown modally over its
 // owner. The lists' frm_Rebates stands behind it in the program; tests record the calls.
 #include <QString>
 

@@ -308,8 +308,7 @@ void ShowTaxationInfo(frm_setup& frm) {
 }
 
 void OpenRebatesEditor(frm_setup& frm) {
-  if (!frm.NewRebatesEditor) vb::Raise(vb::kErrObjectVariableNotSet);
-  std::unique_ptr<TableEditor> editor = frm.NewRebatesEditor(frm);
+  std::unique_ptr<TableEditor> editor = frm.Session().Windows().NewRebatesEditor(frm.Session());
   if (editor == nullptr) vb::Raise(vb::kErrObjectVariableNotSet);
   editor->SetDBName(GetDataFileName());
   editor->SetDBTablename(QStringLiteral("TaxRebates"));

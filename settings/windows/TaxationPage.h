@@ -105,7 +105,7 @@ void SetUpPAYE(frm_setup& frm);
 // tick.
 void ShowTaxationInfo(frm_setup& frm);
 // The rebates table editor on the installation's country's TaxRebates of the farm file, modal over
-// the window, through the window's NewRebatesEditor. Errors reach the caller.
+// the window, made by the session's windows (NewRebatesEditor). Errors reach the caller.
 void OpenRebatesEditor(frm_setup& frm);
 // The page's save block: only when a PAYE holding account is chosen, the ten PayeInfo keys in
 // their order, each only when its list has a choice; the start dates only when they are dates,

@@ -138,12 +138,6 @@ frm_setup::frm_setup(SettingsSession& session, PageTable pages)
   }
   // After the pages' own controls: the Taxation page places two of the start-date boxes.
   ConnectFarmPage();
-  // The window's own routines; tests put recorders in their place.
-  SetUpTaxSteps = [](frm_setup& window, std::int32_t& id) { settings::SetUpTaxSteps(window, id); };
-  DeleteRecordsetRecord = [](forms::DataControl* data, const QString& fieldName, const QString& kind) {
-    settings::DeleteRecordsetRecord(data, fieldName, kind);
-  };
-  NewRebatesEditor = [](frm_setup& owner) { return NewRebatesTableEditor(owner.Session()); };
 }
 
 frm_setup::~frm_setup() = default;
@@ -591,8 +585,7 @@ void frm_setup::startdata(std::int32_t& NumCols, QString& Tablename, bool& editi
 
 void frm_setup::mDataModule_MenuSelect(std::int32_t& x) {
   RunReported(QStringLiteral("frm_setup.mDataModule_MenuSelect"), [&] {
-    if (!SetUpTaxSteps) vb::Raise(vb::kErrObjectVariableNotSet);
-    SetUpTaxSteps(*this, x);
+    session_.Windows().SetUpTaxSteps(session_, *this, x);
   });
 }
 

@@ -8,7 +8,6 @@
 #include "settings/core/SettingsSession.h"
 #include "settings/windows/DataModule.h"
 #include "settings/windows/PageTable.h"
-#include "settings/windows/TableEditor.h"
 
 #include "platform/forms/Form.h"
 #include "platform/vb/DateTime.h"
@@ -168,15 +167,9 @@ class frm_setup : public forms::Form {
   // "frm_setup.startdata".
   void startdata(std::int32_t& NumCols, QString& Tablename, bool& editit, QString& sql, QString& Caption,
                  QString& prompt, QString& DBName, bool& NoDelete, std::int16_t& NumHeadLines, bool& RadioField);
-  // The editor's menu event: the tax steps sheet of the tax type x (SetUpTaxSteps).
+  // The editor's menu event: the tax steps sheet of the tax type x, through the session's windows
+  // (SetUpTaxSteps).
   void mDataModule_MenuSelect(std::int32_t& x);
-  // The routines the pages call through the window, which sets them to its own when it is made:
-  // the tax steps sheet (SetUpTaxSteps), deleting the current row of a data control after asking
-  // (DeleteRecordsetRecord), and a new, loaded rebates table editor (frm_Rebates). Tests put
-  // recorders in their place.
-  std::function<void(frm_setup&, std::int32_t& id)> SetUpTaxSteps;
-  std::function<void(forms::DataControl* data, const QString& fieldName, const QString& kind)> DeleteRecordsetRecord;
-  std::function<std::unique_ptr<TableEditor>(frm_setup& owner)> NewRebatesEditor;
 
   // The farm details boxes of the Farm, GST and Planner pages (FarmPage.cpp). Enter moves on to
   // the next box of the page; the numeric and season boxes put back or show the stored value when

@@ -3,7 +3,7 @@
 // that a missing wiring fails loudly instead of passing for a step that ran.
 #include "update/driver/UpdateSession.h"
 
-#include "platform/vb/VbError.h"
+#include "CommonCode/NotAvailable.h"
 #include "update/driver/Installation.h"
 
 namespace update {
@@ -11,10 +11,7 @@ namespace update {
 namespace {
 
 auto NotAvailable(const char* step) {
-  return [step](auto&&...) -> bool {
-    throw vb::VbError(vb::kErrInvalidProcedureCall, QStringLiteral("%1 is not available").arg(QLatin1String(step)),
-                      QStringLiteral("KorimoUpdate"));
-  };
+  return [step](auto&&...) -> bool { RaiseNotAvailable(QLatin1String(step), QStringLiteral("KorimoUpdate")); };
 }
 
 }  // namespace

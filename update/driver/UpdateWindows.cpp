@@ -1,14 +1,13 @@
 #include "update/driver/UpdateWindows.h"
 
-#include "platform/vb/VbError.h"
+#include "CommonCode/NotAvailable.h"
 
 namespace update {
 
 namespace {
 
 [[noreturn]] void NotAvailable(const char* routine) {
-  throw vb::VbError(vb::kErrInvalidProcedureCall, QStringLiteral("%1 is not available").arg(QLatin1String(routine)),
-                    QStringLiteral("KorimoUpdate"));
+  RaiseNotAvailable(QLatin1String(routine), QStringLiteral("KorimoUpdate"));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "wagebook/core/WageWindows.h"
 
+#include "CommonCode/NotAvailable.h"
 #include "platform/vb/VbError.h"
 #include "wagebook/core/modReCalc.h"
 
@@ -8,8 +9,7 @@ namespace wagebook {
 namespace {
 
 [[noreturn]] void NotAvailable(const char* routine) {
-  throw vb::VbError(vb::kErrInvalidProcedureCall,
-                    QStringLiteral("%1 is not available").arg(QString::fromLatin1(routine)), QStringLiteral("Wage"));
+  RaiseNotAvailable(QString::fromLatin1(routine), QStringLiteral("Wage"));
 }
 
 }  // namespace

@@ -24,6 +24,19 @@ struct DeleteCall {
   QString kind;
 };
 
+// The program's windows with the lists' delete recorded in its place.
+class RecordingDeletes : public ProgramWindows {
+ public:
+  explicit RecordingDeletes(std::vector<DeleteCall>& calls) : calls_(calls) {}
+  void DeleteRecordsetRecord(SettingsSession&, forms::DataControl* data, const QString& fieldName,
+                             const QString& kind) override {
+    calls_.push_back({data, fieldName, kind});
+  }
+
+ private:
+  std::vector<DeleteCall>& calls_;
+};
+
 class EnterprisesTest : public SetupTest {
  protected:
   void SetUp() override {
@@ -37,9 +50,7 @@ class EnterprisesTest : public SetupTest {
   // The farm module with the enterprises page shown; the lists' delete recorded.
   frm_setup& OpenEnterprises() {
     Open(14);
-    window->DeleteRecordsetRecord = [this](forms::DataControl* data, const QString& field, const QString& kind) {
-      deletes.push_back({data, field, kind});
-    };
+    session.SetWindows(recordingDeletes);
     C().tab_Setup->SetCurrTab(kEnterpriseTab);
     QApplication::processEvents();
     return *window;
@@ -96,6 +107,7 @@ class EnterprisesTest : public SetupTest {
 
   editors::testing::RecordingFarmDatabase farmComponents;
   std::vector<DeleteCall> deletes;
+  RecordingDeletes recordingDeletes{deletes};
 };
 
 TEST_F(EnterprisesTest, AnEmptyTableGetsTheNoneRowOnceAndTheSeasonEnterprisesAreListed) {

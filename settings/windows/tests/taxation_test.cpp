@@ -48,6 +48,19 @@ const char* const kManualInfo =
     "PAYE PAYMENTS\r\n"
     "Use a Cashbook 'Withdrawal' to debit PAYE payments into PAYE : PAYE Payment Account.";
 
+// The program's windows with the rebates editor recorded in its place.
+class RecordingRebates : public ProgramWindows {
+ public:
+  explicit RecordingRebates(QStringList& calls) : calls_(calls) {}
+  std::unique_ptr<TableEditor> NewRebatesEditor(SettingsSession&) override {
+    calls_ << "new";
+    return std::make_unique<RecordingTableEditor>(calls_);
+  }
+
+ private:
+  QStringList& calls_;
+};
+
 class TaxationTest : public SetupTest {
  protected:
   void SetUp() override {
@@ -57,10 +70,7 @@ class TaxationTest : public SetupTest {
   // The window for the launch option with the taxation page shown.
   frm_setup& OpenTaxation(int launchOption = 14) {
     Open(launchOption);
-    window->NewRebatesEditor = [this](frm_setup&) -> std::unique_ptr<TableEditor> {
-      editorCalls << "new";
-      return std::make_unique<RecordingTableEditor>(editorCalls);
-    };
+    session.SetWindows(recordingRebates);
     Visit();
     return *window;
   }
@@ -110,6 +120,7 @@ class TaxationTest : public SetupTest {
   }
 
   QStringList editorCalls;
+  RecordingRebates recordingRebates{editorCalls};
 };
 
 TEST_F(TaxationTest, WithoutPayeInfoTheConfiguredValuesAreShownAndLeavingStoresThem) {
@@ -373,7 +384,7 @@ TEST_F(TaxationTest, AustraliaShowsTheRebatesWhichOpenTheEditorOnItsCountry) {
 TEST_F(TaxationTest, AWindowWithoutTheRebatesEditorReportsTheButton) {
   Configure("[WINDOWS]\r\nCountry=61");
   OpenTaxation(14);
-  window->NewRebatesEditor = nullptr;
+  session.SetWindows(SettingsWindows::None());
   Page().cmbRebates->Click();
   ASSERT_EQ(Reports().size(), 1u);
   EXPECT_TRUE(Reports()[0].sourceAndProcedure.endsWith("frm_setup.cmbRebates_Click"))

@@ -501,13 +501,19 @@ TEST_F(WindowTest, TheGridEditorsDataModuleIsClosedOnceAndItsMenuChoiceOpensTheT
   std::shared_ptr<DataModule> module = editor->DataModule();
   window->HoldDataModule(editor, module);
   std::int32_t x = 7;
-  window->SetUpTaxSteps = nullptr;
+  session.SetWindows(SettingsWindows::None());
   emit module->MenuSelect(x);  // no tax steps sheet
   ASSERT_EQ(Reports().size(), 2u);
   EXPECT_EQ(Reports()[1].sourceAndProcedure.section(' ', -1), "frm_setup.mDataModule_MenuSelect");
 
-  QList<std::int32_t> sheets;
-  window->SetUpTaxSteps = [&sheets](frm_setup&, std::int32_t& id) { sheets << id; };
+  // The program's windows with the tax steps sheet recorded in its place.
+  class RecordingTaxSteps : public ProgramWindows {
+   public:
+    QList<std::int32_t> sheets;
+    void SetUpTaxSteps(SettingsSession&, forms::Form&, std::int32_t& id) override { sheets << id; }
+  } recorder;
+  const QList<std::int32_t>& sheets = recorder.sheets;
+  session.SetWindows(recorder);
   emit module->MenuSelect(x);
   EXPECT_EQ(sheets, QList<std::int32_t>{7});
 
@@ -518,6 +524,7 @@ TEST_F(WindowTest, TheGridEditorsDataModuleIsClosedOnceAndItsMenuChoiceOpensTheT
   // Let go of, the module's menu event no longer reaches the window.
   emit module->MenuSelect(x);
   EXPECT_EQ(sheets, QList<std::int32_t>{7});
+  session.SetWindows(programWindows);  // the recorder ends with this test
 }
 
 }  // namespace
