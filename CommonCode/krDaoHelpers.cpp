@@ -1,15 +1,6 @@
 #include "CommonCode/krDaoHelpers.h"
 
-#include "platform/dao/ScopedClose.h"
-#include "platform/vb/IgnoreError.h"
-
-void CloseQuietly(dao::Recordset& rs) { dao::CloseHandle(rs); }
-
-void CloseQuietly(dao::Database& db) { dao::CloseHandle(db); }
-
-void RollbackQuietly(dao::Workspace& workspace) {
-  vb::TryIgnoring(vb::IgnoredErrors::AnyRuntimeError(), [&] { workspace.Rollback(); });
-}
+#include "platform/dao/TableDef.h"
 
 bool HasTableNamed(const dao::Database& db, const QString& name) {
   const dao::TableDefs tables = db.TableDefs();

@@ -1,8 +1,8 @@
 #include "settings/core/krReadGlobals.h"
 
 #include "CommonCode/Messages.h"
-#include "CommonCode/krDaoHelpers.h"
 #include "CommonCode/krFunctions.h"
+#include "platform/dao/ScopedClose.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/VbError.h"
 
@@ -17,7 +17,7 @@ class ReaderRecordset {
  public:
   ReaderRecordset(dao::Database& db, const QString& source, int type, int options = 0)
       : rs_(db.OpenRecordset(source, type, options)) {}
-  ~ReaderRecordset() { CloseQuietly(rs_); }
+  ~ReaderRecordset() { dao::CloseHandle(rs_); }
   ReaderRecordset(const ReaderRecordset&) = delete;
   ReaderRecordset& operator=(const ReaderRecordset&) = delete;
 

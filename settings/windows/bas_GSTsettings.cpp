@@ -10,7 +10,6 @@
 #include "CommonCode/KRDatePicker.h"
 #include "CommonCode/Messages.h"
 #include "CommonCode/krAppGlobals.h"
-#include "CommonCode/krDaoHelpers.h"
 #include "CommonCode/krFunctions.h"
 #include "CommonCode/krGrid.h"
 #include "CommonCode/krTranslation.h"
@@ -50,7 +49,7 @@ class FarmConnection {
     }
   }
   ~FarmConnection() {
-    if (own_) CloseQuietly(db_);
+    if (own_) dao::CloseHandle(db_);
   }
   FarmConnection(const FarmConnection&) = delete;
   FarmConnection& operator=(const FarmConnection&) = delete;

@@ -7,7 +7,6 @@
 
 #include "CommonCode/KRValidation.h"
 #include "CommonCode/Messages.h"
-#include "CommonCode/krDaoHelpers.h"
 #include "CommonCode/krFunctions.h"
 #include "CommonCode/krPayeInfo.h"
 #include "CommonCode/krTranslation.h"
@@ -181,7 +180,7 @@ void frm_Units::Form_Unload(int& cancel) {
     cancel = 1;
     return;
   }
-  CloseQuietly(db_);
+  dao::CloseHandle(db_);
   db_ = dao::Database();
 }
 

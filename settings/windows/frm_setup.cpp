@@ -14,9 +14,9 @@
 #include "CommonCode/KRAPIWindows.h"
 #include "CommonCode/KRDatePicker.h"
 #include "CommonCode/Messages.h"
-#include "CommonCode/krDaoHelpers.h"
 #include "CommonCode/krFunctions.h"
 #include "CommonCode/krWindowHelpers.h"
+#include "platform/dao/ScopedClose.h"
 #include "platform/forms/Colours.h"
 #include "platform/forms/CommonControls.h"
 #include "platform/forms/Controls.h"
@@ -455,7 +455,7 @@ void frm_setup::Form_Unload(int& cancel) {
   (void)cancel;
   try {
     RunPageSteps(&PageFrame::Unload);
-    CloseQuietly(session_.gFarmDatabase);
+    dao::CloseHandle(session_.gFarmDatabase);
     session_.gFarmDatabase = dao::Database();
     // The stock import program the page started goes with the window (its window asked to close,
     // the process ended when it does not); a window recorded without a live process is asked all

@@ -17,7 +17,6 @@
 #include "CommonCode/ErrorBox.h"
 #include "CommonCode/Messages.h"
 #include "CommonCode/krCEval.h"
-#include "CommonCode/krDaoHelpers.h"
 #include "CommonCode/krFunctions.h"
 #include "CommonCode/krTranslation.h"
 #include "platform/dao/Dao.h"
@@ -134,9 +133,9 @@ void cls_DiaryUpdate::BeforeWrite(const QString& point) {
 
 void cls_DiaryUpdate::RunConvert(const QString& DiaryFile, const QString& FarmFile) {
   const auto closeBoth = [this] {
-    if (!session_.gDiaryDB.IsNothing()) CloseQuietly(session_.gDiaryDB);
+    dao::CloseHandle(session_.gDiaryDB);
     session_.gDiaryDB = dao::Database();
-    if (!session_.gFarmDB.IsNothing()) CloseQuietly(session_.gFarmDB);
+    dao::CloseHandle(session_.gFarmDB);
     session_.gFarmDB = dao::Database();
   };
   QString message;
@@ -221,14 +220,15 @@ float cls_DiaryUpdate::GetConvertVersion() {
   float result = 0;
   dao::Recordset rs =
       session_.gDiaryDB.OpenRecordset(QStringLiteral("Select ConvertVersion from ConvertVer"), dao::dbOpenSnapshot);
+  dao::ScopedClose closing(rs);
   if (!rs.EOF_()) result = vb::CSng(rs[QStringLiteral("ConvertVersion")].Value());
-  CloseQuietly(rs);
   return result;
 }
 
 void cls_DiaryUpdate::SetConvertVersion(float NewVersion) {
   dao::Recordset rs =
       session_.gDiaryDB.OpenRecordset(QStringLiteral("Select ConvertVersion from ConvertVer"), dao::dbOpenDynaset);
+  dao::ScopedClose closing(rs);
   if (rs.EOF_()) {
     rs.AddNew();
   } else {
@@ -237,11 +237,11 @@ void cls_DiaryUpdate::SetConvertVersion(float NewVersion) {
   rs[QStringLiteral("ConvertVersion")] = NewVersion;
   BeforeWrite(QStringLiteral("SetConvertVersion"));
   rs.Update();
-  CloseQuietly(rs);
 }
 
 std::optional<QString> cls_DiaryUpdate::SetActivities(float ConvertVersion) {
   dao::Recordset rs;
+  dao::ScopedClose closing(rs);
   try {
     rs = session_.gDiaryDB.OpenRecordset(
         QStringLiteral("Select ActivityTypeID from ItemConversions where Version > ") + VersionText(ConvertVersion),
@@ -251,17 +251,16 @@ std::optional<QString> cls_DiaryUpdate::SetActivities(float ConvertVersion) {
       if (!list.isEmpty()) list += u',';
       list += vb::CStr(rs[0].Value());
     }
-    CloseQuietly(rs);
     return list;
   } catch (const std::exception& e) {
     ReportError(e, QStringLiteral(" SetActivities"));
-    if (!rs.IsNothing()) CloseQuietly(rs);
   }
   return std::nullopt;
 }
 
 bool cls_DiaryUpdate::ConfirmConvert(const QString& Activities) {
   dao::Recordset rs;
+  dao::ScopedClose closing(rs);
   try {
     rs = session_.gDiaryDB.OpenRecordset(
         QStringLiteral("Select * from ActivityItems where ActivityTypeID in (") + Activities + u')',
@@ -286,10 +285,9 @@ bool cls_DiaryUpdate::ConfirmConvert(const QString& Activities) {
         forms::DoEvents();
       }
     }
-    CloseQuietly(rs);
     return result;
   } catch (const std::exception&) {
-    if (!rs.IsNothing()) CloseQuietly(rs);
+    // the conversion does not go on
   }
   return false;
 }
@@ -299,6 +297,7 @@ bool cls_DiaryUpdate::DoItems(const QString& Activities) {
   dao::Recordset rules;
   dao::Recordset items;
   dao::Recordset details;
+  dao::ScopedClose closing(details, rules, items);
   try {
     rules = db.OpenRecordset(
         QStringLiteral("SELECT ActivityType.ActivityTypeID, [Type of Activity], [Master Table Name], [AccountCode], ") +
@@ -336,13 +335,9 @@ bool cls_DiaryUpdate::DoItems(const QString& Activities) {
       }
       details.Close();
     }
-    CloseQuietly(rules);
-    CloseQuietly(items);
     return true;
   } catch (const std::exception& e) {
     CancelQuietly(items);
-    for (dao::Recordset* rs : {&details, &rules, &items})
-      if (!rs->IsNothing()) CloseQuietly(*rs);
     if (const auto* error = dynamic_cast<const vb::VbError*>(&e);
         error != nullptr && error->Number() == dao::kErrInputTableNotFound) {
       throw;
@@ -355,6 +350,7 @@ bool cls_DiaryUpdate::DoItems(const QString& Activities) {
 void cls_DiaryUpdate::ConvertActivityItems(const ItemRule& Rule, dao::Recordset& ActivityItems) {
   dao::Recordset master =
       session_.gDiaryDB.OpenRecordset(QStringLiteral("Select * from [") + Rule.MasterTable + u']', dao::dbOpenSnapshot);
+  dao::ScopedClose closing(master);
   const std::int32_t Unit = Rule.UnitID;
   for (; !master.EOF_(); master.MoveNext()) {
     QString item = ItemText(Rule.ItemField, master);
@@ -383,7 +379,6 @@ void cls_DiaryUpdate::ConvertActivityItems(const ItemRule& Rule, dao::Recordset&
     BeforeWrite(QStringLiteral("DoItems save"));
     row.Update();
   }
-  CloseQuietly(master);
 }
 
 float cls_DiaryUpdate::EvaluateCost(const QString& Expression, const dao::Recordset& Master) {
@@ -415,6 +410,7 @@ float cls_DiaryUpdate::EvaluateCost(const QString& Expression, const dao::Record
 bool cls_DiaryUpdate::CopyItemInfo() {
   dao::Recordset farm;
   dao::Recordset diary;
+  dao::ScopedClose closing(farm, diary);
   try {
     const std::int32_t Country = GetCountryCode();
     // Items a grid row points to stay: removing them would leave the row without its item.
@@ -466,14 +462,10 @@ bool cls_DiaryUpdate::CopyItemInfo() {
       BeforeWrite(QStringLiteral("CopyItemInfo save"));
       diary.Update();
     }
-    CloseQuietly(farm);
-    CloseQuietly(diary);
     return true;
   } catch (const std::exception& e) {
     ShowError(e, QStringLiteral("CopyItemInfo"));
     CancelQuietly(diary);
-    if (!farm.IsNothing()) CloseQuietly(farm);
-    if (!diary.IsNothing()) CloseQuietly(diary);
   }
   return false;
 }
@@ -493,6 +485,7 @@ std::int32_t cls_DiaryUpdate::GetAccountUnit(std::int32_t Code) {
 
 std::int32_t cls_DiaryUpdate::Translate(QString& Description, std::int32_t SecondaryCode, std::int32_t UnitID) {
   dao::Recordset rs;
+  dao::ScopedClose closing(rs);
   try {
     Description = vb::Trim(Description);
     // A longer text was added under its first 100 characters: that is the name to look for.
@@ -523,13 +516,11 @@ std::int32_t cls_DiaryUpdate::Translate(QString& Description, std::int32_t Secon
       rs.SetBookmark(rs.LastModified());
       result = vb::CLng(rs[0].Value());
     }
-    CloseQuietly(rs);
     translated_[{name, SecondaryCode}] = result;
     return result;
   } catch (const std::exception& e) {
     ShowError(e, QStringLiteral("Translate"));
     CancelQuietly(rs);
-    if (!rs.IsNothing()) CloseQuietly(rs);
   }
   return 0;
 }
@@ -540,6 +531,7 @@ bool cls_DiaryUpdate::DoTests(float ConvertVersion) {
   dao::Recordset details;
   dao::Recordset tests;
   dao::Recordset master;
+  dao::ScopedClose closing(rules, details, tests, master);
   try {
     // The whole part: a half-converted version (5.5) must still select the rules above it (6).
     // Rows converted by earlier rules are found by the duplicate check.
@@ -579,7 +571,7 @@ bool cls_DiaryUpdate::DoTests(float ConvertVersion) {
       rule.TestConvID = vb::CLng(rules[2].Value());
       rule.DiaryIDPos = vb::CLng(rules[6].Value());
       if (rule.MasterTable != previous) {
-        if (!master.IsNothing()) CloseQuietly(master);
+        dao::CloseHandle(master);
         master = db.OpenRecordset(rule.MasterTable, dao::dbOpenSnapshot);
         previous = rule.MasterTable;
       } else if (!(master.BOF() && master.EOF_())) {
@@ -606,14 +598,10 @@ bool cls_DiaryUpdate::DoTests(float ConvertVersion) {
         converted.emplace(diaryID, rule.ActivityTypeID);
       }
     }
-    for (dao::Recordset* rs : {&rules, &details, &tests, &master})
-      if (!rs->IsNothing()) CloseQuietly(*rs);
     return true;
   } catch (const std::exception& e) {
     ShowError(e, QStringLiteral("DoTests"));
     CancelQuietly(details);
-    for (dao::Recordset* rs : {&rules, &details, &tests, &master})
-      if (!rs->IsNothing()) CloseQuietly(*rs);
   }
   return false;
 }
@@ -808,6 +796,7 @@ void cls_DiaryUpdate::RefreshStatements(const QString& ActivityList) {
   dao::Recordset fieldDef;
   dao::Recordset diary;
   dao::Recordset master;
+  dao::ScopedClose closing(master, diary, fieldDef, types);
   try {
     types = db.OpenRecordset(
         QStringLiteral("SELECT ActivityTypeID, [Diary Table Name], [Master Table Name], Statement ") +
@@ -849,8 +838,6 @@ void cls_DiaryUpdate::RefreshStatements(const QString& ActivityList) {
     // Ends the run; the rows saved so far keep their statements.
     CancelQuietly(diary);
   }
-  for (dao::Recordset* rs : {&master, &diary, &fieldDef, &types})
-    if (!rs->IsNothing()) CloseQuietly(*rs);
 }
 
 }  // namespace update

@@ -2,7 +2,7 @@
 
 #include "CommonCode/KRAPIUtils.h"
 #include "CommonCode/Messages.h"
-#include "CommonCode/krDaoHelpers.h"
+#include "platform/dao/ScopedClose.h"
 #include "platform/dao/Dao.h"
 #include "platform/dao/Transaction.h"
 #include "platform/profile/Paths.h"
@@ -32,9 +32,9 @@ WageCorrection::WageCorrection(UpdateSession& session, QString procedure, Failur
 WageCorrection::~WageCorrection() { Release(); }
 
 void WageCorrection::Release() {
-  for (CommonFile& f : common_) CloseQuietly(f.db);
+  for (CommonFile& f : common_) dao::CloseHandle(f.db);
   common_.clear();
-  if (!db_.IsNothing()) CloseQuietly(db_);
+  dao::CloseHandle(db_);
   db_ = dao::Database();
 }
 
