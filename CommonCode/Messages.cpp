@@ -17,6 +17,7 @@
 
 #include <exception>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -55,7 +56,7 @@ bool reportCodeFromCaller = false;
 
 // A data set an interrupted update left that could not be set right at the start.
 void TellUpdateNotCompleted(const QString& folder, const std::exception& error) {
-  ReportError(error, QStringLiteral("FinishInterruptedUpdates"), folder);
+  LogError(error, QStringLiteral("FinishInterruptedUpdates"), folder);
   MsgBoxStub(TranslateText(QStringLiteral("The last update of |0| was stopped before it finished, and it could not be "
                                           "completed now (|1|). Start the update program again, or put back the data "
                                           "set's latest backup."),
@@ -107,17 +108,65 @@ void SendReport(const QString& description, int number, const QString& source, c
   }
 }
 
+// Whether a failure is told for the first time in the user's action: a loop that reports the
+// same failure again and again shows it once; the next action shows it again.
+bool FirstTimeInAction(int number, const QString& description) {
+  static std::uint64_t action = 0;
+  static QSet<QString> told;
+  if (forms::CurrentUserAction() != action) {
+    action = forms::CurrentUserAction();
+    told.clear();
+  }
+  const QString failure = QString::number(number) + QLatin1Char('\n') + description;
+  if (told.contains(failure)) return false;
+  told.insert(failure);  // before the box: its own event loop may report the same failure again
+  return true;
+}
+
+// A runtime error is reported under its own source, any other exception under the program's.
+QString SourceOf(const std::exception& error, const vb::VbError& asRuntimeError) {
+  return dynamic_cast<const vb::VbError*>(&error) != nullptr ? asRuntimeError.Source() : ProgramSource();
+}
+
+// The user actions in which the callers holding a CallerTellsFailures took it, innermost last.
+// A window the user works in meanwhile (a dialog the caller opened) begins actions of its own,
+// whose failures are shown.
+std::vector<std::uint64_t>& CallersTelling() {
+  static std::vector<std::uint64_t> actions;
+  return actions;
+}
+
+bool CallerTells() { return !CallersTelling().empty() && CallersTelling().back() == forms::CurrentUserAction(); }
+
+void SendAndShow(const QString& description, int number, const QString& source, const QString& procedure,
+                 const QString& extra, std::int32_t code, bool flag) {
+  SendReport(description, number, source, procedure, extra, code, flag);
+  if (!CallerTells() && FirstTimeInAction(number, description)) ShowErrorBox(number, description, procedure.trimmed());
+}
+
 }  // namespace
 
 void ReportError(const QString& description, const QString& source, const QString& procedure, const QString& extra,
                  std::int32_t code, bool flag) {
-  SendReport(description, HandledErrorNumber(), source, procedure, extra, code, flag);
+  SendAndShow(description, HandledErrorNumber(), source, procedure, extra, code, flag);
 }
 
 void ReportError(const std::exception& error, const QString& procedure, const QString& extra, bool flag) {
-  const bool raisedByRuntime = dynamic_cast<const vb::VbError*>(&error) != nullptr;
   const vb::VbError e = vb::ToVbError(error);
-  SendReport(e.Description(), e.Number(), raisedByRuntime ? e.Source() : ProgramSource(), procedure, extra, 0, flag);
+  SendAndShow(e.Description(), e.Number(), SourceOf(error, e), procedure, extra, 0, flag);
+}
+
+CallerTellsFailures::CallerTellsFailures() { CallersTelling().push_back(forms::CurrentUserAction()); }
+CallerTellsFailures::~CallerTellsFailures() { CallersTelling().pop_back(); }
+
+void LogError(const QString& description, const QString& source, const QString& procedure, const QString& extra,
+              std::int32_t code, bool flag) {
+  SendReport(description, HandledErrorNumber(), source, procedure, extra, code, flag);
+}
+
+void LogError(const std::exception& error, const QString& procedure, const QString& extra, bool flag) {
+  const vb::VbError e = vb::ToVbError(error);
+  SendReport(e.Description(), e.Number(), SourceOf(error, e), procedure, extra, 0, flag);
 }
 
 QString ProgramSource() {
@@ -173,10 +222,7 @@ void TellSettingsNotSaved(const QString& path) {
 void StartProgram(const QString& programName) {
   if (!programName.isEmpty()) QCoreApplication::setApplicationName(programName);
   profile::SetWriteRefusedHandler(TellSettingsNotSaved);
-  forms::SetUnhandledErrorHandler([](const vb::VbError& error, const QString& event) {
-    ReportError(error, event);
-    ShowErrorMessage(error.Number(), error.Description());
-  });
+  forms::SetUnhandledErrorHandler([](const vb::VbError& error, const QString& event) { ReportError(error, event); });
   forms::SetHelpRequestHandler([](const QString& helpFile, int contextId) {
     if (contextId == 0) {
       ShowHelpContents(helpFile);

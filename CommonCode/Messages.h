@@ -49,6 +49,9 @@ QString InputBx(const QString& prompt, const QString& title, const QString& defa
 // a number), source and procedure joined by a blank, the extra text, the program's name, the
 // report code and the flag. The report code is 3 and the fifth argument is not used, unless the
 // program passes its callers' codes (SetReportCodeFromCaller): then the fifth argument is the code.
+// Then the user is told with ShowErrorBox (ErrorBox.h; the procedure as the place), once per
+// user action for each failure (number and description; forms::CurrentUserAction): a loop that
+// reports the same failure many times shows one box.
 void ReportError(const QString& description, const QString& source, const QString& procedure,
                  const QString& extra = QString(), std::int32_t code = 0, bool flag = false);
 // The one catch-and-report of the programs (code 0 when callers' codes are passed):
@@ -58,6 +61,24 @@ void ReportError(const QString& description, const QString& source, const QStrin
 void ReportError(const std::exception& error, const QString& procedure, const QString& extra = QString(),
                  bool flag = false);
 
+// While one is held, a failure reported by the work below it goes to the error log without its box:
+// the caller that holds it tells the user in its own words ("The pay could not be added."). It
+// holds for the user action it was taken in: a window the user works in meanwhile (a dialog the
+// caller opened) shows its own failures.
+class CallerTellsFailures {
+ public:
+  CallerTellsFailures();
+  ~CallerTellsFailures();
+  CallerTellsFailures(const CallerTellsFailures&) = delete;
+  CallerTellsFailures& operator=(const CallerTellsFailures&) = delete;
+};
+
+// The same report to the error log alone, for a failure the caller tells the user in its own words.
+void LogError(const QString& description, const QString& source, const QString& procedure,
+              const QString& extra = QString(), std::int32_t code = 0, bool flag = false);
+void LogError(const std::exception& error, const QString& procedure, const QString& extra = QString(),
+              bool flag = false);
+
 // The source an error raised by the program itself is reported under: the program's name (the
 // application name StartProgram set, else the executable's name).
 QString ProgramSource();
@@ -65,8 +86,8 @@ QString ProgramSource();
 // The wage book passes 3 with every report; the address book passes each caller's code instead.
 void SetReportCodeFromCaller(bool value);
 
-// The standard message for an error that reached the program: the description as the prompt,
-// heading "An Error has Occurred", detail "Error <number>", style 6, OK.
+// The message for an error that stops the program before its window opens: the description as
+// the prompt, heading "An Error has Occurred", detail "Error <number>", style 6, OK.
 void ShowErrorMessage(std::int32_t number, const QString& description);
 
 // Tells the user, the first time in a run that it happens in the file's folder, that the file of
@@ -76,10 +97,10 @@ void TellSettingsNotSaved(const QString& path);
 
 // What every program calls first, once its application object exists: the program's name (the
 // one its error reports carry; empty keeps the application's own) and the one error path for
-// event handlers: an error that escapes a window's event is reported (ReportError with the
-// event's name as the procedure) and shown with ShowErrorMessage, and the program goes on; a
-// file of settings that cannot be written is told through TellSettingsNotSaved. Last, what an
-// interrupted update left in the configured data sets is set right (FinishInterruptedUpdates).
+// event handlers: an error that escapes a window's event is reported and shown (ReportError with
+// the event's name as the procedure), and the program goes on; a file of settings that cannot be
+// written is told through TellSettingsNotSaved. Last, what an interrupted update left in the
+// configured data sets is set right (FinishInterruptedUpdates).
 void StartProgram(const QString& programName);
 
 // The notice for a program started without its command line.

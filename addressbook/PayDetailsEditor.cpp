@@ -600,7 +600,7 @@ bool PayDetailsEditor::Save(std::int32_t AddressID) {
     const int list = std::min(position, 6);
     QString procedure =
         traits_.saveProcedure + DataField(Combo(list)) + traits_.reportSeparator + QString::number(SelectedData(list));
-    ReportError(e, procedure);
+    LogError(e, procedure);
     MsgBoxStub(QStringLiteral("The pay details could not be saved. Nothing was changed.") + QStringLiteral("\r\n\r\n") +
                    error.Description(),
                vbOKOnly, GetFirmName(), QStringLiteral("An Error has Occurred"),

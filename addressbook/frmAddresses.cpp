@@ -730,7 +730,7 @@ bool frmAddresses::Tab1_Click(int PreviousTab, int NewTab) {
     }
     return true;
   } catch (const std::exception& e) {
-    ReportError(e, QStringLiteral("tab1.click"));
+    LogError(e, QStringLiteral("tab1.click"));
     ShowError(e, QStringLiteral("Tab1_Click"));
   }
   // A page left unsaved keeps the user on it; once it was saved the new page stays.

@@ -111,11 +111,14 @@ TEST(GetValTest, AFailedConversionIsReportedAndGivesEmpty) {
   korimo::test::TempFolder temp;
   vb::ScopedRegional region("de_DE");
   suite::ScopedComponents components;
+  components.messageBox.Answer(suite::kAnswerOk);
   // Numeric in the user's locale, but beyond a Long.
   EXPECT_TRUE(GetVal(Variant("3000000000,5"), "long").IsEmpty());
   ASSERT_EQ(components.errorLog.Reports().size(), 1u);
   EXPECT_EQ(components.errorLog.Reports()[0].number, 6);
   EXPECT_TRUE(components.errorLog.Reports()[0].sourceAndProcedure.endsWith("GetVal"));
+  ASSERT_EQ(components.messageBox.Calls().size(), 1u);
+  EXPECT_EQ(components.messageBox.Calls()[0].prompt, "Description - Overflow(6) was generated in GetVal");
   // The user's decimal comma is read as theirs.
   EXPECT_DOUBLE_EQ(vb::CDbl(GetVal(Variant("2,75"), "csng")), 2.75);
 }

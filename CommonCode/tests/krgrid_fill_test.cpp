@@ -213,12 +213,15 @@ TEST_F(GridFillTest, ErrorsAreReportedUnderTheRoutinesName) {
   };
   for (const Case& c : cases) {
     suite::ScopedComponents components;
+    components.messageBox.Answer(suite::kAnswerOk);
     grid::XArray array;
     std::int32_t gridWidth = -1;
     EXPECT_NO_THROW(fillgridarray(db, c.sql, array, grid, gridWidth, true, c.n, c.h)) << c.label;
     ASSERT_EQ(components.errorLog.Reports().size(), 1u) << c.label;
     const suite::ErrorReport& report = components.errorLog.Reports()[0];
     EXPECT_EQ(report.number, c.number) << c.label;
+    ASSERT_EQ(components.messageBox.Calls().size(), 1u) << c.label;
+    EXPECT_TRUE(components.messageBox.Calls()[0].prompt.endsWith(") was generated in fillgridarray")) << c.label;
     EXPECT_TRUE(report.sourceAndProcedure.endsWith("fillgridarray")) << report.sourceAndProcedure.toStdString();
     EXPECT_FALSE(report.description.isEmpty()) << c.label;
   }

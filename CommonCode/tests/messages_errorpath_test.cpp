@@ -47,7 +47,8 @@ TEST_F(ErrorPathTest, AnErrorEscapingAClickIsLoggedAndShownAndTheProgramGoesOn) 
 
   ASSERT_EQ(components.messageBox.Calls().size(), 1u);
   const suite::MessageBoxCall& shown = components.messageBox.Calls().front();
-  EXPECT_EQ(shown.prompt, "Could not find file '" + missing + "'.");
+  EXPECT_EQ(shown.prompt, "Description - Could not find file '" + missing + "'.(3024) was generated in Click");
+  EXPECT_EQ(shown.title, "Korimo Error");
   EXPECT_EQ(shown.heading, "An Error has Occurred");
   EXPECT_EQ(shown.detail, "Error 3024");
   EXPECT_EQ(shown.buttons, vbOKOnly);
@@ -55,7 +56,7 @@ TEST_F(ErrorPathTest, AnErrorEscapingAClickIsLoggedAndShownAndTheProgramGoesOn) 
   ASSERT_EQ(components.errorLog.Reports().size(), 1u);
   const suite::ErrorReport& logged = components.errorLog.Reports().front();
   EXPECT_EQ(logged.number, 3024);
-  EXPECT_EQ(logged.description, shown.prompt);
+  EXPECT_EQ(logged.description, "Could not find file '" + missing + "'.");
   EXPECT_EQ(logged.sourceAndProcedure, "DAO.Workspace Click");
   EXPECT_EQ(logged.program, "KRTest");
 
@@ -66,6 +67,71 @@ TEST_F(ErrorPathTest, AnErrorEscapingAClickIsLoggedAndShownAndTheProgramGoesOn) 
   EXPECT_EQ(components.messageBox.Calls().size(), 2u);
   EXPECT_EQ(components.errorLog.Reports().size(), 2u);
   form.Unload();
+}
+
+// A handler that reports a failure in a loop, and lets the last one escape, tells the user once
+// per click; each click tells it again, and another failure gets a box of its own.
+TEST_F(ErrorPathTest, EachFailureIsShownOncePerUserAction) {
+  suite::ScopedComponents components;
+  StartProgram(QStringLiteral("KRTest"));
+  forms::Form form(nullptr, QStringLiteral("frmTest"));
+  forms::CommandButton cmdSave(&form, QStringLiteral("cmdSave"));
+  bool otherFailure = false;
+  QObject::connect(&cmdSave, &forms::CommandButton::Click, [&] {
+    for (int row = 0; row < 5; ++row) {
+      try {
+        vb::Raise(3022, QStringLiteral("The changes were not successful."), QStringLiteral("DAO.Recordset"));
+      } catch (const vb::VbError& e) {
+        ReportError(e, QStringLiteral("SaveRows"));
+      }
+    }
+    if (otherFailure) ReportError(QStringLiteral("Disk full"), QStringLiteral("KRTest"), QStringLiteral("SaveRows"));
+    vb::Raise(3022, QStringLiteral("The changes were not successful."), QStringLiteral("DAO.Recordset"));
+  });
+  form.Load();
+  form.Show();
+
+  components.messageBox.Answer(vbOK);
+  QTest::mouseClick(&cmdSave, Qt::LeftButton);
+  EXPECT_EQ(components.errorLog.Reports().size(), 6u) << "every report is logged";
+  ASSERT_EQ(components.messageBox.Calls().size(), 1u);
+  EXPECT_EQ(components.messageBox.Calls()[0].prompt,
+            "Description - The changes were not successful.(3022) was generated in SaveRows");
+
+  otherFailure = true;
+  components.messageBox.Answers({vbOK, vbOK});
+  QTest::mouseClick(&cmdSave, Qt::LeftButton);
+  ASSERT_EQ(components.messageBox.Calls().size(), 3u);
+  EXPECT_EQ(components.messageBox.Calls()[1].detail, "Error 3022");
+  EXPECT_EQ(components.messageBox.Calls()[2].prompt, "Description - Disk full(0) was generated in SaveRows");
+
+  // Outside any window event, work that begins an action of its own is told again.
+  components.messageBox.Answers({vbOK});
+  forms::BeginUserAction();
+  ReportError(QStringLiteral("Disk full"), QStringLiteral("KRTest"), QStringLiteral("SaveRows"));
+  ReportError(QStringLiteral("Disk full"), QStringLiteral("KRTest"), QStringLiteral("SaveRows"));
+  EXPECT_EQ(components.messageBox.Calls().size(), 4u);
+  form.Unload();
+}
+
+// A caller that tells the user in its own words holds CallerTellsFailures: what the work below it
+// reports is logged only, in that action; a later action shows its failures again.
+TEST_F(ErrorPathTest, ACallerThatTellsInItsOwnWordsKeepsTheReportsBelowItInTheLog) {
+  suite::ScopedComponents components;
+  {
+    CallerTellsFailures telling;
+    ReportError(QStringLiteral("Disk full"), QStringLiteral("KRTest"), QStringLiteral("AddDefaultDeduct"));
+    EXPECT_TRUE(components.messageBox.Calls().empty());
+    components.messageBox.Answer(vbOK);
+    forms::BeginUserAction();  // the user works in a dialog the caller opened
+    ReportError(QStringLiteral("Disk full"), QStringLiteral("KRTest"), QStringLiteral("AddDefaultDeduct"));
+    EXPECT_EQ(components.messageBox.Calls().size(), 1u);
+  }
+  components.messageBox.Answer(vbOK);
+  forms::BeginUserAction();
+  ReportError(QStringLiteral("Disk full"), QStringLiteral("KRTest"), QStringLiteral("AddDefaultDeduct"));
+  EXPECT_EQ(components.messageBox.Calls().size(), 2u);
+  EXPECT_EQ(components.errorLog.Reports().size(), 3u);
 }
 
 TEST_F(ErrorPathTest, OtherExceptionsArriveAsInternalErrorsAndAFailingHandlerStaysContained) {

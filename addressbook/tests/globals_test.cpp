@@ -4,6 +4,7 @@
 #include "addressbook/krHelpFile.h"
 #include "addressbook/tests/fixture.h"
 #include "platform/vb/Conversions.h"
+#include "tests/support/ErrorBoxes.h"
 
 #include <QCoreApplication>
 
@@ -54,15 +55,20 @@ TEST_F(GlobalsTest, HelpFileWithoutRowIsTheSuitesOwn) {
 
 TEST_F(GlobalsTest, MissingModulesDatabaseOrNullCommandLineIsReportedOnce) {
   WriteIni("[KORIMO]\r\nModuleFileName=" + temp.Path("nowhere/Modules.mdb").toUtf8() + "\r\n");
+  components.messageBox.Answers({suite::kAnswerOk, suite::kAnswerOk});
   EXPECT_EQ(GetHelpFileName(), "KRPastora.chm");
   ASSERT_EQ(components.errorLog.Reports().size(), 1u);
   EXPECT_TRUE(components.errorLog.Reports()[0].sourceAndProcedure.endsWith("GetHelpCommandLine"));
+  ASSERT_EQ(components.messageBox.Calls().size(), 1u);
+  EXPECT_TRUE(korimo::test::IsErrorBox(components.messageBox.Calls()[0], "Could not find file", "GetHelpCommandLine"));
 
   WriteIni("");
   Exec(ModulesPath(), {"DELETE FROM Help", "INSERT INTO Help (module, mnuNumber) VALUES ('ALL', 1)"});
   EXPECT_EQ(GetHelpFileName(), "KRPastora.chm");
   ASSERT_EQ(components.errorLog.Reports().size(), 2u);
   EXPECT_EQ(components.errorLog.Reports()[1].number, 94);
+  ASSERT_EQ(components.messageBox.Calls().size(), 2u);
+  EXPECT_TRUE(korimo::test::IsErrorBox(components.messageBox.Calls()[1], "Invalid use of Null", "GetHelpCommandLine"));
 }
 
 TEST_F(GlobalsTest, HelpProgramFolderIsTheConfiguredOneElseTheProgramsOwn) {
@@ -112,10 +118,16 @@ TEST_F(GlobalsTest, AddressUnitsCaptionsThePayRateAndKeepsTheUnit) {
   EXPECT_EQ(book.CurrentPayUnit, "Week");
   EXPECT_TRUE(components.errorLog.Reports().empty());
 
+  EXPECT_TRUE(components.messageBox.Calls().empty());
+
   wage.Execute("DROP TABLE EmployeeAwardType");
+  components.messageBox.Answer(suite::kAnswerOk);
   EXPECT_EQ(AddressUnits(book, shepherd, wage), "");
   ASSERT_EQ(components.errorLog.Reports().size(), 1u);
   EXPECT_TRUE(components.errorLog.Reports()[0].sourceAndProcedure.endsWith(" AddressUnits"));
+  ASSERT_EQ(components.messageBox.Calls().size(), 1u);
+  EXPECT_TRUE(korimo::test::IsErrorBox(components.messageBox.Calls()[0],
+                                       "The database engine cannot find the input table", "AddressUnits"));
   wage.Close();
 }
 

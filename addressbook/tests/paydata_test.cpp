@@ -11,6 +11,7 @@
 #include "platform/grid/TDBGrid.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/DateTime.h"
+#include "tests/support/ErrorBoxes.h"
 
 namespace addressbook::test {
 namespace {
@@ -351,11 +352,13 @@ TEST_F(PayDataTest, HistoryLinesAreAppendedToTheNotes) {
   EXPECT_TRUE(components.errorLog.Reports().empty());
 }
 
-TEST_F(PayDataTest, ALineThatCannotBeWrittenIsReportedWithoutAMessage) {
+TEST_F(PayDataTest, ALineThatCannotBeWrittenIsReportedAndShown) {
+  components.messageBox.Answer(suite::kAnswerOk);
   AppendAddressNote(book, "[1/01/2020] Hired on 1/01/2020", 999);
   ASSERT_EQ(components.errorLog.Reports().size(), 1u);
   EXPECT_TRUE(components.errorLog.Reports()[0].sourceAndProcedure.endsWith("AppendAddressNote"));
-  EXPECT_TRUE(components.messageBox.Calls().empty());
+  ASSERT_EQ(components.messageBox.Calls().size(), 1u);
+  EXPECT_TRUE(korimo::test::IsErrorBox(components.messageBox.Calls()[0], "No current record.", "AppendAddressNote"));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/suite/Calls.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/DateTime.h"
+#include "tests/support/ErrorBoxes.h"
 
 #include <memory>
 
@@ -298,6 +299,8 @@ TEST_F(PayWindowTest, BanksThatSendEachKindToTheOtherSettle) {
   Exec(FarmPath(), {"DELETE FROM Banks", "INSERT INTO Banks (BanksID, Name, AccountType) VALUES (995, 'Cash', 0)",
                     "INSERT INTO Banks (BanksID, Name, AccountType) VALUES (3, 'Epay', 1)"});
   Open(1);
+  // The Banks table that cannot settle is told once.
+  components.messageBox.Answer(vbOK);
   for (int value : {forms::vbChecked, forms::vbUnchecked, forms::vbChecked}) {
     SCOPED_TRACE(value);
     if (Editor().chkNonCash()->Value() == value) continue;
@@ -306,7 +309,9 @@ TEST_F(PayWindowTest, BanksThatSendEachKindToTheOtherSettle) {
     EXPECT_EQ(Editor().Payslabel(13)->Caption(), nonCash ? "Payments (Net)" : "Cashbook (Gross)");
   }
   EXPECT_EQ(components.errorLog.Reports().size(), 1u);
-  EXPECT_TRUE(components.messageBox.Calls().empty());
+  ASSERT_EQ(components.messageBox.Calls().size(), 1u);
+  EXPECT_TRUE(korimo::test::IsErrorBox(components.messageBox.Calls()[0],
+                                       "The default cashbook bank is an e-payment account", "chkNonCash_Click"));
 }
 
 TEST_F(PayWindowTest, AMemberMustChooseTheEmployerRateBeforeClosing) {

@@ -210,10 +210,27 @@ void Engine::OnFocusChanged(QWidget* old, QWidget* now) {
 }
 
 // --- keys ------------------------------------------------------------------------------------
+namespace {
+// A press or a close request in one of the program's windows: the user begins something. A box the
+// program shows (a message, a pop-up list) is a window of its own, so answering it begins nothing.
+bool BeginsUserAction(QEvent::Type type, const QWidget* receiver) {
+  switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::Close:
+      return receiver != nullptr && qobject_cast<const Form*>(receiver->window()) != nullptr;
+    default:
+      return false;
+  }
+}
+}  // namespace
+
 bool Engine::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
-  if ((type != QEvent::KeyPress && type != QEvent::KeyRelease) || resending_) return false;
   auto* receiver = qobject_cast<QWidget*>(watched);
+  if (!resending_ && BeginsUserAction(type, receiver)) BeginUserAction();
+  if ((type != QEvent::KeyPress && type != QEvent::KeyRelease) || resending_) return false;
   if (receiver == nullptr) return false;
   auto* key = static_cast<QKeyEvent*>(event);
   // A key the focused widget left unused goes on to its parents: it was handled already.

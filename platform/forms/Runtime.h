@@ -12,6 +12,7 @@
 #include <QList>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 
 #include "platform/vb/VbError.h"
@@ -83,6 +84,13 @@ using UnhandledErrorHandler = std::function<void(const vb::VbError& error, const
 UnhandledErrorHandler SetUnhandledErrorHandler(UnhandledErrorHandler handler);
 // Hands the exception being handled to that handler; call it inside a catch block. Never throws.
 void HandleEscapedError(const char* event) noexcept;
+
+// The user's actions, numbered as they begin. A press of a mouse button or of a key in one of the
+// program's windows, and a request to close one, begins a new action; work that no window event
+// starts (a step of an unattended run, each test) begins one itself. What tells the user of a
+// failure tells each failure once per action, however often a loop reports it.
+std::uint64_t CurrentUserAction();
+void BeginUserAction();
 
 // The program's help file (its old name, e.g. "<help folder>\Korimo.chm"; "" for none) and what
 // opens it. F1 pressed in a form, when neither its key preview nor the control used the key,

@@ -312,7 +312,7 @@ bool cmd_OK_Click(frm_setup& frm, int page, bool raise) {
                  kMsgStyleInformation, s.TrueSwitch);
       return true;
     }
-    ReportError(failure->Description(), QStringLiteral("SETUP"), QStringLiteral("cmd_OK_Click_Error"));
+    LogError(failure->Description(), QStringLiteral("SETUP"), QStringLiteral("cmd_OK_Click_Error"));
     const std::vector<vb::Variant> name{vb::Variant(TabName(frm, page))};
     MsgBoxStub(TranslateText(QStringLiteral("The |0| page could not be saved. Nothing of it was changed."), name) +
                    QStringLiteral("\r\n\r\n") + failure->Description(),

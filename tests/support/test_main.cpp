@@ -1,10 +1,13 @@
 // GoogleTest main for every test program: a QApplication on the offscreen platform, so widget
-// tests run without a display, and a pinned, known environment.
+// tests run without a display, and a pinned, known environment. Each test is a user action of
+// its own, so a failure one test has told is told again in the next.
 //
 // A folder's test files are linked into one program, <prefix>_tests; beside it each file has a
 // link of its own name, <prefix>_<file> (cmake/Korimo.cmake). Started by such a name the program
 // runs the tests of that file alone (within any --gtest_filter given), so CTest runs each file
 // as a test of its own and a file's tests are started by the name they always had.
+#include "platform/forms/Runtime.h"
+
 #include <QApplication>
 #include <QFileInfo>
 #include <QString>
@@ -69,6 +72,10 @@ bool KeepToStartedFile(const char* argv0) {
   return true;
 }
 
+class EachTestAnAction : public ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo&) override { forms::BeginUserAction(); }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -76,5 +83,6 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   if (!KeepToStartedFile(argv[0])) return 2;
+  ::testing::UnitTest::GetInstance()->listeners().Append(new EachTestAnAction);
   return RUN_ALL_TESTS();
 }

@@ -253,7 +253,7 @@ std::optional<QString> cls_DiaryUpdate::SetActivities(float ConvertVersion) {
     }
     return list;
   } catch (const std::exception& e) {
-    ReportError(e, QStringLiteral(" SetActivities"));
+    LogError(e, QStringLiteral(" SetActivities"));
   }
   return std::nullopt;
 }
@@ -402,7 +402,7 @@ float cls_DiaryUpdate::EvaluateCost(const QString& Expression, const dao::Record
     if (text.isEmpty()) return 0;
     return static_cast<float>(evaluator.Evaluate(text));
   } catch (const std::exception& e) {
-    ReportError(e, QStringLiteral(" EvaluateCost"));
+    LogError(e, QStringLiteral(" EvaluateCost"));
   }
   return 0;
 }
@@ -680,7 +680,7 @@ bool cls_DiaryUpdate::FillRptStatement() {
     }
     return true;
   } catch (const std::exception& e) {
-    ReportError(e, QStringLiteral(" FillRptStatement"));
+    LogError(e, QStringLiteral(" FillRptStatement"));
   }
   return false;
 }

@@ -204,7 +204,7 @@ bool InstallFromSkeleton(UpdateSession& session, const QString& DataSetFolder, c
   } catch (const std::exception& e) {
     if (!work.isEmpty()) RemoveWithLogs(work);
     const vb::VbError error = vb::ToVbError(e);
-    ReportError(error.Description(), error.Source(), step, QString(), 0, false);
+    LogError(error.Description(), error.Source(), step, QString(), 0, false);
     return false;
   }
 }
@@ -216,9 +216,9 @@ bool IsOlderThanSkeleton(UpdateSession& session, const QString& DataSetFolder, c
   const QString skeleton = CommonFilePath(fileName);
   const FileVersion theirs = ReadVersion(skeleton);
   if (theirs.state == FileVersion::CannotOpen) {
-    ReportError(TranslateText(QStringLiteral("|0| could not be opened (|1|), so |2| has not been replaced."),
-                              {skeleton, theirs.description, target}),
-                QString(), QStringLiteral("IsOlderThanSkeleton"));
+    LogError(TranslateText(QStringLiteral("|0| could not be opened (|1|), so |2| has not been replaced."),
+                           {skeleton, theirs.description, target}),
+             QString(), QStringLiteral("IsOlderThanSkeleton"));
     throw DataSetLeftAsIs(skeleton.toStdString());
   }
   if (mine.state == FileVersion::NoTable || theirs.state == FileVersion::NoTable) return true;
@@ -262,7 +262,7 @@ void EnsureMapFiles(UpdateSession& session, const QString& DataSetFolder) {
     }
   } catch (const std::exception& e) {
     const vb::VbError error = vb::ToVbError(e);
-    ReportError(error.Description(), error.Source(), QStringLiteral(" EnsureMapFiles"), QString(), 0, false);
+    LogError(error.Description(), error.Source(), QStringLiteral(" EnsureMapFiles"), QString(), 0, false);
     return;
   }
   for (const QString& name : FilesMatching(source, QStringLiteral("*.vsr"))) {

@@ -22,7 +22,7 @@ QString BeforeExtension(const QString& path, const QString& insert) {
 bool Exists(const QString& path) { return QFileInfo(path).isFile(); }
 
 void Report(const QString& text, const std::vector<vb::Variant>& names) {
-  ReportError(TranslateText(text, names), QString(), QStringLiteral("UpdateDataSet"));
+  LogError(TranslateText(text, names), QString(), QStringLiteral("UpdateDataSet"));
 }
 
 }  // namespace

@@ -64,7 +64,12 @@ std::optional<int> Main(UpdateSession& session, const QString& command) {
     suite::MsgBox(SwitchHelpText(), suite::kButtonsOk + suite::kIconInformation, kAppTitle);
     return 0;
   } catch (const std::exception& e) {
-    ReportError(e, QStringLiteral(" Main "));
+    // A run by a switch may have no one to answer a box: its exit status tells.
+    if (session.StatusWindow != nullptr) {
+      ReportError(e, QStringLiteral(" Main "));
+    } else {
+      LogError(e, QStringLiteral(" Main "));
+    }
   }
   // The switch's values go with the failed run.
   session.SwitchSettings.reset();

@@ -363,6 +363,9 @@ bool UpdateDataSet(UpdateSession& session, const QString& DataSetFolder, std::in
   session.DataSetToldCause.clear();
   session.DataSetReports.clear();
   const KeptReports kept(session.DataSetReports);
+  // What fails in the data set's update is told by the loop's summary (a comma run by its exit
+  // status), not as it happens: a run left to itself is never held by a box.
+  const CallerTellsFailures toldAtTheEnd;
   DataSetSafeguard safeguard;
   DataSetStaging staging;
   try {
@@ -412,7 +415,7 @@ bool UpdateDataSet(UpdateSession& session, const QString& DataSetFolder, std::in
     // The log says why the data set is incomplete, and the loop's summary with it (a failed
     // backup has been told).
     if (!safeguard.refused.isEmpty()) session.DataSetToldCause = safeguard.refused;
-    ReportError(e, QStringLiteral("UpdateDataSet"));
+    LogError(e, QStringLiteral("UpdateDataSet"));
   }
   // A failure after the line said Done (a closing step, or the copies taking their files'
   // names) puts the data set back as well: the line and the loop's summary say so.
@@ -426,7 +429,7 @@ bool UpdateDataSet(UpdateSession& session, const QString& DataSetFolder, std::in
     staging.Discard();
     UndoFailedRun(safeguard, DataSetFolder);
   } catch (const std::exception& e) {
-    ReportError(e, QStringLiteral("UpdateDataSet"));
+    LogError(e, QStringLiteral("UpdateDataSet"));
   }
   return false;
 }

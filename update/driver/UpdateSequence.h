@@ -12,7 +12,8 @@ namespace update {
 // Brings the data set in DataSetFolder up to date; ListIndex is its number in [FileList], 0 for
 // a data set that is not listed. True when every step succeeded (and when the user skipped the
 // data set in development mode); False when a step failed or a failure ended the sequence, which
-// is then reported. The data set's line in the status list ends " - Done" or with the notes of
+// is then reported (to the error log alone: the loop's summary, or a comma run's exit status,
+// tells the user, so no box holds a run left to itself). The data set's line in the status list ends " - Done" or with the notes of
 // deleted information and " - Incomplete"; session.DataSetDone says which. The steps work on the
 // run's copies of the set's databases (DataSetStaging), which take their files' names when every
 // step came through: a run stopped or failed at any point leaves each file as before or as after.

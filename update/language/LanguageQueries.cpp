@@ -102,7 +102,7 @@ bool LanguageQueries(UpdateSession& session, const QString& file, const QString&
                    QStringLiteral("LanguageQueries\r\n\r\nNeed a more recent copy of ") + file +
                        QStringLiteral(" with a version table containing the field language"));
     } else {
-      ReportError(e, QStringLiteral("LanguageQueries"));
+      LogError(e, QStringLiteral("LanguageQueries"));
     }
     result = false;
   }
@@ -129,7 +129,7 @@ void TranslateFiles(UpdateSession& session, const QStringList& files, const QStr
     }
     if (!message.isEmpty()) suite::MsgBox(message, suite::kButtonsOk + suite::kIconInformation, kAppTitle);
   } catch (const std::exception& e) {
-    ReportError(e, QStringLiteral("frm_timer"));
+    LogError(e, QStringLiteral("frm_timer"));
   }
 }
 

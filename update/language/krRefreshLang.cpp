@@ -129,7 +129,7 @@ bool RefreshFarmTrans(UpdateSession& session, const QString& DataFile, const QSt
       transaction.Rollback();
     }
   } catch (const std::exception& e) {
-    ReportError(e, QStringLiteral(" RefreshFarmTrans continuing..."));
+    LogError(e, QStringLiteral(" RefreshFarmTrans continuing..."));
     result = false;
   }
   return result;
@@ -188,7 +188,7 @@ bool Refreshtranslations(UpdateSession& /*session*/, const QString& Language, co
     dataRows.Close();
     return true;
   } catch (const std::exception& e) {
-    ReportError(e, QStringLiteral(" Refreshtranslations"));
+    LogError(e, QStringLiteral(" Refreshtranslations"));
   }
   return false;
 }

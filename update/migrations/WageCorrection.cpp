@@ -56,7 +56,7 @@ bool WageCorrection::Run(const QString& file, OpenFailure openFailure, const std
     return true;
   } catch (const std::exception& e) {
     Release();
-    if (failures_ == Failures::Reported) ReportError(e, procedure_);
+    if (failures_ == Failures::Reported) LogError(e, procedure_);
   }
   return false;
 }

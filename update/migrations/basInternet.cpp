@@ -84,7 +84,7 @@ void AddCountryCodes(UpdateSession& session, const QString& file) {
       } catch (const vb::VbError& e) {
         // Links that stand twice keep the file without it; the country codes stay.
         if (WageCorrection::EndsTheWork(e)) throw;
-        ReportError(e, QStringLiteral("AddCountryCodes"));
+        LogError(e, QStringLiteral("AddCountryCodes"));
       }
     }
   });

@@ -110,7 +110,7 @@ bool ClearEmptyBankFields(UpdateSession& /*session*/, const QString& file) {
     db.Close();
     return true;
   } catch (const std::exception& e) {
-    ReportError(e, QStringLiteral(" ClearEmptyBankFields"));
+    LogError(e, QStringLiteral(" ClearEmptyBankFields"));
   }
   return false;
 }
@@ -154,7 +154,7 @@ bool AddBudgetStart(UpdateSession& session, const QString& tableName, const QStr
     db.Close();
     return true;
   } catch (const std::exception& e) {
-    ReportError(e, QStringLiteral(" AddBudgetStart"));
+    LogError(e, QStringLiteral(" AddBudgetStart"));
   }
   return false;
 }
@@ -233,7 +233,7 @@ void UpdatetaxType(UpdateSession& /*session*/, const QString& file) {
     source.Close();
     transaction.Commit();
   } catch (const std::exception& e) {
-    ReportError(e, QStringLiteral("UpdatetaxType"));
+    LogError(e, QStringLiteral("UpdatetaxType"));
   }
 }
 

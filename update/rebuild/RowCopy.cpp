@@ -63,8 +63,8 @@ class RowWriter {
   void Report(const QString& table, const QString& procedure) {
     for (Column& column : columns_) {
       if (column.failures == 0) continue;
-      ReportError(column.first->Description(), column.first->Source(), procedure,
-                  QStringLiteral("%1.%2 %3 rows").arg(table, column.name).arg(column.failures), 0, false);
+      LogError(column.first->Description(), column.first->Source(), procedure,
+               QStringLiteral("%1.%2 %3 rows").arg(table, column.name).arg(column.failures), 0, false);
       column.failures = 0;
       column.lastRow = -1;
     }
@@ -95,8 +95,8 @@ QString AutoNumberField(const dao::Recordset& source) {
 // "Item" stops on a conflict without a note: the diary conversion refreshes the item list from
 // the main data file. The rows it did not carry are reported all the same.
 void ReportItemStop(const QString& procedure, const dao::Recordset& source, std::int32_t notCarried) {
-  ReportError(TranslateText(kConflictText, {QStringLiteral("Item")}), QString(), procedure,
-              QStringLiteral("Item.%1 %2 rows").arg(AutoNumberField(source)).arg(notCarried), 0, false);
+  LogError(TranslateText(kConflictText, {QStringLiteral("Item")}), QString(), procedure,
+           QStringLiteral("Item.%1 %2 rows").arg(AutoNumberField(source)).arg(notCarried), 0, false);
 }
 
 // The key value of the criterion: digits, without quotes.

@@ -74,10 +74,10 @@ class RebuildProgress {
 bool Writable(const QString& table, const QStringList& names) {
   for (const QString& name : names) {
     if (CanBracket(name)) continue;
-    ReportError(TranslateText(QStringLiteral("The rows of |0| have not been carried over: the name |1| cannot be "
-                                             "written in a statement."),
-                              {table, name}),
-                QString(), QStringLiteral("UpdateData"));
+    LogError(TranslateText(QStringLiteral("The rows of |0| have not been carried over: the name |1| cannot be "
+                                          "written in a statement."),
+                           {table, name}),
+             QString(), QStringLiteral("UpdateData"));
     return false;
   }
   return true;
@@ -180,8 +180,8 @@ bool UpdateData(UpdateSession& session, const QString& TemplateName, const QStri
     }
     // The rows a rebuild carries are the ones its template's UserTables lists.
     if (const QString fault = TemplateFault(TemplatePath, {QStringLiteral("UserTables")}); !fault.isEmpty()) {
-      ReportError(TranslateText(QStringLiteral("|0|, so |1| has not been rebuilt."), {fault, OldPath}), QString(),
-                  QStringLiteral("UpdateData"));
+      LogError(TranslateText(QStringLiteral("|0|, so |1| has not been rebuilt."), {fault, OldPath}), QString(),
+               QStringLiteral("UpdateData"));
       return false;
     }
 
@@ -217,9 +217,7 @@ bool UpdateData(UpdateSession& session, const QString& TemplateName, const QStri
   } catch (const std::exception& error) {
     const vb::VbError e = vb::ToVbError(error);
     switch (e.Number()) {
-      case vb::kErrFileNotFound:
-        ReportError(e.Description(), e.Source(), step, QString(), 0, false);
-        return false;
+      case vb::kErrFileNotFound: LogError(e.Description(), e.Source(), step, QString(), 0, false); return false;
       case dao::kErrTooFewParameters:
         ShowErrorBox(e.Number(), e.Description(),
                      QStringLiteral("UpdateData\r\n\r\nThe Diary Database Template is missing a primary key in ") + T);
@@ -227,9 +225,7 @@ bool UpdateData(UpdateSession& session, const QString& TemplateName, const QStri
       case kErrAutoIncrementConflict:
         session.ConflictStopped = true;
         [[fallthrough]];
-      default:
-        ReportError(e.Description(), e.Source(), QStringLiteral("UpdateData"), QString(), 0, false);
-        return false;
+      default: LogError(e.Description(), e.Source(), QStringLiteral("UpdateData"), QString(), 0, false); return false;
     }
   }
 }
@@ -253,7 +249,7 @@ bool InstallNewFile(UpdateSession& session, const QString& NewPath, const QStrin
     return true;
   } catch (const std::exception& error) {
     const vb::VbError e = vb::ToVbError(error);
-    ReportError(e.Description(), e.Source(), step, QString(), 0, false);
+    LogError(e.Description(), e.Source(), step, QString(), 0, false);
     return false;
   }
 }
@@ -276,7 +272,7 @@ void SetDiaryUnits(UpdateSession& session, const QString& DiaryPath, QString Far
     RunFieldDefQuery(session, Units, DiaryPath);
   } catch (const std::exception& error) {
     const vb::VbError e = vb::ToVbError(error);
-    ReportError(e.Description(), e.Source(), GetFarmFile(), QString(), 0, false);
+    LogError(e.Description(), e.Source(), GetFarmFile(), QString(), 0, false);
   }
 }
 

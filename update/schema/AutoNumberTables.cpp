@@ -38,7 +38,7 @@ bool FindTableName(dao::Database& db, const QString& tableName) {
   try {
     return HasTableNamed(db, tableName);
   } catch (const std::exception& e) {
-    ReportError(e, QStringLiteral("FindTableName"));
+    LogError(e, QStringLiteral("FindTableName"));
   }
   return false;
 }
@@ -64,7 +64,7 @@ std::int16_t FindTempTableName(UpdateSession& session, dao::Database& db) {
       tables.Refresh();
     }
   } catch (const std::exception& e) {
-    ReportError(e, QStringLiteral("FindTempTableName"));
+    LogError(e, QStringLiteral("FindTempTableName"));
   }
   return count;
 }

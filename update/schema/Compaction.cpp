@@ -38,7 +38,7 @@ double CompactDatabase(UpdateSession& session, const QString& FilePath) {
     return static_cast<double>(QFileInfo(file).size());
   } catch (const std::exception& e) {
     if (!made.isEmpty()) QFile::remove(made);
-    ReportError(e, QStringLiteral("CompactDatabase"));
+    LogError(e, QStringLiteral("CompactDatabase"));
   }
   return 0;
 }

@@ -80,7 +80,7 @@ std::int16_t CopyRelations(const QString& TargetPath, const QString& TemplatePat
       target.Relations().Append(relation);
       ++appended;
     } catch (const std::exception& e) {
-      ReportError(e, QStringLiteral("CopyRelations"), wanted.Name());
+      LogError(e, QStringLiteral("CopyRelations"), wanted.Name());
     }
   }
   target.Close();

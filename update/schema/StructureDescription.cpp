@@ -104,7 +104,7 @@ bool OpenAllDB(UpdateSession& session, const QString& FileName, const QString& F
       session.TargetDB.SetFlushEachCommit(false);
     return true;
   } catch (const std::exception& e) {
-    ReportError(e, QStringLiteral("OpenAllDB"));
+    LogError(e, QStringLiteral("OpenAllDB"));
   }
   return false;
 }
@@ -148,10 +148,9 @@ bool IsDBUpdated(UpdateSession&, const QString& FilePath) {
 bool CanBracket(const QString& name) { return !name.contains(QLatin1Char(']')); }
 
 void ReportUnbracketable(const QString& name) {
-  ReportError(
-      TranslateText(QStringLiteral("The name |0| cannot be written in a statement, so it has been left as it is."),
-                    {name}),
-      QString(), QStringLiteral("UpdateDBSchema"));
+  LogError(TranslateText(QStringLiteral("The name |0| cannot be written in a statement, so it has been left as it is."),
+                         {name}),
+           QString(), QStringLiteral("UpdateDBSchema"));
 }
 
 QString Bracketed(const QString& name) {
@@ -180,10 +179,10 @@ bool Guarded(UpdateSession& session, const QString& point, const std::function<v
       case dao::kErrItemNotFound: break;
       case dao::kErrRelatedRecordRequired:
       case dao::kErrPropertyNotFound: session.RefillFailed = true; break;
-      default: ReportError(e, procedure);
+      default: LogError(e, procedure);
     }
   } catch (const std::exception& e) {
-    ReportError(e, procedure);
+    LogError(e, procedure);
   }
   return false;
 }

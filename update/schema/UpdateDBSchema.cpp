@@ -39,9 +39,9 @@ bool UpdateDBSchema(UpdateSession& session, const QString& FileName, const QStri
   // give them back keeps the file as it was.
   const QString templateFault = RelationsTemplateFault(session, CommonFilePath(RelationsTemplate(FileName)));
   if (!templateFault.isEmpty()) {
-    ReportError(TranslateText(QStringLiteral("|0|, so the structure of |1| has been left as it was."),
-                              {templateFault, FileName}),
-                QString(), QStringLiteral("UpdateDBSchema"));
+    LogError(TranslateText(QStringLiteral("|0|, so the structure of |1| has been left as it was."),
+                           {templateFault, FileName}),
+             QString(), QStringLiteral("UpdateDBSchema"));
     session.StructureUnfinished = true;
     CloseTarget(session);
     return false;
@@ -82,10 +82,10 @@ bool UpdateDBSchema(UpdateSession& session, const QString& FileName, const QStri
   for (const QString& table : copied)
     if (FindTableName(session.TargetDB, QLatin1Char('_') + table)) unfinished << table;
   if (!unfinished.isEmpty()) {
-    ReportError(TranslateText(QStringLiteral("The rows of |0| could not be put back after its rebuild, so |1| has been "
-                                             "left as it was."),
-                              {unfinished.join(QStringLiteral(", ")), FileName}),
-                QString(), QStringLiteral("UpdateDBSchema"));
+    LogError(TranslateText(QStringLiteral("The rows of |0| could not be put back after its rebuild, so |1| has been "
+                                          "left as it was."),
+                           {unfinished.join(QStringLiteral(", ")), FileName}),
+             QString(), QStringLiteral("UpdateDBSchema"));
     session.StructureUnfinished = true;
     CloseTarget(session);
     return false;

@@ -207,7 +207,8 @@ QString getcashbookIDs(WageSession& session, dao::Database& db, std::int32_t& ba
     }
     rs.Close();
   } catch (const vb::VbError& e) {
-    ReportError(e, QStringLiteral("getcashbookIDs"));
+    // The posting stops with the description, which the commit dialog shows.
+    LogError(e, QStringLiteral("getcashbookIDs"));
     if (errorNumber) *errorNumber = e.Number();
     return Description(e);
   }
@@ -222,7 +223,11 @@ QString GetOtherParty(dao::Database& db, std::int32_t addressID) {
     rs = db.OpenRecordset(
         QStringLiteral("Select BusName from Addresses where AddressID = ") + QString::number(addressID),
         dao::dbOpenSnapshot);
-    if (!rs.EOF_()) result = vb::CStr(rs[QStringLiteral("BusName")].Value());
+    if (!rs.EOF_()) {
+      // A person's address has no business name: the row names no other party.
+      const vb::Variant name = rs[QStringLiteral("BusName")].Value();
+      if (!name.IsNull()) result = vb::CStr(name);
+    }
     rs.Close();
   } catch (const vb::VbError& e) {
     ReportError(e, QStringLiteral("GetOtherParty"));
@@ -417,7 +422,8 @@ CommitOutcome CommitPay(WageSession& session, dao::Recordset& pay, const CommitR
     try {
       CompletePendingCommits(session);
     } catch (const vb::VbError& e) {
-      ReportError(e, QStringLiteral("CommitPay"));
+      // The commit dialog tells that the reference waits for the next start.
+      LogError(e, QStringLiteral("CommitPay"));
       return CommitOutcome::kPostedPending;
     }
   }

@@ -61,7 +61,7 @@ void CalcLineAmount(WageSession& session, const ItemLimits& limits, float Specia
 
 // Percent of an amount, the amount and the result each rounded by the country's stored
 // rounding equation (tax process 3). A failing equation raises TaxEquationError (already
-// reported): a line never gets an unrounded or made-up amount.
+// logged): a line never gets an unrounded or made-up amount.
 vb::Currency PercentOfAmount(WageSession& session, vb::Currency Amount, float Percent);
 
 }  // namespace wagebook

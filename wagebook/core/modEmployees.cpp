@@ -232,7 +232,8 @@ QString CheckEmployeeTable() {
       result = QStringLiteral("Tick the 'Show in Rovevudo' box and enter at least the hired date\r\n") + reason;
     }
   } catch (const vb::VbError& e) {
-    ReportError(e, QStringLiteral(" CheckEmployeeTable"));
+    // Logged only: the caller tells the user with the text returned.
+    LogError(e, QStringLiteral(" CheckEmployeeTable"));
     // Never "" on a failure: the caller takes "" for "employees can be listed".
     result = QStringLiteral("The employee list could not be checked\r\n") + e.Description();
   }

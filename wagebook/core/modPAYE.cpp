@@ -218,7 +218,10 @@ std::optional<QString> CalcPAYE(WageSession& session, std::int32_t EmployeeID, s
     // Nothing of this calculation stays (the transaction is rolled back by now): the pay keeps
     // its former tax details and is marked.
     if (failure) *failure = vb::ToVbError(e).Description();
-    if (!dynamic_cast<const TaxEquationError*>(&e)) ReportError(e, QStringLiteral("CalcPAYE"));
+    // Logged only: the caller tells the user that the PAYE could not be calculated, and why.
+    if (!dynamic_cast<const TaxEquationError*>(&e)) LogError(e, QStringLiteral("CalcPAYE"));
+
+
     try {
       SetPayeMark(session, WageID, true);
     } catch (const vb::VbError&) {

@@ -38,10 +38,12 @@ struct TaxCodeCredit {
 // The PAYE of one pay of the current employee, formatted as currency; the pay's TaxDetails row
 // is deleted and written again (none for a taxable amount of 0 or less) in one transaction,
 // which nests in a caller's. The pay's not-calculated mark is cleared.
-// When anything fails the error is reported once, TaxDetails stays as it was, the pay is marked
-// as not calculated and there is no value. With `trace`, the debug trace is handed back instead
-// of shown (for a caller that shows it once its own transaction has ended); with `failure`, the
-// description of the error that left no value.
+// When anything fails the error is logged once (the caller tells the user: ShowPayeNotCalculated),
+// TaxDetails stays as it was, the pay is marked as not calculated and there is no value. With
+// `trace`, the debug trace is handed back instead of shown (for a caller that shows it once its
+// own transaction has ended); with `failure`, the description of the error that left no value.
+
+
 std::optional<QString> CalcPAYE(WageSession& session, std::int32_t EmployeeID, std::int32_t WageID,
                                 vb::Currency TaxableAmount, float PaysPerYear, QString* trace = nullptr,
                                 QString* failure = nullptr);

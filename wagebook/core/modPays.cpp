@@ -67,6 +67,8 @@ bool AddPayment(WageSession& session, std::int32_t EmployeeID, std::optional<vb:
                 WageControls& window) {
   // One pay is worked out under one configuration, read once however many figures need it.
   const SettingsReadOnce settings;
+  // What fails while the pay is added is told below in the pay's own words.
+  const CallerTellsFailures toldHere;
   bool noticeDue = false;
   QString unitOfPay;
   QString trace;

@@ -23,9 +23,11 @@ namespace {
 
 const QString kProcedure = QStringLiteral("CountrySpecificEquation");
 
-// Reports once and raises the failure to the caller as already reported.
+// Logs once and raises the failure to the caller as already logged: the caller tells the user
+// (the pay's PAYE could not be calculated, the deduction line's failure).
 [[noreturn]] void Fail(const QString& description, int number, const QString& source) {
-  ReportError(description, source, kProcedure);
+  LogError(description, source, kProcedure);
+
   throw TaxEquationError(number, description, source);
 }
 

@@ -31,14 +31,15 @@ QString PlainNumber(const vb::Variant& value);
 //   MLTAXCODE: Amount x PaysPerYear.
 // Every call reads the table anew, through a read-only connection to the modules database that
 // the session keeps (opened again when ModuleFileName or the file changes). A modules database that cannot be read, a failing query, an
-// equation the evaluator rejects and a result beyond the currency range are reported and raised
-// as TaxEquationError: the caller never receives a made-up amount.
+// equation the evaluator rejects and a result beyond the currency range are logged and raised
+// as TaxEquationError, which the caller tells the user: the caller never receives a made-up amount.
 vb::Currency CountrySpecificEquation(WageSession& session, vb::Currency Amount, float PaysPerYear, std::int32_t TaxProcessID,
                                      vb::Currency Credit);
 
 // What CountrySpecificEquation does with an equation once it is read (Null or text): the
 // variables filled in, the text evaluated, the result rounded to cents. Raises
-// TaxEquationError, reported, like CountrySpecificEquation.
+// TaxEquationError, logged, like CountrySpecificEquation.
+
 vb::Currency ApplyTaxEquation(const vb::Variant& equation, std::int32_t countryCode, vb::Currency Amount,
                               float PaysPerYear, vb::Currency Credit);
 

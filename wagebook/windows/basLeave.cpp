@@ -308,7 +308,8 @@ bool ValidateLeaveField(WageSession& session, std::int16_t column, grid::TDBGrid
     }
     return true;
   } catch (const std::exception& e) {
-    ReportError(e, QStringLiteral("ValidateLeaveField"));
+    // The grid refuses the cell with its own "Invalid Entry".
+    LogError(e, QStringLiteral("ValidateLeaveField"));
     return false;
   }
 }
@@ -379,7 +380,7 @@ void SaveLeaveXArray(WageSession& session, WageControls& form) {
     rs.Close();
     transaction.Commit();
   } catch (const std::exception& e) {
-    ReportError(e, QStringLiteral("SaveLeaveXArray"));
+    LogError(e, QStringLiteral("SaveLeaveXArray"));
     MsgBoxStub(QStringLiteral("The leave could not be saved. Nothing was changed.\r\n\r\n") + vb::ToVbError(e).Description(),
                vbOKOnly,
                GetFirmName(), QStringLiteral("An Error has Occurred"), QString(), kMsgStyleInformation, true);

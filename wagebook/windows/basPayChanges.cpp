@@ -107,7 +107,7 @@ void DeletePay(WageSession& session, WageControls& Form, bool Committed, const Q
     }
     transaction.Commit();
   } catch (const vb::VbError& e) {
-    ReportError(e, QStringLiteral("DeletePay"));
+    LogError(e, QStringLiteral("DeletePay"));
     MsgBoxStub(QStringLiteral("The pay could not be deleted. Nothing was changed.\r\n\r\n") + e.Description(), vbOKOnly,
                GetFirmName(), QStringLiteral("An Error has Occurred"), QString(), kMsgStyleInformation, true);
     return;

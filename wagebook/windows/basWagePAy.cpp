@@ -186,7 +186,7 @@ void SaveWageXArray(WageSession& session, const QString& table) {
     rs.Close();
     transaction.Commit();
   } catch (const std::exception& e) {
-    ReportError(e, QStringLiteral("SaveWageXArray"));
+    LogError(e, QStringLiteral("SaveWageXArray"));
     MsgBoxStub(QStringLiteral("The pay lines could not be saved. Nothing was changed.\r\n\r\n") +
                    vb::ToVbError(e).Description(),
                vbOKOnly, GetFirmName(), QStringLiteral("An Error has Occurred"), QString(), kMsgStyleInformation, false);

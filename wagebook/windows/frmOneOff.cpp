@@ -207,6 +207,8 @@ frmOneOff::SaveResult frmOneOff::CheckAndSave(bool fromCloseBox) {
   if (cmbTaxType->ListIndex() >= 0 &&
       (payeFailed_ || !calculated_ || calcAmount_ != RoundCents(vb::Variant(amountText)) ||
        calcTaxType_ != cmbTaxType->ItemData(cmbTaxType->ListIndex()))) {
+    // A failure here is told below, in the payment's own words.
+    const CallerTellsFailures toldBelow;
     CALCOneOffPAYE();
     Text1[2]->SetText(MoneyText(vb::Variant(OneOffPaye)));
   }

@@ -458,6 +458,8 @@ void frmWage::SetAddressID(std::int32_t value) {
 }
 
 void frmWage::GotMessage(std::int32_t& addressID) {
+  // The user picked in the address book: an action of its own, whose failure is told again.
+  forms::BeginUserAction();
   Guard("GotMessage", [&] {
     const auto listed = [this, addressID] {
       for (int i = 1; i <= session_.EmpCount(); ++i)

@@ -117,7 +117,7 @@ void frm_crystal::PrintIt() {
       return;
     }
     const QString text = e.Description() + cry_report->ReportFileName();
-    ReportError(text, QStringLiteral("Crystal"), QStringLiteral("PrintIt"), QString(), 0, false);
+    LogError(text, QStringLiteral("Crystal"), QStringLiteral("PrintIt"), QString(), 0, false);
     // Only logged, "&Screen" seemed to do nothing: the user is told as well.
     MsgBoxStub(text, vbOKOnly, GetFirmName(), QStringLiteral("An Error has Occurred"), QString(), kMsgStyleInformation,
                true);

@@ -221,11 +221,14 @@ TEST_F(ReadersTest, GstTypesTableByItsExactName) {
   Farm(QStringLiteral("CREATE TABLE taxtypes (TaxTypeID LONG)"));
   EXPECT_FALSE(getGSTTrans(db()));
   EXPECT_TRUE(components.errorLog.Reports().empty());
-  // A database that cannot be read: reported, False.
+  // A database that cannot be read: reported and shown, False.
   db().Close();
+  components.messageBox.Answer(suite::kAnswerOk);
   EXPECT_FALSE(getGSTTrans(db()));
   ASSERT_EQ(components.errorLog.Reports().size(), 1u);
   EXPECT_TRUE(components.errorLog.Reports()[0].sourceAndProcedure.endsWith("getGSTTrans"));
+  ASSERT_EQ(components.messageBox.Calls().size(), 1u);
+  EXPECT_EQ(components.messageBox.Calls()[0].heading, "An Error has Occurred");
   session.gFarmDatabase = dao::Database();
 }
 

@@ -361,9 +361,13 @@ TEST_F(PartnerTableTest, TheFarmsOwnEntityIsTheFirstDefaultRowByNumber) {
 }
 
 TEST_F(PartnerTableTest, AFieldPartnersDoesNotHaveIsReported) {
+  components.messageBox.Answer(suite::kAnswerOk);
   UpdatePartnerTable(session.gFarmDatabase, QStringLiteral("x"), QStringLiteral("PartnerFax"));
   ASSERT_EQ(components.errorLog.Reports().size(), 1u);
   EXPECT_TRUE(components.errorLog.Reports()[0].sourceAndProcedure.endsWith("UpdatePartnerTable"));
+  ASSERT_EQ(components.messageBox.Calls().size(), 1u);
+  EXPECT_EQ(components.messageBox.Calls()[0].prompt,
+            "Description - Item not found in this collection.(3265) was generated in UpdatePartnerTable");
   EXPECT_EQ(vb::CStr(FirstValue(session.gFarmDatabase, QStringLiteral("SELECT PartnerName FROM Partners"))), "Farm");
 }
 

@@ -345,7 +345,10 @@ TEST_F(StockDeleteTest, AFailureAtAnyWriteStepLeavesTheClassWhollyThereOrGoneAnd
         << Reports().back().sourceAndProcedure.toStdString();
     EXPECT_EQ(Reports().back().description, "injected");
     for (const QString& entry : DiaryEntries()) EXPECT_FALSE(entry.endsWith("missing")) << entry.toStdString();
-    EXPECT_EQ(Boxes().size(), boxesBefore) << "no confirmation after a failure";
+    // The failure is shown, and no confirmation follows it.
+    ASSERT_EQ(Boxes().size(), boxesBefore + 1);
+    EXPECT_EQ(LastBox().heading, "An Error has Occurred");
+    EXPECT_EQ(LastBox().prompt, "Description - injected(5) was generated in " + texts[i].trimmed());
     // Still there with every name, and its reconciliation.
     EXPECT_EQ(ClassNames(), (QStringList{"Ewes", "Hoggets", "Steers"}));
     EXPECT_EQ(NameRows(), (QStringList{"Hoggets", "Hoggets", "Hoggets", "Hoggets"}));

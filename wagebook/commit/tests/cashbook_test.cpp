@@ -7,6 +7,7 @@
 #include "platform/vb/VbError.h"
 #include "wagebook/commit/tests/CashbookFixture.h"
 #include "wagebook/core/PendingCommits.h"
+#include "tests/support/ErrorBoxes.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,8 +55,9 @@ TEST_F(CashbookTest, PayeByHandWritesTheWageRowAndItsFourDetails) {
                            "4|401008|-30|-30|0|2|0|Non taxable Allowances||0|0|Null",
                            "4|401002|130|130|0|2|0|PAYE||0|0|-1",
                        }));
-  // The employee's address has no business name: reported, posted as "".
-  EXPECT_EQ(components.errorLog.Reports().size(), 1u);
+  // The employee's address has no business name: posted as "", and nothing failed.
+  EXPECT_TRUE(components.errorLog.Reports().empty());
+  EXPECT_TRUE(components.messageBox.Calls().empty());
 }
 
 TEST_F(CashbookTest, ElectronicPayeAddsThePaymentToTheTaxOffice) {
@@ -221,8 +223,9 @@ TEST_F(CashbookTest, LookupsAnswerTheirFallbacks) {
   EXPECT_EQ(GetOtherParty(farm, 6), "Inland Revenue");
   EXPECT_EQ(GetOtherParty(farm, 99), "");
   EXPECT_TRUE(components.errorLog.Reports().empty());
-  EXPECT_EQ(GetOtherParty(farm, 1), "");  // Null BusName: reported
-  EXPECT_EQ(components.errorLog.Reports().size(), 1u);
+  EXPECT_EQ(GetOtherParty(farm, 1), "");  // a person: no business name, and nothing failed
+  EXPECT_TRUE(components.errorLog.Reports().empty());
+  EXPECT_TRUE(components.messageBox.Calls().empty());
   EXPECT_EQ(getEmployeeAddressID(session, 1), 1);
   EXPECT_EQ(getEmployeeAddressID(session, 5), 0);
   farm.Close();
@@ -237,9 +240,14 @@ TEST_F(CashbookTest, TheStoredSwitches) {
   EXPECT_EQ(getWageCash(session), 0);
   EXPECT_TRUE(components.errorLog.Reports().empty());
   Wage("DROP TABLE WageInfo");
+  components.messageBox.Answer(suite::kAnswerOk);
   EXPECT_EQ(getWageCash(session), 0);
   SwitchWageCash(session, true);
   EXPECT_EQ(components.errorLog.Reports().size(), 2u);
+  // Both fail for the one missing table: the user is told once.
+  ASSERT_EQ(components.messageBox.Calls().size(), 1u);
+  EXPECT_TRUE(korimo::test::IsErrorBox(components.messageBox.Calls()[0],
+                                       "The database engine cannot find the input table", "getWageCash"));
 
   EXPECT_EQ(ReadPrintPaySlip(), 1);  // missing key: print
   WritePrintPaySlip("n");

@@ -7,6 +7,7 @@
 #include "platform/suite/testing/ScopedComponents.h"
 #include "wagebook/commit/frmPayeInfo.h"
 #include "wagebook/commit/tests/commit_support.h"
+#include "tests/support/ErrorBoxes.h"
 
 namespace wagebook {
 namespace {
@@ -132,15 +133,18 @@ TEST_F(PayeInformTest, SecondWindowCanSetTheAccounts) {
   EXPECT_EQ(components.messageBox.Calls().size(), 1u);
 }
 
-TEST_F(PayeInformTest, CheckErrorsGoToTheLogWithTheResultSoFar) {
+TEST_F(PayeInformTest, CheckErrorsAreReportedAndShownWithTheResultSoFar) {
   suite::ScopedComponents components;
   db.Execute("DROP TABLE PayeInfo", dao::dbFailOnError);
+  components.messageBox.Answer(suite::kAnswerOk);
   EXPECT_FALSE(CheckWageAccounts(db));
   ASSERT_EQ(components.errorLog.Reports().size(), 1u);
   const suite::ErrorReport& report = components.errorLog.Reports()[0];
   EXPECT_NE(report.number, 0);
   EXPECT_TRUE(report.sourceAndProcedure.endsWith("  CheckWageAccounts")) << report.sourceAndProcedure.toStdString();
-  EXPECT_TRUE(components.messageBox.Calls().empty());
+  ASSERT_EQ(components.messageBox.Calls().size(), 1u);
+  EXPECT_TRUE(korimo::test::IsErrorBox(components.messageBox.Calls()[0],
+                                       "The database engine cannot find the input table", "CheckWageAccounts"));
 }
 
 TEST_F(PayeInformTest, WindowLoadErrorsReachTheCaller) {

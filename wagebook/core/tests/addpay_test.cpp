@@ -12,6 +12,7 @@
 #include "platform/forms/Lists.h"
 #include "platform/grid/TDBGrid.h"
 #include "platform/suite/testing/ScopedComponents.h"
+#include "tests/support/ErrorBoxes.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/DateTime.h"
 #include "platform/vb/Format.h"
@@ -418,7 +419,7 @@ TEST_F(AddPayTest, DeleteEmployee) {
 
   // A failure after the first delete: both files as they were.
   test::Exec(test::WagePath(temp), QStringLiteral("DROP TABLE LeaveDetails"));
-  components.messageBox.Answer(suite::kAnswerYes);
+  components.messageBox.Answers({suite::kAnswerYes, suite::kAnswerOk});
   const auto reports = components.errorLog.Reports().size();
   EXPECT_FALSE(DeleteEmployee(session, QStringLiteral("McKenzie, James")));
   EXPECT_EQ(Count(QStringLiteral("SELECT Count(*) FROM Employees WHERE EmployeeID = 2")), 1);
@@ -426,7 +427,10 @@ TEST_F(AddPayTest, DeleteEmployee) {
   EXPECT_TRUE(WageFlag(2));
   ASSERT_EQ(components.errorLog.Reports().size(), reports + 1);
   EXPECT_TRUE(components.errorLog.Reports().back().sourceAndProcedure.endsWith(QStringLiteral("DeleteEmployee")));
+  EXPECT_TRUE(korimo::test::IsErrorBox(components.messageBox.Calls().back(),
+                                       "The database engine cannot find the input table", "DeleteEmployee"));
   EXPECT_EQ(
+
       Count(QStringLiteral("SELECT Count(*) FROM DeductionDetails WHERE WageID IN (SELECT WageID FROM Wages WHERE "
                            "EmployeeID = 2)")),
       3);

@@ -6,6 +6,7 @@
 #include "platform/vb/VbError.h"
 #include "wagebook/core/tests/PayeFixture.h"
 #include "tests/support/Money.h"
+#include "tests/support/ErrorBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -146,9 +147,14 @@ TEST_F(DefaultPaysTest, FailuresReportedAloneAndRaisedInsideAPay) {
   Wage(QStringLiteral("INSERT INTO EmployeeDeductions (EmployeeID, DeductID, FixedAmount, SpecialRate) VALUES (1, 5, 0, 0)"));
   Modules(QStringLiteral("UPDATE TaxEquations SET Equation = 'PAYE(t+' WHERE TaxProcessID = 3"));
   const auto before = components.errorLog.Reports().size();
+  components.messageBox.Answer(suite::kAnswerOk);
   AddDefaultDeduct(session, 2, Cur(1000), true, 1, 52.14f);
   ASSERT_GT(components.errorLog.Reports().size(), before);
   EXPECT_TRUE(components.errorLog.Reports().back().sourceAndProcedure.contains(QStringLiteral("AddDefaultDeduct")));
+  // Alone, the user is shown the failure; inside a pay it goes on to the pay's own message.
+  ASSERT_EQ(components.messageBox.Calls().size(), 1u);
+  EXPECT_TRUE(korimo::test::IsErrorBox(components.messageBox.Calls()[0], "The tax equation", "AddDefaultDeduct"));
+
   EXPECT_THROW(AddDefaultDeduct(session, 2, Cur(1000), true, 1, 52.14f, DefaultLinesMode::kInsidePay), vb::VbError);
   EXPECT_EQ(Count(QStringLiteral("SELECT Count(*) FROM DeductionDetails WHERE WageID = 2")), 0);
 }

@@ -8,6 +8,7 @@
 #include "platform/forms/Form.h"
 #include "platform/forms/Lists.h"
 #include "platform/suite/testing/ScopedComponents.h"
+#include "tests/support/ErrorBoxes.h"
 #include "platform/vb/DateTime.h"
 
 #include <QFile>
@@ -150,10 +151,14 @@ TEST_F(EmployeesTest, AnUnreadableFarmDatabaseGivesNoneAndOneReport) {
   ASSERT_TRUE(QFile::remove(FarmPath(temp)));
   temp.WriteFile("public/data/Farm32.mdb", "not a database");
   suite::ScopedComponents components;
+  components.messageBox.Answer(suite::kAnswerOk);
   EXPECT_EQ(FillEmployeeArray(session), 0);
   EXPECT_EQ(session.EmpCount(), 0);
   ASSERT_EQ(components.errorLog.Reports().size(), 1u);
   EXPECT_TRUE(components.errorLog.Reports()[0].sourceAndProcedure.endsWith("FillEmployeeArray"));
+  ASSERT_EQ(components.messageBox.Calls().size(), 1u);
+  EXPECT_TRUE(
+      korimo::test::IsErrorBox(components.messageBox.Calls()[0], "Unrecognized database format", "FillEmployeeArray"));
 }
 
 TEST_F(EmployeesTest, ComboHoldsTheListWithEmployeeIdsAndSelectsTheFirst) {

@@ -10,6 +10,7 @@
 #include "platform/suite/testing/ScopedComponents.h"
 #include "platform/vb/DateTime.h"
 #include "platform/vb/Regional.h"
+#include "tests/support/ErrorBoxes.h"
 #include "platform/vb/VbError.h"
 
 namespace wagebook {
@@ -108,10 +109,13 @@ TEST_F(ModMainTest, InitDataReportsAFailure) {
   WageSession session;
   forms::Form window;
   const WageControls c = BuildWageControls(&window);
+  components.messageBox.Answer(suite::kAnswerOk);
   InitData(session, c);
   ASSERT_EQ(components.errorLog.Reports().size(), 1u);
   EXPECT_TRUE(components.errorLog.Reports()[0].sourceAndProcedure.endsWith("InitData"));
   EXPECT_NE(components.errorLog.Reports()[0].number, 0);
+  ASSERT_EQ(components.messageBox.Calls().size(), 1u);
+  EXPECT_TRUE(korimo::test::IsErrorBox(components.messageBox.Calls()[0], "Could not find file", "InitData"));
 }
 
 TEST_F(ModMainTest, CloseSessionClosesTheDatabaseAndEveryWindowIgnoringErrors) {

@@ -6,6 +6,7 @@
 #include "platform/forms/Lists.h"
 #include "platform/suite/Scripted.h"
 #include "wagebook/core/tests/PayeFixture.h"
+#include "tests/support/ErrorBoxes.h"
 #include "tests/support/Money.h"
 
 #include <QApplication>
@@ -50,10 +51,14 @@ TEST_F(PayDetailsTest, ItemDefaultsOfTheLastList) {
   EXPECT_EQ(session.PayInfoArray.size(), 1u);
   EXPECT_EQ(Reports(), 0);
 
-  // A failing list is reported under the routine's name and leaves the array.
+  // A failing list is reported under the routine's name, shown, and leaves the array.
+  components.messageBox.Answer(suite::kAnswerOk);
   FillpayInfoArray(session, QStringLiteral("SELECT NoSuchField FROM NoSuchTable"), false);
   ASSERT_EQ(Reports(), 1);
   EXPECT_TRUE(components.errorLog.Reports().front().sourceAndProcedure.contains(QStringLiteral("FillpayInfoArray")));
+  ASSERT_EQ(components.messageBox.Calls().size(), 1u);
+  EXPECT_TRUE(korimo::test::IsErrorBox(components.messageBox.Calls()[0], "The database engine cannot find the input table",
+                                       "FillpayInfoArray"));
   EXPECT_EQ(session.PayInfoArray.size(), 1u);
 }
 

@@ -8,6 +8,7 @@
 #include "wagebook/core/WageControls.h"
 #include "wagebook/core/tests/PayeFixture.h"
 #include "tests/support/Money.h"
+#include "tests/support/ErrorBoxes.h"
 
 #include <QWidget>
 
@@ -95,10 +96,15 @@ TEST_F(PaysTest, NextDateErrorsAreReportedAndTheDateKept) {
   Employee(1, 1, QStringLiteral("M"));
   Wage(QStringLiteral("DROP TABLE Wages"));
   std::optional<vb::Date> date = vb::DateSerial(2026, 1, 2);
+  components.messageBox.Answer(suite::kAnswerOk);
   GetAddDate(session, 1, date, 52.14f, 7, c);
   EXPECT_EQ(date, vb::DateSerial(2026, 1, 2));
   ASSERT_EQ(components.errorLog.Reports().size(), 1u);
   EXPECT_TRUE(components.errorLog.Reports()[0].sourceAndProcedure.endsWith(QStringLiteral("GetAddDate")));
+  ASSERT_EQ(components.messageBox.Calls().size(), 1u);
+  EXPECT_TRUE(korimo::test::IsErrorBox(components.messageBox.Calls()[0], "The database engine cannot find the input table",
+                                       "GetAddDate"));
+
 }
 
 TEST_F(PaysTest, WeeksPerPayInSinglePrecision) {

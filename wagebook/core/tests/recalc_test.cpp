@@ -12,6 +12,7 @@
 #include "wagebook/core/modPayDetails.h"
 #include "wagebook/core/tests/PayeFixture.h"
 #include "tests/support/Money.h"
+#include "tests/support/ErrorBoxes.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -225,12 +226,16 @@ TEST_F(ReCalcTest, RepositionKeepsTheShownPayAndShowsItsDetail) {
   c.datPays->Recordset().MoveNext();
   EXPECT_EQ(session.CurrentWageID, 2);
   EXPECT_TRUE(calls.isEmpty());
-  // Every error is reported, none escapes.
+  // Every error is reported and shown, none escapes.
   windows.onShowPayDetail = nullptr;
   const auto before = components.errorLog.Reports().size();
+  components.messageBox.Answer(suite::kAnswerOk);
   c.datPays->Recordset().MoveFirst();
   ASSERT_EQ(components.errorLog.Reports().size(), before + 1);
   EXPECT_TRUE(components.errorLog.Reports().back().sourceAndProcedure.endsWith(QStringLiteral("RepositionPay")));
+  ASSERT_FALSE(components.messageBox.Calls().empty());
+  EXPECT_TRUE(korimo::test::IsErrorBox(components.messageBox.Calls().back(), "ShowPayDetail is not available",
+                                       "RepositionPay"));
   c.datPays->Close();
 }
 
@@ -243,6 +248,7 @@ TEST_F(ReCalcTest, AFirstPayNeedsTheCurrentEmployeesEntry) {
   });
   session.CurrentEmpIndex = 2;  // past the list
   components.inputBox.Answer(QStringLiteral("4/12/2026"));
+  components.messageBox.Answer(suite::kAnswerOk);
   session.RefreshingPays = true;
   c.datPays->Refresh();
   session.RefreshingPays = false;
@@ -252,7 +258,10 @@ TEST_F(ReCalcTest, AFirstPayNeedsTheCurrentEmployeesEntry) {
   ASSERT_EQ(components.errorLog.Reports().size(), 1u);
   EXPECT_EQ(components.errorLog.Reports()[0].number, 9);
   EXPECT_TRUE(components.errorLog.Reports()[0].sourceAndProcedure.endsWith(QStringLiteral("RepositionPay")));
+  ASSERT_EQ(components.messageBox.Calls().size(), 1u);
+  EXPECT_TRUE(korimo::test::IsErrorBox(components.messageBox.Calls()[0], "Subscript out of range", "RepositionPay"));
   c.datPays->Close();
 }
 
 }  // namespace
+

@@ -10,6 +10,7 @@
 #include "platform/forms/Controls.h"
 #include "platform/forms/Lists.h"
 #include "platform/suite/testing/ScopedComponents.h"
+#include "tests/support/ErrorBoxes.h"
 #include "platform/vb/DateTime.h"
 #include "platform/vb/Format.h"
 
@@ -301,7 +302,12 @@ TEST_F(OneOffTest, APayeThatCannotBeWorkedOutIsNeverSaved) {
   suite::ScopedComponents components;
   test::Exec(test::ModulesPath(temp), "INSERT INTO TaxEquations (TaxProcessID, CountryPhone, Equation) VALUES (3, 64, 'FOO(t)')");
   frmOneOff& w = Open();
+  // Leaving the amount shows the failure as it happens.
+  components.messageBox.Answer(suite::kAnswerOk);
   Type(w.Text1[1], "100", w.Text1[2]);
+  ASSERT_EQ(components.messageBox.Calls().size(), 1u);
+  EXPECT_TRUE(korimo::test::IsErrorBox(components.messageBox.Calls()[0],
+                                       "The tax equation \"FOO(t)\" cannot be worked out", "CALCOneOffPAYE"));
   EXPECT_FALSE(components.errorLog.Reports().empty());
   bool reported = false;
   for (const auto& r : components.errorLog.Reports()) reported |= r.sourceAndProcedure.contains("CALCOneOffPAYE");
@@ -311,16 +317,18 @@ TEST_F(OneOffTest, APayeThatCannotBeWorkedOutIsNeverSaved) {
   w.cmdOK->SetValue(true);
   EXPECT_TRUE(w.Loaded());
   EXPECT_EQ(Count("Wages"), 0);
-  ASSERT_EQ(components.messageBox.Calls().size(), 1u);
-  EXPECT_EQ(components.messageBox.Calls()[0].prompt, "The PAYE of this payment could not be worked out, so it has not been saved.");
-  EXPECT_EQ(components.messageBox.Calls()[0].heading, "An Error has Occurred");
+  // OK works it out again and tells the failure once, in the payment's own words.
+  ASSERT_EQ(components.messageBox.Calls().size(), 2u);
+  EXPECT_EQ(components.messageBox.Calls()[1].prompt,
+            "The PAYE of this payment could not be worked out, so it has not been saved.");
+  EXPECT_EQ(components.messageBox.Calls()[1].heading, "An Error has Occurred");
 
   // The close box tells it too, and closes without saving.
   components.messageBox.Answer(suite::kAnswerOk);
   w.close();
   EXPECT_FALSE(w.Loaded());
   EXPECT_EQ(Count("Wages"), 0);
-  EXPECT_EQ(components.messageBox.Calls().size(), 2u);
+  EXPECT_EQ(components.messageBox.Calls().size(), 3u);
 
   // Once the equation works, the same entry saves.
   test::Exec(test::ModulesPath(temp), "DELETE FROM TaxEquations");

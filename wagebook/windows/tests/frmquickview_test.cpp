@@ -12,6 +12,7 @@
 #include "platform/vb/DateTime.h"
 #include "platform/vb/Format.h"
 #include "platform/vb/Regional.h"
+#include "tests/support/ErrorBoxes.h"
 
 namespace wagebook {
 namespace {
@@ -193,12 +194,14 @@ TEST_F(QuickViewOrderTest, AHistoryThatCannotBeReadIsReportedAndLeavesTheGridEmp
   ASSERT_EQ(w.tgrdQuickV->RowCount(), 3);
   suite::ScopedComponents components;
   Run("ALTER TABLE Wages DROP COLUMN KiwiSaverContribution");
+  components.messageBox.Answer(suite::kAnswerOk);
   w.cmdDateOrder->SetValue(true);
   EXPECT_EQ(w.tgrdQuickV->RowCount(), 0);
   EXPECT_EQ(session.QVXArray.Count(1), 0);
   ASSERT_EQ(components.errorLog.Reports().size(), 1u);
   EXPECT_TRUE(components.errorLog.Reports()[0].sourceAndProcedure.contains("AssignQVData"));
-  EXPECT_TRUE(components.messageBox.Calls().empty());
+  ASSERT_EQ(components.messageBox.Calls().size(), 1u);
+  EXPECT_TRUE(korimo::test::IsErrorBox(components.messageBox.Calls()[0], "Too few parameters.", "AssignQVData"));
 }
 
 TEST_F(QuickViewOrderTest, ReloadsAndTheReportStayWithTheEmployeeTheWindowLoaded) {

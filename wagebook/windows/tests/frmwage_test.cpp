@@ -12,6 +12,7 @@
 #include "wagebook/core/modReCalc.h"
 #include "wagebook/windows/DetailArea.h"
 #include "tests/support/Money.h"
+#include "tests/support/ErrorBoxes.h"
 
 #include <QAbstractItemView>
 #include <QStyle>
@@ -455,7 +456,9 @@ TEST_F(WageWindowTest, AnErrorWhileShowingAPayIsReportedWithTheStepReached) {
   components.messageBox.Answer(suite::kAnswerOk);
   c->datPays->Refresh();
   ASSERT_EQ(components.messageBox.Calls().size(), 1u);
-  EXPECT_EQ(components.messageBox.Calls()[0].prompt, "Item not found in this collection.");
+  EXPECT_TRUE(korimo::test::IsErrorBox(components.messageBox.Calls()[0], "Item not found in this collection.",
+                                       "datPays Gross,TaxAllow,TotalTaxable,PAYE,NonTaxAllow,Deductions,Takehome,"
+                                       "KiwiSaverContribution,TaxCreditKiwiSaver,ESCTDeductions"));
   ASSERT_FALSE(components.errorLog.Reports().empty());
   const suite::ErrorReport& report = components.errorLog.Reports().back();
   EXPECT_TRUE(report.sourceAndProcedure.endsWith(" repositionedpay datpays_reposition ")) << report.sourceAndProcedure.toStdString();
@@ -487,7 +490,8 @@ TEST_F(WageWindowTest, ACancelledDateChoiceShowsTodayAndAnErrorInAHandlerGoesNoF
   ASSERT_FALSE(components.errorLog.Reports().empty());
   EXPECT_TRUE(components.errorLog.Reports().back().sourceAndProcedure.endsWith("CalWage_DateChosen"));
   ASSERT_EQ(components.messageBox.Calls().size(), 1u);
-  EXPECT_EQ(components.messageBox.Calls()[0].prompt, "Invalid procedure call or argument");
+  EXPECT_TRUE(korimo::test::IsErrorBox(components.messageBox.Calls()[0], "Invalid procedure call or argument",
+                                       "CalWage_DateChosen"));
 }
 
 TEST_F(WageWindowTest, KeysOfTheWindow) {

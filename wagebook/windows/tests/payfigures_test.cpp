@@ -16,6 +16,7 @@
 #include "platform/vb/Regional.h"
 #include "tools/dbdump/DbDump.h"
 #include "tests/support/Money.h"
+#include "tests/support/ErrorBoxes.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -266,8 +267,8 @@ TEST_F(PayFiguresTest, AnErrorInAnEventWithoutAHandlerIsLoggedAndShown) {
   ASSERT_FALSE(components.errorLog.Reports().empty());
   EXPECT_TRUE(components.errorLog.Reports().back().sourceAndProcedure.endsWith("cboEmployee_Click"));
   ASSERT_EQ(components.messageBox.Calls().size(), 1u);
-  EXPECT_EQ(components.messageBox.Calls()[0].prompt, "The leave could not be saved.");
-  EXPECT_EQ(components.messageBox.Calls()[0].heading, "An Error has Occurred");
+  EXPECT_TRUE(
+      korimo::test::IsErrorBox(components.messageBox.Calls()[0], "The leave could not be saved.", "cboEmployee_Click"));
 }
 
 // --- a region that writes numbers with a decimal comma ------------------------------------------------

@@ -10,6 +10,7 @@
 #include "wagebook/core/WageControls.h"
 #include "wagebook/core/tests/PayeFixture.h"
 #include "tests/support/QtPrint.h"
+#include "tests/support/ErrorBoxes.h"
 
 #include <QFontMetrics>
 #include <QWidget>
@@ -204,11 +205,14 @@ TEST_F(PaySlipTest, FailureLeavesTheTableEmptyAndIsReported) {
                          nullptr, nullptr, nullptr),
             SQLITE_OK);
   sqlite3_close(raw);
+  components.messageBox.Answer(suite::kAnswerOk);
   RefreshPaySlip(session, c);
   EXPECT_TRUE(Slip().isEmpty());
   ASSERT_EQ(components.errorLog.Reports().size(), 1u);
   EXPECT_TRUE(components.errorLog.Reports().front().sourceAndProcedure.endsWith("RefreshPaySlip"));
-  EXPECT_TRUE(components.messageBox.Calls().empty());
+  ASSERT_EQ(components.messageBox.Calls().size(), 1u);
+  EXPECT_TRUE(
+      korimo::test::IsErrorBox(components.messageBox.Calls()[0], "The changes you requested", "RefreshPaySlip"));
   EXPECT_EQ(dao::DBEngine().Workspaces(0).TransactionLevel(), 0);
 }
 

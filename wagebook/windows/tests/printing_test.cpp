@@ -31,6 +31,7 @@
 #include "wagebook/core/tests/ChooseEmployee.h"
 #include "wagebook/core/tests/WindowsDouble.h"
 #include "tests/support/QtPrint.h"
+#include "tests/support/ErrorBoxes.h"
 
 #include <QDir>
 #include <QFile>
@@ -586,7 +587,11 @@ TEST_F(HistoryTest, AFailureIsReportedAndTheReportFormCleared) {
   suite::ScopedComponents components;
   frmQuickView* history = OpenHistory(QStringLiteral("Ngata, Aroha"));
   session.WageDB.Close();  // the date range cannot be read
+  components.messageBox.Answer(suite::kAnswerOk);
   PrintQView(session, *history);
+  ASSERT_EQ(components.messageBox.Calls().size(), 1u);
+  EXPECT_TRUE(
+      korimo::test::IsErrorBox(components.messageBox.Calls()[0], "Object invalid or no longer set.", "PrintQView"));
   ASSERT_EQ(components.errorLog.Reports().size(), 1u);
   EXPECT_TRUE(components.errorLog.Reports()[0].sourceAndProcedure.endsWith(QStringLiteral("PrintQView")));
   EXPECT_TRUE(session.CurrentReportForm.isNull());

@@ -6,6 +6,7 @@
 #include "platform/link/Link.h"
 #include "platform/link/WindowEndpoint.h"
 #include "wagebook/windows/WageBookHook.h"
+#include "tests/support/ErrorBoxes.h"
 
 #include <QDeadlineTimer>
 #include <QProcess>
@@ -87,7 +88,11 @@ TEST_F(WageBookHookTest, AnAddressOfNoListedEmployeeChangesNothingAndIsLogged) {
   const std::int32_t listed = session.EmpCount();
   for (std::int32_t id : {999, 6, -1}) {
     std::int32_t address = id;
+    components.messageBox.Answer(suite::kAnswerOk);
     window->GotMessage(address);
+    ASSERT_FALSE(components.messageBox.Calls().empty());
+    EXPECT_TRUE(korimo::test::IsErrorBox(components.messageBox.Calls().back(),
+                                         QStringLiteral("Address %1 is not a listed employee").arg(id), "GotMessage"));
     EXPECT_EQ(c->cboEmployee->Text(), "Whitaker, Tom") << id;
     EXPECT_EQ(session.CurrentAddressID, 4);
     EXPECT_EQ(session.EmpCount(), listed);
@@ -114,7 +119,11 @@ TEST_F(WageBookHookTest, AnAddressOfNoEmployeeStillListsAnEmployeeAddedMeanwhile
                                                   "TaxTypeID, PayIntervalID, DateHired, TaxCode) VALUES "
                                                   "(60, 60, 1, 1, 1, #01/02/2026#, 'M')"));
   std::int32_t address = 999;
+  components.messageBox.Answer(suite::kAnswerOk);
   window->GotMessage(address);
+  ASSERT_EQ(components.messageBox.Calls().size(), 1u);
+  EXPECT_TRUE(
+      korimo::test::IsErrorBox(components.messageBox.Calls()[0], "Address 999 is not a listed employee", "GotMessage"));
   EXPECT_EQ(session.EmpCount(), listed + 1);
   ASSERT_EQ(c->cboEmployee->ListCount(), listed + 1);
   QStringList names;
