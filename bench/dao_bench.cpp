@@ -403,10 +403,18 @@ void BM_Small5_Snapshot(benchmark::State& state) {
   dao::Database db = dao::DBEngine().OpenDatabase(File().path);
   std::vector<QString> sql;
   for (int k = 0; k < kSmallKeys; ++k) sql.push_back(QString::fromLatin1(SmallSql(k)));
-  int k = 0;
+  // The heap an open snapshot holds, asked of the allocator outside the timing (the question
+  // costs a quarter of an open and read of five rows), once every statement has been seen.
   size_t heap = 0;
-  for (auto _ : state) {
+  for (int warm = 0; warm <= kSmallKeys; ++warm) {
     const size_t before = HeapInUse();
+    dao::Recordset rs = db.OpenRecordset(sql[warm % kSmallKeys], dao::dbOpenSnapshot);
+    for (; !rs.EOF_(); rs.MoveNext()) benchmark::DoNotOptimize(ReadLayerRow(rs, 8));
+    heap = HeapInUse() - before;
+    rs.Close();
+  }
+  int k = 0;
+  for (auto _ : state) {
     dao::Recordset rs = db.OpenRecordset(sql[k++ % kSmallKeys], dao::dbOpenSnapshot);
     double total = 0;
     int rows = 0;
@@ -414,7 +422,6 @@ void BM_Small5_Snapshot(benchmark::State& state) {
       total += ReadLayerRow(rs, 8);
       ++rows;
     }
-    heap = HeapInUse() - before;
     rs.Close();
     benchmark::DoNotOptimize(total);
     if (rows != 5) state.SkipWithError("wrong row count");
