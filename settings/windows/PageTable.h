@@ -62,7 +62,7 @@ struct PageFrame {
 inline constexpr int kPageFrameCount = 11;
 using PageTable = std::array<PageFrame, kPageFrameCount>;
 
-// The program's pages as the modules built so far fill them.
+// The program's pages, each with the routines its module gives it.
 PageTable ProgramPages();
 
 }  // namespace settings
