@@ -212,6 +212,9 @@ TEST_F(WindowTest, TypedTextIsStoredWhenAnotherNameIsPicked) {
   EXPECT_EQ(w.Text1(5)->Text(), "12 Mill Road");
   // The other address is untouched.
   EXPECT_EQ(Farm("SELECT BusAddress1 FROM Addresses WHERE AddressID = 4"), QStringList{"315 State Highway 2"});
+  // Nothing failed: no box, and nothing in the error log.
+  EXPECT_TRUE(components.messageBox.Calls().empty());
+  EXPECT_TRUE(components.errorLog.Reports().empty());
 }
 
 TEST_F(WindowTest, BusinessAndLastNameCannotBeLeftEmpty) {

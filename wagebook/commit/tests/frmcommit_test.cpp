@@ -277,6 +277,7 @@ TEST_F(CommitDialogTest, CommitWithTheCashbookPostsAndShowsThePayCommitted) {
   EXPECT_TRUE(printed[0].memo);
   EXPECT_EQ(Details()[0].section('|', 7, 7), "Weekly up to 14/03/2010");
   EXPECT_TRUE(components.messageBox.Calls().empty());
+  EXPECT_TRUE(components.errorLog.Reports().empty());
 }
 
 TEST_F(CommitDialogTest, APostingErrorIsShownAndTheDialogStays) {
