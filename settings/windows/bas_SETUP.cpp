@@ -20,6 +20,7 @@
 #include "platform/forms/DataControl.h"
 #include "platform/forms/Geometry.h"
 #include "platform/forms/Lists.h"
+#include "platform/jet/JetLiteral.h"
 #include "platform/grid/TDBGrid.h"
 #include "platform/suite/Components.h"
 #include "platform/vb/Conversions.h"
@@ -51,12 +52,10 @@ const SetupPage& PageOfTab(const SettingsSession& session, int page) {
 }
 
 // The page rows of the module key: the rows without the GST page that does not fit the farm
-// database unless value-added tax is on. The key is quoted with its apostrophes doubled.
+// database unless value-added tax is on. The key is written as a text literal.
 QString PageQuery(const QString& moduleKey, bool valueAddedTax, int excludedFrame, bool ordered) {
-  QString key = moduleKey;
-  key.replace(QLatin1Char('\''), QStringLiteral("''"));
-  QString sql = QStringLiteral("SELECT DISTINCTROW Setup.* From Setup WHERE (([Setup].[modules] = '") + key +
-                QStringLiteral("'))");
+  QString sql = QStringLiteral("SELECT DISTINCTROW Setup.* From Setup WHERE (([Setup].[modules] = ") +
+                dao::JetTextLiteral(moduleKey) + QStringLiteral("))");
   const QString excluded = QStringLiteral(" AND (Setup.frame<>%1)").arg(excludedFrame);
   if (ordered)
     return sql + (valueAddedTax ? QStringLiteral(" ") : excluded + QLatin1Char(' ')) +
