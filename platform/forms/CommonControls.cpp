@@ -121,9 +121,16 @@ void IndexTab::keyPressEvent(QKeyEvent* event) {
 }
 
 // ---------------------------------------------------------------------------------------------
-MonthCalendar::MonthCalendar(QWidget* parent, const QString& name, int index)
-    : ControlT<QCalendarWidget>(parent, name, index) {
+namespace {
+// The runtime before the calendar's own parts are made: they ask the style for its arrows.
+QWidget* AfterRuntime(QWidget* parent) {
   InstallRuntime();
+  return parent;
+}
+}  // namespace
+
+MonthCalendar::MonthCalendar(QWidget* parent, const QString& name, int index)
+    : ControlT<QCalendarWidget>(AfterRuntime(parent), name, index) {
   setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
   setDateRange(QDate(100, 1, 1), QDate(9999, 12, 31));  // the dates the old values can hold
   // Weeks start on the region's first day, as every other calendar of the programs does.

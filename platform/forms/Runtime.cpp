@@ -8,12 +8,17 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QHash>
+#include <QIcon>
 #include <QKeyEvent>
+#include <QProxyStyle>
 #include <QScopedValueRollback>
+#include <QStyleFactory>
 #include <QtDebug>
 
 #include <algorithm>
 #include <cassert>
+#include <utility>
 
 namespace forms {
 
@@ -100,6 +105,34 @@ bool KeepsDialogKeys(QWidget* receiver, Form* form) {
 }  // namespace
 
 namespace {
+// The application's style with its standard icons made once per process: the style itself reads
+// each from its picture files on every request, and every calendar, message box and menu bar
+// asks for them as it is made. Icons asked for with options (which may change them) are not kept.
+class StandardIconsOnce : public QProxyStyle {
+ public:
+  explicit StandardIconsOnce(QStyle* base) : QProxyStyle(base) {}
+
+  QIcon standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const override {
+    if (option != nullptr) return QProxyStyle::standardIcon(icon, option, widget);
+    const std::pair<int, int> key(icon, QGuiApplication::layoutDirection());
+    const auto found = icons_.constFind(key);
+    if (found != icons_.constEnd()) return *found;
+    const QIcon made = QProxyStyle::standardIcon(icon, option, widget);
+    icons_.insert(key, made);
+    return made;
+  }
+
+ private:
+  mutable QHash<std::pair<int, int>, QIcon> icons_;
+};
+
+void KeepStandardIcons() {
+  if (dynamic_cast<StandardIconsOnce*>(QApplication::style()) != nullptr) return;
+  QStyle* base = QStyleFactory::create(QApplication::style()->name());
+  if (base == nullptr) return;  // a style made some other way is left as it is
+  QApplication::setStyle(new StandardIconsOnce(base));
+}
+
 // The focus-change handlers (Validate, LostFocus, GotFocus) running. A mouse press moves the
 // focus before it reaches the control pressed: a DoEvents in those handlers lets no user input
 // run, or the press's release would reach the control first and the click would be lost.
@@ -120,6 +153,7 @@ Engine::Engine(QObject* parent) : QObject(parent) {
   // The program ends when its last form unloads, not when its last window closes: a hidden
   // form that is still loaded keeps it running.
   QApplication::setQuitOnLastWindowClosed(false);
+  KeepStandardIcons();
 }
 
 void Engine::Guard(const char* what, const std::function<void()>& handler) {

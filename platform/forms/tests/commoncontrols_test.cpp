@@ -8,13 +8,17 @@
 #include "platform/forms/tests/Recorder.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace forms {
 namespace {
@@ -116,6 +120,28 @@ TEST(MonthCalendarTest, WeeksStartOnTheRegionsFirstDay) {
     QWidget host;
     MonthCalendar cal(&host, "CalWage");
     EXPECT_EQ(cal.firstDayOfWeek(), c.first) << c.locale;
+  }
+}
+
+TEST(MonthCalendarTest, TheArrowsAreReadOncePerProcess) {
+  QWidget host;
+  MonthCalendar first(&host, "CalWage");
+  MonthCalendar second(&host, "CalPay");
+  const auto arrows = [](const QWidget& cal) {
+    const auto* previous = cal.findChild<QToolButton*>(QStringLiteral("qt_calendar_prevmonth"));
+    const auto* next = cal.findChild<QToolButton*>(QStringLiteral("qt_calendar_nextmonth"));
+    EXPECT_TRUE(previous != nullptr && next != nullptr);
+    return previous == nullptr || next == nullptr ? std::pair<qint64, qint64>()
+                                                  : std::pair(previous->icon().cacheKey(), next->icon().cacheKey());
+  };
+  EXPECT_FALSE(first.findChild<QToolButton*>(QStringLiteral("qt_calendar_prevmonth"))->icon().isNull());
+  EXPECT_EQ(arrows(first), arrows(second)) << "the second calendar's arrows are the first one's icons";
+  // Whoever asks the style for a standard icon gets the one made before, with a style sheet or not.
+  QWidget sheeted;
+  sheeted.setStyleSheet(QStringLiteral("QWidget { border: none; }"));
+  for (const QStyle* style : {QApplication::style(), sheeted.style()}) {
+    EXPECT_EQ(style->standardIcon(QStyle::SP_MessageBoxWarning).cacheKey(),
+              QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning).cacheKey());
   }
 }
 
