@@ -103,11 +103,17 @@ void CloseAddressBook(WageSession& session) {
 }
 
 void InitData(WageSession& session, const WageControls& window) {
-  (void)session;
   try {
     const QString file = GetWageFileName();
-    window.datEmployee->SetDatabaseName(file);
-    window.datPays->SetDatabaseName(file);
+    if (!session.WageDB.IsNothing() && session.WageDB.Name() == file) {
+      // Read through the session's own connection to the file: opening it again would read its
+      // catalogue again, and writes through either share one transaction as they should.
+      window.datEmployee->SetDatabase(session.WageDB);
+      window.datPays->SetDatabase(session.WageDB);
+    } else {
+      window.datEmployee->SetDatabaseName(file);
+      window.datPays->SetDatabaseName(file);
+    }
     window.datEmployee->SetRecordSource(
         QStringLiteral("SELECT Employees.*, ") + QStringLiteral("EmployeeAwardType.[EmployeeType], ") +
         QStringLiteral("EmployeeAwardType.[UnitOfPay], ") + QStringLiteral("TaxTypes.[Taxname] ") +

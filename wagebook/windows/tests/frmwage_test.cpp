@@ -4,6 +4,7 @@
 #include "WageWindowFixture.h"
 
 #include "CommonCode/krFunctions.h"
+#include "platform/dao/Transaction.h"
 #include "platform/forms/KeyCodes.h"
 #include "platform/forms/Menu.h"
 #include "platform/vb/DateTime.h"
@@ -64,6 +65,25 @@ TEST_F(WageWindowTest, EveryControlOfTheWindowIsThereUnderItsName) {
   EXPECT_EQ(session.CurrentDetailKind, 0);
   EXPECT_GT(session.FormWidth, 0);
   EXPECT_GT(session.FormHeight, 0);
+}
+
+// The window's data controls read and write through the session's connection to the wage file:
+// a change made in the session's transaction is the row the pay list shows, and its rollback too.
+TEST_F(WageWindowTest, ThePayListSharesTheSessionsConnection) {
+  Start();
+  const auto shownGross = [this] { return vb::CDbl(c->datPays->Recordset().Fields(QStringLiteral("Gross")).Value()); };
+  ASSERT_EQ(shownGross(), 6250);
+  {
+    dao::Transaction transaction(session.WageDB);
+    Wage(QStringLiteral("UPDATE Wages SET Gross = 7000 WHERE WageID = 3"));
+    Requery();
+    c->datPays->Recordset().MoveLast();
+    EXPECT_EQ(shownGross(), 7000) << "the pay list sees what the session's transaction wrote";
+  }
+  Requery();
+  c->datPays->Recordset().MoveLast();
+  EXPECT_EQ(shownGross(), 6250) << "and not what it rolled back";
+  EXPECT_TRUE(components.errorLog.Reports().empty());
 }
 
 TEST_F(WageWindowTest, TheLastPayIsShownWithItsCommitState) {
