@@ -9,11 +9,13 @@ else
 BUILD ?= build
 endif
 JOBS ?= $(shell nproc)
-# Tests run two to a core: much of a test's time is spent waiting (on its child programs, on data
-# flushed to disk, on the delays of the kill tests), time another test's work fills. Measured on
-# one core: a whole-update test took 142 s for 57 s of CPU. At most one test per free gigabyte of
-# memory, though: a kill test and the four programs it runs at once hold about half of one.
-TEST_JOBS ?= $(shell jobs=$$(( $(JOBS) * 2 )); \
+# Tests run two to a core, and two more: much of a test's time is spent waiting (on its child
+# programs, on data flushed to disk, on the delays of the kill tests), time another test's work
+# fills. Measured on one core: a whole-update test took 142 s for 57 s of CPU; on two cores, four
+# tests at a time kept the cores only 73 % busy, most of all while the four parts of the kill test,
+# which start first, held every place. At most one test per free gigabyte of memory, though: a kill
+# test and the four programs it runs at once hold about half of one.
+TEST_JOBS ?= $(shell jobs=$$(( $(JOBS) * 2 + 2 )); \
                  gb=$$(awk '/^MemAvailable:/ { print int($$2 / 1048576) }' /proc/meminfo 2>/dev/null); \
                  if [ -n "$$gb" ] && [ "$$gb" -lt "$$jobs" ]; then jobs=$$gb; fi; \
                  if [ "$$jobs" -lt 1 ]; then jobs=1; fi; echo $$jobs)

@@ -74,6 +74,9 @@ set(korimo_unity_batch 8)
 # header, which the compiler only warns about (-Winvalid-pch).
 set(korimo_core_only_deps Qt6::Core SQLite::SQLite3)
 
+# Where the build makes the demo data set the tests copy (tests/support).
+set(korimo_test_demo_dir ${PROJECT_BINARY_DIR}/tests/demo)
+
 # korimo_add_library(name SOURCES ... [DEPS ...])
 #   A static library for one folder; its folder is the include root of its headers.
 function(korimo_add_library name)
@@ -114,8 +117,10 @@ function(korimo_add_test_program name)
   if(KORIMO_SANITIZE)
     target_compile_options(${name} PRIVATE -O0)
   endif()
-  # Tests build their data sets from the suite's database definitions.
-  target_compile_definitions(${name} PRIVATE KORIMO_DATA_DEFINITIONS="${PROJECT_SOURCE_DIR}/data/db")
+  # Tests build their data sets from the suite's database definitions, and copy the demo data set
+  # the build makes (tests/support).
+  target_compile_definitions(${name} PRIVATE KORIMO_DATA_DEFINITIONS="${PROJECT_SOURCE_DIR}/data/db"
+                                             KORIMO_TEST_DEMO="${korimo_test_demo_dir}/public")
   if(KORIMO_PCH)
     target_precompile_headers(${name} REUSE_FROM korimo_pch_test)
     set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp

@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <stdexcept>
 #include <vector>
@@ -38,16 +37,12 @@ inline QString DataFolder(const korimo::test::TempFolder& temp) {
   return data;
 }
 
-// The demo data set in the test's public documents folder, with its configuration file. Built
-// once per test program and copied, the configuration's paths pointed at the copy: building it
-// takes longer than most tests that use it.
+// The demo data set in the test's public documents folder, with its configuration file: a copy
+// of the one the build makes (KORIMO_TEST_DEMO), the configuration's paths pointed at the copy.
 inline void CopyDemo(const korimo::test::TempFolder& temp) {
-  static QTemporaryDir built;
-  static const QString source = [] {
-    const QString publicDocuments = built.path() + QStringLiteral("/public");
-    mkdata::BuildDemo(Definitions(), publicDocuments);
-    return publicDocuments;
-  }();
+  const QString source = QStringLiteral(KORIMO_TEST_DEMO);
+  if (!QFileInfo::exists(source + QStringLiteral("/Korimo/Common/Korimo.ini")))
+    throw std::runtime_error("the demo data set is not made: build the korimo_test_demo target");
   QDirIterator files(source, QDir::Files, QDirIterator::Subdirectories);
   while (files.hasNext()) {
     const QString from = files.next();

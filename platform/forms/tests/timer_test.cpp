@@ -41,7 +41,8 @@ TEST(TimerTest, HandlerThatPumpsEventsIsNotReentered) {
     --depth;
   });
   timer.SetInterval(5);
-  QTest::qWait(150);
+  // Waits on the ticks, not on the clock: a loaded machine may not run the timer for a while.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 2; }, 10000));
   timer.SetEnabled(false);
   EXPECT_GE(ticks, 2);
   EXPECT_EQ(deepest, 1);
@@ -61,6 +62,8 @@ TEST(TimerTest, SingleShotUseRunsOnce) {
     next.SetInterval(1000);
   });
   timer.SetInterval(2);
+  // The handler has run to its end; then a while more, in which a second tick would show.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return next.Interval() == 1000; }, 10000));
   QTest::qWait(80);
   EXPECT_EQ(ticks, 1);
   EXPECT_TRUE(runningInside);
@@ -82,8 +85,7 @@ TEST(TimerTest, IntervalAndEnabledBothNeeded) {
   QTest::qWait(20);
   EXPECT_EQ(ticks, 0);  // disabled
   timer.SetEnabled(true);
-  QTest::qWait(30);
-  EXPECT_GT(ticks, 0);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ticks > 0; }, 10000));
   timer.SetInterval(0);
   const int stopped = ticks;
   QTest::qWait(20);
