@@ -19,6 +19,10 @@ TEST_JOBS ?= $(shell jobs=$$(( $(JOBS) * 2 + 2 )); \
                  gb=$$(awk '/^MemAvailable:/ { print int($$2 / 1048576) }' /proc/meminfo 2>/dev/null); \
                  if [ -n "$$gb" ] && [ "$$gb" -lt "$$jobs" ]; then jobs=$$gb; fi; \
                  if [ "$$jobs" -lt 1 ]; then jobs=1; fi; echo $$jobs)
+# With few cores the build is bound by its CPU, not by how many files compile at once: each
+# library's and test program's files then compile in one unit (0), which parses the headers they
+# share once; with more cores, eight to a unit keep every core busy.
+UNITY_BATCH ?= $(shell if [ $(JOBS) -le 4 ]; then echo 0; else echo 8; fi)
 DEMO_DIR ?= $(CURDIR)/demo
 PROGRAM ?= KRWageBook
 
@@ -28,7 +32,7 @@ deps:
 	@bash tools/install-deps.sh
 
 configure: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DKORIMO_SANITIZE=$(KORIMO_SANITIZE) >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DKORIMO_SANITIZE=$(KORIMO_SANITIZE) -DKORIMO_UNITY_BATCH=$(UNITY_BATCH) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)

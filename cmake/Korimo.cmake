@@ -66,7 +66,8 @@ endif()
 # time, which is what lets the sanitized build and its tests fit a two-core machine. Names in a
 # file's anonymous namespace are therefore unique within its library (or its folder's tests).
 option(KORIMO_UNITY "Compile each library's and test program's files a few to a unit" ON)
-set(korimo_unity_batch 8)
+set(KORIMO_UNITY_BATCH 8 CACHE STRING "Files to a unit in the unity builds (0: all of a target's files in one)")
+set(korimo_unity_batch ${KORIMO_UNITY_BATCH})
 
 # A library is of the core kind when each of its dependencies is Qt Core, SQLite or a library of
 # the core kind made before it (the folders are added in the order of their dependencies); any other

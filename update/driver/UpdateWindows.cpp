@@ -6,20 +6,20 @@ namespace update {
 
 namespace {
 
-[[noreturn]] void NotAvailable(const char* routine) {
+[[noreturn]] void WindowNotAvailable(const char* routine) {
   RaiseNotAvailable(QLatin1String(routine), QStringLiteral("KorimoUpdate"));
 }
 
 }  // namespace
 
-void UpdateWindows::ShowStatusWindow(UpdateSession&, std::function<void()>) { NotAvailable("ShowStatusWindow"); }
+void UpdateWindows::ShowStatusWindow(UpdateSession&, std::function<void()>) { WindowNotAvailable("ShowStatusWindow"); }
 
-ProgressDisplay& UpdateWindows::OpenProgress(UpdateSession&) { NotAvailable("OpenProgress"); }
+ProgressDisplay& UpdateWindows::OpenProgress(UpdateSession&) { WindowNotAvailable("OpenProgress"); }
 
-void UpdateWindows::CloseProgress(UpdateSession&, ProgressDisplay&) { NotAvailable("CloseProgress"); }
+void UpdateWindows::CloseProgress(UpdateSession&, ProgressDisplay&) { WindowNotAvailable("CloseProgress"); }
 
 void UpdateWindows::ShowTranslation(UpdateSession&, const QString&, const std::function<void(TranslationDisplay&)>&) {
-  NotAvailable("ShowTranslation");
+  WindowNotAvailable("ShowTranslation");
 }
 
 UpdateWindows& UpdateWindows::None() {

@@ -15,7 +15,7 @@ namespace wagebook {
 
 namespace {
 
-[[noreturn]] void RaiseAgain(const vb::VbError& e, const QString& name) {
+[[noreturn]] void RaiseAgainFromRovevudo(const vb::VbError& e, const QString& name) {
   throw vb::VbError(e.Number(), QStringLiteral("Rovevudo - ") + name + QStringLiteral("\r\n") + e.Description(),
                     e.Source());
 }
@@ -28,7 +28,7 @@ void PHWage::ReadySetGo(const QString& moduleName) {
     QCoreApplication::setApplicationName(QStringLiteral("RoveVudo"));
     StartSession(session_, moduleName);
   } catch (const vb::VbError& e) {
-    RaiseAgain(e, QStringLiteral("ReadySetGo"));
+    RaiseAgainFromRovevudo(e, QStringLiteral("ReadySetGo"));
   }
 }
 
@@ -49,7 +49,7 @@ void PHWage::SwitchModules(const QString& caption) {
     const std::vector<MenuSelectHandler> handlers = menuSelect_;
     for (const MenuSelectHandler& handler : handlers) handler(session_.WindowHelpTopic, session_.WindowHelpContext, chosen);
   } catch (const vb::VbError& e) {
-    RaiseAgain(e, QStringLiteral("SwitchModules"));
+    RaiseAgainFromRovevudo(e, QStringLiteral("SwitchModules"));
   }
 }
 

@@ -25,7 +25,7 @@ namespace {
 QString JoinHelpPath(const QString& file) { return GetHelpFolder() + QLatin1Char('/') + file; }
 
 // The error again with the routine's name in front of its description.
-[[noreturn]] void RaiseAgain(const vb::VbError& e, const QString& name) {
+[[noreturn]] void RaiseAgainFromMapFormRs(const vb::VbError& e, const QString& name) {
   throw vb::VbError(e.Number(), QStringLiteral("MapFormRs - ") + name + QStringLiteral("\r\n") + e.Description(),
                     e.Source());
 }
@@ -42,7 +42,7 @@ void ReadmenuOptions() {
     const auto provider = suite::CreateMenuProvider();
     (void)provider->LaunchOption();
   } catch (const vb::VbError& e) {
-    RaiseAgain(e, QStringLiteral("ReadmenuOptions"));
+    RaiseAgainFromMapFormRs(e, QStringLiteral("ReadmenuOptions"));
   }
 }
 
@@ -165,7 +165,7 @@ void HelpMenu(WageSession& session, const QString& caption, forms::Form& window)
         break;
     }
   } catch (const vb::VbError& e) {
-    RaiseAgain(e, QStringLiteral("HelpMenu"));
+    RaiseAgainFromMapFormRs(e, QStringLiteral("HelpMenu"));
   }
 }
 
