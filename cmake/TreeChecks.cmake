@@ -112,8 +112,10 @@ foreach(header ${headers})
 endforeach()
 add_library(korimo_headers OBJECT ${header_units})
 set_target_properties(korimo_headers PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
-# Parsing is the check; code generation would only cost time.
-target_compile_options(korimo_headers PRIVATE -fsyntax-only)
+# Parsing is the check. Each unit still writes its (nearly empty) object unoptimised and without
+# debug information, which costs no more than parsing alone: a unit that wrote nothing
+# (-fsyntax-only) was out of date at every build, so every build parsed every header again.
+target_compile_options(korimo_headers PRIVATE -O0 -g0)
 # Every library of the tree, for its include folders and definitions.
 korimo_collect_targets(${PROJECT_SOURCE_DIR} all_targets)
 foreach(target ${all_targets})
