@@ -134,7 +134,7 @@ TEST(MonthCalendarTest, TheArrowsAreReadOncePerProcess) {
     return previous == nullptr || next == nullptr ? std::pair<qint64, qint64>()
                                                   : std::pair(previous->icon().cacheKey(), next->icon().cacheKey());
   };
-  EXPECT_FALSE(first.findChild<QToolButton*>(QStringLiteral("qt_calendar_prevmonth"))->icon().isNull());
+  EXPECT_NE(arrows(first), (std::pair<qint64, qint64>())) << "the first calendar has its arrows";
   EXPECT_EQ(arrows(first), arrows(second)) << "the second calendar's arrows are the first one's icons";
   // Whoever asks the style for a standard icon gets the one made before, with a style sheet or not.
   QWidget sheeted;
