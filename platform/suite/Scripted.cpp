@@ -7,6 +7,11 @@ namespace {
 
 void WarnUnexpected(const QString& text) { qWarning().noquote() << "unexpected call:" << text; }
 
+}  // namespace
+
+// Named rather than anonymous: the two doubles' states, declared in the header, derive from it.
+namespace scripted {
+
 // The common part of the two answering doubles: calls, queue and the unexpected-call handler.
 template <typename Call, typename Reply>
 struct Queue {
@@ -26,10 +31,10 @@ struct Queue {
   }
 };
 
-}  // namespace
+}  // namespace scripted
 
-struct ScriptedMessageBox::State : Queue<MessageBoxCall, int> {};
-struct ScriptedInputBox::State : Queue<InputBoxCall, QString> {};
+struct ScriptedMessageBox::State : scripted::Queue<MessageBoxCall, int> {};
+struct ScriptedInputBox::State : scripted::Queue<InputBoxCall, QString> {};
 
 ScriptedMessageBox::ScriptedMessageBox() : state_(std::make_shared<State>()) {}
 

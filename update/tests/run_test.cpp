@@ -66,7 +66,9 @@ TEST_F(RunTest, AFullDiskAtAnyCopyOrRenameLeavesTheSetWholeAndIncomplete) {
       components.messageBox.SetUnexpectedHandler([](const QString&) {});
       const bool result = UpdateDataSet(session, folder, 0);
       // A data set put back is never counted as done, even when its line said so already.
-      if (!result) EXPECT_FALSE(session.DataSetDone) << points[k].toStdString();
+      if (!result) {
+        EXPECT_FALSE(session.DataSetDone) << points[k].toStdString();
+      }
       if (result && session.DataSetDone) {
         // A compaction or a map picture that cannot be written is reported and the data set goes
         // on (the map module's own .vsr file without a word); nothing else lets it end "Done".

@@ -91,7 +91,9 @@ TEST_F(ConversionsTest, CCurOfADoubleIsItsFifteenDigitTextAtEverySize) {
       const double value = static_cast<double>(raw) / 10000;
       const QString text = QString::number(value, 'e', 14);
       ASSERT_EQ(CCur(Variant(value)).raw, CCur(Variant(text)).raw) << text.toStdString();
-      if (limit <= 1000000000000000) ASSERT_EQ(CCur(Variant(value)).raw, raw) << text.toStdString();
+      if (limit <= 1000000000000000) {
+        ASSERT_EQ(CCur(Variant(value)).raw, raw) << text.toStdString();
+      }
     }
   }
 }

@@ -117,9 +117,10 @@ TEST_F(PageSavesTest, TheFarmPageStoresItsRowAndRequiresAName) {
       EXPECT_EQ(FarmValue("Diary Units").IsNull() ? QString() : vb::CStr(FarmValue("Diary Units")),
                 QString::fromLatin1(c.diaryUnits));
       EXPECT_EQ(vb::CDate(FarmValue("Financial Year")), c.financialYear);
-      if (saved)
+      if (saved) {
         EXPECT_EQ(vb::CStr(Value("SELECT PartnerName FROM Partners WHERE PartnerDefault = True")),
                   vb::CStr(FarmValue("Farm Name")));
+      }
     }
   }
 }

@@ -92,7 +92,9 @@ class InternetSet {
     return EachWriteFailingInTurn(session, call, [&](int k) {
       EXPECT_EQ(Dump(file), before) << procedure.toStdString() << " write " << k;
       EXPECT_EQ(Logged().size(), reports + (logged ? 1 : 0)) << procedure.toStdString() << " write " << k;
-      if (logged && Logged().size() > reports) EXPECT_TRUE(Logged().last().endsWith(u' ' + procedure));
+      if (logged && Logged().size() > reports) {
+        EXPECT_TRUE(Logged().last().endsWith(u' ' + procedure));
+      }
       reports = Logged().size();
     });
   }
@@ -290,7 +292,9 @@ TEST(InternetTest, FailuresLeaveTheFileAsItWas) {
       c.call(set);
       EXPECT_EQ(InternetSet::Dump(set.internet), before);
       ASSERT_EQ(set.Logged().size(), reports.size() + (c.logged ? 1 : 0));
-      if (c.logged) EXPECT_TRUE(set.Logged().last().endsWith(u' ' + QString::fromUtf8(c.procedure)));
+      if (c.logged) {
+        EXPECT_TRUE(set.Logged().last().endsWith(u' ' + QString::fromUtf8(c.procedure)));
+      }
     }
   }
 }
@@ -384,8 +388,12 @@ rows fertUnits columns (FertUnits, ElementUnits, RatioElementToFert)
     EXPECT_EQ(UpdateWizardsDB(set.session, set.folder), c.result);
     EXPECT_EQ(set.Rows(set.wizards, kVersion), c.version);
     EXPECT_EQ(set.Rows(set.wizards, kUnits), c.units);
-    if (!c.definition && !c.commonDefinition) EXPECT_EQ(InternetSet::Dump(set.wizards), commonBefore);
-    if (!c.result) EXPECT_EQ(InternetSet::Dump(set.wizards), before);
+    if (!c.definition && !c.commonDefinition) {
+      EXPECT_EQ(InternetSet::Dump(set.wizards), commonBefore);
+    }
+    if (!c.result) {
+      EXPECT_EQ(InternetSet::Dump(set.wizards), before);
+    }
     EXPECT_EQ(InternetSet::Dump(set.common), commonBefore);
 
     const QString once = InternetSet::Dump(set.wizards);

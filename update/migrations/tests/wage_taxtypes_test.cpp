@@ -140,7 +140,9 @@ TEST_F(TaxTypesTest, CheckWagetaxRatesLeavesAFileWithAnyTypeOfTheCountry) {
     CheckWagetaxRates(session, wage, c.reports ? QStringLiteral("Missing.mdb") : QStringLiteral("Wage32.mdb"));
     EXPECT_EQ(Dump(), before);
     EXPECT_EQ(components.errorLog.Reports().size(), reports + c.reports);
-    if (c.reports) EXPECT_TRUE(Reported().back().endsWith("  CheckWagetaxRates")) << Reported().back().toStdString();
+    if (c.reports) {
+      EXPECT_TRUE(Reported().back().endsWith("  CheckWagetaxRates")) << Reported().back().toStdString();
+    }
   }
 }
 
