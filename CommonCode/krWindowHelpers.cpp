@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -80,7 +81,7 @@ class Skinner {
     vb::TryIgnoring(vb::IgnoredErrors::AnyError(), [&] {
       QWidget* frame = name.isEmpty() ? form_ : SkinFrame(form_, name, index);
       if (frame == nullptr) return;
-      const QPixmap& picture = Picture(pictureFile);
+      const QPixmap picture = LoadSkinPicture(pictureFile);
       if (picture.isNull()) return;
       extra(frame);
       PutPicture(frame, picture);
@@ -91,14 +92,7 @@ class Skinner {
   }
 
  private:
-  const QPixmap& Picture(const QString& fileName) {
-    auto found = pictures_.find(fileName);
-    if (found == pictures_.end()) found = pictures_.emplace(fileName, LoadSkinPicture(fileName)).first;
-    return found->second;
-  }
-
   QWidget* form_;
-  std::map<QString, QPixmap> pictures_;
 };
 
 // ---- keys ----
@@ -177,12 +171,19 @@ QColor ReadableOn(const QColor& colour, const QColor& background) {
 }
 
 QPixmap LoadSkinPicture(const QString& fileName) {
+  // The pictures do not change while the program runs, and one that is missing is looked for
+  // through a scan of its folder for each spelling: each is looked up once per process (and per
+  // program folder).
+  static std::map<std::pair<QString, QString>, QPixmap> cache;
   const QString folder = GetProgramDirectory();
+  const auto key = std::make_pair(folder, fileName);
+  if (const auto found = cache.find(key); found != cache.end()) return found->second;
   QPixmap picture = ReadPicture(profile::JoinPath(folder, fileName));
   const QString png = QFileInfo(fileName).completeBaseName() + QStringLiteral(".png");
   if (picture.isNull()) picture = ReadPicture(profile::JoinPath(folder, png));
   if (picture.isNull()) picture = ReadPicture(profile::JoinPath(folder, QStringLiteral("Resources/") + png));
   if (picture.isNull()) picture = suite::SkinPicture(fileName);
+  cache.emplace(key, picture);
   return picture;
 }
 

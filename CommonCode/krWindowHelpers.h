@@ -36,7 +36,8 @@ QColor ReadableOn(const QColor& colour, const QColor& background);
 double ColourContrast(const QColor& a, const QColor& b);
 
 // The picture ApplySkin gives for an old skin file name ("maintile.wmf"); a null pixmap when
-// there is none.
+// there is none. Looked up once per process and program folder: a picture file put there while
+// the program runs is seen by the next start.
 QPixmap LoadSkinPicture(const QString& fileName);
 
 // Places the window 1207.5 twips right of and 832.5 twips below the centre of the screen (beside

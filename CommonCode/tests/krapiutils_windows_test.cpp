@@ -113,6 +113,20 @@ TEST_F(ApplySkinTest, APictureFileThatDoesNotReadFallsBackToTheNextSource) {
   EXPECT_TRUE(SameImage(LoadSkinPicture("titletle.jpg"), suite::SkinPicture("titletle.jpg")));
 }
 
+// Each window skins itself on opening; the program's folder is looked through once per picture
+// and process, so a picture put there later is not seen until the next start.
+TEST_F(ApplySkinTest, EachPictureIsLookedUpOncePerProcess) {
+  const QPixmap stored = LoadSkinPicture("titlebtn.jpg");
+  WritePicture("prog/titlebtn.png", Qt::yellow);
+  EXPECT_TRUE(SameImage(LoadSkinPicture("titlebtn.jpg"), stored));
+  // Another program folder is looked through on its own.
+  temp.WriteFile("public/Korimo/Common/Korimo.ini",
+                 ("[KORIMO]\r\nProgramDirectory=" + temp.Path("other") + "\r\n").toUtf8());
+  QDir().mkpath(temp.Path("other"));
+  const QPixmap other = WritePicture("other/titlebtn.png", Qt::cyan);
+  EXPECT_TRUE(SameImage(LoadSkinPicture("titlebtn.jpg"), other));
+}
+
 TEST(CentreFormTest, SitsBesideTheMenuProgramsSideBar) {
   QWidget window;
   window.setWindowFlag(Qt::FramelessWindowHint);
