@@ -98,6 +98,15 @@ ComboBox::ComboBox(QWidget* parent, const QString& name, int index, int style)
   connect(this, &QComboBox::activated, this, detail::Guarded("Click", [this] { emit Click(); }));
 }
 
+QSize ComboBox::minimumSizeHint() const {
+  // Sized to its entries, the least size is the size it asks for, which Qt works out again by
+  // measuring every entry's text: on a list of hundreds of names that is a good part of a
+  // window's first layout.
+  if (sizeAdjustPolicy() == QComboBox::AdjustToContents && minimumContentsLength() == 0 && placeholderText().isEmpty())
+    return sizeHint();
+  return QComboBox::minimumSizeHint();
+}
+
 void ComboBox::SetCurrentQuietly(int index) {
   const QSignalBlocker block(this);
   const QString typed = isEditable() ? currentText() : QString();

@@ -71,6 +71,7 @@ class ComboBox : public ControlT<QComboBox> {
   bool Locked() const { return locked_; }
   void SetLocked(bool value);
 
+  QSize minimumSizeHint() const override;
 
  signals:
   void Click();

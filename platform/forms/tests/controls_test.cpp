@@ -7,6 +7,7 @@
 #include "tests/support/ErrorOf.h"
 
 #include <QApplication>
+#include <QStandardItemModel>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -321,6 +322,46 @@ TEST(ComboBoxTest, UserChoiceRaisesClick) {
   QObject::connect(&cbo, &ComboBox::Click, [&] { ++clicks; });
   emit cbo.activated(1);  // what the drop-down does when the user picks an entry
   EXPECT_EQ(clicks, 1);
+}
+
+// Sized to its entries, a combo measures each entry's text once for its first layout, and asks
+// for the sizes a plain combo asks for; other combos as well.
+TEST(ComboBoxTest, SizedToItsEntriesItMeasuresEachEntryOnce) {
+  // Counts the reads of the entries' texts.
+  class CountingModel : public QStandardItemModel {
+   public:
+    using QStandardItemModel::QStandardItemModel;
+    QVariant data(const QModelIndex& index, int role) const override {
+      if (role == Qt::DisplayRole) ++reads;
+      return QStandardItemModel::data(index, role);
+    }
+    mutable int reads = 0;
+  };
+  const QStringList names = {"Ngata, Aroha", "Brown, Jim", "Te Whare-Wilkinson, Mereana", "Smith, Al"};
+  constexpr int kRounds = 50;
+  for (const QComboBox::SizeAdjustPolicy policy :
+       {QComboBox::AdjustToContents, QComboBox::AdjustToContentsOnFirstShow,
+        QComboBox::AdjustToMinimumContentsLengthWithIcon}) {
+    QWidget host;
+    ComboBox cbo(&host, "cboEmployee", -1, vbComboDropdownList);
+    auto* model = new CountingModel(0, 1, &cbo);
+    cbo.setModel(model);
+    QComboBox plain(&host);
+    for (int i = 0; i < kRounds; ++i) {
+      for (const QString& name : names) {
+        cbo.AddItem(name);
+        plain.addItem(name);
+      }
+    }
+    for (QComboBox* box : {static_cast<QComboBox*>(&cbo), &plain}) {
+      box->setMinimumWidth(120);
+      box->setSizeAdjustPolicy(policy);
+    }
+    model->reads = 0;
+    EXPECT_EQ(cbo.sizeHint(), plain.sizeHint()) << policy;
+    EXPECT_EQ(cbo.minimumSizeHint(), plain.minimumSizeHint()) << policy;
+    if (policy == QComboBox::AdjustToContents) EXPECT_LE(model->reads, cbo.ListCount() + 2);
+  }
 }
 
 class TextBoxKeyTest : public ::testing::Test {
