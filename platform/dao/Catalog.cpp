@@ -166,27 +166,38 @@ void Catalog::Install(Connection& connection, const QString& locale) {
   format.Bind(1, QString::number(kFormatVersion)).Bind(2, locale).Run();
 }
 
-QPair<qint64, QString> Catalog::ChangeStamp() const {
-  // One statement: outside a transaction each statement takes and drops the file's read lock, and
-  // the stamp is read before nearly every use of the catalogue.
-  if (!installed_) {
+QPair<qint64, QString> Catalog::ChangeStamp(bool reread) {
+  // Prepared once per connection; outside a transaction each statement takes and drops the file's
+  // read lock, and the stamp is read before nearly every use of the catalogue, so the common case
+  // is this one statement, which reads no table.
+  qint64 schema = 0;
+  quint32 dataVersion = 0;
+  {
     Statement q(connection_, QStringLiteral("PRAGMA schema_version"), kSource);
-    return {q.Step() ? q.Int64(0) : 0, QString()};
+    if (q.Step()) schema = q.Int64(0);
+    // Moves with every commit to the file, this connection's or another's, as of the read above.
+    sqlite3_file_control(connection_.Handle(), "main", SQLITE_FCNTL_DATA_VERSION, &dataVersion);
   }
-  Statement q(connection_,
-              QStringLiteral("SELECT (SELECT schema_version FROM pragma_schema_version), "
-                             "(SELECT Value FROM MSysCatalogVersion WHERE Name = 'Generation')"),
-              kSource);
-  if (!q.Step()) return {0, QString()};
-  return {q.Int64(0), q.Text(1)};
+  if (!installed_) return {schema, QString()};
+  // Rows this connection wrote and has not committed move no data version.
+  const qint64 rowsWritten = sqlite3_total_changes64(connection_.Handle());
+  if (reread || !generationRead_ || dataVersion != dataVersion_ || rowsWritten != rowsWritten_) {
+    Statement q(connection_, QStringLiteral("SELECT Value FROM MSysCatalogVersion WHERE Name = 'Generation'"),
+                kSource);
+    generation_ = q.Step() ? q.Text(0) : QString();
+    generationRead_ = true;
+    dataVersion_ = dataVersion;
+    rowsWritten_ = rowsWritten;
+  }
+  return {schema, generation_};
 }
 
 void Catalog::Refresh(bool force) {
-  const auto stamp = ChangeStamp();
+  const auto stamp = ChangeStamp(force);
   if (!force && stamp == stamp_) return;
   Load();
   // Installing the catalogue is itself a change: take the stamp as it now reads.
-  stamp_ = ChangeStamp();
+  stamp_ = ChangeStamp(true);
   ++version_;
 }
 

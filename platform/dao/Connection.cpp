@@ -43,20 +43,9 @@ bool IdentityOf(const QString& nativePath, FileIdentity* identity) {
   return true;
 }
 
-// Changes when another connection has committed to the file.
-qint64 DataVersion(sqlite3* db) {
-  sqlite3_stmt* stmt = nullptr;
-  qint64 version = -1;
-  if (sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
-    version = sqlite3_column_int64(stmt, 0);
-  sqlite3_finalize(stmt);
-  return version;
-}
-
 struct KeptFile {
   std::shared_ptr<Connection> connection;
   FileIdentity identity;
-  qint64 dataVersion = -1;
 };
 
 struct KeptFiles {
@@ -109,7 +98,7 @@ void Connection::LetGo(std::shared_ptr<Connection> connection) {
   // whole, and a file put in its place meets an empty log, not this file's pages.
   if (!c.readOnly_ && kept.foldingScopes > 0)
     sqlite3_exec(c.db_, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
-  kept.files.push_back({std::move(connection), identity, DataVersion(c.db_)});
+  kept.files.push_back({std::move(connection), identity});
 }
 
 void Connection::CloseKept(const QString& nativePath) {
@@ -139,14 +128,13 @@ std::shared_ptr<Connection> Connection::TakeKept(const QString& nativePath, bool
       c.Close();
       break;
     }
-    if (DataVersion(c.db_) != file.dataVersion) {
-      try {
-        // Read again only when its stamp says the catalogue changed, not for every row written.
-        c.catalog_->Refresh();
-      } catch (const vb::VbError&) {
-        c.Close();
-        break;
-      }
+    try {
+      // What another connection wrote meanwhile: read again only when its stamp says the
+      // catalogue changed, not for every row written.
+      c.catalog_->Refresh();
+    } catch (const vb::VbError&) {
+      c.Close();
+      break;
     }
     return std::move(file.connection);
   }

@@ -1,7 +1,10 @@
 #pragma once
 // Small builders for database tests: a fresh file in a temporary folder and tables made field by
 // field through the object model.
+#include <QFile>
 #include <QString>
+
+#include <sqlite3.h>
 
 #include <initializer_list>
 #include <utility>
@@ -38,6 +41,18 @@ inline void AddTable(Database& db, const QString& name, std::initializer_list<Fi
 }
 
 using korimo::test::ErrorOf;
+
+// Another program's change to a file, made by plain SQLite beside the engine.
+inline void RunElsewhere(const QString& path, const char* sql) {
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  sqlite3_busy_timeout(other, 10000);
+  char* error = nullptr;
+  const int rc = sqlite3_exec(other, sql, nullptr, nullptr, &error);
+  EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
+  sqlite3_free(error);
+  sqlite3_close(other);
+}
 
 class DaoTest : public korimo::test::TempFolderTest {
  protected:

@@ -219,7 +219,10 @@ class Catalog : public jet::CatalogView {
   std::shared_ptr<const CatalogContents> Read() const;
   qint64 TableId(const QString& table, const QString& source);
   void InsertFieldRow(qint64 tableId, const FieldInfo& field, const QString& source);
-  QPair<qint64, QString> ChangeStamp() const;
+  // SQLite's schema version and the catalogue's generation as they now read. The generation's row
+  // is read only when something was written to the file since it was last read (by another
+  // connection, or by this one), which the schema version's one small statement tells.
+  QPair<qint64, QString> ChangeStamp(bool reread = false);
   void EnsureInstalled();
   // `base`, or `base` with a number, that no SQLite table, index or trigger of the file has.
   QString UnusedSqliteName(const QString& base, const QString& source);
@@ -241,6 +244,12 @@ class Catalog : public jet::CatalogView {
   bool installed_ = false;
   quint64 version_ = 0;
   QPair<qint64, QString> stamp_{-1, QString()};
+  // The generation as last read, and what the file's data version and this connection's count of
+  // rows written were then.
+  bool generationRead_ = false;
+  QString generation_;
+  quint32 dataVersion_ = 0;
+  qint64 rowsWritten_ = 0;
   std::shared_ptr<const CatalogContents> contents_;
 };
 

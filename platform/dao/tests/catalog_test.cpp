@@ -12,7 +12,16 @@
 namespace dao::test {
 namespace {
 
-using CatalogTest = DaoTest;
+class CatalogTest : public DaoTest {
+ protected:
+  // A fresh file of that name holding the table Stock (an AutoNumber ID, a Name of 20 characters).
+  Database NewStockFile(const QString& file) {
+    QFile::remove(PathOf(file));
+    Database db = NewDatabase(file);
+    AddTable(db, QStringLiteral("Stock"), {{"ID", dbLong, 0, dbFixedField | dbAutoIncrField}, {"Name", dbText, 20}});
+    return db;
+  }
+};
 
 struct PropertyCase {
   FieldSpec spec;
@@ -241,20 +250,79 @@ TEST_F(CatalogTest, ACatalogueChangedByAnotherToolIsReadAnewOnOpening) {
   for (const OutsideChange& c : kOutsideChanges) {
     SCOPED_TRACE(c.what);
     const QString path = PathOf(QStringLiteral("Outside.mdb"));
-    QFile::remove(path);
     {
-      Database db = NewDatabase(QStringLiteral("Outside.mdb"));
-      AddTable(db, QStringLiteral("Stock"), {{"ID", dbLong, 0, dbFixedField | dbAutoIncrField}, {"Name", dbText, 20}});
+      Database db = NewStockFile(QStringLiteral("Outside.mdb"));
       db.CreateQueryDef(QStringLiteral("Names"), QStringLiteral("SELECT ID, Name FROM Stock"));
       db.Close();
     }
     // Read once as it was built.
     DBEngine().OpenDatabase(path).Close();
-    sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &raw), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(raw, c.sql, nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(raw);
+    RunElsewhere(path, c.sql);
     Database db = DBEngine().OpenDatabase(path);
+    c.check(db);
+    db.Close();
+  }
+}
+
+}  // namespace
+}  // namespace dao::test
+
+namespace dao::test {
+namespace {
+
+// A file kept open while another program or another connection of this one changes its
+// structure: the next use of the catalogue sees the change, whether it moved SQLite's schema or
+// only the catalogue's rows and generation.
+struct ChangeWhileOpen {
+  const char* what;
+  std::function<void(const QString& path)> change;
+  std::function<void(Database&)> check;
+};
+
+const ChangeWhileOpen kChangesWhileOpen[] = {
+    {"another program adds a column", [](const QString& path) { RunElsewhere(path, "ALTER TABLE Stock ADD COLUMN Extra INTEGER"); },
+     [](Database& db) { EXPECT_EQ(db.TableDefs("Stock").Fields().Count(), 3); }},
+    {"another program changes a field's row and the generation",
+     [](const QString& path) {
+       RunElsewhere(path,
+              "UPDATE MSysFields SET Size = 30 WHERE Name = 'Name'; UPDATE MSysCatalogVersion SET Value = "
+              "CAST(Value AS INTEGER) + 1 WHERE Name = 'Generation'");
+     },
+     [](Database& db) { EXPECT_EQ(db.TableDefs("Stock").Fields("Name").Size(), 30); }},
+    {"another connection adds a field",
+     [](const QString& path) {
+       Database other = DBEngine().OpenDatabase(path);
+       TableDef stock = other.TableDefs(QStringLiteral("Stock"));
+       stock.Fields().Append(stock.CreateField(QStringLiteral("Count"), dbLong));
+       other.Close();
+     },
+     [](Database& db) {
+       Recordset rs = db.OpenRecordset(QStringLiteral("SELECT * FROM Stock"), dbOpenSnapshot);
+       EXPECT_EQ(rs.Fields().Count(), 3);
+       EXPECT_EQ(rs.Fields(2).Name(), "Count");
+     }},
+    {"another connection stores a query",
+     [](const QString& path) {
+       Database other = DBEngine().OpenDatabase(path);
+       other.CreateQueryDef(QStringLiteral("Names"), QStringLiteral("SELECT Name FROM Stock"));
+       other.Close();
+     },
+     [](Database& db) { EXPECT_EQ(db.QueryDefs(QStringLiteral("Names")).SQL(), "SELECT Name FROM Stock"); }},
+};
+
+TEST_F(CatalogTest, AnOpenFileSeesTheStructureAnotherConnectionChanged) {
+  for (const ChangeWhileOpen& c : kChangesWhileOpen) {
+    SCOPED_TRACE(c.what);
+    Database db = NewStockFile(QStringLiteral("Open.mdb"));
+    // Rows written and read by this connection before and after: its own commits move the file's
+    // data version as another's do.
+    AddTable(db, QStringLiteral("Log"), {{"Line", dbLong}});
+    db.Execute(QStringLiteral("INSERT INTO Log (Line) VALUES (1)"), dbFailOnError);
+    EXPECT_EQ(db.TableDefs("Stock").Fields().Count(), 2);
+    EXPECT_EQ(db.TableDefs("Stock").Fields("Name").Size(), 20);
+    c.change(PathOf(QStringLiteral("Open.mdb")));
+    c.check(db);
+    db.Execute(QStringLiteral("INSERT INTO Log (Line) VALUES (2)"), dbFailOnError);
     c.check(db);
     db.Close();
   }

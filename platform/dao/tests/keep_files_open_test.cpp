@@ -36,17 +36,6 @@ class KeepFilesOpenTest : public DaoTest {
     db.Close();
     return ids;
   }
-  // Another program's change, made beside the engine.
-  static void RunElsewhere(const QString& path, const char* sql) {
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-    sqlite3_busy_timeout(other, 5000);
-    char* error = nullptr;
-    const int rc = sqlite3_exec(other, sql, nullptr, nullptr, &error);
-    EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
-    sqlite3_free(error);
-    sqlite3_close(other);
-  }
 };
 
 TEST_F(KeepFilesOpenTest, AClosedFileStaysOpenUntilTheLastScopeEnds) {

@@ -143,22 +143,14 @@ struct ChangeBeforeEdit {
   std::function<void(Database&, const QString&)> change;
 };
 
-void RunRaw(const QString& path, const char* sql) {
-  sqlite3* raw = nullptr;
-  ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &raw), SQLITE_OK);
-  sqlite3_busy_timeout(raw, 10000);
-  EXPECT_EQ(sqlite3_exec(raw, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
-  sqlite3_close(raw);
-}
-
 const ChangeBeforeEdit kChangesBeforeEdit[] = {
     {"another program, before the transaction's first write", true,
      [](Database&, const QString& path) {
-       RunRaw(path, "UPDATE Transactions SET Reference = 'changed' WHERE TransactionsID = 4");
+       RunElsewhere(path, "UPDATE Transactions SET Reference = 'changed' WHERE TransactionsID = 4");
      }},
     {"a trigger the third row's update fires", true,
      [](Database&, const QString& path) {
-       RunRaw(path,
+       RunElsewhere(path,
               "CREATE TRIGGER Touch AFTER UPDATE OF Amount ON Transactions WHEN NEW.TransactionsID = 3 BEGIN "
               "UPDATE Transactions SET Reference = 'changed' WHERE TransactionsID = 4; END");
      }},
@@ -202,7 +194,7 @@ TEST_F(RecordsetTest, EditInATransactionHoldsTheRowAsItStandsThen) {
         QStringLiteral("SELECT Count(*) AS N FROM Transactions WHERE Amount = 7 AND TransactionsID <= 4"), dbOpenSnapshot);
     EXPECT_EQ(vb::CLng(check["N"].Value()), 4);
     db.Execute(QStringLiteral("UPDATE Transactions SET Amount = 0"), dbFailOnError);
-    RunRaw(PathOf("Test.mdb"), "DROP TRIGGER IF EXISTS Touch");
+    RunElsewhere(PathOf("Test.mdb"), "DROP TRIGGER IF EXISTS Touch");
   }
 }
 
