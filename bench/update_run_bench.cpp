@@ -2,8 +2,8 @@
 // 20,000 PaddockDiary rows), each against plain SQLite in the same run:
 // - One UpdateDataSet of the station as it was built (full structure passes, installations, the
 //   diary and map rebuilt, corrections, translation) against the sum of one VACUUM INTO of each
-//   database of the set: the goal is 8x at most.
-// - A second UpdateDataSet over the then up-to-date set against the same: 8x at most.
+//   database of the set: the goal is 3x at most.
+// - A second UpdateDataSet over the then up-to-date set against the same: 3x at most.
 // - The 20,000 diary rows carried into the template's copy (AddRecords with the auto-number check,
 //   in one transaction) against a raw prepared INSERT loop of the same rows in one transaction:
 //   3x at most.

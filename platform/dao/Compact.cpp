@@ -93,7 +93,17 @@ void Engine::CompactDatabase(const QString& source, const QString& destinationGi
   {
     Handle h;
     OpenSource(h, from, source);
-    Run(h.db, "VACUUM INTO ?1", destination);
+    // VACUUM INTO writes the copy with the source's flush setting: the copy goes to the disk
+    // once, whole, below (or with the files it is flushed later with), not page by page. The
+    // source's setting is back before it closes, so what its log held is folded in on the disk.
+    Run(h.db, "PRAGMA synchronous=OFF", QString());
+    try {
+      Run(h.db, "VACUUM INTO ?1", destination);
+    } catch (...) {
+      sqlite3_exec(h.db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+      throw;
+    }
+    Run(h.db, "PRAGMA synchronous=FULL", QString());
   }
   {
     Handle out;

@@ -99,7 +99,7 @@ DataSetHold HoldDataSet(const QStringList& files) {
 }
 
 // The backup is readable by whoever may read the data.
-void CopyIntoBackup(const QString& from, const QString& to) { CopyDataFile(from, to, true); }
+void CopyIntoBackup(const QString& from, const QString& to) { CopyHeldFile(from, to); }
 
 QString BackUpDataSet(const QString& dataSetFolder, const QStringList& files, const QDateTime& time,
                       const BackupCopy& copy) {

@@ -30,9 +30,10 @@ struct DataSetHold {
 // Holds each file (dao::FileHold); other failures arrive as vb::VbError.
 DataSetHold HoldDataSet(const QStringList& files);
 
-// How one file goes into a backup: through the database engine (what a program that ended
-// without closing left in the write-ahead log comes along; the copy is a file of its own), or
-// byte for byte when it is no database the engine can read. Tests put faults in its place.
+// How one file goes into a backup: byte for byte while no log beside it holds changes, else
+// through the database engine (what a program that ended without closing left in the write-ahead
+// log comes along), and byte for byte when it is no database the engine can read (CopyHeldFile).
+// The copy is not flushed: the backup flushes it once. Tests put faults in its place.
 using BackupCopy = std::function<void(const QString& from, const QString& to)>;
 void CopyIntoBackup(const QString& from, const QString& to);
 

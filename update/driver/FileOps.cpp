@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "platform/dao/Dao.h"
+#include "platform/dao/FileHold.h"
 #include "platform/dao/FlushedLater.h"
 #include "platform/vb/VbError.h"
 #include "update/driver/UpdateSession.h"
@@ -15,6 +16,12 @@ namespace update {
 namespace {
 
 const QStringList kLogs = {QStringLiteral("-wal"), QStringLiteral("-journal"), QStringLiteral("-shm")};
+
+bool HasLog(const QString& file) {
+  for (const char* log : {"-wal", "-journal"})
+    if (QFileInfo(file + QLatin1String(log)).size() > 0) return true;
+  return false;
+}
 
 }  // namespace
 
@@ -30,11 +37,23 @@ void CopyDataFile(const QString& from, const QString& to, bool compact) {
   QFile::setPermissions(to, QFile::permissions(from));
 }
 
+void CopyHeldFile(const QString& from, const QString& to) {
+  if (HasLog(from)) {
+    // A file the engine cannot read is copied as it is: the steps tell the user about it.
+    CopyDataFile(from, to, false);
+    return;
+  }
+  // Held for the copy, as the engine locks a file it copies: 3045 when another program has it.
+  const dao::FileHold hold(from);
+  CopyBytes(from, to);
+  QFile::setPermissions(to, QFile::permissions(from));
+}
+
 void FaultPoint(UpdateSession& session, const QString& point) {
   if (session.FaultPoint) session.FaultPoint(point);
 }
 
-void ReplaceDataFile(UpdateSession& session, const QString& from, const QString& to) {
+void ReplaceDataFile(UpdateSession& session, const QString& from, const QString& to, bool flushFolder) {
   // A run's copy is flushed once, when it takes its own file's name.
   const bool flush = !dao::IsFlushedLater(to);
   FaultPoint(session, QStringLiteral("sync ") + QFileInfo(from).fileName());
@@ -49,7 +68,7 @@ void ReplaceDataFile(UpdateSession& session, const QString& from, const QString&
   FaultPoint(session, QStringLiteral("rename ") + QFileInfo(from).fileName());
   RenameFile(from, to);
   for (const QString& log : kLogs) QFile::remove(to + log);
-  if (flush) SyncPath(QFileInfo(to).absolutePath());
+  if (flush && flushFolder) SyncPath(QFileInfo(to).absolutePath());
 }
 
 void CopyReplacing(UpdateSession& session, const QString& from, const QString& to) {

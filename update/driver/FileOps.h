@@ -13,6 +13,12 @@ namespace update {
 // takes the file's permissions.
 void CopyDataFile(const QString& from, const QString& to, bool compact);
 
+// Copies a closed database that this program holds (nobody writes it meanwhile) into a new file:
+// byte for byte when no log beside it holds changes, since its bytes are then the whole
+// database, else through the engine with what the log holds folded in (CopyDataFile). The copy
+// takes the file's permissions; it is not flushed (the caller flushes it once, whole).
+void CopyHeldFile(const QString& from, const QString& to);
+
 class UpdateSession;
 
 // Calls the session's fault point, if any, with the name of the operation about to run.
@@ -20,8 +26,9 @@ void FaultPoint(UpdateSession& session, const QString& point);
 
 // Gives `from` (a closed database file) the name `to` in one rename once it is on the disk. A
 // log of the file at `to` that still holds changes stops it (3045): laid over the new file it
-// would spoil it; empty ones are removed after the rename.
-void ReplaceDataFile(UpdateSession& session, const QString& from, const QString& to);
+// would spoil it; empty ones are removed after the rename. `flushFolder` false leaves the flush
+// of the folder after the rename to the caller (several renames in one folder, flushed once).
+void ReplaceDataFile(UpdateSession& session, const QString& from, const QString& to, bool flushFolder = true);
 
 // Puts a copy of `from` at `to`, replacing a file of that name: written beside it under a
 // working name and renamed once on the disk, so `to` is the old file or the whole new one. The

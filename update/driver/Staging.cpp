@@ -30,23 +30,6 @@ QRegularExpression StagedFamily(const QString& file) {
                             QRegularExpression::CaseInsensitiveOption);
 }
 
-bool HasLog(const QString& file) {
-  for (const char* log : {"-wal", "-journal"})
-    if (QFileInfo(file + QLatin1String(log)).size() > 0) return true;
-  return false;
-}
-
-void CopyForRun(const QString& file, const QString& copy) {
-  // The file is held: without a log holding changes its bytes are the whole database.
-  if (!HasLog(file)) {
-    CopyBytes(file, copy);
-    QFile::setPermissions(copy, QFile::permissions(file));
-    return;
-  }
-  // A file the engine cannot read is copied as it is: the steps tell the user about it.
-  CopyDataFile(file, copy, false);
-}
-
 }  // namespace
 
 QString StagedPath(const QString& file) {
@@ -75,7 +58,8 @@ void DataSetStaging::Stage(UpdateSession& session, const QStringList& files) {
       // Copied before the stand-in stands: the engine reads the file itself.
       FaultPoint(session, QStringLiteral("copy ") + QFileInfo(copy).fileName());
       try {
-        CopyForRun(file, copy);
+        // The file is held: no other program writes it while it is copied.
+        CopyHeldFile(file, copy);
         holds_.emplace_back(copy);
       } catch (...) {
         QFile::remove(copy);
@@ -122,9 +106,16 @@ void DataSetStaging::Commit(UpdateSession& session, const QString& dataSetFolder
   // From here on the record stands for the renames: a failed one puts the backup back through it
   // (a file the run made goes too), and what cannot be put back now is left to the next start.
   try {
+    // Each folder goes to the disk once, after its last rename and before the record goes: until
+    // then the record stands for every rename, made or lost.
+    QStringList folders;
     for (const auto& [file, copy] : pairs) {
-      if (QFileInfo(copy).isFile()) ReplaceDataFile(session, copy, file);
+      if (!QFileInfo(copy).isFile()) continue;
+      ReplaceDataFile(session, copy, file, false);
+      folders << QFileInfo(file).absolutePath();
     }
+    folders.removeDuplicates();
+    for (const QString& folder : folders) SyncPath(folder);
     FaultPoint(session, QStringLiteral("remove ") + QFileInfo(UpdateRenamesPath(dataSetFolder)).fileName());
     RemoveUpdateRenames(dataSetFolder);
   } catch (...) {

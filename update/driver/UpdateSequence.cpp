@@ -221,6 +221,8 @@ bool UpdateMainDataFile(UpdateSession& session, const MainDataFile& main, bool f
   UpdateSteps& steps = session.Steps;
   if (found) steps.ClearEmptyBankFields(session, main.path);
   bool status = StructurePasses(session, main.fileName, main.path);
+  // Neither copies, renames or deletes a file: the file stays open from one to the next.
+  const dao::KeepFilesOpen keep;
   if (IsFarmEdition(session.EditionCode) && status) {
     status = steps.AddBudgetStart(session, QStringLiteral("BudgetStart"), main.path);
   }
@@ -305,10 +307,14 @@ bool UpdateInternetDatabase(UpdateSession& session, const QString& DataSetFolder
   const QString fileName = QStringLiteral("Internet.mdb");
   const QString filePath = InDataSet(DataSetFolder, fileName);
   bool status = true;
-  if (!FileExists(filePath)) {
+  const bool found = FileExists(filePath);
+  if (!found) {
     ShowStatus(session, action, fileName);
     status = steps.InstallFromSkeleton(session, DataSetFolder, fileName, QStringLiteral("InternetFileName"), QString());
-  } else if (steps.LacksVersionTable(session, DataSetFolder, fileName)) {
+  }
+  // The corrections copy, rename or delete no file: the file stays open from one to the next.
+  const dao::KeepFilesOpen keep;
+  if (found && steps.LacksVersionTable(session, DataSetFolder, fileName)) {
     steps.AddVersionTable(session, filePath, 5);
     steps.AddCountryCodes(session, filePath);
   }
@@ -348,6 +354,9 @@ bool UpdateDatabases(UpdateSession& session, const QString& DataSetFolder, MainD
 // switch run, the stale query dropped and the diary's conversion.
 void RunClosingSteps(UpdateSession& session, const QString& DataSetFolder) {
   UpdateSteps& steps = session.Steps;
+  // None of them copies, renames or deletes a file: each file stays open from one step to the
+  // next, and every one is closed before the copies take their files' names.
+  const dao::KeepFilesOpen keep;
   steps.RefreshLanguage(session, DataSetFolder);
   if (session.SwitchRun) steps.UpdatetaxType(session, session.MainDataFilePath);
   steps.DropTransBankQuery(session, session.MainDataFilePath);

@@ -163,6 +163,10 @@ class UpdateSession {
   // goes on; a failure that stands in the way of a refill is noted.
   bool PassArmed = false;
   bool RefillFailed = false;
+  // The file the structure step's last compaction made (a native path), which the next pass
+  // takes: the index pass right after the full pass copies a file it did not write rather than
+  // compacting it again.
+  QString CompactedFile;
   // The work copy the structure passes are writing, while they run: it is flushed whole before
   // it takes the file's name, so its own commits need not wait for the disk.
   QString WorkFile;

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 
 #include "CommonCode/Messages.h"
 #include "platform/dao/Dao.h"
@@ -13,7 +14,21 @@
 
 namespace update {
 
-double CompactDatabase(UpdateSession& session, const QString& FilePath) {
+namespace {
+
+// Whether the header of a closed database counts free pages (true when it cannot be read).
+bool HasFreePages(const QString& file) {
+  constexpr qint64 kFreePageCount = 36;
+  QFile f(file);
+  if (!f.open(QIODevice::ReadOnly) || !f.seek(kFreePageCount)) return true;
+  const QByteArray count = f.read(4);
+  return count.size() != 4 || qFromBigEndian<quint32>(count.constData()) != 0;
+}
+
+}  // namespace
+
+double CompactDatabase(UpdateSession& session, const QString& FilePath, bool asLeft) {
+  session.CompactedFile.clear();
   QString made;  // the Back file this call wrote, removed again when the call fails
   try {
     const QString file = profile::NativePath(FilePath);
@@ -22,7 +37,9 @@ double CompactDatabase(UpdateSession& session, const QString& FilePath) {
     FaultPoint(session, QStringLiteral("compact ") + QFileInfo(file).fileName());
     const bool taken = QFileInfo::exists(back);
     try {
-      dao::DBEngine().CompactDatabase(file, back, dao::dbLangGeneral, dao::dbVersion30);
+      // Pages freed since are given back all the same.
+      if (asLeft && !HasFreePages(file)) CopyHeldFile(file, back);
+      else dao::DBEngine().CompactDatabase(file, back, dao::dbLangGeneral, dao::dbVersion30);
     } catch (...) {
       if (!taken) QFile::remove(back);
       throw;
@@ -35,6 +52,7 @@ double CompactDatabase(UpdateSession& session, const QString& FilePath) {
     }
     ReplaceDataFile(session, back, file);
     made.clear();
+    session.CompactedFile = file;
     return static_cast<double>(QFileInfo(file).size());
   } catch (const std::exception& e) {
     if (!made.isEmpty()) QFile::remove(made);

@@ -1,7 +1,10 @@
 #include "update/schema/IndexPass.h"
 
+#include <utility>
+
 #include "platform/dao/Transaction.h"
 #include "platform/forms/Runtime.h"
+#include "platform/profile/Paths.h"
 #include "platform/vb/Conversions.h"
 #include "update/driver/StartUp.h"
 #include "update/schema/Compaction.h"
@@ -9,10 +12,10 @@
 
 namespace update {
 
-void RebuildIndex(UpdateSession& session, dao::Recordset& row, const QString& procedure) {
+bool RebuildIndex(UpdateSession& session, dao::Recordset& row, const QString& procedure) {
   const auto value = [&](const char* column) { return row.Fields(QString::fromLatin1(column)).Value(); };
   const QString status = vb::CStr(value("Status"));
-  if (status == kSameMark) return;
+  if (status == kSameMark) return false;
   const QString tableName = vb::CStr(value("tablename"));
   const QString indexName = vb::CStr(value("Indexname"));
   if (status != QLatin1String("NEW")) {
@@ -39,10 +42,12 @@ void RebuildIndex(UpdateSession& session, dao::Recordset& row, const QString& pr
         table.Indexes().Append(index);
       },
       procedure);
+  return true;
 }
 
-void RebuildIndexes(UpdateSession& session, const QString& FileName, const QString& FilePath,
+bool RebuildIndexes(UpdateSession& session, const QString& FileName, const QString& FilePath,
                     const QString& procedure) {
+  bool written = false;
   OpenAllDB(session, FileName, FilePath);
   DescriptionRows rows(session.DescriptionDB);
   dao::Recordset& indexes = rows.indexes;
@@ -51,10 +56,11 @@ void RebuildIndexes(UpdateSession& session, const QString& FileName, const QStri
     indexes.MoveFirst();
     for (; !indexes.EOF_(); indexes.MoveNext()) {
       forms::DoEvents();
-      RebuildIndex(session, indexes, procedure);
+      if (RebuildIndex(session, indexes, procedure)) written = true;
     }
   }
   forms::DoEvents();
+  return written;
 }
 
 void MarkIndexes(UpdateSession& session, const QString& FileName) {
@@ -70,14 +76,17 @@ void MarkIndexes(UpdateSession& session, const QString& FileName) {
 
 bool UpdateDBIndexes(UpdateSession& session, const QString& FileName, const QString& FilePath) {
   session.PassArmed = false;
+  // What the last compaction made, if nothing has written to it since.
+  const QString compacted = std::exchange(session.CompactedFile, QString());
   if (!OpenAllDB(session, FileName, FilePath)) return false;
+  bool written = false;
   {
     forms::MousePointer hourglass(forms::vbHourglass);
     MarkIndexes(session, FileName);
-    RebuildIndexes(session, FileName, FilePath, QStringLiteral("UpdateDBIndexes"));
+    written = RebuildIndexes(session, FileName, FilePath, QStringLiteral("UpdateDBIndexes"));
   }
   CloseTarget(session);
-  CompactDatabase(session, FilePath);
+  CompactDatabase(session, FilePath, !written && !compacted.isEmpty() && compacted == profile::NativePath(FilePath));
   return true;
 }
 

@@ -88,15 +88,29 @@ QString DescriptionFileName(const QString& FileName) {
 }
 
 bool OpenAllDB(UpdateSession& session, const QString& FileName, const QString& FilePath) {
-  for (dao::Database* db : {&session.TargetDB, &session.DescriptionDB}) {
-    dao::CloseHandle(*db);  // either may be closed already
-    *db = dao::Database();
+  const QString description = DescriptionFileName(FileName);
+  const QString descriptionPath = description.isEmpty() ? QString() : CommonFilePath(description);
+  // The description stays open from one pass to the next until CloseDescription: opened again,
+  // it would be read again and its log folded into it at each close.
+  bool descriptionOpen = false;
+  if (!descriptionPath.isEmpty() && !session.DescriptionDB.IsNothing()) {
+    try {
+      descriptionOpen = session.DescriptionDB.Name() == descriptionPath &&
+                        profile::IsOrdinaryFile(profile::NativePath(descriptionPath));
+    } catch (const vb::VbError&) {
+      // Closed.
+    }
+  }
+  dao::CloseHandle(session.TargetDB);  // it may be closed already
+  session.TargetDB = dao::Database();
+  if (!descriptionOpen) {
+    dao::CloseHandle(session.DescriptionDB);
+    session.DescriptionDB = dao::Database();
   }
   try {
     session.TargetDB = dao::DBEngine().OpenDatabase(FilePath);
-    const QString description = DescriptionFileName(FileName);
     if (description.isEmpty()) return false;
-    session.DescriptionDB = dao::DBEngine().OpenDatabase(CommonFilePath(description));
+    if (!descriptionOpen) session.DescriptionDB = dao::DBEngine().OpenDatabase(descriptionPath);
     // The marks are the working state of one pass, and a work copy is flushed whole before it
     // is kept: neither needs each commit on the disk.
     session.DescriptionDB.SetFlushEachCommit(false);
@@ -129,20 +143,22 @@ bool SetDBProperty(dao::Database& db, const QString& name, int type, const vb::V
 }
 
 bool IsDBUpdated(UpdateSession&, const QString& FilePath) {
-  dao::Database db;
-  try {
-    db = dao::DBEngine().OpenDatabase(FilePath);
-  } catch (const std::exception&) {
-    return false;
-  }
+  // The mark is asked of the engine, not of the file: the file is opened only to find it can be.
   bool updated = false;
   try {
     updated = vb::CBool(dao::DBEngine().Properties()(QStringLiteral("DBUpdated")).Value());
   } catch (const std::exception&) {
     // The engine has no such property (3270).
   }
+  if (!updated) return false;
+  dao::Database db;
+  try {
+    db = dao::DBEngine().OpenDatabase(FilePath);
+  } catch (const std::exception&) {
+    return false;
+  }
   dao::CloseHandle(db);
-  return updated;
+  return true;
 }
 
 bool CanBracket(const QString& name) { return !name.contains(QLatin1Char(']')); }

@@ -34,6 +34,7 @@ bool UpdateDBSchema(UpdateSession& session, const QString& FileName, const QStri
   session.PassArmed = false;
   session.RefillFailed = false;
   session.StructureUnfinished = false;
+  session.CompactedFile.clear();
   if (!OpenAllDB(session, FileName, FilePath)) return false;
   // The relations go first and come back from the template near the end: a template that cannot
   // give them back keeps the file as it was.

@@ -1,11 +1,14 @@
 // The index pass: each index myINDEX lists marked against the target, the changed ones made
 // again, the new ones made, the others left alone, then the target compacted.
+#include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
+#include "update/schema/Compaction.h"
 #include "update/schema/IndexPass.h"
 #include "update/schema/tests/SchemaFixture.h"
 
@@ -170,6 +173,45 @@ TEST_P(IndexPassCases, Pass) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, IndexPassCases, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+QByteArray Bytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+quint32 FreePages(const QString& path) {
+  const QByteArray bytes = Bytes(path);
+  return bytes.size() < 40 ? 0xffffffffu : qFromBigEndian<quint32>(bytes.constData() + 36);
+}
+
+// Right after this run's compaction (the full pass's last act), an index pass that finds every
+// index as described copies the file as that compaction left it instead of compacting it again;
+// pages freed since are given back as before.
+TEST_F(IndexesTest, AfterTheRunsCompactionAnUnwrittenFileIsCopiedAsItIsAndFreedPagesCompacted) {
+  farm = Build(kTarget);
+  // Opened once as the steps open it.
+  const auto openAndClose = [&] { dao::DBEngine().OpenDatabase(farm).Close(); };
+  ASSERT_GT(CompactDatabase(session, farm), 0);
+  openAndClose();
+  const QByteArray compactedBytes = Bytes(farm);
+  EXPECT_TRUE(Run());
+  EXPECT_TRUE(compacted);
+  EXPECT_EQ(Bytes(farm), compactedBytes);
+
+  ASSERT_GT(CompactDatabase(session, farm), 0);
+  {
+    dao::Database db = dao::DBEngine().OpenDatabase(farm);
+    db.Execute(QStringLiteral("CREATE TABLE Filler (Body TEXT)"), dao::dbFailOnError);
+    for (int i = 0; i < 400; ++i)
+      db.Execute(QStringLiteral("INSERT INTO Filler (Body) VALUES ('%1')").arg(QString(250, QLatin1Char('x'))),
+                 dao::dbFailOnError);
+    db.Execute(QStringLiteral("DROP TABLE Filler"), dao::dbFailOnError);
+    db.Close();
+  }
+  ASSERT_GT(FreePages(farm), 0u);
+  EXPECT_TRUE(Run());
+  EXPECT_EQ(FreePages(farm), 0u);
+}
 
 }  // namespace
 }  // namespace update::test
