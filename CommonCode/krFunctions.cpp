@@ -97,11 +97,30 @@ bool UpperSettingIs(const QString& section, const QString& key, const QString& u
 
 LoadedColourParts gLoadedColour;
 
+// A configuration file as ReadIni reads it: as the profile functions find it, and as the
+// programs' own scans open it (nullopt when it exists but cannot be scanned).
+struct IniFile {
+  std::shared_ptr<const profile::TextDocument> profile;
+  std::optional<std::shared_ptr<const profile::TextDocument>> scanned;
+};
+
+IniFile ReadIniFile(const QString& file) {
+  IniFile ini;
+  ini.profile = profile::ReadProfileFile(file);
+  try {
+    ini.scanned = ScanLines(file);
+  } catch (const vb::VbError&) {
+  }
+  return ini;
+}
+
 // What the open SettingsReadOnce scopes have read: ReadIni's answers by section, key and file,
 // and the configuration file's path.
 struct KeptSettings {
   int scopes = 0;
   QHash<QString, QString> values;
+  // The files read, each once: by the name as given.
+  QHash<QString, IniFile> files;
   std::optional<QString> iniPath;
 };
 KeptSettings gKept;
@@ -230,24 +249,22 @@ void LogMissingOnce(const QString& line) {
   LogError(line);
 }
 
-QString ReadIniNow(const QString& section, const QString& key, const QString& file) {
+QString ReadIniFrom(const IniFile& ini, const QString& section, const QString& key, const QString& file) {
   const QString context = QStringLiteral("Section=") + section + QStringLiteral(", Key=") + key;
   const QString upper = section.toUpper();
-  const QString value = profile::GetPrivateProfileString(upper, key, QString(), file, kProfileBuffer);
-  try {
-    // One scan answers both checks: a file changed just before is read twice, not four times.
-    const auto doc = ScanLines(file);
-    const QString header = QLatin1Char('[') + upper + QLatin1Char(']');
-    if (doc && HasHeader(*doc, header)) {
-      if (KeyInSection(*doc, header, key)) return value;
-      if (!context.endsWith(QLatin1String("Key=Invalid Index"))) {
-        LogMissingOnce(QStringLiteral("A key from ") + file + QStringLiteral(" is missing.") + context);
-      }
-    } else if (file != QLatin1String("WIN.INI")) {
-      LogMissingOnce(QStringLiteral("A section from ") + file + QStringLiteral(" is missing.") + context);
+  const QString value = profile::ProfileString(ini.profile.get(), upper, key, QString(), kProfileBuffer);
+  // A file that exists but cannot be scanned: the value as read, nothing noted.
+  if (!ini.scanned) return value;
+  // One scan answers both checks.
+  const auto& doc = *ini.scanned;
+  const QString header = QLatin1Char('[') + upper + QLatin1Char(']');
+  if (doc && HasHeader(*doc, header)) {
+    if (KeyInSection(*doc, header, key)) return value;
+    if (!context.endsWith(QLatin1String("Key=Invalid Index"))) {
+      LogMissingOnce(QStringLiteral("A key from ") + file + QStringLiteral(" is missing.") + context);
     }
-  } catch (const vb::VbError&) {
-    // A file that exists but cannot be scanned: the value as read, nothing noted.
+  } else if (file != QLatin1String("WIN.INI")) {
+    LogMissingOnce(QStringLiteral("A section from ") + file + QStringLiteral(" is missing.") + context);
   }
   return value;
 }
@@ -262,17 +279,20 @@ QString ReadIni(const QString& section, const QString& key, const QString& file)
       return *overridden;
     }
   }
-  if (gKept.scopes == 0) return ReadIniNow(section, key, file);
+  if (gKept.scopes == 0) return ReadIniFrom(ReadIniFile(file), section, key, file);
   const QString kept = KeptKey(section, key, file);
   const auto found = gKept.values.constFind(kept);
   if (found != gKept.values.constEnd()) return *found;
-  const QString value = ReadIniNow(section, key, file);
+  auto ini = gKept.files.constFind(file);
+  if (ini == gKept.files.constEnd()) ini = gKept.files.insert(file, ReadIniFile(file));
+  const QString value = ReadIniFrom(*ini, section, key, file);
   gKept.values.insert(kept, value);
   return value;
 }
 
 void WriteIni(const QString& section, const QString& key, const QString& value, const QString& file) {
   gKept.values.clear();
+  gKept.files.clear();
   gKept.iniPath.reset();
   if (!profile::WritePrivateProfileString(section, key, value, file)) {
     profile::TellWriteRefused(profile::ProfileFilePath(file));

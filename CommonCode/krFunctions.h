@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <optional>
 
-// While one is alive, a piece of work reads each setting once: ReadIni answers a section and key
-// of a file it has read already with what it read then (a missing key is noted once), and
-// GetIniPath keeps the path it found first. A figure worked out many times over (a pay's tax
+// While one is alive, a piece of work reads each setting once: ReadIni reads each file once and
+// answers a section and key from what it read then (a missing key is noted once), and GetIniPath
+// keeps the path it found first. A figure worked out many times over (a pay's tax
 // and lines) is then worked out under one configuration, without reading the file for each.
 // WriteIni forgets what was kept. Scopes nest; the outermost one ends the keeping.
 class SettingsReadOnce {

@@ -165,6 +165,20 @@ TEST_F(ReadIniTest, WithinSettingsReadOnceEachKeyIsReadOnce) {
   EXPECT_EQ(GetIniPath(), "Korimo.ini");
 }
 
+TEST_F(ReadIniTest, WithinSettingsReadOnceEachFileIsReadOnce) {
+  SetIni("[TAX]\r\nPAYEFreq=2\r\nPAYEDay=3\r\n");
+  const QString path = GetIniPath();
+  {
+    const SettingsReadOnce once;
+    EXPECT_EQ(ReadIni("TAX", "PAYEFreq", path), "2");
+    // A key first asked for after the file changed answers from the file as the work read it.
+    SetIni("[TAX]\r\nPAYEFreq=4\r\nPAYEDay=15\r\n");
+    EXPECT_EQ(ReadIni("TAX", "PAYEDay", path), "3");
+  }
+  EXPECT_EQ(ReadIni("TAX", "PAYEDay", path), "15");
+  EXPECT_TRUE(Log().isEmpty());
+}
+
 TEST_F(ReadIniTest, OverridesAnswerForTheConfigurationFileOfThisProcessOnly) {
   SetIni("[WINDOWS]\r\nLanguage=German\r\n[KORIMO]\r\nProgramDirectory=/opt/korimo\r\n");
   const QByteArray before = Ini();

@@ -172,30 +172,32 @@ QString ProfileFilePath(const QString& file) {
   return ResolveCase(JoinPath(WindowsFolder(), spelled));
 }
 
+std::shared_ptr<const TextDocument> ReadProfileFile(const QString& file) {
+  try {
+    return ReadTextFileIfExists(ProfileFilePath(file));
+  } catch (const vb::VbError&) {
+    // A file that cannot be read gives the default, as the profile functions did.
+    return nullptr;
+  }
+}
+
+QString ProfileString(const TextDocument* doc, const QString& section, const QString& key,
+                      const QString& defaultValue, int size) {
+  if (!doc) return Default(defaultValue, size);
+  const QStringView wantedKey = TrimBlanks(key);
+  const qsizetype header = FindSection(*doc, TrimBlanks(section));
+  for (std::size_t i = static_cast<std::size_t>(header) + 1; header >= 0 && i < doc->lines.size(); ++i) {
+    const ParsedLine parsed = Parse(doc->lines[i].text);
+    if (parsed.kind == LineKind::Header) break;
+    if (parsed.kind == LineKind::Entry && SameName(parsed.name, wantedKey))
+      return CutToBuffer(StripQuotes(parsed.value).toString(), size);
+  }
+  return Default(defaultValue, size);
+}
+
 QString GetPrivateProfileString(const QString& section, const QString& key, const QString& defaultValue,
                                 const QString& file, int size) {
-  QString result;
-  bool found = false;
-  try {
-    const auto doc = ReadTextFileIfExists(ProfileFilePath(file));
-    if (!doc) return Default(defaultValue, size);
-    const QStringView wantedSection = TrimBlanks(section);
-    const QStringView wantedKey = TrimBlanks(key);
-    const qsizetype header = FindSection(*doc, wantedSection);
-    for (std::size_t i = static_cast<std::size_t>(header) + 1; header >= 0 && i < doc->lines.size(); ++i) {
-      const ParsedLine parsed = Parse(doc->lines[i].text);
-      if (parsed.kind == LineKind::Header) break;
-      if (parsed.kind == LineKind::Entry && SameName(parsed.name, wantedKey)) {
-        result = StripQuotes(parsed.value).toString();
-        found = true;
-        break;
-      }
-    }
-  } catch (const vb::VbError&) {
-    // A file that is missing or cannot be read gives the default, as the profile functions did.
-  }
-  if (!found) return Default(defaultValue, size);
-  return CutToBuffer(result, size);
+  return ProfileString(ReadProfileFile(file).get(), section, key, defaultValue, size);
 }
 
 bool WritePrivateProfileString(const QString& section, const QString& key, const QString& value,

@@ -14,7 +14,11 @@
 // half-written file and no write is lost.
 #include <QString>
 
+#include <memory>
+
 namespace profile {
+
+struct TextDocument;
 
 // The native path the profile functions use for `file` (see above).
 QString ProfileFilePath(const QString& file);
@@ -24,6 +28,12 @@ QString ProfileFilePath(const QString& file);
 // buffer of `size` characters would hold; size <= 0 means no limit.
 QString GetPrivateProfileString(const QString& section, const QString& key, const QString& defaultValue,
                                 const QString& file, int size = 1023);
+// The two halves of GetPrivateProfileString, for a caller that asks one file for several keys:
+// the file as it reads now (nullptr when it is missing or cannot be read), and a key's value in
+// it (a null document gives the default).
+std::shared_ptr<const TextDocument> ReadProfileFile(const QString& file);
+QString ProfileString(const TextDocument* doc, const QString& section, const QString& key,
+                      const QString& defaultValue, int size = 1023);
 
 // Sets `key` in `section` to `value`, creating the file, the section or the key when missing
 // (a new file is written with CR LF). An existing entry is rewritten in place; a new key goes
