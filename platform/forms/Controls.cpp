@@ -4,6 +4,8 @@
 #include "platform/forms/internal/RuntimeInternal.h"
 #include "platform/vb/VbError.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSignalBlocker>
@@ -341,10 +343,64 @@ void OptionButton::SetValue(bool value) {
 // ---------------------------------------------------------------------------------------------
 Frame::Frame(QWidget* parent, const QString& name, int index) : ControlT<QGroupBox>(parent, name, index) {}
 
+void Frame::SetCaption(const QString& caption) {
+  setTitle(caption);
+  ApplyBorder();
+}
+
 void Frame::SetBorderStyle(int style) {
   borderStyle_ = style;
-  setFlat(style == 0);
-  setStyleSheet(style == 0 ? QStringLiteral("QGroupBox { border: none; }") : QString());
+  ApplyBorder();
+}
+
+namespace {
+// A caption on a frame without a border is drawn where and as this style sheet drew it.
+const QString kNoBorderSheet = QStringLiteral("QGroupBox { border: none; }");
+}  // namespace
+
+void Frame::ApplyBorder() {
+  setFlat(borderStyle_ == 0);
+  // Without a caption the runtime's style draws the frame: a style sheet would make Qt style
+  // the frame and everything inside it through a style sheet style of its own, which is much of
+  // a large window's cost to show. A sheet set by the window itself is left alone.
+  const bool noBox = borderStyle_ == 0 && title().isEmpty();
+  // The runtime's style is the one that draws it so.
+  if (noBox) InstallRuntime();
+  if (noBox != noBox_) {
+    noBox_ = noBox;
+    // The group box takes its margins from the style again.
+    QEvent styleChange(QEvent::StyleChange);
+    QCoreApplication::sendEvent(this, &styleChange);
+    HideFill(noBox_ && testAttribute(Qt::WA_WState_Polished));
+  }
+  const QString sheet = borderStyle_ == 0 && !noBox ? kNoBorderSheet : QString();
+  if (styleSheet() != sheet && (styleSheet().isEmpty() || styleSheet() == kNoBorderSheet)) setStyleSheet(sheet);
+  // What it holds takes the application's colours and font, not the frame's or its window's, as
+  // under the sheet: Qt passes neither on through a widget it styles by a sheet, which it marks
+  // so; the runtime marks what is put inside the frame as well.
+  if (noBox_) {
+    setAttribute(Qt::WA_StyleSheet, true);
+  } else if (styleSheet().isEmpty()) {
+    setAttribute(Qt::WA_StyleSheet, false);
+  }
+}
+
+// A style sheet's frame was never filled: Qt turns the filling off as it styles it and back on
+// when the sheet goes.
+void Frame::HideFill(bool hide) {
+  if (hide && autoFillBackground()) {
+    setAutoFillBackground(false);
+    fillHidden_ = true;
+  } else if (!hide && fillHidden_) {
+    setAutoFillBackground(true);
+    fillHidden_ = false;
+  }
+}
+
+bool Frame::event(QEvent* event) {
+  const bool handled = ControlT<QGroupBox>::event(event);
+  if (event->type() == QEvent::Polish && noBox_) HideFill(true);
+  return handled;
 }
 
 void Frame::mouseReleaseEvent(QMouseEvent* event) {

@@ -258,19 +258,28 @@ class Frame : public ControlT<QGroupBox> {
   explicit Frame(QWidget* parent, const QString& name = QString(), int index = -1);
 
   QString Caption() const { return title(); }
-  void SetCaption(const QString& caption) { setTitle(caption); }
+  void SetCaption(const QString& caption);
   // 0 none, 1 fixed single.
   int BorderStyle() const { return borderStyle_; }
   void SetBorderStyle(int style);
+  // Without a border or a caption the frame draws nothing of its own: the runtime's style gives it
+  // no box and no margins, and its background is not filled (a picture given to it is not
+  // drawn), so what is behind it shows through.
+  bool DrawsNoBox() const { return noBox_; }
 
  signals:
   void Click();
 
  protected:
+  bool event(QEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
+  void ApplyBorder();
+  void HideFill(bool hide);
   int borderStyle_ = 1;
+  bool noBox_ = false;
+  bool fillHidden_ = false;
 };
 
 // A picture area: a picture loaded from a file (scaled when Stretch is on), or a plain

@@ -7,6 +7,7 @@
 #include "platform/forms/internal/RuntimeInternal.h"
 
 #include <QApplication>
+#include <QChildEvent>
 #include <QCursor>
 #include <QHash>
 #include <QIcon>
@@ -14,6 +15,7 @@
 #include <QProxyStyle>
 #include <QScopedValueRollback>
 #include <QStyleFactory>
+#include <QStyleOption>
 #include <QtDebug>
 
 #include <algorithm>
@@ -105,12 +107,15 @@ bool KeepsDialogKeys(QWidget* receiver, Form* form) {
 }  // namespace
 
 namespace {
-// The application's style with its standard icons made once per process: the style itself reads
-// each from its picture files on every request, and every calendar, message box and menu bar
-// asks for them as it is made. Icons asked for with options (which may change them) are not kept.
-class StandardIconsOnce : public QProxyStyle {
+// The application's style as the runtime uses it.
+// - Its standard icons are made once per process: the style itself reads each from its picture
+//   files on every request, and every calendar, message box and menu bar asks for them as it is
+//   made. Icons asked for with options (which may change them) are not kept.
+// - A frame without a border or a caption (Frame::DrawsNoBox) has no box: nothing drawn, its
+//   contents the whole frame, its size that of its contents.
+class RuntimeStyle : public QProxyStyle {
  public:
-  explicit StandardIconsOnce(QStyle* base) : QProxyStyle(base) {}
+  explicit RuntimeStyle(QStyle* base) : QProxyStyle(base) {}
 
   QIcon standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const override {
     if (option != nullptr) return QProxyStyle::standardIcon(icon, option, widget);
@@ -122,15 +127,46 @@ class StandardIconsOnce : public QProxyStyle {
     return made;
   }
 
+  void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                          const QWidget* widget) const override {
+    if (control == CC_GroupBox && NoBox(widget)) {
+      if (const auto* box = qstyleoption_cast<const QStyleOptionGroupBox*>(option)) {
+        QStyleOptionGroupBox without(*box);
+        without.subControls &= ~SC_GroupBoxFrame;
+        QProxyStyle::drawComplexControl(control, &without, painter, widget);
+        return;
+      }
+    }
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
+  }
+
+  QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
+                       const QWidget* widget) const override {
+    if (control == CC_GroupBox && (part == SC_GroupBoxFrame || part == SC_GroupBoxContents) && NoBox(widget))
+      return option->rect;
+    return QProxyStyle::subControlRect(control, option, part, widget);
+  }
+
+  QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                         const QWidget* widget) const override {
+    if (type == CT_GroupBox && NoBox(widget)) return size;
+    return QProxyStyle::sizeFromContents(type, option, size, widget);
+  }
+
  private:
+  static bool NoBox(const QWidget* widget) {
+    const auto* frame = qobject_cast<const Frame*>(widget);
+    return frame != nullptr && frame->DrawsNoBox();
+  }
+
   mutable QHash<std::pair<int, int>, QIcon> icons_;
 };
 
-void KeepStandardIcons() {
-  if (dynamic_cast<StandardIconsOnce*>(QApplication::style()) != nullptr) return;
+void UseRuntimeStyle() {
+  if (dynamic_cast<RuntimeStyle*>(QApplication::style()) != nullptr) return;
   QStyle* base = QStyleFactory::create(QApplication::style()->name());
   if (base == nullptr) return;  // a style made some other way is left as it is
-  QApplication::setStyle(new StandardIconsOnce(base));
+  QApplication::setStyle(new RuntimeStyle(base));
 }
 
 // The focus-change handlers (Validate, LostFocus, GotFocus) running. A mouse press moves the
@@ -153,7 +189,7 @@ Engine::Engine(QObject* parent) : QObject(parent) {
   // The program ends when its last form unloads, not when its last window closes: a hidden
   // form that is still loaded keeps it running.
   QApplication::setQuitOnLastWindowClosed(false);
-  KeepStandardIcons();
+  UseRuntimeStyle();
 }
 
 void Engine::Guard(const char* what, const std::function<void()>& handler) {
@@ -263,6 +299,14 @@ bool BeginsUserAction(QEvent::Type type, const QWidget* receiver) {
 bool Engine::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   auto* receiver = qobject_cast<QWidget*>(watched);
+  // A widget put inside a frame drawn without a box (Frame::DrawsNoBox), or inside anything in
+  // one, takes the application's colours and font, not those of what holds it, as it did under
+  // the style sheet such a frame had: Qt passes neither on to or through a widget it styles by a
+  // sheet, which it marks so. The mark goes on as each widget is added, before it is furnished.
+  if (type == QEvent::ChildAdded && receiver != nullptr && receiver->testAttribute(Qt::WA_StyleSheet)) {
+    if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
+      child->setAttribute(Qt::WA_StyleSheet, true);
+  }
   if (!resending_ && BeginsUserAction(type, receiver)) BeginUserAction();
   if ((type != QEvent::KeyPress && type != QEvent::KeyRelease) || resending_) return false;
   if (receiver == nullptr) return false;

@@ -7,6 +7,10 @@
 #include "tests/support/ErrorOf.h"
 
 #include <QApplication>
+#include <QBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <QTest>
 
@@ -360,7 +364,9 @@ TEST(ComboBoxTest, SizedToItsEntriesItMeasuresEachEntryOnce) {
     model->reads = 0;
     EXPECT_EQ(cbo.sizeHint(), plain.sizeHint()) << policy;
     EXPECT_EQ(cbo.minimumSizeHint(), plain.minimumSizeHint()) << policy;
-    if (policy == QComboBox::AdjustToContents) EXPECT_LE(model->reads, cbo.ListCount() + 2);
+    if (policy == QComboBox::AdjustToContents) {
+      EXPECT_LE(model->reads, cbo.ListCount() + 2);
+    }
   }
 }
 
@@ -490,6 +496,66 @@ TEST(LabelTest, ChangeRaisedInsideSetterOnlyWhenCaptionDiffers) {
   lbl.SetCaption("$1,234.50");
   lbl.SetCaption("");
   EXPECT_EQ(seen, (QStringList{"$1,234.50", ""}));
+}
+
+// A frame without a border looks as it did when a style sheet hid its border: no box, no margins,
+// its background not filled (a picture given to it is not drawn), a caption where the sheet put
+// it; but without a caption, what it holds is drawn by the application's style, not by a style
+// sheet's.
+TEST(FrameTest, WithoutABorderItLooksAsTheStyleSheetMadeIt) {
+  const QString sheet = QStringLiteral("QGroupBox { border: none; }");
+  // The skin's picture, filling the background.
+  const auto skin = [](QWidget* box) {
+    QPixmap picture(8, 8);
+    picture.fill(QColor(60, 110, 60));
+    QPalette palette = box->palette();
+    palette.setBrush(QPalette::Window, QBrush(picture));
+    palette.setColor(QPalette::WindowText, Qt::white);
+    box->setPalette(palette);
+    box->setAutoFillBackground(true);
+  };
+  const auto furnish = [](QGroupBox* box, QGroupBox* inner) {
+    auto* layout = new QHBoxLayout(box);
+    layout->addWidget(new QLabel(QStringLiteral("Gross"), box));
+    layout->addWidget(new QPushButton(QStringLiteral("&Add"), box));
+    layout->addWidget(new QLineEdit(QStringLiteral("1,305.00"), box));
+    layout->addWidget(inner);
+    (new QVBoxLayout(inner))->addWidget(new QLabel(QStringLiteral("PAYE"), inner));
+  };
+  QWidget newHost;
+  QWidget oldHost;
+  for (QWidget* host : {&newHost, &oldHost}) host->resize(460, 90);
+  auto* frame = new Frame(&newHost, "vseWage", 0);
+  frame->SetBorderStyle(0);
+  auto* titled = new Frame(frame, "els_TitleBar");
+  titled->SetBorderStyle(0);
+  titled->SetCaption(QStringLiteral(" Wages"));
+  furnish(frame, titled);
+  auto* old = new QGroupBox(&oldHost);
+  old->setFlat(true);
+  old->setStyleSheet(sheet);
+  auto* oldTitled = new QGroupBox(QStringLiteral(" Wages"), old);
+  oldTitled->setFlat(true);
+  oldTitled->setStyleSheet(sheet);
+  furnish(old, oldTitled);
+  for (QWidget* box : std::initializer_list<QWidget*>{frame, titled, old, oldTitled}) skin(box);
+  frame->setGeometry(0, 0, 460, 90);
+  old->setGeometry(0, 0, 460, 90);
+  newHost.show();
+  oldHost.show();
+
+  EXPECT_EQ(frame->contentsMargins(), old->contentsMargins());
+  EXPECT_EQ(titled->contentsMargins(), oldTitled->contentsMargins());
+  EXPECT_EQ(frame->sizeHint(), old->sizeHint());
+  EXPECT_EQ(frame->minimumSizeHint(), old->minimumSizeHint());
+  EXPECT_FALSE(frame->autoFillBackground());
+  EXPECT_EQ(newHost.grab().toImage(), oldHost.grab().toImage());
+  EXPECT_EQ(frame->findChild<QLabel*>()->style(), QApplication::style());
+
+  // With a border again it draws its box and fills its background.
+  frame->SetBorderStyle(1);
+  EXPECT_TRUE(frame->autoFillBackground());
+  EXPECT_GT(frame->contentsMargins().top(), 0);
 }
 
 TEST(ZOrderTest, FrontAndBack) {
