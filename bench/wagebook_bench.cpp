@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "bench/support/ScaledStation.h"
+#include "bench/support/StartRows.h"
 #include "platform/dao/KeepFilesOpen.h"
 #include "platform/forms/DataControl.h"
 #include "platform/forms/Lists.h"
@@ -78,13 +79,9 @@ void BM_WageBookStartToLastPayRaw(benchmark::State& state) {
       sqlite3_finalize(stmt);
       return cells;
     };
-    benchmark::DoNotOptimize(readAll(farm, "SELECT * FROM Addresses WHERE WageFlag <> 0"));
-    benchmark::DoNotOptimize(readAll(
-        wage, "SELECT Employees.*, EmployeeAwardType.EmployeeType, EmployeeAwardType.UnitOfPay, TaxTypes.Taxname "
-              "FROM TaxTypes JOIN (EmployeeAwardType JOIN Employees ON EmployeeAwardType.EmployeeTypeID = "
-              "Employees.EmployeeTypeID) ON TaxTypes.TaxTypeID = Employees.TaxTypeID WHERE (Employees.DateFinished "
-              "IS NULL OR Employees.DateFinished = 0) AND NOT (DateHired IS NULL OR DateHired = 0)"));
-    benchmark::DoNotOptimize(readAll(wage, "SELECT * FROM Wages WHERE EmployeeID = 1 ORDER BY Date"));
+    benchmark::DoNotOptimize(readAll(farm, korimo::bench::kStartAddressesSql));
+    benchmark::DoNotOptimize(readAll(wage, korimo::bench::kStartEmployeesSql));
+    benchmark::DoNotOptimize(readAll(wage, korimo::bench::kStartPaysSql));
     sqlite3_close(farm);
     sqlite3_close(wage);
   }

@@ -5,8 +5,17 @@
 // holding only the control set, BM_WageBookStartToLastPay (wagebook_bench.cpp), so the ratio is
 // what the window's layout, loading and events add; run the two together:
 //   korimo_bench --benchmark_filter='WageWindowStartToFirstPay|WageBookStartToLastPay$'
+// The start as the user waits for it, BM_WageBookExecToFirstPaint: the program (KRWageBook) started
+// on the same station as a child process on the offscreen platform, timed from its start until
+// its main window's first paint (it writes "first paint" when KORIMO_FIRST_PAINT asks it to, and
+// then closes). Its baseline, BM_PlainExecToFirstPaint, starts a plain Qt process
+// (support/PlainFirstPaint.cpp) that opens the same files with plain SQLite, reads the same rows
+// and paints one window; wall time, run them together:
+//   korimo_bench --benchmark_filter='ExecToFirstPaint'
 #include <QCoreApplication>
 #include <QEvent>
+#include <QProcess>
+#include <QProcessEnvironment>
 
 #include <benchmark/benchmark.h>
 
@@ -60,5 +69,42 @@ void BM_WageWindowStartToFirstPay(benchmark::State& state) {
   forms::SetQuitAction(quit);
 }
 BENCHMARK(BM_WageWindowStartToFirstPay)->Unit(benchmark::kMillisecond);
+
+// Starts the program and waits for its "first paint" line (timed), then for its end (untimed).
+void ExecToFirstPaint(benchmark::State& state, const QString& program, const QStringList& arguments) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  environment.insert(QStringLiteral("KORIMO_FIRST_PAINT"), QStringLiteral("quit"));
+  for (auto _ : state) {
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(program, arguments);
+    QByteArray out;
+    while (!out.contains("first paint\n") && process.waitForReadyRead(30000)) out += process.readAllStandardOutput();
+    state.PauseTiming();
+    if (!out.contains("first paint\n")) state.SkipWithError(("no first paint from " + program).toStdString().c_str());
+    if (!process.waitForFinished(30000)) {
+      process.kill();
+      process.waitForFinished();
+      state.SkipWithError(("the program did not end: " + program).toStdString().c_str());
+    }
+    state.ResumeTiming();
+    if (state.error_occurred()) break;
+  }
+}
+
+void BM_WageBookExecToFirstPaint(benchmark::State& state) {
+  ScaledStation::Shared();
+  ExecToFirstPaint(state, QStringLiteral(KORIMO_WAGEBOOK_PROGRAM), {QStringLiteral("demo")});
+}
+BENCHMARK(BM_WageBookExecToFirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PlainExecToFirstPaint(benchmark::State& state) {
+  const ScaledStation& station = ScaledStation::Shared();
+  ExecToFirstPaint(state, QStringLiteral(KORIMO_PLAIN_FIRST_PAINT_PROGRAM),
+                   {station.Data(QStringLiteral("Wage32.mdb")), station.Data(QStringLiteral("Farm32.mdb"))});
+}
+BENCHMARK(BM_PlainExecToFirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -155,6 +155,7 @@ void Form::closeEvent(QCloseEvent* event) {
 
 bool Form::event(QEvent* event) {
   if (event->type() == QEvent::WindowActivate) Engine::Get().NoteActivated(this);
+  if (event->type() == QEvent::Paint) Engine::Get().NotePainted();
   return QWidget::event(event);
 }
 

@@ -16,9 +16,11 @@
 #include <QScopedValueRollback>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QTimer>
 #include <QtDebug>
 
 #include <algorithm>
+#include <cstdio>
 #include <cassert>
 #include <utility>
 
@@ -227,6 +229,19 @@ QList<Form*> Engine::Loaded() const {
     if (f) out.append(f.data());
   }
   return out;
+}
+
+void Engine::NotePainted() {
+  if (painted_) return;
+  painted_ = true;
+  const QByteArray mode = qgetenv("KORIMO_FIRST_PAINT");
+  if (mode.isEmpty()) return;
+  // After the paint event: the rest of the window is drawn and shown in the same pass.
+  QTimer::singleShot(0, this, [quit = mode == "quit"] {
+    std::fputs("first paint\n", stdout);
+    std::fflush(stdout);
+    if (quit) UnloadAllForms();
+  });
 }
 
 void Engine::NoteActivated(Form* form) {

@@ -28,6 +28,10 @@ class Engine : public QObject {
   void NoteUnloaded(Form* form);  // ends the program after the last one
   void NoteDestroyed(Form* form);
   void NoteActivated(Form* form);
+  // A form is being painted. The first time, a program started with KORIMO_FIRST_PAINT set
+  // writes "first paint" on its standard output once the window is drawn (a measurement of its
+  // start from outside), and with the value "quit" then unloads its forms as the user would.
+  void NotePainted();
 
   QList<Form*> Loaded() const;
   Form* LastActive() const;
@@ -49,6 +53,7 @@ class Engine : public QObject {
   std::function<void()> quit_;
   QPointer<QWidget> focusControl_;  // the control that had the focus last
   bool restoringFocus_ = false;
+  bool painted_ = false;
   // The key event handled last, to tell its passing on to the parents from a new event.
   struct KeySignature {
     const QEvent* event = nullptr;
