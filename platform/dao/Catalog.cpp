@@ -540,9 +540,14 @@ std::shared_ptr<const CatalogContents> Catalog::Read() const {
     const auto d = described.constFind(Lower(st.name));
     TableInfo t = ReadTable(connection_, st, d != described.constEnd() ? &*d : nullptr);
     contents->tableByName.insert(Lower(t.name), static_cast<int>(tables.size()));
+    contents->tableByWrittenName.insert(t.name, static_cast<int>(tables.size()));
+    contents->longestName = std::max(contents->longestName, t.name.size());
     tables.push_back(std::move(t));
   }
-  for (size_t i = 0; i < queries.size(); ++i) contents->queryByName.insert(Lower(queries[i].name), static_cast<int>(i));
+  for (size_t i = 0; i < queries.size(); ++i) {
+    contents->queryByName.insert(Lower(queries[i].name), static_cast<int>(i));
+    contents->longestName = std::max(contents->longestName, queries[i].name.size());
+  }
   for (const TableInfo& t : tables) contents->tablesByName.push_back(&t);
   std::stable_sort(
       contents->tablesByName.begin(), contents->tablesByName.end(),
@@ -566,18 +571,36 @@ std::shared_ptr<const CatalogContents> Catalog::Read() const {
   return contents;
 }
 
+namespace {
+
+// The table of that name as written; -1 when it is no table's name as written.
+int TableAsWritten(const CatalogContents& c, const QString& name) {
+  const auto it = c.tableByWrittenName.constFind(name);
+  return it == c.tableByWrittenName.constEnd() ? -1 : it.value();
+}
+
+}  // namespace
+
 const TableInfo* Catalog::Table(const QString& name) const {
-  const auto it = contents_->tableByName.constFind(Lower(name));
-  return it == contents_->tableByName.constEnd() ? nullptr : &contents_->tables[it.value()];
+  const CatalogContents& c = *contents_;
+  if (const int written = TableAsWritten(c, name); written >= 0) return &c.tables[written];
+  // A statement's text, asked for before it is run as one.
+  if (name.size() > c.longestName) return nullptr;
+  const auto it = c.tableByName.constFind(Lower(name));
+  return it == c.tableByName.constEnd() ? nullptr : &c.tables[it.value()];
 }
 
 const QueryInfo* Catalog::StoredQuery(const QString& name) const {
-  const auto it = contents_->queryByName.constFind(Lower(name));
-  return it == contents_->queryByName.constEnd() ? nullptr : &contents_->queries[it.value()];
+  const CatalogContents& c = *contents_;
+  if (name.size() > c.longestName) return nullptr;
+  const auto it = c.queryByName.constFind(Lower(name));
+  return it == c.queryByName.constEnd() ? nullptr : &c.queries[it.value()];
 }
 
 const jet::CatalogTable* Catalog::FindTable(const QString& name) const {
   const CatalogContents& c = *contents_;
+  if (const int written = TableAsWritten(c, name); written >= 0) return &c.views[written];
+  if (name.size() > c.longestName) return nullptr;
   const QString key = Lower(name);
   const auto t = c.tableByName.constFind(key);
   if (t != c.tableByName.constEnd()) return &c.views[t.value()];

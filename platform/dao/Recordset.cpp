@@ -408,7 +408,17 @@ class ReadTransaction {
     open_ = true;
   }
   ~ReadTransaction() {
-    if (open_) sqlite3_exec(conn_.Handle(), "COMMIT", nullptr, nullptr, nullptr);
+    if (!open_) return;
+    // Prepared once per connection, as the BEGIN: a scan ends hundreds of these.
+    sqlite3_stmt* commit = nullptr;
+    try {
+      commit = conn_.Prepare(QStringLiteral("COMMIT"), kRecordsetSource);
+    } catch (const vb::VbError&) {
+      sqlite3_exec(conn_.Handle(), "COMMIT", nullptr, nullptr, nullptr);
+      return;
+    }
+    sqlite3_step(commit);
+    sqlite3_reset(commit);
   }
   ReadTransaction(const ReadTransaction&) = delete;
   ReadTransaction& operator=(const ReadTransaction&) = delete;

@@ -131,6 +131,9 @@ struct CatalogContents {
   std::vector<const TableInfo*> tablesByName;
   QHash<QString, int> tableByName;  // lower-case name -> index into tables
   QHash<QString, int> queryByName;
+  // Names as written, asked for most often: found without making the lower-case key.
+  QHash<QString, int> tableByWrittenName;
+  qsizetype longestName = 0;  // of the tables and queries: a longer text names neither
   std::vector<jet::CatalogTable> views;  // tables then queries
 };
 
