@@ -20,8 +20,8 @@
 #include <QtDebug>
 
 #include <algorithm>
-#include <cstdio>
 #include <cassert>
+#include <cstdio>
 #include <utility>
 
 namespace forms {
