@@ -107,6 +107,11 @@ struct IniFile {
 IniFile ReadIniFile(const QString& file) {
   IniFile ini;
   ini.profile = profile::ReadProfileFile(file);
+  // Both usually find the same file (a configuration file is named by its full path): read it once.
+  if (ini.profile && profile::ProfileFilePath(file) == profile::NativePath(file)) {
+    ini.scanned = ini.profile;
+    return ini;
+  }
   try {
     ini.scanned = ScanLines(file);
   } catch (const vb::VbError&) {
