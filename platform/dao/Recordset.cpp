@@ -328,6 +328,96 @@ void TakeCatalogueProperties(Column& c, const FieldInfo& f) {
   c.ordinalPosition = f.ordinalPosition;
 }
 
+// A row's key in a column of the statement's current row; kNoRow for Null (no row of that base
+// table, as in an outer join).
+qint64 KeyAt(sqlite3_stmt* h, int column) {
+  sqlite3_value* rowid = sqlite3_column_value(h, column);
+  return sqlite3_value_type(rowid) == SQLITE_NULL ? kNoRow : sqlite3_value_int64(rowid);
+}
+
+// Past this many rows a dynaset's key scan reads on with a statement that returns its rows' keys
+// alone, when SQLite reads them that way in the same order: the rest of a large scan then costs
+// a walk over the keys rather than every row's values read and dropped.
+constexpr int kKeysAloneAfter = 2048;
+
+// A statement prepared for one use and finalized with its scope (kept out of the connection's
+// cache, which lets go of every statement when it fills, whatever is still stepping).
+class OwnStatement {
+ public:
+  OwnStatement(Connection& conn, const QString& sql) {
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_prepare_v2(conn.Handle(), utf8.constData(), static_cast<int>(utf8.size()), &stmt_, nullptr) != SQLITE_OK) {
+      sqlite3_finalize(stmt_);
+      stmt_ = nullptr;
+    }
+  }
+  ~OwnStatement() { sqlite3_finalize(stmt_); }
+  OwnStatement(const OwnStatement&) = delete;
+  OwnStatement& operator=(const OwnStatement&) = delete;
+  sqlite3_stmt* Handle() const { return stmt_; }
+
+ private:
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+// The steps of SQLite's plan for `sql`, a covering index read as the index itself (it is walked
+// in the same order); empty when a step could order rows otherwise from one statement to the next
+// (a sort, whose equal keys may come in either order, or an index made for the statement).
+QStringList PlanOf(Connection& conn, const QString& sql, const std::vector<jet::CriteriaLiteral>& literals) {
+  OwnStatement plan(conn, QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
+  if (!plan.Handle()) return {};
+  jet::BindStatementLiterals(plan.Handle(), literals);
+  QStringList steps;
+  while (sqlite3_step(plan.Handle()) == SQLITE_ROW) {
+    QString step = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(plan.Handle(), 3)));
+    if (step.contains(QLatin1String("TEMP B-TREE")) || step.contains(QLatin1String("AUTOMATIC"))) return {};
+    steps << step.replace(QLatin1String("COVERING INDEX"), QLatin1String("INDEX"));
+  }
+  return steps;
+}
+
+// Reads on the keys of a dynaset's rows with a statement that returns them alone, after the
+// first `rows->Size()` rows were read by the full statement, which is still stepping (its read
+// transaction holds the file as it was for both). The new statement must take the same plan and
+// return the same keys for the rows read so far; false, having read nothing more, when it does
+// not.
+bool ReadKeysAlone(RecordsetState& s, Connection& conn, RowSet& rows) {
+  QStringList keyNames;
+  for (const BaseTable& b : s.bases) {
+    if (b.rowidColumn < 0 || b.rowidName.isEmpty()) return false;
+    keyNames << QuoteName(b.rowidName);
+  }
+  const QString full = s.selectSql + s.orderBy;
+  const QString alone = QStringLiteral("SELECT ") + keyNames.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") + full + u')';
+  const QStringList plan = PlanOf(conn, full, s.selectLiterals);
+  if (plan.isEmpty() || PlanOf(conn, alone, s.selectLiterals) != plan) return false;
+  OwnStatement q(conn, alone);
+  sqlite3_stmt* h = q.Handle();
+  if (!h) return false;
+  jet::BindStatementLiterals(h, s.selectLiterals);
+  const int baseCount = rows.baseCount;
+  std::vector<qint64> keys(static_cast<size_t>(baseCount));
+  const auto readKeys = [&] {
+    for (int b = 0; b < baseCount; ++b) keys[static_cast<size_t>(b)] = KeyAt(h, b);
+  };
+  const int before = rows.Size();
+  for (int slot = 0; slot < before; ++slot) {
+    if (sqlite3_step(h) != SQLITE_ROW) return false;
+    readKeys();
+    for (int b = 0; b < baseCount; ++b)
+      if (rows.rowids[static_cast<size_t>(slot) * static_cast<size_t>(baseCount) + static_cast<size_t>(b)] !=
+          keys[static_cast<size_t>(b)])
+        return false;
+  }
+  int rc;
+  while ((rc = sqlite3_step(h)) == SQLITE_ROW) {
+    readKeys();
+    rows.AppendRow(keys.data());
+  }
+  if (rc != SQLITE_DONE) RaiseSqlite(conn.Handle(), rc, kRecordsetSource);
+  return true;
+}
+
 void LoadRows(RecordsetState& s) {
   auto rows = std::make_shared<RowSet>();
   rows->serial = NextSerial();
@@ -351,13 +441,18 @@ void LoadRows(RecordsetState& s) {
     sqlite3_stmt* h = q.Handle();
     if (!keysOnly) jet::BindStatementLiterals(h, s.selectLiterals);
     std::vector<qint64> keys(static_cast<size_t>(rows->baseCount));
+    // A dynaset of a statement whose every column comes from its base tables keeps nothing but
+    // the keys either: a large one reads on for them alone.
+    bool mayReadKeysAlone = !keysOnly && rows->baseCount > 0 && storedColumns.empty();
     while (q.Step()) {
+      if (mayReadKeysAlone && rows->Size() == kKeysAloneAfter) {
+        mayReadKeysAlone = false;
+        if (ReadKeysAlone(s, conn, *rows)) break;
+      }
       for (size_t k = 0; k < storedColumns.size(); ++k) rows->stored[k].Append(h, storedColumns[k]);
       for (int b = 0; b < rows->baseCount; ++b) {
         const int rc = keysOnly ? 0 : s.bases[b].rowidColumn;
-        sqlite3_value* rowid = rc < 0 ? nullptr : sqlite3_column_value(h, rc);
-        keys[static_cast<size_t>(b)] =
-            !rowid || sqlite3_value_type(rowid) == SQLITE_NULL ? kNoRow : sqlite3_value_int64(rowid);
+        keys[static_cast<size_t>(b)] = rc < 0 ? kNoRow : KeyAt(h, rc);
       }
       rows->AppendRow(keys.data());
     }

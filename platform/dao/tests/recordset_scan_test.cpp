@@ -284,6 +284,45 @@ TEST_F(RecordsetScanTest, ManyThousandRowsReadBackWithNullsWhereverTheyFall) {
   }
 }
 
+TEST_F(RecordsetScanTest, ALargeDynasetHoldsItsRowsInTheOrderOfItsStatement) {
+  // Thousands of rows, and an index on names that orders them as the table does for the first
+  // few thousand and the other way round after that: a walk over that index gives another order
+  // than the statement's own only well into the rows.
+  AddTable(db, QStringLiteral("Big"),
+           {{"BigID", dbLong, 0, dbFixedField | dbAutoIncrField}, {"Name", dbText, 20}, {"Amount", dbCurrency},
+            {"Flag", dbBoolean}});
+  RunOutside(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 7000) "
+                            "INSERT INTO Big (Name, Amount, Flag) SELECT CASE WHEN i <= 3000 THEN printf('N%05d', i) "
+                            "ELSE printf('P%05d', 10000 - i) END, i % 50, i % 3 = 0 FROM n"));
+  db.Execute(QStringLiteral("CREATE INDEX ByName ON Big (Name)"), dbFailOnError);
+  const char* const statements[] = {
+      "SELECT * FROM Big",
+      "SELECT BigID, Name, Amount FROM Big WHERE BigID > 5",
+      "SELECT * FROM Big WHERE Name >= 'N00100'",
+      "SELECT Name, BigID FROM Big ORDER BY Name DESC",
+      "SELECT * FROM Big ORDER BY Flag, Amount DESC",
+  };
+  for (const char* statement : statements) {
+    SCOPED_TRACE(statement);
+    const QString sql = QString::fromUtf8(statement);
+    // A snapshot keeps the rows as the statement gives them.
+    std::vector<std::pair<std::int32_t, QString>> expected;
+    Recordset snapshot = db.OpenRecordset(sql, dbOpenSnapshot);
+    for (; !snapshot.EOF_(); snapshot.MoveNext())
+      expected.emplace_back(snapshot["BigID"].Value().Get<std::int32_t>(), snapshot["Name"].Value().Get<QString>());
+    ASSERT_GT(expected.size(), 6000u);
+    Recordset rs = db.OpenRecordset(sql, dbOpenDynaset);
+    size_t k = 0;
+    for (; !rs.EOF_(); rs.MoveNext(), ++k) {
+      ASSERT_LT(k, expected.size());
+      ASSERT_EQ(rs["BigID"].Value().Get<std::int32_t>(), expected[k].first) << k;
+      ASSERT_EQ(rs["Name"].Value().Get<QString>(), expected[k].second) << k;
+    }
+    EXPECT_EQ(k, expected.size());
+    EXPECT_EQ(rs.RecordCount(), static_cast<int>(expected.size()));
+  }
+}
+
 TEST_F(RecordsetScanTest, RealsInWholeNumberColumnsReadAlikeInEveryKindOfRecordset) {
   // Files written by other tools may hold reals where the field is a whole number.
   AddTable(db, QStringLiteral("Odd"),
