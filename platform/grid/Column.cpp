@@ -184,8 +184,7 @@ Column& Columns::Add(int position) const {
   if (position < 0 || position > Count()) vb::Raise(vb::kErrSubscriptOutOfRange);
   auto column = std::unique_ptr<Column>(new Column(grid_));
   Column& added = *column;
-  grid_->columns_.insert(grid_->columns_.begin() + position, std::move(column));
-  grid_->ColumnsChanged();
+  grid_->InsertColumn(position, std::move(column));
   return added;
 }
 

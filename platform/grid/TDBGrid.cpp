@@ -201,6 +201,12 @@ class GridModel : public QAbstractTableModel {
   void HeadersChanged() {
     if (columnCount() > 0) emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
   }
+  // Runs `change`, which inserts one column at `col`, between the model's notices.
+  void InsertColumn(int col, const std::function<void()>& change) {
+    beginInsertColumns(QModelIndex(), col, col);
+    change();
+    endInsertColumns();
+  }
 
  private:
   TDBGrid* g_;
@@ -1207,15 +1213,41 @@ void TDBGrid::ColumnsChanged() {
   DiscardEditor();
   DropPending();
   model_->ResetAll();
-  for (size_t i = 0; i < columns_.size(); ++i) ColumnLookChanged(static_cast<int>(i));
+  AllColumnsLookChanged();
 }
 
-void TDBGrid::ColumnLookChanged(int col) {
+void TDBGrid::InsertColumn(int position, std::unique_ptr<Column> column) {
+  DiscardEditor();
+  DropPending();
+  const auto insert = [&] { columns_.insert(columns_.begin() + position, std::move(column)); };
+  if (model_->rowCount() > 0) {
+    // A grid showing rows starts over, without a current cell, as a changed set of columns did.
+    insert();
+    ColumnsChanged();
+    return;
+  }
+  // Without rows there is no cell to lose: the header takes the one column, and the other
+  // columns keep their sections, set again to their widths and visibility below.
+  model_->InsertColumn(position, insert);
+  AllColumnsLookChanged();
+}
+
+void TDBGrid::ApplyColumnLook(int col) {
   const Column& column = *columns_[static_cast<size_t>(col)];
   if (col < model_->columnCount()) {
     setColumnWidth(col, forms::TwipsToPixels(column.Width()));
     setColumnHidden(col, !column.Visible());
   }
+}
+
+void TDBGrid::ColumnLookChanged(int col) {
+  ApplyColumnLook(col);
+  model_->HeadersChanged();
+  viewport()->update();
+}
+
+void TDBGrid::AllColumnsLookChanged() {
+  for (size_t i = 0; i < columns_.size(); ++i) ApplyColumnLook(static_cast<int>(i));
   model_->HeadersChanged();
   viewport()->update();
 }

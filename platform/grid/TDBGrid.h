@@ -193,8 +193,15 @@ class TDBGrid : public forms::ControlT<QTableView> {
   Style CellStyle(int row, int col) const;
   int RowOfBookmark(const vb::Variant& bookmark) const;
 
+  // The columns were replaced or rearranged: the model starts over (no current cell).
   void ColumnsChanged();
+  // Inserts a column at `position`; a grid without rows keeps its header's other sections.
+  void InsertColumn(int position, std::unique_ptr<Column> column);
+  // A column's width and visibility to the header.
+  void ApplyColumnLook(int col);
+  // The same, then the headings and cells repainted: for one column, or for all at once.
   void ColumnLookChanged(int col);
+  void AllColumnsLookChanged();
   void Reset();
   void ReloadBound();
   void SyncToDataControl(const QModelIndex& previous);

@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QSignalSpy>
 #include <QTimer>
 
 namespace grid::test {
@@ -255,6 +256,72 @@ TEST_F(UnboundGridTest, ColumnWidthsAreTwipsAndColumnsAreFoundByCaptionOrField) 
   EXPECT_EQ(grid->Columns(QStringLiteral("Hours")).ColIndex(), 3);
   grid->Columns().Remove(1);
   EXPECT_EQ(grid->Columns(QStringLiteral("Hours")).ColIndex(), 2);
+}
+
+// Columns added one by one to a grid without rows (as a window builds its grid) take their
+// places in the header without the model starting over for each; every column keeps its caption,
+// width and visibility, wherever the next one goes in.
+using GridColumnsTest = GridTest;
+
+TEST_F(GridColumnsTest, ColumnsAddedToAGridWithoutRowsKeepTheirLooksWithoutAReset) {
+  QSignalSpy resets(grid->model(), &QAbstractItemModel::modelAboutToBeReset);
+  const struct {
+    int position;
+    const char* caption;
+    double width;
+    bool visible;
+  } added[] = {{0, "Id", 900, false}, {1, "Item", 2400, true}, {2, "Amount", 1500, true}, {1, "Hours", 1000, true},
+               {0, "Marker", 600, true}};
+  for (const auto& a : added) {
+    Column& column = grid->Columns().Add(a.position);
+    column.SetCaption(QString::fromLatin1(a.caption));
+    column.SetWidth(a.width);
+    column.SetVisible(a.visible);
+  }
+  EXPECT_EQ(resets.count(), 0);
+
+  const QStringList captions = {"Marker", "Id", "Hours", "Item", "Amount"};
+  const double widths[] = {600, 900, 1000, 2400, 1500};
+  ASSERT_EQ(grid->Columns().Count(), 5);
+  ASSERT_EQ(grid->model()->columnCount(), 5);
+  ASSERT_EQ(grid->horizontalHeader()->count(), 5);
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(grid->Columns(i).Caption(), captions[i]);
+    EXPECT_EQ(grid->model()->headerData(i, Qt::Horizontal).toString(), captions[i]);
+    EXPECT_EQ(grid->Columns(i).Width(), widths[i]);
+    EXPECT_EQ(grid->isColumnHidden(i), i == 1);
+    if (i != 1) {
+      EXPECT_EQ(grid->columnWidth(i), forms::TwipsToPixels(widths[i]));
+    }
+  }
+
+  // A width the user dragged goes back to the column's own when another column is added, as it
+  // did when the grid started over.
+  grid->horizontalHeader()->resizeSection(3, 40);
+  grid->Columns().Add(5).SetCaption(QStringLiteral("Note"));
+  EXPECT_EQ(grid->columnWidth(3), forms::TwipsToPixels(2400));
+  EXPECT_EQ(grid->columnWidth(5), forms::TwipsToPixels(1500));
+
+  // The rows bound afterwards show under their columns.
+  XArray rows;
+  rows.ReDim(0, 1, 0, 5);
+  rows.SetValue(1, 3, vb::Variant(QStringLiteral("Overtime")));
+  grid->SetArray(rows);
+  grid->ReBind();
+  EXPECT_EQ(grid->CellText(1, 3), "Overtime");
+  EXPECT_EQ(grid->model()->headerData(3, Qt::Horizontal).toString(), "Item");
+}
+
+// A grid showing rows starts over when a column is added: no current cell is left.
+TEST_F(UnboundGridTest, AColumnAddedToAGridWithRowsLeavesNoCurrentCell) {
+  GoTo(1, 2);
+  ASSERT_EQ(grid->Row(), 1);
+  grid->Columns().Add(1).SetCaption(QStringLiteral("New"));
+  EXPECT_EQ(grid->Row(), -1);
+  EXPECT_EQ(grid->model()->columnCount(), 5);
+  EXPECT_EQ(grid->model()->headerData(1, Qt::Horizontal).toString(), "New");
+  EXPECT_TRUE(grid->isColumnHidden(0));
 }
 
 TEST_F(UnboundGridTest, ColumnValueReadsAndWritesTheCurrentRow) {
