@@ -9,6 +9,7 @@
 #include "platform/dao/ScopedClose.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Lists.h"
+#include "platform/grid/Fill.h"
 #include "platform/grid/TDBGrid.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Format.h"
@@ -49,16 +50,8 @@ void AssignQVData(WageSession& session, frmQuickView& form) {
   try {
     rs = session.WageDB.OpenRecordset(QuickViewSQL(form.EmployeeID, session.QVDateOrder), dao::dbOpenSnapshot);
     if (!rs.EOF_()) {
-      rs.MoveLast();
-      const int n = rs.RecordCount();
-      const int c = rs.Fields().Count() - 1;
       grid::XArray rows;
-      rows.ReDim(0, n - 1, 0, c);
-      rs.MoveFirst();
-      for (int i = 0; i < n && !rs.EOF_(); ++i) {
-        for (int j = 0; j <= c; ++j) rows.SetValue(i, j, rs.Fields(j).Value());
-        rs.MoveNext();
-      }
+      grid::FillXArray(rows, rs);
       session.QVXArray = rows;
     }
   } catch (const vb::VbError& e) {
