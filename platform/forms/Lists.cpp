@@ -7,6 +7,7 @@
 #include <QAbstractItemModel>
 #include <QLineEdit>
 #include <QScopedValueRollback>
+#include <QStandardItemModel>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -32,13 +33,53 @@ void ListEntries::CheckIndex(int index, int error) const {
   if (index < 0 || index >= Count()) vb::Raise(error);
 }
 
+namespace {
+
+// The model's own item for an entry, where the model makes plain items: an entry then goes in
+// with its text and data as one insertion, not an insertion and two changes.
+QStandardItemModel* ItemsModel(QAbstractItemModel* model) {
+  auto* items = qobject_cast<QStandardItemModel*>(model);
+  return items != nullptr && items->itemPrototype() == nullptr ? items : nullptr;
+}
+
+QStandardItem* MakeItem(const QString& text, std::int32_t data) {
+  auto* item = new QStandardItem(text);
+  item->setData(data, kDataRole);
+  return item;
+}
+
+}  // namespace
+
 int ListEntries::Add(const QString& text, int index, bool sorted) {
   if (index < -1 || index > Count()) vb::Raise(vb::kErrInvalidProcedureCall);
   const int row = index >= 0 ? index : sorted ? SortedPosition(*this, text) : Count();
+  if (QStandardItemModel* items = ItemsModel(model_)) {
+    items->insertRow(row, MakeItem(text, 0));
+    return row;
+  }
   model_->insertRow(row);
   model_->setData(model_->index(row, 0), text, Qt::DisplayRole);
   model_->setData(model_->index(row, 0), 0, kDataRole);
   return row;
+}
+
+int ListEntries::AddAll(const std::vector<ListEntry>& entries, bool sorted) {
+  QStandardItemModel* items = ItemsModel(model_);
+  if (sorted || items == nullptr) {
+    int row = -1;
+    for (const ListEntry& entry : entries) {
+      row = Add(entry.text, -1, sorted);
+      SetData(row, entry.data);
+    }
+    return row;
+  }
+  if (entries.empty()) return -1;
+  QList<QStandardItem*> made;
+  made.reserve(static_cast<qsizetype>(entries.size()));
+  for (const ListEntry& entry : entries) made.append(MakeItem(entry.text, entry.data));
+  const int first = Count();
+  items->invisibleRootItem()->insertRows(first, made);
+  return first + static_cast<int>(entries.size()) - 1;
 }
 
 void ListEntries::Remove(int index) {
@@ -116,12 +157,13 @@ void ComboBox::SetCurrentQuietly(int index) {
   detail::ShowTextStart(lineEdit());
 }
 
-void ComboBox::AddItem(const QString& text, int index) {
+template <class Add>
+void ComboBox::AddKeepingChoice(const Add& add) {
   const int before = ListIndex();
   const QString typed = currentText();
   {
     const QSignalBlocker block(this);
-    newIndex_ = Entries().Add(text, index, sorted_);
+    newIndex_ = add();
   }
   // Adding never chooses an entry.
   if (before < 0) {
@@ -131,6 +173,15 @@ void ComboBox::AddItem(const QString& text, int index) {
       setEditText(typed);
     }
   }
+}
+
+void ComboBox::AddItem(const QString& text, int index) {
+  AddKeepingChoice([&] { return Entries().Add(text, index, sorted_); });
+}
+
+void ComboBox::AddItems(const std::vector<ListEntry>& entries) {
+  if (entries.empty()) return;
+  AddKeepingChoice([&] { return Entries().AddAll(entries, sorted_); });
 }
 
 void ComboBox::RemoveItem(int index) {

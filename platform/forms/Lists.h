@@ -8,6 +8,7 @@
 #include <QListWidget>
 
 #include <cstdint>
+#include <vector>
 
 class QAbstractItemModel;
 
@@ -18,6 +19,12 @@ inline constexpr int vbComboDropdown = 0;      // an edit box with a drop-down l
 inline constexpr int vbComboSimple = 1;        // an edit box with a list (shown as a drop-down here)
 inline constexpr int vbComboDropdownList = 2;  // a drop-down list only
 
+// An entry as it goes into a list: its text and its number (ItemData).
+struct ListEntry {
+  QString text;
+  std::int32_t data = 0;
+};
+
 // The entries of a list control, over its item model.
 class ListEntries {
  public:
@@ -27,6 +34,10 @@ class ListEntries {
   // Inserts at `index` (-1: at the end, or in its sorted place when `sorted`); returns where.
   // An index outside 0..Count raises 5.
   int Add(const QString& text, int index, bool sorted);
+  // Adds the entries with their data at the end, or each in its sorted place when `sorted`, as
+  // Add and SetData one after another would, but as one change of the model when it can;
+  // returns the index of the last one.
+  int AddAll(const std::vector<ListEntry>& entries, bool sorted);
   void Remove(int index);  // raises 5 for a bad index
   QString Text(int index) const;  // "" for an index outside the list
   void SetText(int index, const QString& text);  // raises 381 for a bad index
@@ -50,6 +61,9 @@ class ComboBox : public ControlT<QComboBox> {
 
   int Style() const { return style_; }
   void AddItem(const QString& text, int index = -1);
+  // AddItem and SetItemData for each entry in turn, made as one change of the list (a list of
+  // hundreds of names goes in at once); NewIndex is the last one's.
+  void AddItems(const std::vector<ListEntry>& entries);
   void RemoveItem(int index);
   void Clear();
   std::int32_t ItemData(int index) const { return Entries().Data(index); }
@@ -90,6 +104,9 @@ class ComboBox : public ControlT<QComboBox> {
  private:
   ListEntries Entries() const { return ListEntries(model()); }
   void SetCurrentQuietly(int index);
+  // Runs `add`, which adds entries and returns NewIndex, keeping the choice and the typed text.
+  template <class Add>
+  void AddKeepingChoice(const Add& add);
   int style_;
   int newIndex_ = -1;
   bool sorted_ = false;

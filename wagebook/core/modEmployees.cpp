@@ -16,6 +16,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace wagebook {
@@ -149,10 +151,11 @@ void FillEmployeeCombo(WageSession& session, const WageControls& window) {
   try {
     forms::ComboBox* combo = window.cboEmployee;
     combo->Clear();
-    for (int i = 1; i <= session.EmpCount(); ++i) {
-      combo->AddItem(session.EmpArray[i].ListName);
-      combo->SetItemData(combo->NewIndex(), session.EmpArray[i].EmployeeID);
-    }
+    std::vector<forms::ListEntry> entries;
+    entries.reserve(static_cast<std::size_t>(std::max(session.EmpCount(), 0)));
+    for (int i = 1; i <= session.EmpCount(); ++i)
+      entries.push_back({session.EmpArray[i].ListName, session.EmpArray[i].EmployeeID});
+    combo->AddItems(entries);
     if (session.EmpCount() >= 1) combo->SetListIndex(0);
   } catch (const vb::VbError& e) {
     ReportError(e, QStringLiteral("FillEmployeeCombo"));

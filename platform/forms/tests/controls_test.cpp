@@ -317,6 +317,65 @@ TEST(ComboBoxTest, ALongChoiceShowsItsStart) {
   EXPECT_EQ(cbo.lineEdit()->cursorPosition(), 0);
 }
 
+// Entries added together end as the same entries added one by one with their data: the same
+// texts, data, order, NewIndex, choice and typed text, and no event.
+TEST(ComboBoxTest, EntriesAddedTogetherAreAsAddedOneByOne) {
+  struct Case {
+    const char* name;
+    int style;
+    bool sorted;
+    const char* before;  // entries there already ("" none)
+    int chosen;          // ListIndex set before the adding (-1 none)
+    const char* typed;   // text typed into an edit box before the adding
+    bool itemPrototype;  // a model that makes its items from a prototype
+  };
+  const Case cases[] = {
+      {"list into an empty box", vbComboDropdownList, false, "", -1, "", false},
+      {"list after a chosen entry", vbComboDropdownList, false, "Ngata, Aroha", 0, "", false},
+      {"sorted list", vbComboDropdownList, true, "brown, Jim", -1, "", false},
+      {"edit box keeps its typed text", vbComboDropdown, false, "", -1, "Smi", false},
+      {"edit box keeps its choice", vbComboDropdown, false, "Smith, Al;Ngata, Aroha", 1, "", false},
+      {"model with an item prototype", vbComboDropdownList, false, "Te Whare, Mereana", -1, "", true},
+  };
+  const std::vector<ListEntry> entries = {{"Smith, Al", 12}, {"Aroha, Ngata", 3}, {"brown, Jim", 0}, {"Zed", -4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget host;
+    ComboBox one(&host, "cboOne", -1, c.style);
+    ComboBox together(&host, "cboTogether", -1, c.style);
+    for (ComboBox* cbo : {&one, &together}) {
+      if (c.itemPrototype) {
+        auto* model = new QStandardItemModel(0, 1, cbo);
+        model->setItemPrototype(new QStandardItem);
+        cbo->setModel(model);
+      }
+      cbo->SetSorted(c.sorted);
+      for (const QString& text : QString::fromLatin1(c.before).split(';', Qt::SkipEmptyParts)) cbo->AddItem(text);
+      if (c.chosen >= 0) cbo->SetListIndex(c.chosen);
+      if (*c.typed != '\0') cbo->SetText(c.typed);
+    }
+    int events = 0;
+    for (ComboBox* cbo : {&one, &together}) {
+      QObject::connect(cbo, &ComboBox::Click, [&] { ++events; });
+      QObject::connect(cbo, &ComboBox::Change, [&] { ++events; });
+    }
+    for (const ListEntry& entry : entries) {
+      one.AddItem(entry.text);
+      one.SetItemData(one.NewIndex(), entry.data);
+    }
+    together.AddItems(entries);
+    EXPECT_EQ(events, 0);
+    ASSERT_EQ(together.ListCount(), one.ListCount());
+    for (int i = 0; i < one.ListCount(); ++i) {
+      EXPECT_EQ(together.List(i), one.List(i)) << i;
+      EXPECT_EQ(together.ItemData(i), one.ItemData(i)) << i;
+    }
+    EXPECT_EQ(together.NewIndex(), one.NewIndex());
+    EXPECT_EQ(together.ListIndex(), one.ListIndex());
+    EXPECT_EQ(together.Text(), one.Text());
+  }
+}
+
 TEST(ComboBoxTest, UserChoiceRaisesClick) {
   QWidget host;
   ComboBox cbo(&host, "cboEmployee", -1, vbComboDropdownList);
