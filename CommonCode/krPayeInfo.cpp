@@ -22,9 +22,10 @@ const QString kCrLf = QStringLiteral("\r\n");
 // (it could only fail again with a less telling error, or write a row that was never meant).
 class LastError {
  public:
-  void Note(const vb::VbError& e) {
-    number_ = e.Number();
-    description_ = e.Description();
+  void Note(const vb::VbError& e) { Note(e.Number(), e.Description()); }
+  void Note(int number, const QString& description) {
+    number_ = number;
+    description_ = description;
   }
   bool Any() const { return number_ != 0; }
   void Show(const QString& procedure, const QString& fieldName) const {
@@ -48,31 +49,35 @@ bool HasNoLength(const vb::Variant& v) {
   return false;
 }
 
-void CloseNotingError(dao::Recordset& rs, LastError& error) {
+}  // namespace
+
+PayeInfoRow::PayeInfoRow(dao::Database& db) {
   try {
-    rs.Close();
+    rs_ = db.OpenRecordset(kTable, dao::dbOpenSnapshot);
+    opened_ = true;
   } catch (const vb::VbError& e) {
-    error.Note(e);
+    openError_ = e.Number();
+    openDescription_ = e.Description();
   }
 }
 
-}  // namespace
-
-vb::Variant PayeInfo(dao::Database& db, const QString& fieldName, const vb::Variant& defaultValue) {
-  LastError error;
-  vb::Variant result;
-  dao::Recordset rs;
-  bool opened = false;
+PayeInfoRow::~PayeInfoRow() {
+  if (!opened_) return;
   try {
-    rs = db.OpenRecordset(kTable, dao::dbOpenSnapshot);
-    opened = true;
-  } catch (const vb::VbError& e) {
-    error.Note(e);
+    rs_.Close();
+  } catch (const vb::VbError&) {
+    // A snapshot's rows are in memory: closing it lets go of nothing another reader could miss.
   }
-  if (opened) {
+}
+
+vb::Variant PayeInfoRow::Value(const QString& fieldName, const vb::Variant& defaultValue) {
+  LastError error;
+  if (!opened_) error.Note(openError_, openDescription_);
+  vb::Variant result;
+  if (opened_) {
     try {
-      if (!rs.EOF_()) {
-        vb::Variant value = rs.Fields(fieldName).Value();
+      if (!rs_.EOF_()) {
+        vb::Variant value = rs_.Fields(fieldName).Value();
         if (!value.IsNull()) result = std::move(value);
       }
     } catch (const vb::VbError& e) {
@@ -80,9 +85,12 @@ vb::Variant PayeInfo(dao::Database& db, const QString& fieldName, const vb::Vari
     }
   }
   if (HasNoLength(result)) result = defaultValue;
-  if (opened) CloseNotingError(rs, error);
   if (error.Any()) error.Show(QStringLiteral("commoncode.payeinfo"), fieldName);
   return result;
+}
+
+vb::Variant PayeInfo(dao::Database& db, const QString& fieldName, const vb::Variant& defaultValue) {
+  return PayeInfoRow(db).Value(fieldName, defaultValue);
 }
 
 void WritePayeInfo(dao::Database& db, const QString& fieldName, const vb::Variant& value) {

@@ -1,13 +1,16 @@
 #pragma once
 // The farm's PAYE payment settings, and the texts that explain them: one field of the one row of the farm database's PayeInfo
 // table, read or written by name (letters compared without case). Nothing is cached: each call
-// opens and closes its own recordset, so every read sees the latest write of any program.
+// opens and closes its own recordset, so every read sees the latest write of any program; only a
+// PayeInfoRow, which a caller holds while nobody can write the row, answers several fields from
+// one reading.
 //
-// Neither PayeInfo nor SavePayeInfo raises. A failure shows one message through MsgBoxStub, prompt
+// Neither PayeInfo, PayeInfoRow nor SavePayeInfo raises. A failure shows one message through MsgBoxStub, prompt
 // "Description - <description>(<number>) was generated in commoncode.payeinfo" (or
 // "commoncode.savepayeinfo"), title "<Firm> Error", heading "An Error has Occurred", detail
 // "Error <number> <FieldName>"; when several steps fail, the last failure is the one shown.
 #include "platform/dao/Database.h"
+#include "platform/dao/Recordset.h"
 #include "platform/vb/Variant.h"
 
 #include <QString>
@@ -16,6 +19,24 @@
 // Null or holds "" (a stored 0 or False is returned as it is), or the read failed (a missing
 // table or field).
 vb::Variant PayeInfo(dao::Database& db, const QString& fieldName, const vb::Variant& defaultValue);
+
+// The row read once, for work that reads several fields while the row cannot change (the farm's
+// write lock held): each Value answers, and tells a failure, exactly as PayeInfo does for its
+// field, the failure to open the table told again for every field asked.
+class PayeInfoRow {
+ public:
+  explicit PayeInfoRow(dao::Database& db);
+  ~PayeInfoRow();
+  PayeInfoRow(const PayeInfoRow&) = delete;
+  PayeInfoRow& operator=(const PayeInfoRow&) = delete;
+  vb::Variant Value(const QString& fieldName, const vb::Variant& defaultValue);
+
+ private:
+  dao::Recordset rs_;
+  bool opened_ = false;
+  int openError_ = 0;
+  QString openDescription_;
+};
 
 // Writes the value into the first row, or into a new row when the table has none, converted by
 // the field's type: a Long as a whole number, a Text as text, a Date as a date (a text read by

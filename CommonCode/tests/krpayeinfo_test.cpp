@@ -187,6 +187,48 @@ TEST_F(PayeInfoTest, EveryReadSeesAnotherConnectionsWrite) {
   other.Close();
 }
 
+TEST_F(PayeInfoTest, ARowReadOnceAnswersEachFieldAsPayeInfoDoes) {
+  SavePayeInfo(db, "PayeAccount", Variant(std::int32_t{401002}));
+  SavePayeInfo(db, "WageAccount", Variant(std::int32_t{0}));
+  SavePayeInfo(db, "PAYENonCash", Variant(true));
+  const struct {
+    const char* field;
+    Variant defaultValue;
+  } cases[] = {
+      {"PayeAccount", Variant(std::int32_t{7})},     // stored
+      {"wageaccount", Variant(std::int32_t{7})},     // a stored 0, by another case of letters
+      {"PayeNonCash", Variant(false)},               // a stored True
+      {"PaymentAccount", Variant(std::int32_t{9})},  // Null: the default
+      {"Foo", Variant("fallback")},                  // no such field: the default and a message
+      {"AdjustAccount", Variant(std::int32_t{5})},   // after a failed field, the next still answers
+  };
+  std::vector<Variant> once;
+  std::vector<suite::MessageBoxCall> onceCalls;
+  {
+    suite::ScopedComponents components;
+    components.messageBox.Answer(suite::kAnswerOk);
+    PayeInfoRow row(db);
+    for (const auto& c : cases) once.push_back(row.Value(c.field, c.defaultValue));
+    onceCalls = components.messageBox.Calls();
+  }
+  suite::ScopedComponents components;
+  components.messageBox.Answer(suite::kAnswerOk);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].field);
+    const Variant each = PayeInfo(db, cases[i].field, cases[i].defaultValue);
+    EXPECT_EQ(once[i].Type(), each.Type());
+    EXPECT_TRUE(vb::CStr(once[i]) == vb::CStr(each));
+  }
+  EXPECT_EQ(vb::CLng(once[0]), 401002);
+  EXPECT_EQ(vb::CLng(once[1]), 0);
+  EXPECT_EQ(vb::CLng(once[3]), 9);
+  const std::vector<suite::MessageBoxCall>& eachCalls = components.messageBox.Calls();
+  ASSERT_EQ(onceCalls.size(), 1u);
+  ASSERT_EQ(eachCalls.size(), 1u);
+  EXPECT_EQ(onceCalls[0].prompt, eachCalls[0].prompt);
+  EXPECT_EQ(onceCalls[0].detail, "Error 3265 Foo");
+}
+
 // A table of the old shape with types the settings never write, and a text field.
 class PayeInfoTypesTest : public dao::test::DaoTest {
  protected:
@@ -240,6 +282,22 @@ TEST_F(PayeInfoTypesTest, MissingTableGivesTheDefaultAndItsOpenError) {
       QString("(%1) was generated in commoncode.payeinfo").arg(openError)));
   EXPECT_TRUE(components.messageBox.Calls()[1].prompt.endsWith(
       QString("(%1) was generated in commoncode.savepayeinfo").arg(openError)));
+}
+
+TEST_F(PayeInfoTypesTest, AMissingTableIsToldForEveryFieldTheRowIsAsked) {
+  db.Execute("DROP TABLE PayeInfo");
+  const int openError = dao::test::ErrorOf([&] { db.OpenRecordset("PayeInfo", dao::dbOpenSnapshot); });
+  suite::ScopedComponents components;
+  components.messageBox.Answers({suite::kAnswerOk, suite::kAnswerOk});
+  PayeInfoRow row(db);
+  EXPECT_TRUE(components.messageBox.Calls().empty());  // told when a field is asked, as PayeInfo tells it
+  EXPECT_EQ(vb::CLng(row.Value("PayeAccount", Variant(std::int32_t{401002}))), 401002);
+  EXPECT_EQ(vb::CStr(row.Value("Note", Variant("default"))), "default");
+  ASSERT_EQ(components.messageBox.Calls().size(), 2u);
+  EXPECT_EQ(components.messageBox.Calls()[0].detail, QString("Error %1 PayeAccount").arg(openError));
+  EXPECT_EQ(components.messageBox.Calls()[1].detail, QString("Error %1 Note").arg(openError));
+  for (const suite::MessageBoxCall& call : components.messageBox.Calls())
+    EXPECT_TRUE(call.prompt.endsWith(QString("(%1) was generated in commoncode.payeinfo").arg(openError)));
 }
 
 }  // namespace

@@ -46,9 +46,11 @@ struct Posting {
 // getcashbookIDs stops here with its description.
 Posting ReadPosting(WageSession& session, dao::Database& farm, dao::Recordset& pay) {
   Posting p;
-  p.payeAccount = vb::CLng(PayeInfo(farm, QStringLiteral("PAYEAccount"), vb::Variant(GetPayeAccount())));
-  p.adjustAccount = vb::CLng(PayeInfo(farm, QStringLiteral("AdjustAccount"), vb::Variant(GetAdjustAccount())));
-  p.wageAccount = vb::CLng(PayeInfo(farm, QStringLiteral("WageAccount"), vb::Variant(GetWageAccount())));
+  // The farm's write lock is held: the settings' row is read once for all its fields.
+  PayeInfoRow payeInfo(farm);
+  p.payeAccount = vb::CLng(payeInfo.Value(QStringLiteral("PAYEAccount"), vb::Variant(GetPayeAccount())));
+  p.adjustAccount = vb::CLng(payeInfo.Value(QStringLiteral("AdjustAccount"), vb::Variant(GetAdjustAccount())));
+  p.wageAccount = vb::CLng(payeInfo.Value(QStringLiteral("WageAccount"), vb::Variant(GetWageAccount())));
   p.payeName = GetPayeName();
 
   const vb::Variant details = pay[QStringLiteral("Details")].Value();
@@ -62,9 +64,9 @@ Posting ReadPosting(WageSession& session, dao::Database& farm, dao::Recordset& p
   // From here on the PAYE is the amount below zero.
   p.paye = -MoneyOrZero(pay[QStringLiteral("PAYE")].Value());
 
-  const vb::Variant nonCash = PayeInfo(farm, QStringLiteral("PayeNonCash"), vb::Variant(GetPayeNonCash()));
+  const vb::Variant nonCash = payeInfo.Value(QStringLiteral("PayeNonCash"), vb::Variant(GetPayeNonCash()));
   p.electronic = vb::CBool(nonCash);
-  p.paymentAccount = vb::CLng(PayeInfo(farm, QStringLiteral("PaymentAccount"), vb::Variant(GetPaymentAccount())));
+  p.paymentAccount = vb::CLng(payeInfo.Value(QStringLiteral("PaymentAccount"), vb::Variant(GetPaymentAccount())));
 
   const vb::Variant employeeID = pay[QStringLiteral("EmployeeID")].Value();
   if (!employeeID.IsNull()) p.addressID = getEmployeeAddressID(session, vb::CLng(employeeID));
@@ -74,7 +76,7 @@ Posting ReadPosting(WageSession& session, dao::Database& farm, dao::Recordset& p
   if (!failed.isEmpty()) vb::Raise(failedNumber, failed, QStringLiteral("getcashbookIDs"));
   p.otherParty = GetOtherParty(farm, p.addressID);
 
-  p.payeAddressID = vb::CLng(PayeInfo(farm, QStringLiteral("PayeAddressID"), vb::Variant(GetPayeAddressID())));
+  p.payeAddressID = vb::CLng(payeInfo.Value(QStringLiteral("PayeAddressID"), vb::Variant(GetPayeAddressID())));
   p.payeBankID = GetPartnerBank(farm, !p.electronic);
   p.payeOtherParty = GetOtherParty(farm, p.payeAddressID);
   return p;
@@ -382,8 +384,10 @@ CommitOutcome CommitPay(WageSession& session, dao::Recordset& pay, const CommitR
     dao::Transaction transaction(ws);
     // Farm before wage, always: two commits never wait on each other.
     farm.LockForWrite();
-    // The lookups read the farm under its lock: one transaction, rather than one for each of
-    // them and each look at the catalogue, and nothing changes between them and the posting.
+    session.WageDB.LockForWrite();
+    // The lookups read both files under their locks: one transaction each, rather than one for
+    // each statement and each look at the catalogue, and nothing changes between them and the
+    // writes.
     const Posting p = ReadPosting(session, farm, pay);
     const std::vector<std::int32_t> ids =
         WritePosting(session, farm, p, request.reference, request.payPeriodText, request.payDate);
@@ -402,7 +406,6 @@ CommitOutcome CommitPay(WageSession& session, dao::Recordset& pay, const CommitR
       record[QStringLiteral("TransactionsIDs")].SetValue(vb::Variant(idText.join(QLatin1Char(' '))));
       record.Update();
     }
-    session.WageDB.LockForWrite();
     SaveWageSide(session, wageID, request.reference, request.payDate, request.proposedReference);
     int committing = 0;
     transaction.CommitInOrder({farm, session.WageDB}, [&](const dao::Database&) {

@@ -74,6 +74,31 @@ TEST_F(CashbookTest, ElectronicPayeAddsThePaymentToTheTaxOffice) {
   EXPECT_EQ(details[4], "5|401005|-130|-130|0|2|0|PAYE||0|0|Null");
 }
 
+TEST_F(CashbookTest, EachPostingTakesThePayeSettingsAsStoredThen) {
+  suite::ScopedComponents components;
+  EXPECT_EQ(Post(test::FarmPath(temp), session), "");
+  // Between two postings another program changes every setting the posting reads.
+  Farm("INSERT INTO Addresses (AddressID, BusName, BusinessFlag) VALUES (7, 'Waipukurau Farm Supplies Ltd', True)");
+  Farm("UPDATE PayeInfo SET WageAccount = 401002, PayeAccount = 401001, PaymentAccount = 401008, "
+       "AdjustAccount = 401005, PayeNonCash = True, PayeAddressID = 7");
+  Farm("DELETE FROM WagePostings");
+  Wage("UPDATE Wages SET Reference = Null");
+  EXPECT_EQ(Post(test::FarmPath(temp), session, "42"), "");
+  EXPECT_EQ(NewTransactions(), QStringList({
+                                   "17/03/2010|1|41|-500|3||Null|Null|500|8",
+                                   "17/03/2010|1|42|-500|3||Null|Null|0|9",
+                                   "17/03/2010|7|42|-130|999|Waipukurau Farm Supplies Ltd|17/03/2010|1|-330|4",
+                               }));
+  EXPECT_EQ(Details().mid(4), QStringList({
+                                  "5|401002|-620|-620|0|2|40|Weekly up to 14/03/2010|Lambing week|0|0|Null",
+                                  "5|401005|20|20|0|2|0|Deductions||0|0|Null",
+                                  "5|401005|-30|-30|0|2|0|Non taxable Allowances||0|0|Null",
+                                  "5|401001|130|130|0|2|0|PAYE||0|0|-1",
+                                  "6|401008|-130|-130|0|2|0|PAYE||0|0|Null",
+                              }));
+  EXPECT_TRUE(components.messageBox.Calls().empty());
+}
+
 TEST_F(CashbookTest, OneAccountForBothRowsChainsTheBalanceAndCount) {
   Payee(true);
   Farm("UPDATE Banks SET AccountType = 0 WHERE BanksID = 999");
