@@ -6,6 +6,7 @@
 #include "platform/vb/VbError.h"
 
 #include <QAction>
+#include <QMap>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -72,12 +73,19 @@ void Menu::UpdateMenuBar() {
 }
 
 Menu* Menu::LoadElement(int index) {
-  if (form_->Find<Menu>(objectName(), index) != nullptr) {
-    vb::Raise(vb::kErrObjectAlreadyLoaded, QStringLiteral("Object already loaded"), objectName());
+  // The array's elements from one walk of the form, each index's first object as Find gives it:
+  // a menu of many entries loads each without walking the form for every element before it.
+  QMap<int, QObject*> elements;
+  for (QObject* o : form_->findChildren<QObject*>(objectName())) {
+    const int i = ArrayIndex(o);
+    if (i >= 0 && !elements.contains(i)) elements.insert(i, o);
   }
+  const bool loaded = index >= 0 ? qobject_cast<Menu*>(elements.value(index)) != nullptr
+                                 : form_->Find<Menu>(objectName(), index) != nullptr;
+  if (loaded) vb::Raise(vb::kErrObjectAlreadyLoaded, QStringLiteral("Object already loaded"), objectName());
   Menu* last = this;
-  for (int i : form_->ArrayIndexes(objectName())) {
-    if (Menu* m = form_->Find<Menu>(objectName(), i); m != nullptr && m->parent_ == parent_) last = m;
+  for (QObject* o : std::as_const(elements)) {
+    if (auto* m = qobject_cast<Menu*>(o); m != nullptr && m->parent_ == parent_) last = m;
   }
   auto* element = new Menu(form_, objectName(), caption_, parent_, index);
   element->SetEnabled(Enabled());

@@ -53,21 +53,23 @@ void LoadMenus(WageSession& session, forms::Form& window) {
       const char* group;
       const char* array;
       int count;
+      forms::Menu* first;  // the array's element 0, found at the group's first item
     };
-    Group groups[] = {{"Modules", "mnu_modules", 0}, {"Tools", "mnu_tools", 0}, {"Reports", "mnu_reports", 0},
-                      {"Help", "mnu_help", 0}};
+    Group groups[] = {{"Modules", "mnu_modules", 0, nullptr},
+                      {"Tools", "mnu_tools", 0, nullptr},
+                      {"Reports", "mnu_reports", 0, nullptr},
+                      {"Help", "mnu_help", 0, nullptr}};
     for (const suite::MenuItem& item : provider->Items()) {
       Group* group = nullptr;
       for (Group& candidate : groups) {
         if (item.group == QLatin1String(candidate.group)) group = &candidate;
       }
       if (group == nullptr) continue;
-      forms::Menu* element = nullptr;
+      if (group->first == nullptr) group->first = MenuElement(window, group->array, 0);
+      forms::Menu* element = group->first;
       if (group->count > 0) {
-        element = MenuElement(window, group->array, 0)->LoadElement(group->count);
+        element = group->first->LoadElement(group->count);
         element->SetVisible(item.visible);
-      } else {
-        element = MenuElement(window, group->array, 0);
       }
       if (group == &groups[3] && item.helpType == 1) session.MenuHelpFile = JoinHelpPath(vb::RTrim(item.helpFile));
       element->SetCaption(vb::RTrim(item.caption));
