@@ -207,7 +207,6 @@ QString getcashbookIDs(WageSession& session, dao::Database& db, std::int32_t& ba
       bankID = vb::CLng(rs[QStringLiteral("BankID")].Value());
       enterpriseID = vb::CLng(rs[QStringLiteral("EnterpriseID")].Value());
     }
-    rs.Close();
   } catch (const vb::VbError& e) {
     // The posting stops with the description, which the commit dialog shows.
     LogError(e, QStringLiteral("getcashbookIDs"));
@@ -230,7 +229,6 @@ QString GetOtherParty(dao::Database& db, std::int32_t addressID) {
       const vb::Variant name = rs[QStringLiteral("BusName")].Value();
       if (!name.IsNull()) result = vb::CStr(name);
     }
-    rs.Close();
   } catch (const vb::VbError& e) {
     ReportError(e, QStringLiteral("GetOtherParty"));
     return QString();
@@ -247,7 +245,6 @@ std::int32_t getEmployeeAddressID(WageSession& session, std::int32_t employeeID)
         QStringLiteral("Select AddressID from Employees where EmployeeID = ") + QString::number(employeeID),
         dao::dbOpenSnapshot);
     if (!rs.EOF_()) result = vb::CLng(rs[QStringLiteral("AddressID")].Value());
-    rs.Close();
   } catch (const vb::VbError& e) {
     ReportError(e, QStringLiteral("getEmployeeAddressID"));
     return 0;
@@ -261,7 +258,7 @@ void GetBankBalance(dao::Database& db, std::int32_t banksID, vb::Currency& balan
   // account to find the ties of the last.)
   const QString id = QString::number(banksID);
   dao::Recordset rs =
-      db.OpenRecordset(QStringLiteral("Select * from Transactions where TransactionsID = "
+      db.OpenRecordset(QStringLiteral("Select Balance, [Count] from Transactions where TransactionsID = "
                                       "(Select Max(TransactionsID) from Transactions where BanksID = ") +
                            id + QStringLiteral(")"),
                        dao::dbOpenSnapshot);
@@ -272,7 +269,6 @@ void GetBankBalance(dao::Database& db, std::int32_t banksID, vb::Currency& balan
     balance = b;
     count = c;
   }
-  rs.Close();
 }
 
 std::int32_t GetDefaultPartner(dao::Database& db) {
@@ -282,7 +278,6 @@ std::int32_t GetDefaultPartner(dao::Database& db) {
   std::int32_t result = 1;
   dao::ScopedClose closing(rs);
   if (!rs.EOF_()) result = vb::CLng(rs[QStringLiteral("PartnerID")].Value());
-  rs.Close();
   return result;
 }
 
@@ -319,7 +314,6 @@ std::int16_t getWageCash(WageSession& session) {
       const vb::Variant v = rs[QStringLiteral("Cashbook")].Value();
       if (!v.IsNull() && vb::CBool(v)) result = 1;
     }
-    rs.Close();
   } catch (const vb::VbError& e) {
     ReportError(e, QStringLiteral("getWageCash"));
     return 0;
@@ -340,7 +334,6 @@ void SwitchWageCash(WageSession& session, bool cashbook) {
     }
     rs[QStringLiteral("Cashbook")].SetValue(vb::Variant(cashbook));
     rs.Update();
-    rs.Close();
   } catch (const vb::VbError& e) {
     ReportError(e, QStringLiteral("SwitchWageCash"));
   }
