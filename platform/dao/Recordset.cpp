@@ -492,7 +492,7 @@ qint64 CoarseMilliseconds() {
 // costs a read transaction (and its file locks) per row; reading ahead, while the program moves
 // on row after row, shares one.
 constexpr qint64 kFetchedLifetimeMs = 100;
-constexpr int kMaxFetch = 256;
+constexpr int kMaxFetch = 1024;
 
 // Ends a read transaction opened for a batch of rows, also when reading fails.
 class ReadTransaction {
@@ -529,6 +529,32 @@ bool FetchedUsable(const RecordsetState& s) {
          CoarseMilliseconds() - f.readAt < kFetchedLifetimeMs;
 }
 
+}  // namespace
+
+void FetchedRows::Start(const RecordsetState& s, size_t rows) {
+  if (place.size() != s.columns.size()) {
+    place.assign(s.columns.size(), -1);
+    for (const BaseTable& base : s.bases)
+      for (size_t k = 0; k < base.columns.size(); ++k) place[static_cast<size_t>(base.columns[k])] = static_cast<int>(k);
+  }
+  bases.resize(s.bases.size());
+  for (size_t b = 0; b < bases.size(); ++b) {
+    FromBase& from = bases[b];
+    from.columns.clear();
+    for (int c : s.bases[b].columns) from.columns.emplace_back(s.columns[static_cast<size_t>(c)].type);
+    from.at.assign(rows, -1);
+    from.size = 0;
+  }
+}
+
+int FetchedRows::Take(size_t b, sqlite3_stmt* stmt, int offset) {
+  FromBase& from = bases[b];
+  for (size_t k = 0; k < from.columns.size(); ++k) from.columns[k].Append(stmt, static_cast<int>(k) + offset);
+  return from.size++;
+}
+
+namespace {
+
 // Reads the row of `slot` from its base tables, and when the program is moving through the rows
 // in the direction `step`, the next ones too (more each time it goes on).
 void FetchRows(RecordsetState& s, int slot, int step, bool single) {
@@ -549,8 +575,7 @@ void FetchRows(RecordsetState& s, int slot, int step, bool single) {
     wanted.push_back(i);
   const int lo = step > 0 ? wanted.front() : wanted.back();
   const int hi = step > 0 ? wanted.back() : wanted.front();
-  const size_t n = s.columns.size();
-  f.values.assign(wanted.size() * n, vb::Variant::Null());
+  f.Start(s, wanted.size());
   f.found.assign(wanted.size(), 1);
   f.rowOfSlot.assign(static_cast<size_t>(hi - lo + 1), -1);
   f.first = lo;
@@ -566,11 +591,7 @@ void FetchRows(RecordsetState& s, int slot, int step, bool single) {
       if (rowid != kNoRow && f.found[r]) keys.emplace_back(rowid, r);
     }
     if (keys.empty()) continue;
-    const auto take = [&](const Statement& q, size_t r, int offset) {
-      vb::Variant* out = f.values.data() + r * n;
-      for (size_t k = 0; k < base.columns.size(); ++k)
-        out[base.columns[k]] = q.Value(static_cast<int>(k) + offset, s.columns[base.columns[k]].type);
-    };
+    std::vector<int>& at = f.bases[b].at;
     std::sort(keys.begin(), keys.end());
     const auto span = static_cast<quint64>(keys.back().first) - static_cast<quint64>(keys.front().first);
     if (keys.size() > 1 && span < 2 * keys.size()) {
@@ -582,7 +603,11 @@ void FetchRows(RecordsetState& s, int slot, int step, bool single) {
       while (k < keys.size() && q.Step()) {
         const qint64 rowid = q.Int64(0);
         for (; k < keys.size() && keys[k].first < rowid; ++k) f.found[keys[k].second] = 0;
-        for (; k < keys.size() && keys[k].first == rowid; ++k) take(q, keys[k].second, 1);
+        // Rows sharing a base row (a join's) share its values.
+        for (int read = -1; k < keys.size() && keys[k].first == rowid; ++k) {
+          if (read < 0) read = f.Take(b, q.Handle(), 1);
+          at[keys[k].second] = read;
+        }
       }
       for (; k < keys.size(); ++k) f.found[keys[k].second] = 0;
       continue;
@@ -590,16 +615,12 @@ void FetchRows(RecordsetState& s, int slot, int step, bool single) {
     Statement q(conn, base.fetchSql, kRecordsetSource);
     for (const auto& [rowid, r] : keys) {
       q.BindInt64(1, rowid);
-      if (q.Step()) take(q, r, 0);
+      if (q.Step()) at[r] = f.Take(b, q.Handle(), 0);
       else f.found[r] = 0;
       sqlite3_reset(q.Handle());
     }
   }
-  for (size_t r = 0; r < wanted.size(); ++r) {
-    f.rowOfSlot[static_cast<size_t>(wanted[r] - lo)] = static_cast<int>(r);
-    for (size_t c = 0; c < n; ++c)
-      if (s.columns[c].stored >= 0) f.values[r * n + c] = rows.stored[s.columns[c].stored].At(wanted[r]);
-  }
+  for (size_t r = 0; r < wanted.size(); ++r) f.rowOfSlot[static_cast<size_t>(wanted[r] - lo)] = static_cast<int>(r);
   f.last = wanted.back();
   f.step = step;
   f.batch = static_cast<int>(wanted.size());
@@ -909,7 +930,7 @@ vb::Variant RecordsetState::ValueOtherwise(int column) {
     return rows->stored[columns[column].stored].At(pos);
   }
   LoadCurrent(*this, false);
-  return fetched.values[static_cast<size_t>(loadedRow) * columns.size() + column];
+  return LoadedValue(static_cast<size_t>(column));
 }
 
 void RecordsetState::SetValue(int column, const vb::Variant& value) {
@@ -1312,11 +1333,8 @@ void Recordset::Seek(const QString& comparison, const std::vector<vb::Variant>& 
   s.noMatch = false;
   // The row found is the current row's values, read with it.
   FetchedRows& f = s.fetched;
-  const BaseTable& base = s.bases.front();
-  f.values.assign(s.columns.size(), vb::Variant::Null());
-  for (size_t k = 0; k < base.columns.size(); ++k)
-    f.values[static_cast<size_t>(base.columns[k])] =
-        q.Value(static_cast<int>(k) + 1, s.columns[static_cast<size_t>(base.columns[k])].type);
+  f.Start(s, 1);
+  f.bases.front().at[0] = f.Take(0, q.Handle(), 1);
   f.found.assign(1, 1);
   f.rowOfSlot.assign(1, 0);
   f.first = slot;
@@ -1354,8 +1372,8 @@ void Recordset::Edit() {
   Connection& conn = s_->Conn();
   if (conn.WantedLevel() > 0) conn.EnsureWriteTransaction(kRecordsetSource);
   if (!CurrentReadInWrite(*s_)) LoadCurrent(*s_, true);
-  const auto row = s_->fetched.values.begin() + static_cast<std::ptrdiff_t>(s_->loadedRow * s_->columns.size());
-  s_->buffer.assign(row, row + static_cast<std::ptrdiff_t>(s_->columns.size()));
+  s_->buffer.clear();
+  for (size_t c = 0; c < s_->columns.size(); ++c) s_->buffer.push_back(s_->LoadedValue(c));
   s_->dirty.assign(s_->columns.size(), 0);
   s_->editMode = dbEditInProgress;
 }

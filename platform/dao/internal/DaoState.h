@@ -357,8 +357,24 @@ struct RowSet {
 // Rows of a dynaset read ahead from their base tables in one read: they serve until anything
 // is written through this layer, and for a moment only, so that edits made elsewhere still show
 // about as soon as the old engine showed them.
+struct RecordsetState;
 struct FetchedRows {
-  std::vector<vb::Variant> values;  // row-major, one row per slot read
+  FetchedRows() = default;
+  // The rows read are their reader's own: a copy (a clone's) starts with none.
+  FetchedRows(const FetchedRows&) {}
+  FetchedRows& operator=(const FetchedRows&) { return *this = FetchedRows(); }
+  FetchedRows(FetchedRows&&) = default;
+  FetchedRows& operator=(FetchedRows&&) = default;
+
+  // The values read from one base table, kept plain as a snapshot keeps its rows (a text becomes
+  // a string when a field is read), in the order read, and where each row's are: -1 none (Null).
+  struct FromBase {
+    std::vector<ColumnStore> columns;  // the base table's columns of the recordset, in its order
+    std::vector<int> at;               // by row
+    int size = 0;
+  };
+  std::vector<FromBase> bases;
+  std::vector<int> place;           // by recordset column: its place among its base's columns; -1 kept
   std::vector<char> found;          // per row: false when its base row is gone
   std::vector<int> rowOfSlot;       // by slot - first: the row, or -1
   int first = 0;
@@ -372,6 +388,15 @@ struct FetchedRows {
   // it ends, and its end is a write to the counter.
   bool inWrite = false;
 
+  // Makes room for `rows` rows of the recordset's base tables, none read yet.
+  void Start(const RecordsetState& s, size_t rows);
+  // The statement's current row as the values of base table `b`, its columns from `offset` on.
+  int Take(size_t b, sqlite3_stmt* stmt, int offset);
+  vb::Variant Value(int base, size_t column, int row) const {
+    const FromBase& from = bases[static_cast<size_t>(base)];
+    const int at = from.at[static_cast<size_t>(row)];
+    return at < 0 ? vb::Variant::Null() : from.columns[static_cast<size_t>(place[column])].At(static_cast<size_t>(at));
+  }
   int RowOf(int slot) const {
     const int k = slot - first;
     return k >= 0 && k < static_cast<int>(rowOfSlot.size()) ? rowOfSlot[k] : -1;
@@ -451,10 +476,15 @@ struct RecordsetState {
         !rows->deleted[static_cast<size_t>(pos)]) [[likely]] {
       const auto c = static_cast<size_t>(column);
       if (rows->baseCount == 0) return rows->stored[static_cast<size_t>(columns[c].stored)].At(static_cast<size_t>(pos));
-      if (loadedSlot == pos && loadedStamp == WriteCounter())
-        return fetched.values[static_cast<size_t>(loadedRow) * columns.size() + c];
+      if (loadedSlot == pos && loadedStamp == WriteCounter()) return LoadedValue(c);
     }
     return ValueOtherwise(column);
+  }
+  // A column's value in the loaded row: read from its base table, or kept with the row.
+  vb::Variant LoadedValue(size_t c) const {
+    const Column& col = columns[c];
+    if (col.stored >= 0) return rows->stored[static_cast<size_t>(col.stored)].At(static_cast<size_t>(loadedSlot));
+    return fetched.Value(col.base, c, loadedRow);
   }
   vb::Variant ValueOtherwise(int column);
   void SetValue(int column, const vb::Variant& value);
