@@ -182,10 +182,19 @@ Column& Columns::Item(const QString& captionOrField) const {
 
 Column& Columns::Add(int position) const {
   if (position < 0 || position > Count()) vb::Raise(vb::kErrSubscriptOutOfRange);
-  auto column = std::unique_ptr<Column>(new Column(grid_));
-  Column& added = *column;
-  grid_->InsertColumn(position, std::move(column));
+  std::vector<std::unique_ptr<Column>> columns;
+  columns.push_back(std::unique_ptr<Column>(new Column(grid_)));
+  Column& added = *columns.front();
+  grid_->InsertColumns(position, std::move(columns));
   return added;
+}
+
+void Columns::Add(int position, int count) const {
+  if (position < 0 || position > Count() || count < 0) vb::Raise(vb::kErrSubscriptOutOfRange);
+  std::vector<std::unique_ptr<Column>> columns;
+  columns.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) columns.push_back(std::unique_ptr<Column>(new Column(grid_)));
+  grid_->InsertColumns(position, std::move(columns));
 }
 
 void Columns::Remove(int position) const {

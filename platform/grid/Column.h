@@ -165,6 +165,9 @@ class Columns {
   Column& operator[](int index) const { return Item(index); }
   // Inserts a new column at `position` (0..Count) and returns it.
   Column& Add(int position) const;
+  // Inserts `count` new columns at `position` at once, as that many Add calls would, for a grid
+  // built column by column; raises 9 for a bad position or a negative count.
+  void Add(int position, int count) const;
   void Remove(int position) const;
 
  private:

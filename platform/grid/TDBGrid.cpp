@@ -201,9 +201,9 @@ class GridModel : public QAbstractTableModel {
   void HeadersChanged() {
     if (columnCount() > 0) emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
   }
-  // Runs `change`, which inserts one column at `col`, between the model's notices.
-  void InsertColumn(int col, const std::function<void()>& change) {
-    beginInsertColumns(QModelIndex(), col, col);
+  // Runs `change`, which inserts `count` columns at `col`, between the model's notices.
+  void InsertColumns(int col, int count, const std::function<void()>& change) {
+    beginInsertColumns(QModelIndex(), col, col + count - 1);
     change();
     endInsertColumns();
   }
@@ -1216,19 +1216,23 @@ void TDBGrid::ColumnsChanged() {
   AllColumnsLookChanged();
 }
 
-void TDBGrid::InsertColumn(int position, std::unique_ptr<Column> column) {
+void TDBGrid::InsertColumns(int position, std::vector<std::unique_ptr<Column>> columns) {
+  if (columns.empty()) return;
   DiscardEditor();
   DropPending();
-  const auto insert = [&] { columns_.insert(columns_.begin() + position, std::move(column)); };
+  const auto insert = [&] {
+    columns_.insert(columns_.begin() + position, std::make_move_iterator(columns.begin()),
+                    std::make_move_iterator(columns.end()));
+  };
   if (model_->rowCount() > 0) {
     // A grid showing rows starts over, without a current cell, as a changed set of columns did.
     insert();
     ColumnsChanged();
     return;
   }
-  // Without rows there is no cell to lose: the header takes the one column, and the other
-  // columns keep their sections, set again to their widths and visibility below.
-  model_->InsertColumn(position, insert);
+  // Without rows there is no cell to lose: the header takes the new columns in one step, and the
+  // other columns keep their sections, set again to their widths and visibility below.
+  model_->InsertColumns(position, static_cast<int>(columns.size()), insert);
   AllColumnsLookChanged();
 }
 

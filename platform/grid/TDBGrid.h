@@ -195,8 +195,8 @@ class TDBGrid : public forms::ControlT<QTableView> {
 
   // The columns were replaced or rearranged: the model starts over (no current cell).
   void ColumnsChanged();
-  // Inserts a column at `position`; a grid without rows keeps its header's other sections.
-  void InsertColumn(int position, std::unique_ptr<Column> column);
+  // Inserts the columns at `position`; a grid without rows keeps its header's other sections.
+  void InsertColumns(int position, std::vector<std::unique_ptr<Column>> columns);
   // A column's width and visibility to the header.
   void ApplyColumnLook(int col);
   // The same, then the headings and cells repainted: for one column, or for all at once.

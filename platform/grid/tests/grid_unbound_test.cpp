@@ -4,6 +4,7 @@
 
 #include "platform/forms/Colours.h"
 #include "platform/forms/KeyCodes.h"
+#include "tests/support/ErrorOf.h"
 
 #include <QAbstractItemView>
 #include <QHeaderView>
@@ -311,6 +312,42 @@ TEST_F(GridColumnsTest, ColumnsAddedToAGridWithoutRowsKeepTheirLooksWithoutARese
   grid->ReBind();
   EXPECT_EQ(grid->CellText(1, 3), "Overtime");
   EXPECT_EQ(grid->model()->headerData(3, Qt::Horizontal).toString(), "Item");
+}
+
+// Several columns added at once come in one step, between the columns already there, each as a
+// single Add makes it; a bad place or count is refused.
+TEST_F(GridColumnsTest, SeveralColumnsAddedAtOnceComeInOneStep) {
+  for (const char* caption : {"First", "Last"}) {
+    grid->Columns().Add(grid->Columns().Count()).SetCaption(QString::fromLatin1(caption));
+  }
+  grid->Columns(1).SetWidth(2000);
+  QSignalSpy resets(grid->model(), &QAbstractItemModel::modelAboutToBeReset);
+  QSignalSpy inserts(grid->model(), &QAbstractItemModel::columnsInserted);
+  grid->Columns().Add(1, 3);
+  EXPECT_EQ(resets.count(), 0);
+  ASSERT_EQ(inserts.count(), 1);
+  EXPECT_EQ(inserts[0][1].toInt(), 1);
+  EXPECT_EQ(inserts[0][2].toInt(), 3);
+  ASSERT_EQ(grid->Columns().Count(), 5);
+  ASSERT_EQ(grid->horizontalHeader()->count(), 5);
+  EXPECT_EQ(grid->Columns(0).Caption(), "First");
+  EXPECT_EQ(grid->Columns(4).Caption(), "Last");
+  EXPECT_EQ(grid->columnWidth(4), forms::TwipsToPixels(2000));
+  for (int i = 1; i <= 3; ++i) {
+    EXPECT_EQ(grid->Columns(i).Caption(), "") << i;
+    EXPECT_EQ(grid->Columns(i).Width(), 1500) << i;
+    EXPECT_EQ(grid->columnWidth(i), forms::TwipsToPixels(1500)) << i;
+  }
+  grid->Columns().Add(5, 0);
+  EXPECT_EQ(grid->Columns().Count(), 5);
+  const struct {
+    int position, count;
+  } refused[] = {{-1, 1}, {6, 1}, {0, -1}};
+  for (const auto& r : refused) {
+    EXPECT_EQ(korimo::test::ErrorOf([&] { grid->Columns().Add(r.position, r.count); }), vb::kErrSubscriptOutOfRange)
+        << r.position << "," << r.count;
+  }
+  EXPECT_EQ(grid->Columns().Count(), 5);
 }
 
 // A grid showing rows starts over when a column is added: no current cell is left.
