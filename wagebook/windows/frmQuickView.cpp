@@ -53,7 +53,7 @@ frmQuickView::frmQuickView(WageSession& session, QWidget* parent)
 
   tgrdQuickV = new grid::TDBGrid(this, QStringLiteral("tgrdQuickV"));
   tgrdQuickV->Move(kGridLeft, kGridTop, kMinWidth - 525, kMinHeight - 2370);
-  for (int i = 0; i < kColumns; ++i) tgrdQuickV->Columns().Add(i);
+  tgrdQuickV->Columns().Add(0, kColumns);
   tgrdQuickV->SetTabIndex(0);
 
   for (int i = 0; i < 9; ++i) {
