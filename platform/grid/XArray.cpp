@@ -24,16 +24,7 @@ void XArray::ReDim(int rowLow, int rowHigh, int colLow, int colHigh) {
   *s_ = std::move(fresh);
 }
 
-size_t XArray::Offset(int row, int col) const {
-  const int r = row - s_->rowLow;
-  const int c = col - s_->colLow;
-  if (r < 0 || r >= s_->rowCount || c < 0 || c >= s_->colCount) vb::Raise(vb::kErrSubscriptOutOfRange);
-  return static_cast<size_t>(r) * static_cast<size_t>(s_->colCount) + static_cast<size_t>(c);
-}
-
-const vb::Variant& XArray::Value(int row, int col) const { return s_->cells[Offset(row, col)]; }
-
-void XArray::SetValue(int row, int col, const vb::Variant& value) { s_->cells[Offset(row, col)] = value; }
+void XArray::RaiseOutOfRange() { vb::Raise(vb::kErrSubscriptOutOfRange); }
 
 const vb::Variant& XArray::At(int row, int col) const {
   const int r = row - s_->rowLow;

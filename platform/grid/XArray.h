@@ -19,8 +19,8 @@ class XArray {
   // columns); lower than that raises 9.
   void ReDim(int rowLow, int rowHigh, int colLow, int colHigh);
 
-  const vb::Variant& Value(int row, int col) const;
-  void SetValue(int row, int col, const vb::Variant& value);
+  const vb::Variant& Value(int row, int col) const { return s_->cells[Offset(row, col)]; }
+  void SetValue(int row, int col, const vb::Variant& value) { s_->cells[Offset(row, col)] = value; }
 
   int LowerBound(int dim) const;
   int UpperBound(int dim) const;
@@ -45,7 +45,17 @@ class XArray {
     int colCount = 0;
     std::vector<vb::Variant> cells;  // row-major
   };
-  size_t Offset(int row, int col) const;  // raises 9
+  // Where a cell is kept; raises 9 outside the bounds. Here, so that a loop over the cells
+  // pays no call for each.
+  size_t Offset(int row, int col) const {
+    const State& s = *s_;
+    const int r = row - s.rowLow;
+    const int c = col - s.colLow;
+    if (r < 0 || r >= s.rowCount || c < 0 || c >= s.colCount) [[unlikely]]
+      RaiseOutOfRange();
+    return static_cast<size_t>(r) * static_cast<size_t>(s.colCount) + static_cast<size_t>(c);
+  }
+  [[noreturn]] static void RaiseOutOfRange();
   void CheckDim(int dim) const;
   vb::ObjectRef<State> s_;  // a moved-from array raises 91
 };
