@@ -216,14 +216,16 @@ void FitTextColumn(grid::TDBGrid* grid, std::int32_t column) {
 
 double SumXArrayColumn(const grid::XArray& array, std::int32_t column) {
   ExactSum sum;
-  for (int row = 0; row <= array.UpperBound(1); ++row) sum.Add(array.Value(row, column));
+  const int last = array.UpperBound(1);
+  for (int row = 0; row <= last; ++row) sum.Add(array.Value(row, column));
   return sum.Total();
 }
 
 double SumXArrayColumnWhere(const grid::XArray& array, std::int32_t sumColumn, std::int32_t keyColumn,
                             std::int32_t key) {
   ExactSum sum;
-  for (int row = 0; row <= array.UpperBound(1); ++row) {
+  const int last = array.UpperBound(1);
+  for (int row = 0; row <= last; ++row) {
     if (KeyMatches(array.Value(row, keyColumn), key)) sum.Add(array.Value(row, sumColumn));
   }
   return sum.Total();
