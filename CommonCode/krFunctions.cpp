@@ -328,7 +328,17 @@ QString GetModuleFileName() {
 
 QString GetProgramDirectory() { return PathSetting(QStringLiteral("ProgramDirectory"), &profile::ProgramFolder); }
 
-QString GetHelpFolder() { return profile::ResolveCase(profile::JoinPath(GetProgramDirectory(), QStringLiteral("Help"))); }
+QString GetHelpFolder() {
+  // The Help folder does not come or go while the program runs, and one that is missing is looked
+  // for through a scan of the program folder for each spelling: it is looked up once per process
+  // (and per program folder).
+  static QHash<QString, QString> found;
+  const QString folder = GetProgramDirectory();
+  if (const auto it = found.constFind(folder); it != found.cend()) return it.value();
+  const QString help = profile::ResolveCase(profile::JoinPath(folder, QStringLiteral("Help")));
+  found.insert(folder, help);
+  return help;
+}
 
 QString GetCheckOffBitmap() {
   return profile::ResolveCase(GetProgramDirectory() + QStringLiteral("/Resources/chkoff95.bmp"));

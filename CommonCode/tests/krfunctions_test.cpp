@@ -523,6 +523,20 @@ TEST_F(GettersTest, ConfiguredPathsBecomeNativePaths) {
   EXPECT_EQ(GetHelpFolder(), temp.Path("prog/help"));
 }
 
+// Each window asks for the Help folder on opening; the program folder is looked through once per
+// process, so a Help folder made later is not seen until the next start.
+TEST_F(GettersTest, TheHelpFolderIsLookedUpOncePerProcessAndProgramFolder) {
+  SetIni("[KORIMO]\r\nProgramDirectory=" + temp.Path("nohelp").toUtf8() + "\r\n");
+  temp.WriteFile("nohelp/x.txt", "x");
+  EXPECT_EQ(GetHelpFolder(), temp.Path("nohelp/Help"));
+  temp.WriteFile("nohelp/HELP/x.chm", "x");
+  EXPECT_EQ(GetHelpFolder(), temp.Path("nohelp/Help"));
+  // Another program folder is looked through on its own.
+  SetIni("[KORIMO]\r\nProgramDirectory=" + temp.Path("other").toUtf8() + "\r\n");
+  temp.WriteFile("other/HELP/x.chm", "x");
+  EXPECT_EQ(GetHelpFolder(), temp.Path("other/HELP"));
+}
+
 TEST_F(GettersTest, LoadColourKeepsPartsThatDoNotConvert) {
   SetIni("[COLOURS]\r\nGridHeader=10,20,30\r\nTwoParts=200,100\r\nBad=x,,99999999999\r\nMiddle=1,abc,3\r\n");
   struct Step {
