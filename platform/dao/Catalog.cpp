@@ -196,8 +196,9 @@ void Catalog::Refresh(bool force) {
   const auto stamp = ChangeStamp(force);
   if (!force && stamp == stamp_) return;
   Load();
-  // Installing the catalogue is itself a change: take the stamp as it now reads.
-  stamp_ = ChangeStamp(true);
+  // Installing the catalogue is itself a change: take the stamp as it now reads. The generation
+  // row is read again only when a commit or a row written since the read above moved it.
+  stamp_ = ChangeStamp(false);
   ++version_;
 }
 
