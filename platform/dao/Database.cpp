@@ -304,6 +304,8 @@ void Database::LockForWrite() {
 
 void Database::SetFlushEachCommit(bool flush) { State(s_).Conn(kDatabaseSource).SetFlushEachCommit(flush); }
 
+bool Database::IsOpen() const noexcept { return s_ && !s_->closed; }
+
 void Database::Close() {
   DatabaseState& s = State(s_);
   s.closed = true;

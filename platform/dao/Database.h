@@ -20,6 +20,8 @@ class Database {
  public:
   Database() = default;
   bool IsNothing() const { return !s_; }
+  // Set and not closed: what Close would close. Never raises.
+  bool IsOpen() const noexcept;
 
   QString Name() const;  // the file's path
   bool Updatable() const;

@@ -1557,6 +1557,8 @@ Recordset Recordset::Clone() const {
   return Recordset(c);
 }
 
+bool Recordset::IsOpen() const noexcept { return s_ && !s_->closed && !s_->db->closed; }
+
 void Recordset::Close() {
   Check(s_);
   s_->closed = true;

@@ -35,6 +35,8 @@ class Recordset {
   Recordset(Recordset&&) noexcept = default;
   Recordset& operator=(Recordset&&) noexcept = default;
   bool IsNothing() const { return !s_; }
+  // Set, and neither it nor its database closed: what Close would close. Never raises.
+  bool IsOpen() const noexcept;
 
   QString Name() const;
   int Type() const;  // RecordsetTypeEnum

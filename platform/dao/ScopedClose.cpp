@@ -4,7 +4,9 @@ namespace dao {
 
 void CloseHandle(Recordset& recordset) noexcept {
   try {
-    if (!recordset.IsNothing()) recordset.Close();
+    // One already closed is passed by without raising (a routine closes its handles itself on
+    // the way that succeeds).
+    if (recordset.IsOpen()) recordset.Close();
   } catch (...) {
     // See ScopedClose.h: a handle that cannot close goes with its last reference.
   }
@@ -12,7 +14,7 @@ void CloseHandle(Recordset& recordset) noexcept {
 
 void CloseHandle(Database& database) noexcept {
   try {
-    if (!database.IsNothing()) database.Close();
+    if (database.IsOpen()) database.Close();
   } catch (...) {
     // See ScopedClose.h: a database that cannot close rolls back and closes with its last reference.
   }

@@ -129,5 +129,33 @@ TEST_F(TransactionTest, ScopedCloseClosesWhatTheHandlesHoldAtScopeEnd) {
   EXPECT_EQ(ErrorOf([&] { (void)CountRows(db); }), 0);  // what was not named stays open
 }
 
+TEST_F(TransactionTest, AHandleIsOpenUntilItOrItsDatabaseIsClosed) {
+  Database db = CashbookDatabase();
+  Database other = NewDatabase(QStringLiteral("Second.mdb"));
+  Recordset open = db.OpenRecordset(QStringLiteral("Transactions"), dbOpenDynaset);
+  Recordset closed = db.OpenRecordset(QStringLiteral("Transactions"), dbOpenSnapshot);
+  closed.Close();
+  Recordset onClosedDatabase = other.OpenRecordset(QStringLiteral("SELECT 1 AS One"), dbOpenSnapshot);
+  other.Close();
+  const struct {
+    const char* name;
+    bool isOpen;
+    bool expected;
+  } cases[] = {
+      {"a recordset not set", Recordset().IsOpen(), false},
+      {"an open recordset", open.IsOpen(), true},
+      {"a closed recordset", closed.IsOpen(), false},
+      {"a recordset of a closed database", onClosedDatabase.IsOpen(), false},
+      {"a database not set", Database().IsOpen(), false},
+      {"an open database", db.IsOpen(), true},
+      {"a closed database", other.IsOpen(), false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.isOpen, c.expected) << c.name;
+  // Closing what is not open is still the old engine's error.
+  EXPECT_EQ(ErrorOf([&] { closed.Close(); }), kErrObjectInvalid);
+  EXPECT_EQ(ErrorOf([&] { onClosedDatabase.Close(); }), kErrObjectInvalid);
+  EXPECT_EQ(ErrorOf([&] { other.Close(); }), kErrObjectInvalid);
+}
+
 }  // namespace
 }  // namespace dao::test
