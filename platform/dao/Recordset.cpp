@@ -95,6 +95,44 @@ void BlockPool::Give(void* block, size_t bytes) noexcept {
   ::operator delete(block);
 }
 
+void TextArena::NextChunk(size_t need) {
+  const size_t index = chunks_.empty() ? 0 : current_ + 1;
+  if (index >= 0xffff) vb::Raise(vb::kErrOutOfMemory);
+  if (index < chunks_.size() && chunks_[index].get_deleter().bytes >= need) {
+    current_ = index;
+    capacity_ = chunks_[index].get_deleter().bytes;
+    used_ = 0;
+    return;
+  }
+  const size_t next = chunks_.empty() ? kFirstChunk : std::min(std::max(capacity_, kFirstChunk) * 2, kLargestChunk);
+  const size_t size = std::max(next, need);
+  std::unique_ptr<char[], FreeChunk> chunk =
+      size == kLargestChunk ? std::unique_ptr<char[], FreeChunk>(static_cast<char*>(BlockPool::Take(size)), FreeChunk{size, true})
+                            : std::unique_ptr<char[], FreeChunk>(new char[size], FreeChunk{size, false});
+  if (index < chunks_.size()) {
+    // A kept chunk too small for a long text: the new one takes its place.
+    bytes_ -= chunks_[index].get_deleter().bytes;
+    chunks_[index] = std::move(chunk);
+  } else {
+    chunks_.push_back(std::move(chunk));
+  }
+  bytes_ += size;
+  current_ = index;
+  capacity_ = size;
+  used_ = 0;
+}
+
+void TextArena::Clear() {
+  // A chunk made for one long text is let go of, with those after it.
+  size_t keep = 0;
+  while (keep < chunks_.size() && chunks_[keep].get_deleter().bytes <= kLargestChunk) ++keep;
+  for (size_t i = keep; i < chunks_.size(); ++i) bytes_ -= chunks_[i].get_deleter().bytes;
+  chunks_.resize(keep);
+  current_ = 0;
+  used_ = 0;
+  capacity_ = chunks_.empty() ? 0 : chunks_.front().get_deleter().bytes;
+}
+
 std::uint32_t TextArena::Add(const char* bytes, size_t size) {
   unsigned char length[10];
   size_t n = 0;
@@ -103,22 +141,9 @@ std::uint32_t TextArena::Add(const char* bytes, size_t size) {
     if (v <= 0x7f) break;
   }
   const size_t need = n + size;
-  constexpr size_t kLargestChunk = 64 * 1024;
-  if (chunks_.empty() || used_ + need > capacity_) {
-    // Chunks grow from a few hundred bytes, so that a small recordset stays small.
-    constexpr size_t kFirstChunk = 256;
-    if (chunks_.size() >= 0xffff) vb::Raise(vb::kErrOutOfMemory);
-    const size_t next = chunks_.empty() ? kFirstChunk : std::min(std::max(capacity_, kFirstChunk) * 2, kLargestChunk);
-    capacity_ = std::max(next, need);
-    if (capacity_ == kLargestChunk)
-      chunks_.emplace_back(static_cast<char*>(BlockPool::Take(capacity_)), FreeChunk{capacity_});
-    else
-      chunks_.emplace_back(new char[capacity_], FreeChunk{});
-    bytes_ += capacity_;
-    used_ = 0;
-  }
-  const auto handle = static_cast<std::uint32_t>(((chunks_.size() - 1) << 16) | used_);
-  char* at = chunks_.back().get() + used_;
+  if (chunks_.empty() || used_ + need > capacity_) NextChunk(need);
+  const auto handle = static_cast<std::uint32_t>((current_ << 16) | used_);
+  char* at = chunks_[current_].get() + used_;
   std::memcpy(at, length, n);
   if (size) std::memcpy(at + n, bytes, size);
   used_ += need;
@@ -141,6 +166,20 @@ ColumnStore::ColumnStore(int type) : type_(type) {
     case dbMemo: kind_ = Kind::Text; break;
     default: kind_ = Kind::Other; break;
   }
+}
+
+void ColumnStore::Clear() {
+  size_ = 0;
+  int8_.clear();
+  int16_.clear();
+  int32_.clear();
+  int64_.clear();
+  float_.clear();
+  double_.clear();
+  text_.clear();
+  arena_.Clear();
+  others_.clear();
+  null_.clear();
 }
 
 void ColumnStore::AppendNull() {
@@ -540,8 +579,18 @@ void FetchedRows::Start(const RecordsetState& s, size_t rows) {
   bases.resize(s.bases.size());
   for (size_t b = 0; b < bases.size(); ++b) {
     FromBase& from = bases[b];
-    from.columns.clear();
-    for (int c : s.bases[b].columns) from.columns.emplace_back(s.columns[static_cast<size_t>(c)].type);
+    const std::vector<int>& columns = s.bases[b].columns;
+    // The stores of the last read are emptied and serve again: a Seek or a batch read in the
+    // course of a scan then allocates nothing.
+    bool same = from.columns.size() == columns.size();
+    for (size_t k = 0; same && k < columns.size(); ++k)
+      same = from.columns[k].Type() == s.columns[static_cast<size_t>(columns[k])].type;
+    if (same) {
+      for (ColumnStore& store : from.columns) store.Clear();
+    } else {
+      from.columns.clear();
+      for (int c : columns) from.columns.emplace_back(s.columns[static_cast<size_t>(c)].type);
+    }
     from.at.assign(rows, -1);
     from.size = 0;
   }
@@ -569,8 +618,8 @@ void FetchRows(RecordsetState& s, int slot, int step, bool single) {
   f.Clear();
   s.loadedSlot = -1;  // the current row's values go with the rows read before
 
-  std::vector<int> wanted;
-  wanted.reserve(static_cast<size_t>(want));
+  std::vector<int>& wanted = f.wanted;
+  wanted.clear();
   for (int i = slot; i >= 0 && i < rows.Size() && static_cast<int>(wanted.size()) < want; i = NextLive(s, i, step))
     wanted.push_back(i);
   const int lo = step > 0 ? wanted.front() : wanted.back();
@@ -581,7 +630,7 @@ void FetchRows(RecordsetState& s, int slot, int step, bool single) {
   f.first = lo;
 
   ReadTransaction transaction(conn, wanted.size() > 1);
-  std::vector<std::pair<qint64, size_t>> keys;  // rowid, row
+  std::vector<std::pair<qint64, size_t>>& keys = f.keys;
   for (const BaseTable& base : s.bases) {
     if (base.columns.empty()) continue;
     const size_t b = static_cast<size_t>(&base - s.bases.data());
@@ -592,7 +641,8 @@ void FetchRows(RecordsetState& s, int slot, int step, bool single) {
     }
     if (keys.empty()) continue;
     std::vector<int>& at = f.bases[b].at;
-    std::sort(keys.begin(), keys.end());
+    // Rows read in their table's order come in order already.
+    if (!std::is_sorted(keys.begin(), keys.end())) std::sort(keys.begin(), keys.end());
     const auto span = static_cast<quint64>(keys.back().first) - static_cast<quint64>(keys.front().first);
     if (keys.size() > 1 && span < 2 * keys.size()) {
       // Rows close together (the usual order of a table) are read in one pass over the range.

@@ -189,6 +189,12 @@ class BlockArray {
   void resize(size_t n, const T& value) {
     while (size_ < n) push_back(value);
   }
+  // No entries, the blocks kept for the next ones (values that hold memory let go of it).
+  void clear() {
+    if constexpr (!kPooled)
+      for (size_t i = 0; i < size_; ++i) (*this)[i] = T();
+    size_ = 0;
+  }
   T& operator[](size_t i) {
     const auto [block, offset] = Locate(i);
     return blocks_[block][offset];
@@ -249,18 +255,26 @@ class TextArena {
     return QString::fromUtf8(bytes, static_cast<qsizetype>(size));
   }
   size_t Bytes() const { return bytes_ + chunks_.capacity() * sizeof(void*); }
+  // No texts; the chunks are kept for the next ones (but for one made for a single long text).
+  void Clear();
 
  private:
   struct FreeChunk {
-    size_t bytes = 0;  // a full-size chunk's, which the pool keeps; 0 for any other
+    size_t bytes = 0;     // the chunk's size
+    bool pooled = false;  // a full-size chunk, which the pool keeps
     void operator()(char* chunk) const noexcept {
-      if (bytes != 0) BlockPool::Give(chunk, bytes);
+      if (pooled) BlockPool::Give(chunk, bytes);
       else delete[] chunk;
     }
   };
+  static constexpr size_t kFirstChunk = 256;  // chunks grow from here, so that a small recordset stays small
+  static constexpr size_t kLargestChunk = 64 * 1024;
+  // Moves on to the next chunk, kept or new, with room for `need` bytes.
+  void NextChunk(size_t need);
   std::vector<std::unique_ptr<char[], FreeChunk>> chunks_;
-  size_t used_ = 0;      // in the last chunk
-  size_t capacity_ = 0;  // of the last chunk
+  size_t current_ = 0;   // the chunk written to
+  size_t used_ = 0;      // in the current chunk
+  size_t capacity_ = 0;  // of the current chunk
   size_t bytes_ = 0;
 };
 
@@ -270,6 +284,9 @@ class TextArena {
 class ColumnStore {
  public:
   explicit ColumnStore(int type);
+  int Type() const { return type_; }
+  // No rows; the memory is kept for the next ones.
+  void Clear();
   // The column's value in the statement's current row.
   void Append(sqlite3_stmt* stmt, int column);
   void AppendNull();
@@ -387,6 +404,9 @@ struct FetchedRows {
   // Read inside the connection's write transaction: no other program can change the rows until
   // it ends, and its end is a write to the counter.
   bool inWrite = false;
+  // Kept from one read to the next: the slots to read, and their row ids with their rows.
+  std::vector<int> wanted;
+  std::vector<std::pair<qint64, size_t>> keys;
 
   // Makes room for `rows` rows of the recordset's base tables, none read yet.
   void Start(const RecordsetState& s, size_t rows);

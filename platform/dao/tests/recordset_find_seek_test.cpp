@@ -1,6 +1,7 @@
 // Finding rows in every kind of recordset after rows were edited, deleted and added; Seek on
 // every comparison over an index with repeated values; counts and positions as rows come and
-// go; a snapshot's kept values of every kind, many rows and long texts.
+// go; the values of every kind, many rows and long texts, as a snapshot keeps them and as a
+// dynaset and Seek read them.
 #include <QSet>
 
 #include <algorithm>
@@ -353,15 +354,14 @@ TEST_F(FindSeekTest, SnapshotKeepsEveryKindOfValueOverManyRows) {
     add.Update();
   }
   ws.CommitTrans();
-  Recordset rs = db.OpenRecordset(QStringLiteral("SELECT * FROM Kinds ORDER BY N"), dbOpenSnapshot);
-  int i = 0;
-  for (; !rs.EOF_(); rs.MoveNext(), ++i) {
+  // The values of row i, read from the current row.
+  const auto check = [&](const Recordset& rs, int i) {
     SCOPED_TRACE(i);
     ASSERT_EQ(rs["N"].Value().Get<std::int32_t>(), i);
     if (i % 7 == 3) {
       EXPECT_FALSE(rs["B"].Value().Get<bool>());
       for (const char* f : {"Y", "I", "C", "S", "D", "T", "X", "M", "G"}) EXPECT_TRUE(rs[f].Value().IsNull()) << f;
-      continue;
+      return;
     }
     EXPECT_EQ(rs["B"].Value().Get<bool>(), i % 2 == 0);
     EXPECT_EQ(rs["Y"].Value().Get<std::uint8_t>(), i % 256);
@@ -374,7 +374,27 @@ TEST_F(FindSeekTest, SnapshotKeepsEveryKindOfValueOverManyRows) {
     EXPECT_EQ(rs["M"].Value().Get<QString>(), i == 4001 ? longText : QStringLiteral("m%1").arg(i));
     if (i % 4 == 0) EXPECT_TRUE(rs["G"].Value().IsNull() || rs["G"].Value().Get<QByteArray>().isEmpty());
     else EXPECT_EQ(rs["G"].Value().Get<QByteArray>(), QByteArray(i % 4, static_cast<char>(i)));
+  };
+  // A dynaset reads the same values a batch at a time, the long text among them.
+  Recordset dynaset = db.OpenRecordset(QStringLiteral("SELECT * FROM Kinds ORDER BY N"), dbOpenDynaset);
+  int read = 0;
+  for (; !dynaset.EOF_(); dynaset.MoveNext(), ++read) check(dynaset, read);
+  EXPECT_EQ(read, kRows);
+  // Seek reads one row at a time: rows of Nulls, of long and short texts, one after another.
+  TableDef td = db.TableDefs(QStringLiteral("Kinds"));
+  Index byN = td.CreateIndex(QStringLiteral("ByN"));
+  byN.SetFields(QStringLiteral("N"));
+  td.Indexes().Append(byN);
+  Recordset table = db.OpenRecordset(QStringLiteral("Kinds"), dbOpenTable);
+  table.SetIndex(QStringLiteral("ByN"));
+  for (int n : {3, 4000, 4001, 10, 4001, 4001, 17, 3, 0, 4999, 4001, 1}) {
+    table.Seek("=", n);
+    ASSERT_FALSE(table.NoMatch());
+    check(table, n);
   }
+  Recordset rs = db.OpenRecordset(QStringLiteral("SELECT * FROM Kinds ORDER BY N"), dbOpenSnapshot);
+  int i = 0;
+  for (; !rs.EOF_(); rs.MoveNext(), ++i) check(rs, i);
   EXPECT_EQ(i, kRows);
   // An empty text is kept apart from Null, and both are found as such.
   rs.FindFirst(QStringLiteral("X = ''"));
