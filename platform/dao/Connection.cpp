@@ -248,6 +248,7 @@ void Connection::Close() {
   if (!db_) return;
   for (sqlite3_stmt* s : std::as_const(statements_)) sqlite3_finalize(s);
   statements_.clear();
+  inUse_.clear();
   lastStatement_ = nullptr;
   if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   openLevel_ = 0;
@@ -270,8 +271,15 @@ sqlite3_stmt* Connection::Prepare(const QString& sql, const QString& source) {
     return it.value();
   }
   if (statements_.size() >= kStatementCacheSize) {
-    for (sqlite3_stmt* s : std::as_const(statements_)) sqlite3_finalize(s);
-    statements_.clear();
+    // The cache starts afresh, but for the statements live Statements are stepping.
+    for (auto at = statements_.begin(); at != statements_.end();) {
+      if (InUse(at.value())) {
+        ++at;
+        continue;
+      }
+      sqlite3_finalize(at.value());
+      at = statements_.erase(at);
+    }
     lastStatement_ = nullptr;
   }
   sqlite3_stmt* stmt = nullptr;
@@ -340,12 +348,45 @@ void Connection::RollbackLevel(int level, const QString& source) {
   if (db_) catalog_->Refresh(true);
 }
 
+sqlite3_stmt* Connection::Take(const QString& sql, const QString& source, bool* own) {
+  sqlite3_stmt* cached = Prepare(sql, source);
+  if (!InUse(cached)) {
+    inUse_.push_back(cached);
+    *own = false;
+    return cached;
+  }
+  sqlite3_stmt* stmt = nullptr;
+  const QByteArray utf8 = sql.toUtf8();
+  const int rc = sqlite3_prepare_v3(db_, utf8.constData(), static_cast<int>(utf8.size()), 0, &stmt, nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_finalize(stmt);
+    RaiseSqlite(db_, rc, source);
+  }
+  *own = true;
+  return stmt;
+}
+
+void Connection::GiveBack(sqlite3_stmt* stmt, bool own) noexcept {
+  if (own) {
+    sqlite3_finalize(stmt);
+    return;
+  }
+  // Statements end in the order they began: the last one held is found first.
+  for (auto at = inUse_.end(); at != inUse_.begin();) {
+    if (*--at == stmt) {
+      inUse_.erase(at);
+      return;
+    }
+  }
+}
+
 Statement::Statement(Connection& connection, const QString& sql, const QString& source, SqlContext context)
-    : connection_(connection), stmt_(connection.Prepare(sql, source)), source_(source), context_(context) {}
+    : connection_(connection), stmt_(connection.Take(sql, source, &own_)), source_(source), context_(context) {}
 
 Statement::~Statement() {
   sqlite3_reset(stmt_);
   sqlite3_clear_bindings(stmt_);
+  connection_.GiveBack(stmt_, own_);
 }
 
 Statement& Statement::Bind(int index, const vb::Variant& value) {

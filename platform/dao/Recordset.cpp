@@ -379,8 +379,8 @@ qint64 KeyAt(sqlite3_stmt* h, int column) {
 // a walk over the keys rather than every row's values read and dropped.
 constexpr int kKeysAloneAfter = 2048;
 
-// A statement prepared for one use and finalized with its scope (kept out of the connection's
-// cache, which lets go of every statement when it fills, whatever is still stepping).
+// A statement prepared for one use and finalized with its scope, kept out of the connection's
+// cache: texts run once (a plan's probe, a key scan) would only crowd out the ones run again.
 class OwnStatement {
  public:
   OwnStatement(Connection& conn, const QString& sql) {

@@ -6,8 +6,10 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cassert>
 #include <memory>
+#include <vector>
 
 #include "platform/jet/DaoErrors.h"
 #include "platform/jet/JetSql.h"
@@ -53,7 +55,8 @@ class Connection {
   // Whether each commit waits for the disk (the default for a file opened for writing).
   void SetFlushEachCommit(bool flush);
 
-  // A prepared statement from the cache; use it through Statement, which resets it.
+  // A prepared statement from the cache, to be stepped and reset at once; anything that steps
+  // on while other statements run goes through Statement, which holds its statement for itself.
   sqlite3_stmt* Prepare(const QString& sql, const QString& source);
   // Runs a statement without results (DDL, transaction control).
   void Exec(const QString& sql, const QString& source, SqlContext context = SqlContext::Write);
@@ -83,8 +86,16 @@ class Connection {
   void BeginImmediate(const QString& source);
   // A kept connection to the file, when it was opened the same way; nullptr otherwise.
   static std::shared_ptr<Connection> TakeKept(const QString& nativePath, bool readOnly, bool exclusive);
+  // For a Statement: the cached statement of the text, marked in use, or when a Statement
+  // already uses that one, a statement of its own (`own`), finalized when given back.
+  sqlite3_stmt* Take(const QString& sql, const QString& source, bool* own);
+  void GiveBack(sqlite3_stmt* stmt, bool own) noexcept;
+  bool InUse(sqlite3_stmt* stmt) const {
+    return std::find(inUse_.begin(), inUse_.end(), stmt) != inUse_.end();
+  }
   friend class WriteScope;
   friend class KeepFilesOpen;
+  friend class Statement;
 
   QString path_;
   sqlite3* db_ = nullptr;
@@ -98,6 +109,9 @@ class Connection {
   int wantedLevel_ = 0;
   int openLevel_ = 0;
   QHash<QString, sqlite3_stmt*> statements_;
+  // The cached statements live Statements hold (a few at most, one per nesting): never finalized
+  // while held, nor handed to a second Statement.
+  std::vector<sqlite3_stmt*> inUse_;
   QString lastSql_;
   sqlite3_stmt* lastStatement_ = nullptr;
   std::unique_ptr<Catalog> catalog_;
@@ -105,7 +119,9 @@ class Connection {
   jet::TranslationCache translations_;
 };
 
-// A cached statement in use: binds, steps, reads, and resets when it goes out of scope.
+// A statement in use, the cached one of its text unless another Statement is using that: binds,
+// steps, reads, and resets when it goes out of scope. Statements of one text nest, and one keeps
+// its place however many others are prepared meanwhile.
 class Statement {
  public:
   Statement(Connection& connection, const QString& sql, const QString& source, SqlContext context = SqlContext::Read);
@@ -127,6 +143,7 @@ class Statement {
 
  private:
   Connection& connection_;
+  bool own_ = false;
   sqlite3_stmt* stmt_;
   QString source_;
   SqlContext context_;

@@ -1,12 +1,16 @@
 // Reading many rows: every value of every row in both directions for each kind of recordset,
 // Null in any row of any column type, a dynaset's rows read ahead giving way to later edits and
-// deletions, and the field handles a recordset hands out.
+// deletions, and the field handles a recordset hands out; a statement of the connection's cache
+// still stepping while others of any text run.
 #include <QThread>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 
 #include <sqlite3.h>
 
+#include "platform/dao/internal/Connection.h"
 #include "tests/support/DaoFixture.h"
 
 namespace dao::test {
@@ -424,6 +428,75 @@ TEST_F(RecordsetScanTest, FieldHandlesStayUsable) {
   rs.Close();
   EXPECT_EQ(ErrorOf([&] { name.Value(); }), kErrObjectInvalid);
   EXPECT_EQ(ErrorOf([&] { rs.Fields(0); }), kErrObjectInvalid);
+}
+
+// A statement stepping through rows keeps its own prepared statement whatever runs meanwhile:
+// the cache filling up with other texts, the same text scanned again inside it, or both.
+TEST_F(RecordsetScanTest, AStatementStillSteppingKeepsItsPlace) {
+  const auto connection = Connection::Open(PathOf(QStringLiteral("Test.mdb")), true, QStringLiteral("test"));
+  Connection& conn = *connection;
+  const QString scan = QStringLiteral("SELECT ItemID FROM Items WHERE ItemID <= 3 ORDER BY ItemID");
+  const auto liveStatements = [&] {
+    int n = 0;
+    for (sqlite3_stmt* p = sqlite3_next_stmt(conn.Handle(), nullptr); p; p = sqlite3_next_stmt(conn.Handle(), p)) ++n;
+    return n;
+  };
+  const auto isLive = [&](sqlite3_stmt* s) {
+    for (sqlite3_stmt* p = sqlite3_next_stmt(conn.Handle(), nullptr); p; p = sqlite3_next_stmt(conn.Handle(), p))
+      if (p == s) return QString::fromUtf8(sqlite3_sql(p)) == scan;
+    return false;
+  };
+  const auto runOthers = [&](int from) {
+    for (int i = from; i < from + 257; ++i) {
+      Statement other(conn, QStringLiteral("SELECT %1").arg(i), QStringLiteral("test"));
+      ASSERT_TRUE(other.Step());
+      EXPECT_EQ(other.Int64(0), i);
+    }
+  };
+  const auto scanAgain = [&] {
+    const int before = liveStatements();
+    {
+      Statement inner(conn, scan, QStringLiteral("test"));
+      std::vector<qint64> ids;
+      while (inner.Step()) ids.push_back(inner.Int64(0));
+      EXPECT_EQ(ids, (std::vector<qint64>{1, 2, 3}));
+    }
+    EXPECT_EQ(liveStatements(), before);  // the inner scan's statement goes with it
+  };
+  const struct {
+    const char* meanwhile;
+    std::function<void()> run;
+  } cases[] = {
+      {"257 other texts", [&] { runOthers(0); }},
+      {"the same text in full", scanAgain},
+      {"257 other texts, then the same text", [&] {
+         runOthers(1000);
+         scanAgain();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.meanwhile);
+    {
+      auto outer = std::make_unique<Statement>(conn, scan, QStringLiteral("test"));
+      ASSERT_TRUE(outer->Step());
+      EXPECT_EQ(outer->Int64(0), 1);
+      c.run();
+      if (!isLive(outer->Handle())) {
+        outer.release();  // finalized under it: not even its reset may run
+        ADD_FAILURE() << "the statement was finalized while stepping";
+        continue;
+      }
+      ASSERT_TRUE(outer->Step());
+      EXPECT_EQ(outer->Int64(0), 2);
+      ASSERT_TRUE(outer->Step());
+      EXPECT_EQ(outer->Int64(0), 3);
+      EXPECT_FALSE(outer->Step());
+    }
+    // The text runs from its start again afterwards.
+    Statement after(conn, scan, QStringLiteral("test"));
+    ASSERT_TRUE(after.Step());
+    EXPECT_EQ(after.Int64(0), 1);
+  }
 }
 
 }  // namespace
