@@ -142,6 +142,13 @@ QString EmployeeListSQL() {
          QStringLiteral("ON TaxTypes.[TaxTypeID] = Employees.[TaxTypeID] ") + CurrentHiredWhere();
 }
 
+QString EmployeeAddressSQL() {
+  // Five of the table's thirty columns. No index holds them with WageFlag, so SQLite scans the
+  // table in its row order as it does for every column, and the list keeps its order.
+  return QStringLiteral("SELECT Addresses.AddressID, Addresses.BusAddress1, Addresses.BusCity, "
+                        "Addresses.ContactFirstName, Addresses.ContactLastName FROM Addresses WHERE WageFlag = True");
+}
+
 std::int32_t FillEmployeeArray(WageSession& session) {
   std::int32_t count = 0;
   session.EmpArray.assign(1, EmployeeRec{});
@@ -151,8 +158,7 @@ std::int32_t FillEmployeeArray(WageSession& session) {
   dao::ScopedClose closing(employees, addresses, farm);
   try {
     farm = dao::DBEngine().OpenDatabase(GetDataFileName());
-    addresses = farm.OpenRecordset(QStringLiteral("SELECT Addresses.* FROM Addresses WHERE WageFlag = True"),
-                                   dao::dbOpenSnapshot, dao::dbReadOnly);
+    addresses = farm.OpenRecordset(EmployeeAddressSQL(), dao::dbOpenSnapshot, dao::dbReadOnly);
     if (session.WageDB.IsNothing()) vb::Raise(vb::kErrObjectVariableNotSet);
     employees = session.WageDB.OpenRecordset(EmployeeListSQL(), dao::dbOpenSnapshot, dao::dbReadOnly);
 

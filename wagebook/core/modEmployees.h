@@ -14,6 +14,10 @@ namespace wagebook {
 // tax type).
 QString EmployeeListSQL();
 
+// The SQL of the addresses shown in the wage book, on the farm's data file: the columns the list
+// takes from them (the address id, street, city, first and last names), in the file's row order.
+QString EmployeeAddressSQL();
+
 // Rebuilds EmpArray in the order of the address rows (then of the employee rows) and returns
 // the number listed. Errors are reported; the count reached is returned.
 std::int32_t FillEmployeeArray(WageSession& session);

@@ -4,14 +4,19 @@
 
 #include "wagebook/core/modMain.h"
 
+#include "platform/dao/Dao.h"
+#include "platform/dao/ScopedClose.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Lists.h"
 #include "platform/suite/testing/ScopedComponents.h"
 #include "tests/support/ErrorBoxes.h"
+#include "platform/jet/JetSql.h"
 #include "platform/vb/DateTime.h"
 
 #include <QFile>
+
+#include <sqlite3.h>
 
 #include <optional>
 
@@ -99,6 +104,76 @@ TEST_F(EmployeesTest, ListFollowsTheAddressRowsThenTheEmployeeRows) {
   EXPECT_EQ(FillEmployeeArray(session), 3);
   EXPECT_EQ(Listed(), QStringList({"2", "3", "1"}));
   EXPECT_EQ(session.EmpArray.size(), 4u);
+}
+
+// The address query names the five columns the list takes; SQLite reads them with the plan it
+// takes for whole rows (the file's indexes as shipped), so the rows come in the same order.
+TEST_F(EmployeesTest, AddressQueryTakesTheListedColumnsInTheOrderOfWholeRows) {
+  const QString wholeRows = QStringLiteral("SELECT Addresses.* FROM Addresses WHERE WageFlag = True");
+  // Not in key order: row order and AddressID order differ.
+  for (const int id : {7, 3, 9, 1, 5}) Address(id, id != 9, "Street", "Town", "First", QStringLiteral("Last %1").arg(id));
+
+  dao::Database farm = dao::DBEngine().OpenDatabase(FarmPath(temp));
+  dao::Recordset narrow;
+  dao::Recordset whole;
+  dao::ScopedClose closing(whole, narrow, farm);
+  narrow = farm.OpenRecordset(EmployeeAddressSQL(), dao::dbOpenSnapshot, dao::dbReadOnly);
+  whole = farm.OpenRecordset(wholeRows, dao::dbOpenSnapshot, dao::dbReadOnly);
+  QStringList columns;
+  for (int i = 0; i < narrow.Fields().Count(); ++i) columns << narrow.Fields(i).Name();
+  EXPECT_EQ(columns.join(u','), "AddressID,BusAddress1,BusCity,ContactFirstName,ContactLastName");
+  QStringList narrowRows;
+  QStringList wholeRowsRead;
+  for (; !narrow.EOF_(); narrow.MoveNext()) {
+    QStringList row;
+    for (const QString& column : columns) row << vb::CStr(narrow.Fields(column).Value());
+    narrowRows << row.join(u',');
+  }
+  for (; !whole.EOF_(); whole.MoveNext()) {
+    QStringList row;
+    for (const QString& column : columns) row << vb::CStr(whole.Fields(column).Value());
+    wholeRowsRead << row.join(u',');
+  }
+  EXPECT_EQ(narrowRows.size(), 4);
+  EXPECT_EQ(narrowRows.join(u'|'), wholeRowsRead.join(u'|'));
+
+  // The plans, with the catalogue of the file as shipped.
+  class FarmCatalog : public dao::jet::CatalogView {
+   public:
+    explicit FarmCatalog(const dao::Database& db) {
+      table_.name = QStringLiteral("Addresses");
+      const dao::TableDef def = db.TableDefs(table_.name);
+      for (int i = 0; i < def.Fields().Count(); ++i) {
+        const dao::Field f = def.Fields(i);
+        table_.fields.push_back({f.Name(), f.Type(), f.Size(), f.Attributes(), false});
+      }
+    }
+    const dao::jet::CatalogTable* FindTable(const QString& name) const override {
+      return name.compare(table_.name, Qt::CaseInsensitive) == 0 ? &table_ : nullptr;
+    }
+
+   private:
+    dao::jet::CatalogTable table_;
+  };
+  const FarmCatalog catalog(farm);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(FarmPath(temp)).constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  dao::jet::RegisterFunctions(db);
+  const auto planOf = [db, &catalog](const QString& jetSql) {
+    const dao::jet::Translation t = dao::jet::Translate(jetSql, catalog);
+    sqlite3_stmt* stmt = nullptr;
+    QStringList steps;
+    if (sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + t.sql).toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK)
+      return QStringList{QString::fromUtf8(sqlite3_errmsg(db))};
+    dao::jet::BindStatementLiterals(stmt, t.literals);
+    while (sqlite3_step(stmt) == SQLITE_ROW) steps << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3)));
+    sqlite3_finalize(stmt);
+    return steps;
+  };
+  const QString plan = planOf(EmployeeAddressSQL()).join(u'|');
+  EXPECT_EQ(plan, planOf(wholeRows).join(u'|'));
+  EXPECT_EQ(plan, "SCAN Addresses");
+  sqlite3_close(db);
 }
 
 TEST_F(EmployeesTest, OnlyCurrentHiredEmployeesShownInTheWageBookAreListed) {
