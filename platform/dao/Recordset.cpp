@@ -170,16 +170,21 @@ ColumnStore::ColumnStore(int type) : type_(type) {
 
 void ColumnStore::Clear() {
   size_ = 0;
-  int8_.clear();
-  int16_.clear();
-  int32_.clear();
-  int64_.clear();
-  float_.clear();
-  double_.clear();
-  text_.clear();
-  arena_.Clear();
-  others_.clear();
   null_.clear();
+  // Only the array of the column's kind holds anything.
+  switch (kind_) {
+    case Kind::Int8: int8_.clear(); break;
+    case Kind::Int16: int16_.clear(); break;
+    case Kind::Int32: int32_.clear(); break;
+    case Kind::Int64: int64_.clear(); break;
+    case Kind::Float: float_.clear(); break;
+    case Kind::Double: double_.clear(); break;
+    case Kind::Text:
+      text_.clear();
+      arena_.Clear();
+      break;
+    case Kind::Other: others_.clear(); break;
+  }
 }
 
 void ColumnStore::AppendNull() {
@@ -198,6 +203,17 @@ void ColumnStore::AppendNull() {
   null_.back() = 1;
 }
 
+namespace {
+
+// A whole number as WholeNumber gives it, an integer kept as one read without a further call.
+[[gnu::always_inline]] inline qint64 WholeValue(sqlite3_value* value, int storage, int type) {
+  if (storage == SQLITE_INTEGER && type != dbBoolean) [[likely]]
+    return sqlite3_value_int64(value);
+  return WholeNumber(value, storage, type);
+}
+
+}  // namespace
+
 [[gnu::always_inline]] inline void ColumnStore::Append(sqlite3_stmt* stmt, int column) {
   // One call into the statement per cell, then the value itself: our connections have no
   // mutex, so a column's value object may be read directly.
@@ -209,10 +225,10 @@ void ColumnStore::AppendNull() {
   }
   ++size_;
   switch (kind_) {
-    case Kind::Int8: int8_.push_back(static_cast<std::int8_t>(WholeNumber(value, storage, type_))); break;
-    case Kind::Int16: int16_.push_back(static_cast<std::int16_t>(WholeNumber(value, storage, type_))); break;
-    case Kind::Int32: int32_.push_back(static_cast<std::int32_t>(WholeNumber(value, storage, type_))); break;
-    case Kind::Int64: int64_.push_back(WholeNumber(value, storage, type_)); break;
+    case Kind::Int8: int8_.push_back(static_cast<std::int8_t>(WholeValue(value, storage, type_))); break;
+    case Kind::Int16: int16_.push_back(static_cast<std::int16_t>(WholeValue(value, storage, type_))); break;
+    case Kind::Int32: int32_.push_back(static_cast<std::int32_t>(WholeValue(value, storage, type_))); break;
+    case Kind::Int64: int64_.push_back(WholeValue(value, storage, type_)); break;
     case Kind::Float: float_.push_back(static_cast<float>(sqlite3_value_double(value))); break;
     case Kind::Double: double_.push_back(sqlite3_value_double(value)); break;
     case Kind::Text: {

@@ -172,17 +172,27 @@ class BlockArray {
   static constexpr size_t kMask = kBlock - 1;
   static constexpr size_t kSmallBlocks = 9;  // 16, 16, 32 ... 2,048: together one full block
 
+  BlockArray() = default;
+  BlockArray(BlockArray&& other) noexcept
+      : blocks_(std::move(other.blocks_)),
+        size_(std::exchange(other.size_, 0)),
+        next_(std::exchange(other.next_, nullptr)),
+        room_(std::exchange(other.room_, 0)) {}
+  BlockArray& operator=(BlockArray&& other) noexcept {
+    blocks_ = std::move(other.blocks_);
+    size_ = std::exchange(other.size_, 0);
+    next_ = std::exchange(other.next_, nullptr);
+    room_ = std::exchange(other.room_, 0);
+    return *this;
+  }
+
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
-  void push_back(T value) {
-    const auto [block, offset] = Locate(size_);
-    if (block == blocks_.size()) {
-      if (kPooled && block >= kSmallBlocks)
-        blocks_.emplace_back(static_cast<T*>(BlockPool::Take(kBlock * sizeof(T))), Free{true});
-      else
-        blocks_.emplace_back(new T[BlockSize(block)], Free{false});
-    }
-    blocks_[block][offset] = std::move(value);
+  [[gnu::always_inline]] void push_back(T value) {
+    if (room_ == 0) [[unlikely]]
+      NextBlock();
+    *next_++ = std::move(value);
+    --room_;
     ++size_;
   }
   // Grows to `n` entries, the new ones `value`.
@@ -194,6 +204,8 @@ class BlockArray {
     if constexpr (!kPooled)
       for (size_t i = 0; i < size_; ++i) (*this)[i] = T();
     size_ = 0;
+    next_ = blocks_.empty() ? nullptr : blocks_.front().get();
+    room_ = blocks_.empty() ? 0 : BlockSize(0);
   }
   T& operator[](size_t i) {
     const auto [block, offset] = Locate(i);
@@ -225,8 +237,22 @@ class BlockArray {
     const auto block = static_cast<size_t>(std::bit_width(i / kFirst));
     return {block, i - (kFirst << (block - 1))};
   }
+  // The block where entry size_ goes, taken from those kept or new.
+  [[gnu::noinline]] void NextBlock() {
+    const size_t block = Locate(size_).first;
+    if (block == blocks_.size()) {
+      if (kPooled && block >= kSmallBlocks)
+        blocks_.emplace_back(static_cast<T*>(BlockPool::Take(kBlock * sizeof(T))), Free{true});
+      else
+        blocks_.emplace_back(new T[BlockSize(block)], Free{false});
+    }
+    next_ = blocks_[block].get();
+    room_ = BlockSize(block);
+  }
   std::vector<std::unique_ptr<T[], Free>> blocks_;
   size_t size_ = 0;
+  T* next_ = nullptr;  // where the next entry goes: room_ more fit in its block
+  size_t room_ = 0;
 };
 
 // Texts kept as their UTF-8 bytes, each after its length, in chunks of up to 64 KB that never
@@ -291,7 +317,7 @@ class ColumnStore {
   void Append(sqlite3_stmt* stmt, int column);
   void AppendNull();
   // Here, so that reading a snapshot's field is one call.
-  vb::Variant At(size_t row) const {
+  [[gnu::always_inline]] vb::Variant At(size_t row) const {
     switch (kind_) {
       case Kind::Text: {
         const std::uint32_t at = text_[row];
@@ -491,9 +517,10 @@ struct RecordsetState {
   int ColumnIndex(QLatin1StringView name) const;
   // The value in the current row or the edit buffer. Here, so that reading a field of a row
   // kept or already read costs no further call.
-  vb::Variant Value(int column) {
+  [[gnu::always_inline]] vb::Variant Value(int column) {
+    // A set with no row deleted (every snapshot) needs no look at the row's mark.
     if (!closed && !db->closed && editMode == dbEditNone && pos >= 0 && pos < rows->Size() &&
-        !rows->deleted[static_cast<size_t>(pos)]) [[likely]] {
+        (rows->deletedSlots.empty() || !rows->deleted[static_cast<size_t>(pos)])) [[likely]] {
       const auto c = static_cast<size_t>(column);
       if (rows->baseCount == 0) return rows->stored[static_cast<size_t>(columns[c].stored)].At(static_cast<size_t>(pos));
       if (loadedSlot == pos && loadedStamp == WriteCounter()) return LoadedValue(c);
