@@ -414,18 +414,20 @@ struct TranslationCache::StatementShape {
 
 std::shared_ptr<const Translation> TranslationCache::FromShape(const QString& jetSql, const CatalogView& catalog,
                                                                const TranslateOptions& options,
-                                                               const QString& prefix) {
+                                                               const TextKey& textKey, bool* shaped) {
+  *shaped = false;
   const std::vector<LiftedConstant> constants = LiftableConstants(jetSql);
   if (constants.empty()) return nullptr;
-  QString key = prefix;
+  TextKey key{textKey.version, textKey.options, QString()};
+  key.text.reserve(jetSql.size() + 2 * static_cast<qsizetype>(constants.size()));
   int at = 0;
   for (const LiftedConstant& c : constants) {
-    key += QStringView(jetSql).mid(at, c.pos - at);
-    key += u'\x01';
-    key += c.kind;
+    key.text += QStringView(jetSql).mid(at, c.pos - at);
+    key.text += u'\x01';
+    key.text += c.kind;
     at = c.end;
   }
-  key += QStringView(jetSql).mid(at);
+  key.text += QStringView(jetSql).mid(at);
   auto found = shapes_.constFind(key);
   if (found == shapes_.constEnd()) {
     // The statement as written, and once more with other constants of the same classes: the
@@ -477,40 +479,48 @@ std::shared_ptr<const Translation> TranslationCache::FromShape(const QString& je
         }
       }
     }
-    if (shapes_.size() >= capacity_) shapes_.clear();
-    found = shapes_.insert(key, shape);
+    Keep(shapes_, key, shape);
     if (!shape) return std::make_shared<const Translation>(real);
+    found = shapes_.constFind(key);
   }
   const std::shared_ptr<const StatementShape>& shape = found.value();
   if (!shape) return nullptr;
   auto t = std::make_shared<Translation>(*shape->translation);
   t->literals.reserve(shape->constantOf.size());
   for (const int k : shape->constantOf) t->literals.push_back(constants[static_cast<size_t>(k)].value);
+  *shaped = true;
   return t;
+}
+
+template <typename Map, typename Value>
+void TranslationCache::Keep(Map& map, const TextKey& key, const Value& value) {
+  if (map.size() >= capacity_) map.clear();
+  map.insert(key, value);
 }
 
 std::shared_ptr<const Translation> TranslationCache::Get(const QString& jetSql, const CatalogView& catalog,
                                                          const TranslateOptions& options) {
   // The key carries everything the translation depends on: the text, the catalogue's version and
   // the options that change the SQL.
-  QString prefix;
-  prefix += QString::number(catalog.Version());
-  prefix += options.failOnError ? u'F' : u'-';
-  prefix += options.unknownNamesAreParameters ? u'P' : u'-';
-  prefix += u'|';
-  QString key = prefix + jetSql;
-  auto it = entries_.constFind(key);
-  if (it != entries_.constEnd()) return it.value();
-  if (auto shared = FromShape(jetSql, catalog, options, prefix)) return shared;
-  auto tr = std::make_shared<const Translation>(Translate(jetSql, catalog, options));
+  const TextKey key{catalog.Version(), (options.failOnError ? 1 : 0) | (options.unknownNamesAreParameters ? 2 : 0),
+                    jetSql};
+  if (const auto it = entries_.constFind(key); it != entries_.constEnd()) return it.value();
+  if (const auto it = fromShapes_.constFind(key); it != fromShapes_.constEnd()) return it.value();
+  bool shaped = false;
+  std::shared_ptr<const Translation> tr = FromShape(jetSql, catalog, options, key, &shaped);
+  if (shaped) {
+    Keep(fromShapes_, key, tr);
+    return tr;
+  }
+  if (!tr) tr = std::make_shared<const Translation>(Translate(jetSql, catalog, options));
   if (tr->crosstab) return tr;  // its columns follow the data
-  if (entries_.size() >= capacity_) entries_.clear();
-  entries_.insert(key, tr);
+  Keep(entries_, key, tr);
   return tr;
 }
 
 void TranslationCache::Clear() {
   entries_.clear();
+  fromShapes_.clear();
   shapes_.clear();
 }
 

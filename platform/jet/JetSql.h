@@ -153,7 +153,10 @@ struct TranslateOptions {
 Translation Translate(const QString& jetSql, const CatalogView& catalog);
 Translation Translate(const QString& jetSql, const CatalogView& catalog, const TranslateOptions& options);
 
-// Translations kept per text, catalogue version and options; one cache per connection.
+// Translations kept per text, catalogue version and options; one cache per connection. A text
+// asked for again is answered with the very translation given the first time (shared, never
+// copied), whether it was translated whole or made from the translation of its shape (see
+// kLiftedLiteralBase).
 class TranslationCache {
  public:
   explicit TranslationCache(int capacity = 512) : capacity_(capacity) {}
@@ -163,13 +166,34 @@ class TranslationCache {
 
  private:
   struct StatementShape;
+  // A text (as given, or with its liftable constants marked) with what else its translation
+  // depends on: the catalogue's version and the options that change the SQL.
+  struct TextKey {
+    quint64 version = 0;
+    int options = 0;
+    QString text;
+    friend bool operator==(const TextKey& a, const TextKey& b) {
+      return a.version == b.version && a.options == b.options && a.text == b.text;
+    }
+    friend size_t qHash(const TextKey& key, size_t seed = 0) noexcept {
+      return qHashMulti(seed, key.version, key.options, key.text);
+    }
+  };
+  // The statement's translation made from its shape's, its constants bound; nullptr when its
+  // constants cannot be lifted. `shaped` tells whether the result came from a shape (else it is
+  // the statement's own translation, made while finding that its shape cannot be shared).
   std::shared_ptr<const Translation> FromShape(const QString& jetSql, const CatalogView& catalog,
-                                               const TranslateOptions& options, const QString& prefix);
+                                               const TranslateOptions& options, const TextKey& key, bool* shaped);
+  template <typename Map, typename Value>
+  void Keep(Map& map, const TextKey& key, const Value& value);
 
   int capacity_;
-  QHash<QString, std::shared_ptr<const Translation>> entries_;
+  // translated whole, by the text as given
+  QHash<TextKey, std::shared_ptr<const Translation>> entries_;
+  // made from a shape, by the text as given: a text seen before is not scanned for its constants again
+  QHash<TextKey, std::shared_ptr<const Translation>> fromShapes_;
   // by the text with its liftable constants marked; null where the constants cannot be lifted
-  QHash<QString, std::shared_ptr<const StatementShape>> shapes_;
+  QHash<TextKey, std::shared_ptr<const StatementShape>> shapes_;
 };
 
 // A criteria text (FindFirst, Filter) over a recordset's columns: an SQLite expression in which

@@ -3,6 +3,9 @@
 // reads stay written. Every statement must return the rows its own translation returns.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "platform/jet/JetSql.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Regional.h"
@@ -120,6 +123,66 @@ TEST_F(SharedTranslation, ActionQueriesBindTheirConstants) {
   EXPECT_EQ(db.RunSql(*cache.Get(QStringLiteral("DELETE FROM Pays WHERE PersonID = 1"), db.Catalog())).toStdString(),
             "changes=2");
   EXPECT_EQ(db.Raw(QStringLiteral("SELECT PayID FROM Pays ORDER BY PayID")).toStdString(), "3|5");
+}
+
+// Everything a translation tells its caller, as one text.
+std::string Described(const Translation& t) {
+  QStringList out{QString::number(static_cast<int>(t.kind)), t.sql, t.intoTable, t.targetTable,
+                  QString::number(t.updatable)};
+  for (const OutputColumn& c : t.columns)
+    out << c.name + u'/' + QString::number(c.type) + u'/' + c.sourceTable + u'.' + c.sourceField + u'/' +
+               QString::number(c.baseIndex);
+  for (const BaseTable& b : t.baseTables) out << b.table + u'/' + b.alias + u'/' + QString::number(b.rowidColumn);
+  for (const QString& p : t.parameters) out << u'?' + p;
+  for (const CriteriaLiteral& l : t.literals)
+    out << QString::number(l.kind) + u'=' + QString::number(l.integer) + u'/' + QString::number(l.real) + u'/' +
+               QString::fromUtf8(l.text);
+  return out.join(u'\n').toStdString();
+}
+
+// A text asked for again gets the translation it was given the first time, shared rather than
+// made or copied again: the same as its shape's with its own constants bound, for each set of
+// options that changes the SQL.
+TEST_F(SharedTranslation, ATextAskedForAgainGetsItsFirstTranslation) {
+  const char* texts[] = {
+      "UPDATE Pays SET Kind = 7 WHERE PayID = 1",
+      "UPDATE Pays SET Kind = 7 WHERE PayID = 3",
+      "SELECT ID, Name FROM People WHERE Name = 'smith' AND ID < 40000",
+      "SELECT ID, Name FROM People WHERE Name = 'JONES' AND ID < 3",
+      "SELECT ID FROM People WHERE Name LIKE 'S*' ORDER BY ID",
+  };
+  struct Options {
+    bool failOnError;
+    bool unknownNamesAreParameters;
+  };
+  const Options optionSets[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+  std::map<std::string, std::shared_ptr<const Translation>> first;
+  for (int round = 0; round < 2; ++round) {
+    for (const char* text : texts) {
+      for (const Options& o : optionSets) {
+        SCOPED_TRACE(std::string(text) + " fail=" + std::to_string(o.failOnError) +
+                     " names=" + std::to_string(o.unknownNamesAreParameters) + " round=" + std::to_string(round));
+        TranslateOptions options;
+        options.failOnError = o.failOnError;
+        options.unknownNamesAreParameters = o.unknownNamesAreParameters;
+        const auto got = cache.Get(QString::fromUtf8(text), db.Catalog(), options);
+        // a cache that has seen no other text: the shape made for this one alone
+        TranslationCache alone;
+        EXPECT_EQ(Described(*got), Described(*alone.Get(QString::fromUtf8(text), db.Catalog(), options)));
+        const std::string key = std::string(text) + char('0' + o.failOnError) + char('0' + o.unknownNamesAreParameters);
+        if (round == 0) {
+          first[key] = got;
+        } else {
+          EXPECT_EQ(got.get(), first[key].get());
+        }
+      }
+    }
+  }
+  // the options are part of what is kept: the action without dbFailOnError skips rows it cannot write
+  TranslateOptions fail;
+  fail.failOnError = true;
+  const QString update = QString::fromUtf8(texts[0]);
+  EXPECT_NE(cache.Get(update, db.Catalog())->sql, cache.Get(update, db.Catalog(), fail)->sql);
 }
 
 TEST_F(SharedTranslation, ErrorsStillQuoteTheStatementAsWritten) {
