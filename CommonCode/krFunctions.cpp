@@ -57,6 +57,27 @@ QString PathSetting(const QString& key, Fallback fallback) {
   return PathSetting(QStringLiteral("KORIMO"), key, fallback);
 }
 
+// What a path found once per process is found for: a configured path as this system spells it
+// (its drive mapped onto the folder standing for it, so a change of that folder is seen), with
+// the current folder when it is relative to that; `kind` tells the settings apart.
+QString SpelledKey(QChar kind, const QString& configured) {
+  const QString path = profile::NativeSpelling(configured);
+  QString key = kind + path;
+  if (!path.startsWith(QLatin1Char('/'))) key += QLatin1Char('\n') + profile::CurrentFolder();
+  return key;
+}
+
+// The path `find` gives, found on disk once per process for `from` (what it is made from). While
+// a stand-in is in force it is found each time, since it may name the stand-in.
+template <typename Find>
+QString FoundOnce(QHash<QString, QString>& found, const QString& from, Find find) {
+  if (profile::StandInsInForce()) return find();
+  if (const auto it = found.constFind(from); it != found.cend()) return it.value();
+  const QString path = find();
+  found.insert(from, path);
+  return path;
+}
+
 // The default is worked out only when the value is not numeric, since it may read another key.
 template <typename Fallback>
 std::int32_t NumberSettingOr(const QString& section, const QString& key, Fallback fallback) {
@@ -314,7 +335,22 @@ QString GetDataRoot() {
 }
 
 QString GetDataFileName() {
-  return PathSetting(QStringLiteral("DataFileName"), [] { return profile::JoinPath(GetDataRoot(), QStringLiteral("Farm32.mdb")); });
+  // Each commit of a pay opens the farm's file by this name, and finding the file on disk reads
+  // each folder of its path: it is found once per process for what it is made from (the file's
+  // setting, else the data folder's, else the common documents folder).
+  static QHash<QString, QString> found;
+  const QString file = Setting(QStringLiteral("KORIMO"), QStringLiteral("DataFileName"));
+  QString from;
+  if (!file.isEmpty()) {
+    from = SpelledKey(QLatin1Char('F'), file);
+  } else {
+    const QString root = Setting(QStringLiteral("KORIMO"), QStringLiteral("DataRoot"));
+    from = root.isEmpty() ? QLatin1Char('C') + GetCommonDocumentsFolder() : SpelledKey(QLatin1Char('R'), root);
+  }
+  return FoundOnce(found, from, [] {
+    return PathSetting(QStringLiteral("DataFileName"),
+                       [] { return profile::JoinPath(GetDataRoot(), QStringLiteral("Farm32.mdb")); });
+  });
 }
 
 QString GetWageFileName() {
@@ -326,7 +362,14 @@ QString GetModuleFileName() {
                      [] { return profile::JoinPath(GetCommonFolder(), QStringLiteral("Modules.mdb")); });
 }
 
-QString GetProgramDirectory() { return PathSetting(QStringLiteral("ProgramDirectory"), &profile::ProgramFolder); }
+QString GetProgramDirectory() {
+  // Each picture of a window's skin is looked for in it: found once per process for its setting
+  // (the program's own folder when there is none).
+  static QHash<QString, QString> found;
+  const QString folder = Setting(QStringLiteral("KORIMO"), QStringLiteral("ProgramDirectory"));
+  return FoundOnce(found, folder.isEmpty() ? QStringLiteral("P") : SpelledKey(QLatin1Char('D'), folder),
+                   [] { return PathSetting(QStringLiteral("ProgramDirectory"), &profile::ProgramFolder); });
+}
 
 QString GetHelpFolder() {
   // The Help folder does not come or go while the program runs, and one that is missing is looked

@@ -6,6 +6,7 @@
 #include "CommonCode/tests/config_support.h"
 #include "tests/support/Deadline.h"
 #include "platform/profile/Folders.h"
+#include "platform/profile/Paths.h"
 #include "platform/profile/WriteRefused.h"
 #include "platform/suite/ErrorLog.h"
 #include "platform/suite/testing/ScopedComponents.h"
@@ -535,6 +536,60 @@ TEST_F(GettersTest, TheHelpFolderIsLookedUpOncePerProcessAndProgramFolder) {
   SetIni("[KORIMO]\r\nProgramDirectory=" + temp.Path("other").toUtf8() + "\r\n");
   temp.WriteFile("other/HELP/x.chm", "x");
   EXPECT_EQ(GetHelpFolder(), temp.Path("other/HELP"));
+}
+
+// Each commit of a pay asks for the farm's file, and each picture of a window's skin for the
+// program's folder: each is found on disk once per process for what its name is made from (the
+// file's setting, else the data folder's, else the common documents folder; the folder's
+// setting), so a folder renamed later is not seen; a change of any of those settings is seen at
+// once, and so is a stand-in while it is in force.
+TEST_F(GettersTest, TheFarmFileAndProgramFolderAreFoundOncePerProcessForWhatTheyAreMadeFrom) {
+  temp.WriteFile("first/DATA/farm32.mdb", "x");
+  temp.WriteFile("second/Data/FARM32.MDB", "x");
+  temp.WriteFile("public/DATA/Farm32.mdb", "x");
+  temp.WriteFile("Prog/x.txt", "x");
+  const std::function<QString()> farm = [] { return GetDataFileName(); };
+  const std::function<QString()> program = [] { return GetProgramDirectory(); };
+  struct Step {
+    QByteArray ini;
+    QString renameFrom, renameTo;  // a folder renamed before the step
+    std::function<QString()> get;
+    QString expected;
+  } steps[] = {
+      {"[KORIMO]\r\nDataRoot=" + temp.Path("first/data").toUtf8(), "", "", farm, temp.Path("first/DATA/farm32.mdb")},
+      {"[KORIMO]\r\nDataRoot=" + temp.Path("first/data").toUtf8(), temp.Path("first/DATA"), temp.Path("first/Data"),
+       farm, temp.Path("first/DATA/farm32.mdb")},
+      {"[KORIMO]\r\nDataRoot=" + temp.Path("second/data").toUtf8(), "", "", farm, temp.Path("second/Data/FARM32.MDB")},
+      {"[KORIMO]\r\nDataFileName=" + temp.Path("second/data/farm32.mdb").toUtf8(), "", "", farm,
+       temp.Path("second/Data/FARM32.MDB")},
+      {"[KORIMO]\r\nDataFileName=" + temp.Path("second/data/farm32.mdb").toUtf8(), temp.Path("second/Data"),
+       temp.Path("second/DATA"), farm, temp.Path("second/Data/FARM32.MDB")},
+      {"[KORIMO]\r\nDataFileName=" + temp.Path("first/data/farm32.mdb").toUtf8(), "", "", farm,
+       temp.Path("first/Data/farm32.mdb")},
+      {"", "", "", farm, temp.PublicDocuments() + "/DATA/Farm32.mdb"},
+      {"", temp.PublicDocuments() + "/DATA", temp.PublicDocuments() + "/data", farm,
+       temp.PublicDocuments() + "/DATA/Farm32.mdb"},
+      {"[KORIMO]\r\nProgramDirectory=" + temp.Path("prog").toUtf8(), "", "", program, temp.Path("Prog")},
+      {"[KORIMO]\r\nProgramDirectory=" + temp.Path("prog").toUtf8(), temp.Path("Prog"), temp.Path("PROG"), program,
+       temp.Path("Prog")},
+      {"[KORIMO]\r\nProgramDirectory=" + temp.Path("first").toUtf8(), "", "", program, temp.Path("first")},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.ini.toStdString() + " " + step.renameTo.toStdString());
+    if (!step.renameFrom.isEmpty()) {
+      ASSERT_TRUE(QDir().rename(step.renameFrom, step.renameTo));
+    }
+    SetIni(step.ini);
+    EXPECT_EQ(step.get(), step.expected);
+  }
+  // A stand-in for the configured file is given while it is in force, and the file after.
+  SetIni("[KORIMO]\r\nDataFileName=" + temp.Path("second/data/farm32.mdb").toUtf8());
+  {
+    profile::StandIns standIns;
+    standIns.Add(temp.Path("second/Data/FARM32.MDB"), temp.Path("copy.mdb"));
+    EXPECT_EQ(GetDataFileName(), temp.Path("copy.mdb"));
+  }
+  EXPECT_EQ(GetDataFileName(), temp.Path("second/Data/FARM32.MDB"));
 }
 
 TEST_F(GettersTest, LoadColourKeepsPartsThatDoNotConvert) {

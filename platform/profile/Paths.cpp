@@ -103,6 +103,8 @@ void StandIns::End() {
   table.any.store(!table.pairs.empty(), std::memory_order_release);
 }
 
+bool StandInsInForce() { return Table().any.load(std::memory_order_acquire); }
+
 QString WithFileNames(const QString& text) {
   StandInTable& table = Table();
   if (!table.any.load(std::memory_order_acquire) || text.isEmpty()) return text;

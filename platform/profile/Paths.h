@@ -47,6 +47,9 @@ class StandIns {
   std::vector<std::pair<QString, QString>> pairs_;
 };
 
+// Whether any scope holds a stand-in now: while none does, NativePath gives the files themselves.
+bool StandInsInForce();
+
 // The text with every stand-in in force named by its file: the stand-in's path, and the names
 // built from its name beside it (a working copy "<stand-in>Work.mdb"), take the file's. What the
 // programs show or log names the user's files, never the copies they work on.
