@@ -75,6 +75,11 @@ class Database {
   // them afterwards raises 3420.
   void Close();
 
+  // This open of the file, the same for every copy of the handle and for no other open (of this
+  // file or another); it expires when the last copy goes. For a caller that keeps what it read
+  // through one open without keeping the file open.
+  std::weak_ptr<const void> OpenToken() const { return s_.Shared(); }
+
  private:
   friend class Workspace;
   friend class Transaction;

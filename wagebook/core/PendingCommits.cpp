@@ -37,15 +37,26 @@ struct Pending {
 }  // namespace
 
 QString WageFileID(WageSession& session, bool create) {
+  // The identity is the file's own and never changes: each commit asks for it, and it is read
+  // from the file's properties once for each open of the wage file.
+  auto& kept = session.WageFileIdentity;
+  const std::weak_ptr<const void> open = session.WageDB.OpenToken();
+  if (!kept.id.isEmpty() && session.WageDB.IsOpen() && !kept.open.expired() && !kept.open.owner_before(open) &&
+      !open.owner_before(kept.open))
+    return kept.id;
+  kept = {};
   dao::Properties properties = session.WageDB.Properties();
   // By name: the file's properties are read once, not once for each one.
   QString found;
   if (vb::TryIgnoring({dao::kErrPropertyNotFound},
-                      [&] { found = vb::CStr(properties.Item(kWageFileProperty).Value()); }))
+                      [&] { found = vb::CStr(properties.Item(kWageFileProperty).Value()); })) {
+    kept = {open, found};
     return found;
+  }
   if (!create) return QString();
   const QString id = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
   properties.Append(session.WageDB.CreateProperty(kWageFileProperty, dao::dbText, vb::Variant(id)));
+  kept = {open, id};
   return id;
 }
 

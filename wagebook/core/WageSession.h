@@ -127,6 +127,12 @@ class WageSession {
   // Modules.mdb, read by the tax equations (each call still reads the table anew).
   KeptDatabase ModulesDB;
 
+  // The wage file's identity (WageFileID) as read through one open of WageDB, and that open.
+  struct {
+    std::weak_ptr<const void> open;
+    QString id;
+  } WageFileIdentity;
+
   // The command line the program was started with, kept unchanged for the main window.
   QString CommandText;
 

@@ -81,6 +81,46 @@ TEST_F(CommitTest, ThePostingItsRecordAndThePayLandTogether) {
   EXPECT_EQ(PayRow(), "Null|17/03/2010");
 }
 
+// Each commit asks for the wage file's identity: it is made when the file has none and read from
+// the file's properties once for each open of the file. An open keeps what it read even when
+// another open changes the property; the file opened anew, or another file, is read again.
+TEST_F(CommitTest, TheWageFileIdentityIsReadOnceForEachOpen) {
+  const auto reopen = [&] {
+    session.WageDB.Close();
+    session.WageDB = dao::DBEngine().OpenDatabase(test::WagePath(temp));
+  };
+  const auto setThroughAnotherOpen = [&](const QString& id) {
+    dao::Database other = dao::DBEngine().OpenDatabase(test::WagePath(temp));
+    other.Properties(QStringLiteral("WageFileID")).SetValue(vb::Variant(id));
+    other.Close();
+  };
+  EXPECT_EQ(WageFileID(session, false), "");
+  const QString made = WageFileID(session, true);
+  EXPECT_EQ(made.size(), 38);
+  EXPECT_EQ(WageFileID(session, false), made);
+  setThroughAnotherOpen(QStringLiteral("{OTHER}"));
+  EXPECT_EQ(WageFileID(session, false), made);
+  EXPECT_EQ(WageFileID(session, true), made);
+  reopen();
+  EXPECT_EQ(WageFileID(session, false), "{OTHER}");
+  setThroughAnotherOpen(made);
+  EXPECT_EQ(WageFileID(session, true), "{OTHER}");
+  reopen();
+  EXPECT_EQ(WageFileID(session, true), made);
+  // A closed file cannot be asked.
+  session.WageDB.Close();
+  EXPECT_EQ(ErrorOf([&] { WageFileID(session, false); }), 3420);
+  session.WageDB = dao::Database();
+  // Fresh files: the new wage file has no identity until one is made, and keeps the one made.
+  Rebuild();
+  EXPECT_EQ(WageFileID(session, false), "");
+  const QString second = WageFileID(session, true);
+  EXPECT_EQ(second.size(), 38);
+  EXPECT_NE(second, made);
+  reopen();
+  EXPECT_EQ(WageFileID(session, false), second);
+}
+
 TEST_F(CommitTest, WithoutTheCashbookOnlyThePayChanges) {
   Prepare();
   const QString farm = FarmDump();
