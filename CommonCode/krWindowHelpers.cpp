@@ -46,14 +46,42 @@ QWidget* SkinFrame(QWidget* form, const QString& name, int index) {
   return nullptr;
 }
 
-void PutPicture(QWidget* widget, const QPixmap& picture) {
+// A skin picture with its average colour (the picture scaled down to one pixel), worked out once
+// for each picture rather than for each frame and window it is put on.
+struct SkinLook {
+  QPixmap picture;
+  QColor average;
+};
+
+const SkinLook& LoadSkinLook(const QString& fileName) {
+  // The pictures do not change while the program runs, and one that is missing is looked for
+  // through a scan of its folder for each spelling: each is looked up once per process (and per
+  // program folder).
+  static std::map<std::pair<QString, QString>, SkinLook> cache;
+  const QString folder = GetProgramDirectory();
+  auto key = std::make_pair(folder, fileName);
+  if (const auto found = cache.find(key); found != cache.end()) return found->second;
+  SkinLook look;
+  look.picture = ReadPicture(profile::JoinPath(folder, fileName));
+  const QString png = QFileInfo(fileName).completeBaseName() + QStringLiteral(".png");
+  if (look.picture.isNull()) look.picture = ReadPicture(profile::JoinPath(folder, png));
+  if (look.picture.isNull()) look.picture = ReadPicture(profile::JoinPath(folder, QStringLiteral("Resources/") + png));
+  if (look.picture.isNull()) look.picture = suite::SkinPicture(fileName);
+  if (!look.picture.isNull()) {
+    look.average =
+        look.picture.toImage().scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).pixelColor(0, 0);
+  }
+  return cache.emplace(std::move(key), std::move(look)).first->second;
+}
+
+void PutPicture(QWidget* widget, const SkinLook& look) {
+  const QPixmap& picture = look.picture;
   widget->setProperty("Picture", picture);
   QPalette palette = widget->palette();
   // A picture brush's own colour is black; styles shade tabs and buttons from the window colour,
   // so it takes the picture's average colour (else a tab bar on the picture is drawn black).
   QBrush brush(picture);
-  const QColor average =
-      picture.toImage().scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).pixelColor(0, 0);
+  const QColor& average = look.average;
   brush.setColor(average);
   palette.setBrush(QPalette::Window, brush);
   // A caption on the picture (" Setup" on the dark title bar) in whichever of black and white reads.
@@ -81,10 +109,10 @@ class Skinner {
     vb::TryIgnoring(vb::IgnoredErrors::AnyError(), [&] {
       QWidget* frame = name.isEmpty() ? form_ : SkinFrame(form_, name, index);
       if (frame == nullptr) return;
-      const QPixmap picture = LoadSkinPicture(pictureFile);
-      if (picture.isNull()) return;
+      const SkinLook& look = LoadSkinLook(pictureFile);
+      if (look.picture.isNull()) return;
       extra(frame);
-      PutPicture(frame, picture);
+      PutPicture(frame, look);
     });
   }
   void Step(const QString& name, int index, const QString& pictureFile) {
@@ -170,22 +198,7 @@ QColor ReadableOn(const QColor& colour, const QColor& background) {
   return shade;
 }
 
-QPixmap LoadSkinPicture(const QString& fileName) {
-  // The pictures do not change while the program runs, and one that is missing is looked for
-  // through a scan of its folder for each spelling: each is looked up once per process (and per
-  // program folder).
-  static std::map<std::pair<QString, QString>, QPixmap> cache;
-  const QString folder = GetProgramDirectory();
-  const auto key = std::make_pair(folder, fileName);
-  if (const auto found = cache.find(key); found != cache.end()) return found->second;
-  QPixmap picture = ReadPicture(profile::JoinPath(folder, fileName));
-  const QString png = QFileInfo(fileName).completeBaseName() + QStringLiteral(".png");
-  if (picture.isNull()) picture = ReadPicture(profile::JoinPath(folder, png));
-  if (picture.isNull()) picture = ReadPicture(profile::JoinPath(folder, QStringLiteral("Resources/") + png));
-  if (picture.isNull()) picture = suite::SkinPicture(fileName);
-  cache.emplace(key, picture);
-  return picture;
-}
+QPixmap LoadSkinPicture(const QString& fileName) { return LoadSkinLook(fileName).picture; }
 
 void ApplySkin(QWidget* form) {
   if (form == nullptr) return;

@@ -1,5 +1,6 @@
 #include "platform/vb/internal/DecimalText.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -20,8 +21,16 @@ void DecimalText::Normalize() {
 DecimalText DecimalText::FromDouble(double value, int significant) {
   DecimalText d;
   if (value == 0.0 || !std::isfinite(value)) return d;
+  // The digits printf's "%.*e" gives (the exact binary value rounded to nearest, ties to even),
+  // without going through the C library's formatting.
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*e", significant - 1, value);
+  const std::to_chars_result written =
+      std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific, significant - 1);
+  if (written.ec == std::errc()) {
+    *written.ptr = '\0';
+  } else {
+    std::snprintf(buf, sizeof buf, "%.*e", significant - 1, value);
+  }
   const char* p = buf;
   if (*p == '-') {
     d.negative = true;
