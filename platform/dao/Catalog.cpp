@@ -591,6 +591,14 @@ const TableInfo* Catalog::Table(const QString& name) const {
   return it == c.tableByName.constEnd() ? nullptr : &c.tables[it.value()];
 }
 
+std::shared_ptr<const detail::TableShape>& Catalog::ShapeOf(const TableInfo* table) const {
+  const CatalogContents& c = *contents_;
+  const auto at = static_cast<size_t>(table - c.tables.data());
+  assert(at < c.tables.size());
+  if (c.shapes.size() != c.tables.size()) c.shapes.resize(c.tables.size());
+  return c.shapes[at];
+}
+
 const QueryInfo* Catalog::StoredQuery(const QString& name) const {
   const CatalogContents& c = *contents_;
   if (name.size() > c.longestName) return nullptr;

@@ -973,20 +973,95 @@ void Find(RecordsetState& s, const QString& criteria, bool fromEnd, int step, bo
 
 namespace {
 
+// A name's hash, over its UTF-16 units as written or folded one by one, alike for a QString and
+// a Latin-1 text.
+char16_t UnitOf(QChar c) { return c.unicode(); }
+char16_t UnitOf(char c) { return static_cast<unsigned char>(c); }
+
+template <bool kFolded, typename Name>
+size_t NameHash(const Name& name) {
+  size_t h = 14695981039346656037ull;
+  for (const auto ch : name) {
+    char16_t u = UnitOf(ch);
+    if constexpr (kFolded)
+      u = u < 0x80 ? static_cast<char16_t>(u >= u'A' && u <= u'Z' ? u + 32 : u)
+                   : static_cast<char16_t>(QChar::toCaseFolded(char32_t{u}));
+    h = (h ^ u) * 1099511628211ull;
+  }
+  return h ^ (h >> 29);
+}
+
+// A recordset's columns are looked up by hash past this many; fewer are looked through.
+constexpr size_t kNamesHashedFrom = 9;
+
 // Programs mostly spell a name as the field has it: that costs a plain comparison.
 template <typename Name>
-int FindColumn(const std::vector<Column>& columns, const Name& n) {
+int ScanColumns(const std::vector<Column>& columns, const Name& n) {
   for (size_t i = 0; i < columns.size(); ++i)
     if (columns[i].name == n) return static_cast<int>(i);
   for (size_t i = 0; i < columns.size(); ++i)
     if (columns[i].name.compare(n, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
-  RaiseDao(kErrItemNotFound, kFieldsSource);
+  return -1;
+}
+
+template <typename Name>
+int FindColumn(const RecordsetState& s, const Name& n) {
+  int found;
+  if (s.columns.size() < kNamesHashedFrom) {
+    found = ScanColumns(s.columns, n);
+  } else {
+    if (!s.names) s.names = std::make_shared<const ColumnNames>(s.columns);
+    found = s.names->Find(s.columns, n);
+  }
+  if (found < 0) RaiseDao(kErrItemNotFound, kFieldsSource);
+  return found;
 }
 
 }  // namespace
 
-int RecordsetState::ColumnIndex(QLatin1StringView n) const { return FindColumn(columns, n); }
-int RecordsetState::ColumnIndex(const QString& n) const { return FindColumn(columns, n); }
+ColumnNames::ColumnNames(const std::vector<Column>& columns) {
+  size_t tableSize = 16;
+  while (tableSize < 2 * columns.size()) tableSize *= 2;
+  mask_ = tableSize - 1;
+  exact_.assign(tableSize, 0);
+  bool basicPlane = true;
+  for (const Column& c : columns)
+    for (const QChar ch : c.name) basicPlane = basicPlane && !ch.isSurrogate();
+  if (basicPlane) folded_.assign(tableSize, 0);
+  // The first column of a name (or folded name) takes its slot; a later one of the same is never
+  // found by it.
+  const auto place = [&](std::vector<int>& table, size_t hash, size_t i, auto same) {
+    for (size_t at = hash & mask_;; at = (at + 1) & mask_) {
+      if (table[at] == 0) {
+        table[at] = static_cast<int>(i) + 1;
+        return;
+      }
+      if (same(columns[static_cast<size_t>(table[at] - 1)].name)) return;
+    }
+  };
+  for (size_t i = 0; i < columns.size(); ++i) {
+    const QString& name = columns[i].name;
+    place(exact_, NameHash<false>(name), i, [&](const QString& other) { return other == name; });
+    if (basicPlane)
+      place(folded_, NameHash<true>(name), i,
+            [&](const QString& other) { return other.compare(name, Qt::CaseInsensitive) == 0; });
+  }
+}
+
+template <typename Name>
+int ColumnNames::Lookup(const std::vector<Column>& columns, const Name& name) const {
+  for (size_t at = NameHash<false>(name) & mask_; exact_[at] != 0; at = (at + 1) & mask_)
+    if (columns[static_cast<size_t>(exact_[at] - 1)].name == name) return exact_[at] - 1;
+  if (folded_.empty()) return ScanColumns(columns, name);
+  // Names that fold alike match alike: the folded table holds the first of them.
+  for (size_t at = NameHash<true>(name) & mask_; folded_[at] != 0; at = (at + 1) & mask_)
+    if (columns[static_cast<size_t>(folded_[at] - 1)].name.compare(name, Qt::CaseInsensitive) == 0)
+      return folded_[at] - 1;
+  return -1;
+}
+
+int RecordsetState::ColumnIndex(QLatin1StringView n) const { return FindColumn(*this, n); }
+int RecordsetState::ColumnIndex(const QString& n) const { return FindColumn(*this, n); }
 
 vb::Variant RecordsetState::ValueOtherwise(int column) {
   Check();
@@ -1007,6 +1082,89 @@ void RecordsetState::SetValue(int column, const vb::Variant& value) {
   buffer[column] = CoerceToField(value, c.type, c.size, kFieldSource);
   dirty[column] = 1;
 }
+
+namespace {
+
+// Which columns are read from their base tables as the rows are reached and which are kept with
+// the rows when they are loaded, and the statements that read a base table's columns.
+void SortColumns(RecordsetState& s, bool keyed) {
+  const int type = s.type;
+  int stored = 0;
+  for (size_t i = 0; i < s.columns.size(); ++i) {
+    Column& c = s.columns[i];
+    const bool fromBase = keyed && type != dbOpenSnapshot && c.base >= 0 && c.base < static_cast<int>(s.bases.size()) &&
+                          !c.sourceField.isEmpty();
+    if (fromBase) {
+      s.bases[c.base].columns.push_back(static_cast<int>(i));
+    } else {
+      c.stored = stored++;
+      if (!keyed || type == dbOpenSnapshot) c.base = keyed ? c.base : -1;
+    }
+  }
+  if (type == dbOpenSnapshot) {
+    s.bases.clear();
+    for (Column& c : s.columns) c.base = -1;
+  }
+  for (BaseTable& b : s.bases) {
+    QStringList cols;
+    for (int c : b.columns) cols << QuoteName(s.columns[c].sourceField);
+    if (cols.isEmpty()) continue;
+    b.fetchSql = QStringLiteral("SELECT %1 FROM %2 WHERE _rowid_ = ?1").arg(cols.join(QStringLiteral(", ")), QuoteName(b.table));
+    b.rangeSql = QStringLiteral("SELECT _rowid_, %1 FROM %2 WHERE _rowid_ BETWEEN ?1 AND ?2 ORDER BY _rowid_")
+                     .arg(cols.join(QStringLiteral(", ")), QuoteName(b.table));
+  }
+}
+
+// The shape of a table's recordsets, made by its first open since the catalogue was read.
+const std::shared_ptr<const TableShape>& TableShapeOf(const Catalog& catalog, const TableInfo* table) {
+  std::shared_ptr<const TableShape>& kept = catalog.ShapeOf(table);
+  if (kept) return kept;
+  // Made as a dynaset of the table is.
+  RecordsetState s;
+  s.type = dbOpenDynaset;
+  QStringList names;
+  BaseTable base;
+  base.table = table->name;
+  for (const FieldInfo& f : table->fields) {
+    Column c;
+    c.name = f.name;
+    c.type = f.type;
+    c.size = f.size;
+    c.sourceTable = table->name;
+    c.sourceField = f.name;
+    c.base = 0;
+    TakeCatalogueProperties(c, f);
+    s.columns.push_back(c);
+    names << QuoteName(f.name);
+    s.outputColumns.push_back(jet::OutputColumn{f.name, f.type, f.size, table->name, f.name, 0});
+  }
+  base.rowidColumn = static_cast<int>(names.size());
+  base.rowidName = QStringLiteral("_rowid_");
+  s.bases.push_back(base);
+  SortColumns(s, true);
+  auto shape = std::make_shared<TableShape>();
+  shape->table = QuoteName(table->name);
+  shape->selectSql = QStringLiteral("SELECT %1, _rowid_ FROM %2").arg(names.join(QStringLiteral(", ")), shape->table);
+  shape->names = std::make_shared<const ColumnNames>(s.columns);
+  shape->columns = std::move(s.columns);
+  shape->outputColumns = std::move(s.outputColumns);
+  shape->base = std::move(s.bases.front());
+  kept = std::move(shape);
+  return kept;
+}
+
+// The text kept for the columns of `mask`, made on first use: a table's programs write it through
+// a handful of column sets, and past a bound the text is made each time.
+template <typename Make>
+QString KeptText(std::vector<std::pair<std::vector<char>, QString>>& kept, const std::vector<char>& mask, Make make) {
+  for (const auto& [columns, text] : kept)
+    if (columns == mask) return text;
+  QString text = make();
+  if (kept.size() < 32) kept.emplace_back(mask, text);
+  return text;
+}
+
+}  // namespace
 
 std::shared_ptr<RecordsetState> OpenRecordsetState(const std::shared_ptr<DatabaseState>& db, const QString& source,
                                                    int type, int options) {
@@ -1030,27 +1188,22 @@ std::shared_ptr<RecordsetState> OpenRecordsetState(const std::shared_ptr<Databas
   s->name = text;
   bool keyed = false;  // rows carry their base rows' keys
   if (table) {
-    QStringList names;
-    BaseTable base;
-    base.table = table->name;
-    for (const FieldInfo& f : table->fields) {
-      Column c;
-      c.name = f.name;
-      c.type = f.type;
-      c.size = f.size;
-      c.sourceTable = table->name;
-      c.sourceField = f.name;
-      c.base = 0;
-      TakeCatalogueProperties(c, f);
-      s->columns.push_back(c);
-      names << QuoteName(f.name);
-      s->outputColumns.push_back(jet::OutputColumn{f.name, f.type, f.size, table->name, f.name, 0});
+    s->shape = TableShapeOf(catalog, table);
+    const TableShape& shape = *s->shape;
+    s->columns = shape.columns;
+    s->outputColumns = shape.outputColumns;
+    s->names = shape.names;
+    s->table = shape.table;
+    s->selectSql = shape.selectSql;
+    if (type == dbOpenSnapshot) {
+      // Every value kept with its row.
+      for (size_t i = 0; i < s->columns.size(); ++i) {
+        s->columns[i].stored = static_cast<int>(i);
+        s->columns[i].base = -1;
+      }
+    } else {
+      s->bases.push_back(shape.base);
     }
-    base.rowidColumn = static_cast<int>(names.size());
-    base.rowidName = QStringLiteral("_rowid_");
-    s->bases.push_back(base);
-    s->table = QuoteName(table->name);
-    s->selectSql = QStringLiteral("SELECT %1, _rowid_ FROM %2").arg(names.join(QStringLiteral(", ")), s->table);
     keyed = true;
     s->updatable = type != dbOpenSnapshot;
   } else {
@@ -1098,30 +1251,7 @@ std::shared_ptr<RecordsetState> OpenRecordsetState(const std::shared_ptr<Databas
   if (options & dbReadOnly) s->updatable = false;
   if (conn.ReadOnly()) s->updatable = false;
 
-  int stored = 0;
-  for (size_t i = 0; i < s->columns.size(); ++i) {
-    Column& c = s->columns[i];
-    const bool fromBase = keyed && type != dbOpenSnapshot && c.base >= 0 && c.base < static_cast<int>(s->bases.size()) &&
-                          !c.sourceField.isEmpty();
-    if (fromBase) {
-      s->bases[c.base].columns.push_back(static_cast<int>(i));
-    } else {
-      c.stored = stored++;
-      if (!keyed || type == dbOpenSnapshot) c.base = keyed ? c.base : -1;
-    }
-  }
-  if (type == dbOpenSnapshot) {
-    s->bases.clear();
-    for (Column& c : s->columns) c.base = -1;
-  }
-  for (BaseTable& b : s->bases) {
-    QStringList cols;
-    for (int c : b.columns) cols << QuoteName(s->columns[c].sourceField);
-    if (cols.isEmpty()) continue;
-    b.fetchSql = QStringLiteral("SELECT %1 FROM %2 WHERE _rowid_ = ?1").arg(cols.join(QStringLiteral(", ")), QuoteName(b.table));
-    b.rangeSql = QStringLiteral("SELECT _rowid_, %1 FROM %2 WHERE _rowid_ BETWEEN ?1 AND ?2 ORDER BY _rowid_")
-                     .arg(cols.join(QStringLiteral(", ")), QuoteName(b.table));
-  }
+  if (!table) SortColumns(*s, keyed);
   LoadRows(*s);
   PositionFirst(*s);
   return s;
@@ -1498,15 +1628,18 @@ void Recordset::Update() {
       mask.back() = static_cast<char>(b);
       for (int c : cols) mask[c] = 1;
       if (mask != s.insertMask) {
-        QStringList names, marks;
-        for (size_t k = 0; k < cols.size(); ++k) {
-          names << QuoteName(s.columns[cols[k]].sourceField);
-          marks << QStringLiteral("?%1").arg(k + 1);
-        }
-        s.insertSql = cols.empty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(QuoteName(s.bases[b].table))
-                                   : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                         .arg(QuoteName(s.bases[b].table), names.join(QStringLiteral(", ")),
-                                              marks.join(QStringLiteral(", ")));
+        const auto make = [&] {
+          QStringList names, marks;
+          for (size_t k = 0; k < cols.size(); ++k) {
+            names << QuoteName(s.columns[cols[k]].sourceField);
+            marks << QStringLiteral("?%1").arg(k + 1);
+          }
+          return cols.empty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(QuoteName(s.bases[b].table))
+                              : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                    .arg(QuoteName(s.bases[b].table), names.join(QStringLiteral(", ")),
+                                         marks.join(QStringLiteral(", ")));
+        };
+        s.insertSql = s.shape ? KeptText(s.shape->inserts, mask, make) : make();
         s.insertMask = std::move(mask);
       }
       Statement q(conn, s.insertSql, kRecordsetSource, SqlContext::Write);
@@ -1549,12 +1682,15 @@ void Recordset::Update() {
       mask.back() = static_cast<char>(b);
       for (int c : cols) mask[static_cast<size_t>(c)] = 1;
       if (mask != s.updateMask) {
-        QStringList sets;
-        for (size_t k = 0; k < cols.size(); ++k)
-          sets << QStringLiteral("%1 = ?%2").arg(QuoteName(s.columns[cols[k]].sourceField)).arg(k + 1);
-        s.updateSql = QStringLiteral("UPDATE %1 SET %2 WHERE _rowid_ = ?%3")
-                          .arg(QuoteName(s.bases[b].table), sets.join(QStringLiteral(", ")))
-                          .arg(cols.size() + 1);
+        const auto make = [&] {
+          QStringList sets;
+          for (size_t k = 0; k < cols.size(); ++k)
+            sets << QStringLiteral("%1 = ?%2").arg(QuoteName(s.columns[cols[k]].sourceField)).arg(k + 1);
+          return QStringLiteral("UPDATE %1 SET %2 WHERE _rowid_ = ?%3")
+              .arg(QuoteName(s.bases[b].table), sets.join(QStringLiteral(", ")))
+              .arg(cols.size() + 1);
+        };
+        s.updateSql = s.shape ? KeptText(s.shape->updates, mask, make) : make();
         s.updateMask = std::move(mask);
       }
       Statement q(conn, s.updateSql, kRecordsetSource, SqlContext::Write);

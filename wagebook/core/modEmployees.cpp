@@ -17,7 +17,6 @@
 #include <QHash>
 
 #include <algorithm>
-#include <optional>
 #include <vector>
 
 namespace wagebook {
@@ -32,95 +31,49 @@ QString CurrentHiredWhere() {
          QStringLiteral(") AND not (DateHired Is Null or DateHired = ") + z + QStringLiteral(");");
 }
 
-// A field of a recordset, looked up by its name when it is first read and kept for the rows
-// after: a list of hundreds of rows then finds each of its columns once, and a column that is
-// missing fails where it failed before, at its first reading.
-class RowField {
- public:
-  RowField(const dao::Recordset& rs, const char* name) : rs_(rs), name_(name) {}
-  vb::Variant Value() {
-    // Made by copying the handle: assigning a field would set its value.
-    if (!field_) field_.emplace(rs_.Fields(QString::fromLatin1(name_)));
-    return field_->Value();
-  }
-
- private:
-  const dao::Recordset& rs_;
-  const char* name_;
-  std::optional<dao::Field> field_;
-};
-
-// The fields of the employee query that make an employee, in the order they are read.
-struct EmployeeFields {
-  explicit EmployeeFields(const dao::Recordset& rs)
-      : EmployeeID(rs, "EmployeeID"),
-        AddressID(rs, "AddressID"),
-        Birthdate(rs, "Birthdate"),
-        EmployeeTypeID(rs, "EmployeeTypeID"),
-        DateHired(rs, "DateHired"),
-        DateFinished(rs, "DateFinished"),
-        PayRate(rs, "PayRate"),
-        YearlyTotal(rs, "YearlyTotal"),
-        PayIntervalID(rs, "PayIntervalID"),
-        TaxTypeID(rs, "TaxTypeID"),
-        IRDNumber(rs, "IRDNumber"),
-        EmployeeType(rs, "EmployeeType"),
-        UnitOfPay(rs, "UnitOfPay"),
-        Taxname(rs, "Taxname"),
-        TaxCode(rs, "TaxCode"),
-        KiwiSaverEnrolled(rs, "KiwiSaverEnrolled"),
-        KiwiSaverEnrolID(rs, "KiwiSaverEnrolID"),
-        KiwiSaverStartDate(rs, "KiwiSaverStartDate"),
-        KiwiSaverEmployerRateID(rs, "KiwiSaverEmployerRateID"),
-        ExcludeIR348(rs, "ExcludeIR348") {}
-  RowField EmployeeID, AddressID, Birthdate, EmployeeTypeID, DateHired, DateFinished, PayRate, YearlyTotal,
-      PayIntervalID, TaxTypeID, IRDNumber, EmployeeType, UnitOfPay, Taxname, TaxCode, KiwiSaverEnrolled,
-      KiwiSaverEnrolID, KiwiSaverStartDate, KiwiSaverEmployerRateID, ExcludeIR348;
-};
-
 // The employee's own fields from the current row of the employee query.
-EmployeeRec EmployeeFromRow(EmployeeFields& f) {
+EmployeeRec EmployeeFromRow(const dao::Recordset& rs) {
   EmployeeRec e;
-  const auto lng = [](RowField& field, std::int32_t& out) {
-    const vb::Variant v = field.Value();
+  const auto lng = [&](const char* name, std::int32_t& out) {
+    const vb::Variant v = rs[name].Value();
     if (!v.IsNullOrEmpty()) out = vb::CLng(v);
   };
-  const auto date = [](RowField& field, vb::Date& out) {
-    const vb::Variant v = field.Value();
+  const auto date = [&](const char* name, vb::Date& out) {
+    const vb::Variant v = rs[name].Value();
     if (!v.IsNullOrEmpty()) out = vb::CDate(v);
   };
-  const auto money = [](RowField& field, vb::Currency& out) {
-    const vb::Variant v = field.Value();
+  const auto money = [&](const char* name, vb::Currency& out) {
+    const vb::Variant v = rs[name].Value();
     if (!v.IsNullOrEmpty()) out = vb::CCur(v);
   };
-  const auto text = [](RowField& field, QString& out) {
-    const vb::Variant v = field.Value();
+  const auto text = [&](const char* name, QString& out) {
+    const vb::Variant v = rs[name].Value();
     if (!v.IsNullOrEmpty()) out = vb::CStr(v);
   };
-  const auto flag = [](RowField& field, bool& out) {
-    const vb::Variant v = field.Value();
+  const auto flag = [&](const char* name, bool& out) {
+    const vb::Variant v = rs[name].Value();
     if (!v.IsNullOrEmpty()) out = vb::CBool(v);
   };
-  lng(f.EmployeeID, e.EmployeeID);
-  lng(f.AddressID, e.AddressID);
-  date(f.Birthdate, e.Birthdate);
-  lng(f.EmployeeTypeID, e.EmployeeTypeID);
-  date(f.DateHired, e.DateHired);
-  date(f.DateFinished, e.DateFinished);
-  money(f.PayRate, e.PayRate);
-  money(f.YearlyTotal, e.YearlyTotal);
-  lng(f.PayIntervalID, e.PayIntervalID);
-  lng(f.TaxTypeID, e.TaxTypeID);
-  text(f.IRDNumber, e.IRDNumber);
-  text(f.EmployeeType, e.EmployeeType);
-  text(f.UnitOfPay, e.UnitOfPay);
-  text(f.Taxname, e.TaxName);
-  text(f.TaxCode, e.TaxCode);
-  flag(f.KiwiSaverEnrolled, e.KiwiSaverEnrolled);
-  lng(f.KiwiSaverEnrolID, e.KiwiSaverEnrolID);
-  date(f.KiwiSaverStartDate, e.KiwiSaverStartDate);
-  lng(f.KiwiSaverEmployerRateID, e.KiwiSaverEmployerRateID);
-  flag(f.ExcludeIR348, e.ExcludeIR348);
+  lng("EmployeeID", e.EmployeeID);
+  lng("AddressID", e.AddressID);
+  date("Birthdate", e.Birthdate);
+  lng("EmployeeTypeID", e.EmployeeTypeID);
+  date("DateHired", e.DateHired);
+  date("DateFinished", e.DateFinished);
+  money("PayRate", e.PayRate);
+  money("YearlyTotal", e.YearlyTotal);
+  lng("PayIntervalID", e.PayIntervalID);
+  lng("TaxTypeID", e.TaxTypeID);
+  text("IRDNumber", e.IRDNumber);
+  text("EmployeeType", e.EmployeeType);
+  text("UnitOfPay", e.UnitOfPay);
+  text("Taxname", e.TaxName);
+  text("TaxCode", e.TaxCode);
+  flag("KiwiSaverEnrolled", e.KiwiSaverEnrolled);
+  lng("KiwiSaverEnrolID", e.KiwiSaverEnrolID);
+  date("KiwiSaverStartDate", e.KiwiSaverStartDate);
+  lng("KiwiSaverEmployerRateID", e.KiwiSaverEmployerRateID);
+  flag("ExcludeIR348", e.ExcludeIR348);
   return e;
 }
 
@@ -165,27 +118,21 @@ std::int32_t FillEmployeeArray(WageSession& session) {
     // One pass over the employees, grouped by AddressID in their row order; then the address
     // rows give the list its order. Same list as matching every address against every row.
     QHash<std::int32_t, std::vector<EmployeeRec>> byAddress;
-    EmployeeFields fields(employees);
     for (; !employees.EOF_(); employees.MoveNext()) {
-      if (fields.AddressID.Value().IsNullOrEmpty()) continue;  // equals no address
-      EmployeeRec e = EmployeeFromRow(fields);
+      if (employees["AddressID"].Value().IsNullOrEmpty()) continue;  // equals no address
+      EmployeeRec e = EmployeeFromRow(employees);
       byAddress[e.AddressID].push_back(std::move(e));
     }
     if (!byAddress.isEmpty()) {
-      RowField addressId(addresses, "AddressID");
-      RowField busCity(addresses, "BusCity");
-      RowField busAddress(addresses, "BusAddress1");
-      RowField firstName(addresses, "ContactFirstName");
-      RowField lastName(addresses, "ContactLastName");
       for (; !addresses.EOF_(); addresses.MoveNext()) {
-        const vb::Variant id = addressId.Value();
+        const vb::Variant id = addresses["AddressID"].Value();
         if (id.IsNullOrEmpty()) continue;
         const auto found = byAddress.constFind(vb::CLng(id));
         if (found == byAddress.constEnd()) continue;
-        const vb::Variant city = busCity.Value();
-        const vb::Variant street = busAddress.Value();
-        const vb::Variant first = firstName.Value();
-        const vb::Variant last = lastName.Value();
+        const vb::Variant city = addresses["BusCity"].Value();
+        const vb::Variant street = addresses["BusAddress1"].Value();
+        const vb::Variant first = addresses["ContactFirstName"].Value();
+        const vb::Variant last = addresses["ContactLastName"].Value();
         for (const EmployeeRec& listed : *found) {
           EmployeeRec e = listed;
           e.Address = Compose(street, QStringLiteral(", "), city);

@@ -36,6 +36,9 @@
 namespace dao {
 
 class Connection;
+namespace detail {
+struct TableShape;
+}
 
 struct FieldInfo {
   QString name;
@@ -135,6 +138,8 @@ struct CatalogContents {
   QHash<QString, int> tableByWrittenName;
   qsizetype longestName = 0;  // of the tables and queries: a longer text names neither
   std::vector<jet::CatalogTable> views;  // tables then queries
+  // By table: what recordsets opened on it share, made when the first one opens.
+  mutable std::vector<std::shared_ptr<const detail::TableShape>> shapes;
 };
 
 class Catalog : public jet::CatalogView {
@@ -159,6 +164,9 @@ class Catalog : public jet::CatalogView {
   // User tables in the order the old engine listed them: by name, without regard to case.
   const std::vector<const TableInfo*>& TablesByName() const { return contents_->tablesByName; }
   const RelationInfo* Relation(const QString& name) const;
+  // The shared shape of one of this catalogue's tables (Table's answer), empty until made; kept
+  // with the catalogue as read, so a new reading starts without.
+  std::shared_ptr<const detail::TableShape>& ShapeOf(const TableInfo* table) const;
 
   // jet::CatalogView
   const jet::CatalogTable* FindTable(const QString& name) const override;

@@ -132,6 +132,41 @@ struct BaseTable {
 
 constexpr qint64 kNoRow = LLONG_MIN;
 
+// A recordset's columns by name, as the Fields collection finds them: the first column of exactly
+// that name, else the first whose name matches it without regard to case (as QString::compare
+// folds each character). Made once for a table's columns, and for a statement's when it has many.
+class ColumnNames {
+ public:
+  explicit ColumnNames(const std::vector<Column>& columns);
+  // The column's index; -1 when no column has the name.
+  int Find(const std::vector<Column>& columns, QStringView name) const { return Lookup(columns, name); }
+  int Find(const std::vector<Column>& columns, QLatin1StringView name) const { return Lookup(columns, name); }
+
+ private:
+  template <typename Name>
+  int Lookup(const std::vector<Column>& columns, const Name& name) const;
+  // Open addressing by the name's hash: column index + 1, 0 for an empty slot.
+  std::vector<int> exact_;
+  std::vector<int> folded_;  // empty when a name has a character outside the basic plane
+  size_t mask_ = 0;
+};
+
+// What opening a table makes of its description in the catalogue, made once per table and
+// catalogue read and shared by every recordset opened on it: a change of the table's structure,
+// by any connection or tool, moves the catalogue's stamp and the catalogue read anew has none yet.
+struct TableShape {
+  std::vector<Column> columns;  // as a table-type recordset or dynaset has them
+  std::vector<jet::OutputColumn> outputColumns;
+  BaseTable base;               // every column, with its fetch and range statements
+  QString table;                // quoted
+  QString selectSql;
+  std::shared_ptr<const ColumnNames> names;
+  // INSERT and UPDATE texts made for recordsets on the table, by the columns they set (masks as
+  // RecordsetState keeps them).
+  mutable std::vector<std::pair<std::vector<char>, QString>> inserts;
+  mutable std::vector<std::pair<std::vector<char>, QString>> updates;
+};
+
 // The full-size blocks of plain values that closed recordsets let go of, kept (up to a bound) for
 // the next recordset. A program opens and closes recordsets all the time; memory given back to
 // the system would have to be faulted in afresh, page by page, by the next large one, and whether
@@ -467,6 +502,9 @@ struct RecordsetState {
   std::vector<Column> columns;
   std::vector<BaseTable> bases;
   std::vector<jet::OutputColumn> outputColumns;  // for criteria
+  std::shared_ptr<const TableShape> shape;       // opened on a table
+  // Made on the first look-up by name when the columns are many, unless the shape has them.
+  mutable std::shared_ptr<const ColumnNames> names;
   std::shared_ptr<RowSet> rows;
 
   int pos = -1;

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "platform/vb/Conversions.h"
 #include "tests/support/DaoFixture.h"
 
 namespace dao::test {
@@ -281,14 +282,29 @@ struct ChangeWhileOpen {
 
 const ChangeWhileOpen kChangesWhileOpen[] = {
     {"another program adds a column", [](const QString& path) { RunElsewhere(path, "ALTER TABLE Stock ADD COLUMN Extra INTEGER"); },
-     [](Database& db) { EXPECT_EQ(db.TableDefs("Stock").Fields().Count(), 3); }},
+     [](Database& db) {
+       EXPECT_EQ(db.TableDefs("Stock").Fields().Count(), 3);
+       // A recordset on the table has the new column and writes it.
+       Recordset rs = db.OpenRecordset(QStringLiteral("Stock"), dbOpenDynaset);
+       EXPECT_EQ(rs.Fields().Count(), 3);
+       rs.AddNew();
+       rs["Name"] = QStringLiteral("added");
+       rs["extra"] = 7;
+       rs.Update();
+       rs.Close();
+       Recordset added = db.OpenRecordset(QStringLiteral("SELECT Extra FROM Stock WHERE Name = 'added'"), dbOpenSnapshot);
+       EXPECT_EQ(vb::CLng(added.Fields(0).Value()), 7);
+     }},
     {"another program changes a field's row and the generation",
      [](const QString& path) {
        RunElsewhere(path,
               "UPDATE MSysFields SET Size = 30 WHERE Name = 'Name'; UPDATE MSysCatalogVersion SET Value = "
               "CAST(Value AS INTEGER) + 1 WHERE Name = 'Generation'");
      },
-     [](Database& db) { EXPECT_EQ(db.TableDefs("Stock").Fields("Name").Size(), 30); }},
+     [](Database& db) {
+       EXPECT_EQ(db.TableDefs("Stock").Fields("Name").Size(), 30);
+       EXPECT_EQ(db.OpenRecordset(QStringLiteral("Stock"), dbOpenTable).Fields("Name").Size(), 30);
+     }},
     {"another connection adds a field",
      [](const QString& path) {
        Database other = DBEngine().OpenDatabase(path);
@@ -320,6 +336,13 @@ TEST_F(CatalogTest, AnOpenFileSeesTheStructureAnotherConnectionChanged) {
     db.Execute(QStringLiteral("INSERT INTO Log (Line) VALUES (1)"), dbFailOnError);
     EXPECT_EQ(db.TableDefs("Stock").Fields().Count(), 2);
     EXPECT_EQ(db.TableDefs("Stock").Fields("Name").Size(), 20);
+    // A row added through a recordset on the table before the change.
+    Recordset before = db.OpenRecordset(QStringLiteral("Stock"), dbOpenDynaset);
+    before.AddNew();
+    before["Name"] = QStringLiteral("before");
+    before.Update();
+    EXPECT_EQ(before.Fields("Name").Size(), 20);
+    before.Close();
     c.change(PathOf(QStringLiteral("Open.mdb")));
     c.check(db);
     db.Execute(QStringLiteral("INSERT INTO Log (Line) VALUES (2)"), dbFailOnError);

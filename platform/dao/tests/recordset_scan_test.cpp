@@ -430,6 +430,45 @@ TEST_F(RecordsetScanTest, FieldHandlesStayUsable) {
   EXPECT_EQ(ErrorOf([&] { rs.Fields(0); }), kErrObjectInvalid);
 }
 
+// A field is found by its name as written first, else by the first name that matches without
+// regard to case; the same for a recordset of a few columns as for one of many.
+TEST_F(RecordsetScanTest, FieldsAreFoundByNameAsWrittenThenInAnyCase) {
+  // Columns 1..: ItemID, Name, Amount, then names that differ only in case, a name given twice,
+  // and names with letters beyond ASCII.
+  const QString many = QStringLiteral(
+      "SELECT ItemID, Name, Amount, 1 AS Total, 2 AS TOTAL, 3 AS total, 4 AS Twice, 5 AS Twice, "
+      "6 AS [\u00c4rger], 7 AS [\u00e4rger], 8 AS [Stra\u00dfe], 9 AS [\u00b5s] FROM Items WHERE ItemID = 1");
+  const struct {
+    const char* name;  // UTF-8
+    int column;        // -1: not found (3265)
+  } cases[] = {
+      {"ItemID", 0},  {"itemid", 0},  {"NAME", 1},    {"Total", 3},   {"TOTAL", 4},   {"total", 5},
+      {"ToTaL", 3},   {"Twice", 6},   {"twice", 6},   {"\u00c4rger", 8}, {"\u00e4rger", 9},
+      {"\u00c4RGER", 8}, {"STRA\u00dfE", 10}, {"Strasse", -1}, {"\u039cS", 11}, {"\u03bcs", 11},
+      {"Nothing", -1}, {"", -1},      {"Item", -1},   {"ItemID ", -1},
+  };
+  for (const QString& sql : {many, QStringLiteral("SELECT ItemID, Name, Amount FROM Items WHERE ItemID = 1")}) {
+    Recordset rs = db.OpenRecordset(sql, dbOpenSnapshot);
+    const int count = rs.Fields().Count();
+    for (const auto& c : cases) {
+      const QString name = QString::fromUtf8(c.name);
+      SCOPED_TRACE(c.name);
+      const int expected = c.column < count ? c.column : -1;
+      if (expected < 0) {
+        EXPECT_EQ(ErrorOf([&] { rs.Fields(name); }), kErrItemNotFound);
+        continue;
+      }
+      EXPECT_EQ(&rs.Fields(name), &rs.Fields(expected));
+      EXPECT_EQ(rs.Fields().Item(name).Name(), rs.Fields(expected).Name());
+      // A name as plain Latin-1 text is found alike.
+      const QByteArray latin1 = name.toLatin1();
+      if (QString::fromLatin1(latin1) == name) {
+        EXPECT_EQ(&rs[latin1.constData()], &rs.Fields(expected));
+      }
+    }
+  }
+}
+
 // A statement stepping through rows keeps its own prepared statement whatever runs meanwhile:
 // the cache filling up with other texts, the same text scanned again inside it, or both.
 TEST_F(RecordsetScanTest, AStatementStillSteppingKeepsItsPlace) {
