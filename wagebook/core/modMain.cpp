@@ -21,9 +21,6 @@
 #include "platform/vb/IgnoreError.h"
 #include "platform/vb/VbError.h"
 
-#include <QLayout>
-
-#include <initializer_list>
 
 namespace wagebook {
 
@@ -141,15 +138,12 @@ void SetUpWageWindow(WageSession& session, const WageControls& window, const std
 }
 
 void ShowWageControls(const WageControls& window) {
-  for (QWidget* control : std::initializer_list<QWidget*>{window.vseWageDisplay, window.cmdAddPay, window.cmdDelete,
-                                                          window.cmdMemo, window.cmdQuick, window.datPays}) {
-    // Qt works out a panel's layout when the panel is shown; while its window is still hidden
-    // (the window loading) that is left to the window's show, which works it out again anyway.
-    QLayout* layout = control->window()->isVisible() ? nullptr : control->layout();
-    if (layout != nullptr) layout->setEnabled(false);
-    control->setVisible(true);
-    if (layout != nullptr) layout->setEnabled(true);
-  }
+  window.vseWageDisplay->SetVisible(true);
+  window.cmdAddPay->SetVisible(true);
+  window.cmdDelete->SetVisible(true);
+  window.cmdMemo->SetVisible(true);
+  window.cmdQuick->SetVisible(true);
+  window.datPays->SetVisible(true);
 }
 
 QString GetAppFolder() {

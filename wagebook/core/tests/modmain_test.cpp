@@ -13,9 +13,6 @@
 #include "tests/support/ErrorBoxes.h"
 #include "platform/vb/VbError.h"
 
-#include <QCoreApplication>
-#include <QVBoxLayout>
-
 namespace wagebook {
 namespace {
 
@@ -66,37 +63,6 @@ TEST_F(ModMainTest, ShowWageControlsShowsThePayControls) {
   ShowWageControls(c);
   for (QWidget* w : std::initializer_list<QWidget*>{c.vseWageDisplay, c.cmdAddPay, c.cmdDelete, c.cmdMemo, c.cmdQuick, c.datPays})
     EXPECT_FALSE(w->isHidden()) << w->objectName().toStdString();
-}
-
-// Shown while the window loads (hidden), the totals panel is laid out once, when the window
-// shows; shown in a window already on screen, at once.
-TEST_F(ModMainTest, ShowWageControlsLeavesAHiddenWindowsPanelToItsShow) {
-  // Counts the times Qt places the layout's items.
-  class CountingLayout : public QVBoxLayout {
-   public:
-    using QVBoxLayout::QVBoxLayout;
-    void setGeometry(const QRect& rect) override {
-      ++placed;
-      QVBoxLayout::setGeometry(rect);
-    }
-    int placed = 0;
-  };
-  for (const bool windowShown : {false, true}) {
-    SCOPED_TRACE(windowShown ? "window shown" : "window loading");
-    forms::Form window;
-    const WageControls c = BuildWageControls(&window);
-    auto* layout = new CountingLayout(c.vseWageDisplay);
-    layout->addWidget(c.vseCentreWDisplay);
-    layout->addWidget(c.cmdPrintPay);
-    window.resize(400, 300);
-    if (windowShown) window.show();
-    ShowWageControls(c);
-    EXPECT_TRUE(layout->isEnabled());
-    EXPECT_EQ(layout->placed > 0, windowShown);
-    window.show();
-    QCoreApplication::sendPostedEvents();
-    EXPECT_GT(layout->placed, 0);
-  }
 }
 
 TEST_F(ModMainTest, ControlsAreFoundByTheirNames) {
