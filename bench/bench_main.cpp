@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 
@@ -103,6 +104,10 @@ std::unique_ptr<benchmark::BenchmarkReporter> ChosenReporter(int argc, char** ar
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The programs a run starts find each other through a link folder of the run's own, never the
+  // user's, where the programs the user has open would take their messages.
+  QTemporaryDir links;
+  if (qEnvironmentVariableIsEmpty("KORIMO_LINK_DIR") && links.isValid()) qputenv("KORIMO_LINK_DIR", links.path().toUtf8());
   QApplication app(argc, argv);
   ModalCloser closer;
   app.installEventFilter(&closer);

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QString>
+#include <QTemporaryDir>
 #include <QtGlobal>
 
 #include <gtest/gtest.h>
@@ -80,6 +81,10 @@ class EachTestAnAction : public ::testing::EmptyTestEventListener {
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The windows and programs a test run starts find each other through a link folder of the
+  // run's own, never the user's, where the programs the user has open would take their messages.
+  QTemporaryDir links;
+  if (qEnvironmentVariableIsEmpty("KORIMO_LINK_DIR") && links.isValid()) qputenv("KORIMO_LINK_DIR", links.path().toUtf8());
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   if (!KeepToStartedFile(argv[0])) return 2;
