@@ -48,11 +48,12 @@ void Guarded(Work work, OnError onError) {
 class ExactSum {
  public:
   void Add(const vb::Variant& cell) {
-    if (cell.IsNull() || !vb::IsNumeric(cell)) return;
+    // Money first: the common cell, numeric without asking.
     if (cell.Holds<vb::Currency>()) {
       money_ += cell.Get<vb::Currency>();
       return;
     }
+    if (cell.IsNull() || !vb::IsNumeric(cell)) return;
     const double value = vb::CDbl(cell);
     if (std::fabs(value) < 9e14) {
       // An amount of at most four decimals (whole numbers, money texts) is exactly a Currency.
