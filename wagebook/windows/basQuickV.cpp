@@ -24,10 +24,6 @@
 #include "wagebook/windows/frm_crystal.h"
 #include <QCoreApplication>
 #include <QPointer>
-
-#include <algorithm>
-#include <utility>
-#include <vector>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -47,61 +43,15 @@ void LoadQuickView(WageSession& session, frmQuickView& form, forms::ComboBox* em
   form.txtEmployee->SetText(employeeCombo != nullptr ? employeeCombo->Text() : QString());
 }
 
-namespace {
-
-// Fills `rows` with the pays of `rs` (read in the order they were entered) by their date, field 0:
-// a pay without a date first, pays of one date in the order they were entered, as the date-order
-// query lists them. A date field holds a date or Null, so the dates order as their day numbers;
-// false, with nothing filled, when a pay's date is anything else.
-bool FillInDateOrder(grid::XArray& rows, dao::Recordset& rs) {
-  struct Key {
-    bool dated;
-    double days;
-    int position;
-  };
-  std::vector<Key> keys;
-  const dao::Field date = rs.Fields(0);
-  for (int position = 0; !rs.EOF_(); rs.MoveNext(), ++position) {
-    const vb::Variant value = date.Value();
-    const bool dated = value.Holds<vb::Date>();
-    if (!dated && !value.IsNull()) return false;
-    keys.push_back(Key{dated, dated ? value.Get<vb::Date>().days : 0.0, position});
-  }
-  std::stable_sort(keys.begin(), keys.end(),
-                   [](const Key& a, const Key& b) { return a.dated != b.dated ? b.dated : a.days < b.days; });
-  const int count = static_cast<int>(keys.size());
-  const int columns = rs.Fields().Count();
-  rows.ReDim(0, count - 1, 0, columns - 1);
-  std::vector<dao::Field> fields;
-  fields.reserve(static_cast<std::size_t>(columns));
-  for (int col = 0; col < columns; ++col) fields.push_back(rs.Fields(col));
-  for (int row = 0; row < count; ++row) {
-    rs.SetAbsolutePosition(keys[static_cast<std::size_t>(row)].position);
-    for (int col = 0; col < columns; ++col) rows.SetValue(row, col, fields[static_cast<std::size_t>(col)].Value());
-  }
-  return true;
-}
-
-}  // namespace
-
 void AssignQVData(WageSession& session, frmQuickView& form) {
   session.QVXArray = grid::XArray();
   dao::Recordset rs;
   dao::ScopedClose closing(rs);
   try {
-    // The pays are read in the order they were entered, which the employee's index gives without
-    // a sort, and put in date order here: a sort of whole rows inside the query would cost more
-    // than reading them.
-    rs = session.WageDB.OpenRecordset(QuickViewSQL(form.EmployeeID, false), dao::dbOpenSnapshot);
+    rs = session.WageDB.OpenRecordset(QuickViewSQL(form.EmployeeID, session.QVDateOrder), dao::dbOpenSnapshot);
     if (!rs.EOF_()) {
       grid::XArray rows;
-      if (!session.QVDateOrder) {
-        grid::FillXArray(rows, rs);
-      } else if (!FillInDateOrder(rows, rs)) {
-        rs.Close();
-        rs = session.WageDB.OpenRecordset(QuickViewSQL(form.EmployeeID, true), dao::dbOpenSnapshot);
-        grid::FillXArray(rows, rs);
-      }
+      grid::FillXArray(rows, rs);
       session.QVXArray = rows;
     }
   } catch (const vb::VbError& e) {

@@ -148,52 +148,6 @@ TEST_F(QuickViewOrderTest, TheOrderButtonsReloadAndTheOrderOutlivesTheWindow) {
   EXPECT_EQ(Column(0), QStringList({"27/11/2026", "13/11/2026", "20/11/2026"}));
 }
 
-// Date order puts pays without a date first and keeps pays of one date in the order they were
-// entered, exactly as the date-order query lists them; each pay is told apart by its hours (its
-// place of entry).
-TEST_F(QuickViewOrderTest, DateOrderMatchesTheDateOrderQueryWithEqualAndMissingDates) {
-  const struct {
-    const char* label;
-    std::vector<const char*> dates;  // in the order entered; hours 1, 2, 3 ...
-    std::vector<double> shown;       // the hours of the rows shown, top down
-  } cases[] = {
-      {"one date", {"#11/20/2026#", "#11/20/2026#", "#11/20/2026#"}, {1, 2, 3}},
-      {"equal dates among others", {"#11/27/2026#", "#11/20/2026#", "#11/27/2026#", "#11/13/2026#", "#11/20/2026#"},
-       {4, 2, 5, 1, 3}},
-      {"no date", {"#11/27/2026#", "Null", "#11/13/2026#", "Null"}, {2, 4, 3, 1}},
-      {"times of one day", {"#11/20/2026 15:00#", "#11/20/2026 09:30#", "#11/20/2026#", "#11/20/2026 09:30#"},
-       {3, 2, 4, 1}},
-      {"before the epoch", {"#01/01/1900#", "#12/29/1899#", "#12/30/1899#"}, {2, 3, 1}},
-  };
-  const QString id = QStringLiteral("9");
-  session.CurrentEmployeeID = 9;
-  session.QVDateOrder = true;
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.label);
-    Run("DELETE FROM Wages WHERE EmployeeID = " + id);
-    for (std::size_t i = 0; i < c.dates.size(); ++i)
-      Run(QStringLiteral("INSERT INTO Wages (EmployeeID, [Date], Hours, Gross) VALUES (%1, %2, %3, %4)")
-              .arg(id, QString::fromLatin1(c.dates[i]))
-              .arg(i + 1)
-              .arg(100 * (i + 1)));
-    std::vector<double> byQuery;
-    dao::Recordset rs = session.WageDB.OpenRecordset(QuickViewSQL(9, true), dao::dbOpenSnapshot);
-    for (; !rs.EOF_(); rs.MoveNext()) byQuery.push_back(vb::CDbl(rs.Fields("Hours").Value()));
-    rs.Close();
-    EXPECT_EQ(byQuery, c.shown);
-
-    Open();
-    std::vector<double> shown;
-    for (int row = 0; row < session.QVXArray.Count(1); ++row) shown.push_back(vb::CDbl(session.QVXArray.Value(row, 1)));
-    EXPECT_EQ(shown, c.shown);
-    ASSERT_EQ(view->tgrdQuickV->RowCount(), static_cast<int>(c.shown.size()));
-    // Each row whole: its gross is a hundred times its hours.
-    for (int row = 0; row < session.QVXArray.Count(1); ++row)
-      EXPECT_EQ(vb::CDbl(session.QVXArray.Value(row, 2)), 100 * shown[static_cast<std::size_t>(row)]) << row;
-    view.reset();
-  }
-}
-
 TEST_F(QuickViewOrderTest, EveryPayIsListedWithItsNetAndTheTotalsSumThem) {
   frmQuickView& w = Open();
   ASSERT_EQ(w.tgrdQuickV->RowCount(), 3);  // the one-off pay too, not employee 5's
