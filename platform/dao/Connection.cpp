@@ -246,9 +246,16 @@ void Connection::SetFlushEachCommit(bool flush) {
 
 void Connection::Close() {
   if (!db_) return;
+  // Statements still held (a scan the close cuts short) lose their statement here, the ones of
+  // their own with it, so that nothing is stepped, reset or finalized after the close.
+  for (Statement* statement : live_) {
+    if (statement->own_) sqlite3_finalize(statement->stmt_);
+    statement->stmt_ = nullptr;
+    statement->connection_ = nullptr;
+  }
+  live_.clear();
   for (sqlite3_stmt* s : std::as_const(statements_)) sqlite3_finalize(s);
   statements_.clear();
-  inUse_.clear();
   lastStatement_ = nullptr;
   if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   openLevel_ = 0;
@@ -348,10 +355,13 @@ void Connection::RollbackLevel(int level, const QString& source) {
   if (db_) catalog_->Refresh(true);
 }
 
+bool Connection::InUse(sqlite3_stmt* stmt) const {
+  return std::any_of(live_.begin(), live_.end(), [stmt](const Statement* s) { return s->stmt_ == stmt; });
+}
+
 sqlite3_stmt* Connection::Take(const QString& sql, const QString& source, bool* own) {
   sqlite3_stmt* cached = Prepare(sql, source);
   if (!InUse(cached)) {
-    inUse_.push_back(cached);
     *own = false;
     return cached;
   }
@@ -366,52 +376,55 @@ sqlite3_stmt* Connection::Take(const QString& sql, const QString& source, bool* 
   return stmt;
 }
 
-void Connection::GiveBack(sqlite3_stmt* stmt, bool own) noexcept {
-  if (own) {
-    sqlite3_finalize(stmt);
-    return;
-  }
+void Connection::GiveBack(Statement* statement) noexcept {
   // Statements end in the order they began: the last one held is found first.
-  for (auto at = inUse_.end(); at != inUse_.begin();) {
-    if (*--at == stmt) {
-      inUse_.erase(at);
-      return;
+  for (auto at = live_.end(); at != live_.begin();) {
+    if (*--at == statement) {
+      live_.erase(at);
+      break;
     }
   }
+  if (statement->own_) sqlite3_finalize(statement->stmt_);
 }
 
 Statement::Statement(Connection& connection, const QString& sql, const QString& source, SqlContext context)
-    : connection_(connection), stmt_(connection.Take(sql, source, &own_)), source_(source), context_(context) {}
+    : connection_(&connection), stmt_(connection.Take(sql, source, &own_)), source_(source), context_(context) {
+  connection.live_.push_back(this);
+}
 
 Statement::~Statement() {
+  if (!stmt_) return;  // its connection closed: nothing is left to reset
   sqlite3_reset(stmt_);
   sqlite3_clear_bindings(stmt_);
-  connection_.GiveBack(stmt_, own_);
+  connection_->GiveBack(this);
 }
 
 Statement& Statement::Bind(int index, const vb::Variant& value) {
+  Check();
   BindValue(stmt_, index, value);
   return *this;
 }
 
 Statement& Statement::BindInt64(int index, qint64 value) {
+  Check();
   sqlite3_bind_int64(stmt_, index, value);
   return *this;
 }
 
 bool Statement::Step() {
+  Check();
   const int rc = sqlite3_step(stmt_);
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;
   // The error is kept by the statement; reset hands it to the connection for its message.
   sqlite3_reset(stmt_);
-  RaiseSqlite(connection_.Handle(), rc, source_, context_);
+  RaiseSqlite(connection_->Handle(), rc, source_, context_);
 }
 
 int Statement::Run() {
   while (Step()) {
   }
-  return sqlite3_changes(connection_.Handle());
+  return sqlite3_changes(connection_->Handle());
 }
 
 vb::Variant Statement::Value(int column, int type) const { return ReadColumn(stmt_, column, type); }

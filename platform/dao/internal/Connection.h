@@ -22,6 +22,7 @@ namespace dao {
 
 class Catalog;
 class FileLock;
+class Statement;
 
 // How long one statement waits for another program's write lock (SQLite's busy handler) before
 // the file is reported as locked.
@@ -86,13 +87,11 @@ class Connection {
   void BeginImmediate(const QString& source);
   // A kept connection to the file, when it was opened the same way; nullptr otherwise.
   static std::shared_ptr<Connection> TakeKept(const QString& nativePath, bool readOnly, bool exclusive);
-  // For a Statement: the cached statement of the text, marked in use, or when a Statement
-  // already uses that one, a statement of its own (`own`), finalized when given back.
+  // For a Statement: the cached statement of the text, or when a live Statement already uses
+  // that one, a statement of its own (`own`), finalized when given back or at the close.
   sqlite3_stmt* Take(const QString& sql, const QString& source, bool* own);
-  void GiveBack(sqlite3_stmt* stmt, bool own) noexcept;
-  bool InUse(sqlite3_stmt* stmt) const {
-    return std::find(inUse_.begin(), inUse_.end(), stmt) != inUse_.end();
-  }
+  void GiveBack(Statement* statement) noexcept;
+  bool InUse(sqlite3_stmt* stmt) const;
   friend class WriteScope;
   friend class KeepFilesOpen;
   friend class Statement;
@@ -109,9 +108,10 @@ class Connection {
   int wantedLevel_ = 0;
   int openLevel_ = 0;
   QHash<QString, sqlite3_stmt*> statements_;
-  // The cached statements live Statements hold (a few at most, one per nesting): never finalized
-  // while held, nor handed to a second Statement.
-  std::vector<sqlite3_stmt*> inUse_;
+  // The live Statements (a few at most, one per nesting): the cached statements they hold are
+  // never finalized while held, nor handed to a second Statement; the close finalizes what they
+  // hold and detaches them.
+  std::vector<Statement*> live_;
   QString lastSql_;
   sqlite3_stmt* lastStatement_ = nullptr;
   std::unique_ptr<Catalog> catalog_;
@@ -121,7 +121,8 @@ class Connection {
 
 // A statement in use, the cached one of its text unless another Statement is using that: binds,
 // steps, reads, and resets when it goes out of scope. Statements of one text nest, and one keeps
-// its place however many others are prepared meanwhile.
+// its place however many others are prepared meanwhile. One that outlives its connection's close
+// holds nothing: binding or stepping it raises 3420, and its end does nothing.
 class Statement {
  public:
   Statement(Connection& connection, const QString& sql, const QString& source, SqlContext context = SqlContext::Read);
@@ -142,7 +143,12 @@ class Statement {
   bool IsNull(int column) const;
 
  private:
-  Connection& connection_;
+  friend class Connection;
+  void Check() const {
+    if (!stmt_) RaiseDao(kErrObjectInvalid, source_);
+  }
+
+  Connection* connection_;
   bool own_ = false;
   sqlite3_stmt* stmt_;
   QString source_;

@@ -1,12 +1,14 @@
 // Reading many rows: every value of every row in both directions for each kind of recordset,
 // Null in any row of any column type, a dynaset's rows read ahead giving way to later edits and
 // deletions, and the field handles a recordset hands out; a statement of the connection's cache
-// still stepping while others of any text run.
+// still stepping while others of any text run, and statements still held when their connection closes.
+#include <QFile>
 #include <QThread>
 
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <sqlite3.h>
 
@@ -535,6 +537,43 @@ TEST_F(RecordsetScanTest, AStatementStillSteppingKeepsItsPlace) {
     Statement after(conn, scan, QStringLiteral("test"));
     ASSERT_TRUE(after.Step());
     EXPECT_EQ(after.Int64(0), 1);
+  }
+}
+
+// Closing a connection finalizes every statement it made, the cache's and those made for a second
+// use of a text alike, so the file is let go at once (its log removed with the last connection);
+// a Statement that outlives the close touches nothing of it and reports the closed object when used.
+TEST_F(RecordsetScanTest, ClosingAConnectionFinalizesTheStatementsStillInUse) {
+  Database other = NewDatabase(QStringLiteral("Closing.mdb"));
+  AddTable(other, QStringLiteral("Numbers"), {{"N", dbLong}});
+  other.Execute(QStringLiteral("INSERT INTO Numbers (N) VALUES (1)"));
+  other.Execute(QStringLiteral("INSERT INTO Numbers (N) VALUES (2)"));
+  other.Close();
+  const QString path = PathOf(QStringLiteral("Closing.mdb"));
+  const QString scan = QStringLiteral("SELECT N FROM Numbers ORDER BY N");
+  const struct {
+    const char* held;
+    int statements;  // the cached statement, then one of its own for each further use
+  } cases[] = {{"the cached statement", 1}, {"a statement of its own beside the cached one", 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.held);
+    auto connection = Connection::Open(path, false, QStringLiteral("test"));
+    std::vector<std::unique_ptr<Statement>> held;
+    for (int i = 0; i < c.statements; ++i) {
+      held.push_back(std::make_unique<Statement>(*connection, scan, QStringLiteral("test")));
+      ASSERT_TRUE(held.back()->Step());
+    }
+    ASSERT_TRUE(QFile::exists(path + QStringLiteral("-wal")));
+    connection->Close();
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral("-wal"))) << "a statement keeps the file open";
+    for (const auto& statement : held) {
+      EXPECT_EQ(ErrorOf([&] { statement->Step(); }), 3420);
+      EXPECT_EQ(ErrorOf([&] { statement->BindInt64(1, 1); }), 3420);
+      EXPECT_EQ(ErrorOf([&] { statement->Run(); }), 3420);
+    }
+    // The connection itself goes before its statements: their ends touch neither.
+    connection.reset();
+    held.clear();
   }
 }
 
