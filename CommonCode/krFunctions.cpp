@@ -295,6 +295,34 @@ QString ReadIniFrom(const IniFile& ini, const QString& section, const QString& k
   return value;
 }
 
+// The answers given from one reading of a file, by section and key. The reading is the profile
+// functions' documents, which stay the same objects while the file is unchanged on the disk (its
+// device, inode, size and times, see profile::ReadTextFile): a key asked again is then answered
+// without a scan, and any change to the file brings new documents and so new answers. Holding the
+// documents keeps their addresses from being taken by later readings.
+struct Answers {
+  IniFile ini;
+  QHash<QString, QString> values;
+};
+// By the file's name as given; process-wide, as the documents are.
+QHash<QString, Answers> gAnswers;
+
+bool SameReading(const IniFile& a, const IniFile& b) {
+  if (a.profile != b.profile || a.scanned.has_value() != b.scanned.has_value()) return false;
+  return !a.scanned || *a.scanned == *b.scanned;
+}
+
+QString AnswerFrom(const IniFile& ini, const QString& section, const QString& key, const QString& file) {
+  Answers& answers = gAnswers[file];
+  if (!SameReading(answers.ini, ini)) answers = Answers{ini, {}};
+  const QString asked = section + QLatin1Char('\n') + key;
+  const auto found = answers.values.constFind(asked);
+  if (found != answers.values.constEnd()) return *found;
+  const QString value = ReadIniFrom(ini, section, key, file);
+  answers.values.insert(asked, value);
+  return value;
+}
+
 }  // namespace
 
 QString ReadIni(const QString& section, const QString& key, const QString& file) {
@@ -305,13 +333,13 @@ QString ReadIni(const QString& section, const QString& key, const QString& file)
       return *overridden;
     }
   }
-  if (gKept.scopes == 0) return ReadIniFrom(ReadIniFile(file), section, key, file);
+  if (gKept.scopes == 0) return AnswerFrom(ReadIniFile(file), section, key, file);
   const QString kept = KeptKey(section, key, file);
   const auto found = gKept.values.constFind(kept);
   if (found != gKept.values.constEnd()) return *found;
   auto ini = gKept.files.constFind(file);
   if (ini == gKept.files.constEnd()) ini = gKept.files.insert(file, ReadIniFile(file));
-  const QString value = ReadIniFrom(*ini, section, key, file);
+  const QString value = AnswerFrom(*ini, section, key, file);
   gKept.values.insert(kept, value);
   return value;
 }
@@ -320,6 +348,8 @@ void WriteIni(const QString& section, const QString& key, const QString& value, 
   gKept.values.clear();
   gKept.files.clear();
   gKept.iniPath.reset();
+  // A file this process writes is read afresh, whatever name it is asked by.
+  gAnswers.clear();
   if (!profile::WritePrivateProfileString(section, key, value, file)) {
     profile::TellWriteRefused(profile::ProfileFilePath(file));
     vb::Raise(vb::kErrPathFileAccess, vb::ErrorDescription(vb::kErrPathFileAccess) + QStringLiteral(": ") + file);

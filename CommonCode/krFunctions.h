@@ -2,7 +2,8 @@
 // The configuration file Korimo.ini: locating it, reading and writing single keys, the
 // programs' own checks that a section and a key exist (a missing one is noted in KRErrors.log),
 // and the typed getters with their defaults. Nothing is remembered between calls: every call
-// works the path out again and sees the file as it is now (but within a SettingsReadOnce).
+// works the path out again and sees the file as it is now (but within a SettingsReadOnce); only a
+// key's answer from the file as it still stands on the disk is not worked out again.
 #include "platform/vb/Variant.h"
 
 #include <QString>

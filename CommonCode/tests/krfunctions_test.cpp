@@ -18,8 +18,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -164,6 +166,54 @@ TEST_F(ReadIniTest, WithinSettingsReadOnceEachKeyIsReadOnce) {
   EXPECT_EQ(ReadIni("TAX", "PAYEFreq", path), "4");
   QFile::remove(path);
   EXPECT_EQ(GetIniPath(), "Korimo.ini");
+}
+
+// Keys are answered from what was read of the file until it changes: each change, by another
+// program or by this one, is seen at the next read, also once the file stood long enough to be
+// served from memory (the second read of each step).
+TEST_F(ReadIniTest, EachChangeOfTheFileIsSeenAtTheNextRead) {
+  SetIni("[TAX]\r\nPAYEFreq=2\r\nPAYEDay=3\r\n");
+  const QString path = GetIniPath();
+  const auto writeInPlace = [&](const QByteArray& content) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));  // the same file, truncated
+    ASSERT_EQ(file.write(content), content.size());
+  };
+  const auto replace = [&](const QByteArray& content) {
+    const QString written = path + ".new";
+    QFile file(written);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(content), content.size());
+    file.close();
+    ASSERT_EQ(::rename(QFile::encodeName(written).constData(), QFile::encodeName(path).constData()), 0);
+  };
+  const struct {
+    const char* step;
+    std::function<void()> change;
+    QString freq;
+    QString day;
+  } steps[] = {
+      {"nothing changed", [] {}, "2", "3"},
+      {"another program writes a value of the same size", [&] { writeInPlace("[TAX]\r\nPAYEFreq=7\r\nPAYEDay=3\r\n"); },
+       "7", "3"},
+      {"another program puts a new file in its place", [&] { replace("[TAX]\r\nPAYEFreq=8\r\nPAYEDay=4\r\n"); }, "8",
+       "4"},
+      {"the file is deleted", [&] { QFile::remove(path); }, "", ""},
+      {"another program writes it again", [&] { writeInPlace("[TAX]\r\nPAYEFreq=9\r\nPAYEDay=5\r\n"); }, "9", "5"},
+      {"this program writes a key", [&] { WriteIni("TAX", "PAYEFreq", "1", path); }, "1", "5"},
+      {"this program writes the key back", [&] { WriteIni("TAX", "PAYEFreq", "9", path); }, "9", "5"},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.step);
+    s.change();
+    for (int read = 0; read < 2; ++read) {
+      EXPECT_EQ(ReadIni("TAX", "PAYEFreq", path), s.freq);
+      EXPECT_EQ(ReadIni("TAX", "PAYEDay", path), s.day);
+      EXPECT_EQ(GetPayeFrequency(), s.freq.isEmpty() ? 1 : s.freq.toInt());
+      // Past the file times' step: the next read may serve the file from memory.
+      QThread::msleep(120);
+    }
+  }
 }
 
 TEST_F(ReadIniTest, WithinSettingsReadOnceEachFileIsReadOnce) {
