@@ -63,9 +63,10 @@ TextBox::TextBox(QWidget* parent, const QString& name, int index) : ControlT<QLi
 }
 
 void TextBox::SetText(const QString& text) {
-  // MaxLength limits typing only: a longer text set from code is kept whole.
-  const int limit = maxLength_ == 0 ? 32767 : maxLength_;
-  setMaxLength(std::max(limit, static_cast<int>(text.size())));
+  // MaxLength limits typing only: a longer text set from code is kept whole. The line edit sets
+  // its whole text again whenever its limit is set, so the limit is set only when it changes.
+  const int limit = std::max(maxLength_ == 0 ? 32767 : maxLength_, static_cast<int>(text.size()));
+  if (maxLength() != limit) setMaxLength(limit);
   setText(text);
   detail::ShowTextStart(this);
 }

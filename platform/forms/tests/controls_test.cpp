@@ -493,6 +493,38 @@ TEST(TextBoxTest, SelectionAndMaxLength) {
   EXPECT_EQ(ErrorOf([&] { txt.SetSelLength(-1); }), 380);
 }
 
+// MaxLength limits what the user types after texts set from code (which are kept whole).
+TEST(TextBoxTest, TypingLimitAfterTextsFromCode) {
+  struct Case {
+    int maxLength;
+    std::vector<QString> fromCode;
+    int laterMaxLength;  // set after the texts; -1: left alone
+    QString typed;
+    QString expected;
+  };
+  const Case cases[] = {
+      {4, {"a longer text from code", "ab"}, -1, "xyz", "abxy"},  // the limit comes back
+      {4, {"a longer text from code"}, -1, "x", "a longer text from code"},
+      {4, {"abcd", "abcd"}, -1, "x", "abcd"},
+      {0, {"ab"}, -1, "cd", "abcd"},  // 0: no limit
+      {0, {"a longer text from code", "ab"}, -1, "cd", "abcd"},
+      {4, {"ab"}, 6, "cdefg", "abcdef"},
+      {6, {"a longer text from code", "ab"}, 4, "xyz", "abxy"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected.toStdString());
+    QWidget host;
+    TextBox txt(&host, "txtName");
+    txt.SetMaxLength(c.maxLength);
+    for (const QString& text : c.fromCode) txt.SetText(text);
+    if (c.laterMaxLength >= 0) txt.SetMaxLength(c.laterMaxLength);
+    txt.SetSelStart(1000);
+    QTest::keyClicks(&txt, c.typed);
+    EXPECT_EQ(txt.Text(), c.expected);
+    EXPECT_EQ(txt.MaxLength(), c.laterMaxLength >= 0 ? c.laterMaxLength : c.maxLength);
+  }
+}
+
 TEST(TextBoxTest, ALongTextSetFromCodeShowsItsStart) {
   QWidget host;
   TextBox txt(&host, "lblFirm");
