@@ -58,7 +58,6 @@ void detail::ShowTextStart(QLineEdit* edit) {
 
 TextBox::TextBox(QWidget* parent, const QString& name, int index) : ControlT<QLineEdit>(parent, name, index) {
   InstallRuntime();
-  setMaxLength(32767);
   connect(this, &QLineEdit::textChanged, this, detail::Guarded("Change", [this] { emit Change(); }));
 }
 
