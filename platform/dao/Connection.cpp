@@ -225,6 +225,11 @@ void Connection::Configure(const QString& source) {
     sqlite3_exec(db_, "PRAGMA query_only=ON", nullptr, nullptr, nullptr);
   }
   sqlite3_exec(db_, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
+  // Up to 8 MB of the file's pages kept in memory (SQLite's own default is 2 MB). A dynaset
+  // reads its table twice, its keys when it opens and its rows as it moves: a table of a few
+  // megabytes then has its pages read from the file once instead of twice. The pages are taken
+  // only as they are read, so a small file costs no more than before.
+  sqlite3_exec(db_, "PRAGMA cache_size=-8192", nullptr, nullptr, nullptr);
   RegisterDialect(db_);
   catalog_->Refresh(true);
   try {

@@ -471,6 +471,33 @@ TEST_F(RecordsetScanTest, FieldsAreFoundByNameAsWrittenThenInAnyCase) {
   }
 }
 
+// A dynaset reads its table twice, its keys when it opens and its rows as it moves on: a table
+// of a few megabytes (more than SQLite keeps by default) has its pages read from the file once,
+// the second pass finding them in the connection's memory.
+TEST_F(RecordsetScanTest, ATableOfAFewMegabytesIsReadFromTheFileOnceForTwoPasses) {
+  RunOutside(QStringLiteral("CREATE TABLE Wide (WideID INTEGER PRIMARY KEY, Note TEXT)"));
+  RunOutside(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 16000) "
+                            "INSERT INTO Wide (Note) SELECT printf('%.250c', 'a') FROM n"));
+  const auto connection = Connection::Open(PathOf(QStringLiteral("Test.mdb")), true, QStringLiteral("test"));
+  sqlite3* h = connection->Handle();
+  const auto readFromFile = [&](const char* sql) {
+    int misses = 0;
+    int highest = 0;
+    sqlite3_db_status(h, SQLITE_DBSTATUS_CACHE_MISS, &misses, &highest, 1);
+    sqlite3_stmt* q = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(h, sql, -1, &q, nullptr), SQLITE_OK);
+    int rows = 0;
+    while (sqlite3_step(q) == SQLITE_ROW) ++rows;
+    sqlite3_finalize(q);
+    EXPECT_EQ(rows, 16000) << sql;
+    sqlite3_db_status(h, SQLITE_DBSTATUS_CACHE_MISS, &misses, &highest, 1);
+    return misses;
+  };
+  // Over 3 MB of pages.
+  EXPECT_GT(readFromFile("SELECT WideID FROM Wide"), 800);
+  EXPECT_EQ(readFromFile("SELECT WideID, Note FROM Wide WHERE WideID BETWEEN 1 AND 16000"), 0);
+}
+
 // A statement stepping through rows keeps its own prepared statement whatever runs meanwhile:
 // the cache filling up with other texts, the same text scanned again inside it, or both.
 TEST_F(RecordsetScanTest, AStatementStillSteppingKeepsItsPlace) {
