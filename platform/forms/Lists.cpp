@@ -5,10 +5,16 @@
 #include "platform/vb/VbError.h"
 
 #include <QAbstractItemModel>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QScopedValueRollback>
 #include <QStandardItemModel>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QtMath>
 
 #include <algorithm>
 #include <utility>
@@ -137,6 +143,134 @@ ComboBox::ComboBox(QWidget* parent, const QString& name, int index, int style)
     connect(lineEdit(), &QLineEdit::textEdited, this, detail::Guarded("Change", [this] { emit Change(); }));
   }
   connect(this, &QComboBox::activated, this, detail::Guarded("Click", [this] { emit Click(); }));
+}
+
+namespace {
+
+// The characters whose drawn width is bounded without laying the text out: the Latin letters,
+// digits and signs up to the end of Latin Extended-B, without control characters and the soft
+// hyphen. Laying such text out moves its glyphs only by kerning and joins some in ligatures.
+constexpr char16_t kBoundedCharsEnd = 0x250;
+constexpr int kNotMeasured = -2;
+constexpr int kNoBound = -1;
+
+bool Bounded(char16_t u) { return u >= 0x20 && u < kBoundedCharsEnd && u != 0x7F && (u < 0x80 || u >= 0xA0) && u != 0xAD; }
+
+}  // namespace
+
+QSize ComboBox::sizeHint() const {
+  // Sized to its entries, a combo asks for the width of its widest entry, which Qt finds by
+  // laying out every entry's text: on a list of hundreds of names that is most of a window's
+  // first layout. Where a generous bound of every entry's width leaves the combo within the
+  // least width it was given, it is shown at that least width whatever the entries measure,
+  // and the layout, adjustSize and the drop-down list come out as they did; the size asked for
+  // is then worked out from the bound. Otherwise the entries are measured as Qt measures them.
+  if (sizeAdjustPolicy() != QComboBox::AdjustToContents || minimumContentsLength() != 0 ||
+      !placeholderText().isEmpty() || minimumWidth() <= 0 || count() == 0)
+    return QComboBox::sizeHint();
+  WatchEntries();
+  if (entriesWidth_.bound == kNotMeasured) MeasureEntries();
+  if (entriesWidth_.bound >= 0) {
+    const QSize hint = HintFor(entriesWidth_.bound, false);
+    if (hint.width() <= minimumWidth()) return hint;
+  }
+  if (entriesWidth_.exact == kNotMeasured) MeasureEntries(true);
+  return HintFor(entriesWidth_.exact, entriesWidth_.icon);
+}
+
+QSize ComboBox::HintFor(int textWidth, bool icon) const {
+  QSize hint(textWidth, std::max(qCeil(QFontMetricsF(fontMetrics()).height()), 14) + 2);
+  if (icon) hint.setHeight(std::max(hint.height(), iconSize().height() + 2));
+  QStyleOptionComboBox option;
+  initStyleOption(&option);
+  return style()->sizeFromContents(QStyle::CT_ComboBox, &option, hint, this);
+}
+
+void ComboBox::WatchEntries() const {
+  QAbstractItemModel* const entries = model();
+  if (entries == watched_ && rootModelIndex() == watchedRoot_ && modelColumn() == watchedColumn_) return;
+  for (const QMetaObject::Connection& watch : watches_) disconnect(watch);
+  watches_.clear();
+  watched_ = entries;
+  watchedRoot_ = rootModelIndex();
+  watchedColumn_ = modelColumn();
+  ForgetEntriesWidth();
+  if (entries == nullptr) return;
+  auto* self = const_cast<ComboBox*>(this);
+  const auto forget = [self] { self->ForgetEntriesWidth(); };
+  watches_ = {connect(entries, &QAbstractItemModel::rowsInserted, self, forget),
+              connect(entries, &QAbstractItemModel::rowsRemoved, self, forget),
+              connect(entries, &QAbstractItemModel::rowsMoved, self, forget),
+              connect(entries, &QAbstractItemModel::dataChanged, self, forget),
+              connect(entries, &QAbstractItemModel::modelReset, self, forget),
+              connect(entries, &QAbstractItemModel::layoutChanged, self, forget)};
+}
+
+void ComboBox::MeasureEntries(bool exactly) const {
+  // Each entry is read once: its text is kept for measuring it exactly when the bound does not
+  // do.
+  const QFontMetrics metrics = fontMetrics();
+  std::vector<QString> texts;
+  std::vector<bool> icons;
+  texts.reserve(static_cast<std::size_t>(count()));
+  icons.reserve(static_cast<std::size_t>(count()));
+  bool bounded = !exactly;
+  int bound = 0;
+  if (charBounds_.empty()) charBounds_.resize(kBoundedCharsEnd);
+  for (int i = 0; i < count(); ++i) {
+    texts.push_back(itemText(i));
+    icons.push_back(!itemIcon(i).isNull());
+    if (!bounded) continue;
+    // A character's advance, and how far its ink reaches before it and past its advance, are
+    // measured once per font; a text is then no wider than its characters' advances, a quarter
+    // of that and a pixel a character more for kerning and rounding, and the furthest ink on
+    // either side. An entry with an icon, or a character the bound does not cover, is measured.
+    int advance = 0;
+    int left = 0;
+    int right = 0;
+    bounded = !icons.back();
+    for (const QChar ch : texts.back()) {
+      if (!bounded) break;
+      if (!Bounded(ch.unicode())) {
+        bounded = false;
+        break;
+      }
+      CharBound& b = charBounds_[ch.unicode()];
+      if (b.advance < 0) {
+        const QRect ink = metrics.boundingRect(ch);
+        b.advance = std::max(metrics.horizontalAdvance(ch), 0);
+        b.left = std::max(-ink.left(), 0);
+        b.right = std::max(ink.left() + ink.width() - b.advance, 0);
+      }
+      bounded = b.advance > 0;
+      advance += b.advance;
+      left = std::max(left, b.left);
+      right = std::max(right, b.right);
+    }
+    bound = std::max(bound, advance + advance / 4 + static_cast<int>(texts.back().size()) + left + right + 2);
+  }
+  if (!exactly) entriesWidth_.bound = bounded ? bound : kNoBound;
+  if (bounded && HintFor(bound, false).width() <= minimumWidth()) return;
+  // As Qt measures them: each text's bounding rectangle, an icon's width and a gap beside it.
+  int widest = 0;
+  bool icon = false;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const int width = metrics.boundingRect(texts[i]).width();
+    icon = icon || icons[i];
+    widest = std::max(widest, icons[i] ? width + iconSize().width() + 4 : width);
+  }
+  entriesWidth_.exact = widest;
+  entriesWidth_.icon = icon;
+}
+
+void ComboBox::ForgetEntriesWidth() const { entriesWidth_ = EntriesWidth{}; }
+
+void ComboBox::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+    charBounds_.clear();
+    ForgetEntriesWidth();
+  }
+  ControlT<QComboBox>::changeEvent(event);
 }
 
 QSize ComboBox::minimumSizeHint() const {

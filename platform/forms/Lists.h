@@ -6,6 +6,8 @@
 
 #include <QComboBox>
 #include <QListWidget>
+#include <QPersistentModelIndex>
+#include <QPointer>
 
 #include <cstdint>
 #include <vector>
@@ -85,6 +87,7 @@ class ComboBox : public ControlT<QComboBox> {
   bool Locked() const { return locked_; }
   void SetLocked(bool value);
 
+  QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 
  signals:
@@ -100,9 +103,31 @@ class ComboBox : public ControlT<QComboBox> {
 
  protected:
   void showPopup() override;
+  void changeEvent(QEvent* event) override;
 
  private:
+  // What bounds the width of one character's drawing in the combo's font.
+  struct CharBound {
+    int advance = -1;  // -1 until measured; 0 when the character cannot be bounded
+    int left = 0;      // how far its ink reaches before its start
+    int right = 0;     // and past its advance
+  };
+  // The width of the entries' texts: a bound of the widest (-1 when none holds) and the widest
+  // as Qt measures it, with whether an entry has an icon; -2 until worked out.
+  struct EntriesWidth {
+    int bound = -2;
+    int exact = -2;
+    bool icon = false;
+  };
   ListEntries Entries() const { return ListEntries(model()); }
+  // The size a combo sized to its entries asks for when its texts take `textWidth`.
+  QSize HintFor(int textWidth, bool icon) const;
+  // Forgets the entries' width when the model, its rows or their data change.
+  void WatchEntries() const;
+  // Reads each entry once and works out the bound of the widest, and the widest as Qt measures
+  // it when the bound does not keep the combo within its least width or `exactly`.
+  void MeasureEntries(bool exactly = false) const;
+  void ForgetEntriesWidth() const;
   void SetCurrentQuietly(int index);
   // Runs `add`, which adds entries and returns NewIndex, keeping the choice and the typed text.
   template <class Add>
@@ -111,6 +136,13 @@ class ComboBox : public ControlT<QComboBox> {
   int newIndex_ = -1;
   bool sorted_ = false;
   bool locked_ = false;
+  // The entries' width as last worked out, for the model, root and column it was worked out on.
+  mutable EntriesWidth entriesWidth_;
+  mutable QPointer<QAbstractItemModel> watched_;
+  mutable QPersistentModelIndex watchedRoot_;
+  mutable int watchedColumn_ = 0;
+  mutable std::vector<QMetaObject::Connection> watches_;
+  mutable std::vector<CharBound> charBounds_;  // by character, for the plain Latin letters and signs
 };
 
 class ListBox : public ControlT<QListWidget> {

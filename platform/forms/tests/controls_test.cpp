@@ -6,10 +6,13 @@
 #include "platform/forms/tests/Recorder.h"
 #include "tests/support/ErrorOf.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTest>
@@ -17,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace forms {
@@ -426,6 +430,63 @@ TEST(ComboBoxTest, SizedToItsEntriesItMeasuresEachEntryOnce) {
     if (policy == QComboBox::AdjustToContents) {
       EXPECT_LE(model->reads, cbo.ListCount() + 2);
     }
+  }
+}
+
+// A combo sized to its entries, in a row beside a label that takes the rest, takes the place and
+// size a plain combo takes and drops down a list as wide, whether its entries fit within the
+// least width it is given or not, and whatever letters they are written in.
+TEST(ComboBoxTest, SizedToItsEntriesItIsPlacedAsAPlainCombo) {
+  struct Case {
+    const char* what;
+    QStringList names;
+    int leastWidth;
+  };
+  const Case cases[] = {
+      {"names within the least width", {"Smith 12, Al", "Brown 345, Jim", "Ngata 6, Aroha", "Te Whare 78, Mere"}, 220},
+      {"a name past the least width", {"Smith 12, Al", "Te Whare-Wilkinson-Ngata 401, Mereana Aroha Kahurangi"}, 220},
+      {"names past a small least width", {"Brown, Jim", "Ngata, Aroha"}, 40},
+      {"long names of wide letters", {"WWWWWWWWWWWWWWWWWWWWWWWW", "MMMMMMMMMMMMMMMMMMMMM, W"}, 220},
+      {"macrons and other Latin letters", {"Ngāti Whātua, Hēmi", "Łukasz, Zoë", "Ōtaki, Ūpoko"}, 220},
+      {"letters outside the Latin ones", {"Smith, Al", "Wang, \u4E2D\u6587\u540D\u5B57"}, 220},
+      {"a combining accent", {"Rene\u0301, Jose\u0301", "Brown, Jim"}, 220},
+      {"an icon", {"Smith, Al"}, 220},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QWidget host;
+    QWidget plainHost;
+    ComboBox cbo(&host, "cboEmployee", -1, vbComboDropdownList);
+    QComboBox plain(&plainHost);
+    for (int copy = 0; copy < 40; ++copy) {
+      for (const QString& name : c.names) {
+        cbo.AddItem(name);
+        plain.addItem(name);
+      }
+    }
+    if (QString(c.what) == "an icon") {
+      QPixmap dot(48, 16);
+      dot.fill(Qt::red);
+      cbo.setItemIcon(0, QIcon(dot));
+      plain.setItemIcon(0, QIcon(dot));
+    }
+    for (const auto& [box, in] : {std::pair<QComboBox*, QWidget*>{&cbo, &host}, {&plain, &plainHost}}) {
+      box->setMinimumWidth(c.leastWidth);
+      box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+      auto* row = new QHBoxLayout(in);
+      row->addWidget(box);
+      row->addWidget(new QLabel(QStringLiteral("Address"), in), 3);
+      in->resize(900, 60);
+      in->show();
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(cbo.geometry(), plain.geometry());
+    EXPECT_EQ(cbo.sizeHint().height(), plain.sizeHint().height());
+    static_cast<QComboBox&>(cbo).showPopup();
+    plain.showPopup();
+    EXPECT_EQ(cbo.view()->window()->width(), plain.view()->window()->width());
+    cbo.hidePopup();
+    plain.hidePopup();
   }
 }
 
