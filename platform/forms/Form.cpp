@@ -15,6 +15,8 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace forms {
 
@@ -226,14 +228,15 @@ QList<int> Form::ArrayIndexes(const QString& name) const {
 }
 
 void Form::ApplyTabOrder() {
-  QList<QWidget*> ordered;
+  // Each control's TabIndex is read once: a property looked up by name is found by walking the
+  // control's classes, too much to do twice in every comparison of the sort.
+  std::vector<std::pair<int, QWidget*>> ordered;
   for (QWidget* w : findChildren<QWidget*>()) {
-    if (w->property("TabIndex").isValid()) ordered.append(w);
+    const QVariant tabIndex = w->property("TabIndex");
+    if (tabIndex.isValid()) ordered.emplace_back(tabIndex.toInt(), w);
   }
-  std::stable_sort(ordered.begin(), ordered.end(), [](QWidget* a, QWidget* b) {
-    return a->property("TabIndex").toInt() < b->property("TabIndex").toInt();
-  });
-  for (qsizetype i = 1; i < ordered.size(); ++i) QWidget::setTabOrder(ordered[i - 1], ordered[i]);
+  std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (size_t i = 1; i < ordered.size(); ++i) QWidget::setTabOrder(ordered[i - 1].second, ordered[i].second);
 }
 
 QMenuBar* Form::MenuBar() {

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 namespace forms {
 namespace {
@@ -81,6 +82,21 @@ TEST_F(FormTest, ShowLoadsOnceAndUnloadRunsQueryUnloadThenUnload) {
   EXPECT_FALSE(f.isVisible());
   EXPECT_EQ(log.Joined(), "frmA.Load,frmA.QueryUnload 1,frmA.Unload");
   EXPECT_FALSE(Forms().contains(&f));
+}
+
+// Show chains the controls with a TabIndex in its order, those of one index in the order they
+// were made.
+TEST_F(FormTest, ShowChainsTheControlsInTabIndexOrder) {
+  Form f(nullptr, "frmTabs");
+  const std::pair<const char*, int> boxes[] = {{"txtC", 2}, {"txtA", 0}, {"txtE", 7}, {"txtD", 2}, {"txtB", 1}};
+  for (const auto& [name, tabIndex] : boxes) new TextBox(&f, name);
+  for (const auto& [name, tabIndex] : boxes) f.Control<TextBox>(name)->setProperty("TabIndex", tabIndex);
+  f.Show();
+  QStringList chain;
+  for (QWidget* w = f.Control<TextBox>("txtA"); chain.size() < 5; w = w->nextInFocusChain())
+    if (qobject_cast<TextBox*>(w) != nullptr) chain << w->objectName();
+  EXPECT_EQ(chain.join(','), "txtA,txtB,txtC,txtD,txtE");
+  f.Unload();
 }
 
 TEST_F(FormTest, CancelInQueryUnloadOrUnloadKeepsTheForm) {
