@@ -81,7 +81,12 @@ EmployeeRec EmployeeFromRow(const dao::Recordset& rs) {
 QString Compose(const vb::Variant& first, const QString& separator, const vb::Variant& second) {
   QString out;
   if (!first.IsNullOrEmpty()) out = vb::CStr(first);
-  if (!second.IsNullOrEmpty()) out += separator + vb::CStr(second);
+  if (second.IsNullOrEmpty()) return out;
+  // Made in one piece of memory, without a joined copy of the separator and the second part.
+  const QString after = vb::CStr(second);
+  out.reserve(out.size() + separator.size() + after.size());
+  out += separator;
+  out += after;
   return out;
 }
 
