@@ -400,19 +400,30 @@ Statement::Statement(Connection& connection, const QString& sql, const QString& 
 Statement::~Statement() {
   if (!stmt_) return;  // its connection closed: nothing is left to reset
   sqlite3_reset(stmt_);
-  sqlite3_clear_bindings(stmt_);
+  // Clearing goes through every place up to the last one, and the constants lifted out of a text
+  // sit from ?201 on: a statement with nothing bound but those (which every use of the text binds
+  // itself) keeps them instead.
+  if (boundElse_ || sqlite3_bind_parameter_count(stmt_) <= jet::kLiftedLiteralBase) sqlite3_clear_bindings(stmt_);
   connection_->GiveBack(this);
 }
 
 Statement& Statement::Bind(int index, const vb::Variant& value) {
   Check();
+  boundElse_ = true;
   BindValue(stmt_, index, value);
   return *this;
 }
 
 Statement& Statement::BindInt64(int index, qint64 value) {
   Check();
+  boundElse_ = true;
   sqlite3_bind_int64(stmt_, index, value);
+  return *this;
+}
+
+Statement& Statement::BindLifted(const std::vector<jet::CriteriaLiteral>& literals) {
+  Check();
+  jet::BindStatementLiterals(stmt_, literals);
   return *this;
 }
 

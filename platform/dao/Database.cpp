@@ -250,7 +250,7 @@ void Database::Execute(const QString& sqlOrQueryName, int options) {
       conn.EnsureWriteTransaction(kDatabaseSource);
       Statement q(conn, tr->sql, kDatabaseSource,
                   tr->kind == jet::StatementKind::Delete ? SqlContext::Delete : SqlContext::Write);
-      jet::BindStatementLiterals(q.Handle(), tr->literals);
+      q.BindLifted(tr->literals);
       affected = q.Run();
       break;
     }

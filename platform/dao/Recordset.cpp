@@ -493,8 +493,8 @@ void LoadRows(RecordsetState& s) {
                                (s.orderBy.isEmpty() ? QStringLiteral(" ORDER BY _rowid_") : s.orderBy)
                          : s.selectSql + s.orderBy,
                 kRecordsetSource);
-    sqlite3_stmt* h = q.Handle();
-    if (!keysOnly) jet::BindStatementLiterals(h, s.selectLiterals);
+    if (!keysOnly) q.BindLifted(s.selectLiterals);
+    sqlite3_stmt* h = q.Row();
     std::vector<qint64> keys(static_cast<size_t>(rows->baseCount));
     // A dynaset of a statement whose every column comes from its base tables keeps nothing but
     // the keys either: a large one reads on for them alone.
@@ -1243,7 +1243,7 @@ std::shared_ptr<RecordsetState> OpenRecordsetState(const std::shared_ptr<Databas
         BaseTable base;
         base.table = b.table;
         base.rowidColumn = b.rowidColumn;
-        base.rowidName = QString::fromUtf8(sqlite3_column_name(probe.Handle(), b.rowidColumn));
+        base.rowidName = QString::fromUtf8(sqlite3_column_name(probe.Row(), b.rowidColumn));
         s->bases.push_back(base);
       }
     }

@@ -132,11 +132,20 @@ class Statement {
 
   Statement& Bind(int index, const vb::Variant& value);  // 1-based
   Statement& BindInt64(int index, qint64 value);
+  // Binds a translation's lifted constants (?201 on), which every use of its text binds itself.
+  Statement& BindLifted(const std::vector<jet::CriteriaLiteral>& literals);
   // True when a row is ready; false when done. Raises the engine error on failure.
   bool Step();
   // Steps to the end (action statements); returns the rows changed.
   int Run();
-  sqlite3_stmt* Handle() const { return stmt_; }
+  // The statement itself, for what the methods here do not do; what is bound through it is
+  // cleared when the Statement ends.
+  sqlite3_stmt* Handle() const {
+    boundElse_ = true;
+    return stmt_;
+  }
+  // The statement for reading the current row's columns only.
+  sqlite3_stmt* Row() const { return stmt_; }
   vb::Variant Value(int column, int type) const;
   qint64 Int64(int column) const;
   QString Text(int column) const;
@@ -150,6 +159,8 @@ class Statement {
 
   Connection* connection_;
   bool own_ = false;
+  // Something may be bound that the next use of the text would not bind again.
+  mutable bool boundElse_ = false;
   sqlite3_stmt* stmt_;
   QString source_;
   SqlContext context_;

@@ -604,5 +604,39 @@ TEST_F(RecordsetScanTest, ClosingAConnectionFinalizesTheStatementsStillInUse) {
   }
 }
 
+// A statement's places are empty again for the next use of its text, however they were bound,
+// also in a text with constants lifted out of it (bound from ?201 on by every use).
+TEST_F(RecordsetScanTest, TheNextUseOfATextFindsItsPlacesEmpty) {
+  const auto connection = Connection::Open(PathOf(QStringLiteral("Test.mdb")), true, QStringLiteral("test"));
+  Connection& conn = *connection;
+  const QString text = QStringLiteral("SELECT ?1 IS NULL, ?%1").arg(jet::kLiftedLiteralBase + 1);
+  jet::CriteriaLiteral lifted;
+  lifted.kind = jet::CriteriaLiteral::Integer;
+  lifted.integer = 42;
+  const struct {
+    const char* bound;
+    std::function<void(Statement&)> bind;
+  } cases[] = {
+      {"through Bind", [](Statement& q) { q.Bind(1, vb::Variant(5)); }},
+      {"through BindInt64", [](Statement& q) { q.BindInt64(1, 5); }},
+      {"through the handle", [](Statement& q) { sqlite3_bind_int64(q.Handle(), 1, 5); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bound);
+    {
+      Statement first(conn, text, QStringLiteral("test"));
+      c.bind(first);
+      first.BindLifted({lifted});
+      ASSERT_TRUE(first.Step());
+      EXPECT_EQ(first.Int64(0), 0);
+    }
+    Statement next(conn, text, QStringLiteral("test"));
+    next.BindLifted({lifted});
+    ASSERT_TRUE(next.Step());
+    EXPECT_EQ(next.Int64(0), 1) << "a place bound by the first use was left bound";
+    EXPECT_EQ(next.Int64(1), 42);
+  }
+}
+
 }  // namespace
 }  // namespace dao::test
