@@ -140,11 +140,10 @@ IniFile ReadIniFile(const QString& file) {
   return ini;
 }
 
-// What the open SettingsReadOnce scopes have read: ReadIni's answers by section, key and file,
-// and the configuration file's path.
+// What the open SettingsReadOnce scopes have read: the files, whose answers are kept with the
+// answers of every reading (gAnswers below), and the configuration file's path.
 struct KeptSettings {
   int scopes = 0;
-  QHash<QString, QString> values;
   // The files read, each once: by the name as given.
   QHash<QString, IniFile> files;
   std::optional<QString> iniPath;
@@ -156,10 +155,6 @@ QHash<QString, QString>* gOverrides = nullptr;
 
 QString OverrideKey(const QString& section, const QString& key) {
   return section.toUpper() + QLatin1Char('\n') + key.toUpper();
-}
-
-QString KeptKey(const QString& section, const QString& key, const QString& file) {
-  return section + QLatin1Char('\n') + key + QLatin1Char('\n') + file;
 }
 
 QString FindIniPath() {
@@ -334,18 +329,12 @@ QString ReadIni(const QString& section, const QString& key, const QString& file)
     }
   }
   if (gKept.scopes == 0) return AnswerFrom(ReadIniFile(file), section, key, file);
-  const QString kept = KeptKey(section, key, file);
-  const auto found = gKept.values.constFind(kept);
-  if (found != gKept.values.constEnd()) return *found;
   auto ini = gKept.files.constFind(file);
   if (ini == gKept.files.constEnd()) ini = gKept.files.insert(file, ReadIniFile(file));
-  const QString value = AnswerFrom(*ini, section, key, file);
-  gKept.values.insert(kept, value);
-  return value;
+  return AnswerFrom(*ini, section, key, file);
 }
 
 void WriteIni(const QString& section, const QString& key, const QString& value, const QString& file) {
-  gKept.values.clear();
   gKept.files.clear();
   gKept.iniPath.reset();
   // A file this process writes is read afresh, whatever name it is asked by.
