@@ -1,7 +1,8 @@
 // The history window for an employee with 1,000 pays: one iteration makes the window, loads it
 // (the history query into the grid array, bound to the grid, captions) and shows its totals, then
-// closes it; the goal is under 100 ms. The baseline reads the same rows with plain SQLite and
-// sums the nine columns.
+// closes it; the goal is under 100 ms. The baseline reads the same rows with plain SQLite, in the
+// same order as the window's query for that argument (by date, or by entry), and sums the nine
+// columns.
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -99,9 +100,14 @@ void BM_QuickViewRaw(benchmark::State& state) {
   LongHistory& history = LongHistory::Get();
   sqlite3* db = nullptr;
   sqlite3_open_v2(history.Path().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-  const char* sql =
-      "SELECT \"Date\", \"Hours\", \"Gross\", \"TaxAllow\", \"PAYE\", \"TotalTaxable\" - \"PAYE\", \"NonTaxAllow\", "
-      "\"Deductions\", \"TakeHome\", \"KiwiSaverContribution\" FROM Wages WHERE EmployeeID = 3 ORDER BY WageID";
+  // The window sorts by date or by entry; the baseline's query sorts the same way.
+  const char* sql = state.range(0) != 0
+                        ? "SELECT \"Date\", \"Hours\", \"Gross\", \"TaxAllow\", \"PAYE\", \"TotalTaxable\" - \"PAYE\", "
+                          "\"NonTaxAllow\", \"Deductions\", \"TakeHome\", \"KiwiSaverContribution\" FROM Wages WHERE "
+                          "EmployeeID = 3 ORDER BY \"Date\""
+                        : "SELECT \"Date\", \"Hours\", \"Gross\", \"TaxAllow\", \"PAYE\", \"TotalTaxable\" - \"PAYE\", "
+                          "\"NonTaxAllow\", \"Deductions\", \"TakeHome\", \"KiwiSaverContribution\" FROM Wages WHERE "
+                          "EmployeeID = 3 ORDER BY WageID";
   for (auto _ : state) {
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
@@ -121,6 +127,6 @@ void BM_QuickViewRaw(benchmark::State& state) {
   }
   sqlite3_close(db);
 }
-BENCHMARK(BM_QuickViewRaw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuickViewRaw)->Arg(0)->Arg(1)->ArgName("date_order")->Unit(benchmark::kMillisecond);
 
 }  // namespace
