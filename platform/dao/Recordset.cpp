@@ -1060,8 +1060,73 @@ int ColumnNames::Lookup(const std::vector<Column>& columns, const Name& name) co
   return -1;
 }
 
-int RecordsetState::ColumnIndex(QLatin1StringView n) const { return FindColumn(*this, n); }
-int RecordsetState::ColumnIndex(const QString& n) const { return FindColumn(*this, n); }
+namespace {
+
+// The names seen are placed by where their text lies; a text is looked for in its slot and the
+// few after it.
+constexpr size_t kNamesSeenProbes = 4;
+constexpr size_t kNamesSeenMask = RecordsetState::kNamesSeen - 1;
+size_t SeenSlot(const void* text) {
+  constexpr int kBits = std::countr_zero(RecordsetState::kNamesSeen);
+  return static_cast<size_t>((reinterpret_cast<std::uintptr_t>(text) * 0x9E3779B97F4A7C15ull) >> (64 - kBits));
+}
+
+// The entry for the text at this place, if any.
+const RecordsetState::NameSeen* SeenAt(const RecordsetState& s, const void* text) {
+  if (s.namesSeen.empty()) return nullptr;
+  const size_t first = SeenSlot(text);
+  for (size_t k = 0; k < kNamesSeenProbes; ++k) {
+    const RecordsetState::NameSeen& seen = s.namesSeen[(first + k) & kNamesSeenMask];
+    if (seen.text == text) return &seen;
+  }
+  return nullptr;
+}
+
+// Where the text at this place is kept: its own entry if it has one, else a free one, else the
+// first of its slots.
+RecordsetState::NameSeen& PlaceFor(const RecordsetState& s, const void* text) {
+  if (s.namesSeen.empty()) s.namesSeen.resize(RecordsetState::kNamesSeen);
+  const size_t first = SeenSlot(text);
+  RecordsetState::NameSeen* place = &s.namesSeen[first];
+  for (size_t k = 0; k < kNamesSeenProbes; ++k) {
+    RecordsetState::NameSeen& seen = s.namesSeen[(first + k) & kNamesSeenMask];
+    if (seen.text == text) return seen;
+    if (seen.text == nullptr && place->text != nullptr) place = &seen;
+  }
+  return *place;
+}
+
+}  // namespace
+
+int RecordsetState::ColumnIndex(const char* n) const {
+  if (const NameSeen* seen = SeenAt(*this, n); seen && seen->cString && std::strcmp(seen->copy, n) == 0)
+    return seen->column;
+  const QLatin1StringView name(n);
+  const int found = FindColumn(*this, name);
+  if (static_cast<size_t>(name.size()) < kNameCopy && columns[static_cast<size_t>(found)].name == name) {
+    NameSeen& place = PlaceFor(*this, n);
+    place.text = n;
+    place.column = found;
+    place.cString = true;
+    std::memcpy(place.copy, n, static_cast<size_t>(name.size()) + 1);
+  }
+  return found;
+}
+
+int RecordsetState::ColumnIndex(const QString& n) const {
+  const void* text = n.constData();
+  if (const NameSeen* seen = SeenAt(*this, text);
+      seen && !seen->cString && columns[static_cast<size_t>(seen->column)].name == n)
+    return seen->column;
+  const int found = FindColumn(*this, n);
+  if (columns[static_cast<size_t>(found)].name == n) {
+    NameSeen& place = PlaceFor(*this, text);
+    place.text = text;
+    place.column = found;
+    place.cString = false;
+  }
+  return found;
+}
 
 vb::Variant RecordsetState::ValueOtherwise(int column) {
   Check();
@@ -1807,7 +1872,7 @@ Field& Recordset::Fields(const QString& name) const {
 
 Field& Recordset::operator[](const char* name) const {
   Check(s_);
-  return Fields(s_->ColumnIndex(QLatin1StringView(name)));
+  return Fields(s_->ColumnIndex(name));
 }
 
 }  // namespace dao

@@ -505,6 +505,20 @@ struct RecordsetState {
   std::shared_ptr<const TableShape> shape;       // opened on a table
   // Made on the first look-up by name when the columns are many, unless the shape has them.
   mutable std::shared_ptr<const ColumnNames> names;
+  // Names found as written, by where the caller's text lies: a program reads the same fields by
+  // the same texts row after row. An entry serves only while the text there still reads as the
+  // name it was found by, letter for letter (the columns never change), so a buffer written over
+  // since is looked up anew. A C string is compared with the copy kept here, a QString with the
+  // column's name. Made on the first look-up by name.
+  static constexpr size_t kNamesSeen = 64;
+  static constexpr size_t kNameCopy = 40;
+  struct NameSeen {
+    const void* text = nullptr;
+    int column = 0;
+    bool cString = false;
+    char copy[kNameCopy] = {};  // a C string's text, ended by its 0
+  };
+  mutable std::vector<NameSeen> namesSeen;
   std::shared_ptr<RowSet> rows;
 
   int pos = -1;
@@ -552,7 +566,7 @@ struct RecordsetState {
     if (closed || db->closed) RaiseDao(kErrObjectInvalid, kRecordsetSource);
   }
   int ColumnIndex(const QString& name) const;  // 3265 when missing
-  int ColumnIndex(QLatin1StringView name) const;
+  int ColumnIndex(const char* name) const;     // a Latin-1 C string
   // The value in the current row or the edit buffer. Here, so that reading a field of a row
   // kept or already read costs no further call.
   [[gnu::always_inline]] vb::Variant Value(int column) {

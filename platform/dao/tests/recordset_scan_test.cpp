@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -467,6 +468,62 @@ TEST_F(RecordsetScanTest, FieldsAreFoundByNameAsWrittenThenInAnyCase) {
       if (QString::fromLatin1(latin1) == name) {
         EXPECT_EQ(&rs[latin1.constData()], &rs.Fields(expected));
       }
+    }
+  }
+}
+
+// Programs read fields by the same texts row after row. A text written over in place between two
+// look-ups, or looked up again in a recordset opened on other columns, is found as it now reads:
+// by another name, in another case, as a prefix or an extension of the name it held, or as no
+// name at all.
+TEST_F(RecordsetScanTest, AFieldNameIsFoundAsItsTextNowReads) {
+  const QString many = QStringLiteral(
+      "SELECT ItemID, Name, Amount, 1 AS Total, 2 AS TOTAL, 3 AS total, 4 AS Twice, 5 AS Twice, "
+      "6 AS [Pay Rate], 7 AS NameOfRow, 8 AS TheNameOfThisColumnRunsOnForFortyFourLetters FROM Items "
+      "WHERE ItemID = 1");
+  const QString few = QStringLiteral("SELECT Amount, ItemID, 1 AS Total, 7 AS NameOfRow, Name FROM Items WHERE ItemID = 1");
+  const struct {
+    const QString* sql;  // opened before the look-up; nullptr: the same recordset
+    const char* text;
+    int column;          // -1: not found (3265)
+  } steps[] = {
+      {&many, "Name", 1},     {nullptr, "Amount", 2},  {nullptr, "Name", 1},      {nullptr, "NAME", 1},
+      {nullptr, "Name", 1},   {nullptr, "NameOfRow", 9}, {nullptr, "Nam", -1},    {nullptr, "Name", 1},
+      {nullptr, "TOTAL", 4},  {nullptr, "Total", 3},   {nullptr, "ToTaL", 3},     {nullptr, "total", 5},
+      {nullptr, "Twice", 6},  {nullptr, "Pay Rate", 8}, {nullptr, "pay rate", 8}, {nullptr, "PayRate", -1},
+      {nullptr, "[Pay Rate]", -1}, {nullptr, "Pay Rate ", -1}, {nullptr, "Pay Rate", 8}, {nullptr, "Nothing", -1},
+      {nullptr, "Name", 1},   {&few, "Name", 4},       {nullptr, "Amount", 0},    {nullptr, "Total", 2},
+      {nullptr, "TOTAL", 2},  {nullptr, "Name", 4},    {nullptr, "NameOfRow", 3}, {nullptr, "Twice", -1},
+      {nullptr, "Name", 4},   {&many, "Name", 1},      {nullptr, "Amount", 2},
+      {nullptr, "TheNameOfThisColumnRunsOnForFortyFourLetters", 10},
+      {nullptr, "TheNameOfThisColumnRunsOnForFortyFourLetterz", -1},
+      {nullptr, "THENameOfThisColumnRunsOnForFortyFourLetters", 10},
+  };
+  // The text as a Latin-1 buffer and as a QString, each written over in place.
+  char buffer[64] = {};
+  QString text;
+  text.reserve(64);
+  const QChar* textData = text.constData();
+  Recordset rs;
+  // Twice over: the second time each text is looked up where it was found before.
+  for (int round = 0; round < 2; ++round) {
+    for (const auto& step : steps) {
+      SCOPED_TRACE(step.text);
+      if (step.sql) rs = db.OpenRecordset(*step.sql, dbOpenSnapshot);
+      ASSERT_LT(std::strlen(step.text), sizeof buffer);
+      std::strcpy(buffer, step.text);
+      text.resize(0);
+      text.append(QLatin1StringView(step.text));
+      ASSERT_EQ(text.constData(), textData);  // the same memory, written over
+      if (step.column < 0) {
+        EXPECT_EQ(ErrorOf([&] { rs[buffer]; }), kErrItemNotFound);
+        EXPECT_EQ(ErrorOf([&] { rs.Fields(text); }), kErrItemNotFound);
+        EXPECT_EQ(ErrorOf([&] { rs.Fields()(text); }), kErrItemNotFound);
+        continue;
+      }
+      EXPECT_EQ(&rs[buffer], &rs.Fields(step.column));
+      EXPECT_EQ(&rs.Fields(text), &rs.Fields(step.column));
+      EXPECT_EQ(rs.Fields()(text).Name(), rs.Fields(step.column).Name());
     }
   }
 }
