@@ -164,16 +164,19 @@ QSize ComboBox::sizeHint() const {
   // first layout. Where a generous bound of every entry's width leaves the combo within the
   // least width it was given, it is shown at that least width whatever the entries measure,
   // and the layout, adjustSize and the drop-down list come out as they did; the size asked for
-  // is then worked out from the bound. Otherwise the entries are measured as Qt measures them.
+  // is then worked out from the bound. Otherwise the widest entry is found as Qt finds it, laying
+  // out only the entries whose bound could make them the widest.
   if (sizeAdjustPolicy() != QComboBox::AdjustToContents || minimumContentsLength() != 0 ||
-      !placeholderText().isEmpty() || minimumWidth() <= 0 || count() == 0)
+      !placeholderText().isEmpty() || count() == 0)
     return QComboBox::sizeHint();
   WatchEntries();
   if (entriesWidth_.bound == kNotMeasured) MeasureEntries();
-  if (entriesWidth_.bound >= 0) {
+  if (entriesWidth_.bound >= 0 && minimumWidth() > 0) {
     const QSize hint = HintFor(entriesWidth_.bound, false);
     if (hint.width() <= minimumWidth()) return hint;
   }
+  if (entriesWidth_.exact != kNotMeasured && entriesWidth_.icon && entriesWidth_.iconWidth != iconSize().width())
+    entriesWidth_.exact = kNotMeasured;
   if (entriesWidth_.exact == kNotMeasured) MeasureEntries(true);
   return HintFor(entriesWidth_.exact, entriesWidth_.icon);
 }
@@ -206,61 +209,77 @@ void ComboBox::WatchEntries() const {
               connect(entries, &QAbstractItemModel::layoutChanged, self, forget)};
 }
 
-void ComboBox::MeasureEntries(bool exactly) const {
-  // Each entry is read once: its text is kept for measuring it exactly when the bound does not
-  // do.
-  const QFontMetrics metrics = fontMetrics();
-  std::vector<QString> texts;
-  std::vector<bool> icons;
-  texts.reserve(static_cast<std::size_t>(count()));
-  icons.reserve(static_cast<std::size_t>(count()));
-  bool bounded = !exactly;
-  int bound = 0;
+int ComboBox::TextBound(const QFontMetrics& metrics, const QString& text) const {
+  // A character's advance, and how far its ink reaches before it and past its advance, are
+  // measured once per font; a text is then no wider than its characters' advances, a quarter of
+  // that and a pixel a character more for kerning and rounding, and the furthest ink on either
+  // side.
   if (charBounds_.empty()) charBounds_.resize(kBoundedCharsEnd);
-  for (int i = 0; i < count(); ++i) {
-    texts.push_back(itemText(i));
-    icons.push_back(!itemIcon(i).isNull());
-    if (!bounded) continue;
-    // A character's advance, and how far its ink reaches before it and past its advance, are
-    // measured once per font; a text is then no wider than its characters' advances, a quarter
-    // of that and a pixel a character more for kerning and rounding, and the furthest ink on
-    // either side. An entry with an icon, or a character the bound does not cover, is measured.
-    int advance = 0;
-    int left = 0;
-    int right = 0;
-    bounded = !icons.back();
-    for (const QChar ch : texts.back()) {
-      if (!bounded) break;
-      if (!Bounded(ch.unicode())) {
-        bounded = false;
-        break;
-      }
-      CharBound& b = charBounds_[ch.unicode()];
-      if (b.advance < 0) {
-        const QRect ink = metrics.boundingRect(ch);
-        b.advance = std::max(metrics.horizontalAdvance(ch), 0);
-        b.left = std::max(-ink.left(), 0);
-        b.right = std::max(ink.left() + ink.width() - b.advance, 0);
-      }
-      bounded = b.advance > 0;
-      advance += b.advance;
-      left = std::max(left, b.left);
-      right = std::max(right, b.right);
+  int advance = 0;
+  int left = 0;
+  int right = 0;
+  for (const QChar ch : text) {
+    if (!Bounded(ch.unicode())) return kNoBound;
+    CharBound& b = charBounds_[ch.unicode()];
+    if (b.advance < 0) {
+      const QRect ink = metrics.boundingRect(ch);
+      b.advance = std::max(metrics.horizontalAdvance(ch), 0);
+      b.left = std::max(-ink.left(), 0);
+      b.right = std::max(ink.left() + ink.width() - b.advance, 0);
     }
-    bound = std::max(bound, advance + advance / 4 + static_cast<int>(texts.back().size()) + left + right + 2);
+    if (b.advance <= 0) return kNoBound;
+    advance += b.advance;
+    left = std::max(left, b.left);
+    right = std::max(right, b.right);
   }
-  if (!exactly) entriesWidth_.bound = bounded ? bound : kNoBound;
-  if (bounded && HintFor(bound, false).width() <= minimumWidth()) return;
-  // As Qt measures them: each text's bounding rectangle, an icon's width and a gap beside it.
-  int widest = 0;
+  return advance + advance / 4 + static_cast<int>(text.size()) + left + right + 2;
+}
+
+void ComboBox::MeasureEntries(bool exactly) const {
+  // Each entry is read once, and its bound worked out; an entry with an icon, or a character the
+  // bound does not cover, has none.
+  struct Entry {
+    QString text;
+    int bound;
+    bool icon;
+  };
+  const QFontMetrics metrics = fontMetrics();
+  std::vector<Entry> entries;
+  entries.reserve(static_cast<std::size_t>(count()));
+  int bound = 0;
   bool icon = false;
-  for (std::size_t i = 0; i < texts.size(); ++i) {
-    const int width = metrics.boundingRect(texts[i]).width();
-    icon = icon || icons[i];
-    widest = std::max(widest, icons[i] ? width + iconSize().width() + 4 : width);
+  for (int i = 0; i < count(); ++i) {
+    Entry entry{itemText(i), kNoBound, !itemIcon(i).isNull()};
+    if (!entry.icon) entry.bound = TextBound(metrics, entry.text);
+    bound = entry.bound < 0 || bound < 0 ? kNoBound : std::max(bound, entry.bound);
+    icon = icon || entry.icon;
+    entries.push_back(std::move(entry));
+  }
+  entriesWidth_.bound = bound;
+  if (!exactly && bound >= 0 && minimumWidth() > 0 && HintFor(bound, false).width() <= minimumWidth()) return;
+  // The widest as Qt measures it (each text's bounding rectangle, an icon's width and a gap
+  // beside it): the entries without a bound are all measured, then those with one from the
+  // largest bound down, until no bound left could beat the widest measured.
+  const int iconWidth = iconSize().width();
+  int widest = 0;
+  std::vector<const Entry*> bounded;
+  bounded.reserve(entries.size());
+  for (const Entry& entry : entries) {
+    if (entry.bound >= 0) {
+      bounded.push_back(&entry);
+      continue;
+    }
+    const int width = metrics.boundingRect(entry.text).width();
+    widest = std::max(widest, entry.icon ? width + iconWidth + 4 : width);
+  }
+  std::sort(bounded.begin(), bounded.end(), [](const Entry* a, const Entry* b) { return a->bound > b->bound; });
+  for (const Entry* entry : bounded) {
+    if (entry->bound <= widest) break;
+    widest = std::max(widest, metrics.boundingRect(entry->text).width());
   }
   entriesWidth_.exact = widest;
   entriesWidth_.icon = icon;
+  entriesWidth_.iconWidth = iconWidth;
 }
 
 void ComboBox::ForgetEntriesWidth() const { entriesWidth_ = EntriesWidth{}; }

@@ -118,12 +118,16 @@ class ComboBox : public ControlT<QComboBox> {
     int bound = -2;
     int exact = -2;
     bool icon = false;
+    int iconWidth = 0;  // the icon width the widest was measured with
   };
   ListEntries Entries() const { return ListEntries(model()); }
   // The size a combo sized to its entries asks for when its texts take `textWidth`.
   QSize HintFor(int textWidth, bool icon) const;
   // Forgets the entries' width when the model, its rows or their data change.
   void WatchEntries() const;
+  // A bound of the width `text` takes when drawn, from its characters' measures; -1 when one of
+  // its characters is not covered.
+  int TextBound(const QFontMetrics& metrics, const QString& text) const;
   // Reads each entry once and works out the bound of the widest, and the widest as Qt measures
   // it when the bound does not keep the combo within its least width or `exactly`.
   void MeasureEntries(bool exactly = false) const;

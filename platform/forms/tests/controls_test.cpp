@@ -435,13 +435,17 @@ TEST(ComboBoxTest, SizedToItsEntriesItMeasuresEachEntryOnce) {
 
 // A combo sized to its entries, in a row beside a label that takes the rest, takes the place and
 // size a plain combo takes and drops down a list as wide, whether its entries fit within the
-// least width it is given or not, and whatever letters they are written in.
+// least width it is given or not, and whatever letters they are written in. Without a least
+// width it asks for the sizes a plain combo asks for.
 TEST(ComboBoxTest, SizedToItsEntriesItIsPlacedAsAPlainCombo) {
   struct Case {
     const char* what;
-    QStringList names;
-    int leastWidth;
+    QStringList names;  // added 40 times over
+    int leastWidth;     // 0: none
+    QString once = {};  // added once, after half of the copies
+    bool icon = false;  // the first entry has an icon
   };
+  const QString narrow = QStringLiteral("iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii");
   const Case cases[] = {
       {"names within the least width", {"Smith 12, Al", "Brown 345, Jim", "Ngata 6, Aroha", "Te Whare 78, Mere"}, 220},
       {"a name past the least width", {"Smith 12, Al", "Te Whare-Wilkinson-Ngata 401, Mereana Aroha Kahurangi"}, 220},
@@ -450,7 +454,19 @@ TEST(ComboBoxTest, SizedToItsEntriesItIsPlacedAsAPlainCombo) {
       {"macrons and other Latin letters", {"Ngāti Whātua, Hēmi", "Łukasz, Zoë", "Ōtaki, Ūpoko"}, 220},
       {"letters outside the Latin ones", {"Smith, Al", "Wang, \u4E2D\u6587\u540D\u5B57"}, 220},
       {"a combining accent", {"Rene\u0301, Jose\u0301", "Brown, Jim"}, 220},
-      {"an icon", {"Smith, Al"}, 220},
+      {"an icon", {"Smith, Al"}, 220, {}, true},
+      {"short names, one long in the middle, no least width", {"Smith, Al", "Brown, Jim", "Ngata, Aroha", "Hēmi, Jo"}, 0,
+       "Te Whare-Wilkinson-Ngata 401, Mereana Aroha"},
+      {"a long narrow name beaten by a name just wider, no least width", {narrow, "Brown, Jim"}, 0, "WWWWWWWWWWWM"},
+      {"each name wider than the ones of larger bounds, no least width",
+       {QString("1").repeated(39), "Brown, Jim", QString("w").repeated(31)}, 0, QString("A").repeated(37)},
+      {"wide letters, no least width", {"WWWWWWWWWWWWWWWWWWWWWWWW", "MMMMMMMMMMMMMMMMMMMMM, W"}, 0},
+      {"macrons, no least width", {"Ngāti Whātua, Hēmi", "Łukasz, Zoë", "Ōtaki, Ūpoko"}, 0},
+      {"letters outside the Latin ones, no least width", {"Smith, Al", "Wang, \u4E2D\u6587\u540D\u5B57"}, 0},
+      {"a combining accent, no least width", {"Brown, Jim", "Rene\u0301, Jose\u0301"}, 0},
+      {"an icon on the widest, no least width", {"Te Whare, Mereana", "Smith, Al"}, 0, {}, true},
+      {"an icon on a short name, no least width", {"Smith, Al", "Te Whare-Wilkinson, Mereana"}, 0, {}, true},
+      {"an empty combo, no least width", {}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -459,19 +475,23 @@ TEST(ComboBoxTest, SizedToItsEntriesItIsPlacedAsAPlainCombo) {
     ComboBox cbo(&host, "cboEmployee", -1, vbComboDropdownList);
     QComboBox plain(&plainHost);
     for (int copy = 0; copy < 40; ++copy) {
+      if (copy == 20 && !c.once.isEmpty()) {
+        cbo.AddItem(c.once);
+        plain.addItem(c.once);
+      }
       for (const QString& name : c.names) {
         cbo.AddItem(name);
         plain.addItem(name);
       }
     }
-    if (QString(c.what) == "an icon") {
+    if (c.icon) {
       QPixmap dot(48, 16);
       dot.fill(Qt::red);
       cbo.setItemIcon(0, QIcon(dot));
       plain.setItemIcon(0, QIcon(dot));
     }
     for (const auto& [box, in] : {std::pair<QComboBox*, QWidget*>{&cbo, &host}, {&plain, &plainHost}}) {
-      box->setMinimumWidth(c.leastWidth);
+      if (c.leastWidth > 0) box->setMinimumWidth(c.leastWidth);
       box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
       auto* row = new QHBoxLayout(in);
       row->addWidget(box);
@@ -482,6 +502,14 @@ TEST(ComboBoxTest, SizedToItsEntriesItIsPlacedAsAPlainCombo) {
     QApplication::processEvents();
     EXPECT_EQ(cbo.geometry(), plain.geometry());
     EXPECT_EQ(cbo.sizeHint().height(), plain.sizeHint().height());
+    if (c.leastWidth == 0) {
+      EXPECT_EQ(cbo.sizeHint(), plain.sizeHint());
+      EXPECT_EQ(cbo.minimumSizeHint(), plain.minimumSizeHint());
+      // Larger icons make the entry with one wider.
+      cbo.setIconSize(QSize(90, 30));
+      plain.setIconSize(QSize(90, 30));
+      EXPECT_EQ(cbo.sizeHint(), plain.sizeHint());
+    }
     static_cast<QComboBox&>(cbo).showPopup();
     plain.showPopup();
     EXPECT_EQ(cbo.view()->window()->width(), plain.view()->window()->width());
