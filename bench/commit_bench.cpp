@@ -5,11 +5,15 @@
 // five details) under the farm's write lock, its WagePostings record, the pay's reference and
 // LastReference, and the two commits, farm first. Its time should not grow with the book. Between
 // iterations (untimed) the pay is made uncommitted again, its record and the rows it posted
-// removed, so every iteration posts the same pay on a book of the same size.
+// removed, so every iteration posts the same pay on a book of the same size. The removal goes
+// through the connections the commit uses (the wage session's, and the farm file as the commit
+// opens it, kept open from one open to the next), as the baseline's does: no second connection
+// writes to the farm file between commits, so none has the commit read its pages anew.
 //
 // The baseline writes the same rows with plain SQLite in the same two files, both in WAL mode with
 // synchronous=FULL as the layer opens them: the two accounts' last rows read under BEGIN
-// IMMEDIATE, the seven inserts, the two updates, two commits.
+// IMMEDIATE, the seven inserts, the two updates, two commits; its removal runs on its own
+// connection to the farm file.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -48,12 +52,16 @@ class CommitStation {
   std::int32_t bookEnd = 0;
 
   // Takes the iteration's commit back (untimed): the pay uncommitted, its record and rows gone.
-  void Undo(dao::Database& wage, dao::Database& farm) const {
+  // The farm file is opened as the commit opens it, so the kept connection the commit takes up
+  // is the one that writes here.
+  void Undo(dao::Database& wage) const {
     wage.Execute(QStringLiteral("UPDATE Wages SET Reference = Null WHERE WageID = %1").arg(wageID), dao::dbFailOnError);
+    dao::Database farm = dao::DBEngine().Workspaces(0).OpenDatabase(Data(QStringLiteral("Farm32.mdb")), false, false);
     farm.Execute(QStringLiteral("DELETE FROM WagePostings"), dao::dbFailOnError);
     farm.Execute(QStringLiteral("DELETE FROM TransactionDetails WHERE TransactionsID > %1").arg(bookEnd),
                  dao::dbFailOnError);
     farm.Execute(QStringLiteral("DELETE FROM Transactions WHERE TransactionsID > %1").arg(bookEnd), dao::dbFailOnError);
+    farm.Close();
   }
 
  private:
@@ -124,7 +132,6 @@ void BM_CommitPayWithElectronicPaye(benchmark::State& state) {
   session.WageDB = dao::DBEngine().OpenDatabase(station.Data(QStringLiteral("Wage32.mdb")));
   session.CurrentEmployeeID = station.employeeID;
   wagebook::WageFileID(session, true);
-  dao::Database farm = dao::DBEngine().OpenDatabase(station.Data(QStringLiteral("Farm32.mdb")));
   const wagebook::CommitRequest request{QStringLiteral("PAY-B"), QStringLiteral("PAY-B"),
                                         QStringLiteral("Weekly up to 27/11/2026"), vb::Today(), true};
   for (auto _ : state) {
@@ -134,10 +141,9 @@ void BM_CommitPayWithElectronicPaye(benchmark::State& state) {
       state.SkipWithError("the pay was not committed");
     pay.Close();
     state.PauseTiming();
-    station.Undo(session.WageDB, farm);
+    station.Undo(session.WageDB);
     state.ResumeTiming();
   }
-  farm.Close();
   session.WageDB.Close();
 }
 
