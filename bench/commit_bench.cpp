@@ -12,8 +12,9 @@
 //
 // The baseline writes the same rows with plain SQLite in the same two files, both in WAL mode with
 // synchronous=FULL as the layer opens them: the two accounts' last rows read under BEGIN
-// IMMEDIATE, the seven inserts, the two updates, two commits; its removal runs on its own
-// connection to the farm file.
+// IMMEDIATE, the seven inserts, the two updates (the pay given its reference, as ours does, so the
+// wage file's commit has a page to write and flush), two commits; its removal runs on the same two
+// connections.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -172,6 +173,12 @@ void BM_CommitPayPlainSqlite(benchmark::State& state) {
                               "DELETE FROM Transactions WHERE TransactionsID > %1")
                               .arg(station.bookEnd)
                               .toUtf8();
+  const QByteArray payReference =
+      QStringLiteral("UPDATE Wages SET Reference = 'PAY-B', PaymentDate = PaymentDate WHERE WageID = %1")
+          .arg(station.wageID)
+          .toUtf8();
+  const QByteArray payUndo =
+      QStringLiteral("UPDATE Wages SET Reference = Null WHERE WageID = %1").arg(station.wageID).toUtf8();
   for (auto _ : state) {
     Exec(farm, "BEGIN IMMEDIATE");
     for (int bank : {station.bank, 995}) {
@@ -205,14 +212,12 @@ void BM_CommitPayPlainSqlite(benchmark::State& state) {
                    .constData());
     Exec(farm, "INSERT INTO WagePostings (WageFileID, WageID, Reference) VALUES ('X', -1, 'B')");
     Exec(wage, "BEGIN IMMEDIATE");
-    Exec(wage, QStringLiteral("UPDATE Wages SET PaymentDate = PaymentDate WHERE WageID = %1")
-                   .arg(station.wageID)
-                   .toUtf8()
-                   .constData());
-    Exec(wage, "UPDATE Reference SET LastReference = LastReference");
+    Exec(wage, payReference.constData());
+    Exec(wage, "UPDATE Reference SET LastReference = 'PAY-B'");
     Exec(farm, "COMMIT");
     Exec(wage, "COMMIT");
     state.PauseTiming();
+    Exec(wage, payUndo.constData());
     Exec(farm, undo.constData());
     state.ResumeTiming();
   }
