@@ -167,6 +167,12 @@ void Catalog::Install(Connection& connection, const QString& locale) {
 }
 
 QPair<qint64, QString> Catalog::ChangeStamp(bool reread) {
+  sqlite3* db = connection_.Handle();
+  const quint64 changes = connection_.StructureChanges();
+  // This connection's write transaction, still the one of the last reading (any end of a write
+  // transaction moves the count): the file changed only as this connection changed it.
+  const bool writing = db != nullptr && sqlite3_txn_state(db, "main") == SQLITE_TXN_WRITE;
+  if (!reread && writing && readInWrite_ && changes == readChanges_ && generationRead_) return {schema_, generation_};
   // Prepared once per connection; outside a transaction each statement takes and drops the file's
   // read lock, and the stamp is read before nearly every use of the catalogue, so the common case
   // is this one statement, which reads no table.
@@ -176,19 +182,25 @@ QPair<qint64, QString> Catalog::ChangeStamp(bool reread) {
     Statement q(connection_, QStringLiteral("PRAGMA schema_version"), kSource);
     if (q.Step()) schema = q.Int64(0);
     // Moves with every commit to the file, this connection's or another's, as of the read above.
-    sqlite3_file_control(connection_.Handle(), "main", SQLITE_FCNTL_DATA_VERSION, &dataVersion);
+    sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &dataVersion);
   }
-  if (!installed_) return {schema, QString()};
-  // Rows this connection wrote and has not committed move no data version.
-  const qint64 rowsWritten = sqlite3_total_changes64(connection_.Handle());
-  if (reread || !generationRead_ || dataVersion != dataVersion_ || rowsWritten != rowsWritten_) {
+  if (!installed_) {
+    readInWrite_ = false;
+    return {schema, QString()};
+  }
+  // Rows this connection wrote and has not committed move no data version: those that can move
+  // the generation (a catalogue table's) move the count of structure changes.
+  if (reread || !generationRead_ || dataVersion != dataVersion_ || changes != generationChanges_) {
     Statement q(connection_, QStringLiteral("SELECT Value FROM MSysCatalogVersion WHERE Name = 'Generation'"),
                 kSource);
     generation_ = q.Step() ? q.Text(0) : QString();
     generationRead_ = true;
     dataVersion_ = dataVersion;
-    rowsWritten_ = rowsWritten;
+    generationChanges_ = changes;
   }
+  schema_ = schema;
+  readInWrite_ = writing;
+  readChanges_ = changes;
   return {schema, generation_};
 }
 

@@ -145,7 +145,25 @@ std::shared_ptr<Connection> Connection::TakeKept(const QString& nativePath, bool
 }
 
 Connection::Connection(QString path, sqlite3* db, bool readOnly)
-    : path_(std::move(path)), db_(db), readOnly_(readOnly), catalog_(std::make_unique<Catalog>(*this)) {}
+    : path_(std::move(path)), db_(db), readOnly_(readOnly), catalog_(std::make_unique<Catalog>(*this)) {
+  sqlite3_update_hook(db_, &Connection::RowWritten, this);
+  sqlite3_commit_hook(db_, &Connection::TransactionCommitting, this);
+  sqlite3_rollback_hook(db_, &Connection::TransactionRolledBack, this);
+}
+
+void Connection::RowWritten(void* connection, int, const char*, const char* table, qint64) {
+  // A catalogue table's row ("MSys...", without regard to case): the catalogue's rows or its
+  // generation may have moved.
+  if ((table[0] | 0x20) == 'm' && (table[1] | 0x20) == 's' && (table[2] | 0x20) == 'y' && (table[3] | 0x20) == 's')
+    ++static_cast<Connection*>(connection)->structureChanges_;
+}
+
+int Connection::TransactionCommitting(void* connection) {
+  ++static_cast<Connection*>(connection)->structureChanges_;
+  return 0;  // the commit goes on
+}
+
+void Connection::TransactionRolledBack(void* connection) { ++static_cast<Connection*>(connection)->structureChanges_; }
 
 Connection::~Connection() { Close(); }
 
@@ -310,8 +328,19 @@ sqlite3_stmt* Connection::Prepare(const QString& sql, const QString& source) {
 
 void Connection::Exec(const QString& sql, const QString& source, SqlContext context) {
   if (!db_) RaiseDao(kErrObjectInvalid, source);
+  // DDL and the rollbacks of levels come this way.
+  ++structureChanges_;
   const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) RaiseSqlite(db_, rc, source, context);
+}
+
+void Connection::Control(const QString& sql, const QString& source) {
+  if (!db_) RaiseDao(kErrObjectInvalid, source);
+  // Prepared once per connection: a transaction's rows written one by one each take a savepoint.
+  sqlite3_stmt* stmt = Prepare(sql, source);
+  const int rc = sqlite3_step(stmt);
+  sqlite3_reset(stmt);
+  if (rc != SQLITE_DONE) RaiseSqlite(db_, rc, source, SqlContext::Write);
 }
 
 void Connection::BeginImmediate(const QString& source) {
@@ -329,7 +358,7 @@ void Connection::EnsureWriteTransaction(const QString& source) {
   assert(openLevel_ <= wantedLevel_);
   while (openLevel_ < wantedLevel_) {
     if (openLevel_ == 0) BeginImmediate(source);
-    else Exec(QStringLiteral("SAVEPOINT dao_level_%1").arg(openLevel_ + 1), source);
+    else Control(QStringLiteral("SAVEPOINT dao_level_%1").arg(openLevel_ + 1), source);
     ++openLevel_;
   }
 }
@@ -339,7 +368,7 @@ void Connection::CommitLevel(int level, const QString& source) {
   // for it (or for more, when an earlier commit or rollback here failed).
   assert(openLevel_ <= level && level <= wantedLevel_);
   if (db_ && openLevel_ == level) {
-    Exec(level == 1 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE dao_level_%1").arg(level), source);
+    Control(level == 1 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE dao_level_%1").arg(level), source);
     --openLevel_;
   }
   wantedLevel_ = level - 1;
@@ -455,17 +484,20 @@ WriteScope::WriteScope(Connection& connection, const QString& source) : connecti
   connection_.EnsureWriteTransaction(source);
   own_ = sqlite3_get_autocommit(connection_.Handle()) != 0;
   if (own_) connection_.BeginImmediate(source);
-  else connection_.Exec(QStringLiteral("SAVEPOINT dao_scope"), source);
+  else connection_.Control(QStringLiteral("SAVEPOINT dao_scope"), source);
 }
 
 WriteScope::~WriteScope() {
   if (done_ || !connection_.IsOpen()) return;
+  // Rolling back to the savepoint ends no transaction: what it takes back (a table made in the
+  // scope) is counted here.
+  ++connection_.structureChanges_;
   sqlite3_exec(connection_.Handle(), own_ ? "ROLLBACK" : "ROLLBACK TO dao_scope; RELEASE dao_scope", nullptr,
                nullptr, nullptr);
 }
 
 void WriteScope::Commit() {
-  connection_.Exec(own_ ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE dao_scope"), source_);
+  connection_.Control(own_ ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE dao_scope"), source_);
   done_ = true;
 }
 

@@ -231,8 +231,11 @@ class Catalog : public jet::CatalogView {
   qint64 TableId(const QString& table, const QString& source);
   void InsertFieldRow(qint64 tableId, const FieldInfo& field, const QString& source);
   // SQLite's schema version and the catalogue's generation as they now read. The generation's row
-  // is read only when something was written to the file since it was last read (by another
-  // connection, or by this one), which the schema version's one small statement tells.
+  // is read only when the file was committed to since it was last read (by any connection), which
+  // the schema version's one small statement tells, or when this connection did something that
+  // can change the structure (Connection::StructureChanges). Inside this connection's write
+  // transaction no other connection writes to the file: the stamp as last read in it stands until
+  // this connection does something that can change the structure, and nothing is read.
   QPair<qint64, QString> ChangeStamp(bool reread = false);
   void EnsureInstalled();
   // `base`, or `base` with a number, that no SQLite table, index or trigger of the file has.
@@ -256,11 +259,16 @@ class Catalog : public jet::CatalogView {
   quint64 version_ = 0;
   QPair<qint64, QString> stamp_{-1, QString()};
   // The generation as last read, and what the file's data version and this connection's count of
-  // rows written were then.
+  // structure changes were then.
   bool generationRead_ = false;
   QString generation_;
   quint32 dataVersion_ = 0;
-  qint64 rowsWritten_ = 0;
+  quint64 generationChanges_ = 0;
+  // The stamp as last read in full, and whether that was inside a write transaction of this
+  // connection, with its count of structure changes then.
+  qint64 schema_ = 0;
+  bool readInWrite_ = false;
+  quint64 readChanges_ = 0;
   std::shared_ptr<const CatalogContents> contents_;
 };
 

@@ -63,6 +63,11 @@ class Connection {
   void Exec(const QString& sql, const QString& source, SqlContext context = SqlContext::Write);
 
   Catalog& Catalogue() { return *catalog_; }
+  // Moves with everything this connection does that can change the file's structure or the
+  // catalogue's stamp: every statement run through Exec (its DDL), every row it writes to a
+  // catalogue table ("MSys..."), every end of a write transaction and every rollback. Rows
+  // written to the programs' own tables, savepoints taken and released do not move it.
+  quint64 StructureChanges() const { return structureChanges_; }
   jet::TranslationCache& Translations() { return translations_; }
   // Values of named parameters for the statements translated while they are set (a QueryDef's
   // parameters, for the time it runs).
@@ -83,8 +88,15 @@ class Connection {
 
  private:
   Connection(QString path, sqlite3* db, bool readOnly);
+  // SQLite's hooks that move structureChanges_.
+  static void RowWritten(void* connection, int operation, const char* database, const char* table, qint64 row);
+  static int TransactionCommitting(void* connection);
+  static void TransactionRolledBack(void* connection);
   void Configure(const QString& source);
   void BeginImmediate(const QString& source);
+  // Runs a statement that begins, releases or commits a transaction level: it changes nothing of
+  // the structure (Exec's count stands), and its text is prepared once.
+  void Control(const QString& sql, const QString& source);
   // A kept connection to the file, when it was opened the same way; nullptr otherwise.
   static std::shared_ptr<Connection> TakeKept(const QString& nativePath, bool readOnly, bool exclusive);
   // For a Statement: the cached statement of the text, or when a live Statement already uses
@@ -107,6 +119,7 @@ class Connection {
   bool flushedLater_ = false;
   int wantedLevel_ = 0;
   int openLevel_ = 0;
+  quint64 structureChanges_ = 0;
   QHash<QString, sqlite3_stmt*> statements_;
   // The live Statements (a few at most, one per nesting): the cached statements they hold are
   // never finalized while held, nor handed to a second Statement; the close finalizes what they

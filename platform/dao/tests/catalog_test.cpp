@@ -353,3 +353,72 @@ TEST_F(CatalogTest, AnOpenFileSeesTheStructureAnotherConnectionChanged) {
 
 }  // namespace
 }  // namespace dao::test
+
+namespace dao::test {
+namespace {
+
+// Changes this connection makes inside a transaction of the workspace that has written (the
+// file's write lock held, so no other connection changes the file meanwhile): its next use of the
+// catalogue sees each, and what a failed statement takes back is gone again.
+struct OwnChange {
+  const char* what;
+  std::function<void(Database&)> change;
+  std::function<void(Database&)> check;
+};
+
+const OwnChange kOwnChanges[] = {
+    {"a column added by SQL",
+     [](Database& db) { db.Execute(QStringLiteral("ALTER TABLE Stock ADD COLUMN Extra LONG"), dbFailOnError); },
+     [](Database& db) {
+       Recordset rs = db.OpenRecordset(QStringLiteral("SELECT * FROM Stock"), dbOpenSnapshot);
+       EXPECT_EQ(rs.Fields().Count(), 3);
+     }},
+    {"a stored query", [](Database& db) { db.CreateQueryDef(QStringLiteral("Names"), QStringLiteral("SELECT Name FROM Stock")); },
+     [](Database& db) { EXPECT_EQ(db.QueryDefs(QStringLiteral("Names")).SQL(), "SELECT Name FROM Stock"); }},
+    {"a table made by SELECT INTO whose rows fail, taken back",
+     [](Database& db) {
+       EXPECT_NE(ErrorOf([&] { db.Execute(QStringLiteral("SELECT CInt(ID * 100000) AS Big INTO Copy FROM Stock"), dbFailOnError); }),
+                 0);
+     },
+     [](Database& db) {
+       EXPECT_EQ(ErrorOf([&] { db.TableDefs(QStringLiteral("Copy")); }), kErrItemNotFound);
+       EXPECT_EQ(db.TableDefs().Count(), 2);
+     }},
+    {"a table made by DDL whose key names no field of it, taken back",
+     [](Database& db) {
+       EXPECT_NE(ErrorOf([&] {
+                   db.Execute(QStringLiteral("CREATE TABLE Made (A LONG, CONSTRAINT Key PRIMARY KEY (Missing))"),
+                              dbFailOnError);
+                 }),
+                 0);
+     },
+     [](Database& db) {
+       EXPECT_EQ(ErrorOf([&] { db.TableDefs(QStringLiteral("Made")); }), kErrItemNotFound);
+       EXPECT_NE(ErrorOf([&] { db.OpenRecordset(QStringLiteral("Made"), dbOpenDynaset); }), 0);
+     }},
+};
+
+TEST_F(CatalogTest, ItsOwnStructureChangesInsideItsTransactionAreSeenAtOnce) {
+  for (const OwnChange& c : kOwnChanges) {
+    SCOPED_TRACE(c.what);
+    Database db = NewStockFile(QStringLiteral("Own.mdb"));
+    AddTable(db, QStringLiteral("Log"), {{"Line", dbLong}});
+    db.Execute(QStringLiteral("INSERT INTO Stock (Name) VALUES ('first')"), dbFailOnError);
+    Workspace ws = DBEngine().Workspaces(0);
+    ws.BeginTrans();
+    // A row written, and the catalogue used, in the transaction before the change.
+    db.Execute(QStringLiteral("INSERT INTO Log (Line) VALUES (1)"), dbFailOnError);
+    EXPECT_EQ(db.TableDefs("Stock").Fields().Count(), 2);
+    EXPECT_EQ(db.OpenRecordset(QStringLiteral("Stock"), dbOpenTable).Fields("Name").Size(), 20);
+    c.change(db);
+    c.check(db);
+    db.Execute(QStringLiteral("INSERT INTO Log (Line) VALUES (2)"), dbFailOnError);
+    c.check(db);
+    ws.CommitTrans();
+    c.check(db);
+    db.Close();
+  }
+}
+
+}  // namespace
+}  // namespace dao::test
