@@ -240,6 +240,53 @@ namespace {
   }
 }
 
+namespace {
+
+// A cell made from a plain value. A cell that holds Empty owns nothing, so the value is made in
+// its place; any other is assigned as usual.
+template <typename V>
+[[gnu::always_inline]] inline void PutCell(vb::Variant* cell, V value) {
+  if (cell->IsEmpty()) [[likely]]
+    std::construct_at(cell, value);
+  else
+    *cell = vb::Variant(value);
+}
+
+}  // namespace
+
+void ColumnStore::CopyTo(size_t first, size_t count, vb::Variant* out, size_t stride) const {
+  const auto copy = [&](const auto& values, const auto& make) {
+    vb::Variant* to = out;
+    values.ForEach(first, count, [&](const auto& value) {
+      PutCell(to, make(value));
+      to += stride;
+    });
+    // The Nulls, marked up to the last of them only.
+    const size_t marked = std::min(first + count, null_.size());
+    for (size_t row = first; row < marked; ++row)
+      if (null_[row] != 0) out[(row - first) * stride] = vb::Variant::Null();
+  };
+  const auto same = [](auto value) { return value; };
+  switch (kind_) {
+    case Kind::Int8:
+      if (type_ == dbBoolean) copy(int8_, [](std::int8_t v) { return v != 0; });
+      else copy(int8_, [](std::int8_t v) { return static_cast<std::uint8_t>(v); });
+      return;
+    case Kind::Int16: copy(int16_, same); return;
+    case Kind::Int32: copy(int32_, same); return;
+    case Kind::Int64: copy(int64_, [](qint64 v) { return vb::Currency::FromRaw(v); }); return;
+    case Kind::Float: copy(float_, same); return;
+    case Kind::Double:
+      if (type_ == dbDate) copy(double_, [](double v) { return vb::Date{v}; });
+      else copy(double_, same);
+      return;
+    case Kind::Text:
+    case Kind::Other:
+      for (size_t row = first; row < first + count; ++row, out += stride) *out = At(row);
+      return;
+  }
+}
+
 void ColumnStore::Bind(sqlite3_stmt* stmt, int index, size_t row) const {
   if (kind_ == Kind::Text) {
     if (const std::uint32_t at = text_[row]; at != TextArena::kNull) {
@@ -1854,6 +1901,33 @@ void Recordset::MakeFields() const {
   const size_t n = s_->columns.size();
   fields_.reserve(n);
   for (size_t i = 0; i < n; ++i) fields_.push_back(Field(s_, static_cast<int>(i)));
+}
+
+int Recordset::ReadRows(vb::Variant* out, int fields, int rows) {
+  Check(s_);
+  RecordsetState& s = *s_;
+  if (fields < 0 || static_cast<size_t>(fields) > s.columns.size()) [[unlikely]]
+    RaiseDao(kErrItemNotFound, kFieldsSource);
+  const auto width = static_cast<size_t>(fields);
+  const RowSet& set = *s.rows;
+  // A snapshot with no row deleted keeps every value of its rows: a column's values are copied
+  // straight across.
+  if (set.baseCount == 0 && set.deletedSlots.empty() && s.editMode == dbEditNone && s.pos >= 0) {
+    const int read = std::max(0, std::min(rows, set.Size() - s.pos));
+    if (read == 0) return 0;
+    for (size_t c = 0; c < width; ++c)
+      set.stored[static_cast<size_t>(s.columns[c].stored)].CopyTo(static_cast<size_t>(s.pos), static_cast<size_t>(read),
+                                                                  out + c, width);
+    SetPosition(s, s.pos + read - 1);
+    SetPosition(s, s.pos + 1);
+    return read;
+  }
+  int read = 0;
+  for (; read < rows && !EOF_(); ++read) {
+    for (size_t c = 0; c < width; ++c) *out++ = s.Value(static_cast<int>(c));
+    MoveNext();
+  }
+  return read;
 }
 
 Field& Recordset::Fields(int index) const {

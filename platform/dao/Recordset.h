@@ -86,6 +86,13 @@ class Recordset {
   Recordset Clone() const;
   void Close();
 
+  // Reads fields 0 to fields - 1 of up to `rows` rows, from the current row on, into `out`: row
+  // after row, `fields` values to a row, each value as Field::Value gives it; then moves past
+  // the last row read, as MoveNext would. Returns the rows read (none at the end of the set).
+  // For filling an array in one pass: a snapshot's kept values are copied column by column,
+  // without a field handle or a look at the current row for each value.
+  int ReadRows(vb::Variant* out, int fields, int rows);
+
   // A field of this recordset. The handle returned lives as long as this Recordset object (and
   // until it is assigned another recordset): reading a field costs no new handle. Copy it into
   // a Field to keep it longer.

@@ -19,6 +19,11 @@ int FillXArray(XArray& array, dao::Recordset& rs, int fieldCount, int emptyRows,
     rs.MoveFirst();
   }
   array.ReDim(0, (rows > 0 ? rows : emptyRows) - 1, 0, cols - 1);
+  if (!convert) {
+    // The values go straight into the array's cells, which are in the recordset's row order.
+    vb::Variant* cells = rows > 0 && cols > 0 ? array.RowCells(0) : nullptr;
+    return rs.ReadRows(cells, cols, rows);
+  }
   std::vector<dao::Field> handles;
   handles.reserve(static_cast<size_t>(cols));
   for (int c = 0; c < cols; ++c) handles.push_back(rs.Fields(c));

@@ -22,6 +22,10 @@ class XArray {
   const vb::Variant& Value(int row, int col) const { return s_->cells[Offset(row, col)]; }
   void SetValue(int row, int col, const vb::Variant& value) { s_->cells[Offset(row, col)] = value; }
 
+  // The cells from `row` to the last row, row after row, Count(2) to a row: for filling the
+  // array in one pass. Raises 9 for a row outside the bounds.
+  vb::Variant* RowCells(int row) { return s_->cells.data() + Offset(row, s_->colLow); }
+
   int LowerBound(int dim) const;
   int UpperBound(int dim) const;
   int Count(int dim) const;

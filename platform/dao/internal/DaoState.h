@@ -251,6 +251,20 @@ class BlockArray {
     return blocks_[block][offset];
   }
   T& back() { return (*this)[size_ - 1]; }
+  // Calls f with entries first to first + count - 1 in order, walking each block once.
+  template <typename F>
+  void ForEach(size_t first, size_t count, F&& f) const {
+    if (count == 0) return;
+    auto [block, offset] = Locate(first);
+    while (count > 0) {
+      const T* entry = blocks_[block].get() + offset;
+      const size_t n = std::min(count, BlockSize(block) - offset);
+      for (size_t i = 0; i < n; ++i) f(entry[i]);
+      count -= n;
+      ++block;
+      offset = 0;
+    }
+  }
   // The heap this array holds.
   size_t Bytes() const {
     size_t bytes = blocks_.capacity() * sizeof(void*);
@@ -372,6 +386,9 @@ class ColumnStore {
       default: return vb::Variant::Null();
     }
   }
+  // The values of rows first..first+count-1 as At gives them, into out[0], out[stride],
+  // out[2 * stride] and so on: the column's kind is looked at once rather than per row.
+  void CopyTo(size_t first, size_t count, vb::Variant* out, size_t stride) const;
   // Binds the value of `row` as it is stored (texts as their UTF-8 bytes, which must outlive the
   // statement's use of them).
   void Bind(sqlite3_stmt* stmt, int index, size_t row) const;
