@@ -344,12 +344,15 @@ void Connection::Control(const QString& sql, const QString& source) {
 }
 
 void Connection::BeginImmediate(const QString& source) {
+  // Prepared once per connection, as the levels' savepoints and commits.
+  sqlite3_stmt* begin = Prepare(readOnly_ ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"), source);
   int rc = SQLITE_BUSY;
   for (int attempt = 0; attempt < kBeginAttempts; ++attempt) {
-    rc = sqlite3_exec(db_, readOnly_ ? "BEGIN" : "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    rc = sqlite3_step(begin);
+    sqlite3_reset(begin);
     if ((rc & 0xff) != SQLITE_BUSY) break;
   }
-  if (rc != SQLITE_OK) RaiseSqlite(db_, rc, source, SqlContext::Write);
+  if (rc != SQLITE_DONE) RaiseSqlite(db_, rc, source, SqlContext::Write);
 }
 
 void Connection::EnsureWriteTransaction(const QString& source) {
