@@ -55,6 +55,7 @@ void DataControl::AddBinding(Binding binding) {
   Unbind(binding.control);
   bindings_.push_back(std::move(binding));
   Binding& added = bindings_.back();
+  OpenAsked();
   if (!HasRecordset()) {
     added.loaded = added.read();
     return;
@@ -81,6 +82,7 @@ bool DataControl::AnyBoundChange() const {
 }
 
 void DataControl::LoadBoundControls() {
+  OpenAsked();
   const bool hasRow = !recordset_.IsNothing() &&
                       (recordset_.EditMode() == dao::dbEditAdd || (!recordset_.BOF() && !recordset_.EOF_()));
   std::optional<vb::VbError> failed;
@@ -115,6 +117,7 @@ void DataControl::LoadBoundControls() {
 }
 
 void DataControl::WriteBoundValues(bool onlyChanged) {
+  OpenAsked();
   if (recordset_.IsNothing()) return;
   const bool adding = recordset_.EditMode() != dao::dbEditNone;
   if (!adding && (recordset_.BOF() || recordset_.EOF_())) return;  // no row to write to

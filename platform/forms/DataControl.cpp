@@ -1,5 +1,7 @@
 #include "platform/forms/DataControl.h"
 
+#include <QMetaMethod>
+
 #include "platform/forms/Runtime.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/VbError.h"
@@ -167,18 +169,44 @@ void DataControl::Refresh() {
   const int type = recordsetType_ == vbRSTypeTable     ? -1
                    : recordsetType_ == vbRSTypeSnapShot ? dao::dbOpenSnapshot
                                                         : dao::dbOpenDynaset;
-  dao::Recordset rs = database_.OpenRecordset(recordSource_, type, readOnly_ ? dao::dbReadOnly : 0);
+  const int options = readOnly_ ? dao::dbReadOnly : 0;
+  if (opensWhenAsked_ && !Followed()) {
+    // Nothing would see the rows or the events now: they are read by whoever asks for them.
+    recordset_ = dao::Recordset();
+    asked_ = Asked{database_, recordSource_, type, options};
+    return;
+  }
+  dao::Recordset rs = database_.OpenRecordset(recordSource_, type, options);
+  asked_.reset();
   recordset_ = rs;
   emit RowsReloaded();
   AfterMove();
 }
 
+bool DataControl::Followed() const {
+  return std::any_of(bindings_.begin(), bindings_.end(), [](const Binding& b) { return b.control; }) ||
+         std::any_of(rowWriters_.begin(), rowWriters_.end(), [](const auto& writer) { return writer.first; }) ||
+         isSignalConnected(QMetaMethod::fromSignal(&DataControl::Reposition)) ||
+         isSignalConnected(QMetaMethod::fromSignal(&DataControl::RowsReloaded)) ||
+         isSignalConnected(QMetaMethod::fromSignal(&DataControl::PositionMoved)) ||
+         isSignalConnected(QMetaMethod::fromSignal(&DataControl::BoundValueLoaded));
+}
+
+void DataControl::OpenAsked() {
+  if (!asked_) return;
+  Asked asked = std::move(*asked_);
+  asked_.reset();
+  recordset_ = asked.database.OpenRecordset(asked.source, asked.type, asked.options);
+}
+
 DataRecordset DataControl::Recordset() {
+  OpenAsked();
   if (recordset_.IsNothing()) vb::Raise(vb::kErrObjectVariableNotSet);
   return DataRecordset(recordset_, this);
 }
 
 void DataControl::SetRecordset(const dao::Recordset& rs) {
+  asked_.reset();
   recordset_ = rs;
   if (!rs.IsNothing() && !(rs.BOF() && rs.EOF_())) recordset_.MoveFirst();
   emit RowsReloaded();
@@ -186,6 +214,7 @@ void DataControl::SetRecordset(const dao::Recordset& rs) {
 }
 
 bool DataControl::BeforeAction(int action) {
+  OpenAsked();
   if (recordset_.IsNothing() || validateDepth_ > 0) return true;
   int act = action;
   int save = AnyBoundChange() ? -1 : 0;
@@ -234,6 +263,7 @@ void DataControl::RaiseReposition() {
 }
 
 void DataControl::UpdateRecord() {
+  OpenAsked();
   if (recordset_.IsNothing()) vb::Raise(vb::kErrObjectVariableNotSet);
   const auto writers = rowWriters_;  // a write may re-bind a grid
   for (const auto& [owner, write] : writers)
@@ -261,6 +291,7 @@ void DataControl::RemoveRowWriter(QObject* owner) {
 void DataControl::UpdateControls() { LoadBoundControls(); }
 
 void DataControl::Close() {
+  OpenAsked();
   if (recordset_.IsNothing()) return;
   BeforeAction(vbDataActionClose);
   try {
@@ -306,6 +337,7 @@ void DataControl::ClickLast() {
 
 void DataControl::ClickNext() {
   UserAction([this] {
+    OpenAsked();
     if (!HasRecordset() || (recordset_.BOF() && recordset_.EOF_())) return;
     // Past the last row the control stays on the last one, as the old control's EOF action did.
     Recordset().Act(vbDataActionMoveNext, [](dao::Recordset& r) {
@@ -317,6 +349,7 @@ void DataControl::ClickNext() {
 
 void DataControl::ClickPrevious() {
   UserAction([this] {
+    OpenAsked();
     if (!HasRecordset() || (recordset_.BOF() && recordset_.EOF_())) return;
     Recordset().Act(vbDataActionMovePrevious, [](dao::Recordset& r) {
       if (!r.BOF()) r.MovePrevious();

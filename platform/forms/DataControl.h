@@ -23,6 +23,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QLabel;
@@ -123,9 +124,15 @@ class DataControl : public ControlT<QWidget> {
   // Opens the database (when needed) and the record source anew, moves to the first row and
   // raises Reposition. Errors of the database reach the caller; the old recordset stays.
   void Refresh();
+  // For a control that nothing shows or follows (the program keeps it for its record source):
+  // a Refresh while no control or grid is bound to it and nothing is connected to its events
+  // opens the database as ever, but leaves the record source to be opened, on its first row, by
+  // the first call that needs the recordset; its rows are those of that moment, and an error of
+  // the record source reaches that call. Otherwise Refresh opens it at once. Off by default.
+  void SetOpensWhenAsked(bool value) { opensWhenAsked_ = value; }
   // The live recordset; raises 91 before the first Refresh.
   DataRecordset Recordset();
-  bool HasRecordset() const { return !recordset_.IsNothing(); }
+  bool HasRecordset() const { return asked_.has_value() || !recordset_.IsNothing(); }
   // Puts a recordset opened elsewhere under the control: first row, Reposition.
   void SetRecordset(const dao::Recordset& rs);
   dao::Database Database() const { return database_; }
@@ -187,6 +194,11 @@ class DataControl : public ControlT<QWidget> {
 
  private:
   void AddBinding(Binding binding);
+  // Opens the record source a Refresh left to be opened when asked.
+  void OpenAsked();
+  // Whether anything would see what a Refresh reads: a bound control or grid, or a handler of
+  // the events it raises.
+  bool Followed() const;
   std::vector<std::pair<QPointer<QObject>, std::function<void()>>> rowWriters_;
   void LoadBoundControls();
   void WriteBoundValues(bool onlyChanged);
@@ -201,6 +213,15 @@ class DataControl : public ControlT<QWidget> {
   dao::Database database_;
   QString openedName_;
   dao::Recordset recordset_;
+  bool opensWhenAsked_ = false;
+  // What a Refresh left to be opened when asked.
+  struct Asked {
+    dao::Database database;
+    QString source;
+    int type;
+    int options;
+  };
+  std::optional<Asked> asked_;
   std::vector<Binding> bindings_;
   QLabel* caption_ = nullptr;
   QToolButton* buttons_[4] = {};

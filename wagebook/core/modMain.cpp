@@ -122,6 +122,9 @@ void InitData(WageSession& session, const WageControls& window) {
         QStringLiteral("ON TaxTypes.[TaxTypeID] = Employees.[TaxTypeID] ") +
         QStringLiteral("WHERE Employees.[DateFinished] Is Null OR Employees.[DateFinished] = ") +
         SQLDate(vb::Variant(0)));
+    // Nothing in the window shows or follows the employees' data control: its rows are read
+    // when something asks for them, not at every start.
+    window.datEmployee->SetOpensWhenAsked(true);
     window.datEmployee->Refresh();
   } catch (const vb::VbError& e) {
     ReportError(e, QStringLiteral("InitData"));

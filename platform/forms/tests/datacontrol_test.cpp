@@ -197,6 +197,87 @@ TEST_F(DataControlTest, BoundControlsFollowTheCurrentRow) {
   EXPECT_EQ(gross->Caption(), QString());
 }
 
+// A control set to open its record source when asked reads nothing at a Refresh that nothing
+// would see: its rows are those of the first call that needs them, and an error of the source
+// reaches that call. Anything bound to it or connected to its events has it read at once.
+TEST_F(DataControlTest, AControlNothingFollowsReadsItsRowsWhenAsked) {
+  enum Follower { kNothing, kReposition, kRowsReloaded, kBoundLabel, kBoundLabelGone };
+  const struct {
+    const char* name;
+    bool opensWhenAsked;
+    Follower follower;
+    int rowsSeen;  // 3: as at the Refresh, 4: with the row added after it
+  } cases[] = {
+      {"asked, nothing follows", true, kNothing, 4},
+      {"asked, a Reposition handler", true, kReposition, 3},
+      {"asked, a bound grid's signal", true, kRowsReloaded, 3},
+      {"asked, a bound label", true, kBoundLabel, 3},
+      {"asked, a bound label since deleted", true, kBoundLabelGone, 4},
+      {"at once, nothing follows", false, kNothing, 3},
+  };
+  int added = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* hidden = new DataControl(window.get(), QStringLiteral("datEmployee"));
+    hidden->setVisible(false);
+    hidden->SetDatabase(db);
+    hidden->SetRecordSource(QStringLiteral("SELECT * FROM T ORDER BY D"));
+    hidden->SetOpensWhenAsked(c.opensWhenAsked);
+    QStringList seen;
+    if (c.follower == kReposition) QObject::connect(hidden, &DataControl::Reposition, hidden, [&] { seen << "Reposition"; });
+    if (c.follower == kRowsReloaded) QObject::connect(hidden, &DataControl::RowsReloaded, hidden, [&] { seen << "Reloaded"; });
+    Label* label = nullptr;
+    if (c.follower == kBoundLabel || c.follower == kBoundLabelGone) {
+      label = new Label(window.get(), QStringLiteral("lblName"));
+      hidden->Bind(label, QStringLiteral("Name"));
+      if (c.follower == kBoundLabelGone) delete label;
+    }
+    const int before = 3 + added;
+    hidden->Refresh();
+    EXPECT_TRUE(hidden->HasRecordset());
+    if (c.follower == kReposition) {
+      EXPECT_EQ(seen, QStringList{"Reposition"});
+    }
+    if (c.follower == kRowsReloaded) {
+      EXPECT_EQ(seen, QStringList{"Reloaded"});
+    }
+    if (c.follower == kBoundLabel) {
+      EXPECT_EQ(label->Caption(), QStringLiteral("First"));
+    }
+    AddRow(10 + added, QStringLiteral("Added %1").arg(added), 50);
+    ++added;
+    dao::Recordset rs = hidden->Recordset();
+    EXPECT_EQ(FieldText(rs["Name"].Value()), QStringLiteral("First"));
+    rs.MoveLast();
+    EXPECT_EQ(rs.RecordCount(), c.rowsSeen == 4 ? before + 1 : before);
+    EXPECT_EQ(log, QStringList()) << "another control's events";
+    delete hidden;
+  }
+
+  // The source's error: at the Refresh when it opens at once, else at the first call asking.
+  int sourceError = 0;
+  for (const bool asked : {false, true}) {
+    SCOPED_TRACE(asked);
+    auto* hidden = new DataControl(window.get(), QStringLiteral("datEmployee"));
+    hidden->SetDatabase(db);
+    hidden->SetRecordSource(QStringLiteral("SELECT * FROM Missing"));
+    hidden->SetOpensWhenAsked(asked);
+    const int atRefresh = ErrorOf([&] { hidden->Refresh(); });
+    const int atAsking = ErrorOf([&] { hidden->Recordset(); });
+    if (asked) {
+      EXPECT_EQ(atRefresh, 0);
+      EXPECT_EQ(atAsking, sourceError);
+    } else {
+      sourceError = atRefresh;
+      EXPECT_EQ(atRefresh, 3078);  // no such table
+      EXPECT_EQ(atAsking, 91);
+    }
+    // Asked once: the next ask finds no recordset, as after a failed Refresh.
+    EXPECT_EQ(ErrorOf([&] { hidden->Recordset(); }), 91);
+    delete hidden;
+  }
+}
+
 TEST_F(DataControlTest, ABoundLabelWrittenByCodeIsSavedOnUpdateRecord) {
   auto* gross = new Label(window.get(), QStringLiteral("lblGross"));
   dat->Bind(gross, QStringLiteral("Gross"));
