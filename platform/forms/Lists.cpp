@@ -166,43 +166,19 @@ QSize ComboBox::sizeHint() const {
   // and the layout, adjustSize and the drop-down list come out as they did; the size asked for
   // is then worked out from the bound. Otherwise the widest entry is found as Qt finds it, laying
   // out only the entries whose bound could make them the widest.
-  if (minimumContentsLength() != 0 || !placeholderText().isEmpty()) return QComboBox::sizeHint();
-  if (sizeAdjustPolicy() != QComboBox::AdjustToContentsOnFirstShow) firstShowHint_ = QSize();
-  if (sizeAdjustPolicy() == QComboBox::AdjustToContentsOnFirstShow) return FirstShowHint();
-  if (sizeAdjustPolicy() != QComboBox::AdjustToContents || count() == 0) return QComboBox::sizeHint();
+  if (sizeAdjustPolicy() != QComboBox::AdjustToContents || minimumContentsLength() != 0 ||
+      !placeholderText().isEmpty() || count() == 0)
+    return QComboBox::sizeHint();
   WatchEntries();
   if (entriesWidth_.bound == kNotMeasured) MeasureEntries();
   if (entriesWidth_.bound >= 0 && minimumWidth() > 0) {
     const QSize hint = HintFor(entriesWidth_.bound, false);
     if (hint.width() <= minimumWidth()) return hint;
   }
-  return ExactHint();
-}
-
-QSize ComboBox::ExactHint() const {
-  WatchEntries();
   if (entriesWidth_.exact != kNotMeasured && entriesWidth_.icon && entriesWidth_.iconWidth != iconSize().width())
     entriesWidth_.exact = kNotMeasured;
   if (entriesWidth_.exact == kNotMeasured) MeasureEntries(true);
   return HintFor(entriesWidth_.exact, entriesWidth_.icon);
-}
-
-QSize ComboBox::FirstShowHint() const {
-  // Sized to its entries on its first show, a combo keeps the size it asks for as Qt keeps it:
-  // worked out when first asked, and again once after its first show and after a change of its
-  // font, style or icon size; entries added or changed in between leave it as it was. A size
-  // asked for under another sizing policy forgets it, as Qt forgets its own when the policy
-  // changes; a policy changed and changed back with no size asked for in between does not.
-  if (firstShowHint_.isValid() && firstShowIconSize_ == iconSize()) return firstShowHint_;
-  firstShowIconSize_ = iconSize();
-  firstShowHint_ = count() == 0 ? HintFor(7 * fontMetrics().horizontalAdvance(u'x'), false) : ExactHint();
-  return firstShowHint_;
-}
-
-void ComboBox::showEvent(QShowEvent* event) {
-  if (!shownOnce_ && sizeAdjustPolicy() == QComboBox::AdjustToContentsOnFirstShow) firstShowHint_ = QSize();
-  shownOnce_ = true;
-  ControlT<QComboBox>::showEvent(event);
 }
 
 QSize ComboBox::HintFor(int textWidth, bool icon) const {
@@ -312,7 +288,6 @@ void ComboBox::changeEvent(QEvent* event) {
   if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
     charBounds_.clear();
     ForgetEntriesWidth();
-    firstShowHint_ = QSize();
   }
   ControlT<QComboBox>::changeEvent(event);
 }

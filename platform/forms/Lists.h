@@ -104,7 +104,6 @@ class ComboBox : public ControlT<QComboBox> {
  protected:
   void showPopup() override;
   void changeEvent(QEvent* event) override;
-  void showEvent(QShowEvent* event) override;
 
  private:
   // What bounds the width of one character's drawing in the combo's font.
@@ -124,10 +123,6 @@ class ComboBox : public ControlT<QComboBox> {
   ListEntries Entries() const { return ListEntries(model()); }
   // The size a combo sized to its entries asks for when its texts take `textWidth`.
   QSize HintFor(int textWidth, bool icon) const;
-  // The size a combo sized to its entries asks for from its widest entry as Qt measures it.
-  QSize ExactHint() const;
-  // The size a combo sized to its entries on its first show asks for, kept as Qt keeps it.
-  QSize FirstShowHint() const;
   // Forgets the entries' width when the model, its rows or their data change.
   void WatchEntries() const;
   // A bound of the width `text` takes when drawn, from its characters' measures; -1 when one of
@@ -152,11 +147,6 @@ class ComboBox : public ControlT<QComboBox> {
   mutable int watchedColumn_ = 0;
   mutable std::vector<QMetaObject::Connection> watches_;
   mutable std::vector<CharBound> charBounds_;  // by character, for the plain Latin letters and signs
-  // The size asked for when sized to its entries on its first show, and the icon size it was
-  // worked out with; invalid until asked for, after the first show and a change of font or style.
-  mutable QSize firstShowHint_;
-  mutable QSize firstShowIconSize_;
-  bool shownOnce_ = false;
 };
 
 class ListBox : public ControlT<QListWidget> {

@@ -9,7 +9,6 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QBoxLayout>
-#include <QFont>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,7 +19,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -471,106 +469,52 @@ TEST(ComboBoxTest, SizedToItsEntriesItIsPlacedAsAPlainCombo) {
       {"an empty combo, no least width", {}, 0},
   };
   for (const Case& c : cases) {
-    for (const QComboBox::SizeAdjustPolicy policy :
-         {QComboBox::AdjustToContents, QComboBox::AdjustToContentsOnFirstShow}) {
-      SCOPED_TRACE(c.what);
-      SCOPED_TRACE(policy);
-      QWidget host;
-      QWidget plainHost;
-      ComboBox cbo(&host, "cboEmployee", -1, vbComboDropdownList);
-      QComboBox plain(&plainHost);
-      for (int copy = 0; copy < 40; ++copy) {
-        if (copy == 20 && !c.once.isEmpty()) {
-          cbo.AddItem(c.once);
-          plain.addItem(c.once);
-        }
-        for (const QString& name : c.names) {
-          cbo.AddItem(name);
-          plain.addItem(name);
-        }
+    SCOPED_TRACE(c.what);
+    QWidget host;
+    QWidget plainHost;
+    ComboBox cbo(&host, "cboEmployee", -1, vbComboDropdownList);
+    QComboBox plain(&plainHost);
+    for (int copy = 0; copy < 40; ++copy) {
+      if (copy == 20 && !c.once.isEmpty()) {
+        cbo.AddItem(c.once);
+        plain.addItem(c.once);
       }
-      if (c.icon) {
-        QPixmap dot(48, 16);
-        dot.fill(Qt::red);
-        cbo.setItemIcon(0, QIcon(dot));
-        plain.setItemIcon(0, QIcon(dot));
+      for (const QString& name : c.names) {
+        cbo.AddItem(name);
+        plain.addItem(name);
       }
-      for (const auto& [box, in] : {std::pair<QComboBox*, QWidget*>{&cbo, &host}, {&plain, &plainHost}}) {
-        if (c.leastWidth > 0) box->setMinimumWidth(c.leastWidth);
-        box->setSizeAdjustPolicy(policy);
-        auto* row = new QHBoxLayout(in);
-        row->addWidget(box);
-        row->addWidget(new QLabel(QStringLiteral("Address"), in), 3);
-        in->resize(900, 60);
-        in->show();
-      }
-      QApplication::processEvents();
-      EXPECT_EQ(cbo.geometry(), plain.geometry());
-      EXPECT_EQ(cbo.sizeHint().height(), plain.sizeHint().height());
-      if (c.leastWidth == 0) {
-        EXPECT_EQ(cbo.sizeHint(), plain.sizeHint());
-        EXPECT_EQ(cbo.minimumSizeHint(), plain.minimumSizeHint());
-        // Larger icons make the entry with one wider.
-        cbo.setIconSize(QSize(90, 30));
-        plain.setIconSize(QSize(90, 30));
-        EXPECT_EQ(cbo.sizeHint(), plain.sizeHint());
-      }
-      static_cast<QComboBox&>(cbo).showPopup();
-      plain.showPopup();
-      EXPECT_EQ(cbo.view()->window()->width(), plain.view()->window()->width());
-      cbo.hidePopup();
-      plain.hidePopup();
     }
-  }
-}
-
-// Sized to its entries on its first show, a combo keeps the size it asks for as a plain combo
-// keeps it: entries added before the first show or after it leave it as it was until the first
-// show, a change of font or icon size, or a size asked for under another sizing policy, and it
-// is then worked out again.
-TEST(ComboBoxTest, SizedToItsEntriesOnFirstShowItKeepsItsSizeAsAPlainCombo) {
-  struct Step {
-    const char* what;
-    std::function<void(QComboBox&)> apply;
-  };
-  const QString longName = QStringLiteral("Te Whare-Wilkinson-Ngata 401, Mereana Aroha");
-  const Step steps[] = {
-      {"empty", [](QComboBox&) {}},
-      {"names added", [](QComboBox& box) { box.addItems({"Smith, Al", "Brown, Jim", "Ngata, Aroha"}); }},
-      {"shown", [](QComboBox& box) { box.window()->show(); }},
-      {"a long name added", [&](QComboBox& box) { box.addItem(longName); }},
-      {"hidden and shown again", [](QComboBox& box) {
-         box.window()->hide();
-         box.window()->show();
-       }},
-      {"a larger font", [](QComboBox& box) { box.setFont(QFont(box.font().family(), 15)); }},
-      {"names removed", [](QComboBox& box) { box.removeItem(3); }},
-      {"an icon on the first", [](QComboBox& box) {
-         QPixmap dot(16, 16);
-         dot.fill(Qt::red);
-         box.setItemIcon(0, QIcon(dot));
-       }},
-      {"larger icons", [](QComboBox& box) { box.setIconSize(QSize(60, 30)); }},
-      {"sized to its entries, measured, and back", [&](QComboBox& box) {
-         box.setSizeAdjustPolicy(QComboBox::AdjustToContents);
-         box.addItem(longName + longName);
-         box.adjustSize();
-         box.setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
-       }},
-      {"all removed", [](QComboBox& box) { box.clear(); }},
-      {"a larger font again", [](QComboBox& box) { box.setFont(QFont(box.font().family(), 11)); }},
-  };
-  QWidget host;
-  QWidget plainHost;
-  ComboBox cbo(&host, "cboEmployee", -1, vbComboDropdownList);
-  QComboBox plain(&plainHost);
-  for (const Step& step : steps) {
-    SCOPED_TRACE(step.what);
-    step.apply(cbo);
-    step.apply(plain);
-    EXPECT_EQ(cbo.sizeHint(), plain.sizeHint());
-    EXPECT_EQ(cbo.minimumSizeHint(), plain.minimumSizeHint());
-    EXPECT_EQ(cbo.size(), plain.size());
+    if (c.icon) {
+      QPixmap dot(48, 16);
+      dot.fill(Qt::red);
+      cbo.setItemIcon(0, QIcon(dot));
+      plain.setItemIcon(0, QIcon(dot));
+    }
+    for (const auto& [box, in] : {std::pair<QComboBox*, QWidget*>{&cbo, &host}, {&plain, &plainHost}}) {
+      if (c.leastWidth > 0) box->setMinimumWidth(c.leastWidth);
+      box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+      auto* row = new QHBoxLayout(in);
+      row->addWidget(box);
+      row->addWidget(new QLabel(QStringLiteral("Address"), in), 3);
+      in->resize(900, 60);
+      in->show();
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(cbo.geometry(), plain.geometry());
+    EXPECT_EQ(cbo.sizeHint().height(), plain.sizeHint().height());
+    if (c.leastWidth == 0) {
+      EXPECT_EQ(cbo.sizeHint(), plain.sizeHint());
+      EXPECT_EQ(cbo.minimumSizeHint(), plain.minimumSizeHint());
+      // Larger icons make the entry with one wider.
+      cbo.setIconSize(QSize(90, 30));
+      plain.setIconSize(QSize(90, 30));
+      EXPECT_EQ(cbo.sizeHint(), plain.sizeHint());
+    }
+    static_cast<QComboBox&>(cbo).showPopup();
+    plain.showPopup();
+    EXPECT_EQ(cbo.view()->window()->width(), plain.view()->window()->width());
+    cbo.hidePopup();
+    plain.hidePopup();
   }
 }
 
