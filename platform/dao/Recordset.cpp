@@ -1143,6 +1143,12 @@ RecordsetState::NameSeen& PlaceFor(const RecordsetState& s, const void* text) {
   return *place;
 }
 
+// Whether a name found now is to be remembered: once a recordset has looked up more names than
+// it has columns, it looks some of them up again.
+bool RemembersNames(const RecordsetState& s) {
+  return !s.namesSeen.empty() || ++s.namesLookedUp > s.columns.size();
+}
+
 }  // namespace
 
 int RecordsetState::ColumnIndex(const char* n) const {
@@ -1150,7 +1156,8 @@ int RecordsetState::ColumnIndex(const char* n) const {
     return seen->column;
   const QLatin1StringView name(n);
   const int found = FindColumn(*this, name);
-  if (static_cast<size_t>(name.size()) < kNameCopy && columns[static_cast<size_t>(found)].name == name) {
+  if (RemembersNames(*this) && static_cast<size_t>(name.size()) < kNameCopy &&
+      columns[static_cast<size_t>(found)].name == name) {
     NameSeen& place = PlaceFor(*this, n);
     place.text = n;
     place.column = found;
@@ -1166,7 +1173,7 @@ int RecordsetState::ColumnIndex(const QString& n) const {
       seen && !seen->cString && columns[static_cast<size_t>(seen->column)].name == n)
     return seen->column;
   const int found = FindColumn(*this, n);
-  if (columns[static_cast<size_t>(found)].name == n) {
+  if (RemembersNames(*this) && columns[static_cast<size_t>(found)].name == n) {
     NameSeen& place = PlaceFor(*this, text);
     place.text = text;
     place.column = found;

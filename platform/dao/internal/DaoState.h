@@ -526,7 +526,9 @@ struct RecordsetState {
   // the same texts row after row. An entry serves only while the text there still reads as the
   // name it was found by, letter for letter (the columns never change), so a buffer written over
   // since is looked up anew. A C string is compared with the copy kept here, a QString with the
-  // column's name. Made on the first look-up by name.
+  // column's name. Made once the recordset has looked up more names than it has columns: until
+  // then it may be reading each field once (a row read or written field by field), which the
+  // table would not repay.
   static constexpr size_t kNamesSeen = 64;
   static constexpr size_t kNameCopy = 40;
   struct NameSeen {
@@ -536,6 +538,7 @@ struct RecordsetState {
     char copy[kNameCopy] = {};  // a C string's text, ended by its 0
   };
   mutable std::vector<NameSeen> namesSeen;
+  mutable size_t namesLookedUp = 0;  // until the table is made
   std::shared_ptr<RowSet> rows;
 
   int pos = -1;
