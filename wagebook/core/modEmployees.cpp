@@ -31,8 +31,9 @@ QString CurrentHiredWhere() {
          QStringLiteral(") AND not (DateHired Is Null or DateHired = ") + z + QStringLiteral(");");
 }
 
-// The employee's own fields from the current row of the employee query.
-EmployeeRec EmployeeFromRow(const dao::Recordset& rs) {
+// The employee's own fields from the current row of the employee query, whose AddressID the
+// caller has read (and found to hold a value).
+EmployeeRec EmployeeFromRow(const dao::Recordset& rs, const vb::Variant& addressID) {
   EmployeeRec e;
   const auto lng = [&](const char* name, std::int32_t& out) {
     const vb::Variant v = rs[name].Value();
@@ -55,7 +56,7 @@ EmployeeRec EmployeeFromRow(const dao::Recordset& rs) {
     if (!v.IsNullOrEmpty()) out = vb::CBool(v);
   };
   lng("EmployeeID", e.EmployeeID);
-  lng("AddressID", e.AddressID);
+  e.AddressID = vb::CLng(addressID);
   date("Birthdate", e.Birthdate);
   lng("EmployeeTypeID", e.EmployeeTypeID);
   date("DateHired", e.DateHired);
@@ -124,8 +125,9 @@ std::int32_t FillEmployeeArray(WageSession& session) {
     // rows give the list its order. Same list as matching every address against every row.
     QHash<std::int32_t, std::vector<EmployeeRec>> byAddress;
     for (; !employees.EOF_(); employees.MoveNext()) {
-      if (employees["AddressID"].Value().IsNullOrEmpty()) continue;  // equals no address
-      EmployeeRec e = EmployeeFromRow(employees);
+      const vb::Variant addressID = employees["AddressID"].Value();
+      if (addressID.IsNullOrEmpty()) continue;  // equals no address
+      EmployeeRec e = EmployeeFromRow(employees, addressID);
       byAddress[e.AddressID].push_back(std::move(e));
     }
     if (!byAddress.isEmpty()) {
