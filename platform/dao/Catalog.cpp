@@ -5,6 +5,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <mutex>
 #include <set>
 
@@ -12,6 +14,7 @@
 #include "platform/jet/DaoErrors.h"
 #include "platform/jet/JetLiteral.h"
 #include "platform/jet/Values.h"
+#include "platform/vb/TextCompare.h"
 
 namespace dao {
 
@@ -460,36 +463,65 @@ ContentsCache& SharedContents() {
 }
 
 // Each column of each row as its type and bytes, so that no two different results read alike.
-void AppendRows(Connection& connection, const QString& sql, QByteArray& out) {
+// The rows are written straight into `out`, which grows by doubling: a file's catalogue is read
+// this way at every open. `row`, when given, sees each row's values as they are written.
+void AppendRows(Connection& connection, const QString& sql, QByteArray& out,
+                const std::function<void(sqlite3_stmt*)>& row = {}) {
   Statement q(connection, sql, kSource);
-  sqlite3_stmt* stmt = q.Handle();
+  sqlite3_stmt* stmt = q.Row();
+  const int columns = sqlite3_column_count(stmt);
+  qsizetype used = out.size();
+  // The bytes past `used` are room to write in: the array's whole capacity, twice as much once
+  // that is full.
+  const auto room = [&out, &used](qsizetype bytes) {
+    if (out.size() - used >= bytes) return;
+    const qsizetype capacity = out.capacity();
+    out.resize(used + bytes <= capacity ? capacity : std::max(capacity * 2, used + bytes));
+  };
   while (q.Step()) {
-    const int columns = sqlite3_column_count(stmt);
     for (int c = 0; c < columns; ++c) {
-      const int type = sqlite3_column_type(stmt, c);
-      out.append(static_cast<char>(type));
+      sqlite3_value* value = sqlite3_column_value(stmt, c);
+      const int type = sqlite3_value_type(value);
       switch (type) {
-        case SQLITE_INTEGER: {
-          const sqlite3_int64 v = sqlite3_column_int64(stmt, c);
-          out.append(reinterpret_cast<const char*>(&v), sizeof v);
-          break;
-        }
+        case SQLITE_INTEGER:
         case SQLITE_FLOAT: {
-          const double v = sqlite3_column_double(stmt, c);
-          out.append(reinterpret_cast<const char*>(&v), sizeof v);
+          // A number's eight bytes as it is stored.
+          char bytes[sizeof(sqlite3_int64)];
+          if (type == SQLITE_INTEGER) {
+            const sqlite3_int64 v = sqlite3_value_int64(value);
+            std::memcpy(bytes, &v, sizeof v);
+          } else {
+            const double v = sqlite3_value_double(value);
+            std::memcpy(bytes, &v, sizeof v);
+          }
+          room(1 + sizeof bytes);
+          char* at = out.data() + used;
+          *at = static_cast<char>(type);
+          std::memcpy(at + 1, bytes, sizeof bytes);
+          used += 1 + static_cast<qsizetype>(sizeof bytes);
           break;
         }
-        case SQLITE_NULL: break;
+        case SQLITE_NULL:
+          room(1);
+          out.data()[used++] = static_cast<char>(type);
+          break;
         default: {
-          const auto* bytes = static_cast<const char*>(sqlite3_column_blob(stmt, c));
-          const qint32 size = sqlite3_column_bytes(stmt, c);
-          out.append(reinterpret_cast<const char*>(&size), sizeof size);
-          out.append(bytes, size);
+          const auto* bytes = static_cast<const char*>(sqlite3_value_blob(value));
+          const qint32 size = sqlite3_value_bytes(value);
+          room(1 + static_cast<qsizetype>(sizeof size) + size);
+          char* at = out.data() + used;
+          *at = static_cast<char>(type);
+          std::memcpy(at + 1, &size, sizeof size);
+          if (size > 0) std::memcpy(at + 1 + sizeof size, bytes, static_cast<size_t>(size));
+          used += 1 + static_cast<qsizetype>(sizeof size) + size;
         }
       }
     }
-    out.append('\n');
+    room(1);
+    out.data()[used++] = '\n';
+    if (row) row(stmt);
   }
+  out.resize(used);
 }
 
 }  // namespace
@@ -499,15 +531,18 @@ QByteArray Catalog::LoadInputs() {
   inputs.reserve(32 * 1024);
   // The SQLite schema settles what SQLite tells of each table (its columns, their types, its
   // indexes); the catalogue's own tables the rest.
-  AppendRows(connection_, QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_schema ORDER BY rowid"), inputs);
+  // The catalogue is there when a table is named MSysTables as the connection's NOCASE compares.
   bool installed = false;
-  {
-    Statement q(
-        connection_,
-        QStringLiteral("SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'MSysTables' COLLATE NOCASE"),
-        kSource);
-    installed = q.Step();
-  }
+  AppendRows(connection_, QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_schema ORDER BY rowid"), inputs,
+             [&installed](sqlite3_stmt* row) {
+               static constexpr char kTable[] = "table";
+               static constexpr char kName[] = "MSysTables";
+               if (installed || sqlite3_column_bytes(row, 0) != sizeof kTable - 1 ||
+                   std::memcmp(sqlite3_column_blob(row, 0), kTable, sizeof kTable - 1) != 0)
+                 return;
+               const auto* name = static_cast<const char*>(sqlite3_column_blob(row, 1));
+               installed = vb::CompareTextUtf8(name, sqlite3_column_bytes(row, 1), kName, sizeof kName - 1) == 0;
+             });
   if (installed) {
     // The columns Read takes, by the same statements.
     for (const QString* sql : {&kTablesSql, &kFieldsSql, &kIndexesSql, &kQueriesSql, &kRelationsSql})

@@ -241,6 +241,13 @@ const OutsideChange kOutsideChanges[] = {
        EXPECT_EQ(db.QueryDefs("Names").SQL(), "SELECT ID FROM Stock");
        EXPECT_EQ(db.OpenRecordset(QStringLiteral("Names"), dbOpenSnapshot).Fields().Count(), 1);
      }},
+    {"a stored query's text made longer than the whole catalogue was",
+     "UPDATE MSysQueries SET SqlText = printf('SELECT ID FROM Stock WHERE Name <> ''%.40000c''', 'x') WHERE Name = 'Names'",
+     [](Database& db) {
+       const QString sql = QStringLiteral("SELECT ID FROM Stock WHERE Name <> '%1'").arg(QString(40000, QLatin1Char('x')));
+       EXPECT_EQ(db.QueryDefs("Names").SQL(), sql);
+       EXPECT_EQ(db.OpenRecordset(QStringLiteral("Names"), dbOpenSnapshot).Fields().Count(), 1);
+     }},
     {"a column added", "ALTER TABLE Stock ADD COLUMN Extra INTEGER",
      [](Database& db) { EXPECT_EQ(db.TableDefs("Stock").Fields().Count(), 3); }},
     {"a table dropped with its catalogue rows", "DROP TABLE Stock; DELETE FROM MSysTables WHERE Name = 'Stock'",
