@@ -48,26 +48,46 @@ void Guarded(Work work, OnError onError) {
 class ExactSum {
  public:
   void Add(const vb::Variant& cell) {
-    // Money first: the common cell, numeric without asking.
-    if (cell.Holds<vb::Currency>()) {
-      money_ += cell.Get<vb::Currency>();
+    // The cells of a column read from a table come first, each by its type without a
+    // conversion: money, the gaps (Null is skipped, Empty counts as nothing), numbers.
+    if (cell.Holds<vb::Currency>()) [[likely]] {
+      AddMoney(cell.Get<vb::Currency>());
       return;
     }
-    if (cell.IsNull() || !vb::IsNumeric(cell)) return;
-    const double value = vb::CDbl(cell);
+    if (cell.IsNullOrEmpty()) return;
+    if (cell.Holds<double>()) {
+      AddNumber(cell.Get<double>());
+      return;
+    }
+    if (cell.Holds<float>()) {
+      AddNumber(cell.Get<float>());
+      return;
+    }
+    if (!vb::IsNumeric(cell)) return;
+    AddNumber(vb::CDbl(cell));
+  }
+  double Total() const { return money_.ToDouble() + other_; }
+
+ private:
+  void AddMoney(vb::Currency amount) {
+    std::int64_t total;
+    if (__builtin_add_overflow(money_.raw, amount.raw, &total)) [[unlikely]]
+      money_ += amount;  // beyond the currency range: raises 6, as the checked sum does
+    else
+      money_.raw = total;
+  }
+  void AddNumber(double value) {
     if (std::fabs(value) < 9e14) {
       // An amount of at most four decimals (whole numbers, money texts) is exactly a Currency.
       const vb::Currency asMoney = vb::Currency::FromDouble(value);
       if (asMoney.ToDouble() == value) {
-        money_ += asMoney;
+        AddMoney(asMoney);
         return;
       }
     }
     other_ += value;
   }
-  double Total() const { return money_.ToDouble() + other_; }
 
- private:
   vb::Currency money_;
   double other_ = 0;
 };
@@ -218,7 +238,12 @@ void FitTextColumn(grid::TDBGrid* grid, std::int32_t column) {
 double SumXArrayColumn(const grid::XArray& array, std::int32_t column) {
   ExactSum sum;
   const int last = array.UpperBound(1);
-  for (int row = 0; row <= last; ++row) sum.Add(array.Value(row, column));
+  if (last < 0) return sum.Total();
+  // The column's cells in one pass: the first is where the bounds are checked, the rest follow
+  // a row's width apart.
+  const vb::Variant* cell = array.ColumnCells(0, column);
+  const std::ptrdiff_t width = array.Count(2);
+  for (int row = 0; row <= last; ++row, cell += width) sum.Add(*cell);
   return sum.Total();
 }
 

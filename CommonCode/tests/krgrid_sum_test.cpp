@@ -56,6 +56,52 @@ TEST(SumXArrayColumnTest, ManyAmountsKeepTheirCents) {
             "$1,048,576.03");
 }
 
+// Columns as a history read from the wage table holds them: money, hours in single precision,
+// dates, gaps, in the middle of a wider array whose other columns hold money that must not count.
+TEST(SumXArrayColumnTest, TableColumnsByTheirTypes) {
+  vb::ScopedRegional region("en_NZ");
+  const auto money = [](std::int64_t cents) { return Variant(vb::Currency::FromRaw(cents * 100)); };
+  struct Case {
+    const char* label;
+    std::vector<Variant> cells;
+    double sum;
+  };
+  const Case cases[] = {
+      {"money with cents", {money(130500), money(1250), money(26473), money(1)}, 1582.24},
+      {"money around Nulls", {Variant::Null(), money(-2000), Variant::Null(), money(5099), Variant::Null()}, 30.99},
+      {"money with an empty row", {money(10), Variant(), money(20)}, 0.30},
+      {"hours with fractions", {Variant(37.5f), Variant(7.25f), Variant(0.1f)}, 44.75 + static_cast<double>(0.1f)},
+      {"hours as doubles", {Variant(45.0), Variant(0.125), Variant(1.0 / 3.0)}, 45.125 + 1.0 / 3.0},
+      {"dates are no amounts", {Variant(vb::Date{45000.0}), money(700), Variant(vb::Date{45007.5})}, 7.0},
+      {"texts as before", {Variant("$12.50"), Variant("Wages"), money(50), Variant("")}, 13.0},
+      {"every cell Null", {Variant::Null(), Variant::Null()}, 0.0},
+      {"no rows", {}, 0.0},
+  };
+  for (const Case& c : cases) {
+    // Column 1 of three; columns 0 and 2 hold a dollar in every row.
+    grid::XArray array = Column(c.cells, 3, 1);
+    for (int row = 0; row < static_cast<int>(c.cells.size()); ++row) {
+      array.SetValue(row, 0, money(100));
+      array.SetValue(row, 2, money(100));
+    }
+    EXPECT_EQ(SumXArrayColumn(array, 1), c.sum) << c.label;
+  }
+}
+
+TEST(SumXArrayColumnTest, MoneyBeyondTheCurrencyRangeRaises) {
+  const Variant most(vb::Currency::FromRaw(INT64_MAX));
+  for (const std::vector<Variant>& cells :
+       {std::vector<Variant>{most, Variant(vb::Currency::FromRaw(1))},
+        std::vector<Variant>{Variant(vb::Currency::FromRaw(INT64_MIN)), Variant(vb::Currency::FromRaw(-1)), most}}) {
+    try {
+      SumXArrayColumn(Column(cells), 0);
+      ADD_FAILURE() << "no error";
+    } catch (const vb::VbError& e) {
+      EXPECT_EQ(e.Number(), 6);
+    }
+  }
+}
+
 TEST(SumXArrayColumnTest, BadColumnRaises) {
   const grid::XArray array = Column({Variant(1)}, 2);
   EXPECT_EQ(SumXArrayColumn(array, 1), 0.0);

@@ -25,6 +25,9 @@ class XArray {
   // The cells from `row` to the last row, row after row, Count(2) to a row: for filling the
   // array in one pass. Raises 9 for a row outside the bounds.
   vb::Variant* RowCells(int row) { return s_->cells.data() + Offset(row, s_->colLow); }
+  // The cell of column `col` in `row`, the same column's cell of each later row Count(2) cells
+  // further on: for reading a column in one pass. Raises 9 for a cell outside the bounds.
+  const vb::Variant* ColumnCells(int row, int col) const { return s_->cells.data() + Offset(row, col); }
 
   int LowerBound(int dim) const;
   int UpperBound(int dim) const;
