@@ -84,7 +84,7 @@ std::vector<int> ValueItems::ListOrder() const {
 // --- Column ----------------------------------------------------------------------------------
 void Column::SetCaption(const QString& caption) {
   caption_ = caption;
-  Changed();
+  Changed(Change::Heading);
 }
 
 void Column::SetDataField(const QString& field) {
@@ -106,27 +106,27 @@ void Column::SetWidth(double twips) {
 void Column::SetAlignment(int value) {
   if (value < dbgLeft || value > dbgGeneral) vb::Raise(kErrInvalidPropertyValue);
   alignment_ = value;
-  Changed();
+  Changed(Change::Cells);
 }
 
 void Column::SetNumberFormat(const QString& format) {
   numberFormat_ = format;
-  Changed();
+  Changed(Change::Cells);
 }
 
 void Column::SetButton(bool value) {
   button_ = value;
-  Changed();
+  Changed(Change::Cells);
 }
 
 void Column::SetFetchStyle(bool value) {
   fetchStyle_ = value;
-  Changed();
+  Changed(Change::Cells);
 }
 
-void Column::Changed() {
+void Column::Changed(Change change) {
   const int col = ColIndex();
-  if (col >= 0) grid_->ColumnLookChanged(col);
+  if (col >= 0) grid_->ColumnLookChanged(col, change);
 }
 
 int Column::ColIndex() const {

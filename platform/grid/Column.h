@@ -139,7 +139,10 @@ class Column {
   friend class TDBGrid;
   friend class Columns;
   explicit Column(TDBGrid* grid) : grid_(grid) {}
-  void Changed();
+  // What a changed property asks of the grid: its width and visibility applied with everything
+  // shown again (Look), its heading shown again (Heading), or its cells drawn again (Cells).
+  enum class Change { Look, Heading, Cells };
+  void Changed(Change change = Change::Look);
   TDBGrid* grid_;
   QString caption_;
   QString dataField_;

@@ -1244,7 +1244,12 @@ void TDBGrid::ApplyColumnLook(int col) {
   }
 }
 
-void TDBGrid::ColumnLookChanged(int col) {
+void TDBGrid::ColumnLookChanged(int col, Column::Change change) {
+  switch (change) {
+    case Column::Change::Heading: model_->HeadersChanged(); return;
+    case Column::Change::Cells: viewport()->update(); return;
+    case Column::Change::Look: break;
+  }
   ApplyColumnLook(col);
   model_->HeadersChanged();
   viewport()->update();

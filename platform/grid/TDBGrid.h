@@ -199,8 +199,9 @@ class TDBGrid : public forms::ControlT<QTableView> {
   void InsertColumns(int position, std::vector<std::unique_ptr<Column>> columns);
   // A column's width and visibility to the header.
   void ApplyColumnLook(int col);
-  // The same, then the headings and cells repainted: for one column, or for all at once.
-  void ColumnLookChanged(int col);
+  // The same, then the headings and cells repainted: for one column, or for all at once. A
+  // change of a column's heading only, or of how its cells are drawn only, repaints just that.
+  void ColumnLookChanged(int col, Column::Change change = Column::Change::Look);
   void AllColumnsLookChanged();
   void Reset();
   void ReloadBound();
