@@ -24,6 +24,7 @@
 #include <cmath>
 #include <map>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -37,14 +38,29 @@ QPixmap ReadPicture(const QString& path) {
   return picture;
 }
 
-// The frame of that name (and array index, -1 for a single control) among the window's
-// children; nullptr when the window has none.
-QWidget* SkinFrame(QWidget* form, const QString& name, int index) {
-  for (QWidget* child : form->findChildren<QWidget*>(name)) {
-    if (forms::ArrayIndex(child) == index) return child;
+// The window's named children, in the order a search of the window by name meets them, read once
+// for all the skin's frames: a search per frame would walk every child (a grid's parts among
+// them) again for each of the two dozen names.
+class SkinFrames {
+ public:
+  explicit SkinFrames(QWidget* form) {
+    for (QWidget* child : form->findChildren<QWidget*>()) {
+      QString name = child->objectName();
+      if (!name.isEmpty()) named_.emplace_back(std::move(name), child);
+    }
   }
-  return nullptr;
-}
+  // The frame of that name (and array index, -1 for a single control); nullptr when the window
+  // has none.
+  QWidget* Find(const QString& name, int index) const {
+    for (const auto& [childName, child] : named_) {
+      if (childName == name && forms::ArrayIndex(child) == index) return child;
+    }
+    return nullptr;
+  }
+
+ private:
+  std::vector<std::pair<QString, QWidget*>> named_;
+};
 
 // A skin picture with its average colour (the picture scaled down to one pixel), worked out once
 // for each picture rather than for each frame and window it is put on.
@@ -100,14 +116,14 @@ double Luminance(const QColor& c) {
 
 class Skinner {
  public:
-  explicit Skinner(QWidget* form) : form_(form) {}
+  explicit Skinner(QWidget* form) : form_(form), frames_(form) {}
 
   // One step: the picture on the named frame, then the extra settings; a missing frame or
   // picture, or any failure inside, leaves the step undone.
   template <class Extra>
   void Step(const QString& name, int index, const QString& pictureFile, Extra extra) {
     vb::TryIgnoring(vb::IgnoredErrors::AnyError(), [&] {
-      QWidget* frame = name.isEmpty() ? form_ : SkinFrame(form_, name, index);
+      QWidget* frame = name.isEmpty() ? form_ : frames_.Find(name, index);
       if (frame == nullptr) return;
       const SkinLook& look = LoadSkinLook(pictureFile);
       if (look.picture.isNull()) return;
@@ -121,6 +137,7 @@ class Skinner {
 
  private:
   QWidget* form_;
+  SkinFrames frames_;
 };
 
 // ---- keys ----
