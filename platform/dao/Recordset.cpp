@@ -462,20 +462,83 @@ class OwnStatement {
   sqlite3_stmt* stmt_ = nullptr;
 };
 
-// The steps of SQLite's plan for `sql`, a covering index read as the index itself (it is walked
-// in the same order); empty when a step could order rows otherwise from one statement to the next
-// (a sort, whose equal keys may come in either order, or an index made for the statement).
+// The steps of a plan read from its statement, a covering index read as the index itself (it is
+// walked in the same order); empty when a step could order rows otherwise from one statement to
+// the next: an index made for the statement, or a sort, whose equal keys may come in another
+// order once other rows went before them. `sortOfAll`: the statement's whole ORDER BY sort is a
+// step like any other, since SQLite's sort keeps rows of equal keys in the order they reach it,
+// which the same steps before it give alike.
+QStringList PlanSteps(sqlite3_stmt* plan, bool sortOfAll) {
+  QStringList steps;
+  while (sqlite3_step(plan) == SQLITE_ROW) {
+    QString step = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(plan, 3)));
+    const bool sort = step == QLatin1String("USE TEMP B-TREE FOR ORDER BY");
+    if ((step.contains(QLatin1String("TEMP B-TREE")) && !(sort && sortOfAll)) || step.contains(QLatin1String("AUTOMATIC")))
+      return {};
+    steps << step.replace(QLatin1String("COVERING INDEX"), QLatin1String("INDEX"));
+  }
+  return steps;
+}
+
+// SQLite's plan for `sql`, as PlanSteps gives it.
 QStringList PlanOf(Connection& conn, const QString& sql, const std::vector<jet::CriteriaLiteral>& literals) {
   OwnStatement plan(conn, QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
   if (!plan.Handle()) return {};
   jet::BindStatementLiterals(plan.Handle(), literals);
-  QStringList steps;
-  while (sqlite3_step(plan.Handle()) == SQLITE_ROW) {
-    QString step = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(plan.Handle(), 3)));
-    if (step.contains(QLatin1String("TEMP B-TREE")) || step.contains(QLatin1String("AUTOMATIC"))) return {};
-    steps << step.replace(QLatin1String("COVERING INDEX"), QLatin1String("INDEX"));
+  return PlanSteps(plan.Handle(), false);
+}
+
+// The names of the statement's columns holding its base tables' row ids; empty when a base table
+// has none, or when another column of the statement goes by the same name.
+QStringList KeyNames(const RecordsetState& s) {
+  QStringList names;
+  for (const BaseTable& b : s.bases) {
+    if (b.rowidColumn < 0 || b.rowidName.isEmpty()) return {};
+    for (const Column& c : s.columns)
+      if (c.name.compare(b.rowidName, Qt::CaseInsensitive) == 0) return {};
+    names << QuoteName(b.rowidName);
   }
-  return steps;
+  return names;
+}
+
+// The statement that returns the keys of the rows of `full` alone, in its order.
+QString KeysAloneSql(const QStringList& keyNames, const QString& full) {
+  return QStringLiteral("SELECT ") + keyNames.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") + full + u')';
+}
+
+// A dynaset of a statement that sorts its rows for its ORDER BY reads their keys alone from the
+// start, when SQLite's plan for them has the statement's own steps: SQLite then sorts the keys
+// with the values they are sorted by rather than whole rows, and gives them in the same order.
+// False, having read nothing, when the statement does not sort its rows or the plans differ. The
+// plans are read through the connection's statements, prepared once per connection: a program
+// opens such a dynaset again and again (the pays of one employee, then of the next).
+bool ReadSortedKeysAlone(RecordsetState& s, Connection& conn, RowSet& rows) {
+  const QString full = s.selectSql + s.orderBy;
+  if (!full.contains(QLatin1String("ORDER BY"))) return false;
+  const QStringList keyNames = KeyNames(s);
+  if (keyNames.isEmpty()) return false;
+  const QString alone = KeysAloneSql(keyNames, full);
+  const auto planOf = [&](const QString& sql, QStringList* steps) {
+    Statement plan(conn, QStringLiteral("EXPLAIN QUERY PLAN ") + sql, kRecordsetSource);
+    plan.BindLifted(s.selectLiterals);
+    *steps = PlanSteps(plan.Row(), true);
+    return !steps->isEmpty();
+  };
+  QStringList planFull;
+  QStringList planAlone;
+  if (!planOf(full, &planFull) || !planFull.contains(QLatin1String("USE TEMP B-TREE FOR ORDER BY")) ||
+      !planOf(alone, &planAlone) || planAlone != planFull)
+    return false;
+  Statement q(conn, alone, kRecordsetSource);
+  q.BindLifted(s.selectLiterals);
+  sqlite3_stmt* h = q.Row();
+  const int baseCount = rows.baseCount;
+  std::vector<qint64> keys(static_cast<size_t>(baseCount));
+  while (q.Step()) {
+    for (int b = 0; b < baseCount; ++b) keys[static_cast<size_t>(b)] = KeyAt(h, b);
+    rows.AppendRow(keys.data());
+  }
+  return true;
 }
 
 // Reads on the keys of a dynaset's rows with a statement that returns them alone, after the
@@ -490,7 +553,7 @@ bool ReadKeysAlone(RecordsetState& s, Connection& conn, RowSet& rows) {
     keyNames << QuoteName(b.rowidName);
   }
   const QString full = s.selectSql + s.orderBy;
-  const QString alone = QStringLiteral("SELECT ") + keyNames.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") + full + u')';
+  const QString alone = KeysAloneSql(keyNames, full);
   const QStringList plan = PlanOf(conn, full, s.selectLiterals);
   if (plan.isEmpty() || PlanOf(conn, alone, s.selectLiterals) != plan) return false;
   OwnStatement q(conn, alone);
@@ -533,8 +596,12 @@ void LoadRows(RecordsetState& s) {
   // own order unless an index orders them (SQLite would otherwise read them from the smallest
   // index, in its order).
   const bool keysOnly = !s.table.isEmpty() && rows->baseCount == 1 && storedColumns.empty();
+  // A dynaset of a statement whose every column comes from its base tables keeps nothing but
+  // the keys either: one that sorts its rows reads them alone from the start, a large one reads
+  // on for them alone.
+  bool mayReadKeysAlone = !keysOnly && rows->baseCount > 0 && storedColumns.empty();
   // An append-only dynaset shows only the rows added through it: nothing is read.
-  if (!(s.options & dbAppendOnly)) {
+  if (!(s.options & dbAppendOnly) && !(mayReadKeysAlone && ReadSortedKeysAlone(s, conn, *rows))) {
     Statement q(conn,
                 keysOnly ? QStringLiteral("SELECT _rowid_ FROM ") + s.table +
                                (s.orderBy.isEmpty() ? QStringLiteral(" ORDER BY _rowid_") : s.orderBy)
@@ -543,9 +610,6 @@ void LoadRows(RecordsetState& s) {
     if (!keysOnly) q.BindLifted(s.selectLiterals);
     sqlite3_stmt* h = q.Row();
     std::vector<qint64> keys(static_cast<size_t>(rows->baseCount));
-    // A dynaset of a statement whose every column comes from its base tables keeps nothing but
-    // the keys either: a large one reads on for them alone.
-    bool mayReadKeysAlone = !keysOnly && rows->baseCount > 0 && storedColumns.empty();
     while (q.Step()) {
       if (mayReadKeysAlone && rows->Size() == kKeysAloneAfter) {
         mayReadKeysAlone = false;

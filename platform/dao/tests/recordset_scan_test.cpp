@@ -330,6 +330,65 @@ TEST_F(RecordsetScanTest, ALargeDynasetHoldsItsRowsInTheOrderOfItsStatement) {
   }
 }
 
+// A dynaset of a statement that sorts its rows reads their keys alone, sorted by the same
+// values: its rows come in the statement's order, rows of equal sort values included (in the
+// order of the index the statement reads them by, not that of their keys), with the values as
+// they are when reached. Another program's change after the open moves no row, and a row it
+// deleted reads as deleted.
+TEST_F(RecordsetScanTest, ADynasetThatSortsItsRowsHoldsThemInTheOrderOfItsStatement) {
+  AddTable(db, QStringLiteral("Pays"),
+           {{"PayID", dbLong, 0, dbFixedField | dbAutoIncrField}, {"Emp", dbLong}, {"Day", dbDate},
+            {"Note", dbText, 20}, {"Amount", dbCurrency}});
+  AddTable(db, QStringLiteral("Emps"), {{"EmpID", dbLong, 0, dbFixedField | dbAutoIncrField}, {"EmpName", dbText, 20}});
+  // Few days among many rows, and notes that run against the row order: an index on employee and
+  // note hands rows of one day over in another order than their keys'.
+  RunOutside(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600) "
+                            "INSERT INTO Pays (Emp, Day, Note, Amount) SELECT i % 3, 46000 + i % 7, "
+                            "printf('n%04d', 1000 - i), i % 11 FROM n"));
+  RunOutside(QStringLiteral("INSERT INTO Emps (EmpName) VALUES ('Ann'), ('Bob'), ('Cy')"));
+  db.Execute(QStringLiteral("CREATE INDEX ByEmpNote ON Pays (Emp, Note)"), dbFailOnError);
+  const char* const statements[] = {
+      "SELECT * FROM Pays WHERE Emp = 2 ORDER BY Day",
+      "SELECT Pays.* FROM Pays WHERE Pays.Emp = 1 AND Note > 'n0500' ORDER BY Pays.Day DESC, Amount",
+      "SELECT * FROM Pays ORDER BY Day, Amount DESC",
+      "SELECT Note, PayID, Day FROM Pays WHERE Emp = 0 ORDER BY Note",
+      "SELECT Pays.PayID, Pays.Day, Emps.EmpName FROM Emps INNER JOIN Pays ON Emps.EmpID = Pays.Emp ORDER BY Pays.Day",
+  };
+  for (const char* statement : statements) {
+    SCOPED_TRACE(statement);
+    const QString sql = QString::fromUtf8(statement);
+    // A snapshot keeps the rows as the statement gives them.
+    std::vector<std::pair<std::int32_t, double>> expected;
+    Recordset snapshot = db.OpenRecordset(sql, dbOpenSnapshot);
+    for (; !snapshot.EOF_(); snapshot.MoveNext())
+      expected.emplace_back(snapshot["PayID"].Value().Get<std::int32_t>(), snapshot["Day"].Value().Get<vb::Date>().days);
+    ASSERT_GT(expected.size(), 100u);
+    Recordset rs = db.OpenRecordset(sql, dbOpenDynaset);
+    // After the open, another program moves the tenth row to another day and deletes the
+    // twentieth: the rows keep their places.
+    const std::int32_t moved = expected[9].first;
+    const std::int32_t gone = expected[19].first;
+    RunOutside(QStringLiteral("UPDATE Pays SET Day = 1 WHERE PayID = %1; DELETE FROM Pays WHERE PayID = %2")
+                   .arg(moved)
+                   .arg(gone));
+    size_t k = 0;
+    for (; !rs.EOF_(); rs.MoveNext(), ++k) {
+      ASSERT_LT(k, expected.size());
+      if (expected[k].first == gone) {
+        EXPECT_EQ(ErrorOf([&] { rs["PayID"].Value(); }), kErrRecordDeleted) << k;
+        continue;
+      }
+      ASSERT_EQ(rs["PayID"].Value().Get<std::int32_t>(), expected[k].first) << k;
+      EXPECT_EQ(rs["Day"].Value().Get<vb::Date>().days, expected[k].first == moved ? 1.0 : expected[k].second) << k;
+    }
+    EXPECT_EQ(k, expected.size());
+    RunOutside(QStringLiteral("UPDATE Pays SET Day = %1 WHERE PayID = %2").arg(expected[9].second).arg(moved));
+    RunOutside(QStringLiteral("INSERT INTO Pays (PayID, Emp, Day, Note, Amount) SELECT %1, %1 % 3, 46000 + %1 % 7, "
+                              "printf('n%04d', 1000 - %1), %1 % 11")
+                   .arg(gone));
+  }
+}
+
 TEST_F(RecordsetScanTest, RealsInWholeNumberColumnsReadAlikeInEveryKindOfRecordset) {
   // Files written by other tools may hold reals where the field is a whole number.
   AddTable(db, QStringLiteral("Odd"),
