@@ -1,8 +1,13 @@
 #include "platform/dao/internal/Catalog.h"
 
 #include <QDateTime>
+#include <QFile>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <ctime>
 
 #include <algorithm>
 #include <cstring>
@@ -429,11 +434,71 @@ TableInfo ReadTable(Connection& connection, const SqliteTable& st, const Describ
 
 namespace {
 
+// A database file's bytes as the file system tells of them: every write moves the file's change
+// time, which no program can set back.
+struct FileState {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  timespec changed{};
+
+  bool operator==(const FileState& o) const {
+    return device == o.device && inode == o.inode && size == o.size && changed.tv_sec == o.changed.tv_sec &&
+           changed.tv_nsec == o.changed.tv_nsec;
+  }
+};
+
+// The state of a database file that alone holds its bytes: no write-ahead log with anything in it
+// and no rollback journal beside it. False otherwise, or when the file cannot be looked at.
+bool StandaloneState(const QString& nativePath, FileState* state) {
+  const QByteArray name = QFile::encodeName(nativePath);
+  struct stat st {};
+  if (::stat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  for (const char* side : {"-wal", "-journal"}) {
+    struct stat beside {};
+    if (::stat((name + side).constData(), &beside) == 0) {
+      if (beside.st_size > 0 || side[1] == 'j') return false;
+    } else if (errno != ENOENT) {
+      return false;
+    }
+  }
+  *state = {st.st_dev, st.st_ino, st.st_size, st.st_ctim};
+  return true;
+}
+
+// Whether a write from now on must move the file's change time past `state`'s: the file was last
+// changed well before `now` (the file system keeps its times to a clock tick, or to a second or
+// two on some media).
+bool ChangedLongBefore(const FileState& state, const timespec& now) {
+  constexpr time_t kSeconds = 2;
+  return state.changed.tv_sec + kSeconds < now.tv_sec;
+}
+
 // Catalogues read lately, by their inputs: a file opened again (or a copy of one) whose
-// catalogue reads as one of these shares it instead of describing every table anew.
+// catalogue reads as one of these shares it instead of describing every table anew. A file whose
+// bytes are known not to have changed since one was read from it (by its state) takes it without
+// reading its inputs.
 class ContentsCache {
  public:
   static constexpr size_t kEntries = 16;
+
+  std::shared_ptr<const CatalogContents> Find(const FileState& file) {
+    const std::lock_guard<std::mutex> hold(mutex_);
+    for (const auto& [state, contents] : files_)
+      if (state == file) return contents;
+    return nullptr;
+  }
+  void Insert(const FileState& file, std::shared_ptr<const CatalogContents> contents) {
+    const std::lock_guard<std::mutex> hold(mutex_);
+    // One state per file: its newer one stands in for the older.
+    files_.erase(std::remove_if(files_.begin(), files_.end(),
+                                [&file](const auto& entry) {
+                                  return entry.first.device == file.device && entry.first.inode == file.inode;
+                                }),
+                 files_.end());
+    if (files_.size() >= kEntries) files_.pop_back();
+    files_.insert(files_.begin(), {file, std::move(contents)});
+  }
 
   std::shared_ptr<const CatalogContents> Find(const QByteArray& inputs) {
     const std::lock_guard<std::mutex> hold(mutex_);
@@ -455,6 +520,7 @@ class ContentsCache {
  private:
   std::mutex mutex_;
   std::vector<std::pair<QByteArray, std::shared_ptr<const CatalogContents>>> entries_;
+  std::vector<std::pair<FileState, std::shared_ptr<const CatalogContents>>> files_;
 };
 
 ContentsCache& SharedContents() {
@@ -551,7 +617,22 @@ QByteArray Catalog::LoadInputs() {
   return inputs;
 }
 
-void Catalog::Load() {
+void Catalog::Load(bool atOpen) {
+  // Outside a transaction of its own the connection reads what the file holds; a file that alone
+  // holds its bytes (nothing in its log) and whose state is the one a reading was taken in, takes
+  // that reading. Any write since, by any program, would have moved its change time.
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  FileState file;
+  const bool standalone =
+      sqlite3_get_autocommit(connection_.Handle()) != 0 && StandaloneState(connection_.Path(), &file);
+  if (atOpen && standalone) {
+    if (std::shared_ptr<const CatalogContents> known = SharedContents().Find(file)) {
+      contents_ = std::move(known);
+      installed_ = contents_->installed;
+      return;
+    }
+  }
   const QByteArray inputs = LoadInputs();
   std::shared_ptr<const CatalogContents> contents = SharedContents().Find(inputs);
   if (!contents) {
@@ -561,6 +642,18 @@ void Catalog::Load() {
   }
   contents_ = std::move(contents);
   installed_ = contents_->installed;
+  // The reading stands for the file's state when nothing wrote to the file while it was read, and
+  // the file was last changed long enough before that any later write moves its change time.
+  FileState after;
+  if (standalone && ChangedLongBefore(file, now) && StandaloneState(connection_.Path(), &after) && after == file)
+    SharedContents().Insert(file, contents_);
+}
+
+void Catalog::ReadAtOpen() {
+  ChangeStamp(true);
+  Load(true);
+  stamp_ = ChangeStamp(false);
+  ++version_;
 }
 
 std::shared_ptr<const CatalogContents> Catalog::Read() const {

@@ -249,7 +249,7 @@ void Connection::Configure(const QString& source) {
   // only as they are read, so a small file costs no more than before.
   sqlite3_exec(db_, "PRAGMA cache_size=-8192", nullptr, nullptr, nullptr);
   RegisterDialect(db_);
-  catalog_->Refresh(true);
+  catalog_->ReadAtOpen();
   try {
     catalog_->UpgradeStorage(source);
   } catch (const vb::VbError&) {

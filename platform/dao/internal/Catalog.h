@@ -155,6 +155,10 @@ class Catalog : public jet::CatalogView {
   // Re-reads the catalogue when the file's schema or catalogue changed since the last read
   // (by this or any other connection), or always when forced.
   void Refresh(bool force = false);
+  // Reads the catalogue of a file just opened, as Refresh(true); a file whose bytes are known to
+  // be those a reading in this process was taken from (nothing has written to it since) takes that
+  // reading without reading the inputs again.
+  void ReadAtOpen();
 
   const TableInfo* Table(const QString& name) const;  // without regard to case; nullptr if none
   const QueryInfo* StoredQuery(const QString& name) const;
@@ -223,7 +227,8 @@ class Catalog : public jet::CatalogView {
   static QString ColumnDefinition(const QString& table, const FieldInfo& field, bool forAlter);
 
  private:
-  void Load();
+  // `atOpen`: the file was just opened, and may take a reading by its state.
+  void Load(bool atOpen = false);
   // Every input of Load as the file holds it (the SQLite schema and the catalogue's rows):
   // equal inputs give equal catalogues.
   QByteArray LoadInputs();

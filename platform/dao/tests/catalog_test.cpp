@@ -5,7 +5,9 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "platform/vb/Conversions.h"
 #include "tests/support/DaoFixture.h"
@@ -267,6 +269,33 @@ TEST_F(CatalogTest, ACatalogueChangedByAnotherToolIsReadAnewOnOpening) {
     DBEngine().OpenDatabase(path).Close();
     RunElsewhere(path, c.sql);
     Database db = DBEngine().OpenDatabase(path);
+    c.check(db);
+    db.Close();
+  }
+}
+
+
+// A file last changed long before it is read: its next open may take the reading by the file's
+// state alone, and a change by another tool, of the same size and in the same second, is still
+// seen.
+TEST_F(CatalogTest, ACatalogueChangedByAnotherToolLongAfterTheFileWasWrittenIsReadAnew) {
+  std::vector<QString> paths;
+  for (size_t i = 0; i < std::size(kOutsideChanges); ++i) {
+    const QString file = QStringLiteral("Settled%1.mdb").arg(i);
+    Database db = NewStockFile(file);
+    db.CreateQueryDef(QStringLiteral("Names"), QStringLiteral("SELECT ID, Name FROM Stock"));
+    db.Close();
+    paths.push_back(PathOf(file));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(3100));
+  for (size_t i = 0; i < std::size(kOutsideChanges); ++i) {
+    const OutsideChange& c = kOutsideChanges[i];
+    SCOPED_TRACE(c.what);
+    // Read twice as it was built, the second time by its state.
+    DBEngine().OpenDatabase(paths[i]).Close();
+    EXPECT_EQ(DBEngine().OpenDatabase(paths[i]).TableDefs("Stock").Fields("Name").Size(), 20);
+    RunElsewhere(paths[i], c.sql);
+    Database db = DBEngine().OpenDatabase(paths[i]);
     c.check(db);
     db.Close();
   }
