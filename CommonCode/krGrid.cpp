@@ -247,6 +247,24 @@ double SumXArrayColumn(const grid::XArray& array, std::int32_t column) {
   return sum.Total();
 }
 
+std::vector<double> SumXArrayColumns(const grid::XArray& array, std::int32_t firstColumn, std::int32_t lastColumn) {
+  const int count = std::max(0, lastColumn - firstColumn + 1);
+  std::vector<ExactSum> sums(static_cast<size_t>(count));
+  const int last = array.UpperBound(1);
+  if (last >= 0 && count > 0) {
+    // Row after row, the row's cells side by side: the array is read once, not once a column.
+    const vb::Variant* row = array.ColumnCells(0, firstColumn);
+    array.ColumnCells(0, lastColumn);  // raises 9 for a last column outside the bounds
+    const std::ptrdiff_t width = array.Count(2);
+    for (int r = 0; r <= last; ++r, row += width)
+      for (int c = 0; c < count; ++c) sums[static_cast<size_t>(c)].Add(row[c]);
+  }
+  std::vector<double> totals;
+  totals.reserve(sums.size());
+  for (const ExactSum& sum : sums) totals.push_back(sum.Total());
+  return totals;
+}
+
 double SumXArrayColumnWhere(const grid::XArray& array, std::int32_t sumColumn, std::int32_t keyColumn,
                             std::int32_t key) {
   ExactSum sum;

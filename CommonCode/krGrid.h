@@ -45,6 +45,10 @@ void FitTextColumn(grid::TDBGrid* grid, std::int32_t column);
 // decimals are added as Currency, other numbers as Double, so a total of many amounts keeps
 // its cents. An error (a bad column, a sum beyond the currency range) reaches the caller.
 double SumXArrayColumn(const grid::XArray& array, std::int32_t column);
+// The sums of columns `firstColumn` to `lastColumn`, each as SumXArrayColumn gives it, read in
+// one pass over the rows (a window's row of totals). The first error a column's sum meets
+// reaches the caller.
+std::vector<double> SumXArrayColumns(const grid::XArray& array, std::int32_t firstColumn, std::int32_t lastColumn);
 // The same over the rows whose key-column cell is numerically equal to the key (rows whose key
 // cell is Null or not a number do not match; Empty counts as 0).
 double SumXArrayColumnWhere(const grid::XArray& array, std::int32_t sumColumn, std::int32_t keyColumn,

@@ -102,6 +102,42 @@ TEST(SumXArrayColumnTest, MoneyBeyondTheCurrencyRangeRaises) {
   }
 }
 
+// A row of totals read in one pass gives each column's sum as summing the column alone does.
+TEST(SumXArrayColumnTest, ColumnsSummedInOnePassAsOneByOne) {
+  vb::ScopedRegional region("en_NZ");
+  const auto money = [](std::int64_t cents) { return Variant(vb::Currency::FromRaw(cents * 100)); };
+  const std::vector<std::vector<Variant>> rows = {
+      {Variant(vb::Date{46000.0}), Variant(37.5f), money(130500), Variant::Null(), Variant("$1.05"), Variant()},
+      {Variant(vb::Date{46007.0}), Variant(0.1f), money(1), money(26473), Variant("Wages"), Variant(0.125)},
+      {Variant(vb::Date{46014.0}), Variant::Null(), money(-99), money(27), Variant(""), Variant(1.0 / 3.0)},
+  };
+  grid::XArray array;
+  array.ReDim(0, 2, 0, 5);
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 6; ++col) array.SetValue(row, col, rows[row][col]);
+  const std::vector<double> sums = SumXArrayColumns(array, 0, 5);
+  ASSERT_EQ(sums.size(), 6u);
+  for (int col = 0; col < 6; ++col) EXPECT_EQ(sums[col], SumXArrayColumn(array, col)) << col;
+  EXPECT_EQ(sums[2], 1304.02);
+  EXPECT_EQ(SumXArrayColumns(array, 2, 3), std::vector<double>({1304.02, 265.0}));
+
+  // No rows: nothing to sum, whatever the columns; a column outside the array raises 9, money
+  // beyond the currency range 6.
+  EXPECT_EQ(SumXArrayColumns(Column({}, 10), 1, 9), std::vector<double>(9, 0.0));
+  grid::XArray over = Column({Variant(vb::Currency::FromRaw(INT64_MAX)), Variant(vb::Currency::FromRaw(1))}, 2);
+  const struct {
+    int first, last, error;
+  } bad[] = {{0, 2, 9}, {-1, 1, 9}, {0, 1, 6}};
+  for (const auto& b : bad) {
+    try {
+      SumXArrayColumns(over, b.first, b.last);
+      ADD_FAILURE() << "no error for " << b.first << ".." << b.last;
+    } catch (const vb::VbError& e) {
+      EXPECT_EQ(e.Number(), b.error) << b.first << ".." << b.last;
+    }
+  }
+}
+
 TEST(SumXArrayColumnTest, BadColumnRaises) {
   const grid::XArray array = Column({Variant(1)}, 2);
   EXPECT_EQ(SumXArrayColumn(array, 1), 0.0);

@@ -24,6 +24,7 @@
 #include "wagebook/windows/frm_crystal.h"
 #include <QCoreApplication>
 #include <QPointer>
+#include <vector>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -69,10 +70,21 @@ void SetOrderButtons(WageSession& session, frmQuickView& form) {
 }
 
 void ShowQuickViewTotals(WageSession& session, frmQuickView& form) {
-  form.Text1[0]->SetText(vb::Format(SumXArrayColumn(session.QVXArray, 1), QStringLiteral("fixed")));
-  for (int j = 2; j <= 9; ++j)
-    form.Text1[static_cast<std::size_t>(j - 1)]->SetText(
-        vb::Format(SumXArrayColumn(session.QVXArray, j), QStringLiteral("Currency")));
+  // The nine totals in one pass over the history.
+  std::vector<double> sums;
+  try {
+    sums = SumXArrayColumns(session.QVXArray, 1, 9);
+  } catch (const vb::VbError&) {
+    // A column that cannot be summed: the boxes are filled one by one up to it, and its error
+    // goes on from there.
+    form.Text1[0]->SetText(vb::Format(SumXArrayColumn(session.QVXArray, 1), QStringLiteral("fixed")));
+    for (int j = 2; j <= 9; ++j)
+      form.Text1[static_cast<std::size_t>(j - 1)]->SetText(
+          vb::Format(SumXArrayColumn(session.QVXArray, j), QStringLiteral("Currency")));
+    throw;
+  }
+  form.Text1[0]->SetText(vb::Format(sums[0], QStringLiteral("fixed")));
+  for (std::size_t j = 1; j < 9; ++j) form.Text1[j]->SetText(vb::Format(sums[j], QStringLiteral("Currency")));
 }
 
 QString GetWageHistoryRange(WageSession& session, std::int32_t EmployeeID) {

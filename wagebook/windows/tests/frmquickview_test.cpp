@@ -161,6 +161,32 @@ TEST_F(QuickViewOrderTest, EveryPayIsListedWithItsNetAndTheTotalsSumThem) {
   EXPECT_EQ(w.Text1[8]->Text(), "$0.00");
 }
 
+// A total beyond the currency range: the boxes before its column show their totals, the rest
+// stay as they were, and the overflow reaches the caller.
+TEST_F(QuickViewOrderTest, ATotalBeyondTheCurrencyRangeFillsTheBoxesBeforeItAndRaises) {
+  frmQuickView& w = Open();
+  const vb::Variant most(vb::Currency::FromRaw(INT64_MAX));
+  grid::XArray history;
+  history.ReDim(0, 1, 0, 9);
+  for (int row = 0; row < 2; ++row) {
+    history.SetValue(row, 1, vb::Variant(7.5f));
+    for (int col = 2; col <= 9; ++col) history.SetValue(row, col, vb::Variant(vb::Currency::FromRaw(12345600)));
+    history.SetValue(row, 4, most);  // PAYE, the fourth box
+  }
+  session.QVXArray = history;
+  for (std::size_t i = 3; i < 9; ++i) w.Text1[i]->SetText(QStringLiteral("before"));
+  try {
+    ShowQuickViewTotals(session, w);
+    ADD_FAILURE() << "no error";
+  } catch (const vb::VbError& e) {
+    EXPECT_EQ(e.Number(), 6);
+  }
+  EXPECT_EQ(w.Text1[0]->Text(), "15.00");
+  EXPECT_EQ(w.Text1[1]->Text(), "$2,469.12");
+  EXPECT_EQ(w.Text1[2]->Text(), "$2,469.12");
+  for (std::size_t i = 3; i < 9; ++i) EXPECT_EQ(w.Text1[i]->Text(), "before") << i;
+}
+
 TEST_F(QuickViewOrderTest, TheDateRangeOfTheReport) {
   suite::ScopedComponents components;
   EXPECT_EQ(GetWageHistoryRange(session), "13/11/2026 to 27/11/2026");
