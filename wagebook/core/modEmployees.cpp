@@ -17,6 +17,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace wagebook {
@@ -31,50 +32,94 @@ QString CurrentHiredWhere() {
          QStringLiteral(") AND not (DateHired Is Null or DateHired = ") + z + QStringLiteral(");");
 }
 
+// The employee query's fields the record takes, found by name once: a field's handle reads the
+// row the recordset stands on, wherever it moves.
+struct EmployeeFields {
+  explicit EmployeeFields(const dao::Recordset& rs)
+      : employeeID(rs["EmployeeID"]),
+        birthdate(rs["Birthdate"]),
+        employeeTypeID(rs["EmployeeTypeID"]),
+        dateHired(rs["DateHired"]),
+        dateFinished(rs["DateFinished"]),
+        payRate(rs["PayRate"]),
+        yearlyTotal(rs["YearlyTotal"]),
+        payIntervalID(rs["PayIntervalID"]),
+        taxTypeID(rs["TaxTypeID"]),
+        irdNumber(rs["IRDNumber"]),
+        employeeType(rs["EmployeeType"]),
+        unitOfPay(rs["UnitOfPay"]),
+        taxName(rs["Taxname"]),
+        taxCode(rs["TaxCode"]),
+        kiwiSaverEnrolled(rs["KiwiSaverEnrolled"]),
+        kiwiSaverEnrolID(rs["KiwiSaverEnrolID"]),
+        kiwiSaverStartDate(rs["KiwiSaverStartDate"]),
+        kiwiSaverEmployerRateID(rs["KiwiSaverEmployerRateID"]),
+        excludeIR348(rs["ExcludeIR348"]) {}
+  const dao::Field& employeeID;
+  const dao::Field& birthdate;
+  const dao::Field& employeeTypeID;
+  const dao::Field& dateHired;
+  const dao::Field& dateFinished;
+  const dao::Field& payRate;
+  const dao::Field& yearlyTotal;
+  const dao::Field& payIntervalID;
+  const dao::Field& taxTypeID;
+  const dao::Field& irdNumber;
+  const dao::Field& employeeType;
+  const dao::Field& unitOfPay;
+  const dao::Field& taxName;
+  const dao::Field& taxCode;
+  const dao::Field& kiwiSaverEnrolled;
+  const dao::Field& kiwiSaverEnrolID;
+  const dao::Field& kiwiSaverStartDate;
+  const dao::Field& kiwiSaverEmployerRateID;
+  const dao::Field& excludeIR348;
+};
+
 // The employee's own fields from the current row of the employee query, whose AddressID the
 // caller has read (and found to hold a value).
-EmployeeRec EmployeeFromRow(const dao::Recordset& rs, const vb::Variant& addressID) {
+EmployeeRec EmployeeFromRow(const EmployeeFields& f, const vb::Variant& addressID) {
   EmployeeRec e;
-  const auto lng = [&](const char* name, std::int32_t& out) {
-    const vb::Variant v = rs[name].Value();
+  const auto lng = [](const dao::Field& field, std::int32_t& out) {
+    const vb::Variant v = field.Value();
     if (!v.IsNullOrEmpty()) out = vb::CLng(v);
   };
-  const auto date = [&](const char* name, vb::Date& out) {
-    const vb::Variant v = rs[name].Value();
+  const auto date = [](const dao::Field& field, vb::Date& out) {
+    const vb::Variant v = field.Value();
     if (!v.IsNullOrEmpty()) out = vb::CDate(v);
   };
-  const auto money = [&](const char* name, vb::Currency& out) {
-    const vb::Variant v = rs[name].Value();
+  const auto money = [](const dao::Field& field, vb::Currency& out) {
+    const vb::Variant v = field.Value();
     if (!v.IsNullOrEmpty()) out = vb::CCur(v);
   };
-  const auto text = [&](const char* name, QString& out) {
-    const vb::Variant v = rs[name].Value();
+  const auto text = [](const dao::Field& field, QString& out) {
+    const vb::Variant v = field.Value();
     if (!v.IsNullOrEmpty()) out = vb::CStr(v);
   };
-  const auto flag = [&](const char* name, bool& out) {
-    const vb::Variant v = rs[name].Value();
+  const auto flag = [](const dao::Field& field, bool& out) {
+    const vb::Variant v = field.Value();
     if (!v.IsNullOrEmpty()) out = vb::CBool(v);
   };
-  lng("EmployeeID", e.EmployeeID);
+  lng(f.employeeID, e.EmployeeID);
   e.AddressID = vb::CLng(addressID);
-  date("Birthdate", e.Birthdate);
-  lng("EmployeeTypeID", e.EmployeeTypeID);
-  date("DateHired", e.DateHired);
-  date("DateFinished", e.DateFinished);
-  money("PayRate", e.PayRate);
-  money("YearlyTotal", e.YearlyTotal);
-  lng("PayIntervalID", e.PayIntervalID);
-  lng("TaxTypeID", e.TaxTypeID);
-  text("IRDNumber", e.IRDNumber);
-  text("EmployeeType", e.EmployeeType);
-  text("UnitOfPay", e.UnitOfPay);
-  text("Taxname", e.TaxName);
-  text("TaxCode", e.TaxCode);
-  flag("KiwiSaverEnrolled", e.KiwiSaverEnrolled);
-  lng("KiwiSaverEnrolID", e.KiwiSaverEnrolID);
-  date("KiwiSaverStartDate", e.KiwiSaverStartDate);
-  lng("KiwiSaverEmployerRateID", e.KiwiSaverEmployerRateID);
-  flag("ExcludeIR348", e.ExcludeIR348);
+  date(f.birthdate, e.Birthdate);
+  lng(f.employeeTypeID, e.EmployeeTypeID);
+  date(f.dateHired, e.DateHired);
+  date(f.dateFinished, e.DateFinished);
+  money(f.payRate, e.PayRate);
+  money(f.yearlyTotal, e.YearlyTotal);
+  lng(f.payIntervalID, e.PayIntervalID);
+  lng(f.taxTypeID, e.TaxTypeID);
+  text(f.irdNumber, e.IRDNumber);
+  text(f.employeeType, e.EmployeeType);
+  text(f.unitOfPay, e.UnitOfPay);
+  text(f.taxName, e.TaxName);
+  text(f.taxCode, e.TaxCode);
+  flag(f.kiwiSaverEnrolled, e.KiwiSaverEnrolled);
+  lng(f.kiwiSaverEnrolID, e.KiwiSaverEnrolID);
+  date(f.kiwiSaverStartDate, e.KiwiSaverStartDate);
+  lng(f.kiwiSaverEmployerRateID, e.KiwiSaverEmployerRateID);
+  flag(f.excludeIR348, e.ExcludeIR348);
   return e;
 }
 
@@ -123,23 +168,33 @@ std::int32_t FillEmployeeArray(WageSession& session) {
 
     // One pass over the employees, grouped by AddressID in their row order; then the address
     // rows give the list its order. Same list as matching every address against every row.
+    // The fields are found by name at the first row, once for all rows.
     QHash<std::int32_t, std::vector<EmployeeRec>> byAddress;
+    std::optional<EmployeeFields> fields;
+    const dao::Field* employeeAddress = nullptr;
     for (; !employees.EOF_(); employees.MoveNext()) {
-      const vb::Variant addressID = employees["AddressID"].Value();
+      if (!employeeAddress) employeeAddress = &employees["AddressID"];
+      const vb::Variant addressID = employeeAddress->Value();
       if (addressID.IsNullOrEmpty()) continue;  // equals no address
-      EmployeeRec e = EmployeeFromRow(employees, addressID);
+      if (!fields) fields.emplace(employees);
+      EmployeeRec e = EmployeeFromRow(*fields, addressID);
       byAddress[e.AddressID].push_back(std::move(e));
     }
-    if (!byAddress.isEmpty()) {
+    if (!byAddress.isEmpty() && !addresses.EOF_()) {
+      const dao::Field& addressField = addresses["AddressID"];
+      const dao::Field& cityField = addresses["BusCity"];
+      const dao::Field& streetField = addresses["BusAddress1"];
+      const dao::Field& firstField = addresses["ContactFirstName"];
+      const dao::Field& lastField = addresses["ContactLastName"];
       for (; !addresses.EOF_(); addresses.MoveNext()) {
-        const vb::Variant id = addresses["AddressID"].Value();
+        const vb::Variant id = addressField.Value();
         if (id.IsNullOrEmpty()) continue;
         const auto found = byAddress.constFind(vb::CLng(id));
         if (found == byAddress.constEnd()) continue;
-        const vb::Variant city = addresses["BusCity"].Value();
-        const vb::Variant street = addresses["BusAddress1"].Value();
-        const vb::Variant first = addresses["ContactFirstName"].Value();
-        const vb::Variant last = addresses["ContactLastName"].Value();
+        const vb::Variant city = cityField.Value();
+        const vb::Variant street = streetField.Value();
+        const vb::Variant first = firstField.Value();
+        const vb::Variant last = lastField.Value();
         for (const EmployeeRec& listed : *found) {
           EmployeeRec e = listed;
           e.Address = Compose(street, QStringLiteral(", "), city);

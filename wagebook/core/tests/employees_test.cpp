@@ -220,6 +220,61 @@ TEST_F(EmployeesTest, EveryFieldOfTheRecordIsFilledAndNullsKeepTheFreshValues) {
   EXPECT_TRUE(e.ExcludeIR348);
 }
 
+// Each listed employee takes the fields of his own row, a row left out (no address) before him or
+// not, and a Null leaves the fresh value whatever the row before held.
+TEST_F(EmployeesTest, EachEmployeeTakesTheFieldsOfHisOwnRow) {
+  Address(1, true, "x", "y", "a", "b");
+  Address(2, true, "x", "y", "c", "d");
+  const struct {
+    int id;
+    const char* addressID;
+    const char* taxCode;    // SQL: a text or Null
+    const char* payRate;
+    const char* enrolled;
+    const char* birthdate;
+  } rows[] = {
+      {11, "Null", "'ND'", "99", "True", "#01/02/1980#"},  // left out: no address
+      {12, "2", "'M'", "20.5", "True", "#05/06/1990#"},
+      {13, "1", "Null", "Null", "Null", "Null"},
+      {14, "2", "'S SL'", "31", "False", "#07/08/1970#"},
+  };
+  for (const auto& r : rows) {
+    Exec(WagePath(temp), QStringLiteral("INSERT INTO Employees (EmployeeID, AddressID, EmployeeTypeID, TaxTypeID, DateHired, "
+                                       "TaxCode, PayRate, KiwiSaverEnrolled, Birthdate) VALUES (%1, %2, 901, 901, "
+                                       "#03/04/2019#, %3, %4, %5, %6)")
+                            .arg(r.id)
+                            .arg(QString::fromLatin1(r.addressID), QString::fromLatin1(r.taxCode),
+                                 QString::fromLatin1(r.payRate), QString::fromLatin1(r.enrolled),
+                                 QString::fromLatin1(r.birthdate)));
+  }
+  ASSERT_EQ(FillEmployeeArray(session), 3);
+  EXPECT_EQ(Listed(), QStringList({"13", "12", "14"}));
+  const struct {
+    int id;
+    int addressID;
+    QString taxCode, listName;
+    qint64 payRate;
+    bool enrolled;
+    vb::Date birthdate;
+  } expected[] = {
+      {12, 2, "M", "d, c", 205000, true, vb::DateSerial(1990, 5, 6)},
+      {13, 1, "", "b, a", 0, false, vb::Date{}},
+      {14, 2, "S SL", "d, c", 310000, false, vb::DateSerial(1970, 7, 8)},
+  };
+  for (const auto& x : expected) {
+    SCOPED_TRACE(x.id);
+    const EmployeeRec* e = Entry(x.id);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->AddressID, x.addressID);
+    EXPECT_EQ(e->TaxCode, x.taxCode);
+    EXPECT_EQ(e->ListName, x.listName);
+    EXPECT_EQ(e->PayRate, vb::Currency::FromRaw(x.payRate));
+    EXPECT_EQ(e->KiwiSaverEnrolled, x.enrolled);
+    EXPECT_EQ(e->Birthdate, x.birthdate);
+    EXPECT_EQ(e->EmployeeType, "Shepherd");
+  }
+}
+
 TEST_F(EmployeesTest, AnUnreadableFarmDatabaseGivesNoneAndOneReport) {
   Address(1, true, "x", "y", "a", "b");
   Employee(1, "1");
