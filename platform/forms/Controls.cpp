@@ -353,17 +353,13 @@ void Frame::SetBorderStyle(int style) {
   ApplyBorder();
 }
 
-namespace {
-// A caption on a frame without a border is drawn where and as this style sheet drew it.
-const QString kNoBorderSheet = QStringLiteral("QGroupBox { border: none; }");
-}  // namespace
-
 void Frame::ApplyBorder() {
   setFlat(borderStyle_ == 0);
-  // Without a caption the runtime's style draws the frame: a style sheet would make Qt style
-  // the frame and everything inside it through a style sheet style of its own, which is much of
-  // a large window's cost to show. A sheet set by the window itself is left alone.
-  const bool noBox = borderStyle_ == 0 && title().isEmpty();
+  // Without a border the runtime's style draws the frame: no box, and a caption where a style
+  // sheet hiding the border put it. Such a sheet on the frame would make Qt style the frame and
+  // everything inside it through a style sheet style of its own, which is much of a large
+  // window's cost to show. A sheet set by the window itself is left alone.
+  const bool noBox = borderStyle_ == 0;
   // The runtime's style is the one that draws it so.
   if (noBox) InstallRuntime();
   if (noBox != noBox_) {
@@ -373,10 +369,8 @@ void Frame::ApplyBorder() {
     QCoreApplication::sendEvent(this, &styleChange);
     HideFill(noBox_ && testAttribute(Qt::WA_WState_Polished));
   }
-  const QString sheet = borderStyle_ == 0 && !noBox ? kNoBorderSheet : QString();
-  if (styleSheet() != sheet && (styleSheet().isEmpty() || styleSheet() == kNoBorderSheet)) setStyleSheet(sheet);
   // What it holds takes the application's colours and font, not the frame's or its window's, as
-  // under the sheet: Qt passes neither on through a widget it styles by a sheet, which it marks
+  // under such a sheet: Qt passes neither on through a widget it styles by a sheet, which it marks
   // so; the runtime marks what is put inside the frame as well.
   if (noBox_) {
     setAttribute(Qt::WA_StyleSheet, true);

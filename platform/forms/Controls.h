@@ -262,8 +262,8 @@ class Frame : public ControlT<QGroupBox> {
   // 0 none, 1 fixed single.
   int BorderStyle() const { return borderStyle_; }
   void SetBorderStyle(int style);
-  // Without a border or a caption the frame draws nothing of its own: the runtime's style gives it
-  // no box and no margins, and its background is not filled (a picture given to it is not
+  // Without a border the frame draws nothing of its own but its caption: the runtime's style gives
+  // it no box and no margins, and its background is not filled (a picture given to it is not
   // drawn), so what is behind it shows through.
   bool DrawsNoBox() const { return noBox_; }
 

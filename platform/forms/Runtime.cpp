@@ -113,8 +113,10 @@ namespace {
 // - Its standard icons are made once per process: the style itself reads each from its picture
 //   files on every request, and every calendar, message box and menu bar asks for them as it is
 //   made. Icons asked for with options (which may change them) are not kept.
-// - A frame without a border or a caption (Frame::DrawsNoBox) has no box: nothing drawn, its
-//   contents the whole frame, its size that of its contents.
+// - A frame without a border (Frame::DrawsNoBox) has no box: nothing drawn but its caption, its
+//   contents the whole frame, its size that of its contents. The caption is drawn as a style
+//   sheet hiding the border drew it: in the frame's own font and the title's colour, centred in
+//   the place the style gives a caption.
 class RuntimeStyle : public QProxyStyle {
  public:
   explicit RuntimeStyle(QStyle* base) : QProxyStyle(base) {}
@@ -134,8 +136,11 @@ class RuntimeStyle : public QProxyStyle {
     if (control == CC_GroupBox && NoBox(widget)) {
       if (const auto* box = qstyleoption_cast<const QStyleOptionGroupBox*>(option)) {
         QStyleOptionGroupBox without(*box);
+        const bool caption = (box->subControls & SC_GroupBoxLabel) && !box->text.isEmpty();
         without.subControls &= ~SC_GroupBoxFrame;
+        if (caption) without.subControls &= ~SC_GroupBoxLabel;
         QProxyStyle::drawComplexControl(control, &without, painter, widget);
+        if (caption) DrawCaption(*box, painter, widget);
         return;
       }
     }
@@ -156,6 +161,21 @@ class RuntimeStyle : public QProxyStyle {
   }
 
  private:
+  void DrawCaption(const QStyleOptionGroupBox& box, QPainter* painter, const QWidget* widget) const {
+    int alignment = Qt::AlignCenter | Qt::TextShowMnemonic;
+    if (proxy()->styleHint(SH_UnderlineShortcut, &box, widget) == 0) alignment |= Qt::TextHideMnemonic;
+    QPalette palette = box.palette;
+    if (box.textColor.isValid()) palette.setColor(QPalette::WindowText, box.textColor);
+    // The style's place for a caption, made at least as large as the text with a space after it
+    // and a line high.
+    QRect place = proxy()->subControlRect(CC_GroupBox, &box, SC_GroupBoxLabel, widget);
+    const QSize text(box.fontMetrics.size(Qt::TextShowMnemonic, box.text + QLatin1Char(' ')).width(),
+                     box.fontMetrics.height());
+    place.setSize(place.size().expandedTo(text));
+    proxy()->drawItemText(painter, place, alignment, palette, (box.state & State_Enabled) != 0, box.text,
+                          QPalette::WindowText);
+  }
+
   static bool NoBox(const QWidget* widget) {
     const auto* frame = qobject_cast<const Frame*>(widget);
     return frame != nullptr && frame->DrawsNoBox();

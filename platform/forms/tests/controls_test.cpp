@@ -738,6 +738,63 @@ TEST(FrameTest, WithoutABorderItLooksAsTheStyleSheetMadeIt) {
   EXPECT_GT(frame->contentsMargins().top(), 0);
 }
 
+// A captioned frame without a border placed straight on a window (a title bar with its buttons)
+// looks as it did under the sheet that hid its border, in either direction, with the window's
+// own font and colours; what it holds is drawn by the application's style.
+TEST(FrameTest, ACaptionWithoutABorderIsPlacedAndDrawnAsTheStyleSheetDidIt) {
+  struct Case {
+    Qt::LayoutDirection direction;
+    const char* caption;
+    bool enabled;
+  };
+  for (const Case& c : {Case{Qt::LeftToRight, " Wages", true}, Case{Qt::RightToLeft, " Wa&ges", true},
+                        Case{Qt::LeftToRight, " Setup", false}}) {
+    SCOPED_TRACE(c.caption);
+    const auto window = [&c](QWidget* host) {
+      host->resize(300, 60);
+      host->setLayoutDirection(c.direction);
+      QFont font = host->font();
+      font.setPointSize(font.pointSize() + 3);
+      host->setFont(font);
+      QPalette palette = host->palette();
+      palette.setColor(QPalette::WindowText, QColor(200, 30, 30));
+      palette.setColor(QPalette::Window, QColor(230, 230, 200));
+      host->setPalette(palette);
+    };
+    const auto furnish = [&c](QGroupBox* bar) {
+      auto* layout = new QHBoxLayout(bar);
+      layout->setContentsMargins(0, 0, 0, 0);
+      layout->addStretch();
+      layout->addWidget(new QPushButton(QStringLiteral("Tools"), bar));
+      bar->setGeometry(4, 6, 280, 40);
+      bar->setEnabled(c.enabled);
+    };
+    QWidget newHost;
+    QWidget oldHost;
+    window(&newHost);
+    window(&oldHost);
+    auto* bar = new Frame(&newHost, "els_TitleBar");
+    bar->SetBorderStyle(0);
+    bar->SetCaption(QString::fromLatin1(c.caption));
+    furnish(bar);
+    auto* old = new QGroupBox(QString::fromLatin1(c.caption), &oldHost);
+    old->setFlat(true);
+    old->setStyleSheet(QStringLiteral("QGroupBox { border: none; }"));
+    furnish(old);
+    newHost.show();
+    oldHost.show();
+
+    EXPECT_EQ(bar->contentsMargins(), old->contentsMargins());
+    EXPECT_EQ(bar->sizeHint(), old->sizeHint());
+    EXPECT_EQ(bar->minimumSizeHint(), old->minimumSizeHint());
+    EXPECT_EQ(bar->font(), old->font());
+    EXPECT_EQ(bar->autoFillBackground(), old->autoFillBackground());
+    EXPECT_EQ(bar->findChild<QPushButton*>()->geometry(), old->findChild<QPushButton*>()->geometry());
+    EXPECT_EQ(newHost.grab().toImage(), oldHost.grab().toImage());
+    EXPECT_EQ(bar->findChild<QPushButton*>()->style(), QApplication::style());
+  }
+}
+
 TEST(ZOrderTest, FrontAndBack) {
   QWidget host;
   Frame a(&host, "vseWage", 0);
