@@ -63,10 +63,13 @@ TextBox::TextBox(QWidget* parent, const QString& name, int index) : ControlT<QLi
 
 void TextBox::SetText(const QString& text) {
   // MaxLength limits typing only: a longer text set from code is kept whole. The line edit sets
-  // its whole text again whenever its limit is set, so the limit is set only when it changes.
+  // its whole text again whenever its limit is set, cut to the limit, so the limit is set only
+  // when it changes: raised before the new text goes in, lowered after it, so that the text shown
+  // is never cut and Change is raised once, for the new text.
   const int limit = std::max(maxLength_ == 0 ? 32767 : maxLength_, static_cast<int>(text.size()));
-  if (maxLength() != limit) setMaxLength(limit);
+  if (maxLength() < limit) setMaxLength(limit);
   setText(text);
+  if (maxLength() != limit) setMaxLength(limit);
   detail::ShowTextStart(this);
 }
 

@@ -582,7 +582,8 @@ TEST(TextBoxTest, SelectionAndMaxLength) {
   EXPECT_EQ(ErrorOf([&] { txt.SetSelLength(-1); }), 380);
 }
 
-// MaxLength limits what the user types after texts set from code (which are kept whole).
+// MaxLength limits what the user types after texts set from code (which are kept whole). Each
+// text set from code that differs from the one shown raises Change once, with that text.
 TEST(TextBoxTest, TypingLimitAfterTextsFromCode) {
   struct Case {
     int maxLength;
@@ -599,13 +600,21 @@ TEST(TextBoxTest, TypingLimitAfterTextsFromCode) {
       {0, {"a longer text from code", "ab"}, -1, "cd", "abcd"},
       {4, {"ab"}, 6, "cdefg", "abcdef"},
       {6, {"a longer text from code", "ab"}, 4, "xyz", "abxy"},
+      {4, {"a longer text from code", "a long text", "a long text"}, -1, "x", "a long text"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected.toStdString());
     QWidget host;
     TextBox txt(&host, "txtName");
     txt.SetMaxLength(c.maxLength);
-    for (const QString& text : c.fromCode) txt.SetText(text);
+    QStringList changes;
+    QObject::connect(&txt, &TextBox::Change, [&] { changes << txt.Text(); });
+    QStringList expectedChanges;
+    for (const QString& text : c.fromCode) {
+      if (text != txt.Text()) expectedChanges << text;
+      txt.SetText(text);
+    }
+    EXPECT_EQ(changes, expectedChanges);
     if (c.laterMaxLength >= 0) txt.SetMaxLength(c.laterMaxLength);
     txt.SetSelStart(1000);
     QTest::keyClicks(&txt, c.typed);
