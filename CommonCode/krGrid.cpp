@@ -235,18 +235,6 @@ void FitTextColumn(grid::TDBGrid* grid, std::int32_t column) {
   columns.Item(column).SetWidth(columns.Item(column).Width() + taken);
 }
 
-double SumXArrayColumn(const grid::XArray& array, std::int32_t column) {
-  ExactSum sum;
-  const int last = array.UpperBound(1);
-  if (last < 0) return sum.Total();
-  // The column's cells in one pass: the first is where the bounds are checked, the rest follow
-  // a row's width apart.
-  const vb::Variant* cell = array.ColumnCells(0, column);
-  const std::ptrdiff_t width = array.Count(2);
-  for (int row = 0; row <= last; ++row, cell += width) sum.Add(*cell);
-  return sum.Total();
-}
-
 std::vector<double> SumXArrayColumns(const grid::XArray& array, std::int32_t firstColumn, std::int32_t lastColumn) {
   const int count = std::max(0, lastColumn - firstColumn + 1);
   std::vector<ExactSum> sums(static_cast<size_t>(count));
@@ -263,6 +251,10 @@ std::vector<double> SumXArrayColumns(const grid::XArray& array, std::int32_t fir
   totals.reserve(sums.size());
   for (const ExactSum& sum : sums) totals.push_back(sum.Total());
   return totals;
+}
+
+double SumXArrayColumn(const grid::XArray& array, std::int32_t column) {
+  return SumXArrayColumns(array, column, column).front();
 }
 
 double SumXArrayColumnWhere(const grid::XArray& array, std::int32_t sumColumn, std::int32_t keyColumn,

@@ -547,11 +547,8 @@ bool ReadSortedKeysAlone(RecordsetState& s, Connection& conn, RowSet& rows) {
 // return the same keys for the rows read so far; false, having read nothing more, when it does
 // not.
 bool ReadKeysAlone(RecordsetState& s, Connection& conn, RowSet& rows) {
-  QStringList keyNames;
-  for (const BaseTable& b : s.bases) {
-    if (b.rowidColumn < 0 || b.rowidName.isEmpty()) return false;
-    keyNames << QuoteName(b.rowidName);
-  }
+  const QStringList keyNames = KeyNames(s);
+  if (keyNames.isEmpty()) return false;
   const QString full = s.selectSql + s.orderBy;
   const QString alone = KeysAloneSql(keyNames, full);
   const QStringList plan = PlanOf(conn, full, s.selectLiterals);
