@@ -606,18 +606,30 @@ void LoadRows(RecordsetState& s) {
                 kRecordsetSource);
     if (!keysOnly) q.BindLifted(s.selectLiterals);
     sqlite3_stmt* h = q.Row();
-    std::vector<qint64> keys(static_cast<size_t>(rows->baseCount));
-    while (q.Step()) {
-      if (mayReadKeysAlone && rows->Size() == kKeysAloneAfter) {
-        mayReadKeysAlone = false;
-        if (ReadKeysAlone(s, conn, *rows)) break;
+    if (rows->baseCount == 0) {
+      // Rows without keys (a snapshot's) are their values alone.
+      RowSet& set = *rows;
+      ColumnStore* const stores = set.stored.data();
+      const int* const columns = storedColumns.data();
+      const size_t count = storedColumns.size();
+      while (q.Step()) {
+        for (size_t k = 0; k < count; ++k) stores[k].Append(h, columns[k]);
+        set.AppendKeylessRow();
       }
-      for (size_t k = 0; k < storedColumns.size(); ++k) rows->stored[k].Append(h, storedColumns[k]);
-      for (int b = 0; b < rows->baseCount; ++b) {
-        const int rc = keysOnly ? 0 : s.bases[b].rowidColumn;
-        keys[static_cast<size_t>(b)] = rc < 0 ? kNoRow : KeyAt(h, rc);
+    } else {
+      std::vector<qint64> keys(static_cast<size_t>(rows->baseCount));
+      while (q.Step()) {
+        if (mayReadKeysAlone && rows->Size() == kKeysAloneAfter) {
+          mayReadKeysAlone = false;
+          if (ReadKeysAlone(s, conn, *rows)) break;
+        }
+        for (size_t k = 0; k < storedColumns.size(); ++k) rows->stored[k].Append(h, storedColumns[k]);
+        for (int b = 0; b < rows->baseCount; ++b) {
+          const int rc = keysOnly ? 0 : s.bases[b].rowidColumn;
+          keys[static_cast<size_t>(b)] = rc < 0 ? kNoRow : KeyAt(h, rc);
+        }
+        rows->AppendRow(keys.data());
       }
-      rows->AppendRow(keys.data());
     }
   }
   rows->initialCount = rows->Size();

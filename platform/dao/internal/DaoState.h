@@ -432,6 +432,8 @@ struct RowSet {
   int LiveCount() const { return Size() - static_cast<int>(deletedSlots.size()); }
   void MarkDeleted(int slot);
   int AppendRow(const qint64* keys);  // the new slot
+  // A row of a set that keeps no keys (baseCount 0).
+  void AppendKeylessRow() { deleted.push_back(0); }
   // The slot whose row ids are `keys` (baseCount of them), or -1.
   int SlotOf(const qint64* keys);
   qint64 FirstKey(int slot) const { return rowids[static_cast<size_t>(slot) * static_cast<size_t>(baseCount)]; }
