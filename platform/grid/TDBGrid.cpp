@@ -286,9 +286,10 @@ class GridDelegate : public QStyledItemDelegate {
 TDBGrid::TDBGrid(QWidget* parent, const QString& name, int index) : forms::ControlT<QTableView>(parent, name, index) {
   forms::InstallRuntime();
   model_ = new detail::GridModel(this);
-  delegate_ = new detail::GridDelegate(this);
+  // The grid's own delegate opens the cell editors and draws the cell buttons; until a cell is
+  // edited or a column shows a button, the view's default delegate draws the cells the same way,
+  // and the swap of delegates (its signals disconnected and connected again) is not paid.
   setModel(model_);
-  setItemDelegate(delegate_);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setTabKeyNavigation(false);
   setSelectionMode(QAbstractItemView::SingleSelection);
@@ -303,6 +304,12 @@ TDBGrid::TDBGrid(QWidget* parent, const QString& name, int index) : forms::Contr
 TDBGrid::~TDBGrid() {
   // The editor and model go with the view; nothing may call back into the columns meanwhile.
   editor_ = nullptr;
+}
+
+void TDBGrid::UseGridDelegate() {
+  if (delegate_ != nullptr) return;
+  delegate_ = new detail::GridDelegate(this);
+  setItemDelegate(delegate_);
 }
 
 // --- data ------------------------------------------------------------------------------------
@@ -770,6 +777,7 @@ bool TDBGrid::BeginEdit(int keyAscii, const QString& initialText) {
   if (editor_ || !CanStartEdit(keyAscii)) return false;
   const QModelIndex cur = currentIndex();
   editIndex_ = cur;
+  UseGridDelegate();
   edit(cur);
   if (!editor_) return false;
   if (!initialText.isNull()) {
@@ -1245,6 +1253,7 @@ void TDBGrid::ApplyColumnLook(int col) {
 }
 
 void TDBGrid::ColumnLookChanged(int col, Column::Change change) {
+  if (columns_[static_cast<size_t>(col)]->Button()) UseGridDelegate();
   switch (change) {
     case Column::Change::Heading: model_->HeadersChanged(); return;
     case Column::Change::Cells: viewport()->update(); return;

@@ -208,6 +208,8 @@ class TDBGrid : public forms::ControlT<QTableView> {
   void SyncToDataControl(const QModelIndex& previous);
   void SyncFromDataControl();
   void SetCurrentQuietly(const QModelIndex& index);
+  // Puts the grid's delegate in place of the view's default one (once).
+  void UseGridDelegate();
   vb::Variant EditorValue(QWidget* editor, bool* refused) const;
 
   // Editing steps. `byUser`: raised by the user (errors go to the Error event).
@@ -230,7 +232,7 @@ class TDBGrid : public forms::ControlT<QTableView> {
   QRect ButtonRect(const QModelIndex& index) const;
 
   detail::GridModel* model_ = nullptr;
-  detail::GridDelegate* delegate_ = nullptr;
+  detail::GridDelegate* delegate_ = nullptr;  // made when first needed
   std::vector<std::unique_ptr<Column>> columns_;
   XArray array_;
   bool hasArray_ = false;

@@ -8,6 +8,7 @@
 
 #include <QAbstractItemView>
 #include <QHeaderView>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QSignalSpy>
@@ -407,6 +408,21 @@ TEST_F(UnboundGridTest, ButtonClickIsRaisedFromTheCurrentCellsButton) {
   clicked = -1;
   QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(cell.left() + 3, cell.center().y()));
   EXPECT_EQ(clicked, -1);
+}
+
+TEST_F(UnboundGridTest, TheCurrentCellOfAButtonColumnIsDrawnWithItsButton) {
+  GoTo(1, 1);
+  const QRect cell = grid->visualRect(grid->model()->index(1, 1));
+  const QImage plain = grid->viewport()->grab(cell).toImage();
+  EXPECT_EQ(plain, grid->viewport()->grab(cell).toImage());  // the same cell drawn twice looks the same
+  grid->Columns(1).SetButton(true);
+  const QImage withButton = grid->viewport()->grab(cell).toImage();
+  EXPECT_NE(withButton, plain);
+  // The cell's start is drawn as before; the button sits at its right end.
+  const int buttonLeft = withButton.width() - 16;
+  EXPECT_EQ(withButton.copy(0, 0, buttonLeft - 1, withButton.height()), plain.copy(0, 0, buttonLeft - 1, plain.height()));
+  grid->Columns(1).SetButton(false);
+  EXPECT_EQ(grid->viewport()->grab(cell).toImage(), plain);
 }
 
 TEST_F(UnboundGridTest, KeyEventsReachTheGridsHandlersBeforeTheGridActs) {
