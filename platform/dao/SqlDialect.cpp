@@ -5,6 +5,22 @@
 
 namespace dao {
 
+namespace {
+
+// The catalogue as one reading of it, whatever this connection's count of readings: the
+// translations kept with that reading (Catalog::Translations) are keyed on nothing else, so that
+// every connection sharing the reading finds them.
+class ReadingView final : public jet::CatalogView {
+ public:
+  explicit ReadingView(const Catalog& catalog) : catalog_(catalog) {}
+  const jet::CatalogTable* FindTable(const QString& name) const override { return catalog_.FindTable(name); }
+
+ private:
+  const Catalog& catalog_;
+};
+
+}  // namespace
+
 void RegisterDialect(sqlite3* db) { jet::RegisterFunctions(db); }
 
 std::shared_ptr<const jet::Translation> TranslateStatement(Connection& connection, const QString& jetSql,
@@ -17,7 +33,8 @@ std::shared_ptr<const jet::Translation> TranslateStatement(Connection& connectio
     options.namedParameterValues = connection.parameterValues;
     return std::make_shared<const jet::Translation>(jet::Translate(jetSql, connection.Catalogue(), options));
   }
-  return connection.Translations().Get(jetSql, connection.Catalogue(), options);
+  const Catalog& catalog = connection.Catalogue();
+  return catalog.Translations().Get(jetSql, ReadingView(catalog), options);
 }
 
 jet::CriteriaTranslation TranslateFindCriteria(const QString& criteria, const std::vector<jet::OutputColumn>& columns) {

@@ -479,7 +479,7 @@ std::shared_ptr<const Translation> TranslationCache::FromShape(const QString& je
         }
       }
     }
-    Keep(shapes_, key, shape);
+    Keep(shapes_, capacity_, key, shape);
     if (!shape) return std::make_shared<const Translation>(real);
     found = shapes_.constFind(key);
   }
@@ -493,8 +493,8 @@ std::shared_ptr<const Translation> TranslationCache::FromShape(const QString& je
 }
 
 template <typename Map, typename Value>
-void TranslationCache::Keep(Map& map, const TextKey& key, const Value& value) {
-  if (map.size() >= capacity_) map.clear();
+void TranslationCache::Keep(Map& map, qsizetype capacity, const TextKey& key, const Value& value) {
+  if (map.size() >= capacity) map.clear();
   map.insert(key, value);
 }
 
@@ -504,23 +504,19 @@ std::shared_ptr<const Translation> TranslationCache::Get(const QString& jetSql, 
   // the options that change the SQL.
   const TextKey key{catalog.Version(), (options.failOnError ? 1 : 0) | (options.unknownNamesAreParameters ? 2 : 0),
                     jetSql};
-  if (const auto it = entries_.constFind(key); it != entries_.constEnd()) return it.value();
-  if (const auto it = fromShapes_.constFind(key); it != fromShapes_.constEnd()) return it.value();
+  if (const auto it = texts_.constFind(key); it != texts_.constEnd()) return it.value();
   bool shaped = false;
   std::shared_ptr<const Translation> tr = FromShape(jetSql, catalog, options, key, &shaped);
-  if (shaped) {
-    Keep(fromShapes_, key, tr);
-    return tr;
+  if (!shaped) {
+    if (!tr) tr = std::make_shared<const Translation>(Translate(jetSql, catalog, options));
+    if (tr->crosstab) return tr;  // its columns follow the data
   }
-  if (!tr) tr = std::make_shared<const Translation>(Translate(jetSql, catalog, options));
-  if (tr->crosstab) return tr;  // its columns follow the data
-  Keep(entries_, key, tr);
+  Keep(texts_, 2 * static_cast<qsizetype>(capacity_), key, tr);
   return tr;
 }
 
 void TranslationCache::Clear() {
-  entries_.clear();
-  fromShapes_.clear();
+  texts_.clear();
   shapes_.clear();
 }
 

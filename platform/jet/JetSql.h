@@ -153,10 +153,12 @@ struct TranslateOptions {
 Translation Translate(const QString& jetSql, const CatalogView& catalog);
 Translation Translate(const QString& jetSql, const CatalogView& catalog, const TranslateOptions& options);
 
-// Translations kept per text, catalogue version and options; one cache per connection. A text
-// asked for again is answered with the very translation given the first time (shared, never
-// copied), whether it was translated whole or made from the translation of its shape (see
-// kLiftedLiteralBase).
+// Translations kept per text, catalogue version and options. A text asked for again is answered
+// with the very translation given the first time (shared, never copied), whether it was
+// translated whole or made from the translation of its shape (see kLiftedLiteralBase), by one
+// look-up of the text. A text whose translation failed is not kept: asked for again, it fails
+// again the same way. The object model keeps one cache with each catalogue as read, shared by
+// the connections that read it alike.
 class TranslationCache {
  public:
   explicit TranslationCache(int capacity = 512) : capacity_(capacity) {}
@@ -185,13 +187,12 @@ class TranslationCache {
   std::shared_ptr<const Translation> FromShape(const QString& jetSql, const CatalogView& catalog,
                                                const TranslateOptions& options, const TextKey& key, bool* shaped);
   template <typename Map, typename Value>
-  void Keep(Map& map, const TextKey& key, const Value& value);
+  static void Keep(Map& map, qsizetype capacity, const TextKey& key, const Value& value);
 
   int capacity_;
-  // translated whole, by the text as given
-  QHash<TextKey, std::shared_ptr<const Translation>> entries_;
-  // made from a shape, by the text as given: a text seen before is not scanned for its constants again
-  QHash<TextKey, std::shared_ptr<const Translation>> fromShapes_;
+  // by the text as given, whether translated whole or made from a shape: a text seen before is
+  // neither translated nor scanned for its constants again (up to twice the capacity)
+  QHash<TextKey, std::shared_ptr<const Translation>> texts_;
   // by the text with its liftable constants marked; null where the constants cannot be lifted
   QHash<TextKey, std::shared_ptr<const StatementShape>> shapes_;
 };

@@ -140,6 +140,9 @@ struct CatalogContents {
   std::vector<jet::CatalogTable> views;  // tables then queries
   // By table: what recordsets opened on it share, made when the first one opens.
   mutable std::vector<std::shared_ptr<const detail::TableShape>> shapes;
+  // Statements translated against this catalogue, for every connection that reads it: a file
+  // opened again (the next start of a program) finds its statements translated.
+  mutable jet::TranslationCache translations;
 };
 
 class Catalog : public jet::CatalogView {
@@ -171,6 +174,9 @@ class Catalog : public jet::CatalogView {
   // The shared shape of one of this catalogue's tables (Table's answer), empty until made; kept
   // with the catalogue as read, so a new reading starts without.
   std::shared_ptr<const detail::TableShape>& ShapeOf(const TableInfo* table) const;
+  // The translations kept with the catalogue as read (see CatalogContents::translations); made
+  // from FindTable's answers alone, so they hold while this reading stands.
+  jet::TranslationCache& Translations() const { return contents_->translations; }
 
   // jet::CatalogView
   const jet::CatalogTable* FindTable(const QString& name) const override;

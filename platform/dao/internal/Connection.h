@@ -68,7 +68,6 @@ class Connection {
   // catalogue table ("MSys..."), every end of a write transaction and every rollback. Rows
   // written to the programs' own tables, savepoints taken and released do not move it.
   quint64 StructureChanges() const { return structureChanges_; }
-  jet::TranslationCache& Translations() { return translations_; }
   // Values of named parameters for the statements translated while they are set (a QueryDef's
   // parameters, for the time it runs).
   std::vector<std::pair<QString, vb::Variant>> parameterValues;
@@ -129,7 +128,6 @@ class Connection {
   sqlite3_stmt* lastStatement_ = nullptr;
   std::unique_ptr<Catalog> catalog_;
   std::unique_ptr<FileLock> lock_;
-  jet::TranslationCache translations_;
 };
 
 // A statement in use, the cached one of its text unless another Statement is using that: binds,

@@ -1,6 +1,6 @@
 #pragma once
 // The object model's one door to the dialect translator: statements and criteria texts are
-// translated here, per connection and catalogue.
+// translated here, against the connection's catalogue (and kept with the catalogue as read).
 #include <QString>
 
 #include <memory>

@@ -3,9 +3,14 @@
 // reads stay written. Every statement must return the rows its own translation returns.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <map>
+#include <set>
 #include <string>
 
+#include "platform/dao/internal/Catalog.h"
+#include "platform/dao/internal/Connection.h"
+#include "platform/dao/internal/SqlDialect.h"
 #include "platform/jet/JetSql.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Regional.h"
@@ -278,6 +283,142 @@ TEST_F(SharedStatementTest, ActionQueriesChangeTheRowsTheyName) {
   EXPECT_EQ(Notes(rs).size(), 7);
   Recordset left = db.OpenRecordset(QStringLiteral("SELECT * FROM Wages WHERE Note = 'w1.10'"), dbOpenSnapshot);
   EXPECT_TRUE(left.EOF_());
+}
+
+// Two connections to one file read its catalogue alike and share its translations: a text sent
+// on one is found translated on the other, the very translation its first sending was given, and
+// that is what a cache that has seen no other text makes of it. Texts that differ only in a
+// constant, or in something that changes the translation, each get their own.
+class TranslationsOfOneCatalogueTest : public DaoTest {
+ protected:
+  void SetUp() override {
+    Database db = NewDatabase(QStringLiteral("Pays.mdb"));
+    AddTable(db, QStringLiteral("Wages"),
+             {{"WageID", dbLong, 0, 17}, {"EmployeeID", dbLong}, {"Hours", dbDouble}, {"Note", dbText, 50},
+              {"Paid", dbDate}, {"Gross", dbCurrency}});
+    db.CreateQueryDef(QStringLiteral("Notes"), QStringLiteral("SELECT Note FROM Wages"));
+    db.Close();
+    first = Connection::Open(PathOf(QStringLiteral("Pays.mdb")), false, QStringLiteral("test"));
+    second = Connection::Open(PathOf(QStringLiteral("Pays.mdb")), false, QStringLiteral("test"));
+  }
+  // The text as a cache that has seen no other text translates it on `connection`.
+  static std::string Fresh(Connection& connection, const QString& text, bool failOnError) {
+    jet::TranslateOptions options;
+    options.failOnError = failOnError;
+    jet::TranslationCache alone;
+    return jet::test::Described(*alone.Get(text, connection.Catalogue(), options));
+  }
+  // The error number and text a translation raises; empty when it raises none.
+  static std::string Raised(Connection& connection, const QString& text) {
+    try {
+      TranslateStatement(connection, text, true);
+    } catch (const vb::VbError& e) {
+      return std::to_string(e.Number()) + ' ' + e.Description().toStdString();
+    }
+    return {};
+  }
+  std::shared_ptr<Connection> first;
+  std::shared_ptr<Connection> second;
+};
+
+TEST_F(TranslationsOfOneCatalogueTest, ATextSentAgainOnAnyConnectionGetsItsOwnFirstTranslation) {
+  struct Case {
+    const char* text;
+    bool failOnError;
+  };
+  // Neighbours differ in one constant, or in what changes the SQL.
+  const Case cases[] = {
+      {"SELECT Note FROM Wages WHERE EmployeeID = 2 ORDER BY WageID", false},
+      {"SELECT Note FROM Wages WHERE EmployeeID = 3 ORDER BY WageID", false},
+      {"SELECT Note FROM Wages WHERE EmployeeID = 3 ORDER BY Hours", false},
+      {"SELECT Hours FROM Wages WHERE EmployeeID = 3 ORDER BY Hours", false},
+      {"SELECT Note FROM Wages WHERE Note = 'it''s paid'", false},
+      {"SELECT Note FROM Wages WHERE Note = 'it''s due'", false},
+      {"SELECT Note FROM Wages WHERE Note = 'EmployeeID = 2'", false},
+      {"SELECT Note FROM Wages WHERE Note = 'EmployeeID = 3'", false},
+      {"SELECT Note FROM Wages WHERE Hours = 7.5", false},
+      {"SELECT Note FROM Wages WHERE Hours = 8.5", false},
+      {"SELECT Note FROM Wages WHERE Hours = -2", false},
+      {"SELECT Note FROM Wages WHERE Hours = -3", false},
+      {"SELECT Note FROM Wages WHERE Paid = #3/31/2026#", false},
+      {"SELECT Note FROM Wages WHERE Paid = #4/1/2026#", false},
+      {"SELECT Note FROM Wages WHERE Gross = 12.5", false},
+      {"SELECT Note FROM Wages WHERE Gross = 13", false},
+      {"SELECT * FROM Notes WHERE Note = 'x'", false},
+      {"Notes", false},
+      {"UPDATE Wages SET Hours = 1 WHERE EmployeeID = 2", false},
+      {"UPDATE Wages SET Hours = 1 WHERE EmployeeID = 2", true},
+      {"UPDATE Wages SET Hours = 1 WHERE EmployeeID = 40000", true},
+      {"DELETE FROM Wages WHERE Note = 'old'", true},
+  };
+  std::vector<std::shared_ptr<const jet::Translation>> given;
+  std::set<std::string> described;
+  for (int round = 0; round < 2; ++round) {
+    for (Connection* connection : {first.get(), second.get()}) {
+      for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(std::string(c.text) + " failOnError=" + std::to_string(c.failOnError) + " round " +
+                     std::to_string(round) + (connection == first.get() ? " first" : " second"));
+        const QString text = QString::fromUtf8(c.text);
+        const auto got = TranslateStatement(*connection, text, c.failOnError);
+        ASSERT_NE(got, nullptr);
+        EXPECT_EQ(jet::test::Described(*got), Fresh(*connection, text, c.failOnError));
+        if (given.size() <= i) {
+          given.push_back(got);
+          // no two cases are translated alike: a text never gets another's translation
+          EXPECT_TRUE(described.insert(jet::test::Described(*got)).second);
+        } else {
+          EXPECT_EQ(got.get(), given[i].get());
+        }
+      }
+    }
+  }
+}
+
+TEST_F(TranslationsOfOneCatalogueTest, ATextThatFailedFailsAgainTheSameWay) {
+  const char* texts[] = {"SELECT Nosuch FROM Wages WHERE EmployeeID = 2", "SELECT Note FROM Wages WHERE EmployeeID = ",
+                         "SELECT Note FROM Nosuch WHERE EmployeeID = 2", "UPDATE Wages SET Hours = WHERE EmployeeID = 2"};
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    const QString sql = QString::fromUtf8(text);
+    const std::string raised = Raised(*first, sql);
+    EXPECT_FALSE(raised.empty());
+    EXPECT_EQ(Raised(*first, sql), raised);
+    EXPECT_EQ(Raised(*second, sql), raised);
+  }
+  // and a good text of the same shape is still translated as its own
+  const QString good = QStringLiteral("SELECT Note FROM Wages WHERE EmployeeID = 2");
+  EXPECT_EQ(jet::test::Described(*TranslateStatement(*first, good, true)), Fresh(*first, good, true));
+}
+
+TEST_F(TranslationsOfOneCatalogueTest, AChangedCatalogueIsTranslatedAnewOnEveryConnection) {
+  const QString all = QStringLiteral("SELECT * FROM Wages WHERE EmployeeID = 2");
+  const QString notes = QStringLiteral("SELECT * FROM Notes WHERE Note = 'x'");
+  EXPECT_EQ(TranslateStatement(*first, all, true)->columns.size(), 6u);
+  EXPECT_EQ(TranslateStatement(*first, notes, true)->columns.size(), 1u);
+  // the other connection adds a field and gives the stored query other SQL
+  FieldInfo field;
+  field.name = QStringLiteral("Extra");
+  field.type = dbLong;
+  field.size = 4;
+  second->Catalogue().AddField(QStringLiteral("Wages"), field, QStringLiteral("test"));
+  second->Catalogue().SetQuerySql(QStringLiteral("Notes"), QStringLiteral("SELECT Note, Hours FROM Wages"),
+                                  QStringLiteral("test"));
+  for (Connection* connection : {first.get(), second.get()}) {
+    SCOPED_TRACE(connection == first.get() ? "first" : "second");
+    connection->Catalogue().Refresh();
+    for (int round = 0; round < 2; ++round) {
+      const auto got = TranslateStatement(*connection, all, true);
+      EXPECT_EQ(got->columns.size(), 7u);
+      EXPECT_EQ(jet::test::Described(*got), Fresh(*connection, all, true));
+      EXPECT_EQ(TranslateStatement(*connection, notes, true)->columns.size(), 2u);
+    }
+  }
+  // a query dropped is not found any more
+  second->Catalogue().DropQuery(QStringLiteral("Notes"), QStringLiteral("test"));
+  first->Catalogue().Refresh();
+  EXPECT_EQ(Raised(*first, notes).substr(0, 4), "3078");
+  EXPECT_EQ(Raised(*second, notes).substr(0, 4), "3078");
 }
 
 }  // namespace
