@@ -1217,6 +1217,25 @@ void TDBGrid::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 // --- look ------------------------------------------------------------------------------------
+bool TDBGrid::event(QEvent* event) {
+  // A grid changed while hidden is placed as it is shown, before the view handles its showing
+  // (which scrolls to the current cell).
+  if (event->type() == QEvent::Show && geometriesDue_) updateGeometries();
+  return QTableView::event(event);
+}
+
+void TDBGrid::updateGeometries() {
+  // Placing the headers and scroll bars asks the heading for its size, which measures every
+  // caption. A grid built in a window not yet shown would do it at every change of its columns
+  // and rows, for a place nothing sees; it is done once, when the grid is shown.
+  if (!isVisible()) {
+    geometriesDue_ = true;
+    return;
+  }
+  geometriesDue_ = false;
+  QTableView::updateGeometries();
+}
+
 void TDBGrid::ColumnsChanged() {
   DiscardEditor();
   DropPending();
@@ -1284,7 +1303,11 @@ void TDBGrid::SetMarqueeStyle(int style) {
 void TDBGrid::SetHeadLines(int lines) {
   if (lines < 0) vb::Raise(vb::kErrInvalidPropertyValue);
   headLines_ = lines;
-  horizontalHeader()->setVisible(lines > 0);
+  // Shown again only when hidden by the grid: a heading not yet placed that is shown is sized to
+  // its captions, each measured, a size its placing replaces.
+  QHeaderView* heading = horizontalHeader();
+  const bool hidden = heading->testAttribute(Qt::WA_WState_ExplicitShowHide) && heading->testAttribute(Qt::WA_WState_Hidden);
+  if (hidden == (lines > 0)) heading->setVisible(lines > 0);
   if (lines > 0) horizontalHeader()->setFixedHeight(lines * fontMetrics().height() + 8);
 }
 

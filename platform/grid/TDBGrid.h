@@ -165,6 +165,8 @@ class TDBGrid : public forms::ControlT<QTableView> {
   void KeyUp(int& keyCode, int shift);
 
  protected:
+  bool event(QEvent* event) override;
+  void updateGeometries() override;
   void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -271,6 +273,7 @@ class TDBGrid : public forms::ControlT<QTableView> {
   int rowInWrite_ = -1;  // the row BeforeUpdate is raised for (Row() while it runs)
   bool inRowChange_ = false;  // the user moves to another row; the grid moves the data control after
   int lastCol_ = -1;
+  bool geometriesDue_ = false;  // the headers and scroll bars are placed when the grid is shown
 };
 
 }  // namespace grid

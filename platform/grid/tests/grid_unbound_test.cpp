@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -636,6 +637,58 @@ TEST_F(ValueListTest, SameValueComparesNumbersBooleansAndTexts) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(SameValue(c.a, c.b), c.same) << forms::FieldText(c.a).toStdString() << " / " << forms::FieldText(c.b).toStdString();
+  }
+}
+
+// A grid filled while it is not shown is placed when it is shown (headers, scroll bars) exactly
+// as one filled while shown, in a window shown afterwards (drawn the same too) and hidden itself
+// in a shown window. Its delayed layout runs while it is hidden, so that only the showing places it.
+TEST(GridPlacingTest, AGridFilledWhileNotShownIsPlacedWhenShownAsOneFilledWhileShown) {
+  XArray rows;
+  rows.ReDim(0, 59, 0, 11);
+  for (int r = 0; r < 60; ++r)
+    for (int c = 0; c < 12; ++c) rows.SetValue(r, c, vb::Variant(QStringLiteral("r%1c%2").arg(r).arg(c)));
+  enum class Shown { Before, WindowAfter, GridAfter };
+  struct Placed {
+    QRect viewport, heading;
+    int rowsMaximum, columnsMaximum;
+    QImage look;
+  };
+  const auto build = [&rows](Shown shown) {
+    QWidget window;
+    window.resize(400, 300);
+    auto* grid = new TDBGrid(&window, QStringLiteral("tgrdTest"));
+    grid->setGeometry(10, 10, 360, 260);
+    if (shown != Shown::WindowAfter) window.show();
+    if (shown == Shown::GridAfter) grid->SetVisible(false);
+    grid->Columns().Add(0, 2);
+    grid->SetArray(rows);
+    grid->ReBind();
+    for (int c = 0; c < 12; ++c) {
+      grid->Columns(c).SetCaption(QStringLiteral("Column number %1").arg(c));
+      grid->Columns(c).SetWidth(1200);
+    }
+    grid->SetHeadLines(2);
+    QApplication::processEvents();
+    if (shown == Shown::WindowAfter) window.show();
+    if (shown == Shown::GridAfter) grid->SetVisible(true);
+    QApplication::processEvents();
+    return Placed{grid->viewport()->geometry(), grid->horizontalHeader()->geometry(), grid->verticalScrollBar()->maximum(),
+                  grid->horizontalScrollBar()->maximum(), grid->grab().toImage()};
+  };
+  const Placed expected = build(Shown::Before);
+  EXPECT_GT(expected.rowsMaximum, 0);
+  EXPECT_GT(expected.columnsMaximum, 0);
+  for (const Shown shown : {Shown::WindowAfter, Shown::GridAfter}) {
+    SCOPED_TRACE(static_cast<int>(shown));
+    const Placed placed = build(shown);
+    EXPECT_EQ(placed.viewport, expected.viewport);
+    EXPECT_EQ(placed.heading, expected.heading);
+    EXPECT_EQ(placed.rowsMaximum, expected.rowsMaximum);
+    EXPECT_EQ(placed.columnsMaximum, expected.columnsMaximum);
+    if (shown == Shown::WindowAfter) {
+      EXPECT_TRUE(placed.look == expected.look);
+    }
   }
 }
 
