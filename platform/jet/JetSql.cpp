@@ -3,6 +3,7 @@
 #include "platform/jet/Values.h"
 #include "platform/jet/internal/JetEmitter.h"
 #include "platform/jet/internal/JetLexer.h"
+#include "platform/vb/Regional.h"
 #include "platform/vb/VbError.h"
 
 #include <sqlite3.h>
@@ -500,8 +501,14 @@ void TranslationCache::Keep(Map& map, qsizetype capacity, const TextKey& key, co
 
 std::shared_ptr<const Translation> TranslationCache::Get(const QString& jetSql, const CatalogView& catalog,
                                                          const TranslateOptions& options) {
-  // The key carries everything the translation depends on: the text, the catalogue's version and
-  // the options that change the SQL.
+  // Texts compared with dates and numbers were read under the regional settings then in force:
+  // other settings start afresh.
+  if (const quint64 regional = vb::Regional::Generation(); regional != regionalGeneration_) {
+    Clear();
+    regionalGeneration_ = regional;
+  }
+  // The key carries everything else the translation depends on: the text, the catalogue's
+  // version and the options that change the SQL.
   const TextKey key{catalog.Version(), (options.failOnError ? 1 : 0) | (options.unknownNamesAreParameters ? 2 : 0),
                     jetSql};
   if (const auto it = texts_.constFind(key); it != texts_.constEnd()) return it.value();

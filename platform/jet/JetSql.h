@@ -157,8 +157,9 @@ Translation Translate(const QString& jetSql, const CatalogView& catalog, const T
 // with the very translation given the first time (shared, never copied), whether it was
 // translated whole or made from the translation of its shape (see kLiftedLiteralBase), by one
 // look-up of the text. A text whose translation failed is not kept: asked for again, it fails
-// again the same way. The object model keeps one cache with each catalogue as read, shared by
-// the connections that read it alike.
+// again the same way. Text literals compared with dates and numbers are read under the regional
+// settings in force, so the cache starts afresh when other settings are put in force. The object
+// model keeps one cache with each catalogue as read, shared by the connections that read it alike.
 class TranslationCache {
  public:
   explicit TranslationCache(int capacity = 512) : capacity_(capacity) {}
@@ -190,6 +191,7 @@ class TranslationCache {
   static void Keep(Map& map, qsizetype capacity, const TextKey& key, const Value& value);
 
   int capacity_;
+  quint64 regionalGeneration_ = 0;  // the regional settings the kept translations were read under
   // by the text as given, whether translated whole or made from a shape: a text seen before is
   // neither translated nor scanned for its constants again (up to twice the capacity)
   QHash<TextKey, std::shared_ptr<const Translation>> texts_;

@@ -105,6 +105,11 @@ bool& Initialised() {
   return done;
 }
 
+quint64& Generations() {
+  static quint64 count = 0;
+  return count;
+}
+
 }  // namespace
 
 Regional Regional::ForLocale(const QString& name) {
@@ -190,6 +195,12 @@ const Regional& Regional::Current() {
 void Regional::SetCurrent(const Regional& r) {
   Storage() = r;
   Initialised() = true;
+  ++Generations();
+}
+
+quint64 Regional::Generation() {
+  if (!Initialised()) ResetToProcessLocale();
+  return Generations();
 }
 
 void Regional::ResetToProcessLocale() {

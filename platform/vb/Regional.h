@@ -41,6 +41,9 @@ struct Regional {
   static const Regional& Current();
   static void SetCurrent(const Regional& r);
   static void ResetToProcessLocale();
+  // Counts the settings put in force (SetCurrent): what was made from the settings then in force
+  // (a statement whose text literals were read as dates or numbers) is made again when it moves.
+  static quint64 Generation();
 };
 
 // Pins the regional settings for a scope (tests).

@@ -391,6 +391,27 @@ TEST_F(TranslationsOfOneCatalogueTest, ATextThatFailedFailsAgainTheSameWay) {
   EXPECT_EQ(jet::test::Described(*TranslateStatement(*first, good, true)), Fresh(*first, good, true));
 }
 
+TEST_F(TranslationsOfOneCatalogueTest, TextsReadAsDatesOrNumbersAreReadAgainUnderOtherRegionalSettings) {
+  // the same text, a day and month apart or ten times the number, under New Zealand's, the
+  // United States' and Germany's settings
+  const QString texts[] = {QStringLiteral("SELECT Note FROM Wages WHERE Paid = '1/2/2026'"),
+                           QStringLiteral("SELECT Note FROM Wages WHERE Hours = '7,5'")};
+  for (const QString& text : texts) {
+    SCOPED_TRACE(text.toStdString());
+    std::set<std::string> seen;
+    for (const char* locale : {"en_NZ", "en_US", "de_DE", "en_NZ"}) {
+      SCOPED_TRACE(locale);
+      vb::ScopedRegional regional{QString::fromUtf8(locale)};
+      for (Connection* connection : {first.get(), second.get()}) {
+        const std::string got = jet::test::Described(*TranslateStatement(*connection, text, true));
+        EXPECT_EQ(got, Fresh(*connection, text, true));
+        seen.insert(got);
+      }
+    }
+    EXPECT_EQ(seen.size(), 2u);  // New Zealand's reading differs from one of the others'
+  }
+}
+
 TEST_F(TranslationsOfOneCatalogueTest, AChangedCatalogueIsTranslatedAnewOnEveryConnection) {
   const QString all = QStringLiteral("SELECT * FROM Wages WHERE EmployeeID = 2");
   const QString notes = QStringLiteral("SELECT * FROM Notes WHERE Note = 'x'");

@@ -67,10 +67,17 @@ const char* const kRows =
     "  (1, \"Ewe \\\"A\\\"\", 85.125, #2026-07-01#, 0.1, true)\n"
     "  (2, \"Ram\", -400, #2026-07-01 13:30:00#, null, false)\n";
 
+// The catalogue's text followed by the rows'.
+std::string ExpectedWithRows() {
+  std::string text(kExpected);
+  text.append(kRows, std::char_traits<char>::length(kRows));
+  return text;
+}
+
 TEST_F(DbDumpTest, CatalogueAndRowsInTheirStableForm) {
   const QString path = Build();
   EXPECT_EQ(dbdump::DumpFile(path).toStdString(), kExpected);
-  EXPECT_EQ(dbdump::DumpFile(path, {true}).toStdString(), std::string(kExpected) + kRows);
+  EXPECT_EQ(dbdump::DumpFile(path, {true}).toStdString(), ExpectedWithRows());
 }
 
 TEST_F(DbDumpTest, CommandLine) {
@@ -79,7 +86,7 @@ TEST_F(DbDumpTest, CommandLine) {
   p.start(QStringLiteral(DBDUMP_EXECUTABLE), {QStringLiteral("--rows"), path});
   ASSERT_TRUE(p.waitForFinished(30000));
   EXPECT_EQ(p.exitCode(), 0);
-  EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).toStdString(), std::string(kExpected) + kRows);
+  EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).toStdString(), ExpectedWithRows());
   p.start(QStringLiteral(DBDUMP_EXECUTABLE), {PathOf("Missing.mdb")});
   ASSERT_TRUE(p.waitForFinished(30000));
   EXPECT_EQ(p.exitCode(), 1);
@@ -97,7 +104,7 @@ TEST_F(DbDumpTest, ReadingLeavesTheFileAloneAndNoSideFiles) {
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QByteArray before = file.readAll();
   file.close();
-  EXPECT_EQ(dbdump::DumpFile(path, {true}).toStdString(), std::string(kExpected) + kRows);
+  EXPECT_EQ(dbdump::DumpFile(path, {true}).toStdString(), ExpectedWithRows());
   QProcess p;
   p.start(QStringLiteral(DBDUMP_EXECUTABLE), {path});
   ASSERT_TRUE(p.waitForFinished(30000));
