@@ -606,29 +606,29 @@ void LoadRows(RecordsetState& s) {
                 kRecordsetSource);
     if (!keysOnly) q.BindLifted(s.selectLiterals);
     sqlite3_stmt* h = q.Row();
-    if (rows->baseCount == 0) {
+    RowSet& set = *rows;
+    ColumnStore* const stores = set.stored.data();
+    const int* const columns = storedColumns.data();
+    const size_t count = storedColumns.size();
+    if (set.baseCount == 0) {
       // Rows without keys (a snapshot's) are their values alone.
-      RowSet& set = *rows;
-      ColumnStore* const stores = set.stored.data();
-      const int* const columns = storedColumns.data();
-      const size_t count = storedColumns.size();
       while (q.Step()) {
         for (size_t k = 0; k < count; ++k) stores[k].Append(h, columns[k]);
         set.AppendKeylessRow();
       }
     } else {
-      std::vector<qint64> keys(static_cast<size_t>(rows->baseCount));
+      std::vector<qint64> keys(static_cast<size_t>(set.baseCount));
       while (q.Step()) {
-        if (mayReadKeysAlone && rows->Size() == kKeysAloneAfter) {
+        if (mayReadKeysAlone && set.Size() == kKeysAloneAfter) {
           mayReadKeysAlone = false;
-          if (ReadKeysAlone(s, conn, *rows)) break;
+          if (ReadKeysAlone(s, conn, set)) break;  // reads on by keys alone; false having read nothing
         }
-        for (size_t k = 0; k < storedColumns.size(); ++k) rows->stored[k].Append(h, storedColumns[k]);
-        for (int b = 0; b < rows->baseCount; ++b) {
+        for (size_t k = 0; k < count; ++k) stores[k].Append(h, columns[k]);
+        for (int b = 0; b < set.baseCount; ++b) {
           const int rc = keysOnly ? 0 : s.bases[b].rowidColumn;
           keys[static_cast<size_t>(b)] = rc < 0 ? kNoRow : KeyAt(h, rc);
         }
-        rows->AppendRow(keys.data());
+        set.AppendRow(keys.data());
       }
     }
   }

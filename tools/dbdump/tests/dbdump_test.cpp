@@ -70,7 +70,7 @@ const char* const kRows =
 // The catalogue's text followed by the rows'.
 std::string ExpectedWithRows() {
   std::string text(kExpected);
-  text.append(kRows, std::char_traits<char>::length(kRows));
+  text += kRows;
   return text;
 }
 
