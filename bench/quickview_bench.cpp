@@ -96,6 +96,21 @@ void BM_QuickViewLoadAndTotals(benchmark::State& state) {
 }
 BENCHMARK(BM_QuickViewLoadAndTotals)->Arg(0)->Arg(1)->ArgName("date_order")->Unit(benchmark::kMillisecond);
 
+// The window made and closed with nothing loaded: what its controls cost to build and take down,
+// the part of BM_QuickViewLoadAndTotals that the baseline has no counterpart for.
+void BM_QuickViewWindowOnly(benchmark::State& state) {
+  LongHistory& history = LongHistory::Get();
+  history.Install();
+  const auto quit = forms::SetQuitAction([] {});
+  wagebook::WageSession session;
+  for (auto _ : state) {
+    wagebook::frmQuickView window(session);
+    benchmark::DoNotOptimize(window.Text1[8]);
+  }
+  forms::SetQuitAction(quit);
+}
+BENCHMARK(BM_QuickViewWindowOnly)->Unit(benchmark::kMillisecond);
+
 void BM_QuickViewRaw(benchmark::State& state) {
   LongHistory& history = LongHistory::Get();
   sqlite3* db = nullptr;
