@@ -1,10 +1,12 @@
 // KRAddressBook: the suite's address book, and the wage book's employee picker.
 #include "CommonCode/Messages.h"
 #include "addressbook/Startup.h"
+#include "platform/forms/Runtime.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
+  forms::UseQtEventLoop();
   QApplication app(argc, argv);
   StartProgram(QStringLiteral("KRAddressBook"));
   // The address book's error reports carry each caller's code.

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bench/support/Smoke.h"
+#include "platform/forms/Runtime.h"
 #include "platform/suite/Components.h"
 #include "platform/suite/Scripted.h"
 
@@ -108,6 +109,7 @@ int main(int argc, char** argv) {
   // user's, where the programs the user has open would take their messages.
   QTemporaryDir links;
   if (qEnvironmentVariableIsEmpty("KORIMO_LINK_DIR") && links.isValid()) qputenv("KORIMO_LINK_DIR", links.path().toUtf8());
+  forms::UseQtEventLoop();
   QApplication app(argc, argv);
   ModalCloser closer;
   app.installEventFilter(&closer);

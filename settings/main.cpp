@@ -12,6 +12,7 @@
 #include "CommonCode/krFunctions.h"
 #include "platform/dao/Dao.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/Runtime.h"
 #include "platform/vb/VbError.h"
 
 #include <QApplication>
@@ -56,6 +57,7 @@ int Main(QApplication& app, SettingsSession& session) {
 }  // namespace settings
 
 int main(int argc, char** argv) {
+  forms::UseQtEventLoop();
   QApplication app(argc, argv);
   StartProgram(QString());
   settings::SettingsSession session;

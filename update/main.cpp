@@ -6,11 +6,13 @@
 #include "update/windows/KorimoUpdateWindows.h"
 
 #include "CommonCode/Messages.h"
+#include "platform/forms/Runtime.h"
 
 #include <QApplication>
 #include <QStringList>
 
 int main(int argc, char** argv) {
+  forms::UseQtEventLoop();
   QApplication app(argc, argv);
   StartProgram(QStringLiteral("KorimoUpdate"));
   update::KorimoUpdateWindows windows;

@@ -8,6 +8,7 @@
 #include "CommonCode/krFunctions.h"
 #include "platform/dao/KeepFilesOpen.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/Runtime.h"
 #include "platform/vb/VbError.h"
 
 #include <QApplication>
@@ -53,6 +54,7 @@ int Main(QApplication& app) {
 }  // namespace wagebook
 
 int main(int argc, char** argv) {
+  forms::UseQtEventLoop();
   QApplication app(argc, argv);
   StartProgram(QString());
   return wagebook::Main(app);

@@ -444,6 +444,10 @@ void SetKeepsDialogKeys(QWidget* widget, bool keeps) {
   if (widget != nullptr) widget->setProperty(detail::kKeepsDialogKeys, keeps);
 }
 
+void UseQtEventLoop() {
+  if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
+}
+
 void DoEvents() {
   QCoreApplication::sendPostedEvents();
   QCoreApplication::processEvents(detail::gFocusHandlersRunning > 0 ? QEventLoop::ExcludeUserInputEvents

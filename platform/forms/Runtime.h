@@ -26,6 +26,13 @@ class Form;
 // Lets every pending event run, then returns.
 void DoEvents();
 
+// What a program calls before it makes its application object: its event loop is Qt's own, not
+// GLib's. GLib's loop is woken by a write to its wake-up file for every event Qt posts (and every
+// widget made posts one, so a window of thirty controls makes thirty writes); Qt's own is woken
+// once until it next runs. Nothing the programs use needs GLib's loop: they show no GTK dialogs.
+// A QT_NO_GLIB the user has set is kept (set empty, it keeps GLib's loop).
+void UseQtEventLoop();
+
 // Mouse pointers of Screen.MousePointer.
 inline constexpr int vbDefault = 0;
 inline constexpr int vbArrow = 1;

@@ -85,6 +85,7 @@ int main(int argc, char** argv) {
   // run's own, never the user's, where the programs the user has open would take their messages.
   QTemporaryDir links;
   if (qEnvironmentVariableIsEmpty("KORIMO_LINK_DIR") && links.isValid()) qputenv("KORIMO_LINK_DIR", links.path().toUtf8());
+  forms::UseQtEventLoop();
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   if (!KeepToStartedFile(argv[0])) return 2;

@@ -229,6 +229,7 @@ bool Save(QWidget* window, const QString& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  forms::UseQtEventLoop();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("demohost"));
   QCommandLineParser parser;

@@ -11,6 +11,7 @@
 #include "update/windows/KorimoUpdateWindows.h"
 
 #include "CommonCode/Messages.h"
+#include "platform/forms/Runtime.h"
 
 #include <QApplication>
 
@@ -20,6 +21,7 @@
 #include <cstring>
 
 int main(int argc, char** argv) {
+  forms::UseQtEventLoop();
   QApplication app(argc, argv);
   if (argc < 3) return 2;
   StartProgram(QStringLiteral("KorimoUpdate"));

@@ -3,6 +3,7 @@
 #include "platform/forms/Timer.h"
 #include "platform/vb/VbError.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
@@ -113,6 +114,31 @@ TEST(MousePointerTest, SetAndRestore) {
   Screen::SetMousePointer(vbHourglass);
   Screen::SetMousePointer(vbDefault);
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// The test programs start as the programs do: on Qt's own event loop, which a burst of posted
+// events (a window's widgets each post one) wakes once, where GLib's is written to for each.
+TEST(EventLoopTest, TheApplicationRunsOnQtsOwnLoop) {
+  ASSERT_NE(QCoreApplication::eventDispatcher(), nullptr);
+  EXPECT_FALSE(QCoreApplication::eventDispatcher()->inherits("QEventDispatcherGlib"));
+}
+
+TEST(EventLoopTest, AChoiceOfLoopTheUserMadeIsKept) {
+  const QByteArray before = qgetenv("QT_NO_GLIB");
+  const bool wasSet = qEnvironmentVariableIsSet("QT_NO_GLIB");
+  for (const QByteArray& chosen : {QByteArray(""), QByteArray("0"), QByteArray("1")}) {
+    qputenv("QT_NO_GLIB", chosen);
+    UseQtEventLoop();
+    EXPECT_EQ(qgetenv("QT_NO_GLIB"), chosen);
+  }
+  qunsetenv("QT_NO_GLIB");
+  UseQtEventLoop();
+  EXPECT_FALSE(qEnvironmentVariableIsEmpty("QT_NO_GLIB"));
+  if (wasSet) {
+    qputenv("QT_NO_GLIB", before);
+  } else {
+    qunsetenv("QT_NO_GLIB");
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "wagebook/core/WageSession.h"
 
 #include "CommonCode/krFunctions.h"
+#include "platform/forms/Runtime.h"
 
 #include <QApplication>
 
@@ -20,6 +21,7 @@
 #include <cstdlib>
 
 int main(int argc, char** argv) {
+  forms::UseQtEventLoop();
   QApplication app(argc, argv);
   if (argc < 3) return 2;
   const int first = std::atoi(argv[1]);
