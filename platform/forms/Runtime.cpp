@@ -444,8 +444,24 @@ void SetKeepsDialogKeys(QWidget* widget, bool keeps) {
   if (widget != nullptr) widget->setProperty(detail::kKeepsDialogKeys, keeps);
 }
 
+namespace {
+// Whether UseQtEventLoop put QT_NO_GLIB in the environment (and so takes it out again).
+bool gLoopChosenHere = false;
+
+void ForgetLoopChoice() {
+  if (!gLoopChosenHere) return;
+  qunsetenv("QT_NO_GLIB");
+  gLoopChosenHere = false;
+}
+}  // namespace
+
 void UseQtEventLoop() {
-  if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
+  if (qEnvironmentVariableIsSet("QT_NO_GLIB")) return;
+  qputenv("QT_NO_GLIB", "1");
+  gLoopChosenHere = true;
+  // The choice is this process's own: once the application object has made its loop, the
+  // programs this one starts get the environment as the user left it.
+  qAddPreRoutine(ForgetLoopChoice);
 }
 
 void DoEvents() {

@@ -30,7 +30,9 @@ void DoEvents();
 // GLib's. GLib's loop is woken by a write to its wake-up file for every event Qt posts (and every
 // widget made posts one, so a window of thirty controls makes thirty writes); Qt's own is woken
 // once until it next runs. Nothing the programs use needs GLib's loop: they show no GTK dialogs.
-// A QT_NO_GLIB the user has set is kept (set empty, it keeps GLib's loop).
+// A QT_NO_GLIB the user has set is kept (set empty, it keeps GLib's loop); one set here is taken
+// out of the environment again when the application object exists, so that the programs this one
+// starts (the menus' outside programs among them) choose their own loop.
 void UseQtEventLoop();
 
 // Mouse pointers of Screen.MousePointer.

@@ -8,6 +8,8 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -116,11 +118,30 @@ TEST(MousePointerTest, SetAndRestore) {
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
+// Whether a `NAME=value` list (the process's start-up environment, or `env`'s output) names
+// QT_NO_GLIB.
+bool NamesNoGlib(const QList<QByteArray>& entries) {
+  for (const QByteArray& entry : entries)
+    if (entry.startsWith("QT_NO_GLIB=")) return true;
+  return false;
+}
+
 // The test programs start as the programs do: on Qt's own event loop, which a burst of posted
-// events (a window's widgets each post one) wakes once, where GLib's is written to for each.
-TEST(EventLoopTest, TheApplicationRunsOnQtsOwnLoop) {
+// events (a window's widgets each post one) wakes once, where GLib's is written to for each. The
+// choice stays this process's: a program it starts gets QT_NO_GLIB only if this one was started
+// with it.
+TEST(EventLoopTest, TheApplicationRunsOnQtsOwnLoopAndTheProgramsItStartsChooseTheirOwn) {
   ASSERT_NE(QCoreApplication::eventDispatcher(), nullptr);
   EXPECT_FALSE(QCoreApplication::eventDispatcher()->inherits("QEventDispatcherGlib"));
+
+  QFile atStart(QStringLiteral("/proc/self/environ"));
+  ASSERT_TRUE(atStart.open(QIODevice::ReadOnly));
+  const bool userChose = NamesNoGlib(atStart.readAll().split('\0'));
+
+  QProcess child;
+  child.start(QStringLiteral("/usr/bin/env"), {});
+  ASSERT_TRUE(child.waitForFinished(10000));
+  EXPECT_EQ(NamesNoGlib(child.readAllStandardOutput().split('\n')), userChose);
 }
 
 TEST(EventLoopTest, AChoiceOfLoopTheUserMadeIsKept) {
@@ -131,9 +152,6 @@ TEST(EventLoopTest, AChoiceOfLoopTheUserMadeIsKept) {
     UseQtEventLoop();
     EXPECT_EQ(qgetenv("QT_NO_GLIB"), chosen);
   }
-  qunsetenv("QT_NO_GLIB");
-  UseQtEventLoop();
-  EXPECT_FALSE(qEnvironmentVariableIsEmpty("QT_NO_GLIB"));
   if (wasSet) {
     qputenv("QT_NO_GLIB", before);
   } else {
