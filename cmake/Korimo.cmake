@@ -149,7 +149,9 @@ set(korimo_test_environment "QT_QPA_PLATFORM=offscreen" "ASAN_OPTIONS=detect_lea
 #   file's test. Test suite names are unique within a folder. A file named ALONE (its stem) is a
 #   program of its own, <prefix>_<file>, with the folder's DEPS and ENV: one whose tests act
 #   before main (the X11 test starts its X server before the application object exists) would
-#   otherwise act in every file's run.
+#   otherwise act in every file's run. A file named `*_locale_test.cpp` is run twice more, as
+#   <prefix>_<file>_de_DE and <prefix>_<file>_en_NZ, under that process locale (KORIMO_TEST_LOCALE,
+#   LC_ALL, LANG); its temporary folders keep it.
 function(korimo_add_folder_tests prefix)
   cmake_parse_arguments(ARG "" "" "DEPS;ENV;EXTRA_SOURCES;ALONE" ${ARGN})
   file(GLOB test_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
@@ -170,6 +172,15 @@ function(korimo_add_folder_tests prefix)
     endif()
     add_test(NAME ${name} COMMAND ${CMAKE_CURRENT_BINARY_DIR}/${name})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
+    # A file whose flows carry money, numbers and dates runs again under each real process locale
+    # the programs meet: the programs take their region from it, and so does the C library.
+    if(stem MATCHES "_locale_test$")
+      foreach(locale de_DE en_NZ)
+        add_test(NAME ${name}_${locale} COMMAND ${CMAKE_CURRENT_BINARY_DIR}/${name})
+        set_tests_properties(${name}_${locale} PROPERTIES TIMEOUT 600 ENVIRONMENT
+          "${env};KORIMO_TEST_LOCALE=${locale}.UTF-8;LC_ALL=${locale}.UTF-8;LANG=${locale}.UTF-8")
+      endforeach()
+    endif()
   endforeach()
   if(merged)
     korimo_add_test_program(${program} SOURCES ${merged} ${ARG_EXTRA_SOURCES} DEPS ${ARG_DEPS})

@@ -8,6 +8,11 @@
 
 namespace korimo::test {
 
+QString TempFolder::DefaultLocale() {
+  const QString asked = qEnvironmentVariable("KORIMO_TEST_LOCALE");
+  return asked.isEmpty() ? QStringLiteral("en_NZ.UTF-8") : asked;
+}
+
 TempFolder::TempFolder(const QString& locale) : dir_(std::make_unique<QTemporaryDir>()) {
   if (!dir_->isValid()) throw std::runtime_error("cannot create a temporary folder");
   QDir root(dir_->path());

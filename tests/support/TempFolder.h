@@ -1,7 +1,8 @@
 #pragma once
 // A fresh folder per test, with the suite's folders pointed into it:
 //   KORIMO_PUBLIC_DOCUMENTS = <root>/public, KORIMO_WINDOWS_DIR = <root>/windows, HOME = <root>/home,
-//   and the locale pinned (LC_ALL/LANG, default New Zealand English).
+//   and the locale pinned (LC_ALL/LANG): by default the one the test run was started under
+//   (KORIMO_TEST_LOCALE, which the CTest entries of a `*_locale_test.cpp` set), else New Zealand English.
 // Everything is put back when the object goes.
 #include <QByteArray>
 #include <QString>
@@ -18,7 +19,9 @@ namespace korimo::test {
 
 class TempFolder {
  public:
-  explicit TempFolder(const QString& locale = QStringLiteral("en_NZ.UTF-8"));
+  explicit TempFolder(const QString& locale = DefaultLocale());
+  // KORIMO_TEST_LOCALE when set, else en_NZ.UTF-8.
+  static QString DefaultLocale();
   ~TempFolder();
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdio>
 #include <string>
 
@@ -81,6 +82,14 @@ class EachTestAnAction : public ::testing::EmptyTestEventListener {
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // A run under a process locale asked for (the CTest entries of a `*_locale_test.cpp`) must have
+  // it: the C library would quietly fall back to "C", and the run would prove nothing.
+  const QByteArray asked = qgetenv("KORIMO_TEST_LOCALE");
+  if (!asked.isEmpty() && !std::setlocale(LC_ALL, asked.constData())) {
+    std::fprintf(stderr, "The locale %s is not installed on this machine: run tools/install-deps.sh, which generates it.\n",
+                 asked.constData());
+    return 1;
+  }
   // The windows and programs a test run starts find each other through a link folder of the
   // run's own, never the user's, where the programs the user has open would take their messages.
   QTemporaryDir links;
