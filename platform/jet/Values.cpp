@@ -89,10 +89,13 @@ DefaultKind ParseDefault(const QString& text, vb::Variant* value) {
 
 double SingleToStored(float value) {
   if (!std::isfinite(value)) return value;
+  // The double nearest the Single's shortest decimal text; read back with from_chars, which
+  // is blind to the C library's locale (strtod would stop at the '.' under a comma-decimal one).
   char buf[32];
-  const auto result = std::to_chars(buf, buf + sizeof buf - 1, value);
-  *result.ptr = '\0';
-  return std::strtod(buf, nullptr);
+  const auto written = std::to_chars(buf, buf + sizeof buf, value);
+  double stored = value;
+  std::from_chars(buf, written.ptr, stored);
+  return stored;
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <charconv>
 #include <cstdio>
 
 namespace vb {
@@ -147,9 +148,10 @@ std::optional<DecimalText> ParseRegionalNumber(const QString& text, const Region
 
 QString GeneralNumber(double value, int significant, QChar decimalSeparator) {
   if (value == 0.0) return QStringLiteral("0");
+  // printf's "%.*G" in the C locale: to_chars writes a '.' whatever the C library's locale is.
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*G", significant, value);
-  QString s = QString::fromLatin1(buf);
+  const std::to_chars_result written = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, significant);
+  QString s = QString::fromLatin1(buf, static_cast<int>(written.ptr - buf)).toUpper();
   if (decimalSeparator != QLatin1Char('.')) s.replace(QLatin1Char('.'), decimalSeparator);
   return s;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 namespace vb::detail {
 
@@ -171,11 +172,21 @@ std::optional<std::int64_t> DecimalText::ToScaled(int scale) const {
 
 double DecimalText::ToDouble() const {
   if (digits.empty()) return 0.0;
+  // from_chars reads a '.' whatever the C library's locale: the programs' locale is the user's,
+  // where strtod would stop at the point of "0.625e4" under a comma-decimal region.
   std::string s = negative ? "-0." : "0.";
   s += digits;
   s += 'e';
   s += std::to_string(pointPos);
-  return std::strtod(s.c_str(), nullptr);
+  double value = 0.0;
+  const std::from_chars_result read = std::from_chars(s.data(), s.data() + s.size(), value);
+  if (read.ec == std::errc::result_out_of_range) {
+    // Beyond a double: infinity or zero with the sign, as strtod gave it, for the callers' checks.
+    const bool large = pointPos > 0;
+    value = large ? std::numeric_limits<double>::infinity() : 0.0;
+    if (negative) value = -value;
+  }
+  return value;
 }
 
 double RoundHalfEven(double value) {

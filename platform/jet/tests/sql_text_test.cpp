@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/jet/Values.h"
+#include "tests/support/CLocale.h"
 
 namespace {
 
@@ -84,6 +85,17 @@ const LiteralCase kLiteralCases[] = {
 };
 
 TEST(SqlLiteral, WritesEveryTypeOfValue) {
+  for (const LiteralCase& c : kLiteralCases)
+    EXPECT_EQ(dao::SqlLiteral(c.value), QString::fromUtf8(c.literal)) << c.literal;
+}
+
+// The C library's locale is the user's in the programs: a Single still keeps its decimal value,
+// and literals still carry a point, under a comma-decimal one.
+TEST(SqlLiteral, KeepsThePointWhateverTheCLibrarysLocale) {
+  korimo::test::ScopedCLocale german("de_DE.UTF-8");
+  ASSERT_TRUE(german.Ok()) << "the locale de_DE.UTF-8 is not installed: run tools/install-deps.sh";
+  EXPECT_EQ(dao::SingleToStored(3.5f), 3.5);
+  EXPECT_EQ(dao::SingleToStored(0.1f), 0.1);
   for (const LiteralCase& c : kLiteralCases)
     EXPECT_EQ(dao::SqlLiteral(c.value), QString::fromUtf8(c.literal)) << c.literal;
 }

@@ -1,5 +1,7 @@
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Regional.h"
+#include "platform/vb/Operators.h"
+#include "tests/support/CLocale.h"
 #include "tests/support/ErrorOf.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +18,24 @@ class ConversionsTest : public ::testing::Test {
  protected:
   ScopedRegional nz{QStringLiteral("en_NZ")};
 };
+
+// The programs run with the C library's locale set from the user's environment (the application
+// object sets it): under a comma-decimal one the conversions still read and write the point the
+// regional settings, SQL and the stored texts use.
+TEST_F(ConversionsTest, NumbersKeepThePointWhateverTheCLibrarysLocale) {
+  korimo::test::ScopedCLocale german("de_DE.UTF-8");
+  ASSERT_TRUE(german.Ok()) << "the locale de_DE.UTF-8 is not installed: run tools/install-deps.sh";
+  EXPECT_EQ(CDbl(Variant("3.5")), 3.5);
+  EXPECT_EQ(CDbl(Variant("6,250.00")), 6250.0);
+  EXPECT_EQ(CDbl(Variant("-1.5e-3")), -0.0015);
+  EXPECT_EQ(CSng(Variant("3.5")), 3.5f);
+  EXPECT_EQ(CStr(Variant(3.5)), "3.5");
+  EXPECT_EQ(CStr(Variant(1.5e20)), "1.5E+20");
+  EXPECT_EQ(CStr(Variant(3.5f)), "3.5");
+  EXPECT_EQ(CDbl(Round(Variant(2.675), 2)), 2.68);
+  EXPECT_EQ(CStr(Div(Variant(6250.0), Variant(52.0))), "120.192307692308");
+  EXPECT_EQ(ErrorOf([] { CDbl(Variant("1e400")); }), 6);
+}
 
 TEST_F(ConversionsTest, CLngRoundsHalvesToEven) {
   struct Case {
