@@ -375,6 +375,7 @@ void PayDetailsEditor::Load(std::int32_t AddressID) {
     ~Reset() { flag = false; }
   } reset{loading_};
   loadedAddressID_ = AddressID;
+  shown_ = Shown{};
   const vb::Date today = Today();
   const QString todayText = ShortDate(vb::Variant(today));
   dao::Recordset rs = wage_.OpenRecordset(
@@ -387,7 +388,9 @@ void PayDetailsEditor::Load(std::int32_t AddressID) {
   hasIncludeESCT_ = HasField(rs, QStringLiteral("IncludeESCT"));
   std::int32_t typeID = 0, taxTypeID = 0, intervalID = 0, bankID = 1, enrolType = 0, employerRate = 0,
                kiwiSaverDeduct = 0, enterpriseID = 0;
-  if (rs.EOF_()) {
+  const bool hasRow = !rs.EOF_();
+  bool storedMember = false;
+  if (!hasRow) {
     shownAddressID_ = 0;
     for (int i = 0; i <= 7; ++i) Text(i)->SetText(QString());
     typeID = GetDefaultEmployeeTypeID(wage_);
@@ -436,7 +439,8 @@ void PayDetailsEditor::Load(std::int32_t AddressID) {
     const vb::Variant enrol = rs.Fields(QStringLiteral("KiwiSaverEnrolID")).Value();
     enrolType = enrol.IsNull() ? traits_.noEnrolType : vb::CLng(enrol);
     const vb::Variant enrolled = rs.Fields(QStringLiteral("KiwiSaverEnrolled")).Value();
-    if (!enrolled.IsNull() && vb::CBool(enrolled)) {
+    storedMember = !enrolled.IsNull() && vb::CBool(enrolled);
+    if (storedMember) {
       chkKiwiSaverEnrolled_->SetValue(forms::vbChecked);
       kiwiSaverDeduct = GetKiwiSaverDeductID(wage_, employeeID);
       const vb::Variant rate = rs.Fields(QStringLiteral("KiwiSaverEmployerRateID")).Value();
@@ -493,12 +497,13 @@ void PayDetailsEditor::Load(std::int32_t AddressID) {
                  false, QString(), false, true, false);
   // His own rate, not chosen yet, is offered at the rate in force for a new member, so that
   // enrolling him takes it (rather than the first rate by name); the employer's rate likewise
-  // for a member only: a non-member shows and keeps "<Please Select>".
+  // for a member only: a row stored as a non-member shows and keeps "<Please Select>", even
+  // where its enrolment type (the one chosen while loading) is a membership.
   if (kiwiSaverDeduct == 0) {
     SelectKiwiSaverRate(wage_, Combo(7), QStringLiteral("DeductNames"), QStringLiteral("DeductNameID"),
                         NewMemberKiwiSaverRate(today));
   }
-  if (chkKiwiSaverEnrolled_->Value() == forms::vbChecked) OfferEmployerRateInForce();
+  if (chkKiwiSaverEnrolled_->Value() == forms::vbChecked && (!hasRow || storedMember)) OfferEmployerRateInForce();
 
   auto headingAndEnterprise = [&] {
     FillHeadingCombo(farm_, Combo(4), wageAccount);
@@ -518,6 +523,20 @@ void PayDetailsEditor::Load(std::int32_t AddressID) {
   rs.Close();
   FillDeductGrid(book_, wage_, employeeID, tgrdDeductions_);
   FormatGrid(tgrdDeductions_, true);
+  if (hasRow) shown_ = ShownNow(AddressID, GetKiwiSaverMember(wage_, SelectedData(6)));
+}
+
+PayDetailsEditor::Shown PayDetailsEditor::ShownNow(std::int32_t AddressID, bool member) const {
+  Shown shown;
+  shown.valid = true;
+  shown.addressID = AddressID;
+  for (int i = 0; i <= 7; ++i) shown.texts[i] = Text(i)->Text();
+  for (int i = 0; i <= 8; ++i) shown.lists[i] = SelectedData(i);
+  shown.excludeIR348 = chkExcludeIR348_->Value();
+  shown.includeESCT = chkIncudeESCT_ != nullptr ? chkIncudeESCT_->Value() : 0;
+  shown.member = member;
+  shown.deductions = ShownDeductions(book_, tgrdDeductions_);
+  return shown;
 }
 
 // ---- saving ----------------------------------------------------------------------------------
@@ -538,7 +557,14 @@ bool PayDetailsEditor::Save(std::int32_t AddressID) {
     } else {
       rs.Edit();
     }
+    // A new row takes everything the editor shows; a row loaded takes only what was changed.
+    const bool all = added || !shown_.valid || shown_.addressID != AddressID;
+    auto textChanged = [&](int i) { return all || Text(i)->Text() != shown_.texts[i]; };
+    auto listChanged = [&](int i) { return all || SelectedData(i) != shown_.lists[i]; };
+    bool rowChanged = added;
     for (position = 0; position <= 6; ++position) {
+      if (!textChanged(position)) continue;
+      rowChanged = true;
       forms::TextBox* box = Text(position);
       dao::Field& field = rs.Fields(DataField(box));
       if (box->Text().isEmpty()) {
@@ -554,7 +580,8 @@ bool PayDetailsEditor::Save(std::int32_t AddressID) {
     for (position = 0; position <= 5; ++position) {
       if (position == 4) continue;  // the heading list shows the wage account, not HeadingID
       forms::ComboBox* list = Combo(position);
-      if (list->ListIndex() < 0) continue;
+      if (list->ListIndex() < 0 || !listChanged(position)) continue;
+      rowChanged = true;
       dao::Field& field = rs.Fields(DataField(list));
       if (traits_.listWriteErrorsStop) {
         field.SetValue(vb::Variant(list->ItemData(list->ListIndex())));
@@ -567,32 +594,62 @@ bool PayDetailsEditor::Save(std::int32_t AddressID) {
     }
     position = 6;
     const bool member = GetKiwiSaverMember(wage_, SelectedData(6));
-    rs.Fields(QStringLiteral("KiwiSaverEnrolled")).SetValue(vb::Variant(member));
-    rs.Fields(QStringLiteral("KiwiSaverEnrolID")).SetValue(vb::Variant(Combo(6)->ItemData(Combo(6)->ListIndex())));
+    const bool membershipChanged = all || member != shown_.member;
+    if (listChanged(6) || membershipChanged) {
+      rowChanged = true;
+      rs.Fields(QStringLiteral("KiwiSaverEnrolled")).SetValue(vb::Variant(member));
+    }
+    if (listChanged(6)) {
+      rs.Fields(QStringLiteral("KiwiSaverEnrolID")).SetValue(vb::Variant(Combo(6)->ItemData(Combo(6)->ListIndex())));
+    }
     const QString start = Text(7)->Text();
-    if (!start.isEmpty() && (!traits_.startDateMustBeDate || vb::IsDate(vb::Variant(start)))) {
+    if (textChanged(7) && !start.isEmpty() && (!traits_.startDateMustBeDate || vb::IsDate(vb::Variant(start)))) {
+      rowChanged = true;
       rs.Fields(QStringLiteral("KiwiSaverStartDate")).SetValue(vb::Variant(start));
     }
-    // A member's rates must be chosen; a non-member's are only passed on to the deletes.
-    const std::int32_t employeeRate = member ? Combo(7)->ItemData(Combo(7)->ListIndex()) : SelectedData(7);
-    const std::int32_t employerRate = member ? Combo(8)->ItemData(Combo(8)->ListIndex()) : SelectedData(8);
-    rs.Fields(QStringLiteral("KiwiSaverEmployerRateID"))
-        .SetValue(member ? vb::Variant(employerRate) : vb::Variant::Null());
-    rs.Fields(QStringLiteral("ExcludeIR348")).SetValue(vb::Variant(chkExcludeIR348_->Value() == forms::vbChecked));
-    if (chkIncudeESCT_ != nullptr && HasField(rs, QStringLiteral("IncludeESCT"))) {
+    // A member's rates must be chosen; a non-member's are only passed on to the deletes. A
+    // member's row of each rate is written again when its rate or the membership changed; a
+    // non-member's rows go when the membership ended.
+    const bool employeeRateChanged = member ? membershipChanged || listChanged(7) : membershipChanged;
+    const bool employerRateChanged = member ? membershipChanged || listChanged(8) : membershipChanged;
+    const std::int32_t employeeRate =
+        member && employeeRateChanged ? Combo(7)->ItemData(Combo(7)->ListIndex()) : SelectedData(7);
+    const std::int32_t employerRate =
+        member && employerRateChanged ? Combo(8)->ItemData(Combo(8)->ListIndex()) : SelectedData(8);
+    if (employerRateChanged) {
+      rowChanged = true;
+      rs.Fields(QStringLiteral("KiwiSaverEmployerRateID"))
+          .SetValue(member ? vb::Variant(employerRate) : vb::Variant::Null());
+    }
+    if (all || chkExcludeIR348_->Value() != shown_.excludeIR348) {
+      rowChanged = true;
+      rs.Fields(QStringLiteral("ExcludeIR348")).SetValue(vb::Variant(chkExcludeIR348_->Value() == forms::vbChecked));
+    }
+    if (chkIncudeESCT_ != nullptr && HasField(rs, QStringLiteral("IncludeESCT")) &&
+        (all || chkIncudeESCT_->Value() != shown_.includeESCT)) {
+      rowChanged = true;
       rs.Fields(QStringLiteral("IncludeESCT")).SetValue(vb::Variant(chkIncudeESCT_->Value() == forms::vbChecked));
     }
     // The row is stored first, so that a new row has its EmployeeID for the rows that follow;
     // the transaction keeps the whole save together.
-    rs.Update();
-    if (added) rs.SetBookmark(rs.LastModified());
+    if (rowChanged) {
+      rs.Update();
+      if (added) rs.SetBookmark(rs.LastModified());
+    } else {
+      rs.CancelUpdate();
+    }
     const std::int32_t employeeID = vb::CLng(rs.Fields(QStringLiteral("EmployeeID")).Value());
-    SaveKiwiSaverDeductions(wage_, employeeID, employeeRate, !member);
-    SaveKiwiSaverContributions(wage_, employeeID, employerRate, !member);
-    SaveDeductXArray(book_, tgrdDeductions_, wage_, employeeID);
+    if (employeeRateChanged) SaveKiwiSaverDeductions(wage_, employeeID, employeeRate, !member);
+    if (employerRateChanged) SaveKiwiSaverContributions(wage_, employeeID, employerRate, !member);
+    if (all || ShownDeductions(book_, tgrdDeductions_) != shown_.deductions) {
+      SaveDeductXArray(book_, tgrdDeductions_, wage_, employeeID);
+    }
+    // What is stored now is what the next save compares with.
+    Shown stored = ShownNow(AddressID, member);
     transaction.Commit();
     rs.Close();
     chkKiwiSaverEnrolled_->SetValue(member ? forms::vbChecked : forms::vbUnchecked);
+    shown_ = std::move(stored);
     return true;
   } catch (const std::exception& e) {
     const vb::VbError error = vb::ToVbError(e);
@@ -645,7 +702,9 @@ void PayDetailsEditor::cmbWage_Click(int Index) {
   const bool member = GetKiwiSaverMember(wage_, SelectedData(6));
   chkKiwiSaverEnrolled_->SetValue(member ? forms::vbChecked : forms::vbUnchecked);
   ShowKiwiSaverRates(member);
-  if (member) OfferEmployerRateInForce();
+  // The type that loading chooses is the stored one: whether the employer's rate is offered
+  // then goes by the stored membership, at the end of the loading.
+  if (member && !loading_) OfferEmployerRateInForce();
 }
 
 void PayDetailsEditor::OfferEmployerRateInForce() {

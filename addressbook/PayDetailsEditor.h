@@ -13,6 +13,7 @@
 //
 // Every event handler runs inside the host's error message (naming the host and the handler), so
 // no error escapes an event. Load and Save are called by the host.
+#include "addressbook/basDeductions.h"
 #include "platform/dao/Database.h"
 #include "platform/vb/Variant.h"
 
@@ -108,8 +109,10 @@ class PayDetailsEditor : public QObject {
   // no Employees row; the defaults may seed empty wage lists). Errors reach the caller.
   void Load(std::int32_t AddressID);
   // Stores the editor into the address's Employees row (added when missing), its KiwiSaver rows
-  // and its ordinary deductions, in one transaction. On an error nothing is changed: the error
-  // is reported, the user is told, and false comes back.
+  // and its ordinary deductions, in one transaction. Of an employee it loaded, it writes only
+  // what the user changed since the loading or the last save: a record only looked at stays as
+  // it was. On an error nothing is changed: the error is reported, the user is told, and false
+  // comes back.
   bool Save(std::int32_t AddressID);
 
   // ---- field edits (the handlers of the controls' events) ---------------------------------------
@@ -140,6 +143,9 @@ class PayDetailsEditor : public QObject {
   void ShowKiwiSaverRates(bool member);
   // A member's employer rate not chosen ("<Please Select>" or none) becomes the rate in force.
   void OfferEmployerRateInForce();
+  // What the controls show now, for the address and the membership they show.
+  struct Shown;
+  Shown ShownNow(std::int32_t AddressID, bool member) const;
   std::int32_t SelectedData(int comboIndex) const;  // -1 without a selection
   std::int32_t SelectedDataOr(int comboIndex, std::int32_t none) const;
   vb::Date Today() const;
@@ -154,6 +160,19 @@ class PayDetailsEditor : public QObject {
   bool loading_ = false;
   bool hasIncludeESCT_ = true;
   int nonCashDepth_ = 0;
+
+  // What the controls showed when the employee was loaded or last saved.
+  struct Shown {
+    bool valid = false;  // an employee's row was loaded whole
+    std::int32_t addressID = 0;
+    QString texts[8];
+    std::int32_t lists[9] = {};
+    int excludeIR348 = 0;
+    int includeESCT = 0;
+    bool member = false;  // by the enrolment type shown
+    DeductCells deductions;
+  };
+  Shown shown_;
 
   forms::CheckBox* chkNonCash_ = nullptr;
   forms::CheckBox* chkExcludeIR348_ = nullptr;

@@ -178,6 +178,22 @@ void SaveDeductXArray(const BookState& book, grid::TDBGrid* grid, dao::Database&
   }
 }
 
+DeductCells ShownDeductions(const BookState& book, grid::TDBGrid* grid) {
+  CommitGridEdit(grid);
+  const grid::XArray& array = book.DeductXArray;
+  DeductCells shown;
+  shown.rowCount = array.Count(1);
+  shown.colCount = array.Count(2);
+  if (shown.rowCount == 0 || shown.colCount == 0) return shown;
+  shown.rowLow = array.LowerBound(1);
+  shown.colLow = array.LowerBound(2);
+  shown.cells.reserve(static_cast<size_t>(shown.rowCount) * static_cast<size_t>(shown.colCount));
+  for (int r = shown.rowLow; r < shown.rowLow + shown.rowCount; ++r) {
+    for (int c = shown.colLow; c < shown.colLow + shown.colCount; ++c) shown.cells.push_back(array.Value(r, c).Raw());
+  }
+  return shown;
+}
+
 void SaveKiwiSaverDeductions(dao::Database& db, std::int32_t EmployeeID, std::int32_t DeductID, bool RemoveOnly) {
   SaveKiwiSaverRow(db, QStringLiteral("EmployeeDeductions"), QStringLiteral("DeductID"), EmployeeID, DeductID,
                    RemoveOnly, RemoveOnly ? 0.0f : GetDeductNamePercentage(db, DeductID));

@@ -3,9 +3,12 @@
 // of the pay editor (its array, query and rate list live in the book's state, one set for both
 // editors, the last fill wins), the recalculation of a grid row, and the three writers the pay
 // editor's save runs inside its transaction (their errors reach that save).
+#include "platform/vb/Variant.h"
+
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 namespace dao {
 class Database;
@@ -40,6 +43,18 @@ float GetContributionPercentage(dao::Database& db, std::int32_t ContributionName
 // Replaces the employee's ordinary deduction rows with the grid array's rows that name a
 // deduction (empty amounts stored as 0). Errors reach the caller.
 void SaveDeductXArray(const BookState& book, grid::TDBGrid* grid, dao::Database& db, std::int32_t EmployeeID);
+// The deductions array's bounds and cells as they stand once the grid's pending edit is taken
+// in: a save compares them with those shown when the employee was loaded.
+struct DeductCells {
+  int rowLow = 0;
+  int rowCount = 0;
+  int colLow = 0;
+  int colCount = 0;
+  std::vector<vb::Variant::Storage> cells;  // row after row
+  friend bool operator==(const DeductCells&, const DeductCells&) = default;
+};
+DeductCells ShownDeductions(const BookState& book, grid::TDBGrid* grid);
+
 // Deletes the employee's KiwiSaver row and, unless RemoveOnly, adds the one for this rate.
 // Errors reach the caller.
 void SaveKiwiSaverDeductions(dao::Database& db, std::int32_t EmployeeID, std::int32_t DeductID, bool RemoveOnly);

@@ -16,7 +16,9 @@
 #include "platform/vb/Conversions.h"
 #include "platform/vb/DateTime.h"
 #include "tests/support/ErrorBoxes.h"
+#include "tools/dbdump/DbDump.h"
 
+#include <functional>
 #include <memory>
 
 namespace addressbook::test {
@@ -93,6 +95,23 @@ class PayWindowTest : public BookTest {
     Editor().Text_GotFocus(index);
     Editor().Text(index)->SetText(text);
     Editor().Text_LostFocus(index);
+  }
+  // Both files whole, every table's rows included.
+  QString Dumps() const {
+    return dbdump::DumpFile(FarmPath(), dbdump::Options{.rows = true}) +
+           dbdump::DumpFile(WagePath(), dbdump::Options{.rows = true});
+  }
+  // The employee's Employees row, one "field=value" a field.
+  QStringList EmployeeFields(int employeeID) const {
+    QStringList fields;
+    dao::Database wage = dao::DBEngine().OpenDatabase(WagePath());
+    dao::Recordset rs = wage.OpenRecordset("SELECT * FROM Employees WHERE EmployeeID = " + QString::number(employeeID),
+                                           dao::dbOpenSnapshot);
+    for (int i = 0; !rs.EOF_() && i < rs.Fields().Count(); ++i)
+      fields << rs.Fields(i).Name() + "=" + dbdump::FormatValue(rs.Fields(i).Value());
+    rs.Close();
+    wage.Close();
+    return fields;
   }
   void ExpectSaveFailedMessage(const suite::MessageBoxCall& call, const QString& description) {
     EXPECT_EQ(call.prompt, "The pay details could not be saved. Nothing was changed.\r\n\r\n" + description);
@@ -217,7 +236,8 @@ TEST_F(PayWindowTest, ANewMemberStartsAtTheRateInForceOnTheDay) {
 }
 
 // A non-member's employer rate shows and keeps "<Please Select>", whatever rate the row still
-// holds; a member without a rate is offered the rate in force, as is one enrolled in the window.
+// holds (an OK that changed nothing leaves the row as it was); a member without a rate is offered
+// the rate in force, as is one enrolled in the window.
 TEST_F(PayWindowTest, OnlyAMemberIsOfferedTheEmployerRateInForce) {
   Demo();
   book.FixedToday = vb::DateSerial(2026, 12, 11);
@@ -230,7 +250,7 @@ TEST_F(PayWindowTest, OnlyAMemberIsOfferedTheEmployerRateInForce) {
   w.cmdOK_Click();
   EXPECT_FALSE(w.Loaded());
   EXPECT_EQ(Wage("SELECT KiwiSaverEnrolled, KiwiSaverEmployerRateID FROM Employees WHERE EmployeeID = 3"),
-            QStringList{"False|Null"});
+            QStringList{"False|3"});
   EXPECT_TRUE(Wage("SELECT ContributionID FROM EmployerContributions WHERE EmployeeID = 3").isEmpty());
   window.reset();
 
@@ -247,6 +267,83 @@ TEST_F(PayWindowTest, OnlyAMemberIsOfferedTheEmployerRateInForce) {
     EXPECT_EQ(Editor().Combo(8)->Text(), "KiwiSaver Employer 3.5%");
     window.reset();
   }
+}
+
+// What a save writes: the fields the user changed and the rows that hang on them, nothing else.
+TEST_F(PayWindowTest, ChangingOneFieldChangesThatFieldsRowsOnly) {
+  Demo();
+  book.FixedToday = vb::DateSerial(2026, 12, 11);
+  const struct {
+    const char* name;
+    std::function<void()> change;
+    QStringList fields;  // of the Employees row
+    bool deductions;     // the employee's EmployeeDeductions rows
+    bool contributions;  // the employee's EmployerContributions rows
+  } cases[] = {
+      {"pay rate", [this] { Type(2, "30"); }, {"PayRate"}, false, false},
+      {"tax code", [this] { Type(6, "ME"); }, {"TaxCode"}, false, false},
+      {"pay interval", [this] { Choose(Editor().Combo(2), "Two Weekly"); }, {"PayIntervalID"}, false, false},
+      {"employer rate",
+       [this] { Choose(Editor().Combo(8), "KiwiSaver Employer 4%"); },
+       {"KiwiSaverEmployerRateID"},
+       false,
+       true},
+      {"employee rate", [this] { Choose(Editor().Combo(7), "KiwiSaver 6%"); }, {}, true, false},
+      {"a deduction added",
+       [this] {
+         grid::XArray array = book.DeductXArray;
+         array.SetValue(0, 1, vb::Variant(std::int32_t{8}));  // Union Fees
+         array.SetValue(0, 3, vb::Variant("1"));
+         Editor().tgrdDeductions()->ReBind();
+       },
+       {},
+       true,
+       false},
+      {"membership ended",
+       [this] { Choose(Editor().Combo(6), "Not Enrolled"); },
+       {"KiwiSaverEnrolID", "KiwiSaverEnrolled", "KiwiSaverEmployerRateID"},
+       true,
+       true},
+  };
+  const QString others = "SELECT * FROM Employees WHERE EmployeeID <> 2 ORDER BY EmployeeID";
+  const QString deductions = "SELECT * FROM EmployeeDeductions WHERE EmployeeID = 2 ORDER BY EmployeeDeductID";
+  const QString contributions =
+      "SELECT * FROM EmployerContributions WHERE EmployeeID = 2 ORDER BY EmployerContributionID";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QStringList fieldsBefore = EmployeeFields(2);
+    const QStringList othersBefore = Wage(others);
+    const QStringList deductionsBefore = Wage(deductions);
+    const QStringList contributionsBefore = Wage(contributions);
+    const QStringList otherRowsBefore = Wage("SELECT * FROM EmployeeDeductions WHERE EmployeeID <> 2") +
+                                        Wage("SELECT * FROM EmployerContributions WHERE EmployeeID <> 2");
+    PayWindow& w = Open(2);  // James McKenzie, a member
+    c.change();
+    w.cmdOK_Click();
+    ASSERT_FALSE(w.Loaded());
+    window.reset();
+    const QStringList fieldsAfter = EmployeeFields(2);
+    ASSERT_EQ(fieldsAfter.size(), fieldsBefore.size());
+    QStringList changed;
+    for (int i = 0; i < fieldsBefore.size(); ++i)
+      if (fieldsBefore[i] != fieldsAfter[i]) changed << fieldsBefore[i].section('=', 0, 0);
+    EXPECT_EQ(changed, c.fields);
+    EXPECT_EQ(Wage(others), othersBefore);
+    EXPECT_EQ(Wage(deductions) != deductionsBefore, c.deductions);
+    EXPECT_EQ(Wage(contributions) != contributionsBefore, c.contributions);
+    EXPECT_EQ(Wage("SELECT * FROM EmployeeDeductions WHERE EmployeeID <> 2") +
+                  Wage("SELECT * FROM EmployerContributions WHERE EmployeeID <> 2"),
+              otherRowsBefore);
+    EXPECT_TRUE(components.messageBox.Calls().empty());
+    EXPECT_TRUE(components.errorLog.Reports().empty());
+  }
+  // The last case left him a non-member without KiwiSaver rows.
+  EXPECT_EQ(Wage("SELECT KiwiSaverEnrolled, KiwiSaverEmployerRateID FROM Employees WHERE EmployeeID = 2"),
+            QStringList{"False|Null"});
+  EXPECT_TRUE(Wage("SELECT * FROM EmployeeDeductions WHERE EmployeeID = 2 AND TaxName = 'KiwiSaver'").isEmpty());
+  EXPECT_TRUE(Wage(contributions).isEmpty());
+  // The deduction added earlier is his.
+  EXPECT_EQ(Wage("SELECT DeductID, SpecialRate FROM EmployeeDeductions WHERE EmployeeID = 2"), QStringList{"8|1"});
 }
 
 TEST_F(PayWindowTest, TickingEPaymentOffersTheEPaymentBanks) {
@@ -517,6 +614,76 @@ class PayPageTest : public PayWindowTest {
   PayDetailsEditor& PageEditor() const { return page->PayEditor(); }
   std::unique_ptr<PageWindow> page;
 };
+
+// Opening an employee's pay details, looking at the KiwiSaver tab and closing them without a
+// change leaves both files as they were, row for row: members and a non-member, closed by OK, by
+// the window's close box, or saved by the page.
+TEST_F(PayPageTest, ARecordOnlyLookedAtStaysAsItWas) {
+  Demo();
+  book.FixedToday = vb::DateSerial(2026, 12, 11);
+  const struct {
+    int addressID;
+    const char* name;
+  } employees[] = {{1, "Aroha Ngata"}, {2, "James McKenzie"}, {5, "Mere Tipene"}, {3, "Priya Sharma"}};
+  enum class Closing { kOK, kCloseBox, kPage };
+  const struct {
+    Closing how;
+    const char* name;
+  } closings[] = {{Closing::kOK, "OK"}, {Closing::kCloseBox, "close box"}, {Closing::kPage, "page saved"}};
+  for (const auto& e : employees) {
+    for (const auto& c : closings) {
+      SCOPED_TRACE(std::string(e.name) + ", " + c.name);
+      const QString before = Dumps();
+      if (c.how == Closing::kPage) {
+        PageWindow& p = Page(e.addressID);
+        PageEditor().tabWages()->SetCurrTab(1);
+        EXPECT_TRUE(p.SaveWageTab());
+      } else {
+        PayWindow& w = Open(e.addressID);
+        Editor().tabWages()->SetCurrTab(1);
+        if (c.how == Closing::kOK) {
+          w.cmdOK_Click();
+        } else {
+          w.close();
+        }
+        EXPECT_FALSE(w.Loaded());
+        window.reset();
+      }
+      EXPECT_EQ(Dumps(), before);
+    }
+  }
+  EXPECT_TRUE(components.messageBox.Calls().empty());
+  EXPECT_TRUE(components.errorLog.Reports().empty());
+}
+
+// A row stored as a non-member shows "<Please Select>" as the employer's rate, whatever rate it
+// still holds and whether or not the enrolment type that loading chooses is a membership; only
+// a stored member without a rate is offered the rate in force.
+TEST_F(PayPageTest, ARowStoredAsANonMemberIsNotOfferedTheEmployerRate) {
+  Demo();
+  // Aroha: a membership type but not enrolled; Priya: no type, so the page chooses the list's
+  // first, a membership.
+  Exec(WagePath(), {"UPDATE Employees SET KiwiSaverEnrolled = False, KiwiSaverEmployerRateID = 7 WHERE AddressID = 1",
+                    "UPDATE Employees SET KiwiSaverEnrolID = Null, KiwiSaverEmployerRateID = 7 WHERE AddressID = 3"});
+  const struct {
+    int addressID;
+    bool page;
+  } cases[] = {{1, false}, {1, true}, {3, false}, {3, true}};
+  for (const vb::Date today : {vb::DateSerial(2012, 3, 15), vb::DateSerial(2026, 12, 11)}) {
+    book.FixedToday = today;
+    for (const auto& c : cases) {
+      SCOPED_TRACE(QString("address %1 %2 on %3")
+                       .arg(c.addressID)
+                       .arg(c.page ? "page" : "window")
+                       .arg(today.days)
+                       .toStdString());
+      PayDetailsEditor& editor = c.page ? (Page(c.addressID), PageEditor()) : (Open(c.addressID), Editor());
+      EXPECT_EQ(editor.Combo(8)->Text(), "<Please Select>");
+      EXPECT_EQ(editor.Combo(8)->ItemData(editor.Combo(8)->ListIndex()), 6);
+      window.reset();
+    }
+  }
+}
 
 TEST_F(PayPageTest, TheEsctBoxIsStored) {
   Demo();

@@ -22,6 +22,7 @@
 #include "platform/vb/VbError.h"
 #include "tests/support/DataSets.h"
 #include "tests/support/TempFolder.h"
+#include "tools/dbdump/DbDump.h"
 #include "tools/mkdata/Builder.h"
 
 #include <QApplication>
@@ -661,6 +662,31 @@ TEST_F(WindowTest, StartingInEmployeesModeWritesNothingToTheFarmFile) {
     RawSql(FarmPath(), "DROP TRIGGER refuse_update;");
     EXPECT_TRUE(w.Unload());
   }
+}
+
+// The employee picker as the wage book starts it: the pay details of two members looked at on
+// both tabs, then the window closed, write nothing to either file.
+TEST_F(WindowTest, PayDetailsOnlyLookedAtInThePickerWriteNothing) {
+  auto dumps = [this] {
+    return dbdump::DumpFile(FarmPath(), dbdump::Options{.rows = true}) +
+           dbdump::DumpFile(WagePath(), dbdump::Options{.rows = true});
+  };
+  const QString before = dumps();
+  Window& w = Open(1, 2);  // James McKenzie
+  auto* payTabs = w.PayEditor().tabWages();
+  w.Tabs()->SetCurrTab(w.PayPage());
+  payTabs->SetCurrTab(1);
+  payTabs->SetCurrTab(0);
+  w.Pick("Mere Tipene");
+  ASSERT_EQ(book.BookAddressID, 5);
+  ASSERT_EQ(w.Tabs()->CurrTab(), w.PayPage());
+  payTabs->SetCurrTab(1);
+  w.Tabs()->SetCurrTab(0);
+  w.Tabs()->SetCurrTab(w.PayPage());
+  ASSERT_TRUE(w.Unload());
+  EXPECT_EQ(dumps(), before);
+  EXPECT_TRUE(components.messageBox.Calls().empty());
+  EXPECT_TRUE(components.errorLog.Reports().empty());
 }
 
 TEST_F(WindowTest, ClosingFillsAnEmptyLastNameFromTheBusinessName) {
