@@ -288,6 +288,13 @@ void MsgSelectFromList() {
              QString(), kMsgStyleInformation, true);
 }
 
+void MsgDefaultBanksCrossed() {
+  Message(QStringLiteral("The default cashbook bank is an e-payment account and the default e-payment bank is a "
+                         "cashbook account, so the bank list cannot keep to one kind of account. Please check the "
+                         "default banks."),
+          vbOKOnly, QStringLiteral("Default Banks"), QString(), kMsgStyleInformation);
+}
+
 QString DataErrorText(int errorNumber) { return dao::DaoErrorText(errorNumber); }
 
 void MsgDataError(std::int16_t errorNumber) {

@@ -123,6 +123,9 @@ void MsgCashbookExists(const QString& name);
 void MsgWagesAndCashbookExist(const QString& name);
 void MsgSelectFromList();
 void MsgDataError(std::int16_t errorNumber);
+// The farm's default banks send each kind of payment to the other, so the pay details cannot
+// settle on a bank of the kind chosen.
+void MsgDefaultBanksCrossed();
 // The text of an error a data control reports: the database engine's own for its numbers, the
 // runtime's for the others.
 QString DataErrorText(int errorNumber);

@@ -743,13 +743,12 @@ void PayDetailsEditor::Picker_DateChanged(int TextIndex, vb::Date NewDate) {
 void PayDetailsEditor::chkNonCash_Click() {
   // Filling the bank list may set the box again, which runs this handler inside itself. One
   // level of that is how the list settles on banks of the other kind; a deeper one means the
-  // Banks table sends each default to the other kind, and is dropped.
+  // Banks table sends each default to the other kind, and is dropped. Nothing failed: the user
+  // is told once what to put right.
   if (nonCashDepth_ >= 2) {
     if (!book_.BanksLoopReported) {
       book_.BanksLoopReported = true;
-      ReportError(QStringLiteral("The default cashbook bank is an e-payment account and the default e-payment bank "
-                                 "a cashbook account; the payment account cannot settle"),
-                  QStringLiteral("Banks"), QStringLiteral("chkNonCash_Click"));
+      MsgDefaultBanksCrossed();
     }
     return;
   }

@@ -405,10 +405,18 @@ TEST_F(PayWindowTest, BanksThatSendEachKindToTheOtherSettle) {
     const bool nonCash = Editor().chkNonCash()->Value() != forms::vbUnchecked;
     EXPECT_EQ(Editor().Payslabel(13)->Caption(), nonCash ? "Payments (Net)" : "Cashbook (Gross)");
   }
-  EXPECT_EQ(components.errorLog.Reports().size(), 1u);
+  // A notice, not a failure: nothing in the error log, and not the error box.
+  EXPECT_TRUE(components.errorLog.Reports().empty());
   ASSERT_EQ(components.messageBox.Calls().size(), 1u);
-  EXPECT_TRUE(korimo::test::IsErrorBox(components.messageBox.Calls()[0],
-                                       "The default cashbook bank is an e-payment account", "chkNonCash_Click"));
+  const suite::MessageBoxCall& call = components.messageBox.Calls()[0];
+  EXPECT_EQ(call.prompt,
+            "The default cashbook bank is an e-payment account and the default e-payment bank is a cashbook account, "
+            "so the bank list cannot keep to one kind of account. Please check the default banks.");
+  EXPECT_EQ(call.heading, "Default Banks");
+  EXPECT_EQ(call.title, "Korimo");
+  EXPECT_EQ(call.buttons, 0);
+  EXPECT_EQ(call.detail, "");
+  EXPECT_EQ(call.style, 6);
 }
 
 TEST_F(PayWindowTest, AMemberMustChooseTheEmployerRateBeforeClosing) {
