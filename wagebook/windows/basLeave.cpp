@@ -183,13 +183,20 @@ void ShowLeaveTotals(WageSession& session, WageControls& form) {
   const auto step = [](const auto& f) { vb::TryIgnoring(vb::IgnoredErrors::AnyError(), f); };
   float allocated = 0;
   float taken = 0;
+  float opening = 0;
   float carried = 0;
   step([&] { form.tgrdLeave->Update(); });
+  // The balance an employee brought in is a row of the shown set when it is dated inside it (all
+  // years, or the leave year it was entered in); before the set it is in the carried-forward sum.
+  step([&] {
+    opening = static_cast<float>(
+        SumXArrayColumnWhere(session.LeaveXArray, kLeaveDaysColumn, kLeaveDescriptionColumn, kLeaveOpeningBalance));
+  });
   step([&] {
     allocated = static_cast<float>(SumXArrayColumnWhere(session.LeaveXArray, kLeaveDaysColumn, kLeaveDescriptionColumn,
-                                                         kLeaveAllocated)) -
+                                                        kLeaveAllocated)) -
                 static_cast<float>(SumXArrayColumnWhere(session.LeaveXArray, kLeaveDaysColumn, kLeaveDescriptionColumn,
-                                                         kLeaveDeducted));
+                                                        kLeaveDeducted));
   });
   step([&] {
     taken = static_cast<float>(
@@ -199,14 +206,17 @@ void ShowLeaveTotals(WageSession& session, WageControls& form) {
   if (form.optWhichYears[0]->Value()) {
     step([&] { form.lblCForward->SetVisible(true); });
     step([&] { form.txtLeaveCForward->SetVisible(true); });
+    float before = 0;
     step([&] {
-      carried = GetLeaveCarriedForward(session, form.lblfDate->Caption(), session.CurrentLeaveType,
-                                       session.CurrentEmployeeID);
+      before = GetLeaveCarriedForward(session, form.lblfDate->Caption(), session.CurrentLeaveType,
+                                      session.CurrentEmployeeID);
     });
+    carried = before + opening;
     step([&] { form.txtLeaveCForward->SetText(vb::Format(vb::Variant(carried), oneDecimal)); });
   } else {
     step([&] { form.lblCForward->SetVisible(false); });
     step([&] { form.txtLeaveCForward->SetVisible(false); });
+    carried = opening;
   }
   step([&] { form.txtLeaveAdded->SetText(vb::Format(vb::Variant(allocated), oneDecimal)); });
   step([&] { form.txtLeaveTaken->SetText(vb::Format(vb::Variant(taken), oneDecimal)); });

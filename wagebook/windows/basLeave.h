@@ -29,6 +29,7 @@ inline constexpr int kLeaveDateToColumn = 6;
 inline constexpr int kLeaveCommentsColumn = 7;
 
 // The kinds of booking the totals rely on (TransType.TransTypeID).
+inline constexpr std::int32_t kLeaveOpeningBalance = 1;
 inline constexpr std::int32_t kLeaveTaken = 2;
 inline constexpr std::int32_t kLeaveDeducted = 3;
 inline constexpr std::int32_t kLeaveAllocated = 4;
@@ -52,6 +53,8 @@ void FillLeaveData(WageSession& session, WageControls& form, int tabIndex);
 void InitLeave(WageSession& session, WageControls& form, int tabIndex);
 
 // Commits the grid's pending edit and fills the total boxes; a step that fails is passed over.
+// An opening balance among the shown records counts as carried forward, so that both year
+// choices give one balance.
 void ShowLeaveTotals(WageSession& session, WageControls& form);
 
 // The balance of the employee's bookings of the leave type that ended before the day given as a
