@@ -478,8 +478,10 @@ void frmWage::GotMessage(std::int32_t& addressID) {
           SetEmpArray(session_, shown, QStringLiteral("employee"));
           SelectCurrentEmp(session_, *controls_.cboEmployee);
         }
-        ReportError(QStringLiteral("Address %1 is not a listed employee; the employee shown stays").arg(addressID),
-                    ProgramSource(), QStringLiteral("GotMessage"));
+        // Nothing failed: the user chose someone the wage book does not list, and is told so.
+        MsgBoxStub(QStringLiteral("The address chosen in the address book is not a listed employee. The employee shown "
+                                  "stays."),
+                   vbOKOnly, GetFirmName(), QStringLiteral("Not an Employee"), QString(), kMsgStyleInformation, true);
         return;
       }
     }

@@ -6,7 +6,7 @@
 #include "platform/link/Link.h"
 #include "platform/link/WindowEndpoint.h"
 #include "wagebook/windows/WageBookHook.h"
-#include "tests/support/ErrorBoxes.h"
+#include "platform/suite/Calls.h"
 
 #include <QDeadlineTimer>
 #include <QProcess>
@@ -81,7 +81,16 @@ TEST_F(WageBookHookTest, OtherMessagesKeepTheEndpointsOwnHandling) {
   EXPECT_EQ(krlink::FindWindow(QStringLiteral("Rovevudo")), 0u);
 }
 
-TEST_F(WageBookHookTest, AnAddressOfNoListedEmployeeChangesNothingAndIsLogged) {
+// The notice for an address that is not a listed employee: the user's choice, told in its own
+// words, no error.
+::testing::AssertionResult IsNotAnEmployeeNotice(const suite::MessageBoxCall& call) {
+  if (call.heading == "Not an Employee" && call.buttons == 0 && call.style == 6 && call.detail.isEmpty() &&
+      call.prompt == "The address chosen in the address book is not a listed employee. The employee shown stays.")
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << call.heading.toStdString() << " / " << call.prompt.toStdString();
+}
+
+TEST_F(WageBookHookTest, AnAddressOfNoListedEmployeeChangesNothingAndIsTold) {
   Start();
   Choose("Whitaker, Tom");
   calls.clear();
@@ -91,15 +100,14 @@ TEST_F(WageBookHookTest, AnAddressOfNoListedEmployeeChangesNothingAndIsLogged) {
     components.messageBox.Answer(suite::kAnswerOk);
     window->GotMessage(address);
     ASSERT_FALSE(components.messageBox.Calls().empty());
-    EXPECT_TRUE(korimo::test::IsErrorBox(components.messageBox.Calls().back(),
-                                         QStringLiteral("Address %1 is not a listed employee").arg(id), "GotMessage"));
+    EXPECT_TRUE(IsNotAnEmployeeNotice(components.messageBox.Calls().back())) << id;
     EXPECT_EQ(c->cboEmployee->Text(), "Whitaker, Tom") << id;
     EXPECT_EQ(session.CurrentAddressID, 4);
     EXPECT_EQ(session.EmpCount(), listed);
     EXPECT_EQ(c->cboEmployee->ListCount(), listed);
-    ASSERT_FALSE(components.errorLog.Reports().empty());
-    EXPECT_TRUE(components.errorLog.Reports().back().description.contains(QString::number(id)));
   }
+  EXPECT_EQ(components.messageBox.Calls().size(), 3u);
+  EXPECT_TRUE(components.errorLog.Reports().empty()) << "nothing failed";
   EXPECT_TRUE(calls.isEmpty()) << "not even the leave was saved: " << calls.join(",").toStdString();
 }
 
@@ -122,8 +130,8 @@ TEST_F(WageBookHookTest, AnAddressOfNoEmployeeStillListsAnEmployeeAddedMeanwhile
   components.messageBox.Answer(suite::kAnswerOk);
   window->GotMessage(address);
   ASSERT_EQ(components.messageBox.Calls().size(), 1u);
-  EXPECT_TRUE(
-      korimo::test::IsErrorBox(components.messageBox.Calls()[0], "Address 999 is not a listed employee", "GotMessage"));
+  EXPECT_TRUE(IsNotAnEmployeeNotice(components.messageBox.Calls()[0]));
+  EXPECT_TRUE(components.errorLog.Reports().empty());
   EXPECT_EQ(session.EmpCount(), listed + 1);
   ASSERT_EQ(c->cboEmployee->ListCount(), listed + 1);
   QStringList names;
