@@ -153,16 +153,23 @@ QString EmployeeAddressSQL() {
                         "Addresses.ContactFirstName, Addresses.ContactLastName FROM Addresses WHERE WageFlag = True");
 }
 
-std::int32_t FillEmployeeArray(WageSession& session) {
+std::int32_t FillEmployeeArray(WageSession& session, std::optional<vb::VbError>* farmUnreadable) {
   std::int32_t count = 0;
   session.EmpArray.assign(1, EmployeeRec{});
+  if (farmUnreadable != nullptr) farmUnreadable->reset();
   dao::Database farm;
   dao::Recordset addresses;
   dao::Recordset employees;
   dao::ScopedClose closing(employees, addresses, farm);
   try {
-    farm = dao::DBEngine().OpenDatabase(GetDataFileName());
-    addresses = farm.OpenRecordset(EmployeeAddressSQL(), dao::dbOpenSnapshot, dao::dbReadOnly);
+    try {
+      farm = dao::DBEngine().OpenDatabase(GetDataFileName());
+      addresses = farm.OpenRecordset(EmployeeAddressSQL(), dao::dbOpenSnapshot, dao::dbReadOnly);
+    } catch (const vb::VbError& e) {
+      if (farmUnreadable == nullptr) throw;
+      farmUnreadable->emplace(e);
+      return 0;
+    }
     if (session.WageDB.IsNothing()) vb::Raise(vb::kErrObjectVariableNotSet);
     employees = session.WageDB.OpenRecordset(EmployeeListSQL(), dao::dbOpenSnapshot, dao::dbReadOnly);
 

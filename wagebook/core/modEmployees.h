@@ -4,9 +4,12 @@
 #include "wagebook/core/WageControls.h"
 #include "wagebook/core/WageSession.h"
 
+#include "platform/vb/VbError.h"
+
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 namespace wagebook {
 
@@ -19,8 +22,10 @@ QString EmployeeListSQL();
 QString EmployeeAddressSQL();
 
 // Rebuilds EmpArray in the order of the address rows (then of the employee rows) and returns
-// the number listed. Errors are reported; the count reached is returned.
-std::int32_t FillEmployeeArray(WageSession& session);
+// the number listed. Errors are reported; the count reached is returned. Given `farmUnreadable`,
+// a farm's data file that cannot be opened or whose addresses cannot be read is not reported but
+// put there, for the caller to tell in its own words (0 is returned).
+std::int32_t FillEmployeeArray(WageSession& session, std::optional<vb::VbError>* farmUnreadable = nullptr);
 // Fills cboEmployee from EmpArray (item data = EmployeeID) and selects the first entry.
 void FillEmployeeCombo(WageSession& session, const WageControls& window);
 // Makes the employee chosen in cboEmployee current and loads his pays, newest shown. Errors

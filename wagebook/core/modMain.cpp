@@ -7,6 +7,7 @@
 #include "CommonCode/Messages.h"
 #include "CommonCode/krAppGlobals.h"
 #include "CommonCode/krFunctions.h"
+#include "CommonCode/krTranslation.h"
 #include "platform/dao/Dao.h"
 #include "platform/dao/ScopedClose.h"
 #include "platform/forms/CommonControls.h"
@@ -21,6 +22,7 @@
 #include "platform/vb/IgnoreError.h"
 #include "platform/vb/VbError.h"
 
+#include <optional>
 
 namespace wagebook {
 
@@ -40,10 +42,18 @@ void CloseWageDatabase(WageSession& session) {
 
 void StartSession(WageSession& session, const QString& commandText) {
   OpenWageDatabase(session);
+  // The employees' names and addresses are the farm file's: a farm file that cannot be read is
+  // told as that, never as a wage file without employees.
+  std::optional<vb::VbError> farmUnreadable;
+  const std::int32_t n = FillEmployeeArray(session, &farmUnreadable);
+  if (farmUnreadable) {
+    CloseWageDatabase(session);
+    TellFarmFileUnreadable(*farmUnreadable);
+    return;
+  }
   // A pay posted to the cashbook whose reference did not reach this file gets it before any
   // window shows the pay.
   CompletePendingCommitsAtStart(session);
-  const std::int32_t n = FillEmployeeArray(session);
   if (n > 0) {
     // The window keeps the command text (the Reports button hands it back unchanged); it is in
     // the session before the window loads.
@@ -57,6 +67,15 @@ void StartSession(WageSession& session, const QString& commandText) {
                             "You will now be taken to the address book where you can enter your Employees' details."),
              vbOKOnly, GetFirmName(), QStringLiteral("No Employees Found"), QString(), kMsgStyleInformation, true);
   RunAddressBook(session, 0, 0, false, true);
+}
+
+void TellFarmFileUnreadable(const vb::VbError& error) {
+  MsgBoxStub(
+      TranslateText(QStringLiteral("The farm's data file could not be read:\r\n|0|\r\n\r\n|1|\r\n\r\nThe wage book "
+                                   "lists its employees from this file and cannot start without it."),
+                    {vb::Variant(GetDataFileName()), vb::Variant(error.Description())}),
+      vbOKOnly, GetFirmName(), QStringLiteral("An Error has Occurred"),
+      QStringLiteral("Error ") + QString::number(error.Number()), kMsgStyleInformation, false);
 }
 
 void CloseSession(WageSession& session) {

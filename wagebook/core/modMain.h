@@ -6,6 +6,7 @@
 #include "wagebook/core/WageSession.h"
 
 #include "platform/vb/Variant.h"
+#include "platform/vb/VbError.h"
 
 #include <QString>
 
@@ -15,8 +16,11 @@ namespace wagebook {
 
 // Opens the wage database, then shows the main window (made by the session's factory) when
 // there is an employee to list, or tells the user there is none and starts the address book as
-// the employee picker. Errors reach the caller.
+// the employee picker. A farm's data file that cannot be read is told (TellFarmFileUnreadable)
+// and the session ends there. Errors reach the caller.
 void StartSession(WageSession& session, const QString& commandText);
+// The one box for a farm's data file that cannot be opened or read: its path and the reason.
+void TellFarmFileUnreadable(const vb::VbError& error);
 // Closes the wage database and unloads every window; every error is ignored.
 void CloseSession(WageSession& session);
 

@@ -20,7 +20,12 @@
 #include "wagebook/core/tests/ChooseEmployee.h"
 #include "wagebook/core/tests/WindowsDouble.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSignalBlocker>
+
+#include <functional>
 
 namespace wagebook {
 namespace {
@@ -204,6 +209,98 @@ TEST_F(DemoTest, StartSessionWithoutListedEmployeesClosesTheDatabaseAndShowsNoWi
   EXPECT_EQ(components.messageBox.Calls()[0].heading, "No Employees Found");
   EXPECT_EQ(components.messageBox.Calls()[0].style, 6);
   EXPECT_EQ(forms::Screen::MousePointer(), forms::vbDefault);
+}
+
+// Whatever keeps the farm's data file from being read, the user is told that, once, with the
+// file's path and the reason; the wage file's employees are not called missing.
+TEST_F(DemoTest, StartSessionWithAFarmFileThatCannotBeReadNamesTheFileAndSendsNoOneToTheAddressBook) {
+  CloseWageDatabase(session);
+  const QString farm = test::FarmPath(temp);
+  struct Case {
+    const char* kind;
+    std::function<void()> spoil;
+    int number;
+  } cases[] = {
+      {"random bytes",
+       [&] {
+         QByteArray bytes(8192, Qt::Uninitialized);
+         quint32 x = 2463534242u;
+         for (char& b : bytes) {
+           x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+           b = static_cast<char>(x);
+         }
+         QFile f(farm);
+         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+         f.write(bytes);
+       },
+       3343},
+      {"empty",
+       [&] {
+         QFile f(farm);
+         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+       },
+       3343},
+      {"a folder",
+       [&] {
+         ASSERT_TRUE(QFile::remove(farm));
+         ASSERT_TRUE(QDir().mkdir(farm));
+       },
+       3024},
+      {"missing", [&] { ASSERT_TRUE(QFile::remove(farm)); }, 3024},
+      {"another database",
+       [&] {
+         ASSERT_TRUE(QFile::remove(farm));
+         ASSERT_TRUE(QFile::copy(test::WagePath(temp), farm));
+       },
+       3078},
+  };
+  qputenv("KORIMO_PROGRAM_PATH", temp.Path("nowhere").toUtf8());  // no address book to start
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.kind);
+    const QString saved = temp.Path("Farm32.saved");
+    ASSERT_TRUE(QFile::copy(farm, saved));
+    k.spoil();
+    suite::ScopedComponents components;
+    components.messageBox.Answer(suite::kAnswerOk);
+    WageSession started;
+    test::WindowsDouble windows{started};
+    windows.onCreateMainWindow = [](WageSession&) -> forms::Form* {
+      ADD_FAILURE() << "a main window was made";
+      return nullptr;
+    };
+    StartSession(started, QStringLiteral("demo"));
+    EXPECT_TRUE(started.MainWindow.isNull());
+    EXPECT_TRUE(started.WageDB.IsNothing());
+    ASSERT_EQ(components.messageBox.Calls().size(), 1u);
+    const suite::MessageBoxCall& box = components.messageBox.Calls()[0];
+    EXPECT_EQ(box.heading, "An Error has Occurred");
+    EXPECT_EQ(box.style, 6);
+    EXPECT_EQ(box.buttons, 0);
+    EXPECT_EQ(box.detail, QStringLiteral("Error %1").arg(k.number));
+    EXPECT_TRUE(box.prompt.startsWith("The farm's data file could not be read:\r\n" + farm + "\r\n\r\n"))
+        << box.prompt.toStdString();
+    EXPECT_TRUE(box.prompt.endsWith("The wage book lists its employees from this file and cannot start without it."))
+        << box.prompt.toStdString();
+    EXPECT_TRUE(components.errorLog.Reports().empty()) << "told once, in the box";
+    EXPECT_EQ(forms::Screen::MousePointer(), forms::vbDefault);
+    QFileInfo(farm).isDir() ? QDir().rmdir(farm) : QFile::remove(farm);
+    ASSERT_TRUE(QFile::rename(saved, farm));
+  }
+  qunsetenv("KORIMO_PROGRAM_PATH");
+  // The farm file whole again: the wage book starts.
+  WageSession started;
+  test::WindowsDouble windows{started};
+  windows.onCreateMainWindow = [](WageSession&) -> forms::Form* {
+    auto* form = new forms::Form();
+    form->SetDeleteOnUnload(true);
+    return form;
+  };
+  const auto quit = forms::SetQuitAction([] {});
+  StartSession(started, QStringLiteral("demo"));
+  EXPECT_FALSE(started.MainWindow.isNull());
+  EXPECT_EQ(started.EmpCount(), 5);
+  CloseSession(started);
+  forms::SetQuitAction(quit);
 }
 
 }  // namespace

@@ -122,5 +122,24 @@ TEST_F(StartupRunTest, AMissingWageDatabaseIsShownOnceAndTheProgramFails) {
   EXPECT_TRUE(StandInStarts().isEmpty());
 }
 
+TEST_F(StartupRunTest, AnUnreadableFarmFileIsNamedInOneBoxAndTheAddressBookIsNotStarted) {
+  test::CopyDemo(temp);
+  {
+    QFile farm(test::FarmPath(temp));
+    ASSERT_TRUE(farm.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    farm.write(QByteArray(4096, '\x5a'));
+  }
+  const int code = RunWageBook({"demo"});
+  EXPECT_NE(code, -1);  // it ended by itself
+  EXPECT_NE(code, -2);  // and did not crash
+  const auto boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].heading, "An Error has Occurred");
+  EXPECT_TRUE(boxes[0].prompt.contains(test::FarmPath(temp))) << boxes[0].prompt.toStdString();
+  EXPECT_EQ(boxes[0].detail, "Error 3343");
+  QTest::qWait(200);
+  EXPECT_TRUE(StandInStarts().isEmpty());
+}
+
 }  // namespace
 }  // namespace wagebook
