@@ -3,6 +3,7 @@
 #include "CommonCode/krFunctions.h"
 #include "platform/forms/Colours.h"
 #include "platform/forms/Control.h"
+#include "platform/forms/Controls.h"
 #include "platform/forms/Geometry.h"
 #include "platform/forms/KeyCodes.h"
 #include "platform/profile/Paths.h"
@@ -227,6 +228,9 @@ void ApplySkin(QWidget* form) {
   Skinner skin(form);
   for (const char* name : {"vse_MainTile", "els_Form", "els_FormSideBar"}) skin.Step(QLatin1String(name), -1, tile);
   skin.Step(QStringLiteral("els_TitleBar"), -1, titleTile, [](QWidget* bar) {
+    // A border width of 1: the bar is a box with its picture drawn, which its caption's colour is
+    // chosen for. A frame without a border would show what is behind it instead.
+    if (auto* frame = qobject_cast<forms::Frame*>(bar)) frame->SetBorderStyle(1);
     bar->setProperty("BorderWidth", 1);
     bar->setProperty("BackColor", QVariant::fromValue<qint64>(forms::vbBlack));
     forms::ApplyBackColor(bar, forms::vbBlack);

@@ -12,7 +12,8 @@ class QWidget;
 // The frames a window may carry that take the skin, by their names. A window has any subset.
 // maintile: the tiled background; titletle: the title bar tile; titlebtn: the title buttons.
 //   vse_MainTile, els_Form, els_FormSideBar             maintile
-//   els_TitleBar                                        titletle, border width 1, black behind
+//   els_TitleBar                                        titletle, border width 1 (a frame without one
+//                                                       gets it, so its picture shows), black behind
 //   els_Buttons                                         titletle
 //   els_TitleButton(0..6)                               titlebtn, bold font
 //   vseButton                                           titlebtn

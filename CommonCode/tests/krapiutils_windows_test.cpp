@@ -92,6 +92,28 @@ TEST_F(ApplySkinTest, NamedFramesGetTheirPicturesAndSettings) {
   EXPECT_FALSE(sideBar->font().bold());
 }
 
+// A title bar made without a border (as a window laid out by code makes its frames) would show
+// what is behind it, and its caption, coloured for the picture, would not read there.
+TEST_F(ApplySkinTest, ATitleBarWithoutABorderShowsItsPictureBehindItsCaption) {
+  const QPixmap tile = WritePicture("prog/maintile.png", QColor(236, 233, 216));
+  const QColor dark(30, 70, 30);
+  WritePicture("prog/titletle.png", dark);
+  forms::Form form(nullptr, "frmTest");
+  form.resize(400, 100);
+  auto* titleBar = new forms::Frame(&form, "els_TitleBar");
+  titleBar->SetBorderStyle(0);
+  titleBar->SetCaption(" Wages");
+  titleBar->setGeometry(0, 0, 400, 40);
+  ApplySkin(&form);
+  EXPECT_FALSE(titleBar->DrawsNoBox());
+  const QImage drawn = form.grab().toImage();
+  const QColor behindCaption = drawn.pixelColor(200, 30);
+  EXPECT_NEAR(behindCaption.red(), dark.red(), 2);
+  EXPECT_NEAR(behindCaption.green(), dark.green(), 2);
+  EXPECT_NEAR(behindCaption.blue(), dark.blue(), 2);
+  EXPECT_GE(ColourContrast(titleBar->palette().color(QPalette::WindowText), behindCaption), 4.5);
+}
+
 TEST_F(ApplySkinTest, WindowWithFewFramesAndNoPictureFilesTakesTheStoredPictures) {
   forms::Form form(nullptr, "frmTest");
   auto* els = new forms::Frame(&form, "els_Form");

@@ -92,6 +92,29 @@ class CalendarKeys : public QObject {
   std::function<void()> chosen_;
 };
 
+// Keeps the menu buttons at the right end of the title bar, on its caption's line, whenever the
+// bar or the buttons change size: a layout inside the framed bar would put them below the caption.
+class ButtonsAtRight : public QObject {
+ public:
+  ButtonsAtRight(QWidget* bar, QWidget* buttons) : QObject(bar), bar_(bar), buttons_(buttons) {
+    bar->installEventFilter(this);
+    buttons->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Resize && (watched == bar_ || watched == buttons_)) {
+      buttons_->move(bar_->width() - buttons_->width() - kRightMargin, (bar_->height() - buttons_->height()) / 2);
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  static constexpr int kRightMargin = 6;
+  QWidget* bar_;
+  QWidget* buttons_;
+};
+
 }  // namespace
 
 frmWage::frmWage(WageSession& session) : forms::Form(nullptr, QStringLiteral("frmWage")), session_(session) {
@@ -113,14 +136,16 @@ void frmWage::Arrange() {
   top->setContentsMargins(0, 0, 0, 0);
   top->setSpacing(0);
 
-  // Title bar: the menu buttons on the right.
-  auto* bar = new QHBoxLayout(c.els_TitleBar);
-  bar->setContentsMargins(6, 2, 6, 2);
-  bar->addStretch(1);
-  bar->addWidget(c.els_Buttons);
+  // Title bar: the skin's strip (a framed bar, so that its picture is drawn behind the caption),
+  // the caption on the left and the menu buttons on the right, as high as the buttons need.
+  c.els_TitleBar->SetBorderStyle(1);
   auto* buttons = new QHBoxLayout(c.els_Buttons);
   buttons->setContentsMargins(0, 0, 0, 0);
+  buttons->setSizeConstraint(QLayout::SetFixedSize);  // the buttons' own size, bold captions included
   for (forms::CommandButton* b : c.els_TitleButton) buttons->addWidget(b);
+  c.els_Buttons->adjustSize();
+  c.els_TitleBar->setFixedHeight(c.els_Buttons->height() + 4);
+  new ButtonsAtRight(c.els_TitleBar, c.els_Buttons);
   top->addWidget(c.els_TitleBar);
   top->addWidget(c.els_Form, 1);
 

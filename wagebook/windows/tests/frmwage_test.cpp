@@ -4,6 +4,7 @@
 #include "WageWindowFixture.h"
 
 #include "CommonCode/krFunctions.h"
+#include "CommonCode/krWindowHelpers.h"
 #include "platform/dao/Transaction.h"
 #include "platform/forms/KeyCodes.h"
 #include "platform/forms/Menu.h"
@@ -69,6 +70,27 @@ TEST_F(WageWindowTest, EveryControlOfTheWindowIsThereUnderItsName) {
 
 // The window's data controls read and write through the session's connection to the wage file:
 // a change made in the session's transaction is the row the pay list shows, and its rollback too.
+// The title bar is the skin's strip, its caption readable on it as the settings window's is, and
+// the menu buttons on the caption's line at its right end.
+TEST_F(WageWindowTest, TheTitleBarsCaptionReadsOnItsPicture) {
+  Start();
+  QApplication::processEvents();
+  QWidget* bar = c->els_TitleBar;
+  // As the window draws it: what shows through a bar that draws no background of its own too.
+  const QImage drawn = window->grab(QRect(bar->mapTo(window, QPoint(0, 0)), bar->size())).toImage();
+  const QFontMetrics metrics(bar->font());
+  // Behind the caption's line, between the caption and the buttons.
+  const QColor behind =
+      drawn.pixelColor(metrics.horizontalAdvance(c->els_TitleBar->Caption()) + 40, metrics.height() / 2);
+  const QColor caption = bar->palette().color(QPalette::WindowText);
+  EXPECT_GE(ColourContrast(caption, behind), 4.5)
+      << caption.name().toStdString() << " on " << behind.name().toStdString();
+  const QRect buttons = c->els_Buttons->geometry();
+  EXPECT_TRUE(bar->rect().contains(buttons));
+  EXPECT_LT(buttons.top(), metrics.height()) << "on the caption's line";
+  EXPECT_LE(bar->width() - buttons.right(), 12);
+}
+
 TEST_F(WageWindowTest, ThePayListSharesTheSessionsConnection) {
   Start();
   const auto shownGross = [this] { return vb::CDbl(c->datPays->Recordset().Fields(QStringLiteral("Gross")).Value()); };
