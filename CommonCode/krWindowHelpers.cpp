@@ -101,8 +101,15 @@ void PutPicture(QWidget* widget, const SkinLook& look) {
   const QColor& average = look.average;
   brush.setColor(average);
   palette.setBrush(QPalette::Window, brush);
-  // A caption on the picture (" Setup" on the dark title bar) in whichever of black and white reads.
-  palette.setColor(QPalette::WindowText, ReadableOn(Qt::black, average));
+  // A caption on the picture (" Setup" on the dark title bar) in whichever of black and white reads;
+  // the caption of a disabled control greyed, halfway to the picture's colour, so that it looks
+  // disabled and can still be read.
+  const QColor text = ReadableOn(Qt::black, average);
+  palette.setColor(QPalette::Active, QPalette::WindowText, text);
+  palette.setColor(QPalette::Inactive, QPalette::WindowText, text);
+  palette.setColor(QPalette::Disabled, QPalette::WindowText,
+                   QColor::fromRgbF((text.redF() + average.redF()) / 2, (text.greenF() + average.greenF()) / 2,
+                                    (text.blueF() + average.blueF()) / 2));
   widget->setPalette(palette);
   widget->setAutoFillBackground(true);
 }

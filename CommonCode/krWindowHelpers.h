@@ -23,8 +23,8 @@ class QWidget;
 // A picture is read from the program directory (the file of its old name when it reads, else a
 // PNG of the same base name there or in its Resources folder), else taken from the suite's
 // picture store. Each frame gets the picture tiled as its background and in its "Picture"
-// property, and writes its captions in black or white, whichever reads on the picture. Every
-// step passes over its own failure (a frame the window lacks, a picture that cannot be had) and
+// property, and writes its captions in black or white, whichever reads on the picture (a disabled
+// control's caption greyed halfway to the picture's colour). Every step passes over its own failure (a frame the window lacks, a picture that cannot be had) and
 // the next one runs; a null window does nothing.
 void ApplySkin(QWidget* form);
 

@@ -114,6 +114,23 @@ TEST_F(ApplySkinTest, ATitleBarWithoutABorderShowsItsPictureBehindItsCaption) {
   EXPECT_GE(ColourContrast(titleBar->palette().color(QPalette::WindowText), behindCaption), 4.5);
 }
 
+// On the skin, a disabled control's caption is greyed as it is on the plain window, and can still
+// be read.
+TEST_F(ApplySkinTest, ADisabledCaptionIsGreyedOnThePicture) {
+  const QColor pale(236, 233, 216);
+  WritePicture("prog/maintile.png", pale);
+  forms::Form form(nullptr, "frmTest");
+  auto* enabled = new forms::Label(&form, "lblEnabled");
+  auto* disabled = new forms::Label(&form, "lblDisabled");
+  disabled->SetEnabled(false);
+  ApplySkin(&form);
+  const QColor shown = enabled->palette().color(enabled->palette().currentColorGroup(), QPalette::WindowText);
+  const QColor greyed = disabled->palette().color(QPalette::Disabled, QPalette::WindowText);
+  EXPECT_GE(ColourContrast(shown, pale), 4.5);
+  EXPECT_LT(ColourContrast(greyed, pale), ColourContrast(shown, pale) / 2) << greyed.name().toStdString();
+  EXPECT_GE(ColourContrast(greyed, pale), 3.0) << greyed.name().toStdString();
+}
+
 TEST_F(ApplySkinTest, WindowWithFewFramesAndNoPictureFilesTakesTheStoredPictures) {
   forms::Form form(nullptr, "frmTest");
   auto* els = new forms::Frame(&form, "els_Form");
