@@ -179,7 +179,14 @@ void frmCommit::Form_Load() {
     chk_Print->SetValue(1);
     lblReference->SetEnabled(false);
     lblPayDate->SetEnabled(false);
-    chkCashbook->SetValue(0);
+    // The box shows what was done with the pay: ticked when it was posted to the cashbook.
+    bool posted = false;
+    try {
+      posted = IsPayPosted(session_, vb::CLng(pay.Fields(QStringLiteral("WageID")).Value()));
+    } catch (const vb::VbError& e) {
+      ReportError(e, QStringLiteral("IsPayPosted"));
+    }
+    chkCashbook->SetValue(posted ? 1 : 0);
     // The captions beside the boxes are labels of their own: greyed with their box.
     for (forms::Label* caption : {lbl_chk_print, lblChkCashbook}) caption->SetEnabled(false);
     for (forms::CheckBox* box : {chk_Print, chkCashbook}) box->SetEnabled(false);

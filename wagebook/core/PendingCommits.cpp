@@ -142,6 +142,22 @@ void CompletePendingCommits(WageSession& session) {
   transaction.CommitInOrder({session.WageDB});
 }
 
+bool IsPayPosted(WageSession& session, std::int32_t wageID) {
+  const QString identity = WageFileID(session, false);
+  if (identity.isEmpty()) return false;  // nothing was ever posted from this file
+  dao::Database farm = dao::DBEngine().OpenDatabase(GetDataFileName(), false, true);
+  dao::Recordset rs;
+  dao::ScopedClose closing(rs, farm);
+  if (!HasTable(farm, QStringLiteral("WagePostings"))) return false;
+  // The identity is this file's own GUID, no user text.
+  rs = farm.OpenRecordset(QStringLiteral("SELECT WageID FROM WagePostings WHERE WageFileID = '") + identity +
+                              QStringLiteral("' AND WageID = ") + QString::number(wageID),
+                          dao::dbOpenSnapshot);
+  const bool posted = !rs.EOF_();
+  rs.Close();
+  return posted;
+}
+
 void CompletePendingCommitsAtStart(WageSession& session) {
   try {
     CompletePendingCommits(session);

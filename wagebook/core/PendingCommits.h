@@ -38,6 +38,11 @@ void CompletePendingCommits(WageSession& session);
 // The start-up's call: as above, an error reported and passed over.
 void CompletePendingCommitsAtStart(WageSession& session);
 
+// Whether the pay was posted to the farm's cashbook from this wage file: its posting recorded in
+// the farm database's WagePostings. False without that table or this file's identity; an error
+// reading the farm database raises.
+bool IsPayPosted(WageSession& session, std::int32_t wageID);
+
 // Runs the session's CommitStepSeam, when a test set one, before a write step of a posting or
 // commit.
 inline void CommitStep(WageSession& session, const QString& step) {

@@ -333,6 +333,43 @@ TEST_F(CommitDialogTest, ACommittedPayReprintsItsPayslipAndStoresNothing) {
   EXPECT_EQ(again->txtReference->Text(), "42");
 }
 
+// The pay slip of a pay that was posted shows "Update Cashbook" as the pay is: ticked, greyed with
+// its caption; nothing is stored by showing it.
+TEST_F(CommitDialogTest, APostedPaysSlipShowsUpdateCashbookTickedAndGreyed) {
+  Payee(true);
+  SwitchWageCash(session, true);
+  suite::ScopedComponents components;
+  Open()->cmdCommit->SetValue(true);
+  ASSERT_EQ(Rows("WagePostings", {"WageID", "Reference"}), QStringList({"1|1"}));
+  SwitchWageCash(session, false);  // the next new commit's choice: not the posted pay's
+  ShowPay(1);
+  const QString wage = WageDump();
+  const QString farm = FarmDump();
+  auto dialog = Open();
+  EXPECT_EQ(dialog->Caption(), "Pay Slip");
+  EXPECT_EQ(dialog->chkCashbook->Value(), 1);
+  for (QWidget* w : std::initializer_list<QWidget*>{dialog->chkCashbook, dialog->lblChkCashbook}) {
+    EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    // Drawn greyed: its disabled caption colour is not the enabled one.
+    EXPECT_NE(w->palette().color(QPalette::Disabled, QPalette::WindowText),
+              dialog->lblReference->palette().color(QPalette::Active, QPalette::WindowText))
+        << w->objectName().toStdString();
+  }
+  dialog->cmdCancel->SetValue(true);
+  EXPECT_EQ(WageDump(), wage);
+  EXPECT_EQ(FarmDump(), farm);
+  EXPECT_EQ(getWageCash(session), 0);
+  // A committed pay that was not posted: unticked.
+  AddPay(2, "03/21/2010");
+  Wage("UPDATE Wages SET Reference = '7' WHERE WageID = 2");
+  ShowPay(2);
+  auto unposted = Open();
+  EXPECT_EQ(unposted->Caption(), "Pay Slip");
+  EXPECT_EQ(unposted->chkCashbook->Value(), 0);
+  EXPECT_FALSE(unposted->chkCashbook->isEnabled());
+  EXPECT_TRUE(components.errorLog.Reports().empty());
+}
+
 TEST_F(CommitDialogTest, ThePrintSwitchIsStoredWhenClicked) {
   suite::ScopedComponents components;
   auto dialog = Open();
