@@ -57,6 +57,10 @@ std::optional<vb::Currency> Amount(const QString& text) {
   }
 }
 
+// An amount as the money boxes show it: the region's currency form, as the window's money columns
+// show theirs ("$12,000.50", "12.000,50 €"), which the boxes read back as the same amount.
+QString MoneyText(const vb::Currency& amount) { return vb::Format(vb::Variant(amount), QStringLiteral("Currency")); }
+
 // The name a start-date box goes by in its message, after the label beside it.
 QString DateBoxName(frm_setup& frm, int index) {
   if (index < 2) return frm.Control<forms::Label>(QStringLiteral("lbl_gstStart"), index)->Caption();
@@ -421,8 +425,7 @@ void frm_setup::txt_OpBalance_Validate(bool& Cancel) {
     }
     InvalidEntry(*this, IsNumber(text) ? QStringLiteral("Opening Balance is too large")
                                        : QStringLiteral("Opening Balance needs to be a number"));
-    const vb::Variant stored = FarmDetail(*this, QStringLiteral("Budget Open Balance"));
-    c_.txt_OpBalance->SetText(stored.IsNull() ? QStringLiteral("0") : vb::CStr(stored));
+    c_.txt_OpBalance->SetText(StoredBalanceText());
   });
 }
 
@@ -457,12 +460,17 @@ QString frm_setup::StoredNumberText(const QString& field) {
 
 QString frm_setup::StoredLimitText() {
   const vb::Variant stored = FarmDetail(*this, QStringLiteral("ODLimit"));
-  return vb::IsNumeric(stored) && !stored.IsNull() ? vb::CStr(vb::Variant(-vb::CCur(stored))) : QStringLiteral("0");
+  return vb::IsNumeric(stored) && !stored.IsNull() ? MoneyText(-vb::CCur(stored)) : QStringLiteral("0");
+}
+
+QString frm_setup::StoredBalanceText() {
+  const vb::Variant stored = FarmDetail(*this, QStringLiteral("Budget Open Balance"));
+  return vb::IsNumeric(stored) && !stored.IsNull() ? MoneyText(vb::CCur(stored)) : QStringLiteral("0");
 }
 
 void frm_setup::ShowStoredOverdraft() {
   if (!odLimitTyped_) c_.txt_ODLimit->SetText(StoredLimitText());
-  if (!opBalanceTyped_) c_.txt_OpBalance->SetText(StoredNumberText(QStringLiteral("BUDGET OPEN BALANCE")));
+  if (!opBalanceTyped_) c_.txt_OpBalance->SetText(StoredBalanceText());
 }
 
 void frm_setup::opt_diary_Click(int Index) {

@@ -211,10 +211,11 @@ class frm_setup : public forms::Form {
   // Whether the text reads as a date.
   bool CheckTextDate(const QString& text) const;
   // The stored overdraft limit and opening balance in their boxes, except a box holding an entry
-  // typed and not yet validated. The limit shows as it is entered, a positive amount (a stored
-  // -5000 as 5000).
+  // typed and not yet validated. Both show in the region's money form, "0" when nothing is
+  // stored; the limit as it is entered, a positive amount (a stored -5000 as $5,000.00).
   void ShowStoredOverdraft();
   QString StoredLimitText();
+  QString StoredBalanceText();
   // A numeric field of the farm row as the boxes show it: its text, else "0".
   QString StoredNumberText(const QString& field);
 

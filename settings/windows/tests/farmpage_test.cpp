@@ -144,8 +144,8 @@ TEST_F(FarmPageTest, TheArrowsStoreEverySeasonOfTheRangeTheFirstIncluded) {
 }
 
 // The limit is typed positive and stored negative, as the region reads it; it reads back as it
-// was typed: when the window comes back, and when the Planner is opened anew (where passing
-// through the box stores what it shows).
+// was typed, in the region's money form: when the window comes back, and when the Planner is
+// opened anew (where passing through the box stores what it shows).
 TEST_F(FarmPageTest, TheOverdraftLimitIsStoredNegativeAndReadsBackAsTyped) {
   struct Case {
     const char* region;
@@ -153,9 +153,12 @@ TEST_F(FarmPageTest, TheOverdraftLimitIsStoredNegativeAndReadsBackAsTyped) {
     double stored;
     const char* shown;
   };
-  const Case cases[] = {{"en_NZ", "5,000", -5000, "5000"},     {"en_NZ", "-3000", -3000, "3000"},
-                        {"en_NZ", "0", 0, "0"},                {"en_NZ", "1250.50", -1250.5, "1250.5"},
-                        {"de_DE", "5.000", -5000, "5000"},     {"de_DE", "1250,5", -1250.5, "1250,5"}};
+  const Case cases[] = {{"en_NZ", "5,000", -5000, "$5,000.00"},
+                        {"en_NZ", "-3000", -3000, "$3,000.00"},
+                        {"en_NZ", "0", 0, "$0.00"},
+                        {"en_NZ", "1250.50", -1250.5, "$1,250.50"},
+                        {"de_DE", "5.000", -5000, "5.000,00 €"},
+                        {"de_DE", "1250,5", -1250.5, "1.250,50 €"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.region) + " " + c.typed);
     vb::ScopedRegional region{QString::fromLatin1(c.region)};
@@ -165,11 +168,11 @@ TEST_F(FarmPageTest, TheOverdraftLimitIsStoredNegativeAndReadsBackAsTyped) {
     Leave(C().txt_OpBalance);
     EXPECT_EQ(vb::CDbl(FarmValue("ODLimit")), c.stored);
     Activation::Raise(*window);
-    EXPECT_EQ(C().txt_ODLimit->Text(), QString::fromLatin1(c.shown));
+    EXPECT_EQ(C().txt_ODLimit->Text(), QString::fromUtf8(c.shown));
     CloseWindow();
     Open(14);
     ShowPlanner();
-    EXPECT_EQ(C().txt_ODLimit->Text(), QString::fromLatin1(c.shown));
+    EXPECT_EQ(C().txt_ODLimit->Text(), QString::fromUtf8(c.shown));
     C().txt_ODLimit->setFocus();
     Leave(C().txt_OpBalance);
     EXPECT_EQ(vb::CDbl(FarmValue("ODLimit")), c.stored);
@@ -184,10 +187,10 @@ TEST_F(FarmPageTest, ARefusedAmountShowsWhatIsStored) {
   ShowPlanner();
   Type(C().txt_ODLimit, "abc");
   Leave(C().txt_OpBalance);
-  EXPECT_EQ(C().txt_ODLimit->Text(), "5000");
+  EXPECT_EQ(C().txt_ODLimit->Text(), "$5,000.00");
   Type(C().txt_OpBalance, "lots");
   Leave(C().txt_ODLimit);
-  EXPECT_EQ(C().txt_OpBalance->Text(), "1200");
+  EXPECT_EQ(C().txt_OpBalance->Text(), "$1,200.00");
   ASSERT_EQ(Boxes().size(), 2u);
   EXPECT_EQ(Boxes()[0].prompt, "Overdraft limit needs to be a number");
   EXPECT_EQ(Boxes()[1].prompt, "Opening Balance needs to be a number");
@@ -211,11 +214,11 @@ TEST_F(FarmPageTest, AnOverdraftEntryNotYetCheckedOutlivesTheWindowsActivation) 
   Type(C().txt_ODLimit, "7500");
   Activation::Raise(*window);
   EXPECT_EQ(C().txt_ODLimit->Text(), "7500");
-  EXPECT_EQ(C().txt_OpBalance->Text(), "1200");
+  EXPECT_EQ(C().txt_OpBalance->Text(), "$1,200.00");
   Leave(C().txt_OpBalance);
   EXPECT_EQ(vb::CDbl(FarmValue("ODLimit")), -7500);
   Activation::Raise(*window);
-  EXPECT_EQ(C().txt_ODLimit->Text(), "7500");  // checked: the stored value again, as entered
+  EXPECT_EQ(C().txt_ODLimit->Text(), "$7,500.00");  // checked: the stored value again, as entered
 }
 
 // An amount beyond what the farm row keeps is told, naming the box, and the box shows the stored
@@ -227,11 +230,11 @@ TEST_F(FarmPageTest, AnAmountTooLargeIsToldAndTheStoredOneShown) {
     const char* typed;
     const char* prompt;
     const char* shown;
-  } cases[] = {{"en_NZ", true, "1e309", "Overdraft limit is too large", "5000"},
-               {"en_NZ", true, "99999999999999999", "Overdraft limit is too large", "5000"},
-               {"en_NZ", false, "1000000000000000", "Opening Balance is too large", "1200"},
-               {"de_DE", true, "99.999.999.999.999.999", "Overdraft limit is too large", "5000"},
-               {"de_DE", false, "1e309", "Opening Balance is too large", "1200"}};
+  } cases[] = {{"en_NZ", true, "1e309", "Overdraft limit is too large", "$5,000.00"},
+               {"en_NZ", true, "99999999999999999", "Overdraft limit is too large", "$5,000.00"},
+               {"en_NZ", false, "1000000000000000", "Opening Balance is too large", "$1,200.00"},
+               {"de_DE", true, "99.999.999.999.999.999", "Overdraft limit is too large", "5.000,00 €"},
+               {"de_DE", false, "1e309", "Opening Balance is too large", "1.200,00 €"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.region) + " " + c.typed);
     vb::ScopedRegional region{QString::fromLatin1(c.region)};
@@ -245,7 +248,7 @@ TEST_F(FarmPageTest, AnAmountTooLargeIsToldAndTheStoredOneShown) {
     ASSERT_EQ(Boxes().size(), before + 1);
     EXPECT_EQ(Boxes().back().prompt, c.prompt);
     EXPECT_EQ(Boxes().back().heading, "Invalid Entry");
-    EXPECT_EQ(box->Text(), c.shown);
+    EXPECT_EQ(box->Text(), QString::fromUtf8(c.shown));
     EXPECT_EQ(vb::CDbl(FarmValue("ODLimit")), -5000);
     EXPECT_EQ(vb::CDbl(FarmValue("Budget Open Balance")), 1200);
     EXPECT_TRUE(Reports().empty());

@@ -415,7 +415,7 @@ TEST_F(WindowTest, ActivationReadsTheStoredOverdraftAndTheHelpOfWindowEight) {
     activated->Show();
     activated->C().txt_ODLimit->SetText("123");
     activated->Form_Activate();
-    EXPECT_EQ(activated->C().txt_ODLimit->Text(), "5000");  // as it is entered
+    EXPECT_EQ(activated->C().txt_ODLimit->Text(), "$5,000.00");  // as it is entered, in money form
     EXPECT_EQ(activated->C().txt_OpBalance->Text(), "0");
     EXPECT_EQ(session.gHelpContextID, 8000);
     EXPECT_EQ(session.gHelpTopicID, c.topic);
