@@ -194,9 +194,13 @@ std::optional<std::int32_t> NumberOf(const QString& text) {
 
 bool frm_addStock::NumberFits() {
   const QString text = txt_NumberInMob->Text();
-  if (NumberOf(text) || !vb::IsNumeric(vb::Variant(text))) return true;
-  MsgBoxStub(QStringLiteral("Number is too large"), vbOKOnly, GetFirmName(), QStringLiteral("Invalid Entry"), QString(),
-             kMsgStyleInvalidEntry, session_.TrueSwitch);
+  // An empty box is no animals; anything else must be a number the class can count, or is told
+  // as the settings window tells a number box's entry.
+  if (NumberOf(text) || text.trimmed().isEmpty()) return true;
+  MsgBoxStub(vb::IsNumeric(vb::Variant(text)) ? QStringLiteral("Number is too large")
+                                              : QStringLiteral("Number needs to be a number"),
+             vbOKOnly, GetFirmName(), QStringLiteral("Invalid Entry"), QString(), kMsgStyleInvalidEntry,
+             session_.TrueSwitch);
   txt_NumberInMob->SetText(session_.gNumberInMob == 0 ? QString() : QString::number(session_.gNumberInMob));
   return false;
 }

@@ -43,8 +43,9 @@ class frm_addStock : public forms::Form {
   // The number box into gNumberInMob: a number, a half going to the even neighbour; empty or no
   // number gives 0. A number beyond what the class can count keeps the number kept before.
   void savenumber();
-  // Whether the number box holds a number the class can count (or no number at all); one beyond
-  // it is told ("Number is too large") and the box shows the number kept again.
+  // Whether the number box holds a number the class can count (or nothing); one beyond it is told
+  // ("Number is too large"), as are letters ("Number needs to be a number"), and the box shows the
+  // number kept again.
   bool NumberFits();
   // The name box into gStockName, as typed.
   void savename();

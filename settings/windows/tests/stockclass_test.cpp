@@ -2,6 +2,7 @@
 #include "settings/windows/frm_addStock.h"
 #include "settings/windows/tests/StockFixture.h"
 
+#include "CommonCode/Messages.h"
 #include "platform/editors/testing/RecordingStockClassEditor.h"
 #include "platform/forms/Geometry.h"
 #include "platform/forms/Lists.h"
@@ -62,7 +63,7 @@ TEST_F(StockClassTest, TheNumberKeptIsTheNumberTheBoxShows) {
   const struct {
     const char* typed;
     int stored;
-  } cases[] = {{"2.5", 2}, {"3.5", 4}, {"120", 120}, {"", 0}, {"abc", 0}};
+  } cases[] = {{"2.5", 2}, {"3.5", 4}, {"120", 120}, {"", 0}};
   OpenStock();
   int n = 0;
   for (const auto& c : cases) {
@@ -115,6 +116,38 @@ TEST_F(StockClassTest, ANumberTooLargeIsToldAndTheKeptNumberShownAgain) {
     }});
     EXPECT_EQ(SeasonRows(IdOf(name)).value(0), "2007|12");
   }
+  EXPECT_TRUE(Reports().empty()) << ReportsText().toStdString();
+}
+
+// Letters for the number are told as the window's other number boxes tell theirs: the box shows
+// the number kept again, and the dialog stays (on OK, or on leaving the box) until it holds a
+// number; the class never gets 0 animals for them.
+TEST_F(StockClassTest, LettersForTheNumberAreToldAndTheKeptNumberShownAgain) {
+  OpenStock();
+  Adding({Enter("Hoggets", "12")});
+  const std::size_t before = Boxes().size();
+  Adding({[&](frm_addStock& d) {
+    d.txt_StockName->SetText(QStringLiteral("Wethers"));
+    d.txt_NumberInMob->SetText(QStringLiteral("abc"));
+    d.cmd_Okay->Click();
+    EXPECT_TRUE(d.Loaded());
+    ASSERT_EQ(Boxes().size(), before + 1);
+    EXPECT_EQ(LastBox().prompt, "Number needs to be a number");
+    EXPECT_EQ(LastBox().heading, "Invalid Entry");
+    EXPECT_EQ(LastBox().style, kMsgStyleInvalidEntry);
+    EXPECT_EQ(d.txt_NumberInMob->Text(), "12");
+
+    d.txt_NumberInMob->SetText(QStringLiteral("ten"));
+    bool cancel = false;
+    emit d.txt_NumberInMob->Validate(cancel);
+    EXPECT_TRUE(cancel);
+    EXPECT_EQ(Boxes().size(), before + 2);
+    EXPECT_EQ(d.txt_NumberInMob->Text(), "12");
+    d.cmd_Okay->Click();
+    EXPECT_FALSE(d.Loaded());
+  }});
+  EXPECT_EQ(session.gNumberInMob, 12);
+  EXPECT_EQ(SeasonRows(IdOf("Wethers")).value(0), "2007|12");
   EXPECT_TRUE(Reports().empty()) << ReportsText().toStdString();
 }
 
