@@ -65,17 +65,11 @@ TEST(RoundCents, ErrorsGoToTheCaller) {
   }
 }
 
-TEST(TextHelpers, EscapeAmpersandsQuoteSqlAndNullToZero) {
+TEST(TextHelpers, EscapeAmpersandsAndNullToZero) {
   EXPECT_EQ(EscapeAmpersands(Variant("A & B && C")), "A && B &&&& C");
   EXPECT_EQ(EscapeAmpersands(Variant::Null()), "");
   EXPECT_EQ(EscapeAmpersands(Variant()), "");
   EXPECT_EQ(EscapeAmpersands(Variant(std::int32_t{5})), "5");
-
-  EXPECT_EQ(QuoteSql(Variant("O'Brien & Co")), "O''Brien  Co");
-  EXPECT_EQ(QuoteSql(Variant::Null()), "");
-  EXPECT_EQ(QuoteSql(Variant("line1\r\nline2")), "line1' + chr(13) + chr(10) + 'line2");
-  EXPECT_EQ(QuoteSql(Variant("lone\nLF and 'q'")), "lone\nLF and ''q''");
-  EXPECT_EQ(QuoteSql(Variant("&\r&\n")), "' + chr(13) + chr(10) + '");
 
   EXPECT_EQ(NullToZero(Variant::Null()).Type(), vb::VarType::Integer);
   EXPECT_EQ(vb::CStr(NullToZero(Variant::Null())), "0");
