@@ -162,19 +162,21 @@ bool AddBudgetStart(UpdateSession& session, const QString& tableName, const QStr
 void CheckAccountCodes(UpdateSession& session, const QString& /*unused*/) {
   dao::Database db;
   dao::ScopedClose closing(db);
-  // No main data file recorded (an "ALL" run), or one that cannot be opened: nothing to correct.
-  if (!vb::TryIgnoring(vb::IgnoredErrors::AnyError(), [&] { db = OpenFile(session.MainDataFilePath); })) return;
+  // No main data file recorded (an "ALL" run), or none at that path: nothing to correct. A file
+  // that is there but cannot be opened (in use, locked) is the caller's to tell.
+  if (!vb::TryIgnoring({dao::kErrFileNotFound}, [&] { db = OpenFile(session.MainDataFilePath); })) return;
   const auto run = [&db](const QString& sql) {
-    // A file without these columns is left as it is.
-    vb::TryIgnoring(vb::IgnoredErrors::AnyError(), [&] { db.Execute(sql, dao::dbFailOnError); });
+    // A file without these columns (an unknown name is a parameter) or tables is left as it is.
+    vb::TryIgnoring({dao::kErrTooFewParameters, dao::kErrInputTableNotFound},
+                    [&] { db.Execute(sql, dao::dbFailOnError); });
   };
   run(QStringLiteral("UPDATE DISTINCTROW [Secondary Codes] SET [Secondary Codes].EnglishName = [Name] ") +
       QStringLiteral("WHERE [Secondary Codes].EnglishName Is Null and [Secondary Codes].[Name] is not null;"));
   run(QStringLiteral("UPDATE DISTINCTROW [Secondary Codes] SET [Secondary Codes].SpanishName = [Name] ") +
       QStringLiteral("WHERE [Secondary Codes].SpanishName Is Null and [Secondary Codes].[Name] is not null;"));
   QString column;
-  // A file without the account names' language columns gets none of them.
-  vb::TryIgnoring(vb::IgnoredErrors::AnyError(), [&] {
+  // A file without the account names' table gets none of them.
+  vb::TryIgnoring({dao::kErrItemNotFound}, [&] {
     column = LanguageFieldName(db, QStringLiteral("Account Codes"), GetLanguage(), QStringLiteral("AccountName"));
   });
   if (!column.isEmpty()) {
@@ -222,8 +224,11 @@ void UpdatetaxType(UpdateSession& /*session*/, const QString& file) {
         for (const auto& row : wanted) {
           target.AddNew();
           for (const TaxTypeValue& value : row) {
-            // A field the file lacks, or one the engine numbers itself.
-            vb::TryIgnoring(vb::IgnoredErrors::AnyError(), [&] { target[value.name] = value.value; });
+            // A field the file lacks, one the engine numbers itself, or a value the file's field
+            // cannot take.
+            vb::TryIgnoring({dao::kErrItemNotFound, dao::kErrFieldCannotBeUpdated, dao::kErrConversion,
+                             dao::kErrFieldTooSmall, vb::kErrTypeMismatch, vb::kErrOverflow},
+                            [&] { target[value.name] = value.value; });
           }
           target.Update();
         }
@@ -270,14 +275,15 @@ void CreateTaxTypesTable(dao::Database& db) {
     td.Indexes().Append(index);
   }
   // A TaxTypes table that is already there stays.
-  vb::TryIgnoring(vb::IgnoredErrors::AnyError(), [&] { db.TableDefs().Append(td); });
+  vb::TryIgnoring({dao::kErrTableExists}, [&] { db.TableDefs().Append(td); });
 }
 
 void DropTransBankQuery(UpdateSession& /*session*/, const QString& file) {
   dao::Database db;
   dao::ScopedClose closing(db);
-  // A file without the query is left as it is.
-  vb::TryIgnoring(vb::IgnoredErrors::AnyError(), [&] {
+  // A file without the query, or no file, is left as it is; one that cannot be opened or
+  // written is the caller's to tell.
+  vb::TryIgnoring({dao::kErrFileNotFound, dao::kErrItemNotFound}, [&] {
     db = OpenFile(file.isEmpty() ? GetDataFileName() : file);
     db.QueryDefs().Delete(QStringLiteral("qry_transbank"));
   });

@@ -14,6 +14,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace update::test {
@@ -228,6 +230,43 @@ TEST_F(MainDataTest, NoMainDataFileChangesNothing) {
   EXPECT_EQ(Dump(), before);
   EXPECT_TRUE(components.errorLog.Reports().empty());
   EXPECT_TRUE(components.messageBox.Calls().empty());
+}
+
+// A file without a language column, or without the account names' table, is corrected where it can be.
+TEST_F(MainDataTest, MissingColumnsAndTablesArePassedOver) {
+  Exec(farm, "UPDATE [Secondary Codes] SET Englishname = Null");
+  Exec(farm, "ALTER TABLE [Secondary Codes] DROP COLUMN Spanishname");
+  session.MainDataFilePath = farm;
+  CheckAccountCodes(session, QString());
+  EXPECT_EQ(Count("SELECT Count(*) FROM [Secondary Codes] WHERE Englishname Is Null AND Name Is Not Null"), 0);
+  Exec(farm, "UPDATE [Secondary Codes] SET Englishname = Null");
+  Exec(farm, "DROP TABLE [Account Codes]");
+  CheckAccountCodes(session, QString());
+  EXPECT_EQ(Count("SELECT Count(*) FROM [Secondary Codes] WHERE Englishname Is Null AND Name Is Not Null"), 0);
+  EXPECT_TRUE(components.errorLog.Reports().empty());
+}
+
+// A main data file that is there but held by another program is not a file without columns: the
+// caller (the data set's update) hears of it, and the file is left as it was.
+TEST_F(MainDataTest, AFileInUseReachesTheCaller) {
+  Exec(farm, "UPDATE [Secondary Codes] SET Englishname = Null");
+  const QString before = Dump();
+  session.MainDataFilePath = farm;
+  const auto errorOf = [](const std::function<void()>& step) {
+    try {
+      step();
+    } catch (const vb::VbError& e) {
+      return e.Number();
+    }
+    return 0;
+  };
+  {
+    dao::Database held = dao::DBEngine().OpenDatabase(farm, true);
+    EXPECT_EQ(errorOf([&] { CheckAccountCodes(session, QString()); }), dao::kErrFileInUse);
+    EXPECT_EQ(errorOf([&] { DropTransBankQuery(session, farm); }), dao::kErrFileInUse);
+    held.Close();
+  }
+  EXPECT_EQ(Dump(), before);
 }
 
 // --- UpdatetaxType and CreateTaxTypesTable ---
