@@ -96,7 +96,7 @@ QString ItemPart(const dao::Recordset& master, const QString& position) {
   const std::optional<int> column = ColumnPosition(position);
   if (!column) return QString();
   QString text;
-  WageCorrection::Ignoring([&] {
+  vb::TryIgnoring(kRefusedValue, [&] {
     const vb::Variant value = master[*column].Value();
     if (!value.IsNull()) text = vb::CStr(value);
   });
@@ -115,7 +115,7 @@ QString ItemText(const QString& ItemField, const dao::Recordset& master) {
 
 void CancelQuietly(dao::Recordset& rs) {
   if (rs.IsNothing()) return;
-  WageCorrection::Ignoring([&] {
+  vb::TryIgnoring(kRefusedRow, [&] {
     if (rs.EditMode() != dao::dbEditNone) rs.CancelUpdate();
   });
 }
@@ -454,7 +454,7 @@ bool cls_DiaryUpdate::CopyItemInfo() {
       for (int i = 0; i < farmFields.Count(); ++i) {
         const dao::Field field = farmFields.Item(i);
         if (!takes(field.Name())) continue;
-        WageCorrection::Ignoring([&] { diary[field.Name()] = field.Value(); });
+        vb::TryIgnoring(kRefusedValue, [&] { diary[field.Name()] = field.Value(); });
       }
       const std::int32_t Code = vb::CLng(vb::Mul(farm[QStringLiteral("Account Code")].Value(), 100));
       diary[QStringLiteral("UnitID")] = GetAccountUnit(Code);
@@ -582,17 +582,18 @@ bool cls_DiaryUpdate::DoTests(float ConvertVersion) {
         if (converted.count({diaryID, rule.ActivityTypeID}) != 0) continue;
         details.AddNew();
         if (rule.NameField > 0) {
-          WageCorrection::Ignoring([&] { details[3] = master[rule.NameField].Value(); });
-          WageCorrection::Ignoring(
-              [&] { GetTestID(vb::CStr(master[rule.NameField].Value()), rule.ActivityTypeID, tests); });
+          vb::TryIgnoring(kRefusedValue, [&] { details[3] = master[rule.NameField].Value(); });
+          vb::TryIgnoring(kRefusedRow,
+                          [&] { GetTestID(vb::CStr(master[rule.NameField].Value()), rule.ActivityTypeID, tests); });
         } else {
-          WageCorrection::Ignoring([&] { details[3] = GetTestName(rule.TestConvID, tests); });
+          vb::TryIgnoring(kRefusedValue, [&] { details[3] = GetTestName(rule.TestConvID, tests); });
         }
-        if (rule.txtFieldPos > 0) WageCorrection::Ignoring([&] { details[5] = master[rule.txtFieldPos].Value(); });
+        if (rule.txtFieldPos > 0)
+          vb::TryIgnoring(kRefusedValue, [&] { details[5] = master[rule.txtFieldPos].Value(); });
         if (rule.ValFieldPos > 0)
-          WageCorrection::Ignoring([&] { details[4] = vb::CSng(master[rule.ValFieldPos].Value()); });
-        WageCorrection::Ignoring([&] { details[2] = rule.ActivityTypeID; });
-        WageCorrection::Ignoring([&] { details[1] = diaryID; });
+          vb::TryIgnoring(kRefusedValue, [&] { details[4] = vb::CSng(master[rule.ValFieldPos].Value()); });
+        vb::TryIgnoring(kRefusedValue, [&] { details[2] = rule.ActivityTypeID; });
+        vb::TryIgnoring(kRefusedValue, [&] { details[1] = diaryID; });
         BeforeWrite(QStringLiteral("DoTests save"));
         details.Update();
         converted.emplace(diaryID, rule.ActivityTypeID);
@@ -608,7 +609,7 @@ bool cls_DiaryUpdate::DoTests(float ConvertVersion) {
 
 QString cls_DiaryUpdate::GetTestName(std::int32_t TestID, dao::Recordset& Tests) {
   QString result = QStringLiteral("Unknown");
-  WageCorrection::Ignoring([&] {
+  vb::TryIgnoring(kRefusedRow, [&] {
     Tests.MoveFirst();
     Tests.FindFirst(QStringLiteral("TestID=") + QString::number(TestID));
     if (!Tests.NoMatch()) result = vb::CStr(Tests[QStringLiteral("TestName")].Value());
@@ -619,18 +620,18 @@ QString cls_DiaryUpdate::GetTestName(std::int32_t TestID, dao::Recordset& Tests)
 void cls_DiaryUpdate::GetTestID(const QString& TestName, std::int32_t ActivityTypeID, dao::Recordset& Tests) {
   const QString ofType = QString::number(ActivityTypeID);
   bool known = true;
-  WageCorrection::Ignoring([&] {
+  vb::TryIgnoring(kRefusedRow, [&] {
     Tests.FindFirst(QStringLiteral("TestName=") + dao::JetTextLiteral(TestName) +
                     QStringLiteral(" and ActivityTypeID = ") + ofType);
     known = !Tests.NoMatch();
   });
   if (known) return;
   bool unnamed = false;
-  WageCorrection::Ignoring([&] {
+  vb::TryIgnoring(kRefusedRow, [&] {
     Tests.FindFirst(QStringLiteral("ActivityTypeID = ") + ofType + QStringLiteral(" and TestName Is Null"));
     unnamed = !Tests.NoMatch();
   });
-  WageCorrection::Ignoring([&] {
+  vb::TryIgnoring(kRefusedRow, [&] {
     if (unnamed) {
       Tests.Edit();
     } else {
@@ -638,8 +639,8 @@ void cls_DiaryUpdate::GetTestID(const QString& TestName, std::int32_t ActivityTy
       Tests[QStringLiteral("ActivityTypeID")] = ActivityTypeID;
     }
   });
-  WageCorrection::Ignoring([&] { Tests[QStringLiteral("TestName")] = TestName; });
-  WageCorrection::Ignoring([&] {
+  vb::TryIgnoring(kRefusedValue, [&] { Tests[QStringLiteral("TestName")] = TestName; });
+  vb::TryIgnoring(kRefusedRow, [&] {
     BeforeWrite(QStringLiteral("GetTestID save"));
     Tests.Update();
   });

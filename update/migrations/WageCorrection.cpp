@@ -91,25 +91,10 @@ void WageCorrection::Save(dao::Recordset& rs) {
 }
 
 void WageCorrection::SaveIgnoring(dao::Recordset& rs) {
-  try {
-    Save(rs);
-  } catch (const vb::VbError& e) {
-    if (EndsTheWork(e)) throw;
-    Ignoring([&rs] {
-      if (rs.EditMode() != dao::dbEditNone) rs.CancelUpdate();
-    });
-  }
-}
-
-void WageCorrection::Ignoring(const std::function<void()>& operation) {
-  try {
-    operation();
-  } catch (const vb::VbError& e) {
-    if (EndsTheWork(e)) throw;
-  } catch (const std::bad_alloc&) {
-    throw;
-  } catch (const std::exception&) {
-  }
+  if (vb::TryIgnoring(kRefusedRow, [&] { Save(rs); })) return;
+  vb::TryIgnoring(kRefusedRow, [&rs] {
+    if (rs.EditMode() != dao::dbEditNone) rs.CancelUpdate();
+  });
 }
 
 void WageCorrection::AddMissingFromSkeleton(const QString& table, const QString& skeletonSql, const QString& matchField,
@@ -144,7 +129,7 @@ void WageCorrection::AddMissingFromSkeleton(const QString& table, const QString&
       }
     };
     if (ignoreErrors) {
-      Ignoring(add);
+      vb::TryIgnoring(kRefusedRow, add);
       if (target.EditMode() == dao::dbEditAdd) SaveIgnoring(target);
     } else {
       add();
@@ -155,6 +140,19 @@ void WageCorrection::AddMissingFromSkeleton(const QString& table, const QString&
   if (!target.IsNothing()) target.Close();
   source.Close();
 }
+
+const vb::IgnoredErrors kRefusedValue{dao::kErrItemNotFound,  dao::kErrFieldCannotBeUpdated, dao::kErrConversion,
+                                      dao::kErrFieldTooSmall, dao::kErrNumericOverflow,      vb::kErrTypeMismatch,
+                                      vb::kErrOverflow,       vb::kErrInvalidUseOfNull};
+const vb::IgnoredErrors kRefusedRow{dao::kErrDuplicateValue,       dao::kErrFieldRequired,
+                                    dao::kErrZeroLengthString,     dao::kErrRelatedRecordRequired,
+                                    dao::kErrRelatedRecordsExist,  dao::kErrIndexNull,
+                                    dao::kErrNoCurrentRecord,      dao::kErrRecordDeleted,
+                                    dao::kErrUpdateWithoutEdit,    dao::kErrItemNotFound,
+                                    dao::kErrFieldCannotBeUpdated, dao::kErrConversion,
+                                    dao::kErrFieldTooSmall,        dao::kErrNumericOverflow,
+                                    vb::kErrTypeMismatch,          vb::kErrOverflow,
+                                    vb::kErrInvalidUseOfNull};
 
 QString KeyFieldOf(const dao::Database& db, const QString& table) {
   const dao::TableDef td = db.TableDefs(table);

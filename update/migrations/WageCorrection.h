@@ -9,6 +9,7 @@
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
 #include "platform/dao/Workspace.h"
+#include "platform/vb/IgnoreError.h"
 #include "platform/vb/Variant.h"
 #include "platform/vb/VbError.h"
 
@@ -51,11 +52,9 @@ class WageCorrection {
   // The writes, each after the seam.
   void Execute(const QString& sql, int options);
   void Save(dao::Recordset& rs);
-  // A write whose failure the procedure passes over: the edit or add is cancelled and the work
-  // goes on. A full disk or memory still ends the procedure.
+  // A write whose row the table refuses (kRefusedRow): the edit or add is cancelled and the work
+  // goes on. A file that cannot be written, or no memory, still ends the procedure.
   void SaveIgnoring(dao::Recordset& rs);
-  // Any step whose failure the procedure passes over, under the same rule.
-  static void Ignoring(const std::function<void()>& operation);
   // Whether a failure ends the procedure wherever it comes (a full disk, no memory).
   static bool EndsTheWork(const vb::VbError& e);
   // The seam before a write the procedure makes itself (a definition appended).
@@ -83,6 +82,14 @@ class WageCorrection {
   };
   std::vector<CommonFile> common_;
 };
+
+// What a correction passes over where it says so (vb::TryIgnoring). A value a field of the file
+// cannot take, or a field the file lacks or the engine fills itself:
+extern const vb::IgnoredErrors kRefusedValue;
+// A row the file's table refuses (a duplicate key, a required field left empty, a related row
+// missing, a refused value) or no row to work on. A file that cannot be written (read-only,
+// locked, in use, full) is none of these and ends the procedure.
+extern const vb::IgnoredErrors kRefusedRow;
 
 // The name of the key field of a wage table: the first field of its primary index, else its
 // AutoNumber field; empty when it has neither.

@@ -47,7 +47,7 @@ void AddVersionTable(UpdateSession& session, const QString& file, float version)
       .Run(file, OpenFailure::Reported, [version](WageCorrection& work) {
         dao::Database& db = work.Db();
         // A Version table that is already there stays as it is.
-        WageCorrection::Ignoring([&db] {
+        vb::TryIgnoring({dao::kErrTableExists}, [&db] {
           dao::TableDef td = db.CreateTableDef(QStringLiteral("Version"));
           td.Fields().Append(td.CreateField(QStringLiteral("Version"), dao::dbSingle));
           td.Fields().Append(td.CreateField(QStringLiteral("Language"), dao::dbText, 50));
@@ -68,7 +68,8 @@ void AddCountryCodes(UpdateSession& session, const QString& file) {
   WageCorrection(session, QStringLiteral("AddCountryCodes")).Run(file, OpenFailure::Reported, [](WageCorrection& work) {
     dao::TableDef td = work.Db().TableDefs(QStringLiteral("URLS"));
     // A Country field that is already there stays as it is.
-    WageCorrection::Ignoring([&td] { td.Fields().Append(td.CreateField(QStringLiteral("Country"), dao::dbLong)); });
+    vb::TryIgnoring({dao::kErrFieldDefinedTwice},
+                    [&td] { td.Fields().Append(td.CreateField(QStringLiteral("Country"), dao::dbLong)); });
     work.Execute(QStringLiteral("UPDATE DISTINCTROW URLs SET URLs.Country = ") + QString::number(GetCountryCode()) +
                      QStringLiteral(" WHERE (((URLs.Country) Is Null));"),
                  dao::dbFailOnError);

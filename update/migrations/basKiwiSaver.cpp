@@ -50,10 +50,10 @@ const KiwiSaverDeduction k3Percent = {
 void KiwiSaverName(WageCorrection& work, const KiwiSaverDeduction& d) {
   dao::Recordset rs = work.Db().OpenRecordset(QString::fromUtf8(d.query), dao::dbOpenDynaset);
   const auto set = [&rs](const char* field, const vb::Variant& value) {
-    WageCorrection::Ignoring([&] { rs[field] = value; });
+    vb::TryIgnoring(kRefusedValue, [&] { rs[field] = value; });
   };
   if (rs.EOF_()) {
-    WageCorrection::Ignoring([&] { rs.AddNew(); });
+    vb::TryIgnoring(kRefusedRow, [&] { rs.AddNew(); });
     set("Deductionname", QString::fromUtf8(d.name));
     set("Percentage", d.percentage);
     set("CountryPhone", std::int16_t{64});
@@ -61,16 +61,16 @@ void KiwiSaverName(WageCorrection& work, const KiwiSaverDeduction& d) {
     set("Order", d.order);
     work.SaveIgnoring(rs);
   } else {
-    WageCorrection::Ignoring([&] { rs.MoveFirst(); });
+    vb::TryIgnoring(kRefusedRow, [&] { rs.MoveFirst(); });
     while (!rs.EOF_()) {
-      WageCorrection::Ignoring([&] { rs.Edit(); });
+      vb::TryIgnoring(kRefusedRow, [&] { rs.Edit(); });
       set("Deductionname", QString::fromUtf8(d.name));
       set("CountryPhone", std::int16_t{64});
       set("TaxName", "KiwiSaver");
       set("Order", d.order);
       work.SaveIgnoring(rs);
       bool moved = false;
-      WageCorrection::Ignoring([&] {
+      vb::TryIgnoring(kRefusedRow, [&] {
         rs.MoveNext();
         moved = true;
       });

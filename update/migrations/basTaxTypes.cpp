@@ -65,7 +65,7 @@ void AddNZTaxType(WageCorrection& work, const NZTaxType& type) {
   dao::Recordset model = skeleton.OpenRecordset(query, dao::dbOpenSnapshot);
   QStringList fields;
   for (int i = 0; i < rs.Fields().Count(); ++i) fields << rs.Fields().Item(i).Name();
-  WageCorrection::Ignoring([&] {
+  vb::TryIgnoring(kRefusedRow, [&] {
     rs.AddNew();
     if (!model.EOF_()) {
       for (int i = 0; i < model.Fields().Count(); ++i) {
@@ -101,7 +101,7 @@ void AddNZTaxType(WageCorrection& work, const NZTaxType& type) {
     shipped.Close();
     if (wanted.empty()) wanted.push_back({type.upperLimit, type.rate});
     for (const Step& step : wanted) {
-      WageCorrection::Ignoring([&] {
+      vb::TryIgnoring(kRefusedRow, [&] {
         steps.AddNew();
         steps[QStringLiteral("taxtypeID")] = typeId;
         steps[QStringLiteral("upperlimit")] = step.upperLimit;

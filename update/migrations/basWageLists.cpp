@@ -40,7 +40,7 @@ bool CheckESCTRates(UpdateSession& session, const QString& WageFile) {
                           if (held.EOF_()) {
                             source.MoveFirst();
                             for (; !source.EOF_(); source.MoveNext()) {
-                              WageCorrection::Ignoring([&] {
+                              vb::TryIgnoring(kRefusedRow, [&] {
                                 held.AddNew();
                                 held[QStringLiteral("Salary")] = source[QStringLiteral("Salary")].Value();
                                 held[QStringLiteral("Rate")] = source[QStringLiteral("Rate")].Value();

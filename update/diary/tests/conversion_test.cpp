@@ -3,8 +3,8 @@
 // step as it was, and a second run that changes nothing.
 #include "update/diary/tests/DiaryFixture.h"
 
-
 #include "CommonCode/Messages.h"
+#include "platform/dao/DaoErrors.h"
 #include "platform/vb/VbError.h"
 
 #include <QDir>
@@ -185,13 +185,15 @@ TEST(ConversionFailureTest, ADataSetWithoutADiaryShowsTheOpenError) {
 }
 
 // Each write of the conversion failing in turn: its step is rolled back whole, an earlier step
-// stays, and ConvertVersion moves only when both landed.
+// stays, and ConvertVersion moves only when both landed. A test name's row that Tests refuses is
+// passed over; a file that cannot be written is not, wherever it comes.
 TEST(ConversionFailureTest, AStepThatFailsIsRolledBackAlone) {
   struct Case {
     const char* point;
     int boxes;  // the error boxes the failing member shows
     const char* line;
     bool itemsKept;
+    int error = 3027;  // read-only
   };
   const Case cases[] = {
       {"CopyItemInfo delete", 1, "Converting Diary to grid:", false},
@@ -199,7 +201,8 @@ TEST(ConversionFailureTest, AStepThatFailsIsRolledBackAlone) {
       {"DoItems save", 1, "Converting Diary to grid:Problem converting items", false},
       {"FillRptStatement", 0, "Converting Diary to grid:Problem converting items", false},
       {"DoTests save", 1, "Converting Diary to grid:Converted Items Problem converting tests", true},
-      {"GetTestID save", 0, "Converting Diary to grid:Converted Items Converted Tests", true},
+      {"GetTestID save", 0, "Converting Diary to grid:Converted Items Converted Tests", true, dao::kErrDuplicateValue},
+      {"GetTestID save", 1, "Converting Diary to grid:Converted Items Problem converting tests", true},
       {"SetConvertVersion", 0,
        "Converting Diary to grid:Cannot update. Database or object is read-only. in :DAO.Recordset", true},
   };
@@ -208,7 +211,7 @@ TEST(ConversionFailureTest, AStepThatFailsIsRolledBackAlone) {
     const QString before = f.Dump(f.diary);
     f.session.FaultPoint = [&](const QString& point) {
       if (point == QLatin1String(c.point))
-        throw vb::VbError(3027, QStringLiteral("Cannot update. Database or object is read-only."),
+        throw vb::VbError(c.error, QStringLiteral("Cannot update. Database or object is read-only."),
                           QStringLiteral("DAO.Recordset"));
     };
     for (int i = 0; i < c.boxes; ++i) f.components.messageBox.Answer(vbOK);
@@ -220,7 +223,7 @@ TEST(ConversionFailureTest, AStepThatFailsIsRolledBackAlone) {
       continue;
     }
     EXPECT_EQ(f.Rows(kItems), ConvertedItems(f)) << c.point;
-    if (QLatin1String(c.point) == QLatin1String("GetTestID save")) {
+    if (c.error == dao::kErrDuplicateValue) {
       // The test names could not be kept: the rows are converted without them in Tests.
       EXPECT_EQ(f.Rows(kTestDetails).size(), 2) << c.point;
       EXPECT_EQ(f.Value("SELECT ConvertVersion FROM ConvertVer"), "6");
