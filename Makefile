@@ -19,10 +19,11 @@ TEST_JOBS ?= $(shell jobs=$$(( $(JOBS) * 2 + 2 )); \
                  gb=$$(awk '/^MemAvailable:/ { print int($$2 / 1048576) }' /proc/meminfo 2>/dev/null); \
                  if [ -n "$$gb" ] && [ "$$gb" -lt "$$jobs" ]; then jobs=$$gb; fi; \
                  if [ "$$jobs" -lt 1 ]; then jobs=1; fi; echo $$jobs)
-# With few cores the build is bound by its CPU, not by how many files compile at once: each
-# library's and test program's files then compile in one unit (0), which parses the headers they
-# share once; with more cores, eight to a unit keep every core busy.
-UNITY_BATCH ?= $(shell if [ $(JOBS) -le 4 ]; then echo 0; else echo 8; fi)
+# Eight files to a unit on every machine; the core count chooses only the number of jobs. A batch
+# that followed the cores would group the files one way here and another on a small CI machine, so
+# that two file-local names of one library, or a file's missing include that a unit-mate supplies,
+# would meet or be hidden only there (cmake/Korimo.cmake says why eight).
+UNITY_BATCH ?= 8
 DEMO_DIR ?= $(CURDIR)/demo
 PROGRAM ?= KRWageBook
 

@@ -65,8 +65,15 @@ endif()
 # headers they share are parsed once per unit rather than once per file: about 40 % less compile
 # time, which is what lets the sanitized build and its tests fit a two-core machine. Names in a
 # file's anonymous namespace are therefore unique within its library (or its folder's tests).
+# Eight files to a unit on every machine, whatever its cores (make passes the same): a grouping
+# that changed with the machine would let two file-local names meet, or a unit-mate hide a file's
+# missing include, only on some machines. Eight rather than a target's whole in one: the units
+# spread over the cores of a larger machine, a change recompiles eight files, not a library, and
+# on two cores the few more units cost the cold sanitized build a little: the settings windows
+# library, 27 files, took 82 s of CPU in four units against 56 s in one, some 8 s for each unit
+# more; the tree has 85 units against 58, about 4 minutes of CPU more, 2 on two cores.
 option(KORIMO_UNITY "Compile each library's and test program's files a few to a unit" ON)
-set(KORIMO_UNITY_BATCH 8 CACHE STRING "Files to a unit in the unity builds (0: all of a target's files in one)")
+set(KORIMO_UNITY_BATCH 8 CACHE STRING "Files to a unit in the unity builds (0: all of a target's files in one); 8 everywhere")
 set(korimo_unity_batch ${KORIMO_UNITY_BATCH})
 
 # A library is of the core kind when each of its dependencies is Qt Core, SQLite or a library of
