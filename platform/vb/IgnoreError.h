@@ -1,6 +1,7 @@
 #pragma once
 // Running a step whose failure is expected and harmless (a file that may not exist, a handle
-// that may already be closed, a setting that may be missing), naming what may be passed over.
+// that may already be closed, a setting that may be missing), naming what may be passed over:
+// the error numbers the step means; any error only where any failure is harmless, said why.
 // Running out of memory is never passed over, whatever the step names: the step did not fail
 // as expected, the program is in trouble.
 #include <exception>

@@ -651,8 +651,8 @@ QString cls_DiaryUpdate::GetConvertTests(float ConvertVersion) {
   QString list;
   dao::Recordset rs;
   dao::ScopedClose closing(rs);
-  // A diary without the conversion's table has no tests to convert.
-  vb::TryIgnoring(vb::IgnoredErrors::AnyError(), [&] {
+  // A diary without the conversion's table or its Version column has no tests to convert.
+  vb::TryIgnoring({dao::kErrInputTableNotFound, dao::kErrTooFewParameters}, [&] {
     rs = session_.gDiaryDB.OpenRecordset(
         QStringLiteral("SELECT Distinct ActivityTypeID From TestConvert WHERE TestConvert.Version > ") +
             VersionText(ConvertVersion),
@@ -763,7 +763,8 @@ QString cls_DiaryUpdate::GetNameFromFarm(const QString& IDQuery, const QString& 
   dao::Recordset ids;
   dao::Recordset found;
   dao::ScopedClose closing(ids, found);
-  // A failure keeps the names gathered so far.
+  // A failure keeps the names gathered so far. Any failure: the step only reads, and a statement
+  // without its names loses nothing stored.
   vb::TryIgnoring(vb::IgnoredErrors::AnyError(), [&] {
     ids = session_.gDiaryDB.OpenRecordset(IDQuery, dao::dbOpenSnapshot);
     QStringList list;

@@ -40,8 +40,10 @@ bool FileFound(const QString& path) {
 }
 
 void RunQuietly(dao::Database& db, const QString& name) {
-  // A query that cannot run (a select, a column the file lacks) is passed over.
-  vb::TryIgnoring(vb::IgnoredErrors::AnyError(), [&] { db.QueryDefs(name).Execute(dao::dbFailOnError); });
+  // A query that cannot run (a select, a table or column the file lacks) is passed over; a file
+  // that cannot be written is not.
+  vb::TryIgnoring({dao::kErrCannotExecuteSelect, dao::kErrTooFewParameters, dao::kErrInputTableNotFound},
+                  [&] { db.QueryDefs(name).Execute(dao::dbFailOnError); });
 }
 
 }  // namespace

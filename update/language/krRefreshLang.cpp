@@ -1,5 +1,7 @@
 #include "update/language/krRefreshLang.h"
 
+#include "update/migrations/WageCorrection.h"
+
 #include "CommonCode/KRAPIUtils.h"
 #include "CommonCode/Messages.h"
 #include "CommonCode/krDaoHelpers.h"
@@ -30,7 +32,7 @@ bool IsEmpty(dao::Database& db, const QString& table) {
 
 // Sets a field of the row being edited or added; a field the row cannot take keeps its value.
 void SetQuietly(dao::Recordset& rs, const QString& field, const vb::Variant& value) {
-  vb::TryIgnoring(vb::IgnoredErrors::AnyError(), [&] { rs[field] = value; });
+  vb::TryIgnoring(kRefusedValue, [&] { rs[field] = value; });
 }
 
 void AddBirthRanks(dao::Database& db) {
@@ -167,7 +169,7 @@ bool Refreshtranslations(UpdateSession& /*session*/, const QString& Language, co
       dataRows.Edit();
       for (const QString& column : columns) {
         // A value this row cannot take leaves its old text.
-        vb::TryIgnoring(vb::IgnoredErrors::AnyError(), [&] { dataRows[column] = templateRows[column].Value(); });
+        vb::TryIgnoring(kRefusedValue, [&] { dataRows[column] = templateRows[column].Value(); });
       }
       dataRows.Update();
     };

@@ -9,8 +9,6 @@
 #include "platform/vb/Conversions.h"
 #include "platform/vb/VbError.h"
 
-#include <new>
-
 namespace update {
 
 namespace {
