@@ -66,6 +66,7 @@ std::optional<vb::Date> ReadDate(const QString& text) {
     const vb::Date d = vb::CDate(typed);
     if (InRange(d)) return d;
   } catch (const vb::VbError&) {
+    // A text beyond the dates the runtime holds is no date.
   }
   return std::nullopt;
 }

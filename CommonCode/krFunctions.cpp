@@ -100,6 +100,7 @@ vb::Date DateSetting(const QString& section, const QString& key) {
     const vb::Variant value(Setting(section, key));
     if (vb::IsDate(value)) return vb::CDate(value);
   } catch (const vb::VbError&) {
+    // A setting that does not convert to a date is no date. Only a read.
   }
   return vb::Date{};
 }
@@ -136,6 +137,7 @@ IniFile ReadIniFile(const QString& file) {
   try {
     ini.scanned = ScanLines(file);
   } catch (const vb::VbError&) {
+    // A file that cannot be read has no lines to find. Only a read.
   }
   return ini;
 }
@@ -438,6 +440,7 @@ std::int32_t ConfiguredCountryCode() {
       if (code == 55 || code == 61 || code == 64 || code == 598) return static_cast<std::int32_t>(code);
     }
   } catch (const vb::VbError&) {
+    // A code that does not convert is none: New Zealand's follows.
   }
   return 64;
 }

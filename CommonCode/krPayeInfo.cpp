@@ -134,11 +134,13 @@ void WritePayeInfo(dao::Database& db, const QString& fieldName, const vb::Varian
       try {
         rs.CancelUpdate();
       } catch (const vb::VbError&) {
+        // The error on its way out is the one to report; the row was never written.
       }
     }
     try {
       rs.Close();
     } catch (const vb::VbError&) {
+      // The error on its way out is the one to report; closing loses nothing.
     }
     throw;
   }

@@ -589,6 +589,8 @@ bool PayDetailsEditor::Save(std::int32_t AddressID) {
         try {
           field.SetValue(vb::Variant(list->ItemData(list->ListIndex())));
         } catch (const vb::VbError&) {
+          // Setting a field of the row being edited writes nothing yet: a value it cannot take leaves the
+          // field as it was.
         }
       }
     }

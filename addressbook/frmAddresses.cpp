@@ -857,6 +857,7 @@ void frmAddresses::Form_Unload(int& cancel) {
       datPrimaryRS_->Close();
     });
   }
+  // Any failure: the wage data control's row was written or reported above; closing only lets go.
   vb::TryIgnoring(vb::IgnoredErrors::AnyError(), [&] { datEmployee_->Close(); });
   dao::CloseHandle(farmDB_);
   dao::CloseHandle(wageDB_);

@@ -35,7 +35,8 @@ struct Corpus {
       for (const QString& file : FixtureFiles(e.database)) {
         auto& db = dbs[file];
         if (!db) db = BuildFixture(schema, file);
-        // A text the translator refuses on this file's fixture is tried on the next file.
+        // A text the translator refuses on this file's fixture is tried on the next file. Any
+        // failure: the benchmark times only the texts it can translate and writes nothing.
         bool added = false;
         vb::TryIgnoring(vb::IgnoredErrors::AnyError(), [&] {
           if (job.criteria) {

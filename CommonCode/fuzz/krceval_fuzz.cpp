@@ -15,10 +15,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     eval.Evaluate(text);
   } catch (const vb::VbError&) {
+    // A runtime error is the evaluator's answer to bad input; the fuzzer looks for crashes.
   }
   try {
     eval.DoEvaluate(text);
   } catch (const vb::VbError&) {
+    // The same for the evaluation's second entry point.
   }
   return 0;
 }

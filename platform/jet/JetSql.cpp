@@ -445,6 +445,7 @@ std::shared_ptr<const Translation> TranslationCache::FromShape(const QString& je
       try {
         other = Translate(WithConstants(jetSql, probes), catalog, options);
       } catch (const vb::VbError&) {
+        // A probe that does not translate keeps the constants as they are; nothing has run.
       }
       if (other && other->kind == real.kind && other->intoTable == real.intoTable &&
           other->targetTable == real.targetTable && other->updatable == real.updatable &&

@@ -75,6 +75,7 @@ std::vector<Table> ReadSources(const Layout& layout, const std::vector<QString>&
         try {
           db.Close();
         } catch (const vb::VbError&) {
+          // The report only read these databases: a close that fails loses nothing.
         }
       }
     }

@@ -171,11 +171,13 @@ QString GetPAYEStart(const SettingsSession& session, dao::Database& db) {
   try {
     configured = ReadIni(QStringLiteral("TAX"), QStringLiteral("PAYEStart"), GetIniPath());
   } catch (const vb::VbError&) {
+    // A setting that cannot be read is none: the financial year follows. Only a read.
   }
   if (vb::IsDate(vb::Variant(configured))) return configured;
   try {
     result = GetFinancialYear(session, db);
   } catch (const vb::VbError&) {
+    // Only a read: no financial year gives nothing.
   }
   return result;
 }

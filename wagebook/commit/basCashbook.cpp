@@ -287,6 +287,7 @@ std::int32_t GetPartnerBank(dao::Database& db, bool ownAccount) {
   try {
     partnerID = GetDefaultPartner(db);
   } catch (const vb::VbError&) {
+    // No default partner: the lookup below finds the fallback. Only a read.
   }
   const QString sql = ownAccount
                           ? QStringLiteral("Select top 1 BanksID from Banks where  PartnerID = ") +
@@ -300,6 +301,7 @@ std::int32_t GetPartnerBank(dao::Database& db, bool ownAccount) {
     rs = db.OpenRecordset(sql, dao::dbOpenSnapshot);
     if (!rs.EOF_()) result = vb::CLng(rs[QStringLiteral("BanksID")].Value());
   } catch (const vb::VbError&) {
+    // Only a read: the fallback account stands.
   }
   return result;
 }

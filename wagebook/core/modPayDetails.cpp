@@ -62,6 +62,7 @@ void FillpayInfoArray(WageSession& session, const QString& ItemListSQL, bool Has
     try {
       rs.Close();
     } catch (const vb::VbError&) {
+      // The rows are read: closing the recordset loses nothing.
     }
   } catch (const vb::VbError& e) {
     ReportError(e, QStringLiteral("FillpayInfoArray"));

@@ -132,6 +132,7 @@ dao::Database& ModulesDatabase(WageSession& session) {
     try {
       kept.db.Close();
     } catch (const vb::VbError&) {
+      // The kept connection only read: letting it go loses nothing.
     }
   }
   kept = KeptDatabase{};
@@ -164,6 +165,7 @@ vb::Currency CountrySpecificEquation(WageSession& session, vb::Currency Amount, 
     try {
       if (!session.ModulesDB.db.IsNothing()) session.ModulesDB.db.Close();
     } catch (const vb::VbError&) {
+      // The kept connection only read: letting it go loses nothing.
     }
     session.ModulesDB = KeptDatabase{};
     Fail(e.Description(), e.Number(), e.Source().isEmpty() ? ProgramSource() : e.Source());

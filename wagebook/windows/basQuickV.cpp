@@ -130,6 +130,7 @@ class ReportWindow {
       try {
         form_->Unload();
       } catch (const vb::VbError&) {
+        // A destructor passes nothing on; the report window holds no data of its own.
       }
     }
     if (form_ && !form_->Loaded()) form_->deleteLater();

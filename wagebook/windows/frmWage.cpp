@@ -561,6 +561,7 @@ void frmWage::datPays_Reposition() {
       c.CalWage->SetValue(vb::CDate(rs.Fields(QStringLiteral("Date")).Value()));
       P = QStringLiteral("calwage.value = ") + vb::CStr(vb::Variant(c.CalWage->Value()));
     } catch (const vb::VbError&) {
+      // A date the calendar cannot show leaves it as it was; nothing is written.
     }
     OldPayeText_ = c.txtPAYE->Text();
     const bool editable = !committed;
@@ -680,10 +681,12 @@ void frmWage::lblPayDate_Click() {
     c.CalWage->ZOrder(0);
     c.CalWage->SetFocus();
   } catch (const vb::VbError&) {
+    // Only the calendar's place and focus: the pay is untouched.
   }
   try {
     if (!c.cmdSelect[0]->Value()) c.cmdSelect[0]->SetValue(true);
   } catch (const vb::VbError&) {
+    // A button that cannot be set leaves the view as it was; nothing is written.
   }
 }
 
@@ -800,6 +803,7 @@ void frmWage::tgrdwages_AfterColUpdate(int ColIndex) {
     const vb::Currency D = vb::CCur(vb::Variant(c.lblDeduct->Caption()));
     c.lblTakehome->SetCaption(AsCurrency(vb::Variant(T - P + N - D)));
   } catch (const vb::VbError&) {
+    // A total that does not read as money leaves the take-home as it was; nothing is written.
   }
 }
 
