@@ -160,7 +160,8 @@ QString OverrideKey(const QString& section, const QString& key) {
 }
 
 QString FindIniPath() {
-  // A common folder that cannot be found leaves the bare name, found in the Windows folder.
+  // A common folder that cannot be found, for any reason, leaves the bare name, found in the
+  // Windows folder: only a look-up.
   QString found = kIniName;
   vb::TryIgnoring(vb::IgnoredErrors::AnyError(), [&] {
     const QString candidate = profile::ResolveCase(profile::JoinPath(GetCommonFolder(), kIniName));

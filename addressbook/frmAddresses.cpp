@@ -836,7 +836,8 @@ void frmAddresses::Form_QueryUnload(int& cancel, int unloadMode) {
 
 void frmAddresses::Form_Unload(int& cancel) {
   if (!loadError_) {
-    // A last name that cannot be made from the name is left empty; the rest is saved.
+    // A last name that cannot be made from the name is left empty; the rest is saved. Any failure:
+    // only a box's text, nothing is written yet.
     vb::TryIgnoring(vb::IgnoredErrors::AnyError(), [&] {
       auto* last = Control<forms::TextBox>(QStringLiteral("Text1"), 4);
       if (last->Text().isEmpty()) {

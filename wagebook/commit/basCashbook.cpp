@@ -343,7 +343,7 @@ void SwitchWageCash(WageSession& session, bool cashbook) {
 
 std::int16_t ReadPrintPaySlip() {
   QString text;
-  // A setting that cannot be read prints the payslip.
+  // A setting that cannot be read, for any reason, prints the payslip: only a read.
   vb::TryIgnoring(vb::IgnoredErrors::AnyError(),
                   [&] { text = ReadIni(QStringLiteral("WAGE"), QStringLiteral("PrintPaySlip"), GetIniPath()); });
   return text.toUpper() == QStringLiteral("N") ? 0 : 1;
