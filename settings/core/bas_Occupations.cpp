@@ -1,6 +1,8 @@
 #include "settings/core/bas_Occupations.h"
 
+#include "CommonCode/PayItemKinds.h"
 #include "platform/dao/Dao.h"
+#include "platform/dao/Transaction.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Strings.h"
 #include "platform/vb/VbError.h"
@@ -11,34 +13,60 @@ namespace settings {
 
 namespace {
 
-// The assignment table of each item kind, by vsit_settings tab.
-const char* const kAssignmentTables[3] = {"PaymentTypes", "TaxAllowTypes", "NonTaxAllowTypes"};
-
 // The payments' save carries Standardhours as a fourth field, so that an item that stays
 // assigned gets its hours back in the same write as its row.
-const char* const kSaveQueries[3] = {
-    "SELECT DISTINCTROW PaymentTypes.[PaymentNameID],  PaymentTypes.Order, PaymentTypes.[EmployeetypeID], "
-    "PaymentTypes.Standardhours FROM PaymentTypes; ",
-    "SELECT DISTINCTROW TaxAllowTypes.[TaxNameID], TaxAllowTypes.[Orderinlist], TaxAllowTypes.[EmployeetypeID] "
-    "FROM TaxAllowTypes;",
-    "SELECT DISTINCTROW NonTaxAllowTypes.[NonTaxNameID], NonTaxAllowTypes.Order, NonTaxAllowTypes.[EmployeetypeID] "
-    "FROM NonTaxAllowTypes;"};
+QString SaveQuery(int tab) {
+  const PayItemKind& kind = PayItemKindOf(tab);
+  return QStringLiteral("SELECT DISTINCTROW ") + kind.AssignedField(kind.key) + QStringLiteral(", ") +
+         kind.Assignments() + QLatin1Char('.') + kind.Order() + QStringLiteral(", ") +
+         kind.AssignedField("EmployeetypeID") +
+         (tab == kPayItemPayments ? QStringLiteral(", ") + kind.Assignments() + QStringLiteral(".Standardhours")
+                                  : QString()) +
+         QStringLiteral(" FROM ") + kind.Assignments() + QLatin1Char(';');
+}
 
 }  // namespace
 
 int CheckedTab(int tab) {
-  if (tab < 0 || tab > 2) vb::Raise(vb::kErrSubscriptOutOfRange);
+  PayItemKindOf(tab);
   return tab;
 }
 
-void DeleteAll(dao::Database& db, int tab, std::int32_t id) {
-  const QString table = QString::fromLatin1(kAssignmentTables[CheckedTab(tab)]);
+OccupationLists OccupationListSQL(int tab, std::int32_t id) {
+  const PayItemKind& kind = PayItemKindOf(tab);
+  // The payments show whether an item is a salary beside its rate.
+  const QString salary = tab == kPayItemPayments ? kind.Items() + QStringLiteral(".Salary, ") : QString();
+  const QString columns = QStringLiteral("SELECT DISTINCTROW ") + kind.ItemField(kind.key) + QStringLiteral(", ") +
+                          kind.ItemField(kind.name) + QStringLiteral(", ") + kind.ItemField(kind.rate);
+  OccupationLists lists;
+  lists.columns = tab == kPayItemPayments ? 4 : 3;
+  lists.selected = columns + QStringLiteral(", ") + salary + kind.Assignments() + QLatin1Char('.') + kind.Order() +
+                   kind.AssignedItemsFrom(id);
+  lists.master = columns + (salary.isEmpty() ? QString() : QStringLiteral(", ") + salary.chopped(2)) +
+                 QStringLiteral(" FROM ") + kind.Items() + QStringLiteral(" ORDER BY ") + kind.ItemField(kind.name) +
+                 QLatin1Char(';');
+  return lists;
+}
+
+namespace {
+
+void DeleteRows(dao::Database& db, int tab, std::int32_t id) {
+  const QString table = PayItemKindOf(tab).Assignments();
   db.Execute(QStringLiteral("Delete * FROM [") + table + QStringLiteral("] ") + QStringLiteral("WHERE [") + table +
                  QStringLiteral("].[EmployeetypeID] = ") + vb::Str(id) + QStringLiteral(";"),
              dao::dbFailOnError);
 }
 
+}  // namespace
+
+void DeleteAll(dao::Database& db, int tab, std::int32_t id) {
+  dao::Transaction transaction(db);
+  DeleteRows(db, tab, id);
+  transaction.Commit();
+}
+
 void WriteSelections(dao::Database& db, int tab, std::int32_t id, const grid::XArray& items) {
+  dao::Transaction transaction(db);
   // An item that stays assigned keeps its payment's standard hours, which the wage book's pay uses.
   QHash<std::int32_t, vb::Variant> hours;
   const QString own = QStringLiteral(" WHERE EmployeetypeID = ") + vb::Str(id);
@@ -51,8 +79,8 @@ void WriteSelections(dao::Database& db, int tab, std::int32_t id, const grid::XA
     }
     old.Close();
   }
-  DeleteAll(db, tab, id);
-  dao::Recordset rs = db.OpenRecordset(QString::fromLatin1(kSaveQueries[tab]), dao::dbOpenDynaset);
+  DeleteRows(db, tab, id);
+  dao::Recordset rs = db.OpenRecordset(SaveQuery(tab), dao::dbOpenDynaset);
   std::int16_t n = 0;
   for (int i = 0; i <= items.UpperBound(1); ++i) {
     const vb::Variant key = items.Value(i, 0);
@@ -69,6 +97,7 @@ void WriteSelections(dao::Database& db, int tab, std::int32_t id, const grid::XA
     ++n;
   }
   rs.Close();
+  transaction.Commit();
 }
 
 }  // namespace settings

@@ -1,9 +1,11 @@
 #pragma once
-// The occupations' data rules: the pay items assigned to an occupation, by item kind (tab 0
-// payments, PaymentTypes; 1 taxable allowances, TaxAllowTypes; 2 non-taxable allowances,
-// NonTaxAllowTypes), in the wage database. The callers hold the transaction.
+// The occupations' data rules: the pay items assigned to an occupation, by item kind (the tab:
+// CommonCode's PayItemKinds, 0 payments, 1 taxable and 2 non-taxable allowances), in the wage
+// database. Each write is one transaction of that database: a failure leaves the previous rows.
 #include "platform/dao/Database.h"
 #include "platform/grid/XArray.h"
+
+#include <QString>
 
 #include <cstdint>
 
@@ -11,6 +13,15 @@ namespace settings {
 
 // The item kind, raising 9 outside 0-2.
 int CheckedTab(int tab);
+// The two lists of an occupation's page for a kind: the items assigned to the occupation in their
+// order (key, name, rate, for payments the salary flag, then the position) and every item of the
+// kind by name (the same columns without the position); `columns` the last column a list shows.
+struct OccupationLists {
+  QString selected;
+  QString master;
+  int columns = 0;
+};
+OccupationLists OccupationListSQL(int tab, std::int32_t id);
 // Deletes the occupation's rows of the kind. Errors reach the caller.
 void DeleteAll(dao::Database& db, int tab, std::int32_t id);
 // The occupation's rows of the kind written anew from `items` (column 0 the item's key; a key that

@@ -13,7 +13,6 @@
 #include "CommonCode/krGrid.h"
 #include "CommonCode/krTranslation.h"
 #include "platform/dao/Dao.h"
-#include "platform/dao/Transaction.h"
 #include "platform/forms/CommonControls.h"
 #include "platform/forms/Lists.h"
 #include "platform/forms/Controls.h"
@@ -39,17 +38,6 @@ GridColumnDefinition Shown(const char* caption, std::int32_t width) {
 // The last row of an array that may not exist yet (-1: none).
 int LastRow(const std::optional<grid::XArray>& items) { return items ? items->UpperBound(1) : -1; }
 int LastCol(const std::optional<grid::XArray>& items) { return items ? items->UpperBound(2) : 0; }
-
-// Runs the writes of one occupation's list in a transaction of the wage database: everything or,
-// on a failure, nothing (reported under the routine's name).
-bool InWageTransaction(WagesPage& page, const QString& procedure, const std::function<void(dao::Database&)>& body) {
-  return RunReported(procedure, [&] {
-    dao::Database& db = page.WageDatabase();
-    dao::Transaction transaction(db);
-    body(db);
-    transaction.Commit();
-  });
-}
 
 // The grid over the array; the array's columns past the tab's layout (the position) stay hidden.
 void ShowArray(WagesPage& page, grid::TDBGrid* grid, const grid::XArray& items) {
@@ -92,54 +80,18 @@ void SetSelectionCaptions(frm_setup& frm, std::int32_t id, int tab) {
 
 void UpdateSelections(frm_setup& frm, int tab, std::int32_t id) {
   WagesPage& page = WagesPageOf(frm);
-  const QString occupation = vb::Str(id);
-  std::vector<GridColumnDefinition> columns;
-  int count = 0;
-  switch (CheckedTab(tab)) {
-    case 0:
-      count = 4;
-      columns = {
-          Hidden(), Shown("Name", 1500), Shown("Rate", 500), {QStringLiteral("Salary"), 500, true, true, {}}, Hidden()};
-      page.gSelectedSQL =
-          QStringLiteral("SELECT DISTINCTROW PaymentNames.[PaymentNameID], PaymentNames.[PayUnitname], "
-                         "PaymentNames.Calculation, PaymentNames.Salary, PaymentTypes.Order ") +
-          QStringLiteral("FROM PaymentNames INNER JOIN PaymentTypes ON PaymentNames.[PaymentNameID] = "
-                         "PaymentTypes.[PaymentNameID] ") +
-          QStringLiteral("WHERE (((PaymentTypes.[EmployeetypeID])=") + occupation + QStringLiteral(")) ") +
-          QStringLiteral("ORDER BY PaymentTypes.Order;");
-      page.gMasterSQL = QStringLiteral(
-          "SELECT DISTINCTROW PaymentNames.[PaymentNameID], PaymentNames.[PayUnitname], PaymentNames.Calculation, "
-          "PaymentNames.Salary FROM PaymentNames ORDER BY PaymentNames.[PayUnitname];");
-      break;
-    case 1:
-      count = 3;
-      columns = {Hidden(), Shown("Name", 2000), Shown("Rate", 500), Hidden()};
-      page.gSelectedSQL =
-          QStringLiteral("SELECT DISTINCTROW TaxAllowName.[TaxNameID], TaxAllowName.[taxAllowancename], "
-                         "TaxAllowName.[taxallowrate], TaxAllowTypes.[Orderinlist] ") +
-          QStringLiteral("FROM TaxAllowName INNER JOIN TaxAllowTypes ON TaxAllowName.[TaxNameID] = "
-                         "TaxAllowTypes.[TaxNameID] ") +
-          QStringLiteral("Where (((TaxAllowTypes.[EmployeetypeID]) = ") + occupation + QStringLiteral("))") +
-          QStringLiteral("ORDER BY TaxAllowTypes.[Orderinlist];");
-      page.gMasterSQL = QStringLiteral(
-          "SELECT DISTINCTROW TaxAllowName.[TaxNameID], TaxAllowName.[taxAllowancename], TaxAllowName.[taxallowrate] "
-          "FROM TaxAllowName ORDER BY TaxAllowName.[taxAllowancename];");
-      break;
-    default:
-      count = 3;
-      columns = {Hidden(), Shown("Name", 2000), Shown("Rate", 500), Hidden()};
-      page.gSelectedSQL =
-          QStringLiteral("SELECT DISTINCTROW NonTaxAllowName.[NonTaxNameID], NonTaxAllowName.[NonTaxallowname], "
-                         "NonTaxAllowName.[NonTaxRate], NonTaxAllowTypes.Order ") +
-          QStringLiteral("FROM NonTaxAllowName INNER JOIN NonTaxAllowTypes ON NonTaxAllowName.[NonTaxNameID] = "
-                         "NonTaxAllowTypes.[NonTaxNameID] ") +
-          QStringLiteral("Where (((NonTaxAllowTypes.[EmployeetypeID]) = ") + occupation + QStringLiteral(")) ") +
-          QStringLiteral("ORDER BY NonTaxAllowTypes.Order;");
-      page.gMasterSQL = QStringLiteral(
-          "SELECT DISTINCTROW NonTaxAllowName.[NonTaxNameID], NonTaxAllowName.[NonTaxallowname], "
-          "NonTaxAllowName.[NonTaxRate] FROM NonTaxAllowName  ORDER BY NonTaxAllowName.[NonTaxallowname];");
-      break;
-  }
+  const OccupationLists lists = OccupationListSQL(tab, id);
+  // The key and position columns are hidden; the payments show the salary flag.
+  const std::vector<GridColumnDefinition> columns =
+      tab == 0 ? std::vector<GridColumnDefinition>{Hidden(),
+                                                   Shown("Name", 1500),
+                                                   Shown("Rate", 500),
+                                                   {QStringLiteral("Salary"), 500, true, true, {}},
+                                                   Hidden()}
+               : std::vector<GridColumnDefinition>{Hidden(), Shown("Name", 2000), Shown("Rate", 500), Hidden()};
+  const int count = lists.columns;
+  page.gSelectedSQL = lists.selected;
+  page.gMasterSQL = lists.master;
   page.mColumnCount = count;
   SetGridColumns(page.tgrd_selected, columns, count);
   SetGridColumns(page.tgrd_master, columns, count);
@@ -237,8 +189,8 @@ void SaveSelections(frm_setup& frm, int tab, std::int32_t id) {
   // Without an occupation there is nothing to assign the list to.
   if (id == 0) return;
   if (!RunReported(QStringLiteral("SaveSelections"), [&] { page.tgrd_selected->Update(); })) return;
-  InWageTransaction(page, QStringLiteral("SaveSelections"),
-                    [&](dao::Database& db) { WriteSelections(db, CheckedTab(tab), id, *page.gSelectedItems); });
+  RunReported(QStringLiteral("SaveSelections"),
+              [&] { WriteSelections(page.WageDatabase(), CheckedTab(tab), id, *page.gSelectedItems); });
 }
 
 void SelectAllItems(frm_setup& frm, std::int32_t id, int tab, grid::TDBGrid* grid, int masterRow) {
@@ -257,8 +209,8 @@ void SelectAllItems(frm_setup& frm, std::int32_t id, int tab, grid::TDBGrid* gri
   for (int i = 0; i < count; ++i)
     for (int j = 0; j <= lastCol; ++j) items.SetValue(i, j, master.Value(masterRow + i, j));
   page.gSelectedItems = items;
-  InWageTransaction(page, QStringLiteral("AddToSelected"),
-                    [&](dao::Database& db) { WriteSelections(db, CheckedTab(tab), id, *page.gSelectedItems); });
+  RunReported(QStringLiteral("AddToSelected"),
+              [&] { WriteSelections(page.WageDatabase(), CheckedTab(tab), id, *page.gSelectedItems); });
   ShowArray(page, grid, *page.gSelectedItems);
   RefreshSelected(frm);
   RefreshMaster(frm);
@@ -267,7 +219,7 @@ void SelectAllItems(frm_setup& frm, std::int32_t id, int tab, grid::TDBGrid* gri
 void ClearSelections(frm_setup& frm, int tab, std::int32_t id) {
   WagesPage& page = WagesPageOf(frm);
   if (id == 0) return;
-  if (!InWageTransaction(page, QStringLiteral("DeleteAll"), [&](dao::Database& db) { DeleteAll(db, tab, id); })) return;
+  if (!RunReported(QStringLiteral("DeleteAll"), [&] { DeleteAll(page.WageDatabase(), tab, id); })) return;
   if (page.gSelectedItems) {
     RefreshSelected(frm);
     RefreshMaster(frm);

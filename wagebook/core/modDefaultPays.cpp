@@ -1,6 +1,7 @@
 #include "wagebook/core/modDefaultPays.h"
 
 #include "CommonCode/Messages.h"
+#include "CommonCode/PayItemKinds.h"
 #include "CommonCode/krFunctions.h"
 #include "CommonCode/krTranslation.h"
 #include "platform/dao/ScopedClose.h"
@@ -29,59 +30,34 @@ dao::Recordset PayLines(WageSession& session, const QString& table, std::int32_t
       QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE [WageID] = ") + Id(WageID), dao::dbOpenDynaset);
 }
 
-struct AllowanceTables {
-  const char* lineTable;
-  const char* itemField;
-  const char* rateField;
-  const char* amountField;
-  QString (*itemsSQL)(std::int32_t);
-  QString (*lastSQL)(std::int32_t);
-};
-
-QString TaxableItemsSQL(std::int32_t EmployeeTypeID) {
-  return QStringLiteral(
-             "SELECT DISTINCTROW TaxAllowName.[taxAllowancename], TaxAllowName.[taxallowrate], TaxAllowTypes.[TaxNameID], "
-             "0 AS [Amountcalcon], 0 AS [TaxableAllow] FROM TaxAllowName INNER JOIN TaxAllowTypes ON "
-             "TaxAllowName.[TaxNameID] = TaxAllowTypes.[TaxNameID] Where (((TaxAllowTypes.[EmployeetypeID]) = ") +
-         Id(EmployeeTypeID) + QStringLiteral(")) ORDER BY TaxAllowTypes.[Orderinlist];");
+// A new pay's allowance lines of one kind: the occupation's items at their rates, then the last
+// pay's rates and amounts for the items both have.
+QString AllowanceItemsSQL(const PayItemKind& kind, std::int32_t EmployeeTypeID) {
+  return QStringLiteral("SELECT DISTINCTROW ") + kind.ItemField(kind.name) + QStringLiteral(", ") +
+         kind.ItemField(kind.rate) + QStringLiteral(", ") + kind.AssignedField(kind.key) +
+         QStringLiteral(", 0 AS [Amountcalcon], 0 AS [") + kind.LineAmount() + QStringLiteral("]") +
+         kind.AssignedItemsFrom(EmployeeTypeID);
 }
-QString TaxableLastSQL(std::int32_t LastWageID) {
-  return QStringLiteral(
-             "SELECT DISTINCTROW TaxAllowDetails.[TaxNameID], TaxAllowDetails.[taxallowrate], TaxAllowDetails.[TaxableAllow], "
-             "TaxAllowName.[taxAllowancename], TaxAllowDetails.[Amountcalcon] FROM TaxAllowDetails INNER JOIN TaxAllowName "
-             "ON TaxAllowDetails.[TaxNameID] = TaxAllowName.[TaxNameID] WHERE (((TaxAllowDetails.[WageID])=") +
-         Id(LastWageID) + QStringLiteral("));");
-}
-QString NontaxItemsSQL(std::int32_t EmployeeTypeID) {
-  return QStringLiteral(
-             "SELECT DISTINCTROW NonTaxAllowName.[NonTaxRate] as [NonTaxRate], NonTaxAllowName.[NonTaxNameID], "
-             "0 as [Amountcalcon], 0 as [NonTaxAllow] FROM NonTaxAllowName INNER JOIN NonTaxAllowTypes ON "
-             "NonTaxAllowName.[NonTaxNameID] = NonTaxAllowTypes.[NonTaxNameID] WHERE NonTaxAllowTypes.[EmployeeTypeID]= ") +
-         Id(EmployeeTypeID) + QStringLiteral(" ORDER BY NonTaxAllowTypes.Order;");
-}
-QString NontaxLastSQL(std::int32_t LastWageID) {
-  return QStringLiteral(
-             "SELECT DISTINCTROW NonTaxAllowName.[NonTaxNameID], NonTaxAllowDetails.[Amountcalcon], "
-             "NonTaxAllowDetails.[NonTaxRate], NonTaxAllowDetails.[NonTaxAllow], NonTaxAllowName.[NonTaxallowname] FROM "
-             "NonTaxAllowName INNER JOIN NonTaxAllowDetails ON NonTaxAllowName.[NonTaxNameID] = "
-             "NonTaxAllowDetails.[NonTaxNameID] WHERE (((NonTaxAllowDetails.[WageID])=") +
-         Id(LastWageID) + QStringLiteral("));");
+QString AllowanceLastSQL(const PayItemKind& kind, std::int32_t LastWageID) {
+  const QString lines = kind.Lines();
+  const auto line = [&lines](const QString& field) { return lines + QStringLiteral(".[") + field + QLatin1Char(']'); };
+  return QStringLiteral("SELECT DISTINCTROW ") + line(kind.Key()) + QStringLiteral(", ") + line(kind.Rate()) +
+         QStringLiteral(", ") + line(kind.LineAmount()) + QStringLiteral(", ") + kind.ItemField(kind.name) +
+         QStringLiteral(", ") + line(QStringLiteral("Amountcalcon")) + QStringLiteral(" FROM ") + lines +
+         QStringLiteral(" INNER JOIN ") + kind.Items() + QStringLiteral(" ON ") + line(kind.Key()) +
+         QStringLiteral(" = ") + kind.ItemField(kind.key) + QStringLiteral(" WHERE (((") +
+         line(QStringLiteral("WageID")) + QStringLiteral(")=") + Id(LastWageID) + QStringLiteral("));");
 }
 
-const AllowanceTables kTaxable{"TaxAllowDetails", "TaxNameID", "TaxAllowRate", "TaxableAllow", &TaxableItemsSQL,
-                               &TaxableLastSQL};
-const AllowanceTables kNontax{"NonTaxAllowDetails", "NonTaxNameID", "NonTaxRate", "NonTaxAllow", &NontaxItemsSQL,
-                              &NontaxLastSQL};
-
-void AddAllowances(WageSession& session, const AllowanceTables& t, std::int32_t LastWageID, std::int32_t WageID,
+void AddAllowances(WageSession& session, const PayItemKind& t, std::int32_t LastWageID, std::int32_t WageID,
                    std::int32_t EmployeeTypeID) {
-  const QString itemField = QString::fromLatin1(t.itemField);
-  const QString rateField = QString::fromLatin1(t.rateField);
-  const QString amountField = QString::fromLatin1(t.amountField);
+  const QString itemField = t.Key();
+  const QString rateField = t.Rate();
+  const QString amountField = t.LineAmount();
   dao::Recordset lines, items, last;
   dao::ScopedClose closing(last, items, lines);
-  lines = PayLines(session, QString::fromLatin1(t.lineTable), WageID);
-  items = session.WageDB.OpenRecordset(t.itemsSQL(EmployeeTypeID), dao::dbOpenSnapshot);
+  lines = PayLines(session, t.Lines(), WageID);
+  items = session.WageDB.OpenRecordset(AllowanceItemsSQL(t, EmployeeTypeID), dao::dbOpenSnapshot);
   for (; !items.EOF_(); items.MoveNext()) {
     lines.AddNew();
     lines.Fields(itemField).SetValue(items.Fields(itemField).Value());
@@ -92,7 +68,7 @@ void AddAllowances(WageSession& session, const AllowanceTables& t, std::int32_t 
     lines.Update();
   }
   if (LastWageID != 0) {
-    last = session.WageDB.OpenRecordset(t.lastSQL(LastWageID), dao::dbOpenSnapshot);
+    last = session.WageDB.OpenRecordset(AllowanceLastSQL(t, LastWageID), dao::dbOpenSnapshot);
     for (; !last.EOF_(); last.MoveNext()) {
       const vb::Variant item = last.Fields(itemField).Value();
       if (item.IsNull()) continue;
@@ -175,9 +151,8 @@ void Reported(const char* procedure, DefaultLinesMode mode, Work&& work) {
 QString GetPaymentTypesSQL(std::int32_t EmployeeTypeID) {
   return QStringLiteral(
              "SELECT DISTINCTROW PaymentNames.[PayUnitname], PaymentTypes.[PaymentNameID], PaymentNames.Calculation, "
-             "PaymentTypes.[Standardhours], PaymentNames.Salary FROM PaymentNames INNER JOIN PaymentTypes ON "
-             "PaymentNames.[PaymentNameID] = PaymentTypes.[PaymentNameID] WHERE PaymentTypes.[EmployeeTypeID]= ") +
-         Id(EmployeeTypeID) + QStringLiteral(" ORDER BY PaymentTypes.Order;");
+             "PaymentTypes.[Standardhours], PaymentNames.Salary") +
+         PayItemKindOf(kPayItemPayments).AssignedItemsFrom(EmployeeTypeID);
 }
 
 vb::Currency CalcSalary(vb::Currency YearlyTotal, float PaysPerYear) {
@@ -233,7 +208,7 @@ bool AddDefaultPayments(WageSession& session, std::int32_t LastWageID, std::int3
   Gross = vb::Currency{};
   std::int32_t salaryItem = 0;
   vb::Currency yearlyTotal{};
-  dao::Recordset lines = PayLines(session, QStringLiteral("PaymentDetails"), WageID);
+  dao::Recordset lines = PayLines(session, PayItemKindOf(kPayItemPayments).Lines(), WageID);
   dao::ScopedClose closing(lines);
   dao::Recordset items = session.WageDB.OpenRecordset(GetPaymentTypesSQL(EmployeeTypeID), dao::dbOpenSnapshot);
   for (; !items.EOF_(); items.MoveNext()) {
@@ -287,11 +262,13 @@ bool AddDefaultPayments(WageSession& session, std::int32_t LastWageID, std::int3
 
 void AddDefaultTaxable(WageSession& session, std::int32_t LastWageID, std::int32_t WageID,
                        std::int32_t EmployeeTypeID, DefaultLinesMode mode) {
-  Reported("AddDefaultTaxable", mode, [&] { AddAllowances(session, kTaxable, LastWageID, WageID, EmployeeTypeID); });
+  Reported("AddDefaultTaxable", mode, [&] {
+    AddAllowances(session, PayItemKindOf(kPayItemTaxableAllowances), LastWageID, WageID, EmployeeTypeID);
+  });
 }
 
 void AddDefaultNontax(WageSession& session, std::int32_t LastWageID, std::int32_t WageID, std::int32_t EmployeeTypeID) {
-  AddAllowances(session, kNontax, LastWageID, WageID, EmployeeTypeID);
+  AddAllowances(session, PayItemKindOf(kPayItemNonTaxableAllowances), LastWageID, WageID, EmployeeTypeID);
 }
 
 void AddDefaultDeduct(WageSession& session, std::int32_t WageID, vb::Currency Taxable, bool, std::int32_t EmployeeID,
