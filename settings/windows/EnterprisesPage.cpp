@@ -1,5 +1,6 @@
 #include "settings/windows/EnterprisesPage.h"
 
+#include "settings/core/Enterprises.h"
 #include "settings/core/Reporting.h"
 #include "settings/windows/frm_setup.h"
 
@@ -8,6 +9,7 @@
 #include "CommonCode/krDaoHelpers.h"
 #include "CommonCode/krFunctions.h"
 #include "CommonCode/krGrid.h"
+#include "CommonCode/krTranslation.h"
 #include "platform/dao/Dao.h"
 #include "platform/dao/DaoErrors.h"
 #include "platform/dao/ScopedClose.h"
@@ -23,11 +25,9 @@ namespace settings {
 
 namespace {
 
-constexpr int kNameLength = 28;
-// The row that stands for no enterprise.
-constexpr std::int32_t kNoneCode = 1;
-
-bool IsNoneRow(const vb::Variant& code) { return !code.IsNull() && !code.IsEmpty() && vb::CLng(code) == kNoneCode; }
+bool IsNoneRow(const vb::Variant& code) {
+  return !code.IsNull() && !code.IsEmpty() && vb::CLng(code) == kNoEnterpriseCode;
+}
 
 }  // namespace
 
@@ -93,7 +93,7 @@ void EnterprisesPage::tgrd_enterprises_BeforeColUpdate(int ColIndex, const vb::V
   RunReported(FormPlace("frm_setup", "tgrd_enterprises_BeforeColUpdate"), [&] {
     grid::Column& column = frm_.C().tgrd_enterprises->Columns(ColIndex);
     vb::Variant text(vb::CStr(column.Value()));
-    Cancel = CheckEntryLength(text, kNameLength, true, true);
+    Cancel = CheckEntryLength(text, kEnterpriseNameLength, true, true);
     if (!Cancel) return;
     if (vb::CStr(text).isEmpty()) {
       MsgBoxStub(QStringLiteral("Need to enter an Enterprise name"), vbOKOnly, GetFirmName(),
@@ -114,43 +114,14 @@ void SetUpEnterprises(frm_setup& frm) {
   dat->SetDatabaseName(GetDataFileName());
   dat->SetRecordSource(QStringLiteral("SELECT DISTINCTROW [tbl no Enterprises].* ") +
                        QStringLiteral("From [tbl no Enterprises];"));
+  {
+    dao::Database farm = dao::DBEngine().OpenDatabase(GetDataFileName());
+    dao::ScopedClose closing(farm);
+    EnsureEnterpriseRows(s, farm);
+    c.lst_enterprise->Clear();
+    for (const QString& name : SeasonEnterprises(farm)) c.lst_enterprise->AddItem(name);
+  }
   dat->Refresh();
-  forms::DataRecordset rs = dat->Recordset();
-  bool addNone = rs.BOF();
-  if (!addNone) {
-    rs.FindFirst(QStringLiteral("code=1"));
-    addNone = rs.NoMatch();
-  }
-  if (addNone) {
-    rs.AddNew();
-    rs.Fields(QStringLiteral("Code")).SetValue(vb::Variant(kNoneCode));
-    rs.Fields(QStringLiteral("Name")).SetValue(vb::Variant(QStringLiteral("--- none ---")));
-    rs.Update();
-  }
-  // The highest code so far: every row, whichever the control shows.
-  dao::Recordset all = rs.Clone();
-  if (!all.BOF() || !all.EOF_()) {
-    for (all.MoveFirst(); !all.EOF_(); all.MoveNext()) {
-      const vb::Variant code = all.Fields(QStringLiteral("Code")).Value();
-      if (!code.IsNull() && vb::CLng(code) > s.gLastEnterpriseCode) s.gLastEnterpriseCode = vb::CLng(code);
-    }
-  }
-  all.Close();
-  rs.MoveFirst();
-
-  c.lst_enterprise->Clear();
-  dao::Database farm = dao::DBEngine().OpenDatabase(GetDataFileName());
-  dao::ScopedClose closing(farm);
-  dao::Recordset list = farm.OpenRecordset(
-      QStringLiteral("SELECT DISTINCTROW Enterprises.[Enterprise Name] ") + QStringLiteral("From Enterprises ") +
-          QStringLiteral("Where (((Enterprises.[Enterprise Name]) <> '') And ((Enterprises.[Enterprise Codes]) > "
-                         "96000)) ") +
-          QStringLiteral("ORDER BY Enterprises.[Enterprise Name];"),
-      dao::dbOpenSnapshot);
-  for (; !list.EOF_(); list.MoveNext())
-    c.lst_enterprise->AddItem(vb::CStr(list.Fields(QStringLiteral("Enterprise name")).Value()));
-  list.Close();
-  farm.Close();
 
   SetGridColumnCaptions(c.tgrd_enterprises, {QStringLiteral("Enterprise Codes"), QStringLiteral("Enterprise Names"),
                                              vb::Variant()});
@@ -162,17 +133,24 @@ void SetUpEnterprises(frm_setup& frm) {
 void AddEnterprise(frm_setup& frm) {
   try {
     SettingsSession& s = frm.Session();
-    QString name = InputBx(QStringLiteral("Enter Enterprise Name"), QStringLiteral("Add New Enterprise"), QString(), -1,
-                           -1, QString(), 0, kNameLength, false, QString(), s.TrueSwitch);
+    const QString name =
+        InputBx(QStringLiteral("Enter Enterprise Name"), QStringLiteral("Add New Enterprise"), QString(), -1, -1,
+                QString(), 0, kEnterpriseNameLength, false, QString(), s.TrueSwitch);
     if (name.isEmpty()) return;
-    name = name.left(kNameLength);
-    ++s.gLastEnterpriseCode;
-    forms::DataRecordset rs = EnterprisesPageOf(frm).dat_enterprises->Recordset();
-    rs.AddNew();
-    rs.Fields(QStringLiteral("Code")).SetValue(vb::Variant(s.gLastEnterpriseCode));
-    rs.Fields(QStringLiteral("Name")).SetValue(vb::Variant(name));
-    rs.Update();
-    rs.MoveLast();
+    forms::DataControl* dat = EnterprisesPageOf(frm).dat_enterprises;
+    // The row being left is completed first, as a new row of the control's own would have it.
+    if (!dat->BeforeAction(forms::vbDataActionAddNew)) return;
+    dao::Database farm = dat->Database();
+    if (!AddEnterprise(s, farm, name).added) {
+      MsgBoxStub(TranslateText(QStringLiteral("|0| cannot be written: the enterprise |1| was not added."),
+                               {vb::Variant(dat->DatabaseName()), vb::Variant(name)}),
+                 vbOKOnly, GetFirmName(), QStringLiteral("Read-only File"), QString(), kMsgStyleInformation,
+                 s.TrueSwitch);
+      return;
+    }
+    dat->Refresh();
+    // Rows come in the order they were added: the new one is the last.
+    dat->Recordset().MoveLast();
     grid::TDBGrid* grid = frm.C().tgrd_enterprises;
     grid->SetCol(1);
     grid->SetEditActive(true);
@@ -196,32 +174,13 @@ void DeleteEnterprise(frm_setup& frm) {
 void ValidateEnterpriseRow(frm_setup& frm, int Action, int& Save) {
   (void)Save;  // the data control goes on with its action
   if (Action == forms::vbDataActionDelete) return;
-  SettingsSession& s = frm.Session();
   forms::DataControl* dat = EnterprisesPageOf(frm).dat_enterprises;
   if (!dat->HasRecordset()) return;
   // The row as stored, written directly: the control is in the middle of its own action.
   dao::Recordset rs = dat->Recordset();
-  if (rs.BOF() || rs.EOF_()) return;
-  vb::Variant code;
-  try {
-    code = rs.Fields(QStringLiteral("Code")).Value();
-  } catch (const vb::VbError& e) {
-    // Leaving a row just deleted: nothing is left to complete.
-    if (e.Number() == dao::kErrRecordDeleted) return;
-    throw;
-  }
-  if (code.IsNull()) {
-    ++s.gLastEnterpriseCode;
-    rs.Edit();
-    rs.Fields(QStringLiteral("Code")).SetValue(vb::Variant(s.gLastEnterpriseCode));
-    rs.Update();
-  }
-  if (rs.Fields(QStringLiteral("Name")).Value().IsNull()) {
+  if (CompleteEnterpriseRow(frm.Session(), rs)) {
     MsgBoxStub(QStringLiteral("Need to enter an Enterprise name"), vbOKOnly, GetFirmName(),
-               QStringLiteral("Information Required"), QString(), kMsgStyleInformation, s.TrueSwitch);
-    rs.Edit();
-    rs.Fields(QStringLiteral("Name")).SetValue(vb::Variant(QStringLiteral("NULL")));
-    rs.Update();
+               QStringLiteral("Information Required"), QString(), kMsgStyleInformation, frm.Session().TrueSwitch);
   }
 }
 

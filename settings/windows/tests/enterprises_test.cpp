@@ -151,6 +151,32 @@ TEST_F(EnterprisesTest, NewEnterprisesTakeTheNextCodesAndAnEmptyAnswerAddsNothin
   EXPECT_TRUE(Reports().empty());
 }
 
+TEST_F(EnterprisesTest, AFarmFileThatTakesNoWritesRefusesTheNameWithABoxNamingTheFile) {
+  Rows({"1, '--- none ---'", "5, 'Sheep'"});
+  OpenEnterprises();
+  // The page's rows read through a connection that takes no writes, as a farm file the user may
+  // only read gives.
+  dao::Database readOnly = dao::DBEngine().OpenDatabase(GetDataFileName(), false, true);
+  Page().dat_enterprises->SetDatabase(readOnly);
+  Page().dat_enterprises->Refresh();
+  components.inputBox.Answer("Dairy Unit").Answer("Beef Unit");
+  Page().cmd_AddEnt_Click(0);
+  EXPECT_EQ(Stored(), QStringList({"1:--- none ---", "5:Sheep"}));
+  EXPECT_EQ(session.gLastEnterpriseCode, 5);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_TRUE(Boxes()[0].prompt.contains(GetDataFileName())) << Boxes()[0].prompt.toStdString();
+  EXPECT_TRUE(Boxes()[0].prompt.contains("Dairy Unit")) << Boxes()[0].prompt.toStdString();
+  EXPECT_TRUE(Reports().empty());
+
+  // Writable again, the next name takes the next code: none was used by the refusal.
+  Page().dat_enterprises->SetDatabase(dao::DBEngine().OpenDatabase(GetDataFileName()));
+  Page().dat_enterprises->Refresh();
+  readOnly.Close();
+  Page().cmd_AddEnt_Click(0);
+  EXPECT_EQ(Stored(), QStringList({"1:--- none ---", "5:Sheep", "6:Beef Unit"}));
+  EXPECT_EQ(vb::CStr(Grid()->Columns(0).Value()), "6");
+}
+
 TEST_F(EnterprisesTest, DeletingGoesToTheListsRoutineExceptForTheNoneRow) {
   Rows({"1, '--- none ---'", "6, 'Dairy Unit'"});
   OpenEnterprises();
