@@ -1,6 +1,7 @@
 #include "settings/windows/TaxationPage.h"
 
 #include "settings/core/Reporting.h"
+#include "settings/core/Taxation.h"
 #include "settings/core/krReadGlobals.h"
 #include "settings/windows/TableEditor.h"
 #include "settings/windows/frm_setup.h"
@@ -321,44 +322,28 @@ void OpenRebatesEditor(frm_setup& frm) {
   editor->ShowModal(&frm);
 }
 
-void SaveTaxationPage(PageSave& save) {
-  TaxationPage& p = TaxationPageOf(save.frm);
-  if (p.cmbHolding1->ListIndex() <= -1) return;
-  SetupControls& c = save.frm.C();
-  dao::Database& db = save.db;
-  const auto write = [&db](const char* key, const vb::Variant& value) {
-    WritePayeInfo(db, QString::fromLatin1(key), value);
-  };
-  const auto writeChosen = [&](const char* key, const forms::ComboBox* list) {
-    if (const auto id = Chosen(list)) write(key, vb::Variant(*id));
-  };
-  const auto writeDate = [&](const char* key, const forms::TextBox* box) {
-    // As a date, never as the region's text.
-    if (save.frm.CheckTextDate(box->Text())) write(key, vb::Variant(vb::CDate(vb::Variant(box->Text()))));
-  };
-
-  writeChosen("PAYEAccount", p.cmbHolding1);
-  writeChosen("PAYEFreq", p.cmbFreq1[0]);
-  writeChosen("WageAccount", p.cmbWage1);
-  writeChosen("PaymentAccount", p.cmbPayment);
-  writeDate("PAYEStart", c.txt_GSTDate[2]);
-  if (const auto adjust = Chosen(p.cmbAdjust)) {
-    if (adjust != Chosen(p.cmbWage1)) write("AdjustAccount", vb::Variant(*adjust));
-  }
-  writeChosen("TaxFreq", p.cmbFreq1[1]);
-  writeDate("ITaxStart", c.txt_GSTDate[3]);
-  write("PAYENonCash", vb::Variant(p.chkNonCash->Value() != forms::vbUnchecked));
-  if ((save.session.gLaunchOption & 2) != 0) {
-    const auto party = Chosen(p.cmbTaxOffice);
-    if (party && *party > 0) write("PAYEAddressID", vb::Variant(*party));
-  }
+TaxationPageValues TaxationPageBoxes(frm_setup& frm) {
+  TaxationPage& p = TaxationPageOf(frm);
+  SetupControls& c = frm.C();
+  TaxationPageValues values;
+  values.payeAccount = Chosen(p.cmbHolding1);
+  values.payeFrequency = Chosen(p.cmbFreq1[0]);
+  values.wageAccount = Chosen(p.cmbWage1);
+  values.paymentAccount = Chosen(p.cmbPayment);
+  values.payeStart = c.txt_GSTDate[2]->Text();
+  values.adjustAccount = Chosen(p.cmbAdjust);
+  values.taxFrequency = Chosen(p.cmbFreq1[1]);
+  values.incomeTaxStart = c.txt_GSTDate[3]->Text();
+  values.payeNonCash = p.chkNonCash->Value() != forms::vbUnchecked;
+  values.taxOffice = Chosen(p.cmbTaxOffice);
+  return values;
 }
 
 void AddTaxationPage(PageTable& pages) {
   PageFrame& page = pages[5];
   page.Build = [](frm_setup& frm, forms::Frame& frame) { new TaxationPage(frm, frame); };
   page.SetUp = [](frm_setup& frm, int&) { SetUpPAYE(frm); };
-  page.Save = SaveTaxationPage;
+  page.Save = [](PageSave& save) { SaveTaxationPage(save, TaxationPageBoxes(save.frm)); };
 }
 
 }  // namespace settings

@@ -3,11 +3,13 @@
 // of the farm database) and its income-tax settings on the index tab tabTaxation ("PAYE|Income
 // Tax|Rebates"), the two texts that explain how wages and PAYE are entered by hand, and the
 // buttons of the tax entities' and the tax rebates' editors. The page is read afresh from the
-// database at every visit and writes nothing itself: the window's save stores it.
+// database at every visit and writes nothing itself: the window's save hands its values to the
+// core's SaveTaxationPage.
 //
 // A stored account, period or party that is not among its list's entries (an account deleted
 // since, a party never chosen) shows no choice, and the save writes no key for a list without a
 // choice: the stored value stays rather than the list's first entry taking its place.
+#include "settings/core/Taxation.h"
 #include "settings/windows/PageTable.h"
 
 #include <QObject>
@@ -107,12 +109,9 @@ void ShowTaxationInfo(frm_setup& frm);
 // The rebates table editor on the installation's country's TaxRebates of the farm file, modal over
 // the window, made by the session's windows (NewRebatesEditor). Errors reach the caller.
 void OpenRebatesEditor(frm_setup& frm);
-// The page's save block: only when a PAYE holding account is chosen, the ten PayeInfo keys in
-// their order, each only when its list has a choice; the start dates only when they are dates,
-// the adjustment account only when it is not the wage account, the tax office only for launch
-// options with the bit of value 2 and a party chosen. A refused write raises: the save's
-// transaction keeps PayeInfo as it was.
-void SaveTaxationPage(PageSave& save);
+// What the page's save (the core's SaveTaxationPage) stores: each list's choice, the two start
+// dates as typed, the electronic tick.
+TaxationPageValues TaxationPageBoxes(frm_setup& frm);
 
 // Registers the page for frame 5: its controls, its set-up at every visit, its save.
 void AddTaxationPage(PageTable& pages);

@@ -1,6 +1,7 @@
 #include "settings/windows/bas_Deductions.h"
 
 #include "settings/core/Reporting.h"
+#include "settings/core/bas_Deductions.h"
 #include "settings/windows/WagesPage.h"
 
 #include "CommonCode/KRValidation.h"
@@ -22,17 +23,13 @@ namespace settings {
 
 namespace {
 
-constexpr int kErrRowInUse = 3200;  // the database keeps rows that other rows refer to
-constexpr int kFieldText = 18;
-constexpr int kFieldLong = 4;
-
 // The one field of a new list row, asked for under the item's name.
 void AddNamedRow(forms::DataControl* data, grid::TDBGrid* grid, const char* field,
                  const char* prompt, std::int32_t maxLength, const char* kind, std::size_t entries,
                  const char* procedure) {
   RunReported(QString::fromLatin1(procedure), [&] {
     std::vector<NewRecordField> fields(entries);
-    fields[0] = NewRecordField{QString::fromLatin1(field), vb::Variant(), kFieldText, QString::fromLatin1(prompt),
+    fields[0] = NewRecordField{QString::fromLatin1(field), vb::Variant(), kNewRecordText, QString::fromLatin1(prompt),
                                maxLength};
     AddRecordsetRecord(data, fields, QString::fromLatin1(kind));
     grid->SetFocus();
@@ -59,51 +56,33 @@ void AddContribution(frm_setup& frm, forms::DataControl* data) {
 void AddRecordsetRecord(forms::DataControl* data, std::vector<NewRecordField>& fields, const QString& kind) {
   RunReported(QStringLiteral("AddRecordsetRecord"), [&] {
     forms::DataRecordset rs = data->Recordset();
-    rs.AddNew();
-    bool abandoned = true;
-    try {
-      for (NewRecordField& entry : fields) {
-        if (entry.FieldName.isEmpty()) continue;
-        vb::Variant value = entry.Value;
-        if (vb::CStr(value.IsNull() ? vb::Variant(QString()) : value).isEmpty()) {
-          const QString prompt = TranslateText(QStringLiteral("Enter |0| Name"), {entry.Prompt});
-          const QString title = TranslateText(QStringLiteral("Add |0|"), {entry.Prompt});
-          value = InputBx(prompt, title, QString(), -1, -1, QString(), 0, entry.MaxLength, false, QString(), false);
-        }
-        if (vb::CStr(value).isEmpty()) break;
-        abandoned = false;
-        if (entry.FieldType == kFieldLong) {
-          rs.Fields(entry.FieldName).SetValue(vb::CLng(value));
-        } else if (entry.FieldType == kFieldText) {
-          rs.Fields(entry.FieldName).SetValue(value);
-        } else {
-          suite::MsgBox(QStringLiteral("need another case statement"), 0, QCoreApplication::applicationName());
-        }
-        break;
+    // The value is asked for before the row is begun: no row waits on the user.
+    const NewRecordField* field = nullptr;
+    vb::Variant value;
+    for (const NewRecordField& entry : fields) {
+      if (entry.FieldName.isEmpty()) continue;
+      value = entry.Value;
+      if (vb::CStr(value.IsNull() ? vb::Variant(QString()) : value).isEmpty()) {
+        const QString prompt = TranslateText(QStringLiteral("Enter |0| Name"), {entry.Prompt});
+        const QString title = TranslateText(QStringLiteral("Add |0|"), {entry.Prompt});
+        value = InputBx(prompt, title, QString(), -1, -1, QString(), 0, entry.MaxLength, false, QString(), false);
       }
-      // Rows of these lists serve every country and sort first until given an order; a
-      // contribution made like a deduction stays in its list (which shows country 0 and local rows).
-      if (!abandoned && (kind == QLatin1String("Deductions") || kind == QLatin1String("Contributions"))) {
-        rs.Fields(QStringLiteral("CountryPhone")).SetValue(0);
-        rs.Fields(QStringLiteral("Order")).SetValue(0);
-        const char* const deduction[] = {"Percentage", "LowerThreshold", "UpperThreshold", "MaxPercent"};
-        const char* const contribution[] = {"Percentage", "LowerThreshold", "UpperThreshold", "MaxPercent", "Amount"};
-        const bool isDeduction = kind == QLatin1String("Deductions");
-        const int count = isDeduction ? 4 : 5;
-        for (int i = 0; i < count; ++i) {
-          dao::Field& f = rs.Fields(QString::fromLatin1(isDeduction ? deduction[i] : contribution[i]));
-          f.SetValue(NullToZero(f.Value()));
-        }
-      }
-      if (!abandoned) data->UpdateRecord();
-    } catch (...) {
-      // A row that could not be written is not left pending; the failure that stopped it is the
-      // one reported.
-      vb::TryIgnoring(vb::IgnoredErrors::AnyError(), [&] { rs.CancelUpdate(); });
-      vb::TryIgnoring(vb::IgnoredErrors::AnyError(), [&] { rs.MoveLast(); });
-      throw;
+      if (!vb::CStr(value).isEmpty()) field = &entry;
+      break;
     }
-    if (abandoned) rs.CancelUpdate();
+    if (field != nullptr) {
+      if (field->FieldType != kNewRecordLong && field->FieldType != kNewRecordText)
+        suite::MsgBox(QStringLiteral("need another case statement"), 0, QCoreApplication::applicationName());
+      // The row being left is validated and its bound edits written, as the control's own AddNew does.
+      if (data->BeforeAction(forms::vbDataActionAddNew)) {
+        try {
+          AddListRow(rs, *field, value, kind, [data] { data->UpdateRecord(); });
+        } catch (...) {
+          vb::TryIgnoring(vb::IgnoredErrors::AnyError(), [&] { data->AfterMove(); });
+          throw;
+        }
+      }
+    }
     // The list ends on its last row, the new one when there is one.
     if (rs.RecordCount() > 0) rs.MoveLast();
   });
@@ -114,30 +93,25 @@ void DeleteRecordsetRecord(forms::DataControl* data, const QString& fieldName, c
   try {
     const QString heading = QStringLiteral("Confirm ") + kind + QStringLiteral(" Deletion");
     forms::DataRecordset rs = data->Recordset();
-    // The whole list counts, not only the rows visited so far.
-    dao::Recordset all = rs.Clone();
-    if (all.EOF_() && all.BOF()) return;
-    all.MoveLast();
-    if (all.RecordCount() < 2) return;
-    if (!fieldName.isEmpty()) {
-      const vb::Variant value = rs.Fields(fieldName).Value();
-      if (!value.IsNull()) {
-        name = vb::CStr(value);
-        if (MsgBoxStub(TranslateText(QStringLiteral("Delete |0|?"), {name}), vbYesNo, GetFirmName(), heading,
-                       QString(), kMsgStyleQuestion, TrueSwitchOf(data)) != vbYes)
-          return;
-      }
+    const ListRowDeletion row = RowToDelete(rs, fieldName);
+    if (!row.deletable) return;
+    if (row.named) {
+      name = row.name;
+      if (MsgBoxStub(TranslateText(QStringLiteral("Delete |0|?"), {name}), vbYesNo, GetFirmName(), heading, QString(),
+                     kMsgStyleQuestion, TrueSwitchOf(data)) != vbYes)
+        return;
     }
-    rs.Delete();
-    rs.MoveLast();
-  } catch (const vb::VbError& e) {
-    if (e.Number() == kErrRowInUse) {
+    if (!data->BeforeAction(forms::vbDataActionDelete)) return;
+    if (!DeleteListRow(rs)) {
       MsgBoxStub(TranslateText(QStringLiteral("|0| can't be deleted as it is being used in a wage calculation"), {name}),
                  vbOKOnly, GetFirmName(), QStringLiteral("Invalid Selection"), QString(), kMsgStyleInformation,
                  TrueSwitchOf(data));
-    } else {
-      ReportError(e, QStringLiteral("DeleteRecordsetRecord"));
+      return;
     }
+    data->AfterWrite();
+    rs.MoveLast();
+  } catch (const vb::VbError& e) {
+    ReportError(e, QStringLiteral("DeleteRecordsetRecord"));
   }
 }
 

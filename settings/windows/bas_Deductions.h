@@ -1,6 +1,9 @@
 #pragma once
-// Adding and deleting rows of the wage lists through their data controls, writing a grid's
-// pending edit, and whether a tax rate may be deleted.
+// Adding and deleting rows of the wage lists through their data controls (asking the user, then
+// the core's rules on the control's rows), writing a grid's pending edit, and whether a tax rate
+// may be deleted.
+#include "settings/core/bas_Deductions.h"
+
 #include "platform/vb/Variant.h"
 
 #include <QString>
@@ -18,17 +21,6 @@ class TDBGrid;
 namespace settings {
 
 class frm_setup;
-
-// One field AddRecordsetRecord fills in a new row. An entry without a field name is skipped; an
-// empty value is asked for ("Enter |0| Name" / "Add |0|" with the prompt, at most maxLength
-// characters, 0 for no limit). FieldType is 18 (text) or 4 (Long).
-struct NewRecordField {
-  QString FieldName;
-  vb::Variant Value;
-  std::int32_t FieldType = 0;
-  QString Prompt;
-  std::int32_t MaxLength = 0;
-};
 
 // Ask for the name of a new tax rate, deduction or contribution and add its row; the focus goes
 // to the list's grid. Errors are reported ("bas_Deductions.AddTaxRate", ...).

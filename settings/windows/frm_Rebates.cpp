@@ -3,6 +3,7 @@
 #include "settings/core/ArrayCells.h"
 #include "settings/core/Reporting.h"
 #include "settings/core/SettingsSession.h"
+#include "settings/core/frm_Rebates.h"
 #include "settings/windows/bas_SETUP.h"
 #include "settings/windows/krTGCombo.h"
 
@@ -15,7 +16,6 @@
 #include "CommonCode/krTranslation.h"
 #include "CommonCode/krWindowHelpers.h"
 #include "platform/dao/Dao.h"
-#include "platform/dao/Transaction.h"
 #include "platform/dao/DaoErrors.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Geometry.h"
@@ -24,7 +24,6 @@
 #include "platform/vb/Conversions.h"
 #include "platform/vb/VbError.h"
 
-#include <QHash>
 #include <QHeaderView>
 #include <QStyle>
 #include <QTimer>
@@ -37,13 +36,6 @@ namespace settings {
 namespace {
 
 constexpr int kQuantityColumn = 4;
-
-// The key of a row: its Long value, 0 for a new row.
-std::int32_t RowKey(const grid::XArray& rows, int row, int col) {
-  const QString text = CellText(rows, row, col);
-  if (text.isEmpty() || !vb::IsNumeric(vb::Variant(text))) return 0;
-  return vb::CLng(vb::Variant(text));
-}
 
 }  // namespace
 
@@ -307,7 +299,7 @@ void frm_Rebates::cmd_delete_Click() {
                    TranslateText(QStringLiteral("Delete |1|"), {vb::Variant(), QString()}), kMsgStyleQuestion,
                    session_.TrueSwitch) != vbYes)
       return;
-    const std::int32_t key = RowKey(rows_, row, IDColumn);
+    const std::int32_t key = RebateRowKey(rows_, row, IDColumn);
     tgrd_data->SetAllowDelete(true);
     try {
       tgrd_data->Delete();
@@ -358,99 +350,18 @@ void frm_Rebates::tgrd_data_BeforeColUpdate(int ColIndex, const vb::Variant& /*O
 // --- the save -------------------------------------------------------------------------------------
 
 bool frm_Rebates::SaveData() {
-  bool deleteRefused = false;
-  // The keys the save wrote into new rows: taken back when the save is undone.
-  std::vector<int> keyed;
-  try {
-    dao::Recordset rs = db_.OpenRecordset(DefSQL, dao::dbOpenDynaset);
-    dao::Transaction transaction(db_);
-    // The records by key, read once: a find for every row would search the selection each time.
-    QHash<std::int32_t, QByteArray> records;
-    for (; !rs.EOF_(); rs.MoveNext()) {
-      const vb::Variant key = rs.Fields(IDColName).Value();
-      if (!key.IsNull()) records.insert(vb::CLng(key), rs.Bookmark());
-    }
-    for (int r = 0; r <= rows_.UpperBound(1); ++r) {
-      if (BeforeRowWrite) BeforeRowWrite(r);
-      const std::int32_t key = RowKey(rows_, r, IDColumn);
-      if (key >= 1) {
-        const auto record = records.constFind(key);
-        if (record == records.constEnd()) {
-          MsgBoxStub(QStringLiteral("Something wrong here"), vbOKOnly, GetFirmName(),
-                     QStringLiteral("An Error has Occurred"), QString(), kMsgStyleInformation, session_.TrueSwitch);
-          continue;
-        }
-        rs.SetBookmark(*record);
-        rs.Edit();
-        SaveValues(rs, r);
-      } else {
-        rs.AddNew();
-        SaveValues(rs, r);
-        if (rs.EditMode() == dao::dbEditNone) {
-          rs.SetBookmark(rs.LastModified());
-          rows_.SetValue(r, IDColumn, rs.Fields(IDColName).Value());
-          keyed.push_back(r);
-        }
-      }
-    }
-    // Only the records whose rows the user deleted leave: a record another program added
-    // meanwhile, or whose row did not load its key, stays.
-    for (std::int32_t key : deletedKeys_) {
-      const auto record = records.constFind(key);
-      if (record == records.constEnd()) continue;
-      try {
-        rs.SetBookmark(*record);
-        rs.Delete();
-      } catch (const vb::VbError& e) {
-        if (e.Number() != dao::kErrRelatedRecordsExist) throw;
-        deleteRefused = true;
-      }
-    }
-    rs.Close();
-    transaction.Commit();
-    deletedKeys_.clear();
-  } catch (const vb::VbError& e) {
-    for (int r : keyed) rows_.SetValue(r, IDColumn, vb::Variant());
-    if (deleteRefused) Tell(QStringLiteral("Database error, deletion cancelled!"), QStringLiteral("Action required"));
-    ShowError(e, FormPlace("frm_Rebates", "SaveData"));
+  const RebatesSaved saved = SaveRebates(db_, RebateTable{DefSQL, IDColName, IDColumn, NumColumns, country_}, rows_,
+                                         deletedKeys_, BeforeRowWrite);
+  // Told once the save's transaction has ended, in the order of the rows.
+  for (const RebateMessage& message : saved.told) Tell(message.prompt, message.heading);
+  if (saved.deleteRefused)
+    Tell(QStringLiteral("Database error, deletion cancelled!"), QStringLiteral("Action required"));
+  if (saved.failure) {
+    ShowError(*saved.failure, FormPlace("frm_Rebates", "SaveData"));
     tgrd_data->Refresh();
     return false;
   }
-  if (deleteRefused) Tell(QStringLiteral("Database error, deletion cancelled!"), QStringLiteral("Action required"));
   return true;
-}
-
-void frm_Rebates::SaveValues(dao::Recordset& rs, int row) {
-  for (int c = 1; c <= NumColumns; ++c) {
-    try {
-      const vb::Variant value = rows_.Value(row, c);
-      switch (c) {
-        case 1: rs.Fields(1).SetValue(value); break;
-        case 2: rs.Fields(2).SetValue(vb::Variant(vb::CLng(value))); break;
-        case 3: rs.Fields(3).SetValue(vb::Variant(vb::CSng(value))); break;
-        case 4: rs.Fields(4).SetValue(vb::Variant(vb::CBool(value))); break;
-        case 5: rs.Fields(5).SetValue(vb::Variant(country_)); break;
-        default:
-          MsgBoxStub(TranslateText(QStringLiteral("Something wrong!!"), {}), vbOKOnly, GetFirmName(),
-                     QStringLiteral("An Error has Occurred"), QString(), kMsgStyleInformation, session_.TrueSwitch);
-          break;
-      }
-    } catch (const vb::VbError&) {
-      // the field keeps its value (or the table's default)
-    }
-  }
-  try {
-    rs.Update();
-  } catch (const vb::VbError& e) {
-    rs.CancelUpdate();
-    if (e.Number() == dao::kErrDuplicateValue) {
-      Tell(QStringLiteral("None unique entry discarded"), QStringLiteral("Information"));
-    } else if (e.Number() == dao::kErrFieldRequired) {
-      Tell(QStringLiteral("Required field is missing"), QStringLiteral("An Error has Occurred"));
-    } else {
-      throw;  // undoes the whole save
-    }
-  }
 }
 
 namespace {

@@ -2,7 +2,8 @@
 // The table editor "Rebates": the rebates of the local country (TaxRebates of the farm database)
 // in a grid over an array. The caller sets the six public fields and shows it modally; the rows
 // are loaded at the first activation, changed, inserted and deleted in the array, and written
-// back when the window unloads (OK and the close box alike), both passes in one transaction.
+// back when the window unloads (OK and the close box alike) by the core's SaveRebates, both
+// passes in one transaction.
 #include "settings/windows/TableEditor.h"
 
 #include "platform/dao/Database.h"
@@ -26,10 +27,6 @@ class Column;
 class TDBGrid;
 class ValueItems;
 }  // namespace grid
-
-namespace dao {
-class Recordset;
-}
 
 namespace settings {
 
@@ -56,13 +53,9 @@ class frm_Rebates : public forms::Form {
   forms::CommandButton* cmd_Okay = nullptr;
   forms::Label* lbl_Prompt = nullptr;
 
-  // Writes the array back: changed rows by key, new rows added (their keys written into the
-  // array), the rows the user deleted in this opening deleted. Per row a duplicate (3022), an
-  // empty required field (3314), a record gone meanwhile or a refused delete (3200) is told and
-  // that row skipped; any other error undoes both passes, is shown and gives false.
+  // Writes the array back through the core's SaveRebates, then tells what it skipped; a failure
+  // that undid the save is shown and gives false.
   bool SaveData();
-  // The row's cells into the record's fields (column 5: the local country), then the store.
-  void SaveValues(dao::Recordset& rs, int row);
   void NameRebateCols(grid::TDBGrid* grid);
   void SetBoolean(grid::TDBGrid* grid, int colIndex, const QString& keptText);
   void BooleanValueItems(grid::Column& column);

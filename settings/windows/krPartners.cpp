@@ -1,5 +1,7 @@
 #include "settings/windows/krPartners.h"
 
+#include "settings/core/Reporting.h"
+#include "settings/core/krPartners.h"
 #include "settings/windows/frm_setup.h"
 
 #include "CommonCode/Messages.h"
@@ -8,7 +10,6 @@
 #include "CommonCode/krTranslation.h"
 #include "platform/dao/Dao.h"
 #include "platform/dao/ScopedClose.h"
-#include "platform/dao/Transaction.h"
 #include "platform/editors/ColumnDefinitions.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/VbError.h"
@@ -41,63 +42,12 @@ void EditTaxEntities(frm_setup& form) {
   std::int16_t headLines = 2;
   bool radioField = true;
   form.startdata(numCols, table, editit, sql, caption, prompt, dbName, noDelete, headLines, radioField);
-  UpdatePartnerTable();
-}
-
-void UpdatePartnerTable() {
-  dao::Workspace workspace = dao::DBEngine().Workspaces(0);
-  dao::Database db;
-  dao::ScopedClose closingDb(db);
-  try {
-    db = workspace.OpenDatabase(GetDataFileName());
-    dao::Transaction transaction(workspace);
-    dao::Recordset rs;
-    dao::ScopedClose closing(rs);
-    rs = db.OpenRecordset(
-        QStringLiteral("SELECT PartnerName, PartnerGSTNum, PartnerDefault FROM Partners ORDER BY PartnerID;"),
-        dao::dbOpenDynaset);
-    // The kept default: the first default row with a tax number, else the first default row.
-    QByteArray kept;
-    bool keptHasNumber = false;
-    QString number;
-    for (; !rs.EOF_(); rs.MoveNext()) {
-      if (rs.Fields(QStringLiteral("PartnerName")).Value().IsNull()) continue;
-      if (!vb::CBool(rs.Fields(QStringLiteral("PartnerDefault")).Value())) continue;
-      const vb::Variant taxNumber = rs.Fields(QStringLiteral("PartnerGSTNum")).Value();
-      const bool hasNumber = !taxNumber.IsNull() && !vb::CStr(taxNumber).isEmpty();
-      if (kept.isEmpty() || (hasNumber && !keptHasNumber)) {
-        kept = rs.Bookmark();
-        keptHasNumber = hasNumber;
-        if (hasNumber) number = vb::CStr(taxNumber);
-      }
-    }
-    if (!(rs.BOF() && rs.EOF_())) rs.MoveFirst();
-    for (; !rs.EOF_(); rs.MoveNext()) {
-      if (rs.Fields(QStringLiteral("PartnerName")).Value().IsNull()) {
-        rs.Delete();
-        continue;
-      }
-      if (vb::CBool(rs.Fields(QStringLiteral("PartnerDefault")).Value()) && rs.Bookmark() != kept) {
-        rs.Edit();
-        rs.Fields(QStringLiteral("PartnerDefault")).SetValue(vb::Variant(false));
-        rs.Update();
-      }
-    }
-    rs.Close();
-    if (keptHasNumber) {
-      dao::Recordset farm = db.OpenRecordset(QStringLiteral("SELECT [GST Reg Number] FROM [Farm Details];"),
-                                             dao::dbOpenDynaset);
-      if (!farm.EOF_()) {
-        farm.Edit();
-        farm.Fields(QStringLiteral("GST Reg Number")).SetValue(vb::Variant(number));
-        farm.Update();
-      }
-      farm.Close();
-    }
-    transaction.Commit();
-  } catch (const std::exception& e) {
-    ReportError(e, QStringLiteral("UpdatePartnerTable"));
-  }
+  dao::Database farm;
+  dao::ScopedClose closing(farm);
+  if (!RunReported(QStringLiteral("UpdatePartnerTable"),
+                   [&] { farm = dao::DBEngine().OpenDatabase(GetDataFileName()); }))
+    return;
+  UpdatePartnerTable(farm);
 }
 
 }  // namespace settings

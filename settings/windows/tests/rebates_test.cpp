@@ -210,6 +210,32 @@ TEST_F(RebatesTest, ARecordRemovedMeanwhileIsToldAndTheRestStored) {
   EXPECT_EQ(Stored(), QStringList({"Rates||2|0|64"}));
 }
 
+TEST_F(RebatesTest, WhatTheSaveSkippedIsToldOnceItsTransactionHasEnded) {
+  Farm("INSERT INTO TaxRebates (RebateName, IsQuantity, Country) VALUES ('Rates', False, 64)");
+  Farm("INSERT INTO TaxRebates (RebateName, IsQuantity, Country) VALUES ('Fuel', False, 64)");
+  Open();
+  Farm("DELETE FROM TaxRebates WHERE RebateName = 'Fuel'");
+  // Rates is written first, then the row of Fuel, gone meanwhile, is skipped.
+  Type(0, 3, QStringLiteral("2"));
+  // While a box waits on the user, another program may write the farm file: no write lock is held.
+  QStringList shownInTheSave;
+  components.messageBox.SetUnexpectedHandler([&](const QString& call) {
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(FarmPath().toUtf8().constData(), &raw), SQLITE_OK);
+    if (sqlite3_exec(raw, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
+      sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr);
+    } else {
+      shownInTheSave << call;
+    }
+    sqlite3_close(raw);
+  });
+  EXPECT_TRUE(Ok());
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].prompt, "Something wrong here");
+  EXPECT_TRUE(shownInTheSave.isEmpty()) << shownInTheSave.join('\n').toStdString();
+  EXPECT_EQ(Stored(), QStringList({"Rates||2|0|64"}));
+}
+
 TEST_F(RebatesTest, ADeleteTheDatabaseRefusesIsToldOnceAfterTheSaveAndTheOtherChangesStay) {
   Farm("INSERT INTO TaxRebates (RebateName, IsQuantity, Country) VALUES ('Fuel', False, 64)");
   Farm("INSERT INTO TaxRebates (RebateName, IsQuantity, Country) VALUES ('Rates', False, 64)");

@@ -1,5 +1,5 @@
 // The tax entities: the column-definition file and the grid editor's start behind "&Tax
-// Entities", and the tidying after the edit, all or nothing.
+// Entities", and the tidying after the edit (whose rules core/tests check).
 #include "SetupFixture.h"
 
 #include "settings/windows/TaxationPage.h"
@@ -38,38 +38,6 @@ class TaxEntitiesTest : public SetupTest {
   }
   QString FarmNumber() { return vb::CStr(Scalar(FarmPath(), "SELECT [GST Reg Number] FROM [Farm Details]")); }
 };
-
-TEST_F(TaxEntitiesTest, TheTidyingLeavesOneDefaultAndCarriesItsNumberToTheFarm) {
-  const struct {
-    QStringList rows;
-    QStringList tidied;
-    QString farmNumber;  // "" unchanged
-  } cases[] = {
-      {{"'Farm', '11-111', True", "'Partner', '22-222', True", "Null, Null, False"},
-       {"Farm|11-111|D", "Partner|22-222|-"}, "11-111"},
-      {{"'Farm', Null, True", "'Partner', '22-222', True"}, {"Farm||-", "Partner|22-222|D"}, "22-222"},
-      {{"'Farm', Null, True", "'Partner', Null, True", "'', Null, False"}, {"Farm||D", "Partner||-", "||-"}, ""},
-  };
-  for (const auto& c : cases) {
-    Exec(FarmPath(), "DELETE FROM Partners");
-    Exec(FarmPath(), "UPDATE [Farm Details] SET [GST Reg Number] = 'before'");
-    Partners(c.rows);
-    UpdatePartnerTable();
-    EXPECT_EQ(Stored(), c.tidied) << c.rows.join(" / ").toStdString();
-    EXPECT_EQ(FarmNumber(), c.farmNumber.isEmpty() ? QString("before") : c.farmNumber);
-  }
-  EXPECT_TRUE(Reports().empty());
-}
-
-TEST_F(TaxEntitiesTest, AFailingTidyingChangesNothing) {
-  Partners({"Null, Null, False", "'Farm', '11-111', True", "'Partner', Null, True"});
-  PlantTrigger(FarmPath(),
-               "CREATE TRIGGER refuse BEFORE UPDATE ON \"Farm Details\" BEGIN SELECT RAISE(ABORT, 'refused'); END;");
-  UpdatePartnerTable();
-  EXPECT_EQ(Stored(), QStringList({"||-", "Farm|11-111|D", "Partner||D"}));
-  ASSERT_EQ(Reports().size(), 1u);
-  EXPECT_TRUE(Reports()[0].sourceAndProcedure.endsWith("UpdatePartnerTable"));
-}
 
 TEST_F(TaxEntitiesTest, TheButtonWritesTheColumnsStartsTheEditorAndTidiesAfterIt) {
   Partners({"'Farm', '11-111', True"});

@@ -1,0 +1,119 @@
+#include "settings/core/frm_Rebates.h"
+
+#include "settings/core/ArrayCells.h"
+
+#include "CommonCode/krTranslation.h"
+#include "platform/dao/DaoErrors.h"
+#include "platform/dao/Transaction.h"
+#include "platform/vb/Conversions.h"
+
+#include <QHash>
+
+namespace settings {
+
+namespace {
+
+// The row's cells into the record's fields (column 5: the local country), then the store; a row
+// the database refuses for a duplicate or a missing required value is told and skipped.
+void SaveValues(const RebateTable& table, const grid::XArray& rows, dao::Recordset& rs, int row,
+                std::vector<RebateMessage>& told) {
+  for (int c = 1; c <= table.lastColumn; ++c) {
+    try {
+      const vb::Variant value = rows.Value(row, c);
+      switch (c) {
+        case 1: rs.Fields(1).SetValue(value); break;
+        case 2: rs.Fields(2).SetValue(vb::Variant(vb::CLng(value))); break;
+        case 3: rs.Fields(3).SetValue(vb::Variant(vb::CSng(value))); break;
+        case 4: rs.Fields(4).SetValue(vb::Variant(vb::CBool(value))); break;
+        case 5: rs.Fields(5).SetValue(vb::Variant(table.country)); break;
+        default:
+          told.push_back(
+              {TranslateText(QStringLiteral("Something wrong!!"), {}), QStringLiteral("An Error has Occurred")});
+          break;
+      }
+    } catch (const vb::VbError&) {
+      // the field keeps its value (or the table's default)
+    }
+  }
+  try {
+    rs.Update();
+  } catch (const vb::VbError& e) {
+    rs.CancelUpdate();
+    if (e.Number() == dao::kErrDuplicateValue) {
+      told.push_back({QStringLiteral("None unique entry discarded"), QStringLiteral("Information")});
+    } else if (e.Number() == dao::kErrFieldRequired) {
+      told.push_back({QStringLiteral("Required field is missing"), QStringLiteral("An Error has Occurred")});
+    } else {
+      throw;  // undoes the whole save
+    }
+  }
+}
+
+}  // namespace
+
+std::int32_t RebateRowKey(const grid::XArray& rows, int row, int keyColumn) {
+  const QString text = CellText(rows, row, keyColumn);
+  if (text.isEmpty() || !vb::IsNumeric(vb::Variant(text))) return 0;
+  return vb::CLng(vb::Variant(text));
+}
+
+RebatesSaved SaveRebates(dao::Database& db, const RebateTable& table, grid::XArray& rows,
+                         std::set<std::int32_t>& deletedKeys, const std::function<void(int row)>& beforeRow) {
+  RebatesSaved saved;
+  // The keys the save wrote into new rows: taken back when the save is undone.
+  std::vector<int> keyed;
+  try {
+    dao::Recordset rs = db.OpenRecordset(table.selection, dao::dbOpenDynaset);
+    dao::Transaction transaction(db);
+    // The records by key, read once: a find for every row would search the selection each time.
+    QHash<std::int32_t, QByteArray> records;
+    for (; !rs.EOF_(); rs.MoveNext()) {
+      const vb::Variant key = rs.Fields(table.keyField).Value();
+      if (!key.IsNull()) records.insert(vb::CLng(key), rs.Bookmark());
+    }
+    for (int r = 0; r <= rows.UpperBound(1); ++r) {
+      if (beforeRow) beforeRow(r);
+      const std::int32_t key = RebateRowKey(rows, r, table.keyColumn);
+      if (key >= 1) {
+        const auto record = records.constFind(key);
+        if (record == records.constEnd()) {
+          saved.told.push_back({QStringLiteral("Something wrong here"), QStringLiteral("An Error has Occurred")});
+          continue;
+        }
+        rs.SetBookmark(*record);
+        rs.Edit();
+        SaveValues(table, rows, rs, r, saved.told);
+      } else {
+        rs.AddNew();
+        SaveValues(table, rows, rs, r, saved.told);
+        if (rs.EditMode() == dao::dbEditNone) {
+          rs.SetBookmark(rs.LastModified());
+          rows.SetValue(r, table.keyColumn, rs.Fields(table.keyField).Value());
+          keyed.push_back(r);
+        }
+      }
+    }
+    // Only the records whose rows the user deleted leave: a record another program added
+    // meanwhile, or whose row did not load its key, stays.
+    for (std::int32_t key : deletedKeys) {
+      const auto record = records.constFind(key);
+      if (record == records.constEnd()) continue;
+      try {
+        rs.SetBookmark(*record);
+        rs.Delete();
+      } catch (const vb::VbError& e) {
+        if (e.Number() != dao::kErrRelatedRecordsExist) throw;
+        saved.deleteRefused = true;
+      }
+    }
+    rs.Close();
+    transaction.Commit();
+    deletedKeys.clear();
+  } catch (const vb::VbError& e) {
+    for (int r : keyed) rows.SetValue(r, table.keyColumn, vb::Variant());
+    saved.failure = e;
+  }
+  return saved;
+}
+
+}  // namespace settings

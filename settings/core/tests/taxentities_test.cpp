@@ -1,0 +1,103 @@
+// The tax entities' tidying after their edit, on the demo farm: one default left, its number
+// carried to the farm, all or nothing.
+#include "settings/core/krPartners.h"
+
+#include "settings/core/SettingsSession.h"
+
+#include "platform/suite/testing/ScopedComponents.h"
+#include "platform/vb/Conversions.h"
+#include "tests/support/DataSets.h"
+#include "tests/support/TempFolder.h"
+
+#include <sqlite3.h>
+
+#include <gtest/gtest.h>
+
+namespace settings::test {
+namespace {
+
+class TaxEntitiesTest : public korimo::test::TempFolderTest {
+ protected:
+  void SetUp() override {
+    korimo::test::CopyDemo(temp);
+    components.requireAllAnswersUsed = false;
+    components.messageBox.SetUnexpectedHandler([](const QString&) {});
+    Exec(FarmPath(), "DELETE FROM Partners");
+    session.gFarmDatabase = dao::DBEngine().OpenDatabase(FarmPath());
+  }
+  void TearDown() override { session.gFarmDatabase.Close(); }
+
+  QString FarmPath() const { return temp.PublicDocuments() + QStringLiteral("/data/Farm32.mdb"); }
+  static void Exec(const QString& path, const QString& sql) { korimo::test::Exec(path, sql); }
+  // A trigger written into the file itself, as a rule of the database that refuses a write.
+  static void PlantTrigger(const QString& path, const char* trigger) {
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &raw), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(raw, trigger, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
+    sqlite3_close(raw);
+  }
+  // Partners rows, each "name, number, default" in PartnerID order.
+  void Partners(const QStringList& rows) {
+    for (const QString& row : rows)
+      Exec(FarmPath(), "INSERT INTO Partners (PartnerName, PartnerGSTNum, PartnerDefault) VALUES (" + row + ")");
+  }
+  QStringList Stored() {
+    QStringList rows;
+    dao::Database db = dao::DBEngine().OpenDatabase(FarmPath());
+    dao::Recordset rs = db.OpenRecordset(
+        "SELECT PartnerName, PartnerGSTNum, PartnerDefault FROM Partners ORDER BY PartnerID", dao::dbOpenSnapshot);
+    const auto text = [](const vb::Variant& v) { return v.IsNull() ? QString() : vb::CStr(v); };
+    for (; !rs.EOF_(); rs.MoveNext())
+      rows << text(rs.Fields(0).Value()) + "|" + text(rs.Fields(1).Value()) + "|" +
+                  (vb::CBool(rs.Fields(2).Value()) ? "D" : "-");
+    rs.Close();
+    db.Close();
+    return rows;
+  }
+  QString FarmNumber() {
+    dao::Database db = dao::DBEngine().OpenDatabase(FarmPath());
+    const QString number = vb::CStr(korimo::test::FirstValue(db, "SELECT [GST Reg Number] FROM [Farm Details]"));
+    db.Close();
+    return number;
+  }
+  const std::vector<suite::ErrorReport>& Reports() const { return components.errorLog.Reports(); }
+
+  suite::ScopedComponents components;
+  SettingsSession session;
+};
+
+TEST_F(TaxEntitiesTest, TheTidyingLeavesOneDefaultAndCarriesItsNumberToTheFarm) {
+  const struct {
+    QStringList rows;
+    QStringList tidied;
+    QString farmNumber;  // "" unchanged
+  } cases[] = {
+      {{"'Farm', '11-111', True", "'Partner', '22-222', True", "Null, Null, False"},
+       {"Farm|11-111|D", "Partner|22-222|-"},
+       "11-111"},
+      {{"'Farm', Null, True", "'Partner', '22-222', True"}, {"Farm||-", "Partner|22-222|D"}, "22-222"},
+      {{"'Farm', Null, True", "'Partner', Null, True", "'', Null, False"}, {"Farm||D", "Partner||-", "||-"}, ""},
+  };
+  for (const auto& c : cases) {
+    Exec(FarmPath(), "DELETE FROM Partners");
+    Exec(FarmPath(), "UPDATE [Farm Details] SET [GST Reg Number] = 'before'");
+    Partners(c.rows);
+    UpdatePartnerTable(session.gFarmDatabase);
+    EXPECT_EQ(Stored(), c.tidied) << c.rows.join(" / ").toStdString();
+    EXPECT_EQ(FarmNumber(), c.farmNumber.isEmpty() ? QString("before") : c.farmNumber);
+  }
+  EXPECT_TRUE(Reports().empty());
+}
+
+TEST_F(TaxEntitiesTest, AFailingTidyingChangesNothing) {
+  Partners({"Null, Null, False", "'Farm', '11-111', True", "'Partner', Null, True"});
+  PlantTrigger(FarmPath(),
+               "CREATE TRIGGER refuse BEFORE UPDATE ON \"Farm Details\" BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+  UpdatePartnerTable(session.gFarmDatabase);
+  EXPECT_EQ(Stored(), QStringList({"||-", "Farm|11-111|D", "Partner||D"}));
+  ASSERT_EQ(Reports().size(), 1u);
+  EXPECT_TRUE(Reports()[0].sourceAndProcedure.endsWith("UpdatePartnerTable"));
+}
+
+}  // namespace
+}  // namespace settings::test
