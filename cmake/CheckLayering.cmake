@@ -47,6 +47,11 @@ function(korimo_internal_readers)
   set(internal_readers ${ARGN} PARENT_SCOPE)
 endfunction()
 
+set(windowless "")
+function(korimo_windowless)
+  set(windowless ${ARGN} PARENT_SCOPE)
+endfunction()
+
 include("${KORIMO_SOURCE_DIR}/cmake/Layers.cmake")
 
 # A row with its group names spelled out.
@@ -182,6 +187,40 @@ foreach(file ${files})
       row_text(${part} may)
       fault("${file}: includes ${written}: ${part} may include ${may}")
     endif()
+  endforeach()
+endforeach()
+
+# --- Floors that show no window ----------------------------------------------------------------
+# A header of such a floor names no window type: nothing of the window runtime (forms::) and no
+# type that its program's windows/ headers declare. Comments may name them.
+foreach(floor ${windowless})
+  string(REGEX REPLACE "/.*" "" program "${floor}")
+  file(GLOB_RECURSE window_headers LIST_DIRECTORIES false "${KORIMO_SOURCE_DIR}/${program}/windows/*.h")
+  list(FILTER window_headers EXCLUDE REGEX "/tests/")
+  set(window_types "")
+  foreach(header ${window_headers})
+    file(STRINGS "${header}" declared REGEX "^[ \t]*(class|struct)[ \t]+[A-Za-z_][A-Za-z0-9_]*[ \t]*(final[ \t]*)?[:{]")
+    foreach(line ${declared})
+      if(line MATCHES "(class|struct)[ \t]+([A-Za-z_][A-Za-z0-9_]*)")
+        list(APPEND window_types ${CMAKE_MATCH_2})
+      endif()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES window_types)
+  file(GLOB_RECURSE floor_headers LIST_DIRECTORIES false RELATIVE "${KORIMO_SOURCE_DIR}"
+       "${KORIMO_SOURCE_DIR}/${floor}/*.h")
+  list(FILTER floor_headers EXCLUDE REGEX "/tests/")
+  foreach(header ${floor_headers})
+    file(READ "${KORIMO_SOURCE_DIR}/${header}" text)
+    string(REGEX REPLACE "//[^\n]*" "" code "${text}")
+    if(code MATCHES "forms::")
+      fault("${header}: names forms::, a window type: ${floor} shows no window")
+    endif()
+    foreach(type ${window_types})
+      if(code MATCHES "(^|[^A-Za-z0-9_])${type}([^A-Za-z0-9_]|$)")
+        fault("${header}: names ${type}, a type of ${program}/windows: ${floor} shows no window")
+      endif()
+    endforeach()
   endforeach()
 endforeach()
 

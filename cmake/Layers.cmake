@@ -12,7 +12,8 @@
 #
 # Besides its row, a test (a file under a tests/ folder) may include the shared test fixtures
 # (tests/support) and a tool's code (the data set builder). A library's internal/ headers are
-# for the library itself and for the parts named by korimo_internal_readers.
+# for the library itself and for the parts named by korimo_internal_readers. The floors named by
+# korimo_windowless show no window.
 
 # Platform libraries, lowest first.
 korimo_layer(platform/vb)
@@ -46,3 +47,8 @@ korimo_layer(tests/support       PLATFORM CommonCode TOOLS)
 korimo_layer(bench               PLATFORM CommonCode TOOLS PROGRAMS tests/support)
 
 korimo_internal_readers(tests/support bench)
+
+# Floors that show no window: their headers name no window type (nothing of forms::, no type of
+# their program's windows/ headers); they ask the user through their program's window interface.
+korimo_windowless(settings/core update/driver update/schema update/rebuild update/migrations update/diary
+                  update/language)

@@ -69,6 +69,12 @@ plant("settings core -> windows" settings/core/Planted.cpp "#include \"settings/
       "settings/core/Planted.cpp: includes settings/windows/frm_setup.h")
 plant("settings windows -> another program's windows" settings/windows/Planted.cpp "#include \"update/windows/frm_icon.h\""
       "settings/windows/Planted.cpp: includes update/windows/frm_icon.h")
+plant("a window runtime type in the settings core" settings/core/Planted.h "void Show(forms::Form& window);"
+      "settings/core/Planted.h: names forms::, a window type")
+plant("a settings windows type in its core" settings/core/Planted.h "class frm_setup;\nvoid Show(frm_setup& window);"
+      "settings/core/Planted.h: names frm_setup, a type of settings/windows")
+plant("an update windows type in its core" update/driver/Planted.h "std::unique_ptr<frm_progress> Progress();"
+      "update/driver/Planted.h: names frm_progress, a type of update/windows")
 plant("tool -> program" tools/jetsql/Planted.cpp "#include \"wagebook/core/modPAYE.h\""
       "tools/jetsql/Planted.cpp: includes wagebook/core/modPAYE.h")
 plant("program -> program, angle brackets" addressbook/Planted.cpp "#  include <wagebook/core/modPAYE.h>"

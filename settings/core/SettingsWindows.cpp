@@ -16,14 +16,6 @@ bool SettingsWindows::ChooseStockClass(SettingsSession&, std::int32_t, const QSt
   NotAvailable("ChooseStockClass");
 }
 
-void SettingsWindows::SetUpTaxSteps(SettingsSession&, forms::Form&, std::int32_t&) { NotAvailable("SetUpTaxSteps"); }
-
-void SettingsWindows::DeleteRecordsetRecord(SettingsSession&, forms::DataControl*, const QString&, const QString&) {
-  NotAvailable("DeleteRecordsetRecord");
-}
-
-std::unique_ptr<TableEditor> SettingsWindows::NewRebatesEditor(SettingsSession&) { NotAvailable("NewRebatesEditor"); }
-
 SettingsWindows& SettingsWindows::None() {
   static SettingsWindows none;
   return none;

@@ -168,7 +168,7 @@ void DeleteEnterprise(frm_setup& frm) {
                QStringLiteral("Select an Enterprise"), QString(), kMsgStyleInformation, frm.Session().TrueSwitch);
     return;
   }
-  frm.Session().Windows().DeleteRecordsetRecord(frm.Session(), dat, QStringLiteral("Name"), QStringLiteral("Enterprise"));
+  frm.Services().DeleteRecordsetRecord(frm, dat, QStringLiteral("Name"), QStringLiteral("Enterprise"));
 }
 
 void ValidateEnterpriseRow(frm_setup& frm, int Action, int& Save) {

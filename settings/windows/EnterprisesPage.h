@@ -56,7 +56,7 @@ void SetUpEnterprises(frm_setup& frm);
 // Asks for a name ("Enter Enterprise Name", at most 28 characters) and adds it under the next
 // code; nothing for an empty answer. Errors are reported ("AddEnterprise").
 void AddEnterprise(frm_setup& frm);
-// Deletes the current enterprise through the session's windows (DeleteRecordsetRecord); row 1 is refused
+// Deletes the current enterprise through the window's page services (DeleteRecordsetRecord); row 1 is refused
 // with "You need to SELECT an Enterprise first!". Errors reach the caller.
 void DeleteEnterprise(frm_setup& frm);
 // Completes the current row before the data control leaves or saves it (not when deleting): a

@@ -1,9 +1,6 @@
 #include "settings/windows/ProgramWindows.h"
 
-#include "settings/windows/ListSheets.h"
-#include "settings/windows/bas_Deductions.h"
 #include "settings/windows/bas_StockSetup.h"
-#include "settings/windows/frm_Rebates.h"
 #include "settings/windows/frm_setup.h"
 
 #include "platform/forms/Runtime.h"
@@ -24,19 +21,6 @@ QWidget* SettingsWindow() {
 bool ProgramWindows::ChooseStockClass(SettingsSession& session, std::int32_t classId, const QString& className,
                                       std::int32_t& chosenId, QString& chosenName) {
   return MapToMob(classId, className, session, SettingsWindow(), chosenId, chosenName);
-}
-
-void ProgramWindows::SetUpTaxSteps(SettingsSession&, forms::Form& window, std::int32_t& taxId) {
-  settings::SetUpTaxSteps(dynamic_cast<frm_setup&>(window), taxId);
-}
-
-void ProgramWindows::DeleteRecordsetRecord(SettingsSession&, forms::DataControl* data, const QString& fieldName,
-                                           const QString& kind) {
-  settings::DeleteRecordsetRecord(data, fieldName, kind);
-}
-
-std::unique_ptr<TableEditor> ProgramWindows::NewRebatesEditor(SettingsSession& session) {
-  return NewRebatesTableEditor(session);
 }
 
 }  // namespace settings

@@ -3,7 +3,6 @@
 // the session. Each routine shows its window modal over the settings window that is loaded; tests
 // derive from it to record one routine in the program's place.
 #include "settings/core/SettingsWindows.h"
-#include "settings/windows/TableEditor.h"
 
 namespace settings {
 
@@ -11,10 +10,6 @@ class ProgramWindows : public SettingsWindows {
  public:
   bool ChooseStockClass(SettingsSession& session, std::int32_t classId, const QString& className,
                         std::int32_t& chosenId, QString& chosenName) override;
-  void SetUpTaxSteps(SettingsSession& session, forms::Form& window, std::int32_t& taxId) override;
-  void DeleteRecordsetRecord(SettingsSession& session, forms::DataControl* data, const QString& fieldName,
-                             const QString& kind) override;
-  std::unique_ptr<TableEditor> NewRebatesEditor(SettingsSession& session) override;
 };
 
 }  // namespace settings

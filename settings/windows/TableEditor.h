@@ -1,6 +1,6 @@
 #pragma once
 // The table editor window as the taxation page opens it on the rebates: made and loaded by the
-// session's windows (NewRebatesEditor), its six public fields set in order, then shown modally over its
+// window's page services (NewRebatesEditor), its six public fields set in order, then shown modally over its
 // owner. The lists' frm_Rebates stands behind it in the program; tests record the calls.
 #include <QString>
 

@@ -309,7 +309,7 @@ void ShowTaxationInfo(frm_setup& frm) {
 }
 
 void OpenRebatesEditor(frm_setup& frm) {
-  std::unique_ptr<TableEditor> editor = frm.Session().Windows().NewRebatesEditor(frm.Session());
+  std::unique_ptr<TableEditor> editor = frm.Services().NewRebatesEditor(frm);
   if (editor == nullptr) vb::Raise(vb::kErrObjectVariableNotSet);
   editor->SetDBName(GetDataFileName());
   editor->SetDBTablename(QStringLiteral("TaxRebates"));

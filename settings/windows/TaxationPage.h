@@ -107,7 +107,7 @@ void SetUpPAYE(frm_setup& frm);
 // tick.
 void ShowTaxationInfo(frm_setup& frm);
 // The rebates table editor on the installation's country's TaxRebates of the farm file, modal over
-// the window, made by the session's windows (NewRebatesEditor). Errors reach the caller.
+// the window, made by the window's page services (NewRebatesEditor). Errors reach the caller.
 void OpenRebatesEditor(frm_setup& frm);
 // What the page's save (the core's SaveTaxationPage) stores: each list's choice, the two start
 // dates as typed, the electronic tick.

@@ -584,9 +584,7 @@ void frm_setup::startdata(std::int32_t& NumCols, QString& Tablename, bool& editi
 }
 
 void frm_setup::mDataModule_MenuSelect(std::int32_t& x) {
-  RunReported(QStringLiteral("frm_setup.mDataModule_MenuSelect"), [&] {
-    session_.Windows().SetUpTaxSteps(session_, *this, x);
-  });
+  RunReported(QStringLiteral("frm_setup.mDataModule_MenuSelect"), [&] { Services().SetUpTaxSteps(*this, x); });
 }
 
 }  // namespace settings

@@ -7,6 +7,7 @@
 // suite's link under its caption, so the menus of the other programs raise it and close it.
 #include "settings/core/SettingsSession.h"
 #include "settings/windows/DataModule.h"
+#include "settings/windows/PageServices.h"
 #include "settings/windows/PageTable.h"
 
 #include "platform/forms/Form.h"
@@ -148,6 +149,10 @@ class frm_setup : public forms::Form {
   SettingsSession& Session() { return session_; }
   SetupControls& C() { return c_; }
   PageTable& Pages() { return pages_; }
+  // What the pages ask of the program's other windows (PageServices.h): the program's own until a
+  // test hands the window its recorder.
+  PageServices& Services() { return *services_; }
+  void SetServices(PageServices& services) { services_ = &services; }
 
   // The stock import program the stock page started: its main window and process (0: none).
   std::int64_t lngStockImportHandle = 0;
@@ -167,8 +172,8 @@ class frm_setup : public forms::Form {
   // "frm_setup.startdata".
   void startdata(std::int32_t& NumCols, QString& Tablename, bool& editit, QString& sql, QString& Caption,
                  QString& prompt, QString& DBName, bool& NoDelete, std::int16_t& NumHeadLines, bool& RadioField);
-  // The editor's menu event: the tax steps sheet of the tax type x, through the session's windows
-  // (SetUpTaxSteps).
+  // The editor's menu event: the tax steps sheet of the tax type x, through the window's page
+  // services (SetUpTaxSteps).
   void mDataModule_MenuSelect(std::int32_t& x);
 
   // The farm details boxes of the Farm, GST and Planner pages (FarmPage.cpp). Enter moves on to
@@ -293,6 +298,7 @@ class frm_setup : public forms::Form {
 
   SettingsSession& session_;
   PageTable pages_;
+  PageServices* services_ = &PageServices::Program();
   SetupControls c_;
   krlink::WindowEndpoint* endpoint_ = nullptr;
   bool firstPageShown_ = false;

@@ -24,11 +24,11 @@ struct DeleteCall {
   QString kind;
 };
 
-// The program's windows with the lists' delete recorded in its place.
-class RecordingDeletes : public ProgramWindows {
+// The window's page services with the lists' delete recorded in its place.
+class RecordingDeletes : public PageServices {
  public:
   explicit RecordingDeletes(std::vector<DeleteCall>& calls) : calls_(calls) {}
-  void DeleteRecordsetRecord(SettingsSession&, forms::DataControl* data, const QString& fieldName,
+  void DeleteRecordsetRecord(frm_setup&, forms::DataControl* data, const QString& fieldName,
                              const QString& kind) override {
     calls_.push_back({data, fieldName, kind});
   }
@@ -50,7 +50,7 @@ class EnterprisesTest : public SetupTest {
   // The farm module with the enterprises page shown; the lists' delete recorded.
   frm_setup& OpenEnterprises() {
     Open(14);
-    session.SetWindows(recordingDeletes);
+    window->SetServices(recordingDeletes);
     C().tab_Setup->SetCurrTab(kEnterpriseTab);
     QApplication::processEvents();
     return *window;

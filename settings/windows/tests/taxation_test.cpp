@@ -48,11 +48,14 @@ const char* const kManualInfo =
     "PAYE PAYMENTS\r\n"
     "Use a Cashbook 'Withdrawal' to debit PAYE payments into PAYE : PAYE Payment Account.";
 
-// The program's windows with the rebates editor recorded in its place.
-class RecordingRebates : public ProgramWindows {
+// The window's page services with the rebates editor recorded in its place (none once `none`
+// is set).
+class RecordingRebates : public PageServices {
  public:
   explicit RecordingRebates(QStringList& calls) : calls_(calls) {}
-  std::unique_ptr<TableEditor> NewRebatesEditor(SettingsSession&) override {
+  bool none = false;
+  std::unique_ptr<TableEditor> NewRebatesEditor(frm_setup&) override {
+    if (none) return nullptr;
     calls_ << "new";
     return std::make_unique<RecordingTableEditor>(calls_);
   }
@@ -70,7 +73,7 @@ class TaxationTest : public SetupTest {
   // The window for the launch option with the taxation page shown.
   frm_setup& OpenTaxation(int launchOption = 14) {
     Open(launchOption);
-    session.SetWindows(recordingRebates);
+    window->SetServices(recordingRebates);
     Visit();
     return *window;
   }
@@ -384,7 +387,7 @@ TEST_F(TaxationTest, AustraliaShowsTheRebatesWhichOpenTheEditorOnItsCountry) {
 TEST_F(TaxationTest, AWindowWithoutTheRebatesEditorReportsTheButton) {
   Configure("[WINDOWS]\r\nCountry=61");
   OpenTaxation(14);
-  session.SetWindows(SettingsWindows::None());
+  recordingRebates.none = true;
   Page().cmbRebates->Click();
   ASSERT_EQ(Reports().size(), 1u);
   EXPECT_TRUE(Reports()[0].sourceAndProcedure.endsWith("frm_setup.cmbRebates_Click"))

@@ -501,19 +501,23 @@ TEST_F(WindowTest, TheGridEditorsDataModuleIsClosedOnceAndItsMenuChoiceOpensTheT
   std::shared_ptr<DataModule> module = editor->DataModule();
   window->HoldDataModule(editor, module);
   std::int32_t x = 7;
-  session.SetWindows(SettingsWindows::None());
+  // Page services whose tax steps sheet fails, then ones that record it in its place.
+  class RefusingTaxSteps : public PageServices {
+   public:
+    void SetUpTaxSteps(frm_setup&, std::int32_t&) override { vb::Raise(vb::kErrObjectVariableNotSet); }
+  } refusing;
+  window->SetServices(refusing);
   emit module->MenuSelect(x);  // no tax steps sheet
   ASSERT_EQ(Reports().size(), 2u);
   EXPECT_EQ(Reports()[1].sourceAndProcedure.section(' ', -1), "frm_setup.mDataModule_MenuSelect");
 
-  // The program's windows with the tax steps sheet recorded in its place.
-  class RecordingTaxSteps : public ProgramWindows {
+  class RecordingTaxSteps : public PageServices {
    public:
     QList<std::int32_t> sheets;
-    void SetUpTaxSteps(SettingsSession&, forms::Form&, std::int32_t& id) override { sheets << id; }
+    void SetUpTaxSteps(frm_setup&, std::int32_t& id) override { sheets << id; }
   } recorder;
   const QList<std::int32_t>& sheets = recorder.sheets;
-  session.SetWindows(recorder);
+  window->SetServices(recorder);
   emit module->MenuSelect(x);
   EXPECT_EQ(sheets, QList<std::int32_t>{7});
 
@@ -524,7 +528,7 @@ TEST_F(WindowTest, TheGridEditorsDataModuleIsClosedOnceAndItsMenuChoiceOpensTheT
   // Let go of, the module's menu event no longer reaches the window.
   emit module->MenuSelect(x);
   EXPECT_EQ(sheets, QList<std::int32_t>{7});
-  session.SetWindows(programWindows);  // the recorder ends with this test
+  window->SetServices(PageServices::Program());  // the recorders end with this test
 }
 
 }  // namespace
