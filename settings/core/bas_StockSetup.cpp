@@ -125,6 +125,35 @@ void AddStockSeasons(std::int32_t classId, std::int32_t numberInMob) {
   db.Close();
 }
 
+namespace {
+
+// The Class ID the table gave the row just added, which becomes the current row.
+std::int32_t AddedClassID(dao::Recordset& rows) {
+  rows.SetBookmark(rows.LastModified());
+  return vb::CLng(rows.Fields(QStringLiteral("Class ID")).Value());
+}
+
+}  // namespace
+
+std::int32_t AddDefaultStockClass(dao::Recordset& rows, std::int32_t typeId) {
+  rows.AddNew();
+  rows.Fields(QStringLiteral("Class Name")).SetValue(vb::Variant(DefaultStockClassName(typeId)));
+  rows.Fields(QStringLiteral("Stock Type ID")).SetValue(vb::Variant(typeId));
+  rows.Update();
+  return AddedClassID(rows);
+}
+
+std::int32_t AddStockClass(dao::Recordset& rows, std::int32_t typeId, const QString& name, const QString& sex,
+                           bool individual) {
+  rows.AddNew();
+  rows.Fields(QStringLiteral("Class Name")).SetValue(vb::Variant(name));
+  rows.Fields(QStringLiteral("Stock Type ID")).SetValue(vb::Variant(typeId));
+  rows.Fields(QStringLiteral("Sex")).SetValue(vb::Variant(sex));
+  rows.Fields(QStringLiteral("Individual")).SetValue(vb::Variant(individual));
+  rows.Update();
+  return AddedClassID(rows);
+}
+
 bool StockSeasonExists(std::int32_t classId) {
   dao::Database db = OpenFarm();
   const int season = GetCurrentSeason(db) + 1900;

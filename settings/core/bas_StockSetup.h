@@ -7,6 +7,8 @@
 // (SettingsWindows::ChooseStockClass).
 //
 // The procedures without a handler of their own let errors reach the calling handler.
+#include "platform/dao/Dao.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -24,6 +26,13 @@ void SaveStockSortOption(const SettingsSession& s);
 // Gives the class a [Stock Details] row with `numberInMob` for each season from the current one
 // to the latest of [Map Layers] that it lacks; rows it has are never changed.
 void AddStockSeasons(std::int32_t classId, std::int32_t numberInMob);
+// A new class of the stock type in `rows` (the stock list's [Stock Class Names] rows as its data
+// control holds them): the default class of an empty type, or one the class dialog named with its
+// sex and whether it is one animal. Gives its Class ID; `rows` is then on the new class. Errors
+// reach the caller.
+std::int32_t AddDefaultStockClass(dao::Recordset& rows, std::int32_t typeId);
+std::int32_t AddStockClass(dao::Recordset& rows, std::int32_t typeId, const QString& name, const QString& sex,
+                           bool individual);
 // Whether the class has a row for the current season.
 bool StockSeasonExists(std::int32_t classId);
 // The Class ID of the class named gStockName, -1 when there is none.

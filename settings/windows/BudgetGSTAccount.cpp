@@ -1,6 +1,7 @@
 // The Planner page's budget GST account: the name shown beside its code, the check box that turns
 // it on, and the change of account through the picker, which clears the old account's budget
 // lines.
+#include "settings/core/BudgetGSTAccount.h"
 #include "settings/core/Reporting.h"
 #include "settings/windows/bas_SETUP.h"
 #include "settings/windows/frm_ListAccounts.h"
@@ -87,11 +88,7 @@ void frm_setup::cmd_ChangeGSTAcct_Click() {
     try {
       // The old account's budget lines go first: when they cannot, the box keeps the old account
       // and the budget keeps its lines.
-      session_.gFarmDatabase.Execute(QStringLiteral("DELETE DISTINCTROW [Budget Details].[Account Code] ") +
-                                         QStringLiteral(" FROM [Budget Details] ") +
-                                         QStringLiteral(" WHERE (([Budget Details].[Account Code]=") +
-                                         QString::number(old) + QStringLiteral("));"),
-                                     dao::dbFailOnError);
+      RemoveBudgetLines(session_.gFarmDatabase, old);
       c_.txt_GSTAccount->SetText(QString::number(chosen));
       ShowGSTAccountName(*this);
     } catch (...) {

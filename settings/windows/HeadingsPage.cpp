@@ -1,6 +1,7 @@
 // The chart of accounts pages (frames 1 and 10): the two headings grids over dat_Codes, their
 // layout and record source, the cell checks, and the updates that keep [Secondary Codes] and the
 // language columns in step with the headings.
+#include "settings/core/Headings.h"
 #include "settings/core/Reporting.h"
 #include "settings/core/krReadGlobals.h"
 #include "settings/windows/bas_SETUP.h"
@@ -13,7 +14,6 @@
 #include "CommonCode/krTranslation.h"
 #include "CommonCode/krWindowHelpers.h"
 #include "platform/dao/Dao.h"
-#include "platform/dao/Transaction.h"
 #include "platform/editors/CashbookHeadings.h"
 #include "platform/forms/Colours.h"
 #include "platform/forms/CommonControls.h"
@@ -59,8 +59,6 @@ constexpr std::array<HeadingColumn, 9> kCodes2Columns{{{"Account Code", 1500},
 
 constexpr std::int16_t kDefaultCashbookAccount = 6100;
 constexpr int kVkDown = 40;
-
-const QString kSecondaryNamesQuery = QStringLiteral("qry Update Secondary heading names");
 
 void AddNumberItems(grid::Column& column, const std::vector<std::pair<int, const char*>>& items) {
   for (const auto& [value, text] : items)
@@ -204,37 +202,8 @@ bool IsDefaultCashbookAccount(forms::DataControl* dat) {
 
 void UpdateSecondaryHeadings(frm_setup& frm) {
   frm.C().dat_Codes->UpdateRecord();
-  const QString cachedNames =
-      QStringLiteral("UPDATE DISTINCTROW [Account Codes] ") +
-      QStringLiteral("INNER JOIN [Secondary Codes] ON [Account Codes].[Account Code] = [Secondary Codes].[Main Code ID] ") +
-      QStringLiteral("SET [Secondary Codes].[Cached Name] = [Account Codes].[Account Name] & ' : ' & [Secondary Codes].[Name];");
-  const QString taxNumbers =
-      QStringLiteral(
-          "UPDATE DISTINCTROW [Account Codes] INNER JOIN [Secondary Codes] ON [Account Codes].[Account Code] = "
-          "[Secondary Codes].[Main Code ID] ") +
-      QStringLiteral("SET [Secondary Codes].TaxNumID = [Account Codes].[TaxNumber] ") +
-      QStringLiteral("WHERE ((([Secondary Codes].[Secondary Codes ID])=[Main Code ID]*100));");
-  // One transaction on the connection the grid writes through (a save's transaction may hold
-  // its row): a failure leaves [Secondary Codes] and the saved query as they were.
-  dao::Database& db = frm.Session().gFarmDatabase;
-  dao::Transaction transaction(db);
-  dao::QueryDef query;
-  const dao::QueryDefs queries = db.QueryDefs();
-  for (int i = 0; i < queries.Count(); ++i) {
-    if (queries.Item(i).Name() == kSecondaryNamesQuery) {
-      query = queries.Item(i);
-      break;
-    }
-  }
-  if (query.IsNothing()) {
-    query = db.CreateQueryDef(kSecondaryNamesQuery, cachedNames);
-  } else {
-    query.SetSQL(cachedNames);
-  }
-  query.Execute();
-  query.Close();
-  db.Execute(taxNumbers, dao::dbFailOnError);
-  transaction.Commit();
+  // On the connection the grid writes through (a save's transaction may hold its row).
+  WriteSecondaryHeadings(frm.Session().gFarmDatabase);
 }
 
 // --- the window's handlers ----------------------------------------------------------------------

@@ -121,12 +121,11 @@ void UpdateStockNames(const QString& caption, int tab, frm_setup& frm) {
     // never be listed, and the next showing would add another.
     const std::int32_t typeId = tab >= 0 && tab < kStockTabs ? s.gStockTypeIDs[static_cast<std::size_t>(tab)] : 0;
     if (typeId == 0) return;
-    rs.AddNew();
-    rs.Fields(QStringLiteral("Class Name")).SetValue(vb::Variant(DefaultStockClassName(typeId)));
-    rs.Fields(QStringLiteral("Stock Type ID")).SetValue(vb::Variant(typeId));
-    rs.Update();
-    rs.SetBookmark(rs.LastModified());
-    const std::int32_t classId = vb::CLng(rs.Fields(QStringLiteral("Class ID")).Value());
+    if (!page.dat_Stock->BeforeAction(forms::vbDataActionAddNew)) return;
+    const std::int32_t classId = AddDefaultStockClass(rs, typeId);
+    // The list follows the new class, as a row the control added itself.
+    page.dat_Stock->AfterWrite();
+    page.dat_Stock->AfterMove();
     // The default class starts with no animals, whatever the class dialog last kept.
     AddStockSeasons(classId, 0);
   } catch (const std::exception& e) {
@@ -197,15 +196,13 @@ std::int32_t gNewStockType(frm_setup& frm) {
       if (id == -1) {
         const std::int32_t typeId = page.CurrentTypeID();
         if (typeId == 0) vb::Raise(vb::kErrInvalidProcedureCall, QStringLiteral("The tab has no stock type."));
-        forms::DataRecordset rs = page.dat_Stock->Recordset();
-        rs.AddNew();
-        rs.Fields(QStringLiteral("Class Name")).SetValue(vb::Variant(s.gStockName));
-        rs.Fields(QStringLiteral("Stock Type ID")).SetValue(vb::Variant(typeId));
-        rs.Fields(QStringLiteral("Sex")).SetValue(vb::Variant(s.gSex));
-        rs.Fields(QStringLiteral("Individual")).SetValue(vb::Variant(s.gIndividual));
-        rs.Update();
-        rs.SetBookmark(rs.LastModified());
-        id = vb::CLng(rs.Fields(QStringLiteral("Class ID")).Value());
+        forms::DataControl* dat = page.dat_Stock;
+        dao::Recordset rs = dat->Recordset();
+        if (!dat->BeforeAction(forms::vbDataActionAddNew)) return 0;
+        id = AddStockClass(rs, typeId, s.gStockName, s.gSex, s.gIndividual);
+        // The list follows the new class, as a row the control added itself.
+        dat->AfterWrite();
+        dat->AfterMove();
       } else if (StockSeasonExists(id)) {
         dao::Database db = OpenFarm();
         const int year = GetCurrentSeason(db) + 1900;
