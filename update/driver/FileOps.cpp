@@ -53,11 +53,14 @@ void FaultPoint(UpdateSession& session, const QString& point) {
   if (session.FaultPoint) session.FaultPoint(point);
 }
 
-void ReplaceDataFile(UpdateSession& session, const QString& from, const QString& to, bool flushFolder) {
-  // A run's copy is flushed once, when it takes its own file's name.
+void ReplaceDataFile(UpdateSession& session, const QString& from, const QString& to, bool flushFolder,
+                     bool fromOnDisk) {
+  // What the run writes to its copies is flushed once, when the copy is done.
   const bool flush = !dao::IsFlushedLater(to);
-  FaultPoint(session, QStringLiteral("sync ") + QFileInfo(from).fileName());
-  if (flush) SyncPath(from);
+  if (!fromOnDisk) {
+    FaultPoint(session, QStringLiteral("sync ") + QFileInfo(from).fileName());
+    if (flush) SyncPath(from);
+  }
   // What the copy's own log holds would stay behind under the old name.
   if (QFileInfo(from + QStringLiteral("-wal")).size() > 0)
     dao::RaiseDao(dao::kErrFileInUse, QStringLiteral("DAO.DBEngine"), {from});

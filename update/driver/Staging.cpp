@@ -90,6 +90,17 @@ void DataSetStaging::Commit(UpdateSession& session, const QString& dataSetFolder
   }
   std::vector<UpdateRename> renames;
   try {
+    // Every copy, and the folder that holds its name, is on the disk before the record of the
+    // renames takes its name: a record that stands never names a copy a power cut has torn.
+    QStringList copyFolders;
+    for (const auto& [file, copy] : pairs) {
+      if (!QFileInfo(copy).isFile()) continue;
+      FaultPoint(session, QStringLiteral("sync ") + QFileInfo(copy).fileName());
+      SyncPath(copy);
+      copyFolders << QFileInfo(copy).absolutePath();
+    }
+    copyFolders.removeDuplicates();
+    for (const QString& copyFolder : copyFolders) SyncPath(copyFolder);
     for (const auto& [file, copy] : pairs) {
       if (!QFileInfo(copy).isFile()) continue;
       const QString backup = backedUp.contains(file) ? BackupCopyOf(backupFolder, dataSetFolder, file) : QString();
@@ -111,7 +122,7 @@ void DataSetStaging::Commit(UpdateSession& session, const QString& dataSetFolder
     QStringList folders;
     for (const auto& [file, copy] : pairs) {
       if (!QFileInfo(copy).isFile()) continue;
-      ReplaceDataFile(session, copy, file, false);
+      ReplaceDataFile(session, copy, file, false, true);
       folders << QFileInfo(file).absolutePath();
     }
     folders.removeDuplicates();

@@ -101,9 +101,11 @@ TEST_F(StagingTest, TheStepsWriteTheCopiesAndTheFilesTakeThemOnlyAtTheEnd) {
   QStringList expected = beside + QStringList{"Internet.mdb"};
   expected.sort();
   EXPECT_EQ(Beside(), expected);
-  EXPECT_EQ(points, QStringList({"copy Farm32Staged.mdb", "copy Wage32Staged.mdb", "write KorimoUpdate.renames",
-                                 "sync Farm32Staged.mdb", "rename Farm32Staged.mdb", "sync Wage32Staged.mdb",
-                                 "rename Wage32Staged.mdb", "sync InternetStaged.mdb", "rename InternetStaged.mdb",
+  // Every copy is on the disk before the record of the renames takes its name: a power cut after
+  // it never leaves a torn copy for the next start to rename.
+  EXPECT_EQ(points, QStringList({"copy Farm32Staged.mdb", "copy Wage32Staged.mdb", "sync Farm32Staged.mdb",
+                                 "sync Wage32Staged.mdb", "sync InternetStaged.mdb", "write KorimoUpdate.renames",
+                                 "rename Farm32Staged.mdb", "rename Wage32Staged.mdb", "rename InternetStaged.mdb",
                                  "remove KorimoUpdate.renames"}))
       << points.join(", ").toStdString();
 }
