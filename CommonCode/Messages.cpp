@@ -57,11 +57,25 @@ bool reportCodeFromCaller = false;
 // A data set an interrupted update left that could not be set right at the start.
 void TellUpdateNotCompleted(const QString& folder, const std::exception& error) {
   LogError(error, QStringLiteral("FinishInterruptedUpdates"), folder);
-  MsgBoxStub(TranslateText(QStringLiteral("The last update of |0| was stopped before it finished, and it could not be "
-                                          "completed now (|1|). Start the update program again, or put back the data "
-                                          "set's latest backup."),
-                           {folder, vb::ToVbError(error).Description()}),
-             vbOKOnly, GetFirmName(), QStringLiteral("A Problem has Occurred"), QString(), kMsgStyleInformation, false);
+  // Whether to finish the renames or put the backup back is the user's choice, which the update
+  // program asks for.
+  const QString text = dynamic_cast<const UpdateRenamesChoiceNeeded*>(&error) != nullptr
+                           ? QStringLiteral(
+                                 "The last update of |0| was stopped while it renamed the data set's files, "
+                                 "and it could not be completed now (|1|). Start the update program: it "
+                                 "asks whether to finish that update or to put back the data set's latest "
+                                 "backup.")
+                           : QStringLiteral(
+                                 "The last update of |0| was stopped before it finished, and it could not "
+                                 "be completed now (|1|). Start the update program again, or put back the "
+                                 "data set's latest backup.");
+  MsgBoxStub(TranslateText(text, {folder, vb::ToVbError(error).Description()}), vbOKOnly, GetFirmName(),
+             QStringLiteral("A Problem has Occurred"), QString(), kMsgStyleInformation, false);
+}
+
+// The update program tells it for each data set it updates: at its start the log is enough.
+void LogUpdateNotCompleted(const QString& folder, const std::exception& error) {
+  LogError(error, QStringLiteral("FinishInterruptedUpdates"), folder);
 }
 
 }  // namespace
@@ -219,7 +233,7 @@ void TellSettingsNotSaved(const QString& path) {
              vbOKOnly, GetFirmName(), QStringLiteral("Settings Not Saved"), QString(), kMsgStyleInformation, true);
 }
 
-void StartProgram(const QString& programName) {
+void StartProgram(const QString& programName, InterruptedUpdates interrupted) {
   if (!programName.isEmpty()) QCoreApplication::setApplicationName(programName);
   profile::SetWriteRefusedHandler(TellSettingsNotSaved);
   forms::SetUnhandledErrorHandler([](const vb::VbError& error, const QString& event) { ReportError(error, event); });
@@ -232,7 +246,7 @@ void StartProgram(const QString& programName) {
   });
   // An update stopped while its copies took their files' names leaves a set that is whole again
   // only once the renames are finished or undone: before any database is opened.
-  FinishInterruptedUpdates(TellUpdateNotCompleted);
+  FinishInterruptedUpdates(interrupted == InterruptedUpdates::Told ? TellUpdateNotCompleted : LogUpdateNotCompleted);
 }
 
 void ShowInvalidExecution(const QString& programName) {

@@ -100,8 +100,11 @@ void TellSettingsNotSaved(const QString& path);
 // event handlers: an error that escapes a window's event is reported and shown (ReportError with
 // the event's name as the procedure), and the program goes on; a file of settings that cannot be
 // written is told through TellSettingsNotSaved. Last, what an interrupted update left in the
-// configured data sets is set right (FinishInterruptedUpdates).
-void StartProgram(const QString& programName);
+// configured data sets is set right (FinishInterruptedUpdates): a data set where that cannot be
+// done now is told in a box, or only logged by the update program, which tells it for each data
+// set it updates (and asks the user where the choice is theirs).
+enum class InterruptedUpdates { Told, Logged };
+void StartProgram(const QString& programName, InterruptedUpdates interrupted = InterruptedUpdates::Told);
 
 // The notice for a program started without its command line.
 void ShowInvalidExecution(const QString& programName);

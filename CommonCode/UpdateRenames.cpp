@@ -2,8 +2,10 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
 
@@ -26,15 +28,25 @@
 namespace {
 
 const QString kRecordName = QStringLiteral("KorimoUpdate.renames");
-const QByteArray kFirstLine = "KorimoUpdate renames 1\n";
+const QByteArray kFirstLine = "KorimoUpdate renames 2\n";
 const QByteArray kChecksumTag = "sha256\t";
 // A record names a data set's databases: far less than this.
 constexpr qint64 kLargestRecord = 64 * 1024;
 const char* const kLogs[] = {"-wal", "-journal", "-shm"};
+constexpr qsizetype kExtensionLength = 4;
+// The databases of a data set the update may make or rename, relative to its folder; a copy of
+// any other name is the run's only beside a file of that name.
+const char* const kSetFiles[] = {"Farm32.mdb",  "Cashbook.mdb", "Modules.mdb",  "Import.mdb", "Diary.mdb",
+                                 "map/Map.mdb", "Wage32.mdb",   "Internet.mdb", "Export.mdb", "Wizards.mdb"};
+const QString kBackupFolder = QStringLiteral("backup");
+const QString kBackupDescription = QStringLiteral("DataSet.txt");
+
+QString UnreadableText(const QString& dataSetFolder, const QString& why) {
+  return TranslateText(QStringLiteral("|0| cannot be read (|1|)"), {UpdateRenamesPath(dataSetFolder), why});
+}
 
 [[noreturn]] void Unreadable(const QString& dataSetFolder, const QString& why) {
-  vb::Raise(vb::kErrPathFileAccess,
-            TranslateText(QStringLiteral("|0| cannot be read (|1|)"), {UpdateRenamesPath(dataSetFolder), why}));
+  vb::Raise(vb::kErrPathFileAccess, UnreadableText(dataSetFolder, why));
 }
 
 // A name of the record: plain folder and file names below the data set's folder.
@@ -59,17 +71,42 @@ bool IsLink(const QString& path) {
   return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
+// A plain file's identity on the disk.
+struct Identity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::int64_t size = 0;
+  std::int64_t modified = 0;
+};
+
 // The plain file at a path, not a link: its identity.
-bool PlainFile(const QString& path, std::uint64_t* device = nullptr, std::uint64_t* inode = nullptr) {
+bool PlainFile(const QString& path, Identity* identity = nullptr) {
   struct stat st {};
   if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  if (device != nullptr) *device = static_cast<std::uint64_t>(st.st_dev);
-  if (inode != nullptr) *inode = static_cast<std::uint64_t>(st.st_ino);
+  if (identity != nullptr) {
+    identity->device = static_cast<std::uint64_t>(st.st_dev);
+    identity->inode = static_cast<std::uint64_t>(st.st_ino);
+    identity->size = static_cast<std::int64_t>(st.st_size);
+    identity->modified = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  }
   return true;
+}
+
+// Whether anything is at the path (a link included).
+bool Present(const QString& path) {
+  struct stat st {};
+  return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
 QString CanonicalFolder(const QString& dataSetFolder) {
   return QFileInfo(profile::NativePath(dataSetFolder)).canonicalFilePath();
+}
+
+// A file's own copy for the run: <name>Staged<extension> beside it.
+QString OwnCopyName(const QString& fileName) {
+  if (fileName.size() <= kExtensionLength) return QString();
+  return fileName.left(fileName.size() - kExtensionLength) + QStringLiteral("Staged") +
+         fileName.right(kExtensionLength);
 }
 
 // A path of the record as a native path in the folder; raises for one that leads elsewhere.
@@ -94,78 +131,112 @@ QByteArray Checksum(const QByteArray& body) {
   return QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex();
 }
 
+bool HasLoggedChanges(const QString& file) {
+  for (const char* log : {"-wal", "-journal"})
+    if (QFileInfo(file + QLatin1String(log)).size() > 0) return true;
+  return false;
+}
+
 // A log beside a file that holds changes: someone wrote to the file after the update stopped.
 void CheckNoLoggedChanges(const QString& file) {
-  for (const char* log : {"-wal", "-journal"})
-    if (QFileInfo(file + QLatin1String(log)).size() > 0) dao::RaiseDao(dao::kErrFileInUse, QStringLiteral("DAO.DBEngine"), {file});
+  if (HasLoggedChanges(file)) dao::RaiseDao(dao::kErrFileInUse, QStringLiteral("DAO.DBEngine"), {file});
 }
 
 void RemoveLogs(const QString& file) {
   for (const char* log : kLogs) QFile::remove(file + QLatin1String(log));
 }
 
-enum class RenameState { Pending, Made, Lost };
+// Pending: the copy still to take the file's name, the file as the record found it. Made: the
+// file has taken its copy. Untouched: the copy is gone but the file is as the record found it
+// (its rename never acted). Lost: the file is neither (changed since, or not the record's).
+enum class RenameState { Pending, Made, Untouched, Lost };
 
 struct Entry {
   QString copy;
   QString file;
   QString backup;
-  std::uint64_t device;
-  std::uint64_t inode;
+  UpdateRename recorded;
 };
 
+bool FileAsRecorded(const Entry& e) {
+  Identity now;
+  if (!PlainFile(e.file, &now)) return !e.recorded.fileExists && !Present(e.file);
+  return e.recorded.fileExists && now.device == e.recorded.fileDevice && now.inode == e.recorded.fileInode &&
+         now.size == e.recorded.fileSize && now.modified == e.recorded.fileModified;
+}
+
+bool HasCopyIdentity(const QString& path, const UpdateRename& r) {
+  Identity now;
+  return PlainFile(path, &now) && now.device == r.device && now.inode == r.inode;
+}
+
 RenameState StateOf(const Entry& e) {
-  std::uint64_t device = 0, inode = 0;
-  if (PlainFile(e.copy, &device, &inode) && device == e.device && inode == e.inode) return RenameState::Pending;
-  if (PlainFile(e.file, &device, &inode) && device == e.device && inode == e.inode) return RenameState::Made;
+  const bool asRecorded = FileAsRecorded(e);
+  if (HasCopyIdentity(e.copy, e.recorded) && asRecorded) return RenameState::Pending;
+  if (HasCopyIdentity(e.file, e.recorded) && !Present(e.copy)) return RenameState::Made;
+  if (asRecorded && !HasCopyIdentity(e.copy, e.recorded)) return RenameState::Untouched;
   return RenameState::Lost;
 }
 
-void SyncFolders(const std::vector<Entry>& entries) {
+void SyncFolders(const QStringList& files) {
   QSet<QString> folders;
-  for (const Entry& e : entries) folders.insert(QFileInfo(e.file).absolutePath());
+  for (const QString& file : files) folders.insert(QFileInfo(file).absolutePath());
   for (const QString& folder : folders) SyncPath(folder);
+}
+
+QStringList FilesOf(const std::vector<Entry>& entries) {
+  QStringList files;
+  for (const Entry& e : entries) files << e.file;
+  return files;
 }
 
 std::vector<Entry> NativeEntries(const QString& dataSetFolder, const std::vector<UpdateRename>& renames) {
   const QString root = CanonicalFolder(dataSetFolder);
   std::vector<Entry> entries;
+  QSet<QString> files;
   for (const UpdateRename& r : renames) {
     const QString copy = InFolder(dataSetFolder, root, r.copy);
     const QString file = InFolder(dataSetFolder, root, r.file);
-    if (QFileInfo(copy).absolutePath() != QFileInfo(file).absolutePath())
-      Unreadable(dataSetFolder, QStringLiteral("a copy in another folder than its file: ") + r.copy);
+    // A copy renamed onto another file than its own would give that file another database.
+    if (QFileInfo(copy).absolutePath() != QFileInfo(file).absolutePath() ||
+        QFileInfo(copy).fileName() != OwnCopyName(QFileInfo(file).fileName()))
+      Unreadable(dataSetFolder, QStringLiteral("a copy named for another file: ") + r.copy);
+    if (files.contains(file)) Unreadable(dataSetFolder, QStringLiteral("a file named twice: ") + r.file);
+    files.insert(file);
     const QString backup = r.backup.isEmpty() ? QString() : InFolder(dataSetFolder, root, r.backup);
-    entries.push_back({copy, file, backup, r.device, r.inode});
+    entries.push_back({copy, file, backup, r});
   }
   return entries;
 }
 
+// Puts the set back as before the run: each file that took its copy gets its backup again (a
+// file the run made goes), the others are as they were; the copies go.
 void PutBack(const std::vector<Entry>& entries) {
   for (const Entry& e : entries) {
-    if (!e.backup.isEmpty() && !PlainFile(e.backup))
+    if (StateOf(e) == RenameState::Made && !e.backup.isEmpty() && !PlainFile(e.backup))
       vb::Raise(vb::kErrFileNotFound, e.backup + QStringLiteral(" is missing from the backup"));
     CheckNoLoggedChanges(e.file);
   }
   for (const Entry& e : entries) {
-    if (e.backup.isEmpty()) {
-      QFile::remove(e.file);
-      RemoveLogs(e.file);
-    } else {
-      PutBackFromBackup(e.backup, e.file);
+    if (StateOf(e) == RenameState::Made) {
+      if (e.backup.isEmpty()) {
+        QFile::remove(e.file);
+      } else {
+        PutBackFromBackup(e.backup, e.file);
+      }
     }
+    RemoveLogs(e.file);
     QFile::remove(e.copy);
     RemoveLogs(e.copy);
   }
 }
 
-// Another program holds the set, or has one of its files open.
-bool HoldSet(const std::vector<Entry>& entries, std::vector<dao::FileHold>& holds) {
+// Holds each of the paths that is a plain file; false (nothing held) when another program holds
+// one or has it open.
+bool HoldFiles(const QStringList& paths, std::vector<dao::FileHold>& holds) {
   try {
-    for (const Entry& e : entries) {
-      for (const QString& path : {e.file, e.copy})
-        if (PlainFile(path)) holds.emplace_back(path);
-    }
+    for (const QString& path : paths)
+      if (PlainFile(path)) holds.emplace_back(path);
   } catch (const vb::VbError& error) {
     if (error.Number() != dao::kErrFileInUse) throw;
     holds.clear();
@@ -174,12 +245,23 @@ bool HoldSet(const std::vector<Entry>& entries, std::vector<dao::FileHold>& hold
   return true;
 }
 
+bool HoldSet(const std::vector<Entry>& entries, std::vector<dao::FileHold>& holds) {
+  QStringList paths;
+  for (const Entry& e : entries) paths << e.file << e.copy;
+  return HoldFiles(paths, holds);
+}
+
 QByteArray ReadRecordBytes(const QString& dataSetFolder, const QString& path) {
   if (IsLink(path) || !PlainFile(path)) Unreadable(dataSetFolder, QStringLiteral("not a plain file"));
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) Unreadable(dataSetFolder, file.errorString());
   if (file.size() > kLargestRecord) Unreadable(dataSetFolder, QStringLiteral("too large"));
   return file.readAll();
+}
+
+QByteArray Field(bool present, std::uint64_t value) { return present ? QByteArray::number(value) : QByteArray("-"); }
+QByteArray Field(bool present, std::int64_t value) {
+  return present ? QByteArray::number(static_cast<qlonglong>(value)) : QByteArray("-");
 }
 
 std::vector<UpdateRename> ParseRecord(const QString& dataSetFolder, const QByteArray& bytes) {
@@ -193,18 +275,244 @@ std::vector<UpdateRename> ParseRecord(const QString& dataSetFolder, const QByteA
   const QList<QByteArray> lines = body.mid(kFirstLine.size()).split('\n');
   for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
     const QList<QByteArray> fields = lines[i].split('\t');
-    bool deviceOk = false, inodeOk = false;
-    if (fields.size() != 6 || fields[0] != "rename") Unreadable(dataSetFolder, QStringLiteral("not whole"));
+    if (fields.size() != 10 || fields[0] != "rename") Unreadable(dataSetFolder, QStringLiteral("not whole"));
     UpdateRename r;
     r.copy = QString::fromUtf8(fields[1]);
     r.file = QString::fromUtf8(fields[2]);
     r.backup = fields[3] == "-" ? QString() : QString::fromUtf8(fields[3]);
-    r.device = fields[4].toULongLong(&deviceOk);
-    r.inode = fields[5].toULongLong(&inodeOk);
-    if (!deviceOk || !inodeOk) Unreadable(dataSetFolder, QStringLiteral("not whole"));
+    bool ok[6] = {};
+    r.device = fields[4].toULongLong(&ok[0]);
+    r.inode = fields[5].toULongLong(&ok[1]);
+    r.fileExists = fields[6] != "-";
+    if (r.fileExists) {
+      r.fileDevice = fields[6].toULongLong(&ok[2]);
+      r.fileInode = fields[7].toULongLong(&ok[3]);
+      r.fileSize = fields[8].toLongLong(&ok[4]);
+      r.fileModified = fields[9].toLongLong(&ok[5]);
+    } else {
+      for (int f = 6; f < 10; ++f) ok[f - 4] = fields[f] == "-";
+    }
+    for (const bool each : ok)
+      if (!each) Unreadable(dataSetFolder, QStringLiteral("not whole"));
     renames.push_back(r);
   }
   return renames;
+}
+
+// What the files themselves say, for a record that cannot be followed.
+
+// A copy the update makes of a data-set file, and its file: <name>Staged.mdb beside the file.
+struct FoundCopy {
+  QString copy;
+  QString file;
+};
+
+bool IsSetFile(const QString& root, const QString& file) {
+  const QString relative = QDir(root).relativeFilePath(file);
+  for (const char* name : kSetFiles)
+    if (relative.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
+// The folders of a data set the update's copies lie in: its own and its map folder.
+QStringList CopyFolders(const QString& root) {
+  QStringList folders{root};
+  const QString map = root + QStringLiteral("/map");
+  if (QFileInfo(map).isDir() && !IsLink(map)) folders << map;
+  return folders;
+}
+
+// The run's copies in the set's folders: those of the set's databases, and of any other file
+// that lies beside its copy (the main data file under its own name).
+std::vector<FoundCopy> FindCopies(const QString& root) {
+  static const QRegularExpression copyName(QStringLiteral("^(.+)Staged(\\.mdb)$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+  std::vector<FoundCopy> copies;
+  for (const QString& folder : CopyFolders(root)) {
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+      const QRegularExpressionMatch match = copyName.match(name);
+      if (!match.hasMatch()) continue;
+      const QString copy = dir.filePath(name);
+      const QString file = dir.filePath(match.captured(1) + match.captured(2));
+      if (!PlainFile(copy) || (!IsSetFile(root, file) && !PlainFile(file))) continue;
+      copies.push_back({copy, file});
+    }
+  }
+  return copies;
+}
+
+// Removes a file's copy with what the steps made of it beside it (work, compaction and install
+// copies, logs).
+void RemoveCopyFamily(const QString& path) {
+  const QFileInfo file(path);
+  const QString base = QRegularExpression::escape(file.fileName().left(file.fileName().size() - kExtensionLength));
+  const QString extension = QRegularExpression::escape(file.fileName().right(kExtensionLength));
+  const QRegularExpression family(
+      QStringLiteral("^%1Staged(Work|Back|Install)*%2(-wal|-shm|-journal)?$").arg(base, extension),
+      QRegularExpression::CaseInsensitiveOption);
+  const QDir dir = file.absoluteDir();
+  for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+    if (family.match(name).hasMatch()) QFile::remove(dir.filePath(name));
+}
+
+// The latest backup of the folder, when its DataSet.txt names this folder: "" otherwise (a
+// folder copied with its backups names the folder it came from).
+QString LatestBackup(const QString& root) {
+  static const QRegularExpression backupName(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}\\.\\d{2}\\.\\d{2}$"));
+  const QDir backups(root + QLatin1Char('/') + kBackupFolder);
+  QString latest;
+  for (const QString& name : backups.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+    if (backupName.match(name).hasMatch()) latest = name;
+  if (latest.isEmpty()) return QString();
+  const QString backup = backups.filePath(latest);
+  QFile description(backup + QLatin1Char('/') + kBackupDescription);
+  if (IsLink(backup) || !description.open(QIODevice::ReadOnly)) return QString();
+  const QString firstLine = QString::fromUtf8(description.readLine(4096)).trimmed();
+  const QString tag = QStringLiteral("Data set: ");
+  if (!firstLine.startsWith(tag)) return QString();
+  const QString named = QFileInfo(profile::NativePath(firstLine.mid(tag.size()))).canonicalFilePath();
+  return named == root ? backup : QString();
+}
+
+// The set's databases, relative to its folder: the usual ones, those of the copies and those the
+// backup holds.
+QStringList SetFiles(const QString& root, const std::vector<FoundCopy>& copies, const QString& backup) {
+  QStringList names;
+  const auto add = [&names](const QString& name) {
+    for (const QString& each : names)
+      if (each.compare(name, Qt::CaseInsensitive) == 0) return;
+    names << name;
+  };
+  for (const char* name : kSetFiles) add(QLatin1String(name));
+  for (const FoundCopy& c : copies) add(QDir(root).relativeFilePath(c.file));
+  if (!backup.isEmpty()) {
+    for (QDirIterator it(backup, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+      const QString relative = QDir(backup).relativeFilePath(it.next());
+      if (relative != kBackupDescription) add(relative);
+    }
+  }
+  return names;
+}
+
+bool SameBytes(const QString& a, const QString& b) {
+  QFile first(a), second(b);
+  if (first.size() != second.size() || !first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly))
+    return false;
+  constexpr qint64 kChunk = 1 << 20;
+  while (!first.atEnd()) {
+    if (first.read(kChunk) != second.read(kChunk)) return false;
+  }
+  return true;
+}
+
+// Whether every database of the set is as the backup holds it (none the backup lacks is there):
+// no rename has acted.
+bool AsInBackup(const QString& root, const QStringList& names, const QString& backup) {
+  for (const QString& name : names) {
+    const QString file = root + QLatin1Char('/') + name;
+    const QString saved = backup + QLatin1Char('/') + name;
+    if (PlainFile(saved)) {
+      if (!PlainFile(file) || HasLoggedChanges(file) || !SameBytes(file, saved)) return false;
+    } else if (Present(file)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The record, its working file and whatever the run left under its copies' names go.
+void RemoveRecordFiles(const QString& dataSetFolder, const QString& root, const QStringList& names) {
+  for (const QString& name : names) RemoveCopyFamily(root + QLatin1Char('/') + name);
+  const QString record = UpdateRenamesPath(dataSetFolder);
+  QFile::remove(record + QStringLiteral(".new"));
+  RemoveUpdateRenames(dataSetFolder);
+}
+
+// A record that cannot be followed (`why`), decided from the files themselves.
+UpdateRenamesResult DecideFromFiles(const QString& dataSetFolder, const QString& why,
+                                    const UpdateRenamesChooser& choose) {
+  const QString record = UpdateRenamesPath(dataSetFolder);
+  const QString root = CanonicalFolder(dataSetFolder);
+  if (root.isEmpty()) vb::Raise(vb::kErrPathFileAccess, why);
+  const std::vector<FoundCopy> copies = FindCopies(root);
+  const QString backup = LatestBackup(root);
+  const QStringList names = SetFiles(root, copies, backup);
+  std::vector<dao::FileHold> holds;
+  QStringList held;
+  for (const QString& name : names) held << root + QLatin1Char('/') + name;
+  for (const FoundCopy& c : copies) held << c.copy;
+  if (!HoldFiles(held, holds)) return UpdateRenamesResult::InUse;
+  if (!Present(record)) return UpdateRenamesResult::None;
+
+  // Every copy took its name, or none was made: nothing is left to do.
+  if (copies.empty()) {
+    RemoveRecordFiles(dataSetFolder, root, names);
+    return UpdateRenamesResult::Dropped;
+  }
+  // No rename acted: the set is as before, and the copies are the stopped run's only.
+  if (!backup.isEmpty() && AsInBackup(root, names, backup)) {
+    for (const FoundCopy& c : copies) RemoveCopyFamily(c.file);
+    SyncFolders(held);
+    RemoveRecordFiles(dataSetFolder, root, names);
+    return UpdateRenamesResult::Dropped;
+  }
+  const UpdateRenamesChoice choice =
+      choose ? choose(UpdateRenamesQuestion{profile::NativePath(dataSetFolder), why, backup})
+             : UpdateRenamesChoice::Leave;
+  if (choice == UpdateRenamesChoice::Finish) {
+    for (const FoundCopy& c : copies) CheckNoLoggedChanges(c.file);
+    QStringList renamed;
+    for (const FoundCopy& c : copies) {
+      SyncPath(c.copy);
+      RemoveLogs(c.file);
+      RenameFile(c.copy, c.file);
+      RemoveCopyFamily(c.file);
+      renamed << c.file;
+    }
+    SyncFolders(renamed);
+    RemoveRecordFiles(dataSetFolder, root, names);
+    return UpdateRenamesResult::Finished;
+  }
+  if (choice == UpdateRenamesChoice::PutBack && !backup.isEmpty()) {
+    for (const QString& name : names) CheckNoLoggedChanges(root + QLatin1Char('/') + name);
+    for (const QString& name : names) {
+      const QString file = root + QLatin1Char('/') + name;
+      const QString saved = backup + QLatin1Char('/') + name;
+      if (PlainFile(saved)) {
+        // A file as the backup holds it is not written again.
+        if (!PlainFile(file) || !SameBytes(file, saved)) PutBackFromBackup(saved, file);
+      } else if (PlainFile(file)) {
+        // Not in the backup: the run made it.
+        QFile::remove(file);
+      }
+      RemoveLogs(file);
+    }
+    for (const FoundCopy& c : copies) RemoveCopyFamily(c.file);
+    SyncFolders(held);
+    RemoveRecordFiles(dataSetFolder, root, names);
+    return UpdateRenamesResult::PutBack;
+  }
+  throw UpdateRenamesChoiceNeeded(why);
+}
+
+// Without a record: what a run stopped before its record took its name left goes, unless another
+// program holds the set (an update at work that has not written its record yet).
+void RemoveUnrecordedCopies(const QString& dataSetFolder) {
+  const QString root = CanonicalFolder(dataSetFolder);
+  if (root.isEmpty()) return;
+  const QString working = UpdateRenamesPath(dataSetFolder) + QStringLiteral(".new");
+  const std::vector<FoundCopy> copies = FindCopies(root);
+  if (copies.empty() && !Present(working)) return;
+  QStringList held;
+  for (const FoundCopy& c : copies) held << c.file << c.copy;
+  for (const char* name : kSetFiles) held << root + QLatin1Char('/') + QLatin1String(name);
+  std::vector<dao::FileHold> holds;
+  if (!HoldFiles(held, holds)) return;
+  // The update may have written its record meanwhile.
+  if (Present(UpdateRenamesPath(dataSetFolder))) return;
+  for (const FoundCopy& c : copies) RemoveCopyFamily(c.file);
+  QFile::remove(working);
 }
 
 // The folders whose data sets a program may open: the data root, the folders of the configured
@@ -248,7 +556,20 @@ UpdateRename DescribeUpdateRename(const QString& dataSetFolder, const QString& c
   r.copy = Relative(root, copy);
   r.file = Relative(root, file);
   r.backup = backup.isEmpty() ? QString() : Relative(root, backup);
-  if (!PlainFile(copy, &r.device, &r.inode)) vb::Raise(vb::kErrFileNotFound);
+  if (QFileInfo(r.copy).path() != QFileInfo(r.file).path() ||
+      QFileInfo(r.copy).fileName() != OwnCopyName(QFileInfo(r.file).fileName()))
+    vb::Raise(vb::kErrPathFileAccess, copy + QStringLiteral(" is not the copy of ") + file);
+  Identity copyIdentity;
+  if (!PlainFile(copy, &copyIdentity)) vb::Raise(vb::kErrFileNotFound);
+  r.device = copyIdentity.device;
+  r.inode = copyIdentity.inode;
+  Identity fileIdentity;
+  r.fileExists = PlainFile(file, &fileIdentity);
+  if (!r.fileExists && Present(file)) vb::Raise(vb::kErrPathFileAccess, file + QStringLiteral(" is not a plain file"));
+  r.fileDevice = fileIdentity.device;
+  r.fileInode = fileIdentity.inode;
+  r.fileSize = fileIdentity.size;
+  r.fileModified = fileIdentity.modified;
   return r;
 }
 
@@ -257,7 +578,9 @@ void WriteUpdateRenames(const QString& dataSetFolder, const std::vector<UpdateRe
   for (const UpdateRename& r : renames) {
     body += "rename\t" + r.copy.toUtf8() + '\t' + r.file.toUtf8() + '\t' +
             (r.backup.isEmpty() ? QByteArray("-") : r.backup.toUtf8()) + '\t' + QByteArray::number(r.device) + '\t' +
-            QByteArray::number(r.inode) + '\n';
+            QByteArray::number(r.inode) + '\t' + Field(r.fileExists, r.fileDevice) + '\t' +
+            Field(r.fileExists, r.fileInode) + '\t' + Field(r.fileExists, r.fileSize) + '\t' +
+            Field(r.fileExists, r.fileModified) + '\n';
   }
   const QByteArray text = body + kChecksumTag + Checksum(body) + '\n';
   const QString record = UpdateRenamesPath(dataSetFolder);
@@ -314,40 +637,59 @@ void PutBackFromBackup(const QString& backupCopy, const QString& file) {
   }
 }
 
-UpdateRenamesResult FinishUpdateRenames(const QString& dataSetFolder) {
+UpdateRenamesChoiceNeeded::UpdateRenamesChoiceNeeded(const QString& why) : vb::VbError(vb::kErrPathFileAccess, why) {}
+
+UpdateRenamesResult FinishUpdateRenames(const QString& dataSetFolder, const UpdateRenamesChooser& choose) {
   const QString record = UpdateRenamesPath(dataSetFolder);
-  if (!QFileInfo::exists(record) && !IsLink(record)) return UpdateRenamesResult::None;
-  const QByteArray bytes = ReadRecordBytes(dataSetFolder, record);
-  const std::vector<Entry> entries = NativeEntries(dataSetFolder, ParseRecord(dataSetFolder, bytes));
+  if (!Present(record)) {
+    RemoveUnrecordedCopies(dataSetFolder);
+    return UpdateRenamesResult::None;
+  }
+  QByteArray bytes;
+  std::vector<Entry> entries;
+  try {
+    bytes = ReadRecordBytes(dataSetFolder, record);
+    entries = NativeEntries(dataSetFolder, ParseRecord(dataSetFolder, bytes));
+  } catch (const vb::VbError& e) {
+    if (e.Number() != vb::kErrPathFileAccess) throw;
+    return DecideFromFiles(dataSetFolder, e.Description(), choose);
+  }
   std::vector<dao::FileHold> holds;
   if (!HoldSet(entries, holds)) return UpdateRenamesResult::InUse;
   // The update may have ended its renames meanwhile, or begun a record of its own.
-  if (!QFileInfo::exists(record)) return UpdateRenamesResult::None;
+  if (!Present(record)) return UpdateRenamesResult::None;
   if (ReadRecordBytes(dataSetFolder, record) != bytes) return UpdateRenamesResult::InUse;
 
   // The renames are made in the record's order: made ones first, then those still to make.
   bool whole = true;
   bool pendingSeen = false;
+  bool untouched = false;
   for (const Entry& e : entries) {
     const RenameState state = StateOf(e);
-    if (state == RenameState::Lost || (state == RenameState::Made && pendingSeen)) whole = false;
+    if (state == RenameState::Lost) {
+      // A file changed since, or a record that came with a copied folder: its files are others.
+      return DecideFromFiles(
+          dataSetFolder, UnreadableText(dataSetFolder, QStringLiteral("not written for ") + e.recorded.file), choose);
+    }
+    if (state == RenameState::Untouched) untouched = true;
+    if (state == RenameState::Made && pendingSeen) whole = false;
     if (state == RenameState::Pending) pendingSeen = true;
   }
   UpdateRenamesResult result = UpdateRenamesResult::Finished;
-  if (whole) {
+  if (whole && !untouched) {
     for (const Entry& e : entries)
       if (StateOf(e) == RenameState::Pending) CheckNoLoggedChanges(e.file);
     for (const Entry& e : entries) {
       if (StateOf(e) != RenameState::Pending) continue;
       SyncPath(e.copy);
       RenameFile(e.copy, e.file);
-      for (const char* log : kLogs) QFile::remove(e.file + QLatin1String(log));
+      RemoveLogs(e.file);
     }
   } else {
     PutBack(entries);
     result = UpdateRenamesResult::PutBack;
   }
-  SyncFolders(entries);
+  SyncFolders(FilesOf(entries));
   RemoveUpdateRenames(dataSetFolder);
   return result;
 }
@@ -355,7 +697,7 @@ UpdateRenamesResult FinishUpdateRenames(const QString& dataSetFolder) {
 void PutBackUpdateRenames(const QString& dataSetFolder) {
   const std::vector<Entry> entries = NativeEntries(dataSetFolder, ReadUpdateRenames(dataSetFolder));
   PutBack(entries);
-  SyncFolders(entries);
+  SyncFolders(FilesOf(entries));
   RemoveUpdateRenames(dataSetFolder);
 }
 

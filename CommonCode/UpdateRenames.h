@@ -1,20 +1,28 @@
 #pragma once
 // The update program's last act on a data set: the run's copies of its databases take their
-// files' names, one rename each. Before the first rename the update writes a record of them in
-// the data set's folder (KorimoUpdate.renames) and it removes the record after the last one. A
-// program that starts while a record stands (the update was stopped between two renames)
-// finishes the renames it names, or, when a copy it names is missing, puts back the run's backup,
-// before it opens any database: the set is whole again, as after the update or as before it.
+// files' names, one rename each. Every copy is on the disk before the update writes a record of
+// the renames in the data set's folder (KorimoUpdate.renames), and the record goes after the last
+// rename. A program that starts while a record stands (the update was stopped between two
+// renames) finishes the renames it names, or, when a copy it names is missing, puts back the
+// run's backup, before it opens any database: the set is whole again, as after the update or as
+// before it.
 //
 // The record is written under a working name and takes its name once it is on the disk; it is
-// followed only whole (its last line is a checksum of the others), and every name in it must
-// lead to a plain file inside the data set's folder: a record that fails either is not followed.
+// followed only whole (its last line is a checksum of the others), when every name in it leads to
+// a plain file inside the data set's folder, each copy is its file's own (<name>Staged.mdb beside
+// it), and the files are those it was written for (a record carried along with a copied folder
+// names other files). A record that cannot be followed is decided from the files themselves: with
+// no copy left there is nothing to do; with every file as the latest backup of the folder holds
+// it no rename has acted, and the copies go; otherwise the choice between finishing the renames
+// and putting the backup back is the user's.
 #include <QString>
 
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <vector>
+
+#include "platform/vb/VbError.h"
 
 // One rename of the record; paths relative to the data set's folder, "/" between folders.
 struct UpdateRename {
@@ -25,14 +33,21 @@ struct UpdateRename {
   // it has taken its copy already.
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
+  // The file's identity when the record was written (fileExists false: a file the run made). A
+  // file with another one has been changed since, or is not the one the record was written for.
+  bool fileExists = false;
+  std::uint64_t fileDevice = 0;
+  std::uint64_t fileInode = 0;
+  std::int64_t fileSize = 0;
+  std::int64_t fileModified = 0;  // nanoseconds since 1970
 };
 
 // The record's path in a data-set folder (a native path).
 QString UpdateRenamesPath(const QString& dataSetFolder);
 
 // The entry for a copy about to take a file's name (native paths inside the folder; backup ""
-// for a file the run made). Raises 75 for a path outside the folder, 53 for a copy that is
-// not there.
+// for a file the run made). Raises 75 for a path outside the folder or a copy that is not the
+// file's own (<name>Staged.mdb beside it), 53 for a copy that is not there.
 UpdateRename DescribeUpdateRename(const QString& dataSetFolder, const QString& copy, const QString& file,
                                   const QString& backup);
 
@@ -54,17 +69,41 @@ void PutBackFromBackup(const QString& backupCopy, const QString& file);
 enum class UpdateRenamesResult {
   None,      // no record
   Finished,  // every rename it names is made
-  PutBack,   // a copy was missing: the backup is back in place
+  PutBack,   // the backup is back in place
+  Dropped,   // a record that could not be followed stood for nothing to do: it went, with the copies
   InUse,     // another program holds the set (an update still at work): nothing done
 };
 
-// Finishes what a record in the folder names (see above); the record goes once the set is whole.
-// A record that cannot be followed, or a rename or put-back that fails, raises vb::VbError and
-// leaves the record for the next start.
-UpdateRenamesResult FinishUpdateRenames(const QString& dataSetFolder);
+// What the user chooses for a record that cannot be followed where renames have acted.
+enum class UpdateRenamesChoice {
+  Finish,   // the copies left take their files' names: the set as the update left it
+  PutBack,  // the latest backup goes back: the set as before the update
+  Leave,    // nothing now
+};
+struct UpdateRenamesQuestion {
+  QString folder;
+  QString why;     // why the record cannot be followed: "<record> cannot be read (...)"
+  QString backup;  // the latest backup of the folder, "" when there is none (only Finish or Leave)
+};
+using UpdateRenamesChooser = std::function<UpdateRenamesChoice(const UpdateRenamesQuestion&)>;
 
-// Puts back the backup of every file the record names (a file the run made goes), removes the
-// copies and then the record: what the update does when a rename fails.
+// Raised where the choice is the user's and no one was asked, or the user left the set as it is:
+// the update program can finish the set (it asks). Its description says why the record cannot be
+// followed.
+class UpdateRenamesChoiceNeeded : public vb::VbError {
+ public:
+  explicit UpdateRenamesChoiceNeeded(const QString& why);
+};
+
+// Finishes what a record in the folder names (see above); the record goes once the set is whole.
+// Without a record, what a run stopped before its record took its name left (the copies and the
+// record's working file) goes, unless another program holds the set. A rename or put-back that
+// fails raises vb::VbError and leaves the record for the next start; a choice that is the user's
+// goes to `choose`, and without it raises UpdateRenamesChoiceNeeded.
+UpdateRenamesResult FinishUpdateRenames(const QString& dataSetFolder, const UpdateRenamesChooser& choose = {});
+
+// Puts back the backup of every file the record names that took its copy (a file the run made
+// goes), removes the copies and then the record: what the update does when a rename fails.
 void PutBackUpdateRenames(const QString& dataSetFolder);
 
 // What every program's start does (StartProgram): FinishUpdateRenames for the data root, the

@@ -14,7 +14,7 @@
 int main(int argc, char** argv) {
   forms::UseQtEventLoop();
   QApplication app(argc, argv);
-  StartProgram(QStringLiteral("KorimoUpdate"));
+  StartProgram(QStringLiteral("KorimoUpdate"), InterruptedUpdates::Logged);
   update::KorimoUpdateWindows windows;
   update::UpdateSession session;
   session.SetWindows(windows);

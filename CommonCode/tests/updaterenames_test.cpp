@@ -1,6 +1,7 @@
 // The record of an update's last renames: a start of a program finishes what it names, or puts
-// back the run's backup when a copy is missing; a record that is not whole, or that leads outside
-// the data set's folder, is not followed; a set another program holds is left alone.
+// back the run's backup when a copy is missing; a record that is not whole, leads outside the data
+// set's folder, renames a copy onto another file or names files that have changed is not followed
+// but decided from the files; a set another program holds is left alone.
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -83,13 +84,38 @@ class UpdateRenamesTest : public korimo::test::TempFolderTest {
   }
   // A record with the given lines and a right checksum.
   void WriteRawRecord(const QByteArray& lines) const {
-    const QByteArray body = "KorimoUpdate renames 1\n" + lines;
+    const QByteArray body = "KorimoUpdate renames 2\n" + lines;
     Write("KorimoUpdate.renames",
           body + "sha256\t" + QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex() + "\n");
   }
   QByteArray Line(const QString& copy, const QString& file, const QString& backup, const UpdateRename& identity) {
+    const auto field = [&identity](auto value) {
+      return identity.fileExists ? QByteArray::number(value) : QByteArray("-");
+    };
     return "rename\t" + copy.toUtf8() + "\t" + file.toUtf8() + "\t" + backup.toUtf8() + "\t" +
-           QByteArray::number(identity.device) + "\t" + QByteArray::number(identity.inode) + "\n";
+           QByteArray::number(identity.device) + "\t" + QByteArray::number(identity.inode) + "\t" +
+           field(identity.fileDevice) + "\t" + field(identity.fileInode) + "\t" +
+           field(static_cast<qlonglong>(identity.fileSize)) + "\t" +
+           field(static_cast<qlonglong>(identity.fileModified)) + "\n";
+  }
+  // A backup of the folder as the update makes it, with the files as they were before the run.
+  QString WriteBackup(const QString& namedFolder) {
+    const QString backup = "backup/2026-12-16 06.00.00";
+    QDir().mkpath(folder + "/" + backup + "/map");
+    Write(backup + "/Farm32.mdb", "farm before");
+    Write(backup + "/map/Map.mdb", "map before");
+    Write(backup + "/DataSet.txt", ("Data set: " + namedFolder + "\nBacked up: 2026-12-16 06:00:00\n").toUtf8());
+    return folder + "/" + backup;
+  }
+  // The record as it stands, spoilt as a damaged disk or a hostile hand would.
+  void Damage(const QString& how) {
+    QByteArray text = temp.ReadFile("data/KorimoUpdate.renames");
+    if (how == "cut short") text.chop(text.size() / 3);
+    if (how == "random") {
+      for (char& c : text) c = static_cast<char>((c * 131 + 71) % 251);
+    }
+    if (how == "one byte") text[text.size() / 2] = static_cast<char>(text[text.size() / 2] ^ 0x01);
+    Write("KorimoUpdate.renames", text);
   }
 
   QString folder;
@@ -233,19 +259,187 @@ TEST_F(UpdateRenamesTest, ASetAnotherProgramHoldsIsLeftAlone) {
   EXPECT_EQ(Set(), after);
 }
 
+// A whole record with a right checksum is followed only where each copy is its own file's: one
+// that renames Farm32's copy onto the wage file is not.
+TEST_F(UpdateRenamesTest, ACopyIsRenamedOntoItsOwnFileOnly) {
+  Write("Wage32.mdb", "wage before");
+  // The entry has the identities of Farm32's copy and of the wage file as they are.
+  Write("Wage32Staged.mdb", "");
+  UpdateRename forged = Describe("Wage32Staged.mdb", "Wage32.mdb", "");
+  QFile::remove(folder + "/Wage32Staged.mdb");
+  forged.device = renames[0].device;
+  forged.inode = renames[0].inode;
+  WriteRawRecord(Line("Farm32Staged.mdb", "Wage32.mdb", "-", forged));
+  const vb::VbError error = RaisedBy([&] { FinishUpdateRenames(folder); });
+  EXPECT_EQ(error.Number(), vb::kErrPathFileAccess);
+  EXPECT_EQ(Read("Wage32.mdb"), "wage before");
+  EXPECT_EQ(Read("Farm32Staged.mdb"), "farm after");
+  EXPECT_EQ(Set(), before);
+  // Nor does the update write such an entry.
+  EXPECT_EQ(ErrorOf([&] { Describe("Farm32Staged.mdb", "Wage32.mdb", ""); }), vb::kErrPathFileAccess);
+}
+
+// A file that is not the one the record was written for (put back by the user, or a folder
+// copied with the record) does not take a copy.
+TEST_F(UpdateRenamesTest, AFileChangedSinceTheRecordIsNotRenamedOver) {
+  WriteUpdateRenames(folder, renames);
+  QFile::remove(folder + "/Farm32.mdb");
+  Write("Farm32.mdb", "farm the user put back");
+  EXPECT_EQ(ErrorOf([&] { FinishUpdateRenames(folder); }), vb::kErrPathFileAccess);
+  EXPECT_EQ(Read("Farm32.mdb"), "farm the user put back");
+  EXPECT_EQ(Read("map/Map.mdb"), "map before");
+  EXPECT_TRUE(QFileInfo::exists(folder + "/KorimoUpdate.renames"));
+}
+
+// A copy gone before its rename acted, whose backup is gone too: its file is as before, so the
+// others go back and the set is whole.
+TEST_F(UpdateRenamesTest, ACopyGoneWithItsBackupLeavesItsFileAsItWas) {
+  WriteUpdateRenames(folder, renames);
+  RenameFirst(1);
+  QFile::remove(folder + "/map/MapStaged.mdb");
+  QFile::remove(folder + "/backup/run/map/Map.mdb");
+  EXPECT_EQ(FinishUpdateRenames(folder), UpdateRenamesResult::PutBack);
+  EXPECT_EQ(Set(), before);
+  EXPECT_EQ(Left(), QStringList());
+}
+
+// A record that cannot be followed is decided from the files: which copies are left, and whether
+// the files are as the folder's latest backup holds them.
+TEST_F(UpdateRenamesTest, ARecordThatCannotBeFollowedIsDecidedFromTheFiles) {
+  const struct {
+    const char* what;
+    int renamed;                 // renames made before the stop (3: all)
+    bool ownBackup;              // the latest backup names this folder
+    UpdateRenamesChoice choice;  // what the user answers, when asked
+    bool asked;
+    UpdateRenamesResult result;  // what is done; None: nothing (the choice is needed)
+    QStringList set;
+  } cases[] = {
+      // clang-format off
+      {"every copy took its name", 3, true, UpdateRenamesChoice::Leave, false, UpdateRenamesResult::Dropped,
+       {"farm after", "map after", "wizards after"}},
+      {"every copy took its name, no backup", 3, false, UpdateRenamesChoice::Leave, false,
+       UpdateRenamesResult::Dropped, {"farm after", "map after", "wizards after"}},
+      {"no rename acted", 0, true, UpdateRenamesChoice::Leave, false, UpdateRenamesResult::Dropped,
+       {"farm before", "map before", "missing"}},
+      {"one rename acted, finished", 1, true, UpdateRenamesChoice::Finish, true, UpdateRenamesResult::Finished,
+       {"farm after", "map after", "wizards after"}},
+      {"two acted, put back", 2, true, UpdateRenamesChoice::PutBack, true, UpdateRenamesResult::PutBack,
+       {"farm before", "map before", "missing"}},
+      {"one acted, left", 1, true, UpdateRenamesChoice::Leave, true, UpdateRenamesResult::None,
+       {"farm after", "map before", "missing"}},
+      {"no backup of the folder, finished", 2, false, UpdateRenamesChoice::Finish, true,
+       UpdateRenamesResult::Finished, {"farm after", "map after", "wizards after"}},
+      {"no rename acted, no backup of the folder", 0, false, UpdateRenamesChoice::Leave, true,
+       UpdateRenamesResult::None, {"farm before", "map before", "missing"}},
+      // clang-format on
+  };
+  for (const char* damage : {"cut short", "random", "one byte", "forged"}) {
+    for (const auto& k : cases) {
+      const std::string where = std::string(damage) + ", " + k.what;
+      QDir(folder).removeRecursively();
+      SetUp();
+      const QString backup = WriteBackup(k.ownBackup ? folder : temp.Path("elsewhere"));
+      Write("map/MapStaged.mdb-wal", "");
+      Write("Farm32StagedWork.mdb", "what a step made of the copy");
+      if (QString(damage) == "forged") {
+        WriteRawRecord(Line("Farm32Staged.mdb", "Wage32.mdb", "-", renames[0]));
+      } else {
+        WriteUpdateRenames(folder, renames);
+        Damage(damage);
+      }
+      RenameFirst(k.renamed);
+      std::vector<UpdateRenamesQuestion> questions;
+      const auto choose = [&](const UpdateRenamesQuestion& q) {
+        questions.push_back(q);
+        return k.choice;
+      };
+      UpdateRenamesResult result = UpdateRenamesResult::None;
+      const vb::VbError error = RaisedBy([&] { result = FinishUpdateRenames(folder, choose); });
+      EXPECT_EQ(result, k.result) << where;
+      EXPECT_EQ(Set(), k.set) << where;
+      ASSERT_EQ(questions.size(), k.asked ? 1u : 0u) << where;
+      if (k.asked) {
+        EXPECT_TRUE(questions[0].why.startsWith(folder + "/KorimoUpdate.renames cannot be read (")) << where;
+        EXPECT_EQ(questions[0].backup, k.ownBackup ? backup : QString()) << where;
+      }
+      if (k.result == UpdateRenamesResult::None) {
+        EXPECT_EQ(error.Number(), vb::kErrPathFileAccess) << where;
+        EXPECT_TRUE(QFileInfo::exists(folder + "/KorimoUpdate.renames")) << where;
+      } else {
+        EXPECT_EQ(error.Number(), 0) << where << ": " << qPrintable(error.Description());
+        EXPECT_EQ(Left(), QStringList()) << where;
+        EXPECT_FALSE(QFileInfo::exists(folder + "/Farm32StagedWork.mdb")) << where;
+        EXPECT_FALSE(QFileInfo::exists(folder + "/map/MapStaged.mdb-wal")) << where;
+      }
+      // The backup stays as it was.
+      EXPECT_EQ(Read(QDir(folder).relativeFilePath(backup) + "/Farm32.mdb"), "farm before") << where;
+    }
+  }
+}
+
+// Without a chooser (any program but the update) a choice that is the user's is raised as such,
+// and nothing changes.
+TEST_F(UpdateRenamesTest, TheChoiceIsRaisedWhereNoOneIsAsked) {
+  WriteBackup(folder);
+  WriteUpdateRenames(folder, renames);
+  Damage("cut short");
+  RenameFirst(1);
+  try {
+    FinishUpdateRenames(folder);
+    ADD_FAILURE() << "not raised";
+  } catch (const UpdateRenamesChoiceNeeded& e) {
+    EXPECT_EQ(e.Description(), folder + "/KorimoUpdate.renames cannot be read (not whole)");
+  }
+  EXPECT_EQ(Set(), (QStringList{"farm after", "map before", "missing"}));
+}
+
+// A run stopped before its record took its name leaves copies (and maybe the record's working
+// file) that stand for nothing: the next start removes them, unless another program holds the
+// set (an update at work).
+TEST_F(UpdateRenamesTest, CopiesWithoutARecordGo) {
+  Write("KorimoUpdate.renames.new", "KorimoUpdate renames 2\nrena");
+  Write("Farm32StagedWork.mdb", "what a step made of the copy");
+  Write("NotesStaged.mdb", "a file of the user's that only looks alike");
+  {
+    korimo::test::ChildProcess update([&](const auto& keep) {
+      dao::FileHold hold(folder + "/Farm32Staged.mdb");
+      keep();
+    });
+    ASSERT_EQ(update.Ready(), 0);
+    EXPECT_EQ(FinishUpdateRenames(folder), UpdateRenamesResult::None);
+    EXPECT_EQ(Left(), (QStringList{"Farm32Staged.mdb", "map/MapStaged.mdb", "WizardsStaged.mdb"}));
+    EXPECT_EQ(update.Release(), 0);
+  }
+  EXPECT_EQ(FinishUpdateRenames(folder), UpdateRenamesResult::None);
+  EXPECT_EQ(Left(), QStringList());
+  EXPECT_EQ(Set(), before);
+  EXPECT_FALSE(QFileInfo::exists(folder + "/KorimoUpdate.renames.new"));
+  EXPECT_FALSE(QFileInfo::exists(folder + "/Farm32StagedWork.mdb"));
+  EXPECT_EQ(Read("NotesStaged.mdb"), "a file of the user's that only looks alike");
+}
+
 // The shared start-up: the data root and the configured and listed data sets; one that cannot be
 // finished is logged and told.
 TEST_F(UpdateRenamesTest, EveryProgramsStartFinishesTheConfiguredDataSets) {
   const QString listed = temp.Path("listed");
   QDir().mkpath(listed);
   WriteIni("FileList", "File1", listed + "/Farm32.mdb", temp.CommonFolder() + "/Korimo.ini");
-  // The listed set was stopped between its renames; the data root holds a record cut short.
+  // The listed set was stopped between its renames; the data root holds a record cut short
+  // beside a copy whose file has taken another already, and a second listed set a record cut
+  // short beside no copy, which stands for nothing left to do.
   QFile::rename(folder + "/Farm32.mdb", listed + "/Farm32.mdb");
   QFile::rename(folder + "/Farm32Staged.mdb", listed + "/Farm32Staged.mdb");
   WriteUpdateRenames(listed, {DescribeUpdateRename(listed, listed + "/Farm32Staged.mdb", listed + "/Farm32.mdb", "")});
   const QString root = temp.PublicDocuments() + "/data";
   QDir().mkpath(root);
   QFile(root + "/KorimoUpdate.renames").open(QIODevice::WriteOnly);
+  temp.WriteFile("public/data/Wage32Staged.mdb", "wage after");
+  temp.WriteFile("public/data/Farm32.mdb", "farm after");
+  const QString done = temp.Path("done");
+  QDir().mkpath(done);
+  WriteIni("FileList", "File2", done + "/Farm32.mdb", temp.CommonFolder() + "/Korimo.ini");
+  QFile(done + "/KorimoUpdate.renames").open(QIODevice::WriteOnly);
   suite::ScopedComponents components;
   components.messageBox.Answer(suite::kAnswerOk);
   StartProgram("KRWageBook");
@@ -255,11 +449,29 @@ TEST_F(UpdateRenamesTest, EveryProgramsStartFinishesTheConfiguredDataSets) {
   EXPECT_FALSE(QFileInfo::exists(listed + "/KorimoUpdate.renames"));
   ASSERT_EQ(components.messageBox.Calls().size(), 1u);
   EXPECT_EQ(components.messageBox.Calls()[0].prompt,
-            "The last update of " + root + " was stopped before it finished, and it could not be completed now (" +
-                root + "/KorimoUpdate.renames cannot be read (not whole)). Start the update program again, or put "
-                       "back the data set's latest backup.");
+            "The last update of " + root +
+                " was stopped while it renamed the data set's files, and it could not be "
+                "completed now (" +
+                root +
+                "/KorimoUpdate.renames cannot be read (not whole)). Start the update "
+                "program: it asks whether to finish that update or to put back the data set's latest backup.");
   ASSERT_EQ(components.errorLog.Reports().size(), 1u);
   EXPECT_EQ(components.errorLog.Reports()[0].extra, root);
+  EXPECT_TRUE(QFileInfo::exists(root + "/KorimoUpdate.renames"));
+  EXPECT_TRUE(QFileInfo::exists(root + "/Wage32Staged.mdb"));
+  EXPECT_FALSE(QFileInfo::exists(done + "/KorimoUpdate.renames"));
+}
+
+// The update program tells a data set it cannot finish when it updates it: its start only logs.
+TEST_F(UpdateRenamesTest, TheUpdateProgramsStartOnlyLogs) {
+  const QString root = temp.PublicDocuments() + "/data";
+  QDir().mkpath(root);
+  QFile(root + "/KorimoUpdate.renames").open(QIODevice::WriteOnly);
+  temp.WriteFile("public/data/Wage32Staged.mdb", "wage after");
+  suite::ScopedComponents components;
+  StartProgram("KorimoUpdate", InterruptedUpdates::Logged);
+  EXPECT_EQ(components.messageBox.Calls().size(), 0u);
+  ASSERT_EQ(components.errorLog.Reports().size(), 1u);
   EXPECT_TRUE(QFileInfo::exists(root + "/KorimoUpdate.renames"));
 }
 

@@ -190,12 +190,45 @@ bool UserWantsDataSet(const QString& DataSetFolder) {
                     QStringLiteral("Please Confirm"), QString(), kMsgStyleQuestion, false) != vbNo;
 }
 
+// Where an earlier run was stopped while its copies took their files' names and its record of
+// them cannot be followed, the user chooses between finishing the renames and putting back the
+// latest backup. A run by a comma switch asks no one: the data set stays as it is, and the log
+// and the exit status tell.
+UpdateRenamesChooser AskHowToFinish(const UpdateSession& session) {
+  if (session.SwitchRun) return {};
+  return [](const UpdateRenamesQuestion& question) {
+    const QString crlf = QStringLiteral("\r\n");
+    QString prompt = TranslateText(QStringLiteral("The last update of |0| was stopped while it renamed the data set's "
+                                                  "files, and its record of them cannot be followed: |1|."),
+                                   {question.folder, question.why}) +
+                     crlf + crlf;
+    std::int32_t buttons = vbOKCancel;
+    if (question.backup.isEmpty()) {
+      prompt += QStringLiteral(
+          "OK finishes the renames: the data set as that update left it (there is no backup of "
+          "this data set to put back).");
+    } else {
+      buttons = vbYesNoCancel;
+      prompt += QStringLiteral("Yes finishes the renames: the data set as that update left it.") + crlf +
+                TranslateText(QStringLiteral("No puts back the backup |0|: the data set as it was before that update."),
+                              {question.backup});
+    }
+    prompt += crlf + QStringLiteral("Cancel leaves the data set as it is for now.");
+    const std::int32_t answer = MsgBoxStub(prompt, buttons, GetFirmName(), QStringLiteral("Please Confirm"), QString(),
+                                           kMsgStyleQuestion, false);
+    if (answer == vbYes || (answer == vbOK && question.backup.isEmpty())) return UpdateRenamesChoice::Finish;
+    if (answer == vbNo) return UpdateRenamesChoice::PutBack;
+    return UpdateRenamesChoice::Leave;
+  };
+}
+
 // What an interrupted run left: an earlier run stopped while its copies took their files' names
 // is finished (or put back) first; then a structure file that is there only as its compacted
 // copy takes its name again, so that it is not installed anew. The leftovers found, for the
 // backup.
-QStringList RecoverInterruptedRun(const QString& DataSetFolder, const MainDataFile& main) {
-  FinishUpdateRenames(DataSetFolder);
+QStringList RecoverInterruptedRun(const UpdateSession& session, const QString& DataSetFolder,
+                                  const MainDataFile& main) {
+  FinishUpdateRenames(DataSetFolder, AskHowToFinish(session));
   QStringList structureFiles{profile::NativePath(main.path),
                              profile::NativePath(InDataSet(DataSetFolder, QStringLiteral("Wage32.mdb")))};
   if (!main.fileName.isEmpty()) structureFiles << profile::NativePath(InDataSet(DataSetFolder, main.fileName));
@@ -384,7 +417,7 @@ bool UpdateDataSet(UpdateSession& session, const QString& DataSetFolder, std::in
     }
     AddDataSetLine(session, DataSetFolder);
     MainDataFile main = MainDataFileOf(session, DataSetFolder, ListIndex);
-    const QStringList leftovers = RecoverInterruptedRun(DataSetFolder, main);
+    const QStringList leftovers = RecoverInterruptedRun(session, DataSetFolder, main);
 
     // Before anything of the data set changes, its databases are held for this program and backed
     // up; a failed backup arrives as an error.

@@ -1,10 +1,11 @@
 // The update of one data set as the program runs it, for the tests that kill it: with "count" it
 // prints the name of each write step the run reaches, one a line; with a number it kills itself
 // (SIGKILL) when the run reaches that write step. The exit status is 0 when the data set ended
-// "Done", 1 otherwise. With "start" it does only what every program of the suite does first
-// (StartProgram) and ends.
+// "Done", 1 otherwise. With "start" it does only what every other program of the suite does
+// first (StartProgram) and ends; with "switch" it runs as a comma switch does, with no one to answer a
+// box.
 //
-//   update_run_child <data-set folder> <edition code> [count | start | <step to die at>]
+//   update_run_child <data-set folder> <edition code> [count | start | switch | <step to die at>]
 #include "update/ProgramSteps.h"
 #include "update/driver/UpdateSequence.h"
 #include "update/driver/UpdateSession.h"
@@ -24,8 +25,12 @@ int main(int argc, char** argv) {
   forms::UseQtEventLoop();
   QApplication app(argc, argv);
   if (argc < 3) return 2;
-  StartProgram(QStringLiteral("KorimoUpdate"));
-  if (argc > 3 && std::strcmp(argv[3], "start") == 0) return 0;
+  if (argc > 3 && std::strcmp(argv[3], "start") == 0) {
+    // As any other program of the suite starts.
+    StartProgram(QStringLiteral("KRWageBook"));
+    return 0;
+  }
+  StartProgram(QStringLiteral("KorimoUpdate"), InterruptedUpdates::Logged);
   update::KorimoUpdateWindows windows;
   update::UpdateSession session;
   session.SetWindows(windows);
@@ -35,7 +40,9 @@ int main(int argc, char** argv) {
   session.TranslationPauseMs = 1;
   int step = 0;
   const QString folder = QString::fromLocal8Bit(argv[1]);
-  if (argc > 3 && std::strcmp(argv[3], "count") == 0) {
+  if (argc > 3 && std::strcmp(argv[3], "switch") == 0) {
+    session.SwitchRun = true;
+  } else if (argc > 3 && std::strcmp(argv[3], "count") == 0) {
     session.FaultPoint = [](const QString& point) {
       std::printf("%s\n", qPrintable(point));
       std::fflush(stdout);
