@@ -23,6 +23,7 @@
 #include "CommonCode/UpdateRenames.h"
 #include "CommonCode/krFunctions.h"
 #include "CommonCode/krTranslation.h"
+#include "platform/dao/DaoErrors.h"
 #include "platform/dao/KeepFilesOpen.h"
 #include "platform/profile/Paths.h"
 #include "platform/suite/Components.h"
@@ -31,6 +32,7 @@
 #include "platform/vb/VbError.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
 #include <memory>
 
@@ -74,6 +76,8 @@ void EndDataSetLine(UpdateSession& session, const QString& ending) {
 QString IncompleteEnding(const UpdateSession& session, const QString& ProblemText) {
   if (!session.DataSetToldCause.isEmpty())
     return ProblemText + QStringLiteral(" - ") + session.DataSetToldCause + QStringLiteral(" - Incomplete");
+  if (!session.DataSetLineCause.isEmpty())
+    return ProblemText + QStringLiteral(" - ") + session.DataSetLineCause + QStringLiteral(" - Incomplete");
   return ProblemText + QStringLiteral(" - Incomplete");
 }
 
@@ -111,6 +115,17 @@ class KeptReports {
   QStringList& kept_;
   suite::ErrorLogFactory previous_;
 };
+
+// "<file> cannot be read" for the engine's failure on a database of the set that is none it can
+// read, as the line says it of a file it cannot read for its permissions; "" for any other.
+QString UnreadableDatabase(const std::exception& error) {
+  const auto* vbError = dynamic_cast<const vb::VbError*>(&error);
+  if (vbError == nullptr || vbError->Number() != dao::kErrUnrecognizedFormat) return QString();
+  static const QRegularExpression quoted(QStringLiteral("'([^']+)'"));
+  const QRegularExpressionMatch match = quoted.match(profile::WithFileNames(vbError->Description()));
+  if (!match.hasMatch()) return QString();
+  return TranslateText(QStringLiteral("|0| cannot be read"), {profile::FileNameOf(match.captured(1))});
+}
 
 }  // namespace
 
@@ -403,6 +418,7 @@ bool UpdateDataSet(UpdateSession& session, const QString& DataSetFolder, std::in
   bool lineEnded = false;
   session.DataSetDone = false;
   session.DataSetToldCause.clear();
+  session.DataSetLineCause.clear();
   session.DataSetReports.clear();
   const KeptReports kept(session.DataSetReports);
   // What fails in the data set's update is told by the loop's summary (a comma run by its exit
@@ -457,6 +473,7 @@ bool UpdateDataSet(UpdateSession& session, const QString& DataSetFolder, std::in
     // The log says why the data set is incomplete, and the loop's summary with it (a failed
     // backup has been told).
     if (!safeguard.refused.isEmpty()) session.DataSetToldCause = safeguard.refused;
+    session.DataSetLineCause = UnreadableDatabase(e);
     LogError(e, QStringLiteral("UpdateDataSet"));
   }
   // A failure after the line said Done (a closing step, or the copies taking their files'

@@ -5,6 +5,7 @@
 #include "update/driver/tests/UpdateFixture.h"
 
 #include "CommonCode/krFunctions.h"
+#include "platform/dao/DaoErrors.h"
 #include "platform/suite/testing/ScopedComponents.h"
 
 #include <gtest/gtest.h>
@@ -183,6 +184,20 @@ TEST_F(SequenceTest, AStepThatRaisesEndsTheDataSetIncompleteWithOneReport) {
   EXPECT_EQ(components.errorLog.Reports()[0].number, 3024);
   EXPECT_EQ(components.errorLog.Reports()[0].description, "Could not find file");
   EXPECT_EQ(components.errorLog.Reports()[0].sourceAndProcedure, "DAO.Database UpdateDataSet");
+}
+
+// A database of the set the engine cannot read ends the data set with its reason on the line,
+// as a file that cannot be read for its permissions does; the summary tells it too.
+TEST_F(SequenceTest, ADatabaseThatCannotBeReadIsNamedOnTheLine) {
+  steps.during["ClearEmptyBankFields"] = [this](UpdateSession&) {
+    throw vb::VbError(dao::kErrUnrecognizedFormat, "Unrecognized database format '" + In("Farm32.mdb") + "'.",
+                      "DAO.Workspace");
+  };
+  EXPECT_FALSE(UpdateDataSet(session, folder, 0));
+  EXPECT_EQ(display.list, folder + " - Farm32.mdb cannot be read - Incomplete");
+  EXPECT_TRUE(session.DataSetToldCause.isEmpty());
+  ASSERT_EQ(components.errorLog.Reports().size(), 1u);
+  EXPECT_EQ(components.errorLog.Reports()[0].number, dao::kErrUnrecognizedFormat);
 }
 
 // The data set is put back from its backup: the line, completed as any failure completes it,
