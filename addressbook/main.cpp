@@ -7,6 +7,7 @@
 
 int main(int argc, char** argv) {
   forms::UseQtEventLoop();
+  forms::LeaveClearlyWithoutDisplay(argv[0]);
   QApplication app(argc, argv);
   StartProgram(QStringLiteral("KRAddressBook"));
   // The address book's error reports carry each caller's code.

@@ -58,6 +58,7 @@ int Main(QApplication& app, SettingsSession& session) {
 
 int main(int argc, char** argv) {
   forms::UseQtEventLoop();
+  forms::LeaveClearlyWithoutDisplay(argv[0]);
   QApplication app(argc, argv);
   StartProgram(QString());
   settings::SettingsSession session;

@@ -13,6 +13,7 @@
 
 int main(int argc, char** argv) {
   forms::UseQtEventLoop();
+  forms::LeaveClearlyWithoutDisplay(argv[0]);
   QApplication app(argc, argv);
   StartProgram(QStringLiteral("KorimoUpdate"), InterruptedUpdates::Logged);
   update::KorimoUpdateWindows windows;

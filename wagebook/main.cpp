@@ -55,6 +55,7 @@ int Main(QApplication& app) {
 
 int main(int argc, char** argv) {
   forms::UseQtEventLoop();
+  forms::LeaveClearlyWithoutDisplay(argv[0]);
   QApplication app(argc, argv);
   StartProgram(QString());
   return wagebook::Main(app);

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QChildEvent>
 #include <QCursor>
+#include <QFileInfo>
 #include <QHash>
 #include <QIcon>
 #include <QKeyEvent>
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 namespace forms {
@@ -454,6 +456,36 @@ void ForgetLoopChoice() {
   gLoopChosenHere = false;
 }
 }  // namespace
+
+namespace {
+QtMessageHandler gPreviousHandler = nullptr;
+QByteArray gProgramName;
+
+// Qt's fatal message when no platform plugin could start (no display to reach, among others).
+void PlatformFailureHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtFatalMsg && message.contains(QLatin1String("platform plugin"), Qt::CaseInsensitive)) {
+    const QByteArray display = qgetenv("DISPLAY");
+    std::fprintf(stderr,
+                 "%s cannot start: its windows cannot be shown, since no display can be reached (DISPLAY is %s). "
+                 "Start it in a desktop session, or with DISPLAY naming a running X server.\n",
+                 gProgramName.constData(), display.isEmpty() ? "not set" : ("\"" + display + "\"").constData());
+    std::fflush(stderr);
+    std::_Exit(1);
+  }
+  if (gPreviousHandler != nullptr) {
+    gPreviousHandler(type, context, message);
+  } else {
+    // Qt's own output for the message, as without a handler.
+    std::fprintf(stderr, "%s\n", qFormatLogMessage(type, context, message).toLocal8Bit().constData());
+  }
+}
+}  // namespace
+
+void LeaveClearlyWithoutDisplay(const char* programPath) {
+  gProgramName = QFileInfo(QString::fromLocal8Bit(programPath == nullptr ? "" : programPath)).fileName().toLocal8Bit();
+  if (gProgramName.isEmpty()) gProgramName = "The program";
+  gPreviousHandler = qInstallMessageHandler(PlatformFailureHandler);
+}
 
 void UseQtEventLoop() {
   if (qEnvironmentVariableIsSet("QT_NO_GLIB")) return;

@@ -35,6 +35,13 @@ void DoEvents();
 // starts (the menus' outside programs among them) choose their own loop.
 void UseQtEventLoop();
 
+// What a program calls before it makes its application object, with its argv[0]: where the window
+// system cannot be reached (no display for "-platform xcb" or the default platform), Qt ends the
+// program with an abort and a core dump; this one says so in plain words on standard error, with
+// what Qt reported, and ends with exit status 1 instead. Any other fatal message of Qt goes on as
+// before.
+void LeaveClearlyWithoutDisplay(const char* programPath);
+
 // Mouse pointers of Screen.MousePointer.
 inline constexpr int vbDefault = 0;
 inline constexpr int vbArrow = 1;

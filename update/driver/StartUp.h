@@ -15,7 +15,8 @@ inline const QString kAppTitle = QStringLiteral("Update Data");
 // Decides the run by the command line (the arguments after the program's path joined by one
 // blank): "" every listed data set, "CURRENT" the data root, both in the status window; "ALL"
 // the translation run; a text with a comma one data set under the switch's language, country
-// and program directory (a data folder that is not there is told in a box); anything else the
+// and program directory (a data folder that is not there is told in a box, a program folder that
+// is not there in the log and on standard error); anything else the
 // help box. Returns nullopt when the program lives on
 // in its status window, else the exit status: 1 for a comma switch whose data set did not end
 // "Done", 0 otherwise.

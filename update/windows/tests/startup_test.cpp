@@ -414,6 +414,21 @@ class ProgramTest : public korimo::test::TempFolderTest {
     }
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
   }
+  // Runs KorimoUpdate as Run does: its exit status (-2 when it crashed or aborted), what it wrote
+  // on standard error in `errors`.
+  int RunCapturing(const QStringList& arguments, QString* errors) {
+    QProcess process;
+    process.setProcessEnvironment(
+        korimo::test::ScriptedProgramEnvironment(temp.Path("script.txt"), temp.Path("transcript.txt")));
+    process.start(QStringLiteral(KORIMO_UPDATE), arguments);
+    if (!process.waitForFinished(180000)) {
+      process.kill();
+      process.waitForFinished();
+      return -1;
+    }
+    *errors = QString::fromLocal8Bit(process.readAllStandardError());
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+  }
   // Every file under the test's folder with its content; the script, its transcript and the
   // logs (where a missing configuration key is noted) aside.
   std::map<QString, QByteArray> Files() const {
@@ -476,6 +491,35 @@ TEST_F(ProgramTest, CommaSwitchUpdatesItsDataSetAndLeavesTheConfigurationAsItWas
   // The arguments after the program's path are joined by one blank.
   EXPECT_EQ(Run({"EN64," + temp.Path("no"), "such"}), 1);
   EXPECT_EQ(temp.ReadFile("public/Korimo/Common/Korimo.ini"), before);
+}
+
+// A comma switch naming a program folder that is not there changes nothing and shows no box: the
+// error log and the standard error say why, and the exit status is 1.
+TEST_F(ProgramTest, CommaSwitchWithoutItsProgramFolderSaysWhyWithoutABox) {
+  const auto before = Files();
+  const QString missing = temp.Path("no-such-program-folder");
+  QString errors;
+  EXPECT_EQ(RunCapturing({"EN64," + second + "," + missing}, &errors), 1);
+  const QString text = "The program folder " + missing + " was not found, so nothing has been updated.";
+  EXPECT_TRUE(errors.contains(text)) << errors.toStdString();
+  EXPECT_TRUE(temp.ReadLines("transcript.txt").isEmpty());
+  EXPECT_TRUE(temp.ReadFile("public/Korimo/Common/KRErrorLog.log").contains(text.toUtf8()));
+  EXPECT_EQ(DataSetBackups(second).size(), 0);
+  auto after = Files();
+  after.erase(temp.PublicDocuments() + "/Korimo/Common/KRErrorLog.log");
+  EXPECT_TRUE(after == before);
+}
+
+// Without a display for the window system it is asked to use, the program says so and ends,
+// instead of Qt's abort.
+TEST_F(ProgramTest, WithoutADisplayTheProgramSaysSoAndEnds) {
+  const auto before = Files();
+  QString errors;
+  EXPECT_EQ(RunCapturing({"-platform", "xcb"}, &errors), 1);
+  EXPECT_TRUE(errors.contains("KorimoUpdate cannot start: its windows cannot be shown, since no display can be "
+                              "reached (DISPLAY is not set)."))
+      << errors.toStdString();
+  EXPECT_TRUE(Files() == before);
 }
 
 // The translation run over the six files of the configuration's [KORIMO] section: each records
