@@ -49,26 +49,27 @@ std::optional<int> Main(UpdateSession& session, const QString& command) {
     if (command.contains(QLatin1Char(','))) {
       const QString datapath = SetLanguageSwitch(session, command);
       int status = 1;
-      // The program folder the switch names, where the update's skeleton files and backups are.
+      // The program folder the switch names, where the update's skeleton files and backups are
+      // (an empty one leaves the program directory in its usual place).
       const qsizetype second = command.indexOf(QLatin1Char(','), command.indexOf(QLatin1Char(',')) + 1);
       const QString programFolder = second < 0 ? QString() : command.mid(second + 1);
-      if (second >= 0 && !QFileInfo(profile::NativePath(programFolder)).isDir()) {
+      if (!QFileInfo::exists(profile::NativePath(datapath))) {
+        MsgBoxStub(TranslateText(QStringLiteral("The data folder |0| was not found, so nothing has been updated."),
+                                 {profile::NativeSpelling(datapath)}),
+                   vbOKOnly, GetFirmName(), QStringLiteral("A Problem has Occurred"), QString(), kMsgStyleInformation,
+                   false);
+      } else if (!programFolder.isEmpty() && !QFileInfo(profile::NativePath(programFolder)).isDir()) {
         // A run by a switch may have no one to answer a box: the log and the standard error tell.
         const QString text = TranslateText(QStringLiteral("The program folder |0| was not found, so nothing has been "
                                                           "updated."),
                                            {profile::NativeSpelling(programFolder)});
         LogError(text, QString(), QStringLiteral(" Main "));
         std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-      } else if (QFileInfo::exists(profile::NativePath(datapath))) {
+      } else {
         session.SwitchRun = true;
         session.DataSetDone = false;
         UpdateDataSet(session, datapath, 0);
         if (session.DataSetDone) status = 0;
-      } else {
-        MsgBoxStub(TranslateText(QStringLiteral("The data folder |0| was not found, so nothing has been updated."),
-                                 {profile::NativeSpelling(datapath)}),
-                   vbOKOnly, GetFirmName(), QStringLiteral("A Problem has Occurred"), QString(), kMsgStyleInformation,
-                   false);
       }
       RestoreLanguageSettings(session);
       return status;

@@ -169,6 +169,7 @@ TEST_F(StartUpTest, CommaSwitchUpdatesOneDataSetUnderItsValuesForThisRunOnly) {
   const QByteArray before = temp.ReadFile("public/Korimo/Common/Korimo.ini");
   const Seen saved = Now();
   const QString other = temp.Path("other prog");
+  QDir().mkpath(other);
   struct Case {
     QString command;
     Seen during;
@@ -516,8 +517,9 @@ TEST_F(ProgramTest, WithoutADisplayTheProgramSaysSoAndEnds) {
   const auto before = Files();
   QString errors;
   EXPECT_EQ(RunCapturing({"-platform", "xcb"}, &errors), 1);
-  EXPECT_TRUE(errors.contains("KorimoUpdate cannot start: its windows cannot be shown, since no display can be "
-                              "reached (DISPLAY is not set)."))
+  EXPECT_TRUE(
+      errors.contains("KorimoUpdate cannot start: its windows cannot be shown, since no display can be "
+                      "reached (DISPLAY is not set)."))
       << errors.toStdString();
   EXPECT_TRUE(Files() == before);
 }
