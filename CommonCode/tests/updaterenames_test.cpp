@@ -334,7 +334,10 @@ TEST_F(UpdateRenamesTest, ARecordThatCannotBeFollowedIsDecidedFromTheFiles) {
        UpdateRenamesResult::None, {"farm before", "map before", "missing"}},
       // clang-format on
   };
-  for (const char* damage : {"cut short", "random", "one byte", "forged"}) {
+  const QString outside = temp.Path("outside");
+  QDir().mkpath(outside);
+  temp.WriteFile("outside/Farm32.mdb", "a file outside the set");
+  for (const char* damage : {"cut short", "random", "one byte", "forged", "leads outside"}) {
     for (const auto& k : cases) {
       const std::string where = std::string(damage) + ", " + k.what;
       QDir(folder).removeRecursively();
@@ -344,6 +347,9 @@ TEST_F(UpdateRenamesTest, ARecordThatCannotBeFollowedIsDecidedFromTheFiles) {
       Write("Farm32StagedWork.mdb", "what a step made of the copy");
       if (QString(damage) == "forged") {
         WriteRawRecord(Line("Farm32Staged.mdb", "Wage32.mdb", "-", renames[0]));
+      } else if (QString(damage) == "leads outside") {
+        WriteRawRecord(Line("Farm32Staged.mdb", "../outside/Farm32.mdb", "-", renames[0]) +
+                       Line("map/MapStaged.mdb", "map/Map.mdb", "backup/run/map/Map.mdb", renames[1]));
       } else {
         WriteUpdateRenames(folder, renames);
         Damage(damage);
@@ -372,8 +378,12 @@ TEST_F(UpdateRenamesTest, ARecordThatCannotBeFollowedIsDecidedFromTheFiles) {
         EXPECT_FALSE(QFileInfo::exists(folder + "/Farm32StagedWork.mdb")) << where;
         EXPECT_FALSE(QFileInfo::exists(folder + "/map/MapStaged.mdb-wal")) << where;
       }
-      // The backup stays as it was.
+      // The backup stays as it was, and nothing outside the set is touched.
       EXPECT_EQ(Read(QDir(folder).relativeFilePath(backup) + "/Farm32.mdb"), "farm before") << where;
+      EXPECT_EQ(temp.ReadFile("outside/Farm32.mdb"), "a file outside the set") << where;
+      EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                QStringList{"Farm32.mdb"})
+          << where;
     }
   }
 }
