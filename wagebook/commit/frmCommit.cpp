@@ -18,6 +18,7 @@
 #include "wagebook/commit/basCashbook.h"
 #include "wagebook/core/basWagePAy.h"
 #include "wagebook/core/modPAYE.h"
+#include "wagebook/core/modReCalc.h"
 
 #include <QRegularExpression>
 
@@ -228,10 +229,12 @@ void frmCommit::cmd_Commit_Click(int Index) {
     }
     forms::DataRecordset pay = wage_.datPays->Recordset();
     const std::int32_t wageID = vb::CLng(pay.Fields(QStringLiteral("WageID")).Value());
-    if (!reprint_ && IsPayeNotCalculated(session_, wageID)) {
+    // A figure of the pay that could not be worked out is never paid out or posted as it stands.
+    const QString notCalculated = reprint_ ? QString() : NotCalculatedPart(session_, wageID);
+    if (!notCalculated.isEmpty()) {
       ShowError(TranslateText(QStringLiteral("The |0| of this pay could not be calculated. Recalculate the pay before "
                                              "committing it."),
-                              {vb::Variant(GetPayeName())}));
+                              {vb::Variant(notCalculated)}));
       return;
     }
     payPeriod = TranslateText(QStringLiteral("|0| up to |1|"),

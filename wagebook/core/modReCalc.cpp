@@ -5,6 +5,7 @@
 #include "CommonCode/krFunctions.h"
 #include "CommonCode/krTranslation.h"
 #include "platform/dao/ScopedClose.h"
+#include "platform/dao/Transaction.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/DataControl.h"
 #include "platform/grid/TDBGrid.h"
@@ -19,6 +20,7 @@
 #include "wagebook/core/modPAYE.h"
 #include "wagebook/core/modPayDetails.h"
 #include "wagebook/core/modPays.h"
+#include "wagebook/core/modTaxEquations.h"
 #include "wagebook/core/RowValues.h"
 
 #include <exception>
@@ -79,6 +81,55 @@ bool HasPays(WageSession& session, std::int32_t EmployeeID) {
   return any;
 }
 
+// One kind of a pay's lines whose amounts are worked out together: the pay's mark of them and
+// how the user is told of them.
+struct LinesKind {
+  const char* mark;
+  const char* name;
+  const char* procedure;
+};
+const LinesKind kDeductionLines{"DeductionsNotCalculated", "deductions", "UpdateDeductions"};
+const LinesKind kContributionLines{"ContributionsNotCalculated", "employer contributions", "UpdateContributions"};
+
+void SetLinesMark(WageSession& session, std::int32_t WageID, const LinesKind& kind, bool notCalculated) {
+  const QString field = QString::fromLatin1(kind.mark);
+  // Cleared only where it is set: a pay whose lines were worked out before is not written for it.
+  session.WageDB.Execute(QStringLiteral("UPDATE Wages SET %1 = %2 WHERE WageID = %3 AND %1 = %4")
+                             .arg(field, notCalculated ? QStringLiteral("True") : QStringLiteral("False"), Id(WageID),
+                                  notCalculated ? QStringLiteral("False") : QStringLiteral("True")),
+                         dao::dbFailOnError);
+}
+
+// Works out one kind of the pay's lines in a transaction of its own. When that fails nothing of
+// it stays, the pay is marked and the user is told why, once the transaction is over: a figure
+// that could not be worked out never passes for one that was.
+template <typename Work>
+void WorkOutLines(WageSession& session, std::int32_t WageID, const LinesKind& kind, Work&& work) {
+  QString failure;
+  try {
+    dao::Transaction transaction(session.WageDB);
+    work();
+    SetLinesMark(session, WageID, kind, false);
+    transaction.Commit();
+    return;
+  } catch (const std::exception& e) {
+    failure = vb::ToVbError(e).Description();
+    // A tax equation's failure is logged where it fails.
+    if (!dynamic_cast<const TaxEquationError*>(&e)) LogError(e, QString::fromLatin1(kind.procedure));
+  }
+  try {
+    SetLinesMark(session, WageID, kind, true);
+  } catch (const vb::VbError&) {
+    // The calculation itself failed and is told below.
+  }
+  MsgBoxStub(
+      TranslateText(QStringLiteral("The |0| of this pay could not be calculated. It cannot be committed until it "
+                                   "is."),
+                    {vb::Variant(QString::fromLatin1(kind.name))}) +
+          QStringLiteral("\r\n\r\n") + failure,
+      vbOKOnly, GetFirmName(), QStringLiteral("An Error has Occurred"), QString(), kMsgStyleInformation, true);
+}
+
 // ReCalcPAYE, given the PAYE the caller has just worked out (or none).
 void ReCalcShownPay(WageSession& session, WageControls& Form, bool TellPayeFailure, const PayeWorkedOut* known) {
   // The pay's tax and every line under one configuration, read once.
@@ -128,9 +179,13 @@ void ReCalcShownPay(WageSession& session, WageControls& Form, bool TellPayeFailu
   } else if (TellPayeFailure) {
     ShowPayeNotCalculated(failure);
   }
-  UpdateDeductions(session, taxableTotal, session.CurrentWageID, *Form.lblDeduct, excluded);
-  UpdateContributions(session, taxableTotal - excluded, session.CurrentWageID, *Form.lblKiwiSaver, *Form.lblPayDate,
-                      *Form.lblTaxCredit, *Form.lblESCT);
+  const std::int32_t wageID = session.CurrentWageID;
+  WorkOutLines(session, wageID, kDeductionLines,
+               [&] { UpdateDeductions(session, taxableTotal, wageID, *Form.lblDeduct, excluded); });
+  WorkOutLines(session, wageID, kContributionLines, [&] {
+    UpdateContributions(session, taxableTotal - excluded, wageID, *Form.lblKiwiSaver, *Form.lblPayDate,
+                        *Form.lblTaxCredit, *Form.lblESCT);
+  });
 }
 
 }  // namespace
@@ -141,6 +196,24 @@ void ReCalcPAYE(WageSession& session, WageControls& Form, bool TellPayeFailure) 
 
 void ReCalcPAYE(WageSession& session, WageControls& Form, bool TellPayeFailure, const PayeWorkedOut& JustWorkedOut) {
   ReCalcShownPay(session, Form, TellPayeFailure, &JustWorkedOut);
+}
+
+QString NotCalculatedPart(WageSession& session, std::int32_t WageID) {
+  dao::Recordset rs = session.WageDB.OpenRecordset(
+      QStringLiteral("SELECT PayeNotCalculated, DeductionsNotCalculated, ContributionsNotCalculated FROM Wages "
+                     "WHERE WageID = ") +
+          Id(WageID),
+      dao::dbOpenSnapshot, dao::dbReadOnly);
+  dao::ScopedClose closing(rs);
+  if (rs.EOF_()) return QString();
+  const auto marked = [&rs](int field) {
+    const vb::Variant value = rs.Fields(field).Value();
+    return !value.IsNull() && vb::CBool(value);
+  };
+  if (marked(0)) return GetPayeName();
+  if (marked(1)) return QString::fromLatin1(kDeductionLines.name);
+  if (marked(2)) return QString::fromLatin1(kContributionLines.name);
+  return QString();
 }
 
 void UpdateDeductions(WageSession& session, vb::Currency TaxableTotal, std::int32_t WageID, forms::Label& DeductLabel,

@@ -24,8 +24,12 @@ namespace wagebook {
 // Works out the shown pay (CurrentWageID) again from the captions of lblGross and lblTaxable:
 // lblTotalTaxable, lblPaye (kept when the PAYE cannot be worked out; the user is told once, unless
 // TellPayeFailure is False because the caller has told already), the deduction and contribution
-// lines with lblDeduct, lblKiwiSaver, lblESCT and lblTaxCredit. A committed pay (a Reference of at
-// least one character) is left as it is. Errors reach the caller; lines written before stay.
+// lines with lblDeduct, lblKiwiSaver, lblESCT and lblTaxCredit. The deduction lines, and the
+// contribution lines, are each worked out whole or not at all: when they cannot be, they and
+// their labels keep what they had, the pay is marked (DeductionsNotCalculated,
+// ContributionsNotCalculated) so that it is not committed, and the user is told why; the next
+// calculation of them that succeeds clears the mark. A committed pay (a Reference of at least one
+// character) is left as it is. Other errors reach the caller.
 void ReCalcPAYE(WageSession& session, WageControls& Form, bool TellPayeFailure = true);
 
 struct PayeWorkedOut;
@@ -48,6 +52,11 @@ void UpdateDeductions(WageSession& session, vb::Currency TaxableTotal, std::int3
 void UpdateContributions(WageSession& session, vb::Currency KiwiSaverTaxable, std::int32_t WageID,
                          forms::Label& ContributionLabel, forms::Label& PayDateLabel, forms::Label& TaxCreditLabel,
                          forms::Label& ESCTLabel);
+
+// What of pay WageID is marked as not worked out, as the commit names it: the PAYE name
+// (GetPayeName) for its PAYE, "deductions" for its deduction lines, "employer contributions" for
+// its contribution lines; empty when nothing is. Such a pay must not be committed.
+QString NotCalculatedPart(WageSession& session, std::int32_t WageID);
 
 // The pays' data control moved (Pays is its recordset). While the program reloads the pays it
 // only keeps CurrentWageID, first adding a first pay for an employee without any; a move by the

@@ -80,10 +80,12 @@ TEST(ShippedDefinitionsTest, EveryFileParsesAndPassesItsChecks) {
 
 TEST(ShippedDefinitionsTest, WageTablesMatchTheDictionary) {
   const DatabaseDef db = LoadShipped("Wage32.def");
+  // Wages: the dictionary's 22 fields and the marks of a PAYE, deductions and contributions not
+  // worked out.
   const struct {
     const char* table;
     int fields;
-  } counts[] = {{"Wages", 23},          {"PaymentDetails", 5},   {"TaxAllowDetails", 5},
+  } counts[] = {{"Wages", 25},          {"PaymentDetails", 5},   {"TaxAllowDetails", 5},
                 {"NonTaxAllowDetails", 5}, {"DeductionDetails", 5}, {"ContributionDetails", 6},
                 {"TaxDetails", 5},      {"PaySlip", 5},          {"LeaveDetails", 8},
                 {"Employees", 22},      {"TaxTypes", 7},         {"TaxSteps", 4},

@@ -234,6 +234,41 @@ TEST_F(CommitDialogTest, ChecksBeforeAnythingIsStored) {
   EXPECT_TRUE(printed.empty());
 }
 
+TEST_F(CommitDialogTest, APayWithLinesThatCouldNotBeWorkedOutIsRefused) {
+  WageFileID(session, true);
+  suite::ScopedComponents components;
+  auto dialog = Open();
+  // The cashbook is asked for (the box stores its switch as it is ticked): nothing is posted.
+  dialog->chkCashbook->SetValue(1);
+  const QString wage = WageDump();
+  const QString farm = FarmDump();
+  const struct {
+    const char* mark;
+    const char* prompt;
+  } cases[] = {
+      {"DeductionsNotCalculated",
+       "The deductions of this pay could not be calculated. Recalculate the pay before committing it."},
+      {"ContributionsNotCalculated",
+       "The employer contributions of this pay could not be calculated. Recalculate the pay before committing it."},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.mark);
+    Wage(QStringLiteral("UPDATE Wages SET %1 = True").arg(QString::fromLatin1(k.mark)));
+    const std::size_t seen = components.messageBox.Calls().size();
+    components.messageBox.Answer(suite::kAnswerOk);
+    dialog->txtReference->SetText("5");
+    dialog->cmdCommit->SetValue(true);
+    ASSERT_EQ(components.messageBox.Calls().size(), seen + 1);
+    EXPECT_EQ(components.messageBox.Calls()[seen].prompt, k.prompt);
+    EXPECT_EQ(components.messageBox.Calls()[seen].heading, "An Error has Occurred");
+    EXPECT_TRUE(dialog->Loaded());
+    Wage(QStringLiteral("UPDATE Wages SET %1 = False").arg(QString::fromLatin1(k.mark)));
+    EXPECT_EQ(WageDump(), wage);
+    EXPECT_EQ(FarmDump(), farm);
+  }
+  EXPECT_TRUE(printed.empty());
+}
+
 TEST_F(CommitDialogTest, CancelInThePayeWindowShowsNothingAndStoresNothing) {
   Farm("UPDATE PayeInfo SET WageAccount = 999999");
   SwitchWageCash(session, true);

@@ -191,6 +191,68 @@ TEST_F(ReCalcTest, APayeThatCannotBeWorkedOutIsToldOnceAndKeepsItsLabel) {
   EXPECT_EQ(c.lblDeduct->Caption(), "0");  // the lines are still worked out
 }
 
+TEST_F(ReCalcTest, LinesThatCannotBeWorkedOutKeepTheirAmountsMarkThePayAndAreTold) {
+  Wage(QStringLiteral("INSERT INTO DeductNames (DeductNameID, Deductionname, Percentage) VALUES (60, 'Union', 2)"));
+  Wage(QStringLiteral("INSERT INTO DeductNames (DeductNameID, Deductionname, Percentage) VALUES (61, 'Club', 1)"));
+  Deduction(60, QStringLiteral("900"), QStringLiteral("3"), QStringLiteral("27"));
+  Deduction(61, QStringLiteral("900"), QStringLiteral("1"), QStringLiteral("9"));
+  Contribution(7, QStringLiteral("3.5"), QStringLiteral("31.5"));
+  for (forms::Label* l : {c.lblDeduct, c.lblKiwiSaver, c.lblESCT}) l->SetCaption(QStringLiteral("kept"));
+  // The rounding equation every line's amount goes through (the PAYE of this pay does not).
+  Modules(QStringLiteral("UPDATE TaxEquations SET Equation = 'PAYE(t+' WHERE TaxProcessID = 3"));
+  components.messageBox.Answers({suite::kAnswerOk, suite::kAnswerOk});
+  ReCalcPAYE(session, c);
+  EXPECT_EQ(c.lblPaye->Caption(), "$171.50");
+  EXPECT_FALSE(IsPayeNotCalculated(session, 1));
+  ASSERT_EQ(components.messageBox.Calls().size(), 2u);
+  const char* const told[] = {"deductions", "employer contributions"};
+  for (int i = 0; i < 2; ++i) {
+    const auto& call = components.messageBox.Calls()[static_cast<std::size_t>(i)];
+    EXPECT_TRUE(call.prompt.startsWith(QStringLiteral("The %1 of this pay could not be calculated. It cannot be "
+                                                      "committed until it is.\r\n\r\nThe tax equation")
+                                           .arg(QString::fromLatin1(told[i]))))
+        << call.prompt.toStdString();
+    EXPECT_EQ(call.heading, "An Error has Occurred");
+    EXPECT_EQ(call.style, 6);
+  }
+  // Nothing of the lines is worked out half: each keeps what it had, and so do the labels.
+  EXPECT_EQ(Money(QStringLiteral("SELECT Deductions FROM DeductionDetails WHERE DeductNameID = 60")), Cur(27));
+  EXPECT_EQ(Money(QStringLiteral("SELECT Deductions FROM DeductionDetails WHERE DeductNameID = 61")), Cur(9));
+  EXPECT_EQ(Money(QStringLiteral("SELECT Contributions FROM ContributionDetails WHERE WageID = 1")), Cur(31.5));
+  EXPECT_EQ(Money(QStringLiteral("SELECT ESCT FROM ContributionDetails WHERE WageID = 1")), Cur(99));
+  for (forms::Label* l : {c.lblDeduct, c.lblKiwiSaver, c.lblESCT}) EXPECT_EQ(l->Caption(), "kept");
+  EXPECT_TRUE(vb::CBool(Value(QStringLiteral("SELECT DeductionsNotCalculated FROM Wages WHERE WageID = 1"))));
+  EXPECT_TRUE(vb::CBool(Value(QStringLiteral("SELECT ContributionsNotCalculated FROM Wages WHERE WageID = 1"))));
+  EXPECT_EQ(NotCalculatedPart(session, 1), "deductions");
+
+  // Worked out once the equation is mended: the marks go.
+  Modules(QStringLiteral("UPDATE TaxEquations SET Equation = 'PAYE(t+0.00004)' WHERE TaxProcessID = 3"));
+  ReCalcPAYE(session, c);
+  EXPECT_EQ(components.messageBox.Calls().size(), 2u);
+  EXPECT_EQ(Money(QStringLiteral("SELECT Deductions FROM DeductionDetails WHERE DeductNameID = 60")), Cur(20));
+  EXPECT_EQ(c.lblDeduct->Caption(), "30");
+  EXPECT_EQ(c.lblKiwiSaver->Caption(), "35");
+  EXPECT_EQ(NotCalculatedPart(session, 1), "");
+}
+
+TEST_F(ReCalcTest, NotCalculatedPartNamesThePayeFirstThenTheDeductionsThenTheContributions) {
+  struct Case {
+    const char* marks;
+    const char* part;
+  } cases[] = {{"False, False, False", ""},
+               {"True, True, True", "PAYE"},
+               {"False, True, True", "deductions"},
+               {"False, False, True", "employer contributions"}};
+  for (const Case& k : cases) {
+    const QStringList marks = QString::fromLatin1(k.marks).split(QStringLiteral(", "));
+    Wage(QStringLiteral("UPDATE Wages SET PayeNotCalculated = %1, DeductionsNotCalculated = %2, "
+                        "ContributionsNotCalculated = %3 WHERE WageID = 1")
+             .arg(marks[0], marks[1], marks[2]));
+    EXPECT_EQ(NotCalculatedPart(session, 1), QString::fromLatin1(k.part)) << k.marks;
+  }
+  EXPECT_EQ(NotCalculatedPart(session, 2), "") << "no such pay";
+}
+
 TEST_F(ReCalcTest, SetTakeHomeShowsThePayslip) {
   session.CurrentDetailKind = kDetailDeductions;
   int clicks = 0;
