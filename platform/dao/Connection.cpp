@@ -167,6 +167,8 @@ void Connection::TransactionRolledBack(void* connection) { ++static_cast<Connect
 
 Connection::~Connection() { Close(); }
 
+bool Connection::FileReadOnly() const { return readOnly_ || (db_ != nullptr && sqlite3_db_readonly(db_, "main") == 1); }
+
 std::shared_ptr<Connection> Connection::Open(const QString& path, bool readOnly, const QString& source,
                                              bool exclusive) {
   const QString resolved = profile::NativePath(path);

@@ -6,8 +6,16 @@ namespace suite {
 namespace {
 
 void WarnUnexpected(const QString& text) { qWarning().noquote() << "unexpected call:" << text; }
+void WarnRefused(const QString& text) { qWarning().noquote() << "box shown while" << text; }
+
+ShowCheck& CurrentShowCheck() {
+  static ShowCheck check;
+  return check;
+}
 
 }  // namespace
+
+void SetShowCheck(ShowCheck check) { CurrentShowCheck() = std::move(check); }
 
 // Named rather than anonymous: the two doubles' states, declared in the header, derive from it.
 namespace scripted {
@@ -18,8 +26,12 @@ struct Queue {
   std::vector<Call> calls;
   std::deque<Reply> answers;
   UnexpectedCallHandler unexpected = WarnUnexpected;
+  UnexpectedCallHandler refused = WarnRefused;
 
   Reply Take(const Call& call, Reply dismissed) {
+    if (const ShowCheck& check = CurrentShowCheck(); check && refused) {
+      if (const QString why = check(); !why.isEmpty()) refused(why + QStringLiteral(": ") + FormatCall(call));
+    }
     calls.push_back(call);
     if (answers.empty()) {
       if (unexpected) unexpected(FormatCall(call));
@@ -51,6 +63,7 @@ ScriptedMessageBox& ScriptedMessageBox::Answers(std::initializer_list<int> answe
 const std::vector<MessageBoxCall>& ScriptedMessageBox::Calls() const { return state_->calls; }
 int ScriptedMessageBox::PendingAnswers() const { return static_cast<int>(state_->answers.size()); }
 void ScriptedMessageBox::SetUnexpectedHandler(UnexpectedCallHandler handler) { state_->unexpected = std::move(handler); }
+void ScriptedMessageBox::SetRefusedHandler(UnexpectedCallHandler handler) { state_->refused = std::move(handler); }
 
 std::unique_ptr<MessageBoxComponent> ScriptedMessageBox::MakeComponent() const {
   return MessageBoxFromFunction(
@@ -67,6 +80,7 @@ ScriptedInputBox& ScriptedInputBox::Answer(const QString& text) {
 const std::vector<InputBoxCall>& ScriptedInputBox::Calls() const { return state_->calls; }
 int ScriptedInputBox::PendingAnswers() const { return static_cast<int>(state_->answers.size()); }
 void ScriptedInputBox::SetUnexpectedHandler(UnexpectedCallHandler handler) { state_->unexpected = std::move(handler); }
+void ScriptedInputBox::SetRefusedHandler(UnexpectedCallHandler handler) { state_->refused = std::move(handler); }
 
 std::unique_ptr<InputBoxComponent> ScriptedInputBox::MakeComponent() const {
   return InputBoxFromFunction([state = state_](const InputBoxCall& call) { return state->Take(call, QString()); });

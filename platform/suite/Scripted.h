@@ -4,6 +4,12 @@
 // handler (by default a warning; the testing library's installer fails the running test with the
 // call's text) and answers as a dismissed box (DismissAnswer, "" for input).
 //
+// Before it answers, each double asks the process's show check why no box may be shown now: a
+// call made then goes to the refused-call handler (by default a warning; the testing library's
+// installer fails the running test, naming the box's text). The tests' main sets the check: no
+// box while a database transaction is open, which would keep its files locked while the user
+// reads.
+//
 // Each double hands out components (MakeComponent) that share its state, so it can stand behind
 // a factory that creates one component per call.
 #include "platform/suite/Calls.h"
@@ -19,6 +25,10 @@ namespace suite {
 
 using UnexpectedCallHandler = std::function<void(const QString& callText)>;
 
+// Why no box may be shown now, "" when one may. Process-wide; empty: every box may be shown.
+using ShowCheck = std::function<QString()>;
+void SetShowCheck(ShowCheck check);
+
 class ScriptedMessageBox {
  public:
   ScriptedMessageBox();
@@ -27,6 +37,8 @@ class ScriptedMessageBox {
   const std::vector<MessageBoxCall>& Calls() const;
   int PendingAnswers() const;
   void SetUnexpectedHandler(UnexpectedCallHandler handler);
+  // Given the show check's reason, a colon and the call's text.
+  void SetRefusedHandler(UnexpectedCallHandler handler);
   std::unique_ptr<MessageBoxComponent> MakeComponent() const;
 
  private:
@@ -41,6 +53,7 @@ class ScriptedInputBox {
   const std::vector<InputBoxCall>& Calls() const;
   int PendingAnswers() const;
   void SetUnexpectedHandler(UnexpectedCallHandler handler);
+  void SetRefusedHandler(UnexpectedCallHandler handler);
   std::unique_ptr<InputBoxComponent> MakeComponent() const;
 
  private:

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "tests/support/DaoFixture.h"
+#include "platform/dao/OpenTransactions.h"
 #include "platform/dao/ScopedClose.h"
 #include "platform/dao/Transaction.h"
 #include "platform/vb/Conversions.h"
@@ -33,6 +34,37 @@ TEST_F(TransactionTest, KeepsWhatIsCommittedAndUndoesWhatIsNot) {
   }
   EXPECT_EQ(ws.TransactionLevel(), 0);
   EXPECT_EQ(CountRows(db), 1);
+}
+
+// Each transaction counts as open from its making until it is committed, rolled back or left:
+// what the tests' message box doubles look at before they show a box.
+TEST_F(TransactionTest, TheProcessCountsItsOpenTransactions) {
+  Database db = CashbookDatabase();
+  Workspace ws = DBEngine().Workspaces(0);
+  const int before = OpenTransactionCount();
+  {
+    Transaction outer(db);
+    EXPECT_EQ(OpenTransactionCount(), before + 1);
+    {
+      Transaction inner(ws);
+      EXPECT_EQ(OpenTransactionCount(), before + 2);
+      inner.Rollback();
+      EXPECT_EQ(OpenTransactionCount(), before + 1);
+    }
+    {
+      Transaction left(ws);  // ended by its scope
+    }
+    EXPECT_EQ(OpenTransactionCount(), before + 1);
+    outer.Commit();
+    EXPECT_EQ(OpenTransactionCount(), before);
+  }
+  EXPECT_THROW(
+      {
+        Transaction failing(db);
+        throw std::runtime_error("failed half way");
+      },
+      std::runtime_error);
+  EXPECT_EQ(OpenTransactionCount(), before);
 }
 
 TEST_F(TransactionTest, AnErrorPassingThroughRollsBack) {

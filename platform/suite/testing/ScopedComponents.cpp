@@ -6,6 +6,7 @@ namespace suite {
 namespace {
 
 void FailUnexpected(const QString& text) { ADD_FAILURE() << "unexpected call: " << text.toStdString(); }
+void FailRefused(const QString& text) { ADD_FAILURE() << "box shown while " << text.toStdString(); }
 
 }  // namespace
 
@@ -17,6 +18,8 @@ ScopedComponents::ScopedComponents()
       previousMenus_(CurrentMenuProviderFactory()) {
   messageBox.SetUnexpectedHandler(FailUnexpected);
   inputBox.SetUnexpectedHandler(FailUnexpected);
+  messageBox.SetRefusedHandler(FailRefused);
+  inputBox.SetRefusedHandler(FailRefused);
   SetMessageBoxFactory([box = messageBox] { return box.MakeComponent(); });
   SetInputBoxFactory([box = inputBox] { return box.MakeComponent(); });
   SetErrorLogFactory([log = errorLog] { return log.MakeComponent(); });

@@ -2,7 +2,9 @@
 // For tests: installs the scripted doubles as the component factories for the life of the object
 // and puts the previous factories back afterwards. An unexpected message or input box (no answer
 // queued) fails the running test with the call's text; answers still queued when the object goes
-// fail it too, unless requireAllAnswersUsed is cleared.
+// fail it too, unless requireAllAnswersUsed is cleared. A box the process's show check refuses
+// (suite::SetShowCheck; the tests' main refuses boxes while a database transaction is open) fails
+// the running test with the check's reason and the box's text.
 //
 //   suite::ScopedComponents components;
 //   components.messageBox.Answer(suite::kAnswerYes);

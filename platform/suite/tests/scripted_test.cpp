@@ -70,6 +70,41 @@ TEST(ScriptedMessageBoxTest, UnexpectedCallFailsTheTestWithThePrompt) {
   EXPECT_EQ(answer, suite::kAnswerNo);  // answered as dismissed
 }
 
+// The process's show check refuses boxes while it gives a reason: a box or input box shown then
+// fails the test with the reason and the box's text, and is answered all the same.
+TEST(ScriptedMessageBoxTest, ABoxTheShowCheckRefusesFailsTheTestNamingItsText) {
+  bool busy = false;
+  suite::SetShowCheck([&busy] { return busy ? QStringLiteral("the file is held") : QString(); });
+  int answer = 0;
+  QString typed = QStringLiteral("none");
+  EXPECT_NONFATAL_FAILURE(
+      {
+        suite::ScopedComponents components;
+        components.messageBox.Answer(suite::kAnswerYes);
+        EXPECT_EQ(CreateMessageBox()->Show("Shown before", 0, "Korimo", "H", "", 6, 0, false), suite::kAnswerYes);
+        busy = true;
+        components.messageBox.Answer(suite::kAnswerYes);
+        answer = CreateMessageBox()->Show("Delete the returns?", 4, "Korimo", "Please Confirm", "", 9, 0, false);
+      },
+      "box shown while the file is held: MsgBox\tDelete the returns?");
+  EXPECT_EQ(answer, suite::kAnswerYes);  // answered all the same
+  EXPECT_NONFATAL_FAILURE(
+      {
+        suite::ScopedComponents components;
+        components.inputBox.Answer(QStringLiteral("Rams"));
+        typed = CreateInputBox()->ShowPlain("Class name", "Stock", "", 0, 0, "", 0, "", false);
+      },
+      "Class name");
+  EXPECT_EQ(typed, "Rams");
+  busy = false;
+  {
+    suite::ScopedComponents components;
+    components.messageBox.Answer(suite::kAnswerOk);
+    EXPECT_EQ(CreateMessageBox()->Show("Shown after", 0, "Korimo", "H", "", 6, 0, false), suite::kAnswerOk);
+  }
+  suite::SetShowCheck({});
+}
+
 TEST(ScriptedMessageBoxTest, UnusedAnswersFailTheTest) {
   EXPECT_NONFATAL_FAILURE(
       {
