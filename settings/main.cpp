@@ -13,6 +13,7 @@
 #include "platform/dao/Dao.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Runtime.h"
+#include "platform/profile/WriteRefused.h"
 #include "platform/vb/VbError.h"
 
 #include <QApplication>
@@ -24,10 +25,30 @@
 namespace settings {
 namespace {
 
+// A refused write of the configuration or the error log is told as every program tells it, unless
+// the farm file cannot be written either: then the whole data set is read-only, which closing the
+// window tells in one box. Until the farm file's state is known the refusals are held.
+void TellRefusedWrite(SettingsSession& session, const QString& path) {
+  if (session.gHeldRefusals) {
+    session.gHeldRefusals->append(path);
+  } else if (!session.gFarmReadOnly) {
+    TellSettingsNotSaved(path);
+  }
+}
+
+void ReleaseHeldRefusals(SettingsSession& session) {
+  const QStringList held = session.gHeldRefusals.value_or(QStringList());
+  session.gHeldRefusals.reset();
+  for (const QString& path : held) TellRefusedWrite(session, path);
+}
+
 int Main(QApplication& app, SettingsSession& session) {
   QCoreApplication::setApplicationName(QStringLiteral("Setup"));
+  profile::SetWriteRefusedHandler([&session](const QString& path) { TellRefusedWrite(session, path); });
   try {
     dao::Database farm = dao::DBEngine().OpenDatabase(GetDataFileName());
+    session.gFarmReadOnly = !farm.Updatable();
+    ReleaseHeldRefusals(session);
     session.gGSTTrans = getGSTTrans(farm);
     const int season = GetCurrentSeasonYear(farm);
     farm.Close();
@@ -45,6 +66,7 @@ int Main(QApplication& app, SettingsSession& session) {
     window->Show(forms::vbModeless);
     if (!window->Loaded()) return 0;
   } catch (const std::exception& e) {
+    ReleaseHeldRefusals(session);
     // Shown once; the program then ends with a failure.
     const vb::VbError error = vb::ToVbError(e);
     ShowErrorMessage(error.Number(), error.Description());

@@ -9,6 +9,7 @@
 #include "platform/vb/DateTime.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -106,6 +107,13 @@ struct SettingsSession {
   // one is set SettingsWindows::None().
   SettingsWindows& Windows() const { return *windows_; }
   void SetWindows(SettingsWindows& windows) { windows_ = &windows; }
+
+  // The farm file cannot be written (the file or its folder read-only), as the program's start
+  // found it: closing then tells that one cause once and saves no page, and a refused write of the
+  // configuration or the error log is not told apart. Refused writes the start made before it knew
+  // are held here (main.cpp); nothing once it knows.
+  bool gFarmReadOnly = false;
+  std::optional<QStringList> gHeldRefusals = QStringList();
 
   // Test seam: run before each write step of a stock class's deletion with the step's name
   // ("seasons", "diary", "rename <table>", "delete <table>"); an error raised here is an error of

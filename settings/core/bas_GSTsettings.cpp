@@ -49,6 +49,13 @@ grid::XArray& GSTTypes(SettingsSession& session) {
 }
 
 bool SaveGSTTypes(SettingsSession& session, dao::Database& db) {
+  SaveNotices told;
+  const bool saved = SaveGSTTypes(session, db, told);
+  told.Tell(session);
+  return saved;
+}
+
+bool SaveGSTTypes(SettingsSession& session, dao::Database& db, SaveNotices& told) {
   if (!session.gGSTPageReady || session.gGSTTypesSQL.isEmpty() || !session.gGSTTypes) return true;
   grid::XArray& types = *session.gGSTTypes;
   // Rows given a TaxTypeID by this save: it is taken back when the save is undone.
@@ -65,8 +72,8 @@ bool SaveGSTTypes(SettingsSession& session, dao::Database& db) {
       if (key > 0) {
         rs.FindFirst(QStringLiteral("[TaxTypeID]=") + QString::number(key));
         if (rs.NoMatch()) {
-          MsgBoxStub(QStringLiteral("Something wrong here - ID missing from dbase"), vbOKOnly, GetFirmName(),
-                     QStringLiteral("An Error has Occurred"), QString(), kMsgStyleInformation, session.TrueSwitch);
+          told.Notice(QStringLiteral("Something wrong here - ID missing from dbase"),
+                      QStringLiteral("An Error has Occurred"));
           continue;
         }
         rs.Edit();
@@ -91,7 +98,7 @@ bool SaveGSTTypes(SettingsSession& session, dao::Database& db) {
     return true;
   } catch (const std::exception& e) {
     for (int r : keyed) types.SetValue(r, kIdColumn, vb::Variant(QStringLiteral("0")));
-    ReportError(e, QStringLiteral("SaveGSTTypes"));
+    told.Failure(e, QStringLiteral("SaveGSTTypes"));
     return false;
   }
 }
@@ -134,7 +141,15 @@ bool ValidateGSTDate(const SettingsSession& session, const QString& /*dateText*/
 }
 
 void ResetTaxReturns(const SettingsSession& session, dao::Database& db, vb::Date date) {
-  if (!session.gGSTTrans) return;
+  const std::optional<TaxReturnsFrom> from = AskTaxReturnsReset(session, db, date);
+  if (!from) return;
+  SaveNotices told;
+  DeleteTaxReturns(db, *from, told);
+  told.Tell(session);
+}
+
+std::optional<TaxReturnsFrom> AskTaxReturnsReset(const SettingsSession& session, dao::Database& db, vb::Date date) {
+  if (!session.gGSTTrans) return std::nullopt;
   dao::Recordset rs;
   dao::ScopedClose closing(rs);
   try {
@@ -147,7 +162,7 @@ void ResetTaxReturns(const SettingsSession& session, dao::Database& db, vb::Date
       if (IsDebugMode())
         suite::MsgBox(QStringLiteral("No returns to delete"), suite::kIconInformation | suite::kButtonsOk,
                       QCoreApplication::applicationName());
-      return;
+      return std::nullopt;
     }
     const std::vector<vb::Variant> texts{vb::Variant(vb::Format(vb::Variant(date), QStringLiteral("short date"))),
                                          vb::Variant(GetTaxName())};
@@ -155,40 +170,42 @@ void ResetTaxReturns(const SettingsSession& session, dao::Database& db, vb::Date
                        QStringLiteral("Delete |1| returns dated |0| or after to enable them to be regenerated"), texts),
                    vbYesNo, GetFirmName(), QStringLiteral("Please Confirm"), QString(), kMsgStyleQuestion,
                    session.TrueSwitch) != vbYes) {
-      return;
+      return std::nullopt;
     }
-    // The lowest return number of each kind from the date on.
-    std::array<std::optional<std::int32_t>, 3> first;
+    TaxReturnsFrom first;
     for (int kind = 0; kind < 3; ++kind) {
       rs.FindFirst(QStringLiteral("RtnType=") + QString::number(kind));
       if (!rs.NoMatch()) first[static_cast<std::size_t>(kind)] = vb::CLng(rs.Fields(0).Value());
     }
     rs.Close();
-
-    static const char* const kColumns[3] = {"TaxReturnID", "PAYERtnID", "IncomeTaxRtnID"};
-    try {
-      dao::Transaction transaction(db);
-      for (int kind = 0; kind < 3; ++kind) {
-        const std::optional<std::int32_t>& from = first[static_cast<std::size_t>(kind)];
-        if (!from) continue;
-        const QString number = QString::number(*from);
-        const QString column = QString::fromLatin1(kColumns[kind]);
-        db.Execute(QStringLiteral("DELETE DISTINCTROW TaxReturns.TaxReturnID ") + QStringLiteral("From TaxReturns ") +
-                       QStringLiteral("WHERE RtnType = ") + QString::number(kind) +
-                       QStringLiteral(" AND [TaxReturnID]>=") + number + QStringLiteral(";"),
-                   dao::dbFailOnError);
-        db.Execute(QStringLiteral("UPDATE DISTINCTROW TransactionDetails SET ") + column + QStringLiteral(" = 0 ") +
-                       QStringLiteral("WHERE ") + column + QStringLiteral(">=") + number + QStringLiteral(";"),
-                   dao::dbFailOnError);
-      }
-      transaction.Commit();
-    } catch (const std::exception& e) {
-      MsgBoxStub(QStringLiteral("Error deleting TAX Returns: ") + vb::ToVbError(e).Description(), vbOKOnly,
-                 GetFirmName(), QStringLiteral("An Error has Occurred"), QString(), kMsgStyleInformation,
-                 session.TrueSwitch);
-    }
+    return first;
   } catch (const std::exception& e) {
     ReportError(e, QStringLiteral("ResetTaxReturns"));
+  }
+  return std::nullopt;
+}
+
+void DeleteTaxReturns(dao::Database& db, const TaxReturnsFrom& from, SaveNotices& told) {
+  static const char* const kColumns[3] = {"TaxReturnID", "PAYERtnID", "IncomeTaxRtnID"};
+  try {
+    dao::Transaction transaction(db);
+    for (int kind = 0; kind < 3; ++kind) {
+      const std::optional<std::int32_t>& first = from[static_cast<std::size_t>(kind)];
+      if (!first) continue;
+      const QString number = QString::number(*first);
+      const QString column = QString::fromLatin1(kColumns[kind]);
+      db.Execute(QStringLiteral("DELETE DISTINCTROW TaxReturns.TaxReturnID ") + QStringLiteral("From TaxReturns ") +
+                     QStringLiteral("WHERE RtnType = ") + QString::number(kind) +
+                     QStringLiteral(" AND [TaxReturnID]>=") + number + QStringLiteral(";"),
+                 dao::dbFailOnError);
+      db.Execute(QStringLiteral("UPDATE DISTINCTROW TransactionDetails SET ") + column + QStringLiteral(" = 0 ") +
+                     QStringLiteral("WHERE ") + column + QStringLiteral(">=") + number + QStringLiteral(";"),
+                 dao::dbFailOnError);
+    }
+    transaction.Commit();
+  } catch (const std::exception& e) {
+    told.Notice(QStringLiteral("Error deleting TAX Returns: ") + vb::ToVbError(e).Description(),
+                QStringLiteral("An Error has Occurred"));
   }
 }
 

@@ -2,6 +2,7 @@
 // The GST settings' data rules: the GST types of the page (the session's gGSTTypes) written back
 // to TaxTypes, and the two steps of the page save when the GST start date changes: the warning
 // and the removal of the tax returns from that date on. Through the farm database the save holds.
+#include "settings/core/SaveNotices.h"
 #include "settings/core/SettingsSession.h"
 
 #include "platform/dao/Dao.h"
@@ -10,7 +11,9 @@
 
 #include <QString>
 
+#include <array>
 #include <cstdint>
+#include <optional>
 
 namespace settings {
 
@@ -22,8 +25,10 @@ grid::XArray& GSTTypes(SettingsSession& session);
 // gone is told ("Something wrong here - ID missing from dbase") and skipped. A new row gets the
 // table's highest TaxNumber + 1 and keeps the TaxTypeID it was given, so a later save edits that
 // record. A failure is reported ("SaveGSTTypes"), rolls back every row and gives false; nothing
-// to write (the page not set up) gives true.
+// to write (the page not set up) gives true. The page save, inside its transaction, has both told
+// through `told` once the transaction has ended; without it they are told at once.
 bool SaveGSTTypes(SettingsSession& session, dao::Database& db);
+bool SaveGSTTypes(SettingsSession& session, dao::Database& db, SaveNotices& told);
 // One array row into the current record of the TaxTypes selection, which is in edit or add mode,
 // and stores it: name, rate, expense, order, hidden; Multiplier -1 for an expense, else 0; a new
 // record's Country the local country; TaxNumber `newNumber` when above 0. A failure cancels the
@@ -43,5 +48,13 @@ bool ValidateGSTDate(const SettingsSession& session, const QString& dateText);
 // save's). A failure there is shown ("Error deleting TAX Returns: " and its description) and
 // nothing is deleted; any other error is reported ("ResetTaxReturns").
 void ResetTaxReturns(const SettingsSession& session, dao::Database& db, vb::Date date);
+
+// ResetTaxReturns in its two steps, so that the page save asks before its transaction begins:
+// the lowest return number of each kind (0 GST, 1 PAYE, 2 income tax) from the date on, once the
+// user has said Yes (nothing without TaxTypes, without returns, after No, or after an error,
+// which is reported), and their deletion, whose failure is told through `told`.
+using TaxReturnsFrom = std::array<std::optional<std::int32_t>, 3>;
+std::optional<TaxReturnsFrom> AskTaxReturnsReset(const SettingsSession& session, dao::Database& db, vb::Date date);
+void DeleteTaxReturns(dao::Database& db, const TaxReturnsFrom& from, SaveNotices& told);
 
 }  // namespace settings

@@ -8,6 +8,10 @@
 #include "platform/vb/VbError.h"
 
 #include <QHash>
+#include <QList>
+
+#include <algorithm>
+#include <utility>
 
 namespace settings {
 
@@ -23,6 +27,42 @@ QString SaveQuery(int tab) {
          (tab == kPayItemPayments ? QStringLiteral(", ") + kind.Assignments() + QStringLiteral(".Standardhours")
                                   : QString()) +
          QStringLiteral(" FROM ") + kind.Assignments() + QLatin1Char(';');
+}
+
+// The keys the list writes, in its order: a key that is not a number above 0 is passed over.
+QList<std::int32_t> ListedKeys(const grid::XArray& items) {
+  QList<std::int32_t> keys;
+  for (int i = 0; i <= items.UpperBound(1); ++i) {
+    const vb::Variant key = items.Value(i, 0);
+    if (vb::IsNumeric(key) && vb::Val(vb::CStr(key)) > 0) keys << vb::CLng(key);
+  }
+  return keys;
+}
+
+// Whether the occupation's rows of the kind hold the list already, in its order: then nothing is
+// written (the window's unload saves the list shown, changed or not).
+bool SameSelections(dao::Database& db, int tab, std::int32_t id, const grid::XArray& items) {
+  const QString table = PayItemKindOf(tab).Assignments();
+  const QString sql = SaveQuery(tab);
+  // The key and position fields of the save query's table, by their place in it.
+  dao::Recordset rs = db.OpenRecordset(sql.left(sql.size() - 1) + QStringLiteral(" WHERE [") + table +
+                                           QStringLiteral("].[EmployeetypeID] = ") + vb::Str(id) + QStringLiteral(";"),
+                                       dao::dbOpenSnapshot);
+  QList<std::pair<std::int32_t, std::int32_t>> stored;  // position, key
+  for (; !rs.EOF_(); rs.MoveNext()) {
+    const vb::Variant key = rs.Fields(0).Value();
+    const vb::Variant position = rs.Fields(1).Value();
+    if (key.IsNull() || position.IsNull()) return false;
+    stored.append({vb::CLng(position), vb::CLng(key)});
+  }
+  rs.Close();
+  std::sort(stored.begin(), stored.end());
+  const QList<std::int32_t> keys = ListedKeys(items);
+  if (stored.size() != keys.size()) return false;
+  for (int i = 0; i < keys.size(); ++i) {
+    if (stored[i].first != i || stored[i].second != keys[i]) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -79,6 +119,7 @@ void WriteSelections(dao::Database& db, int tab, std::int32_t id, const grid::XA
     }
     old.Close();
   }
+  if (SameSelections(db, tab, id, items)) return;
   DeleteRows(db, tab, id);
   dao::Recordset rs = db.OpenRecordset(SaveQuery(tab), dao::dbOpenDynaset);
   std::int16_t n = 0;

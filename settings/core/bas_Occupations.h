@@ -26,8 +26,8 @@ OccupationLists OccupationListSQL(int tab, std::int32_t id);
 void DeleteAll(dao::Database& db, int tab, std::int32_t id);
 // The occupation's rows of the kind written anew from `items` (column 0 the item's key; a key that
 // is not a number above 0 is passed over), positions 0, 1, 2 ... in the list's order. An item that
-// stays assigned keeps its payment's standard hours, which the wage book's pay uses. Errors reach
-// the caller.
+// stays assigned keeps its payment's standard hours, which the wage book's pay uses. Rows that hold
+// the list already, in its order, are not written again. Errors reach the caller.
 void WriteSelections(dao::Database& db, int tab, std::int32_t id, const grid::XArray& items);
 
 }  // namespace settings

@@ -9,11 +9,28 @@
 #include "CommonCode/krFunctions.h"
 #include "CommonCode/krTranslation.h"
 #include "platform/dao/ScopedClose.h"
+#include "platform/dao/Transaction.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/DateTime.h"
 #include "platform/vb/Strings.h"
 
 namespace settings {
+
+bool SameStoredValue(const vb::Variant& stored, const vb::Variant& value) {
+  if (stored.IsNullOrEmpty() || value.IsNullOrEmpty()) return stored.IsNullOrEmpty() && value.IsNullOrEmpty();
+  try {
+    if (stored.Type() == vb::VarType::Date || value.Type() == vb::VarType::Date)
+      return vb::CDate(stored) == vb::CDate(value);
+    if (stored.IsNumeric() && value.IsNumeric()) {
+      if (stored.Type() == vb::VarType::Single || value.Type() == vb::VarType::Single)
+        return vb::CSng(stored) == vb::CSng(value);
+      return vb::CDbl(stored) == vb::CDbl(value);
+    }
+    return stored.Type() == value.Type() && vb::CStr(stored) == vb::CStr(value);
+  } catch (const vb::VbError&) {
+    return false;  // not comparable: written as before
+  }
+}
 
 namespace {
 
@@ -28,7 +45,10 @@ class FarmRow {
   FarmRow& operator=(const FarmRow&) = delete;
 
   vb::Variant operator[](const QString& field) { return rs_.Fields(field).Value(); }
+  // A field that holds the value already is not written: a page saved with nothing changed
+  // writes nothing (and a read-only farm file refuses no write).
   void Write(const QString& field, const vb::Variant& value) {
+    if (SameStoredValue(rs_.Fields(field).Value(), value)) return;
     rs_.Edit();
     rs_.Fields(field).SetValue(value);
     rs_.Update();
@@ -38,6 +58,13 @@ class FarmRow {
   dao::Recordset rs_;
   dao::ScopedClose<dao::Recordset> closing_{rs_};
 };
+
+// The first field of the first row the query gives; Null when it gives none.
+vb::Variant FirstValue(dao::Database& db, const QString& sql) {
+  dao::Recordset rs = db.OpenRecordset(sql, dao::dbOpenSnapshot);
+  dao::ScopedClose closing(rs);
+  return rs.EOF_() ? vb::Variant::Null() : rs.Fields(0).Value();
+}
 
 bool HasText(const vb::Variant& value) { return !value.IsNull() && !vb::CStr(value).isEmpty(); }
 
@@ -64,12 +91,15 @@ void Require(PageSaveData& save, const QString& name) {
 
 }  // namespace
 
-void SaveFarmPage(PageSaveData& save, const FarmPageValues& values) {
+void SaveFarmPage(PageSaveData& save, const FarmPageValues& values, const vb::Variant& nameBefore) {
   FarmRow row(save.db);
   const bool farmEdition = IsFarmEdition(save.session.gLaunchOption);
   const vb::Variant name = row[QStringLiteral("Farm Name")];
   if (HasText(name)) {
-    UpdatePartnerTable(save.db, vb::CStr(name), QStringLiteral("PartnerName"));
+    // Only a name changed by this save goes into the tax entity: a page saved with nothing changed
+    // writes nothing, and an entity renamed in its own editor keeps its name.
+    if (!SameStoredValue(nameBefore, name))
+      UpdatePartnerTable(save.db, vb::CStr(name), QStringLiteral("PartnerName"), &save.told);
   } else {
     Require(save, farmEdition ? QStringLiteral("Farm Name") : QStringLiteral("Name"));
   }
@@ -85,7 +115,19 @@ void SaveFarmPage(PageSaveData& save, const FarmPageValues& values) {
   StoreTypedDate(save, row, QStringLiteral("Financial Year"), values.financialYear);
 }
 
-GSTPageSaved SaveGSTPage(PageSaveData& save, const GSTPageValues& values) {
+GSTPageAnswers AskGSTPage(const SettingsSession& session, dao::Database& db, const GSTPageValues& values) {
+  GSTPageAnswers answers;
+  if (!GetValueAddedTax() || !IsTypedDate(values.startDate)) return answers;
+  const vb::Date date = vb::CDate(vb::Variant(values.startDate));
+  const vb::Variant stored =
+      FirstValue(db, QStringLiteral("SELECT DISTINCTROW [Farm Details].[GST Start Date] FROM [Farm Details];"));
+  if (stored.IsNullOrEmpty() || vb::CDate(stored) == date) return answers;
+  answers.dateConfirmed = ValidateGSTDate(session, values.startDate);
+  if (*answers.dateConfirmed) answers.returns = AskTaxReturnsReset(session, db, date);
+  return answers;
+}
+
+GSTPageSaved SaveGSTPage(PageSaveData& save, const GSTPageValues& values, const GSTPageAnswers& answers) {
   GSTPageSaved result;
   if (!GetValueAddedTax()) return result;
   result.saved = true;
@@ -109,9 +151,11 @@ GSTPageSaved SaveGSTPage(PageSaveData& save, const GSTPageValues& values) {
     if (stored.IsNull()) {
       row.Write(QStringLiteral("GST Start Date"), vb::Variant(date));
     } else if (vb::CDate(stored) != date) {
-      if (ValidateGSTDate(save.session, values.startDate)) {
+      // Asked before the transaction began; a date changed meanwhile by another program was never
+      // confirmed, and stays.
+      if (answers.dateConfirmed.value_or(false)) {
         row.Write(QStringLiteral("GST Start Date"), vb::Variant(date));
-        ResetTaxReturns(save.session, save.db, date);
+        if (answers.returns) DeleteTaxReturns(save.db, *answers.returns, save.told);
       } else {
         result.refusedDate = vb::CStr(stored);
       }
@@ -122,13 +166,13 @@ GSTPageSaved SaveGSTPage(PageSaveData& save, const GSTPageValues& values) {
 
   if (!values.registration.isEmpty()) {
     row.Write(QStringLiteral("GST Reg Number"), vb::Variant(values.registration));
-    UpdatePartnerTable(save.db, values.registration, QStringLiteral("PartnerGSTNum"));
+    UpdatePartnerTable(save.db, values.registration, QStringLiteral("PartnerGSTNum"), &save.told);
   }
 
   const vb::Variant period = row[QStringLiteral("GST Period")];
   if (!period.IsNull() && vb::CDbl(period) < 1) row.Write(QStringLiteral("GST Period"), vb::Variant(1));
 
-  if (save.session.gGSTTrans && save.session.gGSTPageReady) SaveGSTTypes(save.session, save.db);
+  if (save.session.gGSTTrans && save.session.gGSTPageReady) SaveGSTTypes(save.session, save.db, save.told);
   return result;
 }
 
@@ -148,7 +192,12 @@ void SavePlannerPage(PageSaveData& save, const PlannerPageValues& values) {
   if (vb::IsNumeric(vb::Variant(values.interestRate)))
     row.Write(QStringLiteral("OD Interest Rate"), vb::Variant(vb::CDbl(vb::Variant(values.interestRate))));
 
-  if (save.session.gLaunchOption == 14) {
+  // The season's start is written only where it differs: a save with nothing changed writes nothing.
+  const QString differs = QStringLiteral(" AND (BudgetStart.BgtStartDate Is Null OR BudgetStart.BgtStartDate <> ") +
+                          SQLDate(vb::Variant(budgetDate)) + QStringLiteral(")");
+  if (save.session.gLaunchOption == 14 &&
+      vb::CLng(FirstValue(save.db, QStringLiteral("SELECT Count(*) FROM BudgetStart WHERE BudgetStart.Season = ") +
+                                       QString::number(season) + differs)) > 0) {
     save.db.Execute(QStringLiteral("Update distinctrow [BudgetStart] set BudgetStart.BgtStartDate = ") +
                         SQLDate(vb::Variant(budgetDate)) + QStringLiteral(" Where BudgetStart.Season = ") +
                         QString::number(season),
@@ -164,9 +213,10 @@ void SaveHeadingsPage(PageSaveData& save) {
   const QString language =
       LanguageFieldName(save.db, QStringLiteral("Account Codes"), GetLanguage(), QStringLiteral("AccountName"));
   if (language.isEmpty()) {
-    ReportError(TranslateText(QStringLiteral("[Account Codes] has no column for the language |0|."),
-                              {vb::Variant(GetLanguage())}),
-                QStringLiteral("SETUP"), QStringLiteral("cmd_OK_Click"));
+    save.told.Notice(TranslateText(QStringLiteral("The headings were saved, but their names could not be copied into "
+                                                  "the language |0|: [Account Codes] has no column for it."),
+                                   {vb::Variant(GetLanguage())}),
+                     QStringLiteral("Headings Saved"));
   } else {
     save.db.Execute(QStringLiteral("UPDATE DISTINCTROW [Account Codes] SET [Account Codes].") + language +
                         QStringLiteral(" = [Account name];"),
@@ -182,6 +232,50 @@ void SaveHeadingsPage(PageSaveData& save) {
           QStringLiteral("WHERE ((([Secondary Codes].[Secondary Codes ID])=[Main Code ID]*100));"),
       dao::dbFailOnError);
   s.gAccountCodesChanged = false;
+}
+
+PageSaveResult SavePage(SettingsSession& session, dao::Database& db, const PageValues& values,
+                        const std::function<void(PageSaveData&)>& windowWrites) {
+  PageSaveResult result;
+  // What the user must be asked, asked while nothing holds the farm file.
+  GSTPageAnswers answers;
+  if (const auto* gst = std::get_if<GSTPageValues>(&values)) answers = AskGSTPage(session, db, *gst);
+
+  dao::Database own;
+  try {
+    dao::ScopedClose closing(own);
+    dao::Transaction transaction(db);
+    // The save's own connection reads what is committed, as GetFinancialYear reads it.
+    own = dao::DBEngine().Workspaces(0).OpenDatabase(GetDataFileName());
+    PageSaveData save{session, db, own, result.saved, result.missing, result.told};
+    const vb::Variant nameBefore =
+        std::holds_alternative<FarmPageValues>(values)
+            ? FirstValue(db, QStringLiteral("SELECT DISTINCTROW [Farm Details].[Farm Name] FROM [Farm Details];"))
+            : vb::Variant();
+    if (windowWrites) windowWrites(save);
+    if (const auto* farm = std::get_if<FarmPageValues>(&values)) {
+      SaveFarmPage(save, *farm, nameBefore);
+    } else if (const auto* gst = std::get_if<GSTPageValues>(&values)) {
+      result.gst = SaveGSTPage(save, *gst, answers);
+    } else if (const auto* planner = std::get_if<PlannerPageValues>(&values)) {
+      SavePlannerPage(save, *planner);
+    } else if (std::holds_alternative<HeadingsPageValues>(values)) {
+      SaveHeadingsPage(save);
+    }
+    transaction.Commit();
+  } catch (const vb::VbError& e) {
+    result.failure = e;
+    result.gst = GSTPageSaved{};
+  }
+  return result;
+}
+
+int LongestEntityName(dao::Database& db) {
+  try {
+    return static_cast<int>(db.TableDefs(QStringLiteral("Partners")).Fields(QStringLiteral("PartnerName")).Size());
+  } catch (const vb::VbError&) {
+    return 0;  // no such table or field: nothing to hold the name to
+  }
 }
 
 }  // namespace settings

@@ -7,6 +7,7 @@
 #include "platform/dao/ScopedClose.h"
 #include "platform/suite/MenuProvider.h"
 #include "platform/suite/TaxEntities.h"
+#include "platform/vb/Conversions.h"
 #include "platform/vb/VbError.h"
 
 namespace settings {
@@ -27,7 +28,7 @@ void ReadmenuOptions(SettingsSession& session) {
   }
 }
 
-void UpdatePartnerTable(dao::Database& db, const QString& value, const QString& fieldName) {
+void UpdatePartnerTable(dao::Database& db, const QString& value, const QString& fieldName, SaveNotices* told) {
   dao::Recordset rs;
   dao::ScopedClose closing(rs);
   try {
@@ -38,14 +39,18 @@ void UpdatePartnerTable(dao::Database& db, const QString& value, const QString& 
       rs.Close();
       rs = db.OpenRecordset(QStringLiteral("SELECT * FROM Partners ORDER BY PartnerID;"), dao::dbOpenDynaset);
     }
+    const vb::Variant stored(ReplaceQuotes(value));
     if (rs.BOF() && rs.EOF_()) {
       rs.AddNew();
       rs.Fields(QStringLiteral("PartnerDefault")).SetValue(vb::Variant(true));
     } else {
       rs.MoveFirst();
+      // A page saved with nothing changed writes nothing (a read-only file refuses even that).
+      const vb::Variant held = rs.Fields(fieldName).Value();
+      if (!held.IsNull() && vb::CStr(held) == vb::CStr(stored)) return;
       rs.Edit();
     }
-    rs.Fields(fieldName).SetValue(vb::Variant(ReplaceQuotes(value)));
+    rs.Fields(fieldName).SetValue(stored);
     rs.Update();
     rs.Close();
 
@@ -55,7 +60,11 @@ void UpdatePartnerTable(dao::Database& db, const QString& value, const QString& 
     }
   } catch (const vb::VbError& e) {
     // The pending edit of the failing row is dropped with the recordset.
-    ReportError(e, QStringLiteral("UpdatePartnerTable"));
+    if (told != nullptr) {
+      told->Failure(e, QStringLiteral("UpdatePartnerTable"));
+    } else {
+      ReportError(e, QStringLiteral("UpdatePartnerTable"));
+    }
   }
 }
 

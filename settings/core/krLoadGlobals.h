@@ -1,6 +1,8 @@
 #pragma once
 // The values the settings program reads from the suite's menu provider at start-up, and the farm's
 // name and GST number carried into the tax entity table.
+#include "settings/core/SaveNotices.h"
+
 #include "platform/dao/Dao.h"
 
 #include <QString>
@@ -17,8 +19,10 @@ void ReadmenuOptions(SettingsSession& session);
 // Stores the value (its apostrophes made grave accents) in the field ("PartnerName" or
 // "PartnerGSTNum") of the farm's own tax entity in Partners, through the given farm database:
 // the first default row by PartnerID, else the first row by PartnerID, else a new default row.
-// Then tells the suite's tax entity notice. Errors are reported ("UpdatePartnerTable") and end it.
-void UpdatePartnerTable(dao::Database& db, const QString& value, const QString& fieldName);
+// Then tells the suite's tax entity notice. A field that holds the value already is not written,
+// and nothing is told. Errors are reported ("UpdatePartnerTable") and end it: at once, or through
+// `told` once the caller's transaction has ended.
+void UpdatePartnerTable(dao::Database& db, const QString& value, const QString& fieldName, SaveNotices* told = nullptr);
 
 // The text with every apostrophe replaced by a grave accent, as other parts of the suite compare
 // entity names.

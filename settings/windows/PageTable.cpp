@@ -57,34 +57,35 @@ PageTable ProgramPages() {
   PageTable pages;
   FocusFirstControls(pages);
   pages[0].Missing = FarmPageMissing;
-  pages[0].Save = [](PageSave& save) {
-    SaveFarmPage(save, FarmPageBoxes(save.frm));
-    ShowFarmRow(save.frm);
-  };
+  pages[0].Refused = FarmPageRefused;
+  pages[0].Values = [](frm_setup& frm) { return PageValues{FarmPageBoxes(frm)}; };
+  pages[0].Saved = [](frm_setup& frm, const PageSaveResult&) { ShowFarmRow(frm); };
   AddEnterprisesPage(pages);
   // The boxes of the GST frame shown: one whose rates could not be read shows the short frame in
   // its place.
   for (const auto& [frame, shortIndex] : {std::pair{3, 1}, std::pair{9, 0}}) {
-    pages[static_cast<std::size_t>(frame)].Save = [shortIndex](PageSave& save) {
-      const int index = save.session.gGSTPageReady ? save.session.gGSTIndex : shortIndex;
-      const GSTPageSaved saved = SaveGSTPage(save, GSTPageBoxes(save.frm, index));
-      if (saved.saved) ShowFarmRow(save.frm);
-      ShowGSTPageSaved(save.frm, index, saved);
+    const auto index = [shortIndex](frm_setup& frm) {
+      return frm.Session().gGSTPageReady ? frm.Session().gGSTIndex : shortIndex;
+    };
+    PageFrame& page = pages[static_cast<std::size_t>(frame)];
+    page.Values = [index](frm_setup& frm) { return PageValues{GSTPageBoxes(frm, index(frm))}; };
+    page.Saved = [index](frm_setup& frm, const PageSaveResult& result) {
+      if (result.gst.saved) ShowFarmRow(frm);
+      ShowGSTPageSaved(frm, index(frm), result.gst);
     };
   }
-  pages[4].Save = [](PageSave& save) {
-    SavePlannerPage(save, PlannerPageBoxes(save.frm));
-    ShowFarmRow(save.frm);
-  };
+  pages[4].Values = [](frm_setup& frm) { return PageValues{PlannerPageBoxes(frm)}; };
+  pages[4].Saved = [](frm_setup& frm, const PageSaveResult&) { ShowFarmRow(frm); };
   AddTaxationPage(pages);
   pages[4].ActivateFirst = [](frm_setup& frm) {
     if (GetValueAddedTax() && frm.C().chk_PlannerGST->Value() == forms::vbChecked) ShowGSTAccountName(frm);
   };
   for (int frame : {1, 10}) {
     pages[static_cast<std::size_t>(frame)].SetUp = [](frm_setup& frm, int&) { SetUpAccountCodes(frm); };
+    pages[static_cast<std::size_t>(frame)].Values = [](frm_setup&) { return PageValues{HeadingsPageValues{}}; };
+    // The grid's row is written before the core's save copies the headings on.
     pages[static_cast<std::size_t>(frame)].Save = [](PageSave& save) {
       if (save.session.gAccountCodesChanged) save.frm.C().dat_Codes->UpdateRecord();
-      SaveHeadingsPage(save);
     };
   }
   pages[7].SetUp = [](frm_setup& frm, int&) { FillVersionPage(frm); };

@@ -33,8 +33,8 @@ namespace settings {
 class frm_setup;
 
 // What the save block of one page works with (cmd_OK_Click): the data of the save (the session,
-// the farm database in the save's transaction, the save's own connection, the missing value) and
-// the window whose boxes the block reads.
+// the farm database in the save's transaction, the save's own connection, the missing value, what
+// to tell afterwards) and the window whose boxes the block reads.
 struct PageSave : PageSaveData {
   frm_setup& frm;
 };
@@ -46,10 +46,16 @@ struct PageFrame {
   std::function<void(frm_setup&, int& frame)> SetUp;
   // FocusPageControl: puts the focus on the page's first control.
   std::function<void(frm_setup&)> Focus;
-  // cmd_OK_Click: the required value the page's boxes lack ("" when none), checked before anything
-  // is written, then the page's save block.
+  // cmd_OK_Click: the required value the page's boxes lack ("" when none), and what the page
+  // refuses in its boxes (the box's text, "" when nothing), checked before anything is written;
+  // then the values of its boxes the core's save takes (PageValues); then, inside the save's
+  // transaction, what the page's own controls write (its save block); after the save, what the
+  // page shows of it.
   std::function<QString(frm_setup&)> Missing;
+  std::function<QString(frm_setup&)> Refused;
+  std::function<PageValues(frm_setup&)> Values;
   std::function<void(PageSave&)> Save;
+  std::function<void(frm_setup&, const PageSaveResult&)> Saved;
   // The page's steps in the window's life cycle: Form_Load (after the first set-up, before the
   // financial year is shown), Form_Activate (before the overdraft boxes are read again, and after
   // them), Form_Unload (before the farm database closes).

@@ -128,7 +128,11 @@ std::int32_t StockPage::CurrentTypeID() const {
 void StockPage::chk_StockSort_Click() {
   RunReported(FormPlace("frm_setup", "chk_StockSort_Click"), [&] {
     SettingsSession& s = frm_.Session();
-    s.gSortStock = chk_StockSort->Value() == forms::vbChecked;
+    // The window's load sets the box to the stored option, which raises Click too: nothing to
+    // write then.
+    const bool sorted = chk_StockSort->Value() == forms::vbChecked;
+    if (sorted == s.gSortStock) return;
+    s.gSortStock = sorted;
     SaveStockSortOption(s);
     // The window's load ticks the box before the page has a list to reload.
     if (!dat_Stock->HasRecordset()) return;

@@ -258,38 +258,60 @@ QString MissingFromBoxes(frm_setup& frm, int page) {
   return check ? check(frm) : QString();
 }
 
+// What the page refuses in its boxes (PageFrame::Refused), told before anything is written.
+QString RefusedFromBoxes(frm_setup& frm, int page) {
+  const SettingsSession& s = frm.Session();
+  if (page < 0 || page >= static_cast<int>(s.SetupPages.size())) return QString();
+  const int frame = s.SetupPages[static_cast<std::size_t>(page)].Frame;
+  if (frame < 0 || frame >= kPageFrameCount) return QString();
+  const auto& check = frm.Pages()[static_cast<std::size_t>(frame)].Refused;
+  return check ? check(frm) : QString();
+}
+
+// The entry of the tab's frame in the table of pages; none for a tab outside the list or a frame
+// outside the table.
+const PageFrame* FrameOfTab(frm_setup& frm, int page) {
+  const SettingsSession& s = frm.Session();
+  if (page < 0 || page >= static_cast<int>(s.SetupPages.size())) return nullptr;
+  const int frame = s.SetupPages[static_cast<std::size_t>(page)].Frame;
+  if (frame < 0 || frame >= kPageFrameCount) return nullptr;
+  return &frm.Pages()[static_cast<std::size_t>(frame)];
+}
+
 }  // namespace
 
 bool cmd_OK_Click(frm_setup& frm, int page, bool raise) {
   SettingsSession& s = frm.Session();
   SetupControls& c = frm.C();
   if (const QString missing = MissingFromBoxes(frm, page); !missing.isEmpty()) return RefuseMissing(s, missing, raise);
-  dao::Workspace workspace = dao::DBEngine().Workspaces(0);
-  dao::Database own;
-  bool saved = false;
-  QString missing;
-  std::optional<vb::VbError> failure;
-  {
-    dao::ScopedClose closing(own);
-    // Any other error is not one of the page's data: rolled back and passed on.
-    try {
-      dao::Transaction transaction(workspace);
+  if (const QString refused = RefusedFromBoxes(frm, page); !refused.isEmpty()) {
+    MsgBoxStub(refused, vbOKOnly, GetFirmName(), QStringLiteral("Invalid Entry"), QString(), kMsgStyleInvalidEntry,
+               s.TrueSwitch);
+    return false;
+  }
+  // The window collects its boxes, the core saves them in one transaction, the window tells what
+  // the save has to tell once it has ended. Any other error is not one of the page's data: rolled
+  // back and passed on.
+  const PageFrame* frame = FrameOfTab(frm, page);
+  PageSaveResult result;
+  try {
+    const PageValues values = frame != nullptr && frame->Values ? frame->Values(frm) : PageValues{};
+    result = SavePage(s, s.gFarmDatabase, values, [&](PageSaveData& data) {
       c.dat_FarmDetails->UpdateRecord();
       c.dat_FarmDetails->UpdateControls();
-      own = workspace.OpenDatabase(GetDataFileName());
-      saved = true;
-      const int frame = PageOfTab(s, page).Frame;
-      if (frame >= 0 && frame < kPageFrameCount) {
-        if (const auto& block = frm.Pages()[static_cast<std::size_t>(frame)].Save) {
-          PageSave save{{s, s.gFarmDatabase, own, saved, missing}, frm};
-          block(save);
-        }
+      PageOfTab(s, page);  // a tab outside the list fails the save here
+      if (frame != nullptr && frame->Save) {
+        PageSave save{data, frm};
+        frame->Save(save);
       }
-      transaction.Commit();
-    } catch (const vb::VbError& e) {
-      failure = e;
-    }
+    });
+  } catch (const vb::VbError& e) {
+    result.failure = e;
   }
+  result.told.Tell(s);
+  const std::optional<vb::VbError>& failure = result.failure;
+  const bool saved = result.saved;
+  const QString& missing = result.missing;
 
   if (failure) {
     const QString firm = GetFirmName();
@@ -319,6 +341,7 @@ bool cmd_OK_Click(frm_setup& frm, int page, bool raise) {
     return true;
   }
 
+  if (frame != nullptr && frame->Saved) frame->Saved(frm, result);
   if (!saved) return RefuseMissing(s, missing, raise);
   return true;
 }
@@ -329,9 +352,25 @@ vb::Variant FarmDetail(frm_setup& frm, const QString& field) {
 
 void WriteFarmDetail(frm_setup& frm, const QString& field, const vb::Variant& value) {
   forms::DataRecordset rs = frm.C().dat_FarmDetails->Recordset();
+  // A list or option set to the stored value as the page is set up raises its Click too: the
+  // same value is not written again.
+  if (SameStoredValue(rs.Fields(field).Value(), value)) return;
   rs.Edit();
   rs.Fields(field).SetValue(value);
   rs.Update();
+}
+
+QString FarmPageRefused(frm_setup& frm) {
+  // The name goes into the tax entity too: a longer one than it keeps is refused whole, before
+  // the farm row takes it and the entity keeps its old name.
+  const QString name = frm.C().txt_FarmName[0]->Text();
+  const int longest = LongestEntityName(frm.Session().gFarmDatabase);
+  if (longest <= 0 || name.size() <= longest) return QString();
+  const QString label =
+      IsFarmEdition(frm.Session().gLaunchOption) ? QStringLiteral("Farm Name") : QStringLiteral("Name");
+  return TranslateText(QStringLiteral("|0| can be at most |1| characters long, as the tax entity keeps no more. "
+                                      "Nothing of the page was saved."),
+                       {vb::Variant(label), vb::Variant(longest)});
 }
 
 QString FarmPageMissing(frm_setup& frm) {

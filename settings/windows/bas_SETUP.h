@@ -80,6 +80,9 @@ void ShowFarmRow(frm_setup& frm);
 // The farm page's required value missing from its name box: "Farm Name" (farm editions) or
 // "Name"; "" when the box holds a name.
 QString FarmPageMissing(frm_setup& frm);
+// What the farm page refuses in its name box: a name longer than the tax entity keeps
+// (LongestEntityName), told in words of what fits; "" when the name fits.
+QString FarmPageRefused(frm_setup& frm);
 
 // The GST return periods in lst_ReturnPeriod(index): [Tax Periods] by Months, each item's data
 // its months, and the item of the stored [GST Period] (2 when it is not a number) chosen, which

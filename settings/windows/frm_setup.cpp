@@ -15,6 +15,7 @@
 #include "CommonCode/KRDatePicker.h"
 #include "CommonCode/Messages.h"
 #include "CommonCode/krFunctions.h"
+#include "CommonCode/krTranslation.h"
 #include "CommonCode/krWindowHelpers.h"
 #include "platform/dao/ScopedClose.h"
 #include "platform/forms/Colours.h"
@@ -30,6 +31,7 @@
 #include "platform/grid/TDBGrid.h"
 #include "platform/link/Programs.h"
 #include "platform/link/WindowEndpoint.h"
+#include "platform/profile/Paths.h"
 #include "platform/suite/Help.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Format.h"
@@ -436,10 +438,18 @@ void frm_setup::Form_Activate() {
 void frm_setup::Form_QueryUnload(int& cancel, int unloadMode) {
   (void)unloadMode;
   try {
-    for (int i = 0; i < static_cast<int>(session_.SetupPages.size()); ++i) {
-      if (!cmd_OK_Click(*this, i, true)) {
-        cancel = 1;
-        return;
+    if (FarmFileReadOnly()) {
+      // One box for the one cause: no page's save is tried, none would be kept.
+      MsgBoxStub(TranslateText(QStringLiteral("The settings cannot be saved: |0| is read-only. Nothing was saved."),
+                               {vb::Variant(profile::NativePath(GetDataFileName()))}),
+                 vbOKOnly, GetFirmName(), QStringLiteral("Settings Not Saved"), QString(), kMsgStyleWarning,
+                 session_.TrueSwitch);
+    } else {
+      for (int i = 0; i < static_cast<int>(session_.SetupPages.size()); ++i) {
+        if (!cmd_OK_Click(*this, i, true)) {
+          cancel = 1;
+          return;
+        }
       }
     }
     if (session_.gHelpShown) {
@@ -448,6 +458,14 @@ void frm_setup::Form_QueryUnload(int& cancel, int unloadMode) {
   } catch (const vb::VbError& e) {
     ShowUnexpectedError(e, QStringLiteral("frm_Setup.Query_Unload"));
     cancel = 1;
+  }
+}
+
+bool frm_setup::FarmFileReadOnly() {
+  try {
+    return !session_.gFarmDatabase.IsNothing() && !session_.gFarmDatabase.Updatable();
+  } catch (const vb::VbError&) {
+    return false;  // a file that cannot be asked is saved to, and its failure told, as before
   }
 }
 

@@ -295,6 +295,9 @@ class frm_setup : public forms::Form {
   void RunPageSteps(std::function<void(frm_setup&)> PageFrame::*step);
   // An error the window shows instead of reporting: "Description - … was generated in <place>".
   void ShowUnexpectedError(const vb::VbError& error, const QString& place);
+  // The farm file cannot be written (the file or its folder read-only): closing tells that once
+  // and tries no page's save.
+  bool FarmFileReadOnly();
 
   SettingsSession& session_;
   PageTable pages_;

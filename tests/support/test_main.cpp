@@ -6,7 +6,9 @@
 // link of its own name, <prefix>_<file> (cmake/Korimo.cmake). Started by such a name the program
 // runs the tests of that file alone (within any --gtest_filter given), so CTest runs each file
 // as a test of its own and a file's tests are started by the name they always had.
+#include "platform/dao/OpenTransactions.h"
 #include "platform/forms/Runtime.h"
+#include "platform/suite/Scripted.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -99,5 +101,9 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   if (!KeepToStartedFile(argv[0])) return 2;
   ::testing::UnitTest::GetInstance()->listeners().Append(new EachTestAnAction);
+  // No box while a transaction is open: the files it holds would stay locked, and another
+  // program's writes fail as "in use", for as long as the user reads.
+  suite::SetShowCheck(
+      [] { return dao::OpenTransactionCount() > 0 ? QStringLiteral("a database transaction is open") : QString(); });
   return RUN_ALL_TESTS();
 }

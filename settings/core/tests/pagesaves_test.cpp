@@ -6,6 +6,7 @@
 
 #include "CommonCode/Messages.h"
 #include "platform/dao/Transaction.h"
+#include "platform/jet/JetLiteral.h"
 #include "platform/profile/PrivateProfile.h"
 #include "platform/suite/testing/ScopedComponents.h"
 #include "platform/vb/Conversions.h"
@@ -14,6 +15,7 @@
 #include "tests/support/DataSets.h"
 #include "tests/support/TempFolder.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 namespace settings::test {
@@ -59,15 +61,15 @@ class PageSavesTest : public korimo::test::TempFolderTest {
     return Value(QStringLiteral("SELECT [%1] FROM [Farm Details]").arg(field));
   }
 
-  // Runs one page's save as the window's OK does: in one transaction, committed.
-  template <class Save>
-  void Run(Save save) {
-    saved = true;
-    missing.clear();
-    PageSaveData data{session, session.gFarmDatabase, own, saved, missing};
-    dao::Transaction transaction(dao::DBEngine().Workspaces(0));
-    save(data);
-    transaction.Commit();
+  // Runs one page's save as the window's OK does: asked, saved in one transaction, committed;
+  // what it has to tell is told.
+  PageSaveResult Save(const PageValues& values, const std::function<void(PageSaveData&)>& windowWrites = {}) {
+    PageSaveResult result = SavePage(session, session.gFarmDatabase, values, windowWrites);
+    EXPECT_FALSE(result.failure) << (result.failure ? result.failure->Description().toStdString() : std::string());
+    saved = result.saved;
+    missing = result.missing;
+    result.told.Tell(session);
+    return result;
   }
 
   suite::ScopedComponents components;
@@ -77,11 +79,30 @@ class PageSavesTest : public korimo::test::TempFolderTest {
   QString missing;
 };
 
+// Every test program refuses boxes while a transaction is open anywhere in the process: the
+// files it holds would stay locked while the user reads. Such a box fails the test, naming its
+// text; the same box once the transaction has ended does not.
+TEST_F(PageSavesTest, ABoxShownWhileATransactionIsOpenFailsTheTest) {
+  EXPECT_NONFATAL_FAILURE(
+      {
+        dao::Transaction transaction(session.gFarmDatabase);
+        SetFarm("[Effective Area] = 3");
+        MsgBoxStub(QStringLiteral("Shown while the farm file is held"), vbOKOnly, QStringLiteral("Korimo"),
+                   QStringLiteral("Heading"), QString(), kMsgStyleInformation, false);
+      },
+      "box shown while a database transaction is open: ");
+  const std::size_t shown = components.messageBox.Calls().size();
+  MsgBoxStub(QStringLiteral("Shown once nothing is held"), vbOKOnly, QStringLiteral("Korimo"),
+             QStringLiteral("Heading"), QString(), kMsgStyleInformation, false);
+  EXPECT_EQ(components.messageBox.Calls().size(), shown + 1);
+}
+
 TEST_F(PageSavesTest, TheFarmPageStoresItsRowAndRequiresAName) {
   struct Case {
     const char* name;
     int launchOption;
     const char* row;    // the stored row before the save
+    const char* typedName;  // what the name box writes through the window's data control
     const char* units;  // the units box
     bool typed;         // the financial year typed (1 July 2025), else left blank
     const char* missing;
@@ -91,15 +112,15 @@ TEST_F(PageSavesTest, TheFarmPageStoresItsRowAndRequiresAName) {
   };
   const Case cases[] = {
       {"farm edition, acres", 14,
-       "[Farm Name] = 'Kowhai Downs', [Effective Area] = 0, [Diary Units] = 'M', [Financial Year] = #4/1/2020#", "acres",
-       true, "", 1, "I", vb::DateSerial(2025, 7, 1)},
+       "[Farm Name] = 'Kowhai Downs', [Effective Area] = 0, [Diary Units] = 'M', [Financial Year] = #4/1/2020#",
+       "Kowhai Downs Station", "acres", true, "", 1, "I", vb::DateSerial(2025, 7, 1)},
       {"club, no name, hectares", 16,
-       "[Farm Name] = Null, [Effective Area] = 0, [Diary Units] = 'I', [Financial Year] = #4/1/2020#", "hectares",
-       false, "Name", 0, "M", vb::DateSerial(2020, 4, 1)},
+       "[Farm Name] = 'Club', [Effective Area] = 0, [Diary Units] = 'I', [Financial Year] = #4/1/2020#", nullptr,
+       "hectares", false, "Name", 0, "M", vb::DateSerial(2020, 4, 1)},
       {"farm edition, no name nor units, no year stored", 18,
-       "[Farm Name] = '', [Effective Area] = 0.5, [Diary Units] = Null, [Financial Year] = Null, "
+       "[Farm Name] = 'Farm', [Effective Area] = 0.5, [Diary Units] = Null, [Financial Year] = Null, "
        "[Current Season] = 107",
-       "acres", false, "Farm Name", 1, "", vb::DateSerial(2007, 7, 1)},
+       "", "acres", false, "Farm Name", 1, "", vb::DateSerial(2007, 7, 1)},
   };
   for (const Region& region : kRegions) {
     vb::ScopedRegional regional{QString::fromLatin1(region.name)};
@@ -107,22 +128,28 @@ TEST_F(PageSavesTest, TheFarmPageStoresItsRowAndRequiresAName) {
       SCOPED_TRACE(std::string(region.name) + " " + c.name);
       session.gLaunchOption = c.launchOption;
       SetFarm(QString::fromLatin1(c.row));
-      Run([&](PageSaveData& data) {
-        SaveFarmPage(data, FarmPageValues{QString::fromLatin1(c.units),
-                                          c.typed ? QString::fromLatin1(region.date) : QString()});
-      });
+      Farm("UPDATE Partners SET PartnerName = 'Entity' WHERE PartnerID = 1");
+      Save(FarmPageValues{QString::fromLatin1(c.units), c.typed ? QString::fromLatin1(region.date) : QString()},
+           [&](PageSaveData& data) {
+             const QString name = c.typedName == nullptr ? QStringLiteral("Null") : dao::JetTextLiteral(c.typedName);
+             data.db.Execute(QStringLiteral("UPDATE [Farm Details] SET [Farm Name] = ") + name, dao::dbFailOnError);
+           });
       EXPECT_EQ(saved, *c.missing == '\0');
       EXPECT_EQ(missing, QString::fromLatin1(c.missing));
       EXPECT_DOUBLE_EQ(vb::CDbl(FarmValue("Effective Area")), c.area);
       EXPECT_EQ(FarmValue("Diary Units").IsNull() ? QString() : vb::CStr(FarmValue("Diary Units")),
                 QString::fromLatin1(c.diaryUnits));
       EXPECT_EQ(vb::CDate(FarmValue("Financial Year")), c.financialYear);
-      if (saved) {
-        EXPECT_EQ(vb::CStr(Value("SELECT PartnerName FROM Partners WHERE PartnerDefault = True")),
-                  vb::CStr(FarmValue("Farm Name")));
-      }
+      // A name the save changed goes into the tax entity; no name leaves the entity's.
+      EXPECT_EQ(vb::CStr(Value("SELECT PartnerName FROM Partners WHERE PartnerDefault = True")),
+                saved ? vb::CStr(FarmValue("Farm Name")) : QStringLiteral("Entity"));
     }
   }
+  // The name the row held already stays out of the entity: a save with nothing changed writes
+  // nothing there.
+  SetFarm("[Farm Name] = 'Kowhai Downs'");
+  Save(FarmPageValues{QStringLiteral("acres"), QString()});
+  EXPECT_EQ(vb::CStr(Value("SELECT PartnerName FROM Partners WHERE PartnerDefault = True")), "Entity");
 }
 
 TEST_F(PageSavesTest, ThePlannerPageStoresTheBudgetDateAndRateAsTypedInTheRegion) {
@@ -131,10 +158,7 @@ TEST_F(PageSavesTest, ThePlannerPageStoresTheBudgetDateAndRateAsTypedInTheRegion
     vb::ScopedRegional regional{QString::fromLatin1(region.name)};
     Farm("UPDATE BudgetStart SET BgtStartDate = #1/1/2000# WHERE Season = 2025");
     SetFarm("[Budget Year] = #4/1/2020#, [OD Interest Rate] = 1");
-    Run([&](PageSaveData& data) {
-      SavePlannerPage(data, PlannerPageValues{QStringLiteral("2025"), QString::fromLatin1(region.date),
-                                              QString::fromLatin1(region.rate)});
-    });
+    Save(PlannerPageValues{QStringLiteral("2025"), QString::fromLatin1(region.date), QString::fromLatin1(region.rate)});
     EXPECT_TRUE(saved);
     EXPECT_EQ(vb::CDate(FarmValue("Budget Year")), vb::DateSerial(2025, 7, 1));
     EXPECT_DOUBLE_EQ(vb::CDbl(FarmValue("OD Interest Rate")), 9.5);
@@ -146,9 +170,7 @@ TEST_F(PageSavesTest, ThePlannerPageOfTheDiaryEditionNeedsACurrentSeasonAndKeeps
   session.gLaunchOption = 18;
   Farm("UPDATE BudgetStart SET BgtStartDate = #1/1/2000# WHERE Season = 2025");
   SetFarm("[Current Season] = 89, [OD Interest Rate] = 4");
-  Run([&](PageSaveData& data) {
-    SavePlannerPage(data, PlannerPageValues{QStringLiteral("2025"), QStringLiteral("1/07/2025"), QStringLiteral("x")});
-  });
+  Save(PlannerPageValues{QStringLiteral("2025"), QStringLiteral("1/07/2025"), QStringLiteral("x")});
   EXPECT_FALSE(saved);
   EXPECT_EQ(missing, "Current Season");
   EXPECT_EQ(vb::CDate(FarmValue("Budget Year")), vb::DateSerial(2025, 7, 1));
@@ -170,11 +192,7 @@ class GSTPageSaveTest : public PageSavesTest {
   QStringList Returns() {
     return korimo::test::Rows(session.gFarmDatabase, "SELECT TaxReturnID FROM TaxReturns ORDER BY TaxReturnID");
   }
-  GSTPageSaved Save(const GSTPageValues& values) {
-    GSTPageSaved result;
-    Run([&](PageSaveData& data) { result = SaveGSTPage(data, values); });
-    return result;
-  }
+  GSTPageSaved SaveGST(const GSTPageValues& values) { return Save(values).gst; }
 };
 
 TEST_F(GSTPageSaveTest, WithValueAddedTaxTheRowTakesTheTypedRateNumberAndAPeriodOfAtLeastOne) {
@@ -185,7 +203,7 @@ TEST_F(GSTPageSaveTest, WithValueAddedTaxTheRowTakesTheTypedRateNumberAndAPeriod
     SetFarm("[GST Rate] = 15, [GST Period] = 0, [GST Start Date] = #4/1/2026#");
     // The short page's rate box is typed as the region writes a number.
     const GSTPageSaved result =
-        Save(GSTPageValues{1, QString::fromLatin1(region.gstRate), QString(), QStringLiteral("123-456-789")});
+        SaveGST(GSTPageValues{1, QString::fromLatin1(region.gstRate), QString(), QStringLiteral("123-456-789")});
     EXPECT_TRUE(result.saved);
     EXPECT_FALSE(result.refusedDate);
     EXPECT_FLOAT_EQ(static_cast<float>(vb::CDbl(FarmValue("GST Rate"))), 12.5f);
@@ -198,7 +216,8 @@ TEST_F(GSTPageSaveTest, WithValueAddedTaxTheRowTakesTheTypedRateNumberAndAPeriod
 
 TEST_F(GSTPageSaveTest, WithoutValueAddedTaxNothingIsWritten) {
   SetFarm("[GST Rate] = 0, [GST Period] = 0, [GST Reg Number] = '111-222-333'");
-  const GSTPageSaved result = Save(GSTPageValues{1, QStringLiteral("12.5"), QString(), QStringLiteral("999-888-777")});
+  const GSTPageSaved result =
+      SaveGST(GSTPageValues{1, QStringLiteral("12.5"), QString(), QStringLiteral("999-888-777")});
   EXPECT_FALSE(result.saved);
   EXPECT_EQ(vb::CDbl(FarmValue("GST Rate")), 0);
   EXPECT_EQ(vb::CDbl(FarmValue("GST Period")), 0);
@@ -221,7 +240,7 @@ TEST_F(GSTPageSaveTest, AChangedStartDateIsStoredWhenConfirmedOrGivesTheStoredDa
       // The warning; once confirmed, the question before the returns from the date on are removed.
       components.messageBox.Answer(confirmed ? vbYes : vbNo);
       if (confirmed) components.messageBox.Answer(vbYes);
-      const GSTPageSaved result = Save(GSTPageValues{0, QString(), QString::fromLatin1(c.typed), QString()});
+      const GSTPageSaved result = SaveGST(GSTPageValues{0, QString(), QString::fromLatin1(c.typed), QString()});
       EXPECT_TRUE(result.saved);
       if (confirmed) {
         EXPECT_FALSE(result.refusedDate);
@@ -254,11 +273,11 @@ TEST_F(PageSavesTest, TheHeadingsSaveCarriesAnEditedHeadingIntoItsMainSecondaryR
 
   // No cell edited: nothing is run.
   session.gAccountCodesChanged = false;
-  Run([&](PageSaveData& data) { SaveHeadingsPage(data); });
+  Save(HeadingsPageValues{});
   EXPECT_EQ(secondary(), QStringList{"none|none"});
 
   session.gAccountCodesChanged = true;
-  Run([&](PageSaveData& data) { SaveHeadingsPage(data); });
+  Save(HeadingsPageValues{});
   EXPECT_EQ(secondary(), QStringList{"A-17|Wool sales : " + name});
   EXPECT_EQ(vb::CStr(Value("SELECT EnglishAccountName FROM [Account Codes] WHERE [Account Code] = " + main)),
             "Wool sales");

@@ -644,5 +644,40 @@ TEST_F(ResetTest, ThePageSaveRemovesTheReturnsFromAConfirmedNewStartDate) {
   farm = dao::DBEngine().OpenDatabase(FarmPath());
 }
 
+// The questions of a changed start date are asked before the save's transaction begins: while the
+// user reads them, another program writes to the farm file, although the page's bound rate box
+// is written by the same save.
+TEST_F(ResetTest, AnotherProgramWritesToTheFarmFileWhileTheStartDateQuestionsAreAsked) {
+  farm.Close();
+  Farm("UPDATE [Farm Details] SET [GST Start Date] = #6/1/2026#, [GST Rate] = 15");
+  OpenGST();
+  SetUpFrame(9);
+  C().txt_GSTRate[0]->SetText("12.5");
+  C().txt_GSTDate[0]->SetText("1/04/2026");
+  const QString path = FarmPath();
+  QStringList asked;
+  std::vector<int> written;
+  suite::SetMessageBoxFactory([&] {
+    return suite::MessageBoxFromFunction([&](const suite::MessageBoxCall& call) {
+      asked << call.prompt.left(30);
+      // Another program's write, waiting for no lock.
+      sqlite3* other = nullptr;
+      sqlite3_open(path.toUtf8().constData(), &other);
+      sqlite3_busy_timeout(other, 0);
+      written.push_back(sqlite3_exec(other, "BEGIN IMMEDIATE; UPDATE [Tax Periods] SET Prompt = Prompt; COMMIT;",
+                                     nullptr, nullptr, nullptr));
+      sqlite3_close(other);
+      return static_cast<int>(vbYes);
+    });
+  });
+  EXPECT_TRUE(cmd_OK_Click(*window, TabOf(9), false));
+  EXPECT_EQ(asked, (QStringList{"It is recommended that the GST", "Delete GST returns dated 1/04/"}));
+  EXPECT_EQ(written, (std::vector<int>{SQLITE_OK, SQLITE_OK}));
+  EXPECT_EQ(vb::CDbl(FarmScalar("SELECT [GST Rate] FROM [Farm Details]")), 12.5);
+  EXPECT_EQ(vb::CDate(FarmScalar("SELECT [GST Start Date] FROM [Farm Details]")), vb::DateSerial(2026, 4, 1));
+  EXPECT_EQ(Returns(), (QStringList{"10", "11", "12"}));
+  farm = dao::DBEngine().OpenDatabase(FarmPath());
+}
+
 }  // namespace
 }  // namespace settings::test

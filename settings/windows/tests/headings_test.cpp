@@ -220,13 +220,15 @@ TEST_F(HeadingsTest, SecondaryHeadingsThatCannotAllBeWrittenAreLeftAsTheyWere) {
   EXPECT_TRUE(Reports()[0].sourceAndProcedure.contains("frm_setup.tgrd_Codes_AfterUpdate"));
 }
 
-TEST_F(HeadingsTest, TheLanguageColumnFollowsTheConfiguredLanguageAndAStrangeOneIsSkippedAndReported) {
+// A language without its column is no failure: the save goes on without that copy and the user
+// is told so in a notice of its own, once the save has ended (no error box, nothing logged).
+TEST_F(HeadingsTest, TheLanguageColumnFollowsTheConfiguredLanguageAndAStrangeOneIsSkippedWithANotice) {
   struct Case {
     QByteArray language;
     QString german;  // GermanAccountName of 2010 after the save
-    int reports;
+    bool notice;
   };
-  for (const Case& c : {Case{"German", "Staff Wages", 0}, Case{"Bad]; DROP TABLE x", "Lohne", 1}}) {
+  for (const Case& c : {Case{"German", "Staff Wages", false}, Case{"Bad]; DROP TABLE x", "Lohne", true}}) {
     SCOPED_TRACE(c.language.constData());
     TearDown();
     SetUp();
@@ -234,11 +236,20 @@ TEST_F(HeadingsTest, TheLanguageColumnFollowsTheConfiguredLanguageAndAStrangeOne
     OpenHeadings();
     TypeIn(Codes(), RowOf(2010), 1, QStringLiteral("Staff Wages"));
     Exec(FarmPath(), QStringLiteral("UPDATE [Account Codes] SET [Accountants Code] = 'W1' WHERE [Account Code] = 2010"));
+    const std::size_t shown = Boxes().size();
     C().tab_Setup->SetCurrTab(kEnterpriseTab);
+    EXPECT_EQ(C().tab_Setup->CurrTab(), kEnterpriseTab);
     EXPECT_EQ(Stored("SELECT GermanAccountName FROM [Account Codes] WHERE [Account Code] = 2010"), c.german);
-    EXPECT_EQ(static_cast<int>(Reports().size()), c.reports);
-    if (c.reports > 0) {
-      EXPECT_TRUE(Reports()[0].sourceAndProcedure.contains("cmd_OK_Click"));
+    EXPECT_TRUE(Reports().empty());
+    if (c.notice) {
+      ASSERT_EQ(Boxes().size(), shown + 1);
+      EXPECT_EQ(Boxes().back().prompt,
+                "The headings were saved, but their names could not be copied into the language Bad]; DROP TABLE x: "
+                "[Account Codes] has no column for it.");
+      EXPECT_EQ(Boxes().back().heading, "Headings Saved");
+      EXPECT_EQ(Boxes().back().style, 6);
+    } else {
+      EXPECT_EQ(Boxes().size(), shown);
     }
     // The other statements ran: the accountants' code reached the heading's own secondary row.
     EXPECT_EQ(Stored("SELECT AccountantsCode FROM [Secondary Codes] WHERE [Secondary Codes ID] = 201000"), "W1");

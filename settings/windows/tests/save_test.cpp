@@ -55,6 +55,39 @@ TEST_F(SaveTest, TheFarmNameGoesIntoTheDefaultEntityAndTheAreaIsAtLeastOne) {
   EXPECT_TRUE(Reports().empty());
 }
 
+// The farm name goes into the tax entity too, which keeps 30 characters: a longer name is refused
+// in words of what fits before anything is written, and the user stays on the page with it. A
+// name of 30 characters is stored in both.
+TEST_F(SaveTest, AFarmNameLongerThanTheTaxEntityKeepsIsRefusedBeforeAnythingIsWritten) {
+  const QString longest = QStringLiteral("Kowhai Downs Station and Hills");  // 30 characters
+  ASSERT_EQ(longest.size(), 30);
+  for (const int length : {31, 50}) {
+    SCOPED_TRACE(length);
+    Open(14);
+    const QString before = dbdump::DumpFile(FarmPath(), dbdump::Options{true});
+    const std::size_t shown = Boxes().size();
+    const QString name = (longest + QStringLiteral(" of the Upper Valley Road")).left(length);
+    C().txt_FarmName[0]->SetText(name);
+    C().txt_FarmName[4]->SetText("12 Ridge Road");
+    EXPECT_FALSE(cmd_OK_Click(*window, 0, false));
+    ASSERT_EQ(Boxes().size(), shown + 1);
+    EXPECT_EQ(Boxes().back().prompt,
+              "Farm Name can be at most 30 characters long, as the tax entity keeps no more. Nothing of the page was "
+              "saved.");
+    EXPECT_EQ(Boxes().back().heading, "Invalid Entry");
+    EXPECT_EQ(dbdump::DumpFile(FarmPath(), dbdump::Options{true}), before);
+    EXPECT_EQ(C().txt_FarmName[0]->Text(), name);
+    EXPECT_TRUE(Reports().empty());
+    CloseWindow();
+  }
+  Open(14);
+  C().txt_FarmName[0]->SetText(longest);
+  EXPECT_TRUE(cmd_OK_Click(*window, 0, false));
+  EXPECT_EQ(vb::CStr(FarmValue("Farm Name")), longest);
+  EXPECT_EQ(vb::CStr(Scalar(FarmPath(), "SELECT PartnerName FROM Partners WHERE PartnerDefault = True")), longest);
+  EXPECT_TRUE(Reports().empty());
+}
+
 TEST_F(SaveTest, AnAreaOfZeroStaysOutsideTheFarmEditions) {
   SetFarm("[Effective Area] = 0");
   Open(16);

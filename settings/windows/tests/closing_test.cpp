@@ -1,0 +1,252 @@
+// Closing the settings window: with nothing changed nothing is written, not even the same values
+// again; on a data set that cannot be written the user is told once, by the real program run as
+// a user the files' permissions apply to.
+#include "SetupFixture.h"
+
+#include "settings/windows/GSTPage.h"
+#include "settings/windows/StockPage.h"
+#include "settings/windows/WagesPage.h"
+
+#include "CommonCode/KRAPIWindows.h"
+#include "platform/suite/Calls.h"
+#include "tests/support/ScriptedProgram.h"
+#include "tools/dbdump/DbDump.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+
+#include <map>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace settings::test {
+namespace {
+
+// Every page the program shows, as its start builds them.
+PageTable EveryPage() {
+  PageTable pages = ProgramPages();
+  AddStockPage(pages);
+  AddWagesPage(pages);
+  AddGSTPage(pages);
+  return pages;
+}
+
+// The files of a data set under a folder: each database as dbdump prints it, with what another
+// connection learns of commits made meanwhile (SQLite's data version, which a commit of the same
+// values moves too), and each configuration file as it is, with its time of writing.
+class FileWatch {
+ public:
+  explicit FileWatch(const QString& root) {
+    QDirIterator it(root, {QStringLiteral("*.mdb"), QStringLiteral("*.ini"), QStringLiteral("*.INI")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      const QString path = it.next();
+      if (path.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive)) {
+        sqlite3* raw = nullptr;
+        sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+        databases_[path] = raw;
+      }
+      before_[path] = State(path);
+    }
+  }
+  ~FileWatch() {
+    for (auto& [path, raw] : databases_) sqlite3_close(raw);
+  }
+  FileWatch(const FileWatch&) = delete;
+  FileWatch& operator=(const FileWatch&) = delete;
+
+  // The files whose state is no longer what it was, each with its first changed line.
+  QStringList Changed() {
+    QStringList changed;
+    for (const auto& [path, was] : before_) {
+      const QString now = State(path);
+      if (now == was) continue;
+      const QStringList a = was.split(QLatin1Char('\n'));
+      const QStringList b = now.split(QLatin1Char('\n'));
+      qsizetype line = 0;
+      while (line < a.size() && line < b.size() && a[line] == b[line]) ++line;
+      changed << QFileInfo(path).fileName() + QStringLiteral(": ") + a.value(line) + QStringLiteral(" -> ") +
+                     b.value(line);
+    }
+    return changed;
+  }
+
+ private:
+  QString State(const QString& path) {
+    if (!path.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive)) {
+      QFile file(path);
+      file.open(QIODevice::ReadOnly);
+      return QString::number(QFileInfo(path).lastModified().toMSecsSinceEpoch()) + QLatin1Char('\n') +
+             QString::fromUtf8(file.readAll());
+    }
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(databases_[path], "PRAGMA data_version", -1, &stmt, nullptr);
+    const int version = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : -1;
+    sqlite3_finalize(stmt);
+    return QStringLiteral("data version %1\n").arg(version) + dbdump::DumpFile(path, dbdump::Options{true});
+  }
+
+  std::map<QString, sqlite3*> databases_;
+  std::map<QString, QString> before_;
+};
+
+class ClosingTest : public SetupTest {};
+
+// Opened on each module's pages and closed by its close box with nothing typed: no data file and
+// no configuration file is written (the farm name went into the tax entity again, the wage
+// book's assigned pay items were written anew, and the stock sort box wrote its stored option).
+TEST_F(ClosingTest, ClosingWithNothingChangedWritesNothing) {
+  for (const int launchOption : {14, 11}) {
+    SCOPED_TRACE(launchOption);
+    FileWatch files(temp.Root());
+    Open(launchOption, EveryPage());
+    window->close();
+    QApplication::processEvents();
+    EXPECT_FALSE(window->Loaded());
+    window.reset();
+    EXPECT_EQ(files.Changed(), QStringList());
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_TRUE(Reports().empty());
+  }
+}
+
+// --- a data set that cannot be written ---------------------------------------------------------------
+
+// The real program on a copy of the demo, run as the user "nobody" (the tests run as the
+// administrator, whom no permission stops), opened and closed from outside with nothing changed.
+class ReadOnlyRun : public korimo::test::TempFolderTest {
+ protected:
+  void SetUp() override {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs to run as the administrator to switch users";
+    korimo::test::CopyDemo(temp);
+    // The transcript is the test's own, and writable; the link folder is the user's, private.
+    ASSERT_TRUE(QDir().mkpath(temp.Path("out")));
+    Permit(temp.Path("out"), 0777);
+    ASSERT_TRUE(QDir().mkpath(temp.Path("link")));
+    ASSERT_EQ(::chown(QFile::encodeName(temp.Path("link")).constData(), kNobody, kNobody), 0);
+    Permit(temp.Path("link"), 0700);
+    Permit(temp.Root(), 0755);
+    Permit(temp.PublicDocuments(), 0755);
+  }
+  void TearDown() override {
+    if (process.state() != QProcess::NotRunning) {
+      process.kill();
+      process.waitForFinished(5000);
+    }
+  }
+  static constexpr uid_t kNobody = 65534;
+  // The test takes the user's identity for the link to its window, which only the user may use.
+  struct AsNobody {
+    AsNobody() {
+      EXPECT_EQ(::setegid(kNobody), 0);
+      EXPECT_EQ(::seteuid(kNobody), 0);
+    }
+    ~AsNobody() {
+      EXPECT_EQ(::seteuid(0), 0);
+      EXPECT_EQ(::setegid(0), 0);
+    }
+  };
+  static void Permit(const QString& path, mode_t mode) {
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0) << path.toStdString();
+  }
+  // Every folder and file under the folder: folders to the folder mode, files to the file mode.
+  static void PermitAll(const QString& root, mode_t folders, mode_t files) {
+    Permit(root, folders);
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      const QString path = it.next();
+      Permit(path, QFileInfo(path).isDir() ? folders : files);
+    }
+  }
+  QString DataFolder() const { return temp.PublicDocuments() + QStringLiteral("/data"); }
+
+  // Starts the program as "nobody", waits for its window, closes it as the suite's menu does and
+  // gives the boxes it showed, each as "heading: prompt".
+  QStringList OpenAndClose() {
+    QProcessEnvironment env =
+        korimo::test::ScriptedProgramEnvironment(temp.WriteFile("out/script.txt", ""), temp.Path("out/transcript.txt"));
+    env.insert(QStringLiteral("KORIMO_LINK_DIR"), temp.Path("link"));
+    env.insert(QStringLiteral("HOME"), temp.Path("out"));
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    temp.SetEnv("KORIMO_LINK_DIR", temp.Path("link").toUtf8());
+    process.setProcessEnvironment(env);
+    process.setChildProcessModifier([] {
+      if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(99);
+    });
+    process.start(QStringLiteral(KORIMO_SETTINGS), {QStringLiteral("/TRUE")});
+    if (!process.waitForStarted(10000)) return {QStringLiteral("not started")};
+    krlink::WindowHandle window = 0;
+    QDeadlineTimer deadline(30000);
+    while (window == 0 && !deadline.hasExpired() && process.state() != QProcess::NotRunning) {
+      {
+        AsNobody user;
+        window = FindProcessWindow(process.processId());
+      }
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      QThread::msleep(20);
+    }
+    if (window == 0) return {QStringLiteral("no window: ") + QString::fromUtf8(process.readAllStandardError())};
+    {
+      AsNobody user;
+      CloseAppWindow(window);
+    }
+    deadline = QDeadlineTimer(30000);
+    while (process.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      process.waitForFinished(10);
+    }
+    EXPECT_EQ(process.state(), QProcess::NotRunning) << "the program did not end";
+    QStringList boxes;
+    for (const QString& line : temp.ReadLines("out/transcript.txt")) {
+      QStringList fields = line.split(QLatin1Char('\t'));
+      for (QString& f : fields) f = suite::UnescapeField(f);
+      if (fields.value(0) == QLatin1String("MsgBox")) boxes << fields.value(4) + QStringLiteral(": ") + fields.value(1);
+    }
+    return boxes;
+  }
+
+  QProcess process;
+};
+
+// One cause, one box: whether the data files are write-protected, their folder is, or the whole
+// public folder with the configuration and the error log, closing tells once that the farm file
+// cannot be written and that nothing was saved, and tries no save.
+TEST_F(ReadOnlyRun, ADataSetThatCannotBeWrittenIsToldOnceOnClosing) {
+  const QString told = QStringLiteral("Settings Not Saved: The settings cannot be saved: ") + DataFolder() +
+                       QStringLiteral("/Farm32.mdb is read-only. Nothing was saved.");
+  struct Case {
+    const char* name;
+    std::function<void()> protect;
+  };
+  const Case cases[] = {
+      {"files write-protected",
+       [&] {
+         PermitAll(temp.PublicDocuments(), 0777, 0666);
+         PermitAll(DataFolder(), 0777, 0444);
+       }},
+      {"data folder read-only",
+       [&] {
+         PermitAll(temp.PublicDocuments(), 0777, 0666);
+         PermitAll(DataFolder(), 0555, 0644);
+       }},
+      {"public folder read-only", [&] { PermitAll(temp.PublicDocuments(), 0555, 0444); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PermitAll(temp.PublicDocuments(), 0755, 0644);
+    QFile::remove(temp.Path("out/transcript.txt"));
+    c.protect();
+    const QStringList boxes = OpenAndClose();
+    EXPECT_EQ(boxes, QStringList{told});
+  }
+  PermitAll(temp.PublicDocuments(), 0755, 0644);
+}
+
+}  // namespace
+}  // namespace settings::test
