@@ -124,7 +124,13 @@ void CancelQuietly(dao::Recordset& rs) {
 
 void cls_DiaryUpdate::ShowError(const std::exception& error, const QString& member) {
   const vb::VbError e = vb::ToVbError(error);
-  ShowErrorBox(e.Number(), e.Description(), member);
+  errorsToTell_.push_back({e.Number(), e.Description(), member});
+}
+
+void cls_DiaryUpdate::TellErrors() {
+  std::vector<ToldError> errors;
+  errors.swap(errorsToTell_);
+  for (const ToldError& e : errors) ShowErrorBox(e.number, e.description, e.member);
 }
 
 void cls_DiaryUpdate::BeforeWrite(const QString& point) {
@@ -160,26 +166,47 @@ void cls_DiaryUpdate::RunConvert(const QString& DiaryFile, const QString& FarmFi
       } else if (Activities->isEmpty()) {
         ok = true;
       } else {
-        // Each step's writes on the diary land together or not at all.
-        dao::Transaction items(dao::DBEngine().Workspaces(0));
-        if (!CopyItemInfo()) {
-          // its box has told the user
-        } else if (!ConfirmConvert(*Activities)) {
+        // The user is asked about entries already in the grids before the step's transaction
+        // begins; the step's failures are told once it has ended.
+        const ExistingEntries existing = ConfirmConvert(*Activities);
+        if (existing == ExistingEntries::Abort) {
           message = QStringLiteral("Conversion aborted");
         } else {
-          ok = DoItems(*Activities);
-          if (ok) ok = FillRptStatement();
-          if (ok) items.Commit();
-          message = ok ? QStringLiteral("Converted Items") : QStringLiteral("Problem converting items");
+          // Each step's writes on the diary land together or not at all.
+          dao::Transaction items(dao::DBEngine().Workspaces(0));
+          if (!CopyItemInfo()) {
+            // its box tells the user
+          } else {
+            ok = true;
+            if (existing == ExistingEntries::Replace) {
+              try {
+                DeleteExistingEntries(*Activities);
+              } catch (const std::exception&) {
+                // the conversion does not go on, as when the user ends it
+                ok = false;
+                message = QStringLiteral("Conversion aborted");
+              }
+            }
+            if (ok) {
+              ok = DoItems(*Activities);
+              if (ok) ok = FillRptStatement();
+              if (ok) items.Commit();
+              message = ok ? QStringLiteral("Converted Items") : QStringLiteral("Problem converting items");
+            }
+          }
         }
+        TellErrors();
       }
       if (ok) {
-        dao::Transaction tests(dao::DBEngine().Workspaces(0));
-        ok = DoTests(ConvertVersion);
-        if (ok) {
-          SetConvertVersion(DiaryVersion);
-          tests.Commit();
+        {
+          dao::Transaction tests(dao::DBEngine().Workspaces(0));
+          ok = DoTests(ConvertVersion);
+          if (ok) {
+            SetConvertVersion(DiaryVersion);
+            tests.Commit();
+          }
         }
+        TellErrors();
         message += ok ? QStringLiteral(" Converted Tests") : QStringLiteral(" Problem converting tests");
       }
     }
@@ -195,6 +222,7 @@ void cls_DiaryUpdate::RunConvert(const QString& DiaryFile, const QString& FarmFi
     }
     message = error.Description() + QStringLiteral(" in :") + error.Source();
   }
+  TellErrors();
   // The diary is let go of whether or not the result could be told.
   vb::TryIgnoring(vb::IgnoredErrors::AnyError(), [&] {
     if (gSilent) {
@@ -258,38 +286,40 @@ std::optional<QString> cls_DiaryUpdate::SetActivities(float ConvertVersion) {
   return std::nullopt;
 }
 
-bool cls_DiaryUpdate::ConfirmConvert(const QString& Activities) {
+cls_DiaryUpdate::ExistingEntries cls_DiaryUpdate::ConfirmConvert(const QString& Activities) {
   dao::Recordset rs;
   dao::ScopedClose closing(rs);
   try {
     rs = session_.gDiaryDB.OpenRecordset(
         QStringLiteral("Select * from ActivityItems where ActivityTypeID in (") + Activities + u')',
         dao::dbOpenSnapshot);
-    bool result = true;
-    if (!rs.EOF_()) {
-      const QString title = GetFirmName();
-      const auto ask = [&](const QString& prompt) {
-        return MsgBoxStub(prompt, vbYesNo, title, QStringLiteral("Please Confirm"), QString(), kMsgStyleQuestion,
-                          false);
-      };
-      if (ask(QStringLiteral("There are some Diary entries already entered in using the grids.\r\n"
-                             "Do you want to overwrite them?")) == vbYes) {
-        BeforeWrite(QStringLiteral("ConfirmConvert"));
-        session_.gDiaryDB.Execute(
-            QStringLiteral("Delete * from ActivityItems where ActivityTypeID in (") + Activities + u')',
-            dao::dbFailOnError);
-        forms::DoEvents();
-      } else {
-        forms::DoEvents();
-        result = ask(QStringLiteral("Abort this conversion?")) != vbYes;
-        forms::DoEvents();
-      }
+    const bool any = !rs.EOF_();
+    rs.Close();
+    if (!any) return ExistingEntries::Keep;
+    const QString title = GetFirmName();
+    const auto ask = [&](const QString& prompt) {
+      return MsgBoxStub(prompt, vbYesNo, title, QStringLiteral("Please Confirm"), QString(), kMsgStyleQuestion,
+                        false);
+    };
+    if (ask(QStringLiteral("There are some Diary entries already entered in using the grids.\r\n"
+                           "Do you want to overwrite them?")) == vbYes) {
+      forms::DoEvents();
+      return ExistingEntries::Replace;
     }
-    return result;
+    forms::DoEvents();
+    const bool abort = ask(QStringLiteral("Abort this conversion?")) == vbYes;
+    forms::DoEvents();
+    return abort ? ExistingEntries::Abort : ExistingEntries::Keep;
   } catch (const std::exception&) {
     // the conversion does not go on
   }
-  return false;
+  return ExistingEntries::Abort;
+}
+
+void cls_DiaryUpdate::DeleteExistingEntries(const QString& Activities) {
+  BeforeWrite(QStringLiteral("ConfirmConvert"));
+  session_.gDiaryDB.Execute(QStringLiteral("Delete * from ActivityItems where ActivityTypeID in (") + Activities + u')',
+                            dao::dbFailOnError);
 }
 
 bool cls_DiaryUpdate::DoItems(const QString& Activities) {

@@ -19,6 +19,7 @@
 #include <map>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace update {
 
@@ -86,7 +87,13 @@ class cls_DiaryUpdate {
   // The ActivityTypeID of every item rule above ConvertVersion, comma-separated; nothing when
   // the rules cannot be read.
   std::optional<QString> SetActivities(float ConvertVersion);
-  bool ConfirmConvert(const QString& Activities);
+  // What to do with grid entries the listed activity types already hold, asked of the user before
+  // the items step's transaction begins (no box waits while the diary is held): go on and replace
+  // them, go on and keep them, or end the conversion (also when they cannot be read).
+  enum class ExistingEntries { Replace, Keep, Abort };
+  ExistingEntries ConfirmConvert(const QString& Activities);
+  // Deletes those entries, inside the items step's transaction.
+  void DeleteExistingEntries(const QString& Activities);
 
   bool DoItems(const QString& Activities);
   void ConvertActivityItems(const ItemRule& Rule, dao::Recordset& ActivityItems);
@@ -112,8 +119,10 @@ class cls_DiaryUpdate {
   // the names gathered so far.
   QString GetNameFromFarm(const QString& IDQuery, const QString& NameQueryHead);
 
-  // The error box of the conversion, for a member that ends on `error`.
-  static void ShowError(const std::exception& error, const QString& member);
+  // The error box of the conversion, for a member that ends on `error`: kept until the step's
+  // transaction has ended (TellErrors), so that no box waits on the user while the diary is held.
+  void ShowError(const std::exception& error, const QString& member);
+  void TellErrors();
   // The session's fault seam, before each write of the conversion.
   void BeforeWrite(const QString& point);
 
@@ -122,6 +131,13 @@ class cls_DiaryUpdate {
   // the same text finds the same item again as long as only the step adds items, and the search
   // would read the whole item list for every grid row.
   std::map<std::pair<QString, std::int32_t>, std::int32_t> translated_;
+  // Errors to be told once the transaction they happened in has ended, in their order.
+  struct ToldError {
+    int number = 0;
+    QString description;
+    QString member;
+  };
+  std::vector<ToldError> errorsToTell_;
 };
 
 }  // namespace update
