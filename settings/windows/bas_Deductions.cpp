@@ -1,7 +1,7 @@
 #include "settings/windows/bas_Deductions.h"
 
 #include "settings/core/Reporting.h"
-#include "settings/core/bas_Deductions.h"
+#include "settings/core/WageListRows.h"
 #include "settings/windows/WagesPage.h"
 
 #include "CommonCode/KRValidation.h"

@@ -2,7 +2,7 @@
 // Adding and deleting rows of the wage lists through their data controls (asking the user, then
 // the core's rules on the control's rows), writing a grid's pending edit, and whether a tax rate
 // may be deleted.
-#include "settings/core/bas_Deductions.h"
+#include "settings/core/WageListRows.h"
 
 #include "platform/vb/Variant.h"
 

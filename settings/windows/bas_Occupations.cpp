@@ -1,7 +1,7 @@
 #include "settings/windows/bas_Occupations.h"
 
 #include "settings/core/Reporting.h"
-#include "settings/core/bas_Occupations.h"
+#include "settings/core/OccupationItems.h"
 #include "settings/core/SettingsSession.h"
 #include "settings/windows/WagesPage.h"
 #include "settings/windows/frm_setup.h"

@@ -3,14 +3,14 @@
 // with the Account Level of the type's account), the class list of a tab and the default class
 // of an empty one, the stock pictures, the numbers dialog, the class dialog and the stock-class
 // editor, and the chooser a deletion asks through the session's windows. Its data rules (season
-// rows, the classes added, the deletion) are the core's bas_StockSetup.
+// rows, the classes added, the deletion) are the core's StockClasses.
 //
 // Each tab keeps the Type ID and the Icon of its own stock type row (gStockTypeIDs, gStockIcons):
 // a type without an Account Level gets no tab and moves no other type's tab. Texts reach SQL as
 // literals or bound values, so a level or a name with an apostrophe is only data.
 //
 // The procedures without a handler of their own let errors reach the calling handler.
-#include "settings/core/bas_StockSetup.h"
+#include "settings/core/StockClasses.h"
 
 #include <QString>
 

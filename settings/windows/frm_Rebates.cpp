@@ -3,7 +3,7 @@
 #include "settings/core/ArrayCells.h"
 #include "settings/core/Reporting.h"
 #include "settings/core/SettingsSession.h"
-#include "settings/core/frm_Rebates.h"
+#include "settings/core/RebateRows.h"
 #include "settings/windows/bas_SETUP.h"
 #include "settings/windows/krTGCombo.h"
 

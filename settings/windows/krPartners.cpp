@@ -1,7 +1,7 @@
 #include "settings/windows/krPartners.h"
 
 #include "settings/core/Reporting.h"
-#include "settings/core/krPartners.h"
+#include "settings/core/TaxEntities.h"
 #include "settings/windows/frm_setup.h"
 
 #include "CommonCode/Messages.h"

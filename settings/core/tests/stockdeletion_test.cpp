@@ -2,7 +2,7 @@
 // through the session's windows, and the answer decides what is moved and deleted. A session
 // that was given no windows fails loudly and changes nothing.
 #include "settings/core/SettingsWindows.h"
-#include "settings/core/bas_StockSetup.h"
+#include "settings/core/StockClasses.h"
 #include "settings/core/tests/SettingsFixture.h"
 
 #include "tools/mkdata/Builder.h"

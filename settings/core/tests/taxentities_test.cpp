@@ -1,6 +1,6 @@
 // The tax entities' tidying after their edit, on the demo farm: one default left, its number
 // carried to the farm, all or nothing.
-#include "settings/core/krPartners.h"
+#include "settings/core/TaxEntities.h"
 
 #include "settings/core/SettingsSession.h"
 

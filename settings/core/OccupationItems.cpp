@@ -1,4 +1,4 @@
-#include "settings/core/bas_Occupations.h"
+#include "settings/core/OccupationItems.h"
 
 #include "CommonCode/PayItemKinds.h"
 #include "platform/dao/Dao.h"

@@ -1,4 +1,4 @@
-#include "settings/core/frm_Rebates.h"
+#include "settings/core/RebateRows.h"
 
 #include "settings/core/ArrayCells.h"
 

@@ -1,4 +1,4 @@
-#include "settings/core/krPartners.h"
+#include "settings/core/TaxEntities.h"
 
 #include "settings/core/Reporting.h"
 

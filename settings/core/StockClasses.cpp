@@ -1,4 +1,4 @@
-#include "settings/core/bas_StockSetup.h"
+#include "settings/core/StockClasses.h"
 
 #include "settings/core/SettingsSession.h"
 #include "settings/core/SettingsWindows.h"

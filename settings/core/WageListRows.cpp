@@ -1,4 +1,4 @@
-#include "settings/core/bas_Deductions.h"
+#include "settings/core/WageListRows.h"
 
 #include "CommonCode/krAppGlobals.h"
 #include "platform/vb/Conversions.h"
