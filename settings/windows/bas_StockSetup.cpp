@@ -3,6 +3,7 @@
 #include "settings/core/SettingsSession.h"
 #include "settings/core/krReadGlobals.h"
 #include "settings/windows/StockPage.h"
+#include "settings/windows/StockPictures.h"
 #include "settings/windows/frm_StockNumbers.h"
 #include "settings/windows/frm_addStock.h"
 #include "settings/windows/frm_chooseMob.h"
@@ -20,7 +21,6 @@
 #include "platform/forms/DataControl.h"
 #include "platform/grid/TDBGrid.h"
 #include "platform/jet/JetLiteral.h"
-#include "platform/profile/Paths.h"
 #include "platform/suite/Components.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/VbError.h"
@@ -35,18 +35,7 @@ namespace settings {
 
 namespace {
 
-constexpr int kStockTabs = 5;
-
 dao::Database OpenFarm() { return dao::DBEngine().OpenDatabase(GetDataFileName()); }
-
-// The picture of a stock type: the Icon file in Resources under the program folder.
-QString StockPicturePath(const QString& icon) {
-  return profile::NativePath(GetProgramDirectory() + QStringLiteral("\\Resources\\") + icon);
-}
-
-void CheckStockTab(int tab) {
-  if (tab < 0 || tab >= kStockTabs) vb::Raise(vb::kErrSubscriptOutOfRange);
-}
 
 }  // namespace
 
@@ -153,12 +142,6 @@ void SetStockColumns(frm_setup& frm) {
   // Individual as wide as its caption, the names the rest.
   FitGridColumns(StockPageOf(frm).tgrd_StockNames, 0);
 }
-void LoadStockPicture(const SettingsSession& s, forms::PictureBox* picture) {
-  CheckStockTab(s.gStockTab);
-  const QString& icon = s.gStockIcons[static_cast<std::size_t>(s.gStockTab)];
-  if (!icon.isEmpty()) picture->LoadPicture(StockPicturePath(icon));
-}
-
 void ShowStockNumbers(frm_setup& frm) {
   SettingsSession& s = frm.Session();
   StockPage& page = StockPageOf(frm);

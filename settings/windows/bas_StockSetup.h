@@ -20,7 +20,6 @@ class QWidget;
 
 namespace forms {
 class DataControl;
-class PictureBox;
 }  // namespace forms
 
 namespace settings {
@@ -44,8 +43,6 @@ void UpdateStockNames(const QString& caption, int tab, frm_setup& frm);
 void SetStockRecordSource(const QString& caption, frm_setup& frm);
 // The list's column captions "Stock Name" and "Individual".
 void SetStockColumns(frm_setup& frm);
-// The picture of the stock type of tab gStockTab into the control, when that type has one.
-void LoadStockPicture(const SettingsSession& s, forms::PictureBox* picture);
 // The numbers dialog (frm_StockNumbers) on the current class of the page's list, modal.
 void ShowStockNumbers(frm_setup& frm);
 

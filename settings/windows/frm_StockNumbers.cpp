@@ -2,7 +2,7 @@
 
 #include "settings/core/SettingsSession.h"
 #include "settings/windows/bas_SETUP.h"
-#include "settings/windows/bas_StockSetup.h"
+#include "settings/windows/StockPictures.h"
 
 #include "CommonCode/krFunctions.h"
 #include "CommonCode/krGrid.h"

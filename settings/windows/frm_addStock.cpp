@@ -3,7 +3,7 @@
 #include "settings/core/SettingsSession.h"
 #include "settings/core/krReadGlobals.h"
 #include "settings/windows/bas_SETUP.h"
-#include "settings/windows/bas_StockSetup.h"
+#include "settings/windows/StockPictures.h"
 
 #include "CommonCode/Messages.h"
 #include "CommonCode/krDaoHelpers.h"
