@@ -1,8 +1,6 @@
 #include "settings/windows/ListSheets.h"
 
 #include "settings/core/Reporting.h"
-#include "settings/windows/WagesPage.h"
-#include "settings/windows/bas_Occupations.h"
 #include "settings/windows/frm_setup.h"
 
 #include "CommonCode/krFunctions.h"
@@ -105,7 +103,7 @@ void ShowNonTaxAllow(frm_setup& frm) {
             "Nontaxable Allowances", "");
 }
 
-void ShowAwards(frm_setup& frm) {
+void ShowAwards(frm_setup& frm, const std::function<void()>& edited) {
   ShowSheet(frm, "ShowAwards", "EmployeeAwardType",
             {{QStringLiteral("Occupation"), QStringLiteral("Employeetype"), 30, kColumnText, 2000, 1, {}},
              {QStringLiteral("Unit of Pay"), QStringLiteral("Unitofpay"), 10, kColumnText, 1000, 0, {}},
@@ -113,14 +111,12 @@ void ShowAwards(frm_setup& frm) {
             QStringLiteral("SELECT DISTINCTROW EmployeeAwardType.EmployeetypeID, EmployeeAwardType.Employeetype, "
                            "EmployeeAwardType.Unitofpay ") +
                 QStringLiteral("FROM EmployeeAwardType ") + QStringLiteral("order by EmployeeAwardType.Employeetype;"),
-            "Occupations", "",
-            // New occupations and changed names reach the combo.
-            [&frm] { FillAwardCombo(frm); });
+            "Occupations", "", edited);
 }
 
-void ShowTaxSteps(frm_setup& frm) {
+void ShowTaxSteps(frm_setup& frm, forms::DataControl* taxRates) {
   RunReported(QStringLiteral("frm_setup.ShowTaxSteps"), [&] {
-    forms::DataRecordset rs = WagesPageOf(frm).dat_taxrates->Recordset();
+    forms::DataRecordset rs = taxRates->Recordset();
     const std::vector<vb::Variant> texts{vb::Variant(vb::CStr(rs.Fields(QStringLiteral("TaxName")).Value()))};
     QString caption = TranslateText(QStringLiteral("Tax Steps for |0|"), texts);
     const std::int32_t id = vb::CLng(rs.Fields(QStringLiteral("TaxTypeID")).Value());

@@ -9,7 +9,12 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
+
+namespace forms {
+class DataControl;
+}
 
 namespace settings {
 
@@ -18,10 +23,11 @@ class frm_setup;
 void ShowPayments(frm_setup& frm);
 void ShowTaxAllow(frm_setup& frm);
 void ShowNonTaxAllow(frm_setup& frm);
-// Then the occupation combo is filled again (FillAwardCombo).
-void ShowAwards(frm_setup& frm);
-// The steps of the current tax rate of dat_taxrates, captioned "Tax Steps for <TaxName>".
-void ShowTaxSteps(frm_setup& frm);
+// Then `edited` runs (the wages page fills its occupation combo again).
+void ShowAwards(frm_setup& frm, const std::function<void()>& edited);
+// The steps of the current tax rate of `taxRates` (the wages page's dat_taxrates), captioned
+// "Tax Steps for <TaxName>".
+void ShowTaxSteps(frm_setup& frm, forms::DataControl* taxRates);
 // The editor's menu event: the steps of the tax type, read-only, on the data module the window
 // holds, then Close_Data.
 void SetUpTaxSteps(frm_setup& frm, std::int32_t& id);

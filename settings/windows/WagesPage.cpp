@@ -295,7 +295,7 @@ void WagesPage::TaxRateCommands(int Index) {
   RunReported(FormPlace("frm_setup", "TaxRateCommands"), [&] {
     if (Index == 0) {
       // Adding needs no current row: an empty list gets its first rate this way.
-      AddTaxRate(frm_, dat_taxrates);
+      AddTaxRate(dat_taxrates, tgrd_taxrates);
       return;
     }
     forms::DataRecordset rs = dat_taxrates->Recordset();
@@ -310,17 +310,18 @@ void WagesPage::TaxRateCommands(int Index) {
                    frm_.Session().TrueSwitch);
       }
     } else if (Index == 2) {
-      ShowTaxSteps(frm_);
+      ShowTaxSteps(frm_, dat_taxrates);
     }
   });
 }
 
 void WagesPage::cmd_AddDeduction_Click() {
-  RunReported(FormPlace("frm_setup", "cmd_AddDeduction_Click"), [&] { AddDeduct(frm_, dat_deductions); });
+  RunReported(FormPlace("frm_setup", "cmd_AddDeduction_Click"), [&] { AddDeduct(dat_deductions, tgrd_deductions); });
 }
 
 void WagesPage::cmd_AddContribution_Click() {
-  RunReported(FormPlace("frm_setup", "cmd_AddContribution_Click"), [&] { AddContribution(frm_, dat_Contributions); });
+  RunReported(FormPlace("frm_setup", "cmd_AddContribution_Click"),
+              [&] { AddContribution(dat_Contributions, tgrd_Contributions); });
 }
 
 void WagesPage::DeleteCountryItem(forms::DataControl* data, const QString& field, const QString& kind,
@@ -482,7 +483,8 @@ void WagesPage::com_Set_Click(int Index) {
 }
 
 void WagesPage::cmd_Award_Click() {
-  RunReported(FormPlace("frm_setup", "cmd_Award_Click"), [&] { ShowAwards(frm_); });
+  // New occupations and changed names reach the combo.
+  RunReported(FormPlace("frm_setup", "cmd_Award_Click"), [&] { ShowAwards(frm_, [this] { FillAwardCombo(frm_); }); });
 }
 
 void WagesPage::cmd_EditAward_Click() {

@@ -2,7 +2,6 @@
 
 #include "settings/core/Reporting.h"
 #include "settings/core/WageListRows.h"
-#include "settings/windows/WagesPage.h"
 
 #include "CommonCode/KRValidation.h"
 #include "CommonCode/Messages.h"
@@ -38,19 +37,16 @@ void AddNamedRow(forms::DataControl* data, grid::TDBGrid* grid, const char* fiel
 
 }  // namespace
 
-void AddTaxRate(frm_setup& frm, forms::DataControl* data) {
-  AddNamedRow(data, WagesPageOf(frm).tgrd_taxrates, "Taxname", "Tax Rate", 255, "TaxRate", 2,
-              "bas_Deductions.AddTaxRate");
+void AddTaxRate(forms::DataControl* data, grid::TDBGrid* grid) {
+  AddNamedRow(data, grid, "Taxname", "Tax Rate", 255, "TaxRate", 2, "bas_Deductions.AddTaxRate");
 }
 
-void AddDeduct(frm_setup& frm, forms::DataControl* data) {
-  AddNamedRow(data, WagesPageOf(frm).tgrd_deductions, "Deductionname", "Deduction", 30, "Deductions", 1,
-              "bas_Deductions.AddDeduct");
+void AddDeduct(forms::DataControl* data, grid::TDBGrid* grid) {
+  AddNamedRow(data, grid, "Deductionname", "Deduction", 30, "Deductions", 1, "bas_Deductions.AddDeduct");
 }
 
-void AddContribution(frm_setup& frm, forms::DataControl* data) {
-  AddNamedRow(data, WagesPageOf(frm).tgrd_Contributions, "ContributionName", "Contribution", 30,
-              "Contributions", 1, "bas_Deductions.AddContribution");
+void AddContribution(forms::DataControl* data, grid::TDBGrid* grid) {
+  AddNamedRow(data, grid, "ContributionName", "Contribution", 30, "Contributions", 1, "bas_Deductions.AddContribution");
 }
 
 void AddRecordsetRecord(forms::DataControl* data, std::vector<NewRecordField>& fields, const QString& kind) {

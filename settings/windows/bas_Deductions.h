@@ -20,13 +20,11 @@ class TDBGrid;
 
 namespace settings {
 
-class frm_setup;
-
 // Ask for the name of a new tax rate, deduction or contribution and add its row; the focus goes
 // to the list's grid. Errors are reported ("bas_Deductions.AddTaxRate", ...).
-void AddTaxRate(frm_setup& frm, forms::DataControl* data);
-void AddDeduct(frm_setup& frm, forms::DataControl* data);
-void AddContribution(frm_setup& frm, forms::DataControl* data);
+void AddTaxRate(forms::DataControl* data, grid::TDBGrid* grid);
+void AddDeduct(forms::DataControl* data, grid::TDBGrid* grid);
+void AddContribution(forms::DataControl* data, grid::TDBGrid* grid);
 
 // Adds one row: the first entry that names a field is filled (an empty answer abandons the add);
 // kind "Deductions" and "Contributions" rows belong to every country with Order 0 and no empty

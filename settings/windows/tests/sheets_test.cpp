@@ -69,7 +69,7 @@ TEST_F(SheetsTest, EachListHasItsFileQueryAndCaption) {
        "SELECT DISTINCTROW NonTaxAllowName.[NonTaxNameID], NonTaxAllowName.[NonTaxallowname], "
        "NonTaxAllowName.[NonTaxRate] FROM NonTaxAllowName order by NonTaxAllowName.[NonTaxallowname];",
        "Nontaxable Allowances"},
-      {ShowAwards, "EmployeeAwardType",
+      {[](frm_setup& frm) { ShowAwards(frm, {}); }, "EmployeeAwardType",
        "\"Occupation\",\"Employeetype\",30,18,2000,1\r\n\"Unit of Pay\",\"Unitofpay\",10,18,1000,0\r\n"
        "\"EmployeetypeID\",\"EmployeetypeID\",0,18,0,0\r\n",
        "SELECT DISTINCTROW EmployeeAwardType.EmployeetypeID, EmployeeAwardType.Employeetype, "
@@ -90,7 +90,7 @@ TEST_F(SheetsTest, EachListHasItsFileQueryAndCaption) {
 
 TEST_F(SheetsTest, TheStepsOfTheCurrentRateCarryItsIdInTheFileAndTheQuery) {
   OpenOnMainRate();
-  ShowTaxSteps(*window);
+  ShowTaxSteps(*window, WagesPageOf(*window).dat_taxrates);
   ASSERT_EQ(gridEditors.starts.size(), 1u);
   const auto& start = gridEditors.starts[0];
   EXPECT_EQ(start.Caption, "Tax Steps for Main - M");
@@ -116,7 +116,7 @@ TEST_F(SheetsTest, TheMenuEventOpensTheStepsReadOnlyOnTheSameModuleAndTheOuterSh
     // The outer sheet's module is still there to be used.
     module.SetPrompt(QStringLiteral("still open"));
   };
-  ShowTaxSteps(*window);
+  ShowTaxSteps(*window, WagesPageOf(*window).dat_taxrates);
   ASSERT_EQ(gridEditors.starts.size(), 2u);
   const auto& nested = gridEditors.starts[1];
   EXPECT_EQ(nested.module, gridEditors.starts[0].module);
