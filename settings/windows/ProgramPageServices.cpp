@@ -1,3 +1,5 @@
+// The program's own page services: each routine opens its window. Apart from the interface,
+// which the window's header includes, since these reach the windows they open.
 #include "settings/windows/PageServices.h"
 
 #include "settings/windows/ListSheets.h"
