@@ -1,7 +1,7 @@
 #pragma once
 // The taxation page's data rule: its save into PayeInfo of the farm database, from the values
 // its lists, boxes and tick hold.
-#include "settings/core/bas_SETUP.h"
+#include "settings/core/PageSaves.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "settings/windows/PageTable.h"
 
-#include "settings/core/bas_SETUP.h"
+#include "settings/core/PageSaves.h"
 #include "settings/windows/EnterprisesPage.h"
 #include "settings/windows/TaxationPage.h"
 #include "settings/windows/bas_SETUP.h"

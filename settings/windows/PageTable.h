@@ -17,7 +17,7 @@
 //
 // A page's module adds its routines in ProgramPages() (PageTable.cpp); tests build tables of
 // their own.
-#include "settings/core/bas_SETUP.h"
+#include "settings/core/PageSaves.h"
 
 #include <QString>
 

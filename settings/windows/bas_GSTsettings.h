@@ -1,8 +1,8 @@
 #pragma once
 // The GST page of the settings window (frame 9 in full, frame 3 in short): its set-up once per
 // window and the GST types in tgrd_GSTTypes over the session's gGSTTypes. Their writing back to
-// TaxTypes and the steps of a changed start date are the core's bas_GSTsettings.
-#include "settings/core/bas_GSTsettings.h"
+// TaxTypes and the steps of a changed start date are the core's GSTTypes.
+#include "settings/core/GSTTypes.h"
 
 #include "platform/dao/Dao.h"
 #include "platform/vb/DateTime.h"

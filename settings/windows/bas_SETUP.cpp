@@ -1,7 +1,7 @@
 #include "settings/windows/bas_SETUP.h"
 
+#include "settings/core/GSTTypes.h"
 #include "settings/core/Reporting.h"
-#include "settings/core/bas_GSTsettings.h"
 #include "settings/core/krLoadGlobals.h"
 #include "settings/core/krReadGlobals.h"
 #include "settings/windows/frm_setup.h"

@@ -2,8 +2,8 @@
 // The settings program's start-up module: the conventions every procedure follows (placement of
 // the window, the country's name), the page list read from the Setup table, the page save, and
 // the budget seasons' range.
+#include "settings/core/PageSaves.h"
 #include "settings/core/SettingsSession.h"
-#include "settings/core/bas_SETUP.h"
 #include "settings/windows/PageTable.h"
 
 #include "platform/vb/Variant.h"
@@ -67,7 +67,7 @@ QString CurrentPageName(frm_setup& frm);
 // never holds the window.
 bool cmd_OK_Click(frm_setup& frm, int page, bool raise);
 
-// The farm details pages' boxes as their saves in the core take them (settings/core/bas_SETUP.h),
+// The farm details pages' boxes as their saves in the core take them (settings/core/PageSaves.h),
 // registered for their frames in ProgramPages: the farm page (0), a GST page (3 and 9; index 1
 // and 0 of the pages' arrays; an edit open in the types grid is written into the session's types
 // first) and the planner page (4). After a save the farm row's bound boxes show the stored row

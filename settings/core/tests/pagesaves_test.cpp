@@ -1,7 +1,7 @@
 // The farm details pages' saves as the core runs them, without a window: the page's values go in
 // as the boxes would hold them, in the save's transaction on the demo farm, and the stored rows
 // come out. Dates and numbers are typed as each region writes them.
-#include "settings/core/bas_SETUP.h"
+#include "settings/core/PageSaves.h"
 
 
 #include "CommonCode/Messages.h"

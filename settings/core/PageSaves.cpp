@@ -1,6 +1,6 @@
-#include "settings/core/bas_SETUP.h"
+#include "settings/core/PageSaves.h"
 
-#include "settings/core/bas_GSTsettings.h"
+#include "settings/core/GSTTypes.h"
 #include "settings/core/krLoadGlobals.h"
 #include "settings/core/krReadGlobals.h"
 

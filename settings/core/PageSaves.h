@@ -3,9 +3,9 @@
 // transaction, then what to tell) and the data rules of the farm details pages' saves: each takes
 // the values its page's boxes hold, reads and writes the one [Farm Details] row through the save's
 // database (in the save's transaction) and tells the user nothing while it is open.
+#include "settings/core/GSTTypes.h"
 #include "settings/core/SaveNotices.h"
 #include "settings/core/SettingsSession.h"
-#include "settings/core/bas_GSTsettings.h"
 
 #include "platform/dao/Dao.h"
 #include "platform/vb/Variant.h"

@@ -1,4 +1,4 @@
-#include "settings/core/bas_GSTsettings.h"
+#include "settings/core/GSTTypes.h"
 
 #include "settings/core/ArrayCells.h"
 #include "settings/core/krReadGlobals.h"
