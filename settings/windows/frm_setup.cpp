@@ -551,7 +551,8 @@ void frm_setup::els_TitleButton_Click(int Index) {
 
 void frm_setup::cmdPartners_Click(int Index) {
   (void)Index;  // both members open the same editor
-  RunReported(QStringLiteral("frm_setup.cmdPartners_Click"), [&] { EditTaxEntities(*this); });
+  RunReported(QStringLiteral("frm_setup.cmdPartners_Click"),
+              [&] { EditTaxEntities([this](auto&... args) { startdata(args...); }); });
 }
 
 void frm_setup::mnu_help_Click(int Index) {

@@ -2,7 +2,6 @@
 
 #include "settings/core/Reporting.h"
 #include "settings/core/TaxEntities.h"
-#include "settings/windows/frm_setup.h"
 
 #include "CommonCode/Messages.h"
 #include "CommonCode/krDaoHelpers.h"
@@ -18,7 +17,7 @@
 
 namespace settings {
 
-void EditTaxEntities(frm_setup& form) {
+void EditTaxEntities(const StartListSheet& startdata) {
   const QString taxNumber = TranslateText(QStringLiteral("|0| Number"), {vb::Variant(GetTaxNumberName())});
   const std::vector<editors::ColumnDefinition> lines = {
       {QStringLiteral("Name"), QStringLiteral("PartnerName"), 30, editors::kColumnText, 1250, 1, {false, true}},
@@ -41,7 +40,7 @@ void EditTaxEntities(frm_setup& form) {
   bool noDelete = true;
   std::int16_t headLines = 2;
   bool radioField = true;
-  form.startdata(numCols, table, editit, sql, caption, prompt, dbName, noDelete, headLines, radioField);
+  startdata(numCols, table, editit, sql, caption, prompt, dbName, noDelete, headLines, radioField);
   dao::Database farm;
   dao::ScopedClose closing(farm);
   if (!RunReported(QStringLiteral("UpdatePartnerTable"),
