@@ -3,7 +3,6 @@
 #include "settings/core/Reporting.h"
 #include "settings/core/krLoadGlobals.h"
 #include "settings/core/krReadGlobals.h"
-#include "settings/windows/ListSheets.h"
 #include "settings/windows/bas_Deductions.h"
 #include "settings/windows/bas_SETUP.h"
 #include "settings/windows/bas_SetUpfrmRs.h"
