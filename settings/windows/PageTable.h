@@ -15,7 +15,7 @@
 //   7      About       version page
 //   8      Wages       wage lists, occupations
 //
-// A page's module adds its routines in ProgramPages() (PageTable.cpp); tests build tables of
+// A page's module adds its routines in ProgramPages() (ProgramPages.cpp); tests build tables of
 // their own.
 #include "settings/core/PageSaves.h"
 

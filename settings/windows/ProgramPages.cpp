@@ -1,3 +1,5 @@
+// The program's table of pages: each page's routines filled in. Apart from the table's
+// declaration, which the window's header includes, since this reaches every page's module.
 #include "settings/windows/PageTable.h"
 
 #include "settings/core/PageSaves.h"
