@@ -162,7 +162,10 @@ void AddGSTPage(PageTable& pages) {
   pages[9].Build = [](frm_setup& frm, forms::Frame& frame) {
     new GSTPage(frm, frame);
   };
-  for (int frame : {3, 9}) pages[static_cast<std::size_t>(frame)].SetUp = SetUpGST;
+  for (int frame : {3, 9})
+    pages[static_cast<std::size_t>(frame)].SetUp = [](frm_setup& frm, int& shown) {
+      SetUpGST(frm, shown, [&frm] { return GSTPageOf(frm).Controls(); });
+    };
   pages[9].Unload = [](frm_setup& frm) { ReleaseGSTTypesArray(frm.Session()); };
 }
 

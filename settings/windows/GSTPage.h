@@ -4,6 +4,7 @@
 // The boxes of the page (rate, registration number, start date) are the farm details'.
 // AddGSTPage registers the page for frames 3 and 9.
 #include "settings/windows/PageTable.h"
+#include "settings/windows/bas_GSTsettings.h"
 
 #include "platform/vb/Variant.h"
 
@@ -34,6 +35,8 @@ class GSTPage : public QObject {
   forms::DataControl* dat_GSTRates = nullptr;
   grid::TDBGrid* tgrd_GSTRates = nullptr;
   grid::TDBGrid* tgrd_GSTTypes = nullptr;
+  // The controls the page's set-up (SetUpGST) fills.
+  GSTPageControls Controls() const { return {cmd_AddGSTType, dat_GSTRates, tgrd_GSTRates, tgrd_GSTTypes}; }
 
   void cmd_AddGSTType_Click();
   void lst_ReturnPeriod_Click(int Index);

@@ -1,7 +1,6 @@
 #include "settings/windows/bas_GSTsettings.h"
 
 #include "settings/core/krReadGlobals.h"
-#include "settings/windows/GSTPage.h"
 #include "settings/windows/bas_SETUP.h"
 #include "settings/windows/bas_SetUpfrmRs.h"
 #include "settings/windows/frm_setup.h"
@@ -64,7 +63,7 @@ class FarmConnection {
 
 // --- set-up ---------------------------------------------------------------------------------------
 
-void SetUpGST(frm_setup& frm, int& frame) {
+void SetUpGST(frm_setup& frm, int& frame, const std::function<GSTPageControls()>& fullPage) {
   SettingsSession& s = frm.Session();
   try {
     FarmConnection farm(s);
@@ -78,7 +77,7 @@ void SetUpGST(frm_setup& frm, int& frame) {
     bool ratesRead = true;
     if (frame != 3) {
       s.gGSTIndex = 0;
-      GSTPage& page = GSTPageOf(frm);
+      const GSTPageControls page = fullPage();
       page.dat_GSTRates->SetDatabaseName(GetDataFileName());
       page.dat_GSTRates->SetRecordSource(
           QStringLiteral("SELECT DISTINCTROW TaxRates.TaxRateNumber, TaxRates.[Rate %] ") +
@@ -119,7 +118,7 @@ void SetUpGST(frm_setup& frm, int& frame) {
       frm.Control<forms::Label>(QStringLiteral("lbl_GSTReg"), s.gGSTIndex)
           ->SetCaption(TranslateText(QStringLiteral("|1| Registration Numbers"), names));
       if (s.gGSTIndex == 0) {
-        GSTPage& page = GSTPageOf(frm);
+        const GSTPageControls page = fullPage();
         page.tgrd_GSTRates->SetHeadLines(2);
         page.tgrd_GSTTypes->SetHeadLines(2);
       }

@@ -10,6 +10,12 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
+
+namespace forms {
+class CommandButton;
+class DataControl;
+}  // namespace forms
 
 namespace grid {
 class TDBGrid;
@@ -24,8 +30,16 @@ class frm_setup;
 // the rates grid to TaxRates (a table that cannot be read turns the page into frame 3 for the
 // run, its labels as designed), shows the add button in development mode and loads the types;
 // both frames get their captions, the stored start date and the return periods. Errors are
-// reported ("SetUpGST") and leave the page to be set up again on the next visit.
-void SetUpGST(frm_setup& frm, int& frame);
+// reported ("SetUpGST") and leave the page to be set up again on the next visit. `fullPage`, asked
+// only for frame 9, gives the full page's controls (the window's GST page, which raises 91 when the
+// window has none).
+struct GSTPageControls {
+  forms::CommandButton* cmd_AddGSTType = nullptr;
+  forms::DataControl* dat_GSTRates = nullptr;
+  grid::TDBGrid* tgrd_GSTRates = nullptr;
+  grid::TDBGrid* tgrd_GSTTypes = nullptr;
+};
+void SetUpGST(frm_setup& frm, int& frame, const std::function<GSTPageControls()>& fullPage);
 // The shown GST page's boxes as the farm row holds them (the short page's registration number and
 // rate are bound to nothing), editable only with value-added tax on: without it the page saves
 // nothing.

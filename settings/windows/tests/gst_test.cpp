@@ -39,7 +39,7 @@ class GSTTest : public WagesTest {
   }
   // The GST frame set up as the page switch sets it up; the frame that comes back.
   int SetUpFrame(int frame) {
-    SetUpGST(*window, frame);
+    SetUpGST(*window, frame, [this] { return GSTPageOf(*window).Controls(); });
     return frame;
   }
   // The GST tab chosen as the user chooses it, whichever frame it shows.
