@@ -143,7 +143,8 @@ void BM_StockSetUpTab(benchmark::State& state) {
   ListData();
   StockWindow w;
   for (auto _ : state) {
-    if (settings::SetUpStockTab(0, *w.window)) state.SkipWithError("the tab's set-up failed");
+    if (settings::SetUpStockTab(0, *w.window, settings::StockPageOf(*w.window).Controls()))
+      state.SkipWithError("the tab's set-up failed");
   }
   if (w.page->tgrd_StockNames->RowCount() != kClasses) state.SkipWithError("the list does not show the 3,000 classes");
 }
@@ -153,7 +154,8 @@ void BM_StockSortReload(benchmark::State& state) {
   ListData();
   StockWindow w;
   // The sheep's list shown, as the user sees it before clicking the box.
-  if (settings::SetUpStockTab(0, *w.window)) state.SkipWithError("the tab's set-up failed");
+  if (settings::SetUpStockTab(0, *w.window, settings::StockPageOf(*w.window).Controls()))
+    state.SkipWithError("the tab's set-up failed");
   for (auto _ : state) {
     w.page->chk_StockSort->SetValue(w.page->chk_StockSort->Value() == forms::vbChecked ? forms::vbUnchecked
                                                                                        : forms::vbChecked);

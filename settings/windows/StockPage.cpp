@@ -117,11 +117,7 @@ void StockPage::Connect() {
   connect(cmd_DeleteStock, &CommandButton::Click, this, [this] { cmd_DeleteStock_Click(); });
 }
 
-std::int32_t StockPage::CurrentTypeID() const {
-  const int tab = tab_Stock->CurrTab();
-  const auto& ids = frm_.Session().gStockTypeIDs;
-  return tab >= 0 && tab < static_cast<int>(ids.size()) ? ids[static_cast<std::size_t>(tab)] : 0;
-}
+std::int32_t StockPage::CurrentTypeID() const { return StockTypeOfTab(frm_.Session(), tab_Stock->CurrTab()); }
 
 // --- handlers -------------------------------------------------------------------------------------
 
@@ -136,12 +132,12 @@ void StockPage::chk_StockSort_Click() {
     SaveStockSortOption(s);
     // The window's load ticks the box before the page has a list to reload.
     if (!dat_Stock->HasRecordset()) return;
-    SetStockRecordSource(tab_Stock->TabCaption(tab_Stock->CurrTab()), frm_);
+    SetStockRecordSource(tab_Stock->TabCaption(tab_Stock->CurrTab()), frm_, Controls());
   });
 }
 
 void StockPage::tab_Stock_Switch(int /*OldTab*/, int& NewTab, int& Cancel) {
-  RunReported(FormPlace("frm_setup", "tab_Stock_Switch"), [&] { Cancel = SetUpStockTab(NewTab, frm_) ? 1 : 0; });
+  RunReported(FormPlace("frm_setup", "tab_Stock_Switch"), [&] { Cancel = SetUpStockTab(NewTab, frm_, Controls()) ? 1 : 0; });
 }
 
 void StockPage::tgrd_StockNames_BeforeColUpdate(int ColIndex, const vb::Variant& OldValue, bool& Cancel) {
@@ -202,12 +198,12 @@ void StockPage::cmd_AddBulk_Click() {
 }
 
 void StockPage::cmd_Number_Click() {
-  RunReported(FormPlace("frm_setup", "cmd_Number_Click"), [&] { ShowStockNumbers(frm_); });
+  RunReported(FormPlace("frm_setup", "cmd_Number_Click"), [&] { ShowStockNumbers(frm_, Controls()); });
 }
 
 void StockPage::cmd_AddStock_Click() {
   try {
-    const std::int32_t id = gNewStockType(frm_);
+    const std::int32_t id = gNewStockType(frm_, Controls());
     if (id <= 0) return;
     forms::DataRecordset rs = dat_Stock->Recordset();
     rs.FindFirst(QStringLiteral("[Class ID] = %1").arg(id));
@@ -237,7 +233,7 @@ void StockPage::cmd_DeleteStock_Click() {
 void AddStockPage(PageTable& pages) {
   PageFrame& stock = pages[6];
   stock.Build = [](frm_setup& frm, forms::Frame& frame) { new StockPage(frm, frame); };
-  stock.SetUp = [](frm_setup& frm, int& /*frame*/) { SetUpStock(frm); };
+  stock.SetUp = [](frm_setup& frm, int& /*frame*/) { SetUpStock(frm, StockPageOf(frm).Controls()); };
 }
 
 }  // namespace settings

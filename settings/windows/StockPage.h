@@ -4,6 +4,7 @@
 // buttons, the sort box and the button that starts the stock import program. The page lives on
 // the window as one object; AddStockPage registers it in the window's table of pages.
 #include "settings/windows/PageTable.h"
+#include "settings/windows/bas_StockSetup.h"
 
 #include "platform/vb/Variant.h"
 
@@ -51,6 +52,10 @@ class StockPage : public QObject {
 
   // The Type ID of the current tab's stock type (0: none).
   std::int32_t CurrentTypeID() const;
+  // The controls the stock module works on.
+  StockPageControls Controls() const {
+    return {tab_Stock, tgrd_StockNames, dat_Stock, img_stock, cmd_AddStock, cmd_DeleteStock};
+  }
 
   void chk_StockSort_Click();
   void tab_Stock_Switch(int OldTab, int& NewTab, int& Cancel);

@@ -2,7 +2,6 @@
 
 #include "settings/core/SettingsSession.h"
 #include "settings/core/krReadGlobals.h"
-#include "settings/windows/StockPage.h"
 #include "settings/windows/StockPictures.h"
 #include "settings/windows/frm_StockNumbers.h"
 #include "settings/windows/frm_addStock.h"
@@ -41,9 +40,13 @@ dao::Database OpenFarm() { return dao::DBEngine().OpenDatabase(GetDataFileName()
 
 // --- the page and its tabs ------------------------------------------------------------------------
 
-void SetUpStock(frm_setup& frm) {
+std::int32_t StockTypeOfTab(const SettingsSession& session, int tab) {
+  const auto& ids = session.gStockTypeIDs;
+  return tab >= 0 && tab < static_cast<int>(ids.size()) ? ids[static_cast<std::size_t>(tab)] : 0;
+}
+
+void SetUpStock(frm_setup& frm, const StockPageControls& page) {
   SettingsSession& s = frm.Session();
-  StockPage& page = StockPageOf(frm);
   dao::Database db = OpenFarm();
   // In Type ID order, so that each tab keeps the row it was built from.
   dao::Recordset rs = db.OpenRecordset(
@@ -71,19 +74,18 @@ void SetUpStock(frm_setup& frm) {
     s.gStockIcons = icons;
     s.gStockTypeIDs = ids;
     if (!captions.isEmpty()) page.tab_Stock->SetCaption(captions.join(QLatin1Char('|')));
-    if (page.tab_Stock->CurrTab() == 0) SetUpStockTab(0, frm);
+    if (page.tab_Stock->CurrTab() == 0) SetUpStockTab(0, frm, page);
   }
   rs.Close();
   db.Close();
-  SetStockColumns(frm);
+  SetStockColumns(page);
 }
 
-bool SetUpStockTab(int tab, frm_setup& frm) {
+bool SetUpStockTab(int tab, frm_setup& frm, const StockPageControls& page) {
   try {
     SettingsSession& s = frm.Session();
-    StockPage& page = StockPageOf(frm);
     const QString caption = page.tab_Stock->TabCaption(tab);
-    UpdateStockNames(caption, tab, frm);
+    UpdateStockNames(caption, tab, frm, page);
     page.cmd_AddStock->SetCaption(TranslateText(QStringLiteral("&Add |0|"), {vb::Variant(caption)}));
     page.cmd_DeleteStock->SetCaption(TranslateText(QStringLiteral("&Delete |0|"), {vb::Variant(caption)}));
     CheckStockTab(tab);
@@ -98,12 +100,11 @@ bool SetUpStockTab(int tab, frm_setup& frm) {
   }
 }
 
-void UpdateStockNames(const QString& caption, int tab, frm_setup& frm) {
+void UpdateStockNames(const QString& caption, int tab, frm_setup& frm, const StockPageControls& page) {
   try {
     SettingsSession& s = frm.Session();
-    StockPage& page = StockPageOf(frm);
     page.dat_Stock->SetDatabaseName(GetDataFileName());
-    SetStockRecordSource(caption, frm);
+    SetStockRecordSource(caption, frm, page);
     forms::DataRecordset rs = page.dat_Stock->Recordset();
     if (!(rs.BOF() && rs.EOF_())) return;
     // Only a tab that stands for a stock type gets a class: one stored under no type would
@@ -122,8 +123,7 @@ void UpdateStockNames(const QString& caption, int tab, frm_setup& frm) {
   }
 }
 
-void SetStockRecordSource(const QString& caption, frm_setup& frm) {
-  StockPage& page = StockPageOf(frm);
+void SetStockRecordSource(const QString& caption, frm_setup& frm, const StockPageControls& page) {
   // Without the sort the list keeps the table's own order, the classes as they were added.
   page.dat_Stock->SetRecordSource(
       QStringLiteral("SELECT DISTINCTROW [Stock Class Names].* ") +
@@ -136,15 +136,14 @@ void SetStockRecordSource(const QString& caption, frm_setup& frm) {
   page.dat_Stock->Refresh();
 }
 
-void SetStockColumns(frm_setup& frm) {
-  SetGridColumnCaptions(StockPageOf(frm).tgrd_StockNames, {vb::Variant(QStringLiteral("Stock Name")),
-                                                           vb::Variant(QStringLiteral("Individual")), vb::Variant()});
+void SetStockColumns(const StockPageControls& page) {
+  SetGridColumnCaptions(page.tgrd_StockNames, {vb::Variant(QStringLiteral("Stock Name")),
+                                               vb::Variant(QStringLiteral("Individual")), vb::Variant()});
   // Individual as wide as its caption, the names the rest.
-  FitGridColumns(StockPageOf(frm).tgrd_StockNames, 0);
+  FitGridColumns(page.tgrd_StockNames, 0);
 }
-void ShowStockNumbers(frm_setup& frm) {
+void ShowStockNumbers(frm_setup& frm, const StockPageControls& page) {
   SettingsSession& s = frm.Session();
-  StockPage& page = StockPageOf(frm);
   forms::DataRecordset rs = page.dat_Stock->Recordset();
   const std::int32_t id = vb::CLng(rs.Fields(QStringLiteral("Class ID")).Value());
   const QString name = vb::CStr(rs.Fields(QStringLiteral("Class Name")).Value());
@@ -161,10 +160,9 @@ void ShowStockNumbers(frm_setup& frm) {
   dialog.dat_StockDetails->Refresh();
   dialog.Show(forms::vbModal, &frm);
 }
-std::int32_t gNewStockType(frm_setup& frm) {
+std::int32_t gNewStockType(frm_setup& frm, const StockPageControls& page) {
   SettingsSession& s = frm.Session();
   try {
-    StockPage& page = StockPageOf(frm);
     // A refused name opens the dialog anew, until a name is taken or the user cancels.
     for (;;) {
       const int tab = page.tab_Stock->CurrTab();
@@ -177,7 +175,7 @@ std::int32_t gNewStockType(frm_setup& frm) {
       if (s.gStockName.isEmpty()) return 0;
       std::int32_t id = GetStockClassID(s);
       if (id == -1) {
-        const std::int32_t typeId = page.CurrentTypeID();
+        const std::int32_t typeId = StockTypeOfTab(s, page.tab_Stock->CurrTab());
         if (typeId == 0) vb::Raise(vb::kErrInvalidProcedureCall, QStringLiteral("The tab has no stock type."));
         forms::DataControl* dat = page.dat_Stock;
         dao::Recordset rs = dat->Recordset();
@@ -198,7 +196,7 @@ std::int32_t gNewStockType(frm_setup& frm) {
         continue;
       }
       AddStockSeasons(id, s.gNumberInMob);
-      SetStockRecordSource(caption, frm);
+      SetStockRecordSource(caption, frm, page);
       return id;
     }
   } catch (const std::exception& e) {
