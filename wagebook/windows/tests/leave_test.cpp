@@ -212,7 +212,9 @@ TEST_F(LeaveTest, AnOpeningBalanceInsideTheShownSetCountsAsCarriedForward) {
     SCOPED_TRACE(std::string(k.allLeave) + " " + Short(k.today).toStdString());
     today = k.today;
     OpenLeave(k.allLeave);
-    if (!k.shown.isEmpty()) EXPECT_EQ(Shown(), k.shown);
+    if (!k.shown.isEmpty()) {
+      EXPECT_EQ(Shown(), k.shown);
+    }
     EXPECT_EQ(Totals(), QString::fromLatin1(k.totals));
     window->Unload();
     window = nullptr;
