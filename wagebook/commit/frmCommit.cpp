@@ -16,7 +16,7 @@
 #include "platform/vb/VbError.h"
 #include "wagebook/commit/PAYEinform.h"
 #include "wagebook/commit/basCashbook.h"
-#include "wagebook/core/basWagePAy.h"
+#include "wagebook/core/PayLookups.h"
 #include "wagebook/core/modPAYE.h"
 #include "wagebook/core/modReCalc.h"
 

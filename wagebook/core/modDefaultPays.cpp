@@ -7,7 +7,7 @@
 #include "platform/dao/ScopedClose.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/VbError.h"
-#include "wagebook/core/basWagePAy.h"
+#include "wagebook/core/PayLookups.h"
 #include "wagebook/core/modDeductions.h"
 #include "wagebook/core/modPayDetails.h"
 #include "wagebook/core/RowValues.h"

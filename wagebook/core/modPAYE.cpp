@@ -9,7 +9,7 @@
 #include "platform/dao/Transaction.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Format.h"
-#include "wagebook/core/basWagePAy.h"
+#include "wagebook/core/PayLookups.h"
 #include "wagebook/core/modPayDetails.h"
 #include "wagebook/core/modTaxEquations.h"
 

@@ -13,7 +13,7 @@
 #include "platform/vb/Conversions.h"
 #include "platform/vb/VbError.h"
 #include "wagebook/core/WageControls.h"
-#include "wagebook/core/basWagePAy.h"
+#include "wagebook/core/PayLookups.h"
 #include "wagebook/core/modDeductions.h"
 #include "wagebook/core/modPAYE.h"
 

@@ -11,7 +11,7 @@
 #include "platform/vb/Conversions.h"
 #include "platform/vb/DateTime.h"
 #include "platform/vb/VbError.h"
-#include "wagebook/core/basWagePAy.h"
+#include "wagebook/core/PayLookups.h"
 #include "wagebook/core/modDefaultPays.h"
 #include "wagebook/core/modEmployees.h"
 #include "wagebook/core/modPAYE.h"

@@ -13,7 +13,7 @@
 #include "platform/vb/DateTime.h"
 #include "platform/vb/Format.h"
 #include "platform/vb/VbError.h"
-#include "wagebook/core/basWagePAy.h"
+#include "wagebook/core/PayLookups.h"
 #include "wagebook/core/modDeductions.h"
 #include "wagebook/core/modEmployees.h"
 #include "wagebook/core/modMain.h"

@@ -11,7 +11,7 @@
 #include "platform/grid/TDBGrid.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Format.h"
-#include "wagebook/core/basWagePAy.h"
+#include "wagebook/core/PayLookups.h"
 #include "wagebook/core/modPayDetails.h"
 #include "wagebook/windows/basWagePAy.h"
 

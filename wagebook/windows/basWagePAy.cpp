@@ -22,7 +22,7 @@
 #include "platform/vb/IgnoreError.h"
 #include "platform/vb/VbError.h"
 #include "wagebook/core/WageControls.h"
-#include "wagebook/core/basWagePAy.h"
+#include "wagebook/core/PayLookups.h"
 #include "wagebook/core/modPayDetails.h"
 
 #include <exception>

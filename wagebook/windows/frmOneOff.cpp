@@ -1,7 +1,7 @@
 #include "wagebook/windows/frmOneOff.h"
 
 #include "wagebook/core/WageSession.h"
-#include "wagebook/core/basWagePAy.h"
+#include "wagebook/core/PayLookups.h"
 #include "wagebook/core/modPayDetails.h"
 #include "wagebook/core/modPays.h"
 
@@ -21,7 +21,6 @@
 #include "platform/vb/DateTime.h"
 #include "platform/vb/Format.h"
 #include "platform/vb/VbError.h"
-
 
 namespace wagebook {
 

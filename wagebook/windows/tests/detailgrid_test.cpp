@@ -9,7 +9,7 @@
 #include "platform/vb/Regional.h"
 #include "platform/vb/VbError.h"
 #include "wagebook/core/WageControls.h"
-#include "wagebook/core/basWagePAy.h"
+#include "wagebook/core/PayLookups.h"
 #include "wagebook/core/modPayDetails.h"
 #include "wagebook/core/tests/PayeFixture.h"
 #include "tests/support/QtPrint.h"

@@ -1,4 +1,4 @@
-#include "wagebook/core/basWagePAy.h"
+#include "wagebook/core/PayLookups.h"
 
 #include "platform/dao/DaoErrors.h"
 #include "platform/vb/Conversions.h"

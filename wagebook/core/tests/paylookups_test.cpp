@@ -1,6 +1,6 @@
 // Lookups of the current employee's pay interval, KiwiSaver membership and taxable allowances,
 // the payment lines query, and the ESCT of a contribution line.
-#include "wagebook/core/basWagePAy.h"
+#include "wagebook/core/PayLookups.h"
 
 #include "platform/vb/Regional.h"
 #include "platform/vb/VbError.h"
