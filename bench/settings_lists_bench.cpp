@@ -19,7 +19,6 @@
 #include "settings/core/SettingsSession.h"
 #include "settings/core/krReadGlobals.h"
 #include "settings/windows/WagesPage.h"
-#include "settings/windows/bas_Occupations.h"
 #include "settings/windows/frm_Rebates.h"
 #include "settings/windows/frm_setup.h"
 
@@ -148,15 +147,15 @@ struct OccupationsWindow {
 
 void BM_OccupationsUpdateSelections(benchmark::State& state) {
   OccupationsWindow data;
-  for (auto _ : state) settings::UpdateSelections(*data.window, 0, data.occupation);
+  for (auto _ : state) data.page->UpdateSelections(0, data.occupation);
   if (!data.ShowsTheSelection()) state.SkipWithError("the lists do not show the occupation's payments");
 }
 BENCHMARK(BM_OccupationsUpdateSelections)->Unit(benchmark::kMillisecond);
 
 void BM_OccupationsSaveSelections(benchmark::State& state) {
   OccupationsWindow data;
-  settings::UpdateSelections(*data.window, 0, data.occupation);
-  for (auto _ : state) settings::SaveSelections(*data.window, 0, data.occupation);
+  data.page->UpdateSelections(0, data.occupation);
+  for (auto _ : state) data.page->SaveSelections(0, data.occupation);
   if (!data.ShowsTheSelection()) state.SkipWithError("the lists do not show the occupation's payments");
   dao::Database db = dao::DBEngine().OpenDatabase(GetWageFileName());
   if (Number(db, QStringLiteral("SELECT Count(*) FROM PaymentTypes WHERE EmployeeTypeID = %1 AND Standardhours = 40")

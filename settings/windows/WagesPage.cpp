@@ -4,7 +4,6 @@
 #include "settings/core/SettingsSession.h"
 #include "settings/windows/ListSheets.h"
 #include "settings/windows/bas_Deductions.h"
-#include "settings/windows/bas_Occupations.h"
 #include "settings/windows/bas_SETUP.h"
 #include "settings/windows/frm_setup.h"
 
@@ -236,7 +235,7 @@ void SetUpWageLists(frm_setup& frm) {
   FitGridColumns(page.tgrd_taxrates, 0);
   FitGridColumns(page.tgrd_deductions, 0);
   FitGridColumns(page.tgrd_ESCT, -1);
-  FillAwardCombo(frm);
+  page.FillAwardCombo();
   s.gWageListsPageReady = true;
 }
 
@@ -276,15 +275,15 @@ void AddWagesPage(PageTable& pages) {
     SaveGridRecordset(page.tgrd_Contributions, page.dat_Contributions);
     SaveGridRecordset(page.tgrd_ESCT, page.dat_ESCT);
   };
-  wages.Load = [](frm_setup& frm) { FillAwardCombo(frm); };
+  wages.Load = [](frm_setup& frm) { WagesPageOf(frm).FillAwardCombo(); };
   wages.ActivateFirst = [](frm_setup& frm) {
     forms::ComboBox* combo = WagesPageOf(frm).com_award;
     if (combo->ListIndex() == -1 && combo->ListCount() > 0) combo->SetListIndex(0);
   };
   wages.Unload = [](frm_setup& frm) {
     WagesPage& page = WagesPageOf(frm);
-    if ((frm.Session().gLaunchOption & 2) != 0) SaveSelections(frm, page.mItemTab, page.mOccupationID);
-    ReleaseOccupationArrays(frm);
+    if ((frm.Session().gLaunchOption & 2) != 0) page.SaveSelections(page.mItemTab, page.mOccupationID);
+    page.ReleaseOccupationArrays();
     page.ReleaseWageDatabase();
   };
 }
@@ -435,21 +434,21 @@ void WagesPage::EnableListButtons() {
 
 void WagesPage::com_award_Click() {
   RunReported(FormPlace("frm_setup", "com_award_Click"), [&] {
-    if (mOccupationID != 0) SaveSelections(frm_, vsit_settings->CurrTab(), mOccupationID);
+    if (mOccupationID != 0) SaveSelections(vsit_settings->CurrTab(), mOccupationID);
     mOccupationID = com_award->ItemData(com_award->ListIndex());
     EnableListButtons();
-    SetSelectionCaptions(frm_, mOccupationID, mItemTab);
+    SetSelectionCaptions(mOccupationID, mItemTab);
   });
 }
 
 void WagesPage::com_award_Validate(bool& /*Cancel*/) {
   RunReported(FormPlace("frm_setup", "com_award_Validate"), [&] {
-    if (mOccupationID != 0) SaveSelections(frm_, vsit_settings->CurrTab(), mOccupationID);
+    if (mOccupationID != 0) SaveSelections(vsit_settings->CurrTab(), mOccupationID);
     if (com_award->ListIndex() == -1 && com_award->ListCount() > 0) {
       com_award->SetListIndex(0);
     } else if (com_award->ListIndex() != -1) {
       mOccupationID = com_award->ItemData(com_award->ListIndex());
-      SetSelectionCaptions(frm_, mOccupationID, mItemTab);
+      SetSelectionCaptions(mOccupationID, mItemTab);
     }
   });
 }
@@ -462,21 +461,21 @@ void WagesPage::com_Set_Click(int Index) {
       case 0:
         if (tgrd_master->RowCount() > 0) tgrd_master->SetRow(0);
         if (!tgrd_master->Bookmark().IsNull())
-          SelectAllItems(frm_, mOccupationID, mItemTab, tgrd_selected, vb::CLng(tgrd_master->Bookmark()));
+          SelectAllItems(mOccupationID, mItemTab, tgrd_selected, vb::CLng(tgrd_master->Bookmark()));
         break;
       case 1: {
         if (tgrd_master->Bookmark().IsNull() && tgrd_master->RowCount() > 0) tgrd_master->SetRow(0);
         if (tgrd_master->Bookmark().IsNull()) break;
         const int row = tgrd_master->Row();
-        AddToSelected(frm_, mOccupationID, mItemTab, tgrd_selected, vb::CLng(tgrd_master->Bookmark()), 1);
+        AddToSelected(mOccupationID, mItemTab, tgrd_selected, vb::CLng(tgrd_master->Bookmark()), 1);
         // The master list keeps its place in the shortened list, else starts again at the top.
         if (tgrd_master->RowCount() > 0) tgrd_master->SetRow(row < tgrd_master->RowCount() ? row : 0);
         break;
       }
-      case 2: MoveSelectedItem(frm_, true); break;
-      case 3: MoveSelectedItem(frm_, false); break;
-      case 4: RemoveFromSelected(frm_, tgrd_selected, mItemTab, mOccupationID); break;
-      case 5: ClearSelections(frm_, mItemTab, mOccupationID); break;
+      case 2: MoveSelectedItem(true); break;
+      case 3: MoveSelectedItem(false); break;
+      case 4: RemoveFromSelected(tgrd_selected, mItemTab, mOccupationID); break;
+      case 5: ClearSelections(mItemTab, mOccupationID); break;
       default: break;
     }
   });
@@ -484,7 +483,7 @@ void WagesPage::com_Set_Click(int Index) {
 
 void WagesPage::cmd_Award_Click() {
   // New occupations and changed names reach the combo.
-  RunReported(FormPlace("frm_setup", "cmd_Award_Click"), [&] { ShowAwards(frm_, [this] { FillAwardCombo(frm_); }); });
+  RunReported(FormPlace("frm_setup", "cmd_Award_Click"), [&] { ShowAwards(frm_, [this] { FillAwardCombo(); }); });
 }
 
 void WagesPage::cmd_EditAward_Click() {
@@ -496,22 +495,22 @@ void WagesPage::EditMaster(int CurrTab) {
     if (CurrTab == 0) ShowPayments(frm_);
     if (CurrTab == 1) ShowTaxAllow(frm_);
     if (CurrTab == 2) ShowNonTaxAllow(frm_);
-    RefreshSelected(frm_);
-    RefreshMaster(frm_);
+    RefreshSelected();
+    RefreshMaster();
   });
 }
 
 void WagesPage::tab_wage_Switch(int /*OldTab*/, int& NewTab, int& /*Cancel*/) {
   RunReported(FormPlace("frm_setup", "tab_wage_Switch"), [&] {
-    if (NewTab == 1) SetSelectionCaptions(frm_, mOccupationID, mItemTab);
+    if (NewTab == 1) SetSelectionCaptions(mOccupationID, mItemTab);
   });
 }
 
 void WagesPage::vsit_settings_Switch(int OldTab, int& NewTab, int& /*Cancel*/) {
   RunReported(FormPlace("frm_setup", "vsit_settings_Switch"), [&] {
     mItemTab = NewTab;
-    SaveSelections(frm_, OldTab, mOccupationID);
-    SetSelectionCaptions(frm_, mOccupationID, NewTab);
+    SaveSelections(OldTab, mOccupationID);
+    SetSelectionCaptions(mOccupationID, NewTab);
   });
 }
 

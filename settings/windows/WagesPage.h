@@ -3,7 +3,9 @@
 // Deductions" (the wage tax rates, deductions, contributions and ESCT bands of the wage database,
 // each in a bound grid) and "Occupations" (the pay items assigned to each occupation, in order).
 // The page lives on the window as one object that holds its controls, the occupation lists and
-// their handlers; AddWagesPage registers it in the window's table of pages.
+// their handlers; AddWagesPage registers it in the window's table of pages. The occupation
+// module's procedures are the page's members that work on those lists, defined in
+// bas_Occupations.cpp.
 #include "settings/windows/PageTable.h"
 
 #include "platform/dao/Database.h"
@@ -121,6 +123,37 @@ class WagesPage : public QObject {
   void vsit_settings_Switch(int OldTab, int& NewTab, int& Cancel);
   // The six list buttons work only while an occupation is chosen.
   void EnableListButtons();
+
+  // The occupations and the pay items assigned to them (bas_Occupations.cpp): the occupation
+  // combo, the selected and master lists of the current occupation and item kind (payments,
+  // taxable allowances, non-taxable allowances), the moves between them and the save of the
+  // selected list's order.
+  // Refills com_award with "Employeetype (Unitofpay)" (item data EmployeetypeID), keeping its
+  // position; choosing it raises com_award_Click.
+  void FillAwardCombo();
+  // The two lists' captions ("|0| for |1|") and UpdateSelections.
+  void SetSelectionCaptions(std::int32_t id, int tab);
+  // The tab's columns and queries; the selected list read, then the master list without it.
+  void UpdateSelections(int tab, std::int32_t id);
+  // Reads one list with the query (columns 0 to count). The master list leaves out every key the
+  // selected list holds. Errors are reported ("RefreshData"), 9 passed over.
+  void RefreshData(int count, const QString& sql, bool selected);
+  // Moves the current selected item one place; nothing is written.
+  void MoveSelectedItem(bool up);
+  // Writes the selected list as the occupation's rows of the kind, positions 0, 1, 2 ... in one
+  // transaction: a failure leaves the rows as they were and is reported ("SaveSelections"). The
+  // payments' standard hours of an item that stays assigned are kept.
+  void SaveSelections(int tab, std::int32_t id);
+  // The list moves. "<< Add All" and "Remove All >>" write at once, in one transaction each; a
+  // removal takes the current item out of the selected list (the item after it current, after the
+  // last the one before) and reaches the table with the next save.
+  void SelectAllItems(std::int32_t id, int tab, grid::TDBGrid* grid, int masterRow);
+  void ClearSelections(int tab, std::int32_t id);
+  void AddToSelected(std::int32_t id, int tab, grid::TDBGrid* grid, int masterRow, int count);
+  void RemoveFromSelected(grid::TDBGrid* grid, int tab, std::int32_t id);
+  void RefreshMaster();
+  void RefreshSelected();
+  void ReleaseOccupationArrays();
 
  private:
   void Build(forms::Frame& frame);

@@ -1,9 +1,10 @@
-#include "settings/windows/bas_Occupations.h"
-
-#include "settings/core/Reporting.h"
-#include "settings/core/OccupationItems.h"
-#include "settings/core/SettingsSession.h"
+// The occupation module: the wages page's members that fill the occupation combo and the two lists
+// of the chosen occupation and item kind, move items between them and save the selected list.
 #include "settings/windows/WagesPage.h"
+
+#include "settings/core/OccupationItems.h"
+#include "settings/core/Reporting.h"
+#include "settings/core/SettingsSession.h"
 #include "settings/windows/frm_setup.h"
 #include "settings/windows/krTGCombo.h"
 
@@ -40,111 +41,17 @@ int LastRow(const std::optional<grid::XArray>& items) { return items ? items->Up
 int LastCol(const std::optional<grid::XArray>& items) { return items ? items->UpperBound(2) : 0; }
 
 // The grid over the array; the array's columns past the tab's layout (the position) stay hidden.
-void ShowArray(WagesPage& page, grid::TDBGrid* grid, const grid::XArray& items) {
+void ShowArray(grid::TDBGrid* grid, const grid::XArray& items, int columnCount) {
   grid->SetArray(items);
   grid->ReBind();
-  for (int col = page.mColumnCount; col < grid->Columns().Count(); ++col) grid->Columns(col).SetVisible(false);
+  for (int col = columnCount; col < grid->Columns().Count(); ++col) grid->Columns(col).SetVisible(false);
   // The rate and picture columns fit their texts, the names take the width left.
   FitGridColumns(grid, 1);
   grid->Refresh();
 }
 
-}  // namespace
-
-void FillAwardCombo(frm_setup& frm) {
-  WagesPage& page = WagesPageOf(frm);
-  dao::Recordset rs = page.WageDatabase().OpenRecordset(
-      QStringLiteral("SELECT DISTINCTROW EmployeeAwardType.[EmployeetypeID], EmployeeAwardType.[Employeetype], "
-                     "EmployeeAwardType.[Unitofpay] From EmployeeAwardType ORDER BY EmployeeAwardType.[Employeetype];"),
-      dao::dbOpenSnapshot);
-  forms::ComboBox* combo = page.com_award;
-  const int keep = combo->ListIndex() > -1 ? combo->ListIndex() : 0;
-  combo->Clear();
-  for (; !rs.EOF_(); rs.MoveNext()) {
-    combo->AddItem(forms::FieldText(rs.Fields(1).Value()) + QStringLiteral(" (") + forms::FieldText(rs.Fields(2).Value()) +
-                   QStringLiteral(")"));
-    combo->SetItemData(combo->NewIndex(), vb::CLng(rs.Fields(0).Value()));
-  }
-  rs.Close();
-  page.EnableListButtons();
-  if (combo->ListCount() > 0) combo->SetListIndex(keep < combo->ListCount() ? keep : 0);
-}
-
-void SetSelectionCaptions(frm_setup& frm, std::int32_t id, int tab) {
-  WagesPage& page = WagesPageOf(frm);
-  const std::vector<vb::Variant> texts{page.vsit_settings->TabCaption(tab), page.com_award->Text()};
-  UpdateSelections(frm, tab, id);
-  page.lbl_mess[0]->SetCaption(TranslateText(QStringLiteral("|0| for |1|"), texts));
-  page.lbl_master->SetCaption(vb::CStr(texts[0]));
-}
-
-void UpdateSelections(frm_setup& frm, int tab, std::int32_t id) {
-  WagesPage& page = WagesPageOf(frm);
-  const OccupationLists lists = OccupationListSQL(tab, id);
-  // The key and position columns are hidden; the payments show the salary flag.
-  const std::vector<GridColumnDefinition> columns =
-      tab == 0 ? std::vector<GridColumnDefinition>{Hidden(),
-                                                   Shown("Name", 1500),
-                                                   Shown("Rate", 500),
-                                                   {QStringLiteral("Salary"), 500, true, true, {}},
-                                                   Hidden()}
-               : std::vector<GridColumnDefinition>{Hidden(), Shown("Name", 2000), Shown("Rate", 500), Hidden()};
-  const int count = lists.columns;
-  page.gSelectedSQL = lists.selected;
-  page.gMasterSQL = lists.master;
-  page.mColumnCount = count;
-  SetGridColumns(page.tgrd_selected, columns, count);
-  SetGridColumns(page.tgrd_master, columns, count);
-  RefreshData(frm, count, page.gSelectedSQL, true);
-  forms::DoEvents();
-  RefreshData(frm, count, page.gMasterSQL, false);
-}
-
-void RefreshData(frm_setup& frm, int count, const QString& sql, bool selected) {
-  WagesPage& page = WagesPageOf(frm);
-  dao::Recordset rs;
-  try {
-    rs = page.WageDatabase().OpenRecordset(sql, dao::dbOpenSnapshot);
-    int rows = 0;
-    if (!rs.EOF_()) {
-      rs.MoveLast();
-      rows = rs.RecordCount();
-      rs.MoveFirst();
-    }
-    grid::XArray items;
-    items.ReDim(0, rows - 1, 0, count);
-    int copied = 0;
-    if (selected) {
-      for (; !rs.EOF_(); rs.MoveNext()) FillSelectionRow(copied, count, rs, items);
-      page.gSelectedItems = items;
-      ShowArray(page, page.tgrd_selected, items);
-    } else {
-      // Keys of the selected list, as the cells hold them.
-      QHash<QString, bool> taken;
-      if (page.gSelectedItems)
-        for (int i = 0; i <= page.gSelectedItems->UpperBound(1); ++i)
-          taken.insert(forms::FieldText(page.gSelectedItems->Value(i, 0)), true);
-      for (; !rs.EOF_(); rs.MoveNext()) {
-        if (taken.contains(forms::FieldText(rs.Fields(0).Value()))) continue;
-        FillSelectionRow(copied, count, rs, items);
-      }
-      grid::XArray master;
-      master.ReDim(0, copied - 1, 0, count);
-      for (int i = 0; i < copied; ++i)
-        for (int j = 0; j <= count; ++j) master.SetValue(i, j, items.Value(i, j));
-      page.gMasterItems = master;
-      ShowArray(page, page.tgrd_master, master);
-    }
-  } catch (const vb::VbError& e) {
-    if (e.Number() != vb::kErrSubscriptOutOfRange) ReportError(e, QStringLiteral("RefreshData"));
-  }
-  try {
-    if (!rs.IsNothing()) rs.Close();
-  } catch (const vb::VbError&) {
-    // closing is passed over
-  }
-}
-
+// Copies the current record into row `row` of the array (cells of Null fields stay empty) and
+// advances row.
 void FillSelectionRow(int& row, int count, dao::Recordset& rs, grid::XArray& arr) {
   const int fields = rs.Fields().Count();
   for (int j = 0; j <= count; ++j) {
@@ -159,16 +66,107 @@ void FillSelectionRow(int& row, int count, dao::Recordset& rs, grid::XArray& arr
   ++row;
 }
 
-void MoveSelectedItem(frm_setup& frm, bool up) {
-  WagesPage& page = WagesPageOf(frm);
-  const vb::Variant bookmark = page.tgrd_selected->Bookmark();
+}  // namespace
+
+void WagesPage::FillAwardCombo() {
+  dao::Recordset rs = WageDatabase().OpenRecordset(
+      QStringLiteral("SELECT DISTINCTROW EmployeeAwardType.[EmployeetypeID], EmployeeAwardType.[Employeetype], "
+                     "EmployeeAwardType.[Unitofpay] From EmployeeAwardType ORDER BY EmployeeAwardType.[Employeetype];"),
+      dao::dbOpenSnapshot);
+  forms::ComboBox* combo = com_award;
+  const int keep = combo->ListIndex() > -1 ? combo->ListIndex() : 0;
+  combo->Clear();
+  for (; !rs.EOF_(); rs.MoveNext()) {
+    combo->AddItem(forms::FieldText(rs.Fields(1).Value()) + QStringLiteral(" (") + forms::FieldText(rs.Fields(2).Value()) +
+                   QStringLiteral(")"));
+    combo->SetItemData(combo->NewIndex(), vb::CLng(rs.Fields(0).Value()));
+  }
+  rs.Close();
+  EnableListButtons();
+  if (combo->ListCount() > 0) combo->SetListIndex(keep < combo->ListCount() ? keep : 0);
+}
+
+void WagesPage::SetSelectionCaptions(std::int32_t id, int tab) {
+  const std::vector<vb::Variant> texts{vsit_settings->TabCaption(tab), com_award->Text()};
+  UpdateSelections(tab, id);
+  lbl_mess[0]->SetCaption(TranslateText(QStringLiteral("|0| for |1|"), texts));
+  lbl_master->SetCaption(vb::CStr(texts[0]));
+}
+
+void WagesPage::UpdateSelections(int tab, std::int32_t id) {
+  const OccupationLists lists = OccupationListSQL(tab, id);
+  // The key and position columns are hidden; the payments show the salary flag.
+  const std::vector<GridColumnDefinition> columns =
+      tab == 0 ? std::vector<GridColumnDefinition>{Hidden(),
+                                                   Shown("Name", 1500),
+                                                   Shown("Rate", 500),
+                                                   {QStringLiteral("Salary"), 500, true, true, {}},
+                                                   Hidden()}
+               : std::vector<GridColumnDefinition>{Hidden(), Shown("Name", 2000), Shown("Rate", 500), Hidden()};
+  const int count = lists.columns;
+  gSelectedSQL = lists.selected;
+  gMasterSQL = lists.master;
+  mColumnCount = count;
+  SetGridColumns(tgrd_selected, columns, count);
+  SetGridColumns(tgrd_master, columns, count);
+  RefreshData(count, gSelectedSQL, true);
+  forms::DoEvents();
+  RefreshData(count, gMasterSQL, false);
+}
+
+void WagesPage::RefreshData(int count, const QString& sql, bool selected) {
+  dao::Recordset rs;
+  try {
+    rs = WageDatabase().OpenRecordset(sql, dao::dbOpenSnapshot);
+    int rows = 0;
+    if (!rs.EOF_()) {
+      rs.MoveLast();
+      rows = rs.RecordCount();
+      rs.MoveFirst();
+    }
+    grid::XArray items;
+    items.ReDim(0, rows - 1, 0, count);
+    int copied = 0;
+    if (selected) {
+      for (; !rs.EOF_(); rs.MoveNext()) FillSelectionRow(copied, count, rs, items);
+      gSelectedItems = items;
+      ShowArray(tgrd_selected, items, mColumnCount);
+    } else {
+      // Keys of the selected list, as the cells hold them.
+      QHash<QString, bool> taken;
+      if (gSelectedItems)
+        for (int i = 0; i <= gSelectedItems->UpperBound(1); ++i)
+          taken.insert(forms::FieldText(gSelectedItems->Value(i, 0)), true);
+      for (; !rs.EOF_(); rs.MoveNext()) {
+        if (taken.contains(forms::FieldText(rs.Fields(0).Value()))) continue;
+        FillSelectionRow(copied, count, rs, items);
+      }
+      grid::XArray master;
+      master.ReDim(0, copied - 1, 0, count);
+      for (int i = 0; i < copied; ++i)
+        for (int j = 0; j <= count; ++j) master.SetValue(i, j, items.Value(i, j));
+      gMasterItems = master;
+      ShowArray(tgrd_master, master, mColumnCount);
+    }
+  } catch (const vb::VbError& e) {
+    if (e.Number() != vb::kErrSubscriptOutOfRange) ReportError(e, QStringLiteral("RefreshData"));
+  }
+  try {
+    if (!rs.IsNothing()) rs.Close();
+  } catch (const vb::VbError&) {
+    // closing is passed over
+  }
+}
+
+void WagesPage::MoveSelectedItem(bool up) {
+  const vb::Variant bookmark = tgrd_selected->Bookmark();
   if (bookmark.IsNull()) {
     MsgBoxStub(QStringLiteral("Invalid selection"), vbOKOnly, GetFirmName(), QStringLiteral("Action Required"),
-               QString(), kMsgStyleInformation, frm.Session().TrueSwitch);
+               QString(), kMsgStyleInformation, frm_.Session().TrueSwitch);
     return;
   }
-  if (LastRow(page.gSelectedItems) < 0) return;
-  grid::XArray& items = *page.gSelectedItems;
+  if (LastRow(gSelectedItems) < 0) return;
+  grid::XArray& items = *gSelectedItems;
   const int cur = vb::CLng(bookmark);
   if ((up && cur == 0) || (!up && cur == items.UpperBound(1))) return;
   const int other = up ? cur - 1 : cur + 1;
@@ -178,108 +176,96 @@ void MoveSelectedItem(frm_setup& frm, bool up) {
     items.SetValue(cur, j, items.Value(other, j));
     items.SetValue(other, j, held);
   }
-  page.tgrd_selected->Refresh();
-  page.tgrd_selected->ReBind();
-  page.tgrd_selected->SetBookmark(other);
+  tgrd_selected->Refresh();
+  tgrd_selected->ReBind();
+  tgrd_selected->SetBookmark(other);
 }
 
-void SaveSelections(frm_setup& frm, int tab, std::int32_t id) {
-  WagesPage& page = WagesPageOf(frm);
-  if (!page.gSelectedItems) return;
+void WagesPage::SaveSelections(int tab, std::int32_t id) {
+  if (!gSelectedItems) return;
   // Without an occupation there is nothing to assign the list to.
   if (id == 0) return;
-  if (!RunReported(QStringLiteral("SaveSelections"), [&] { page.tgrd_selected->Update(); })) return;
+  if (!RunReported(QStringLiteral("SaveSelections"), [&] { tgrd_selected->Update(); })) return;
   RunReported(QStringLiteral("SaveSelections"),
-              [&] { WriteSelections(page.WageDatabase(), CheckedTab(tab), id, *page.gSelectedItems); });
+              [&] { WriteSelections(WageDatabase(), CheckedTab(tab), id, *gSelectedItems); });
 }
 
-void SelectAllItems(frm_setup& frm, std::int32_t id, int tab, grid::TDBGrid* grid, int masterRow) {
-  WagesPage& page = WagesPageOf(frm);
-  if (LastRow(page.gMasterItems) < 0 || id == 0) return;
+void WagesPage::SelectAllItems(std::int32_t id, int tab, grid::TDBGrid* grid, int masterRow) {
+  if (LastRow(gMasterItems) < 0 || id == 0) return;
   // Every item of the kind in name order becomes the selection, written in one transaction.
-  const int lastCol = LastCol(page.gMasterItems);
+  const int lastCol = LastCol(gMasterItems);
   grid::XArray none;
   none.ReDim(0, -1, 0, lastCol);
-  page.gSelectedItems = none;
-  RefreshMaster(frm);
-  const grid::XArray& master = *page.gMasterItems;
+  gSelectedItems = none;
+  RefreshMaster();
+  const grid::XArray& master = *gMasterItems;
   const int count = master.UpperBound(1) + 1 - masterRow;
   grid::XArray items;
   items.ReDim(0, count - 1, 0, lastCol + 1);
   for (int i = 0; i < count; ++i)
     for (int j = 0; j <= lastCol; ++j) items.SetValue(i, j, master.Value(masterRow + i, j));
-  page.gSelectedItems = items;
+  gSelectedItems = items;
   RunReported(QStringLiteral("AddToSelected"),
-              [&] { WriteSelections(page.WageDatabase(), CheckedTab(tab), id, *page.gSelectedItems); });
-  ShowArray(page, grid, *page.gSelectedItems);
-  RefreshSelected(frm);
-  RefreshMaster(frm);
+              [&] { WriteSelections(WageDatabase(), CheckedTab(tab), id, *gSelectedItems); });
+  ShowArray(grid, *gSelectedItems, mColumnCount);
+  RefreshSelected();
+  RefreshMaster();
 }
 
-void ClearSelections(frm_setup& frm, int tab, std::int32_t id) {
-  WagesPage& page = WagesPageOf(frm);
+void WagesPage::ClearSelections(int tab, std::int32_t id) {
   if (id == 0) return;
-  if (!RunReported(QStringLiteral("DeleteAll"), [&] { DeleteAll(page.WageDatabase(), tab, id); })) return;
-  if (page.gSelectedItems) {
-    RefreshSelected(frm);
-    RefreshMaster(frm);
+  if (!RunReported(QStringLiteral("DeleteAll"), [&] { DeleteAll(WageDatabase(), tab, id); })) return;
+  if (gSelectedItems) {
+    RefreshSelected();
+    RefreshMaster();
   }
 }
 
-void AddToSelected(frm_setup& frm, std::int32_t id, int tab, grid::TDBGrid* grid, int masterRow, int count) {
-  WagesPage& page = WagesPageOf(frm);
+void WagesPage::AddToSelected(std::int32_t id, int tab, grid::TDBGrid* grid, int masterRow, int count) {
   if (id == 0) return;
   RunReported(QStringLiteral("AddToSelected"), [&] {
-    if (LastRow(page.gMasterItems) < 0) return;
-    const grid::XArray& master = *page.gMasterItems;
+    if (LastRow(gMasterItems) < 0) return;
+    const grid::XArray& master = *gMasterItems;
     const int cols = master.UpperBound(2);
     int pos = 0;
-    if (LastRow(page.gSelectedItems) < 0) {
+    if (LastRow(gSelectedItems) < 0) {
       grid::XArray items;
       items.ReDim(0, count - 1, 0, cols + 1);
-      page.gSelectedItems = items;
+      gSelectedItems = items;
     } else {
-      pos = page.gSelectedItems->UpperBound(1) + 1;
-      page.gSelectedItems->Insert(1, pos);
+      pos = gSelectedItems->UpperBound(1) + 1;
+      gSelectedItems->Insert(1, pos);
     }
     for (int i = 0; i < count; ++i)
-      for (int j = 0; j <= cols; ++j) page.gSelectedItems->SetValue(pos + i, j, master.Value(masterRow + i, j));
-    ShowArray(page, grid, *page.gSelectedItems);
-    SaveSelections(frm, tab, id);
-    RefreshSelected(frm);
-    RefreshMaster(frm);
+      for (int j = 0; j <= cols; ++j) gSelectedItems->SetValue(pos + i, j, master.Value(masterRow + i, j));
+    ShowArray(grid, *gSelectedItems, mColumnCount);
+    SaveSelections(tab, id);
+    RefreshSelected();
+    RefreshMaster();
   });
 }
 
-void RemoveFromSelected(frm_setup& frm, grid::TDBGrid* grid, int /*tab*/, std::int32_t /*id*/) {
+void WagesPage::RemoveFromSelected(grid::TDBGrid* grid, int /*tab*/, std::int32_t /*id*/) {
   RunReported(QStringLiteral("RemoveFromSelected"), [&] {
-    WagesPage& page = WagesPageOf(frm);
     try {
       grid->Delete();
     } catch (const vb::VbError&) {
       // no row to remove
     }
     grid->Update();
-    page.gSelectedItems = grid->Array();
+    gSelectedItems = grid->Array();
     if (grid->Bookmark().IsNull() && grid->RowCount() > 0) grid->SetRow(grid->RowCount() - 1);
-    RefreshMaster(frm);
+    RefreshMaster();
   });
 }
 
-void RefreshMaster(frm_setup& frm) {
-  WagesPage& page = WagesPageOf(frm);
-  RefreshData(frm, LastCol(page.gMasterItems), page.gMasterSQL, false);
-}
+void WagesPage::RefreshMaster() { RefreshData(LastCol(gMasterItems), gMasterSQL, false); }
 
-void RefreshSelected(frm_setup& frm) {
-  WagesPage& page = WagesPageOf(frm);
-  RefreshData(frm, LastCol(page.gSelectedItems), page.gSelectedSQL, true);
-}
+void WagesPage::RefreshSelected() { RefreshData(LastCol(gSelectedItems), gSelectedSQL, true); }
 
-void ReleaseOccupationArrays(frm_setup& frm) {
-  WagesPage& page = WagesPageOf(frm);
-  page.gSelectedItems.reset();
-  page.gMasterItems.reset();
+void WagesPage::ReleaseOccupationArrays() {
+  gSelectedItems.reset();
+  gMasterItems.reset();
 }
 
 }  // namespace settings

@@ -1,5 +1,4 @@
 // The occupations tab: the pay items assigned to an occupation, their order and its save.
-#include "settings/windows/bas_Occupations.h"
 #include "settings/windows/tests/WagesFixture.h"
 
 #include "CommonCode/Messages.h"
@@ -208,7 +207,7 @@ TEST_F(OccupationsTest, ARemovalReachesTheTableAtTheNextSave) {
   EXPECT_EQ(Names(page.tgrd_selected), QStringList({"Holiday"}));
   EXPECT_EQ(Names(page.tgrd_master), QStringList({"Bonus", "Ordinary", "Overtime"}));
   EXPECT_EQ(StoredPayments(), QStringList({"Bonus:0", "Holiday:1"}));
-  SaveSelections(*window, 0, shearer);
+  page.SaveSelections(0, shearer);
   EXPECT_EQ(StoredPayments(), QStringList({"Holiday:0"}));
 }
 
@@ -216,7 +215,7 @@ TEST_F(OccupationsTest, ARowWithoutAKeyIsNotWrittenAndTakesNoPosition) {
   WagesPage& page = OpenShearer();
   for (int i = 0; i < 3; ++i) Click(page, 1);
   page.gSelectedItems->SetValue(1, 0, QString());
-  SaveSelections(*window, 0, shearer);
+  page.SaveSelections(0, shearer);
   EXPECT_EQ(StoredPayments(), QStringList({"Bonus:0", "Ordinary:1"}));
 }
 
@@ -245,7 +244,7 @@ TEST_F(OccupationsTest, AFailedSaveLeavesTheOccupationsRowsAsTheyWere) {
                          nullptr, nullptr, nullptr),
             SQLITE_OK);
   sqlite3_close(raw);
-  SaveSelections(*window, 0, shearer);
+  page.SaveSelections(0, shearer);
   EXPECT_EQ(StoredPayments(), QStringList({"Bonus:0", "Holiday:1", "Ordinary:2"}));
   ASSERT_EQ(Reports().size(), 1u) << ReportsText().toStdString();
   EXPECT_EQ(Reports()[0].sourceAndProcedure.section(' ', -1), "SaveSelections");
@@ -257,8 +256,8 @@ TEST_F(OccupationsTest, WithoutOccupationsTheListButtonsAreOffAndNothingIsWritte
   EXPECT_EQ(page.com_award->ListCount(), 0);
   for (forms::CommandButton* button : page.com_Set) EXPECT_FALSE(button->Enabled());
   EXPECT_EQ(Names(page.tgrd_master), QStringList({"Ordinary"}));
-  AddToSelected(*window, 0, 0, page.tgrd_selected, 0, 1);
-  SaveSelections(*window, 0, 0);
+  page.AddToSelected(0, 0, page.tgrd_selected, 0, 1);
+  page.SaveSelections(0, 0);
   page.vsit_settings->SetCurrTab(1);
   EXPECT_EQ(vb::CLng(WageValue("SELECT COUNT(*) FROM PaymentTypes")), 0);
 }
@@ -276,13 +275,13 @@ TEST_F(OccupationsTest, StandardHoursStayWithTheirPaymentsAndANewAssignmentGetsT
       "INNER JOIN PaymentNames ON PaymentNames.PaymentNameID = PaymentTypes.PaymentNameID ORDER BY PaymentTypes.[Order]");
   page.tgrd_selected->SetRow(1);
   Click(page, 2);
-  SaveSelections(*window, 0, shearer);
+  page.SaveSelections(0, shearer);
   EXPECT_EQ(WageColumn(hours), QStringList({"Holiday:0.0", "Bonus:40.0"}));
 
   // Removed, saved and added again: a new assignment.
   page.tgrd_selected->SetRow(1);
   Click(page, 4);
-  SaveSelections(*window, 0, shearer);
+  page.SaveSelections(0, shearer);
   page.tgrd_master->SetRow(0);
   Click(page, 1);
   EXPECT_EQ(WageColumn(hours), QStringList({"Holiday:0.0", "Bonus:null"}));
