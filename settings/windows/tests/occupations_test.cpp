@@ -211,6 +211,49 @@ TEST_F(OccupationsTest, ARemovalReachesTheTableAtTheNextSave) {
   EXPECT_EQ(StoredPayments(), QStringList({"Holiday:0"}));
 }
 
+TEST_F(OccupationsTest, AfterARemovalTheItemBelowIsCurrentAtTheEndTheOneAbove) {
+  struct Case {
+    int removed;
+    QStringList left;
+    const char* current;  // "" for no current row
+  };
+  const Case cases[] = {
+      {1, {"Bonus", "Ordinary"}, "Ordinary"},
+      {0, {"Holiday", "Ordinary"}, "Holiday"},
+      {2, {"Bonus", "Holiday"}, "Holiday"},
+  };
+  WagesPage& page = OpenShearer();
+  for (const Case& c : cases) {
+    Click(page, 5);
+    for (int i = 0; i < 3; ++i) Click(page, 1);
+    ASSERT_EQ(Names(page.tgrd_selected), QStringList({"Bonus", "Holiday", "Ordinary"}));
+    page.tgrd_selected->SetRow(c.removed);
+    Click(page, 4);
+    EXPECT_EQ(Names(page.tgrd_selected), c.left) << c.removed;
+    ASSERT_FALSE(page.tgrd_selected->Bookmark().IsNull()) << c.removed;
+    EXPECT_EQ(page.tgrd_selected->CellText(page.tgrd_selected->Row(), 1), c.current) << c.removed;
+    EXPECT_EQ(Names(page.tgrd_master).size(), 2) << c.removed;
+  }
+  EXPECT_TRUE(Reports().empty()) << ReportsText().toStdString();
+}
+
+TEST_F(OccupationsTest, RemovingTheLastItemLeavesNoCurrentRowAndAnEmptyListRemovesNothing) {
+  WagesPage& page = OpenShearer();
+  Click(page, 1);
+  Click(page, 4);
+  EXPECT_TRUE(Names(page.tgrd_selected).isEmpty());
+  EXPECT_TRUE(page.tgrd_selected->Bookmark().IsNull());
+  EXPECT_EQ(page.gSelectedItems->Count(1), 0);
+  EXPECT_EQ(Names(page.tgrd_master), QStringList({"Bonus", "Holiday", "Ordinary", "Overtime"}));
+  Click(page, 4);
+  EXPECT_TRUE(Names(page.tgrd_selected).isEmpty());
+  EXPECT_EQ(Names(page.tgrd_master).size(), 4);
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_TRUE(Reports().empty()) << ReportsText().toStdString();
+  page.SaveSelections(0, shearer);
+  EXPECT_TRUE(StoredPayments().isEmpty());
+}
+
 TEST_F(OccupationsTest, ARowWithoutAKeyIsNotWrittenAndTakesNoPosition) {
   WagesPage& page = OpenShearer();
   for (int i = 0; i < 3; ++i) Click(page, 1);

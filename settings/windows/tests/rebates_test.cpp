@@ -197,6 +197,54 @@ TEST_F(RebatesTest, ADeletedRowLeavesTheTableButARecordAddedMeanwhileStays) {
   EXPECT_EQ(Stored(), QStringList({"Other program|||0|64", "Rates|||0|64"}));
 }
 
+TEST_F(RebatesTest, ADeleteDropsTheRowWithItsEditsAndTheFirstRowIsCurrentAfter) {
+  for (const char* name : {"Fuel", "Rates", "Water"})
+    Farm(QStringLiteral("INSERT INTO TaxRebates (RebateName, IsQuantity, Country) VALUES ('%1', False, 64)")
+             .arg(QString::fromLatin1(name)));
+  frm_Rebates& w = Open();
+  ASSERT_EQ(Grid()->RowCount(), 3);
+  // An edit of the row not yet written goes with it.
+  Grid()->SetRow(2);
+  Grid()->SetCol(3);
+  Grid()->Columns(3).SetValue(vb::Variant(QStringLiteral("9")));
+  ASSERT_TRUE(Grid()->DataChanged());
+  components.messageBox.Answer(vbYes);
+  w.cmd_delete->Click();
+  EXPECT_EQ(Boxes().back().prompt, "Delete Water?");
+  ASSERT_EQ(Grid()->RowCount(), 2);
+  EXPECT_EQ(Grid()->CellText(0, 1), "Fuel");
+  EXPECT_EQ(Grid()->CellText(1, 1), "Rates");
+  EXPECT_FALSE(Grid()->DataChanged());
+  EXPECT_EQ(Grid()->Row(), 0);
+  EXPECT_EQ(w.Rows().Count(1), 2);
+
+  Grid()->SetRow(1);
+  components.messageBox.Answer(vbNo);
+  w.cmd_delete->Click();
+  EXPECT_EQ(Boxes().back().prompt, "Delete Rates?");
+  EXPECT_EQ(Grid()->RowCount(), 2);
+  EXPECT_EQ(Grid()->Row(), 1);
+  EXPECT_TRUE(Ok());
+  EXPECT_EQ(Stored(), QStringList({"Fuel|||0|64", "Rates|||0|64"}));
+}
+
+TEST_F(RebatesTest, WithoutARowTheLastOneIsDeletedAndAnEmptyListAsksNothing) {
+  Farm("INSERT INTO TaxRebates (RebateName, IsQuantity, Country) VALUES ('Fuel', False, 64)");
+  frm_Rebates& w = Open();
+  ASSERT_EQ(Grid()->RowCount(), 1);
+  Grid()->SetRow(1);  // the new-row line
+  ASSERT_TRUE(Grid()->Bookmark().IsNull());
+  components.messageBox.Answer(vbYes);
+  w.cmd_delete->Click();
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].prompt, "Delete Fuel?");
+  EXPECT_EQ(Grid()->RowCount(), 0);
+  w.cmd_delete->Click();
+  EXPECT_EQ(Boxes().size(), 1u);
+  EXPECT_TRUE(Ok());
+  EXPECT_TRUE(Stored().isEmpty());
+}
+
 TEST_F(RebatesTest, ARecordRemovedMeanwhileIsToldAndTheRestStored) {
   Farm("INSERT INTO TaxRebates (RebateName, IsQuantity, Country) VALUES ('Fuel', False, 64)");
   Farm("INSERT INTO TaxRebates (RebateName, IsQuantity, Country) VALUES ('Rates', False, 64)");

@@ -261,6 +261,58 @@ TEST_F(WageListsTest, AnEsctBandIsDeletedOnlyWhenConfirmed) {
   EXPECT_EQ(vb::CLng(WageValue("SELECT COUNT(*) FROM ESCT")), 1);
 }
 
+TEST_F(WageListsTest, AfterAnEsctBandIsDeletedTheRowAfterItOrTheLastRowIsCurrent) {
+  Insert("INSERT INTO ESCT (Salary, Rate) VALUES (0, 0.105), (18720, 0.175), (64200, 0.3), (93720, 0.33)");
+  WagesPage& page = OpenWages();
+  page.tab_deductions->SetCurrTab(3);
+  QApplication::processEvents();
+  grid::TDBGrid* bands = page.tgrd_ESCT;
+  ASSERT_EQ(bands->RowCount(), 4);
+  struct Case {
+    int row;
+    QStringList left;
+    int current;
+  };
+  const Case cases[] = {
+      {1, {"$0.00", "$64,200.00", "$93,720.00"}, 1},
+      {2, {"$0.00", "$64,200.00"}, 1},
+      {0, {"$64,200.00"}, 0},
+  };
+  for (const Case& c : cases) {
+    bands->SetRow(c.row);
+    components.messageBox.Answer(suite::kAnswerYes);
+    page.LvBDeleteESCT->Click();
+    QApplication::processEvents();
+    EXPECT_EQ(GridColumn(bands, 0), c.left) << c.row;
+    EXPECT_EQ(bands->Row(), c.current) << c.row;
+    // The data control stands on the row the grid shows as current.
+    EXPECT_EQ(page.dat_ESCT->Recordset().Bookmark(), bands->Bookmark().Get<QByteArray>()) << c.row;
+  }
+  EXPECT_EQ(WageColumn(QStringLiteral("SELECT Salary FROM ESCT")), QStringList({"64200"}));
+  components.messageBox.Answer(suite::kAnswerYes);
+  page.LvBDeleteESCT->Click();
+  EXPECT_EQ(bands->RowCount(), 0);
+  EXPECT_EQ(vb::CLng(WageValue("SELECT COUNT(*) FROM ESCT")), 0);
+  EXPECT_TRUE(Reports().empty()) << ReportsText().toStdString();
+}
+
+TEST_F(WageListsTest, AnEsctEntryNotYetWrittenIsDroppedAndNoBandDeleted) {
+  Insert("INSERT INTO ESCT (Salary, Rate) VALUES (18720, 0.105)");
+  WagesPage& page = OpenWages();
+  page.tab_deductions->SetCurrTab(3);
+  QApplication::processEvents();
+  page.LvBAddESCT->Click();
+  page.tgrd_ESCT->SetRow(1);  // the new-row line
+  page.tgrd_ESCT->Columns(0).SetValue(vb::Variant(53500));
+  ASSERT_TRUE(page.tgrd_ESCT->DataChanged());
+  components.messageBox.Answer(suite::kAnswerYes);
+  page.LvBDeleteESCT->Click();
+  EXPECT_FALSE(page.tgrd_ESCT->DataChanged());
+  page.tgrd_ESCT->Update();
+  EXPECT_EQ(WageColumn(QStringLiteral("SELECT Salary FROM ESCT")), QStringList({"18720"}));
+  EXPECT_TRUE(Reports().empty()) << ReportsText().toStdString();
+}
+
 class GridCheckTest : public WageListsTest {
  protected:
   WagesPage& OpenDeductions() {
