@@ -1,6 +1,8 @@
 #include "settings/core/WageListRows.h"
 
 #include "CommonCode/krAppGlobals.h"
+#include "CommonCode/krFunctions.h"
+#include "platform/dao/ScopedClose.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/IgnoreError.h"
 #include "platform/vb/VbError.h"
@@ -72,6 +74,21 @@ bool DeleteListRow(dao::Recordset& rows) {
     throw;
   }
   return true;
+}
+
+void DeleteESCTBand(dao::Database& db, std::int32_t key) {
+  db.Execute(QStringLiteral("DELETE FROM ESCT WHERE ESCTID = ") + QString::number(key), dao::dbFailOnError);
+}
+
+bool TaxRateDeletable(dao::Database& db, std::int32_t taxTypeId) {
+  dao::Recordset rs;
+  dao::ScopedClose closing(rs);
+  rs = db.OpenRecordset(
+      QStringLiteral("Select distinctrow CountryPhone from TaxTypes where TaxTypeID = ") + QString::number(taxTypeId),
+      dao::dbOpenSnapshot);
+  bool country = !rs.EOF_() && !rs.Fields(0).Value().IsNull();
+  if (IsDevelopmentMode()) country = false;
+  return !country;
 }
 
 }  // namespace settings

@@ -1,7 +1,8 @@
 #pragma once
-// The data rules of the wage lists' rows (tax rates, deductions, contributions) and of the other
-// lists that share them (the enterprises): a new row added and the current row deleted, on the
-// rows as the list's data control holds them.
+// The data rules of the wage lists' rows (tax rates, deductions, contributions, ESCT bands) and of
+// the other lists that share them (the enterprises): a new row added and the current row deleted,
+// on the rows as the list's data control holds them; an ESCT band deleted by its key; whether a
+// tax rate may be deleted.
 #include "platform/dao/Dao.h"
 #include "platform/vb/Variant.h"
 
@@ -48,5 +49,13 @@ ListRowDeletion RowToDelete(dao::Recordset& rows, const QString& fieldName);
 // Deletes the current row of `rows`; false when other rows refer to it (the database keeps it,
 // 3200). Other errors reach the caller.
 bool DeleteListRow(dao::Recordset& rows);
+
+// Deletes the ESCT band whose ESCTID is `key`, that row only; a band no longer there (another
+// program deleted it) leaves the table as it is. Errors reach the caller.
+void DeleteESCTBand(dao::Database& db, std::int32_t key);
+
+// Whether the TaxTypes row of `taxTypeId` may be deleted: it has no CountryPhone (0 is a country's
+// too), or there is no such row, or the development switch is on. Errors reach the caller.
+bool TaxRateDeletable(dao::Database& db, std::int32_t taxTypeId);
 
 }  // namespace settings

@@ -2,6 +2,7 @@
 
 #include "settings/core/Reporting.h"
 #include "settings/core/SettingsSession.h"
+#include "settings/core/WageListRows.h"
 #include "settings/windows/ListSheets.h"
 #include "settings/windows/bas_Deductions.h"
 #include "settings/windows/bas_SETUP.h"
@@ -13,6 +14,7 @@
 #include "CommonCode/krGrid.h"
 #include "CommonCode/krTranslation.h"
 #include "platform/dao/Dao.h"
+#include "platform/dao/ScopedClose.h"
 #include "platform/forms/CommonControls.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/DataControl.h"
@@ -399,8 +401,26 @@ void WagesPage::tgrd_ESCT_AfterInsert() { tgrd_ESCT->SetAllowAddNew(false); }
 
 void WagesPage::LvBDeleteESCT_Click() {
   if (MsgBoxStub(QStringLiteral("Do you really want to change delete this ESCT Rate?"), vbYesNo, GetFirmName(),
-                 QStringLiteral("Please Confirm"), QString(), kMsgStyleQuestion, frm_.Session().TrueSwitch) == vbYes)
-    tgrd_ESCT->Delete();
+                 QStringLiteral("Please Confirm"), QString(), kMsgStyleQuestion, frm_.Session().TrueSwitch) != vbYes)
+    return;
+  const int row = tgrd_ESCT->Row();
+  const vb::Variant bookmark = tgrd_ESCT->Bookmark();
+  // An entry of the row not yet written goes with it; on the new-row line it is all there is.
+  tgrd_ESCT->SetDataChanged(false);
+  if (bookmark.IsNull()) return;
+  if (!dat_ESCT->BeforeAction(forms::vbDataActionDelete)) return;
+  std::int32_t key = 0;
+  {
+    dao::Recordset band = dat_ESCT->Recordset().Clone();
+    dao::ScopedClose closing(band);
+    band.SetBookmark(bookmark.Get<QByteArray>());
+    key = vb::CLng(band.Fields(QStringLiteral("ESCTID")).Value());
+  }
+  dao::Database wages = dat_ESCT->Database();
+  DeleteESCTBand(wages, key);
+  // The bands read again; the one after the deleted band is current, after the last the one before.
+  dat_ESCT->Refresh();
+  if (tgrd_ESCT->RowCount() > 0) tgrd_ESCT->SetRow(std::min(row, tgrd_ESCT->RowCount() - 1));
 }
 
 // --- occupations ----------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "CommonCode/krFunctions.h"
 #include "CommonCode/krTranslation.h"
 #include "platform/dao/Dao.h"
+#include "platform/dao/ScopedClose.h"
 #include "platform/forms/DataControl.h"
 #include "platform/vb/IgnoreError.h"
 #include "platform/grid/TDBGrid.h"
@@ -129,15 +130,10 @@ void SaveGridRecordset(grid::TDBGrid* grid, forms::DataControl* data) {
 bool bNotCountryRate(std::int32_t TaxTypeID) {
   bool deletable = false;
   RunReported(QStringLiteral("bNotCountryRate"), [&] {
-    dao::Database db = dao::DBEngine().OpenDatabase(GetWageFileName());
-    dao::Recordset rs = db.OpenRecordset(
-        QStringLiteral("Select distinctrow CountryPhone from TaxTypes where TaxTypeID = ") + QString::number(TaxTypeID),
-        dao::dbOpenSnapshot);
-    bool country = !rs.EOF_() && !rs.Fields(0).Value().IsNull();
-    if (IsDevelopmentMode()) country = false;
-    rs.Close();
-    db.Close();
-    deletable = !country;
+    dao::Database db;
+    dao::ScopedClose closing(db);
+    db = dao::DBEngine().OpenDatabase(GetWageFileName());
+    deletable = TaxRateDeletable(db, TaxTypeID);
   });
   return deletable;
 }

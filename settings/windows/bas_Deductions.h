@@ -40,8 +40,8 @@ void DeleteRecordsetRecord(forms::DataControl* data, const QString& fieldName, c
 // are reported ("SaveGridRecordset").
 void SaveGridRecordset(grid::TDBGrid* grid, forms::DataControl* data);
 
-// Whether the tax rate may be deleted: it has no CountryPhone (or no row), or the development
-// switch is on. Errors are reported ("bNotCountryRate") and give False.
+// Whether the tax rate may be deleted (the core's TaxRateDeletable on the wage database, opened
+// for the call). Errors are reported ("bNotCountryRate") and give False.
 bool bNotCountryRate(std::int32_t TaxTypeID);
 
 }  // namespace settings
