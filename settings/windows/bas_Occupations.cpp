@@ -24,6 +24,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <vector>
 
 namespace settings {
@@ -247,13 +248,17 @@ void WagesPage::AddToSelected(std::int32_t id, int tab, grid::TDBGrid* grid, int
 
 void WagesPage::RemoveFromSelected(grid::TDBGrid* grid, int /*tab*/, std::int32_t /*id*/) {
   RunReported(QStringLiteral("RemoveFromSelected"), [&] {
-    try {
-      grid->Delete();
-    } catch (const vb::VbError&) {
-      // no row to remove
+    const vb::Variant bookmark = grid->Bookmark();
+    if (!bookmark.IsNull() && LastRow(gSelectedItems) >= 0) {
+      const int row = grid->Row();
+      // The item leaves the list the grid shows; an edit of its row not yet taken goes with it.
+      grid->SetDataChanged(false);
+      gSelectedItems->Delete(1, vb::CLng(bookmark));
+      grid->SetArray(*gSelectedItems);
+      grid->ReBind();
+      // The item after it is current, after the last the one before.
+      if (grid->RowCount() > 0) grid->SetRow(std::min(row, grid->RowCount() - 1));
     }
-    grid->Update();
-    gSelectedItems = grid->Array();
     if (grid->Bookmark().IsNull() && grid->RowCount() > 0) grid->SetRow(grid->RowCount() - 1);
     RefreshMaster();
   });

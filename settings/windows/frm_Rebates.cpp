@@ -300,17 +300,12 @@ void frm_Rebates::cmd_delete_Click() {
                    session_.TrueSwitch) != vbYes)
       return;
     const std::int32_t key = RebateRowKey(rows_, row, IDColumn);
-    tgrd_data->SetAllowDelete(true);
-    try {
-      tgrd_data->Delete();
-    } catch (...) {
-      tgrd_data->SetAllowDelete(false);
-      throw;
-    }
-    tgrd_data->SetAllowDelete(false);
-    rows_ = tgrd_data->Array();
+    // The row leaves the array with an edit of it not yet written; the table loses the record at
+    // the save.
+    tgrd_data->SetDataChanged(false);
+    rows_.Delete(1, row);
     if (key > 0) deletedKeys_.insert(key);
-    tgrd_data->Update();
+    tgrd_data->SetArray(rows_);
     tgrd_data->ReBind();
   } catch (const vb::VbError&) {
     // skipped, as the delete always was
