@@ -8,6 +8,7 @@
 #include "platform/suite/testing/ScopedComponents.h"
 #include "platform/vb/Regional.h"
 #include "tests/support/DataSets.h"
+#include "tests/support/QtPrint.h"
 #include "tests/support/TempFolder.h"
 
 #include <QString>

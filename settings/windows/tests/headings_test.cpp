@@ -1,5 +1,6 @@
 // The chart of accounts pages on the demo farm: the grids' captions and hide option, the cell
-// checks, the secondary headings kept in step with a renamed heading, and the save's copies.
+// checks, and which of the window's events hand a renamed heading to the core's secondary
+// headings and page save (whose rules core/tests check), and what the window tells of them.
 #include "SetupFixture.h"
 
 #include "settings/windows/bas_SETUP.h"
@@ -160,42 +161,33 @@ TEST_F(HeadingsTest, TheDetailsBoxWritesTheHideOptionAndShowingThePageAgainKeeps
   }
 }
 
-TEST_F(HeadingsTest, ARenamedHeadingReachesItsSecondaryHeadingsAndTheLanguageColumnOnLeaving) {
-  // Without a configured language the region's is taken.
-  struct Case {
-    const char* region;
-    QString column;
-    QString before;
-  };
-  for (const Case& c : {Case{"en_NZ", "EnglishAccountName", "Wages"}, Case{"de_DE", "GermanAccountName", "Lohne"}}) {
-    SCOPED_TRACE(c.region);
-    TearDown();
-    SetUp();
-    vb::ScopedRegional regional{QString::fromLatin1(c.region)};
-    const QString language = "SELECT " + c.column + " FROM [Account Codes] WHERE [Account Code] = 2010";
-    OpenHeadings();
-    TypeIn(Codes(), RowOf(2010), 1, QStringLiteral("Staff Wages"));
-    EXPECT_TRUE(session.gAccountCodesChanged);
-    Codes()->SetRow(RowOf(1010));  // leaving the row writes it
-    QApplication::processEvents();
-    EXPECT_EQ(Stored("SELECT [Account Name] FROM [Account Codes] WHERE [Account Code] = 2010"), "Staff Wages");
-    EXPECT_EQ(Stored("SELECT [Cached Name] FROM [Secondary Codes] WHERE [Secondary Codes ID] = 201000"),
-              "Staff Wages : Wages");
-    EXPECT_EQ(Stored(language), c.before);
-    EXPECT_EQ(Stored("SELECT [GST Percentage] FROM [Account Codes] WHERE [Account Code] = 2010"), "0")
-        << "the row's other values as they were";
+// Leaving the edited row hands the grid's row and the secondary headings to the core; leaving the
+// page runs the page save, which copies the name into the language's column (core/tests check
+// which column, a failure of either, and the rest of the save).
+TEST_F(HeadingsTest, ARenamedHeadingReachesItsSecondaryHeadingsOnLeavingTheRowAndTheLanguageColumnOnLeavingThePage) {
+  const QString language = "SELECT EnglishAccountName FROM [Account Codes] WHERE [Account Code] = 2010";
+  OpenHeadings();
+  TypeIn(Codes(), RowOf(2010), 1, QStringLiteral("Staff Wages"));
+  EXPECT_TRUE(session.gAccountCodesChanged);
+  Codes()->SetRow(RowOf(1010));  // leaving the row writes it
+  QApplication::processEvents();
+  EXPECT_EQ(Stored("SELECT [Account Name] FROM [Account Codes] WHERE [Account Code] = 2010"), "Staff Wages");
+  EXPECT_EQ(Stored("SELECT [Cached Name] FROM [Secondary Codes] WHERE [Secondary Codes ID] = 201000"),
+            "Staff Wages : Wages");
+  EXPECT_EQ(Stored(language), "Wages");
+  EXPECT_EQ(Stored("SELECT [GST Percentage] FROM [Account Codes] WHERE [Account Code] = 2010"), "0")
+      << "the row's other values as they were";
 
-    C().tab_Setup->SetCurrTab(kEnterpriseTab);
-    EXPECT_EQ(Stored(language), "Staff Wages");
-    EXPECT_FALSE(session.gAccountCodesChanged);
-    EXPECT_TRUE(Boxes().empty());
-    EXPECT_TRUE(Reports().empty());
-  }
+  C().tab_Setup->SetCurrTab(kEnterpriseTab);
+  EXPECT_EQ(Stored(language), "Staff Wages");
+  EXPECT_FALSE(session.gAccountCodesChanged);
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_TRUE(Reports().empty());
 }
 
-TEST_F(HeadingsTest, SecondaryHeadingsThatCannotAllBeWrittenAreLeftAsTheyWere) {
-  // The file refuses the second statement's write on the heading's own row: the first one's
-  // names and the saved query it made must not stay behind.
+// The secondary headings the file refuses (core/tests: nothing of them stays) are reported by the
+// grid's handler; the row the grid wrote before them stays written.
+TEST_F(HeadingsTest, SecondaryHeadingsThatCannotBeWrittenAreReportedAndTheRowStaysWritten) {
   PlantTrigger(FarmPath(),
                "CREATE TRIGGER refuse_tax BEFORE UPDATE OF TaxNumID ON \"Secondary Codes\" "
                "BEGIN SELECT RAISE(ABORT, 'tax type refused'); END;");
@@ -206,58 +198,30 @@ TEST_F(HeadingsTest, SecondaryHeadingsThatCannotAllBeWrittenAreLeftAsTheyWere) {
   EXPECT_EQ(Stored("SELECT [Account Name] FROM [Account Codes] WHERE [Account Code] = 2010"), "Staff Wages")
       << "the row itself is written";
   EXPECT_EQ(Stored("SELECT [Cached Name] FROM [Secondary Codes] WHERE [Secondary Codes ID] = 201000"), "Wages : Wages");
-  EXPECT_EQ(Stored("SELECT [Cached Name] FROM [Secondary Codes] WHERE [Secondary Codes ID] = 401001"),
-            "PAYE : Wage Account");
-  {
-    dao::Database farm = dao::DBEngine().OpenDatabase(FarmPath());
-    const dao::QueryDefs queries = farm.QueryDefs();
-    for (int i = 0; i < queries.Count(); ++i) {
-      EXPECT_NE(queries.Item(i).Name(), "qry Update Secondary heading names");
-    }
-    farm.Close();
-  }
   ASSERT_FALSE(Reports().empty());
   EXPECT_TRUE(Reports()[0].sourceAndProcedure.contains("frm_setup.tgrd_Codes_AfterUpdate"));
 }
 
 // A language without its column is no failure: the save goes on without that copy and the user
-// is told so in a notice of its own, once the save has ended (no error box, nothing logged).
-TEST_F(HeadingsTest, TheLanguageColumnFollowsTheConfiguredLanguageAndAStrangeOneIsSkippedWithANotice) {
-  struct Case {
-    QByteArray language;
-    QString german;  // GermanAccountName of 2010 after the save
-    bool notice;
-  };
-  for (const Case& c : {Case{"German", "Staff Wages", false}, Case{"Bad]; DROP TABLE x", "Lohne", true}}) {
-    SCOPED_TRACE(c.language.constData());
-    TearDown();
-    SetUp();
-    Configure("[WINDOWS]\r\nLanguage=" + c.language);
-    OpenHeadings();
-    TypeIn(Codes(), RowOf(2010), 1, QStringLiteral("Staff Wages"));
-    Exec(FarmPath(), QStringLiteral("UPDATE [Account Codes] SET [Accountants Code] = 'W1' WHERE [Account Code] = 2010"));
-    const std::size_t shown = Boxes().size();
-    C().tab_Setup->SetCurrTab(kEnterpriseTab);
-    EXPECT_EQ(C().tab_Setup->CurrTab(), kEnterpriseTab);
-    EXPECT_EQ(Stored("SELECT GermanAccountName FROM [Account Codes] WHERE [Account Code] = 2010"), c.german);
-    EXPECT_TRUE(Reports().empty());
-    if (c.notice) {
-      ASSERT_EQ(Boxes().size(), shown + 1);
-      EXPECT_EQ(Boxes().back().prompt,
-                "The headings were saved, but their names could not be copied into the language Bad]; DROP TABLE x: "
-                "[Account Codes] has no column for it.");
-      EXPECT_EQ(Boxes().back().heading, "Headings Saved");
-      EXPECT_EQ(Boxes().back().style, 6);
-    } else {
-      EXPECT_EQ(Boxes().size(), shown);
-    }
-    // The other statements ran: the accountants' code reached the heading's own secondary row.
-    EXPECT_EQ(Stored("SELECT AccountantsCode FROM [Secondary Codes] WHERE [Secondary Codes ID] = 201000"), "W1");
-    EXPECT_FALSE(session.gAccountCodesChanged);
-  }
+// is told so in a notice of its own, once the save has ended (no error box, nothing logged); the
+// page is left. Which column takes the names is the core's (core/tests).
+TEST_F(HeadingsTest, AStrangeLanguageIsToldInANoticeOnceThePageIsLeft) {
+  Configure("[WINDOWS]\r\nLanguage=Bad]; DROP TABLE x");
+  OpenHeadings();
+  TypeIn(Codes(), RowOf(2010), 1, QStringLiteral("Staff Wages"));
+  C().tab_Setup->SetCurrTab(kEnterpriseTab);
+  EXPECT_EQ(C().tab_Setup->CurrTab(), kEnterpriseTab);
+  EXPECT_TRUE(Reports().empty());
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes().back().prompt,
+            "The headings were saved, but their names could not be copied into the language Bad]; DROP TABLE x: "
+            "[Account Codes] has no column for it.");
+  EXPECT_EQ(Boxes().back().heading, "Headings Saved");
+  EXPECT_EQ(Boxes().back().style, 6);
+  EXPECT_FALSE(session.gAccountCodesChanged);
 }
 
-TEST_F(HeadingsTest, APageWithoutEditsRunsNoStatementAndAMissingQueryLeavesTheFlagRaised) {
+TEST_F(HeadingsTest, APageWithoutEditsRunsNoStatementAndAMissingQueryIsToldAndLeavesTheFlagRaised) {
   OpenHeadings();
   {
     dao::Database farm = dao::DBEngine().OpenDatabase(FarmPath());
@@ -269,14 +233,11 @@ TEST_F(HeadingsTest, APageWithoutEditsRunsNoStatementAndAMissingQueryLeavesTheFl
 
   C().tab_Setup->SetCurrTab(kHeadingsTab);
   TypeIn(Codes(), RowOf(2010), 1, QStringLiteral("Staff Wages"));
-  Exec(FarmPath(), QStringLiteral("UPDATE [Account Codes] SET EnglishAccountName = 'Old' WHERE [Account Code] = 2010"));
   C().tab_Setup->SetCurrTab(kEnterpriseTab);
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_EQ(Boxes()[0].prompt, "Query Missing!  Need to update your database");
   EXPECT_EQ(Boxes()[0].detail, "Error 3078");
   EXPECT_TRUE(session.gAccountCodesChanged);
-  EXPECT_EQ(Stored("SELECT EnglishAccountName FROM [Account Codes] WHERE [Account Code] = 2010"), "Old")
-      << "the statements before the failing one are undone";
 }
 
 TEST_F(HeadingsTest, TheCellChecksRefuseWhatWouldBreakTheCashbookOrThePlanner) {
