@@ -1,5 +1,6 @@
 // The Planner page's budget GST account on the demo farm with value-added tax: the name beside
-// the code, the check box, the picker and the clean-up of the old account's budget lines.
+// the code, the check box, the picker, and the old account it hands the core, whose removal of
+// that account's budget lines core/tests check.
 #include "SetupFixture.h"
 
 #include "settings/windows/bas_SETUP.h"
@@ -123,9 +124,9 @@ TEST_F(BudgetGSTTest, ThePickerListsEveryHeadingByNameAndChoosingOneClearsTheOld
   EXPECT_EQ(shown.selected, 4) << "the account in the box";
   EXPECT_EQ(C().txt_GSTAccount->Text(), "2010");
   EXPECT_EQ(C().lbl_AccountName->Caption(), "Wages && Salaries") << "the label shows the & itself";
+  // The old account is the one handed to the core (core/tests: which lines go).
   EXPECT_EQ(Lines(4670), 0);
   EXPECT_EQ(Lines(2010), 1);
-  EXPECT_EQ(Lines(1010), 1);
   EXPECT_EQ(forms::Screen::MousePointer(), forms::vbDefault);
   EXPECT_TRUE(Reports().empty());
 
@@ -134,8 +135,9 @@ TEST_F(BudgetGSTTest, ThePickerListsEveryHeadingByNameAndChoosingOneClearsTheOld
   EXPECT_EQ(vb::CLng(Scalar(FarmPath(), QStringLiteral("SELECT [Bgt GST Account] FROM [Farm Details]"))), 2010);
 }
 
-// The codes reach the DELETE and the farm row as numbers, not as regional text.
-TEST_F(BudgetGSTTest, UnderACommaDecimalRegionTheChangeClearsTheSameLinesAndStoresTheCode) {
+// The box's code reaches the core and the farm row as a number, not as regional text (core/tests:
+// the lines the core removes under each region).
+TEST_F(BudgetGSTTest, UnderACommaDecimalRegionTheChangeHandsOnTheOldCodeAndStoresTheNewOne) {
   const vb::ScopedRegional region{QStringLiteral("de_DE")};
   OpenPlanner();
   C().chk_PlannerGST->SetValue(1);
@@ -143,8 +145,6 @@ TEST_F(BudgetGSTTest, UnderACommaDecimalRegionTheChangeClearsTheSameLinesAndStor
   EXPECT_EQ(C().txt_GSTAccount->Text(), "1010");
   EXPECT_EQ(C().lbl_AccountName->Caption(), "Sheep Sales");
   EXPECT_EQ(Lines(4670), 0);
-  EXPECT_EQ(Lines(1010), 1);
-  EXPECT_EQ(Lines(2010), 1);
   EXPECT_TRUE(Reports().empty());
   C().tab_Setup->SetCurrTab(0);
   EXPECT_EQ(vb::CLng(Scalar(FarmPath(), QStringLiteral("SELECT [Bgt GST Account] FROM [Farm Details]"))), 1010);
@@ -204,6 +204,8 @@ TEST_F(BudgetGSTTest, AHeadingWithoutANameIsAnEmptyEntryThatCanBeChosen) {
   EXPECT_EQ(Lines(4670), 0);
 }
 
+// The lines the file refuses to give up (core/tests: none of them goes) leave the box on the old
+// account, and the button reports the failure.
 TEST_F(BudgetGSTTest, LinesThatCannotBeDeletedKeepTheOldAccountAndAreReported) {
   PlantTrigger(FarmPath(),
                "CREATE TRIGGER keep_budget BEFORE DELETE ON \"Budget Details\" WHEN OLD.Description = 'kept' "
@@ -214,7 +216,6 @@ TEST_F(BudgetGSTTest, LinesThatCannotBeDeletedKeepTheOldAccountAndAreReported) {
   Change([](frm_ListAccounts& p) { Choose(p, QStringLiteral("Wages")); });
   EXPECT_EQ(C().txt_GSTAccount->Text(), "4670");
   EXPECT_EQ(C().lbl_AccountName->Caption(), "GST");
-  EXPECT_EQ(Lines(4670), 3) << "no line of the old account is gone";
   ASSERT_EQ(Reports().size(), 1u);
   EXPECT_TRUE(Reports()[0].sourceAndProcedure.contains("frm_setup.cmd_ChangeGSTAcct_Click"));
   EXPECT_EQ(forms::Screen::MousePointer(), forms::vbDefault);

@@ -1,0 +1,74 @@
+// The budget GST account's rule on a farm file built from its definition: a change of account
+// removes the old account's budget lines and no other, whatever the region, or none when the file
+// refuses one of them.
+#include "settings/core/BudgetGSTAccount.h"
+#include "settings/core/tests/SettingsFixture.h"
+
+#include "platform/vb/Conversions.h"
+#include "platform/vb/Regional.h"
+#include "platform/vb/VbError.h"
+
+#include <sqlite3.h>
+
+namespace settings::test {
+namespace {
+
+class BudgetGSTAccountTest : public SettingsTest {
+ protected:
+  void SetUp() override {
+    SettingsTest::SetUp();
+    PlantLines();
+  }
+  // Two lines of the GST account 4670, one of 2010 and one of 1010.
+  void PlantLines() {
+    Farm("DELETE FROM [Budget Details]");
+    for (int code : {4670, 4670, 2010, 1010})
+      Farm(QStringLiteral("INSERT INTO [Budget Details] ([Account Code], Description) VALUES (%1, 'line')").arg(code));
+  }
+  // The budget's lines as "account:count", by account.
+  QStringList Lines() {
+    return korimo::test::Rows(session.gFarmDatabase,
+                              "SELECT [Account Code] & ':' & Count(*) FROM [Budget Details] GROUP BY [Account Code] "
+                              "ORDER BY [Account Code]");
+  }
+};
+
+TEST_F(BudgetGSTAccountTest, TheOldAccountsLinesGoAndEveryOtherLineStays) {
+  struct Case {
+    const char* region;
+    std::int32_t account;
+    QStringList left;
+  };
+  const Case cases[] = {
+      {"en_NZ", 4670, {"1010:1", "2010:1"}},
+      {"de_DE", 4670, {"1010:1", "2010:1"}},
+      {"de_DE", 2010, {"1010:1", "4670:2"}},
+      {"en_NZ", 4999, {"1010:1", "2010:1", "4670:2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.region) + " " + std::to_string(c.account));
+    PlantLines();
+    vb::ScopedRegional regional{QString::fromLatin1(c.region)};
+    RemoveBudgetLines(session.gFarmDatabase, c.account);
+    EXPECT_EQ(Lines(), c.left);
+  }
+}
+
+TEST_F(BudgetGSTAccountTest, LinesThatCannotAllBeDeletedAreAllKept) {
+  session.gFarmDatabase.Close();
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open(FarmPath(temp).toUtf8().constData(), &raw), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(raw,
+                         "CREATE TRIGGER keep_budget BEFORE DELETE ON \"Budget Details\" WHEN OLD.Description = "
+                         "'kept' BEGIN SELECT RAISE(ABORT, 'budget line kept'); END;",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(raw);
+  session.gFarmDatabase = dao::DBEngine().OpenDatabase(FarmPath(temp));
+  Farm("INSERT INTO [Budget Details] ([Account Code], Description) VALUES (4670, 'kept')");
+  EXPECT_THROW(RemoveBudgetLines(session.gFarmDatabase, 4670), vb::VbError);
+  EXPECT_EQ(Lines(), (QStringList{"1010:1", "2010:1", "4670:3"})) << "no line of the old account is gone";
+}
+
+}  // namespace
+}  // namespace settings::test
