@@ -1,4 +1,5 @@
-// The season rows of a stock class and the numbers dialog of the stock page.
+// The numbers dialog of the stock page: a class's season rows shown and edited (the rules that
+// write the rows are the core's, checked in core/tests).
 #include "settings/windows/frm_StockNumbers.h"
 #include "settings/windows/tests/StockFixture.h"
 
@@ -12,58 +13,6 @@ class SeasonsTest : public StockTest {
     EXPECT_EQ(WithDialogs<frm_StockNumbers>([&] { Page().cmd_Number->Click(); }, {act}), 1) << "no numbers dialog";
   }
 };
-
-TEST_F(SeasonsTest, AClassGetsTheSeasonsItLacksFromTheCurrentOneToTheLatestMapSeason) {
-  struct Case {
-    const char* name;
-    const char* arrange;   // run on the farm file first
-    QStringList existing;  // "season|number" rows the class has before
-    QStringList after;
-  };
-  const Case cases[] = {
-      {"2007 to 2009", "", {}, {"2007|5", "2008|5", "2009|5"}},
-      {"2008 kept", "", {"2008|77"}, {"2007|5", "2008|77", "2009|5"}},
-      {"no map seasons", "DELETE FROM [Map Layers]", {}, {}},
-      {"current season after the latest", "UPDATE [Farm Details] SET [Current Season] = 110", {}, {}},
-      {"current season the latest",
-       "UPDATE [Farm Details] SET [Current Season] = 109",
-       {"2008|77"},
-       {"2008|77", "2009|5"}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TearDown();
-    SetUp();
-    if (*c.arrange != '\0') Farm(QString::fromLatin1(c.arrange));
-    const std::int32_t id = AddClass("Hoggets", 1);
-    for (const QString& row : c.existing)
-      Farm(QStringLiteral("INSERT INTO [Stock Details] ([Class ID], Season, [Number In Mob]) VALUES (%1, %2, %3)")
-               .arg(id)
-               .arg(row.section('|', 0, 0), row.section('|', 1, 1)));
-    AddStockSeasons(id, 5);
-    EXPECT_EQ(SeasonRows(id), c.after);
-  }
-}
-
-TEST_F(SeasonsTest, AClassHasTheCurrentSeasonOnlyWithARowFor2007) {
-  const struct {
-    QStringList seasons;
-    bool exists;
-  } cases[] = {{{}, false}, {{"2008", "2006"}, false}, {{"2007"}, true}};
-  const std::int32_t other = AddClass("Ewes", 1);
-  Farm(QStringLiteral("INSERT INTO [Stock Details] ([Class ID], Season, [Number In Mob]) VALUES (%1, 2007, 0)")
-           .arg(other));
-  for (const auto& c : cases) {
-    Farm("DELETE FROM [Stock Details] WHERE [Class ID] <> " + QString::number(other));
-    Farm("DELETE FROM [Stock Class Names] WHERE [Class Name] = 'Hoggets'");
-    const std::int32_t id = AddClass("Hoggets", 1);
-    for (const QString& season : c.seasons)
-      Farm(QStringLiteral("INSERT INTO [Stock Details] ([Class ID], Season, [Number In Mob]) VALUES (%1, %2, 0)")
-               .arg(id)
-               .arg(season));
-    EXPECT_EQ(StockSeasonExists(id), c.exists) << c.seasons.join(',').toStdString();
-  }
-}
 
 TEST_F(SeasonsTest, TheNumbersDialogShowsTheClassesSeasonsAndStoresANumberTypedThere) {
   OpenStock();  // Ewes, 2007 to 2009 at 0
