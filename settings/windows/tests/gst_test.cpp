@@ -1,6 +1,7 @@
 // The GST page on the demo farm (country 64, GST 15 %, the four NZ types): which frame it shows,
-// its captions, the types grid and its save, the rates grid's checks, the return period, and
-// the warning and removal of tax returns when the start date changes.
+// its captions, the types grid and what its save hands the core, the rates grid's checks, the
+// return period, and the page save that removes the tax returns from a changed start date. The
+// types' save, the start date's warning and the removal of returns are checked in core/tests.
 #include "WagesFixture.h"
 
 #include "settings/windows/GSTPage.h"
@@ -12,7 +13,6 @@
 #include "platform/forms/Controls.h"
 #include "platform/vb/DateTime.h"
 #include "platform/vb/Regional.h"
-#include "tools/dbdump/DbDump.h"
 
 namespace settings::test {
 namespace {
@@ -71,9 +71,6 @@ class GSTTest : public WagesTest {
   void Farm(const QString& sql) const { Exec(FarmPath(), sql); }
   vb::Variant FarmScalar(const QString& sql) const { return Scalar(FarmPath(), sql); }
   QStringList FarmColumn(const QString& sql) const { return korimo::test::Rows(FarmPath(), sql); }
-  QString TaxTypesDump() const {
-    return dbdump::DumpFile(FarmPath(), dbdump::Options{true}).section(QStringLiteral("table TaxTypes"), 1, 1);
-  }
   QStringList TypeNames() { return GridColumn(Page().tgrd_GSTTypes, 1); }
 };
 
@@ -284,7 +281,9 @@ TEST_F(GSTTypesTest, OnlyTheLocalCountrysVisibleTypesShowInTheirOrder) {
             "false ORDER BY DisplayOrder;");
 }
 
-TEST_F(GSTTypesTest, AnAddedTypeTakesTheNextFreeNumberAndASecondSaveEditsIt) {
+// The add button puts a new type into the page's types before the last row; the save hands it to
+// the core (core/tests: its number, country and multiplier, a second save, a failed row).
+TEST_F(GSTTypesTest, AnAddedTypeIsInsertedBeforeTheLastRowAndTheSaveStoresIt) {
   Page().cmd_AddGSTType->SetVisible(true);
   Page().cmd_AddGSTType->Click();
   EXPECT_EQ(TypeNames(),
@@ -297,37 +296,9 @@ TEST_F(GSTTypesTest, AnAddedTypeTakesTheNextFreeNumberAndASecondSaveEditsIt) {
   ASSERT_TRUE(Save());
   const QString added = QStringLiteral("SELECT %1 FROM TaxTypes WHERE TaxTypeName = 'New type'");
   EXPECT_EQ(vb::CLng(FarmScalar(added.arg("TaxNumber"))), 42);  // the highest of the table, 41, + 1
-  EXPECT_EQ(vb::CLng(FarmScalar(added.arg("Country"))), 64);
-  EXPECT_EQ(vb::CLng(FarmScalar(added.arg("Multiplier"))), 0);
   EXPECT_EQ(vb::CLng(FarmScalar(added.arg("DisplayOrder"))), 4);
   EXPECT_EQ(vb::CStr(types.Value(4, 0)), vb::CStr(FarmScalar(added.arg("TaxTypeID"))));
-
-  session.gGSTTypes->SetValue(4, 1, vb::Variant(QStringLiteral("Second-hand goods")));
-  ASSERT_TRUE(Save());
-  EXPECT_EQ(vb::CLng(FarmScalar("SELECT Count(*) FROM TaxTypes")), 8);
-  EXPECT_EQ(vb::CLng(FarmScalar("SELECT TaxNumber FROM TaxTypes WHERE TaxTypeName = 'Second-hand goods'")), 42);
-  // The hidden and the Australian types are left as they were.
-  EXPECT_EQ(FarmColumn("SELECT TaxTypeName FROM TaxTypes WHERE Hidden = True OR Country = 61 ORDER BY TaxNumber"),
-            (QStringList{"Old GST", "GST on Sales"}));
   EXPECT_TRUE(Reports().empty()) << ReportsText().toStdString();
-}
-
-TEST_F(GSTTypesTest, TheExpenseTickSetsTheMultiplier) {
-  struct Case {
-    int row;
-    const char* expense;
-    bool isExpense;
-    int multiplier;
-  };
-  const Case cases[] = {{1, "True", true, -1}, {2, "False", false, 0}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.row);
-    session.gGSTTypes->SetValue(c.row, 4, vb::Variant(QString::fromLatin1(c.expense)));
-    ASSERT_TRUE(Save());
-    const QString id = vb::CStr(session.gGSTTypes->Value(c.row, 0));
-    EXPECT_EQ(vb::CBool(FarmScalar("SELECT IsExpense FROM TaxTypes WHERE TaxTypeID = " + id)), c.isExpense);
-    EXPECT_EQ(vb::CLng(FarmScalar("SELECT Multiplier FROM TaxTypes WHERE TaxTypeID = " + id)), c.multiplier);
-  }
 }
 
 TEST_F(GSTTypesTest, TheExpenseCellSwitchesWithEachClick) {
@@ -380,33 +351,6 @@ TEST_F(GSTTypesTest, NamesAndNumbersOutsideTheirRangeAreRefused) {
   grid->Update();
   EXPECT_EQ(vb::CStr(session.gGSTTypes->Value(1, 5)), "7");
   EXPECT_EQ(vb::CStr(session.gGSTTypes->Value(1, 1)), "Sales");
-}
-
-TEST_F(GSTTypesTest, AFailedRowUndoesTheWholeSave) {
-  Raw("CREATE TRIGGER refuse_type BEFORE UPDATE ON TaxTypes WHEN NEW.TaxTypeName = 'Refused' BEGIN "
-      "SELECT RAISE(ABORT, 'type refused'); END;");
-  session.gGSTTypes->SetValue(0, 1, vb::Variant(QStringLiteral("Changed")));
-  session.gGSTTypes->SetValue(1, 1, vb::Variant(QStringLiteral("Refused")));
-  Page().cmd_AddGSTType->Click();
-  const QString before = TaxTypesDump();
-  EXPECT_FALSE(Save());
-  EXPECT_EQ(TaxTypesDump(), before);
-  ASSERT_EQ(Reports().size(), 1u);
-  EXPECT_TRUE(Reports()[0].sourceAndProcedure.endsWith("SaveGSTTypes")) << ReportsText().toStdString();
-  // The new row is still new: the next save adds it.
-  EXPECT_EQ(vb::CStr(session.gGSTTypes->Value(4, 0)), "0");
-}
-
-TEST_F(GSTTypesTest, ARowWhoseRecordIsGoneIsToldAndTheOthersAreStored) {
-  const QString gone = vb::CStr(session.gGSTTypes->Value(0, 0));
-  Farm("DELETE FROM TaxTypes WHERE TaxTypeID = " + gone);
-  session.gGSTTypes->SetValue(1, 1, vb::Variant(QStringLiteral("Sales")));
-  EXPECT_TRUE(Save());
-  ASSERT_EQ(Boxes().size(), 1u);
-  EXPECT_EQ(Boxes()[0].prompt, "Something wrong here - ID missing from dbase");
-  EXPECT_EQ(Boxes()[0].heading, "An Error has Occurred");
-  EXPECT_EQ(Boxes()[0].style, 6);
-  EXPECT_EQ(vb::CStr(FarmScalar("SELECT TaxTypeName FROM TaxTypes WHERE TaxNumber = 1")), "Sales");
 }
 
 TEST_F(GSTTypesTest, ThePageSaveWritesTheTypes) {
@@ -497,29 +441,12 @@ TEST_F(GSTTest, ChoosingAPeriodStoresItAtOnce) {
 
 // --- the start date -------------------------------------------------------------------------------
 
-TEST_F(GSTTest, TheStartDateWarningIsTrueOnlyForYes) {
-  for (const int answer : {vbYes, vbNo}) {
-    components.messageBox.Answer(answer);
-    EXPECT_EQ(ValidateGSTDate(session, "1/04/2026"), answer == vbYes);
-  }
-  ASSERT_EQ(Boxes().size(), 2u);
-  const suite::MessageBoxCall& box = Boxes()[0];
-  EXPECT_EQ(box.prompt,
-            "It is recommended that the GST start date is the date that GST first needed to be accounted for, not the "
-            "begining of the current year.\r\n\r\nDo you still want to make this change?");
-  EXPECT_EQ(box.buttons, 4);
-  EXPECT_EQ(box.heading, "Please Confirm");
-  EXPECT_EQ(box.detail, "GST Date Changed");
-  EXPECT_EQ(box.style, 9);
-}
-
 class ResetTest : public GSTTest {
  protected:
   void SetUp() override {
     GSTTest::SetUp();
     PlantReturns();
     session.gGSTTrans = true;
-    farm = dao::DBEngine().OpenDatabase(FarmPath());
   }
   // Returns of each kind before and after 1 April 2026 (a GST return numbered after the first
   // one from the date but starting before it goes with it), and a line in each.
@@ -545,91 +472,10 @@ class ResetTest : public GSTTest {
                .arg(r.id));
     }
   }
-  void TearDown() override {
-    farm.Close();
-    GSTTest::TearDown();
-  }
-  void Reset() { ResetTaxReturns(session, farm, vb::DateSerial(2026, 4, 1)); }
   QStringList Returns() const { return FarmColumn("SELECT TaxReturnID FROM TaxReturns ORDER BY TaxReturnID"); }
-  QStringList Column(const char* column) const {
-    return FarmColumn(
-        QStringLiteral("SELECT %1 FROM TransactionDetails ORDER BY TransactionsID").arg(QString::fromLatin1(column)));
-  }
-  dao::Database farm;
 };
 
-TEST_F(ResetTest, YesRemovesEachKindFromItsFirstReturnOnTheDateAndClearsTheLines) {
-  for (const char* region : {"en_NZ", "de_DE"}) {
-    SCOPED_TRACE(region);
-    vb::ScopedRegional regional{QString::fromLatin1(region)};
-    const std::size_t before = Boxes().size();
-    components.messageBox.Answer(vbYes);
-    Reset();
-    ASSERT_EQ(Boxes().size(), before + 1);
-    const suite::MessageBoxCall& box = Boxes().back();
-    EXPECT_EQ(box.prompt, QString::fromLatin1(region) == "en_NZ"
-                              ? "Delete GST returns dated 1/04/2026 or after to enable them to be regenerated"
-                              : "Delete GST returns dated 01.04.2026 or after to enable them to be regenerated");
-    EXPECT_EQ(box.buttons, 4);
-    EXPECT_EQ(box.heading, "Please Confirm");
-    EXPECT_EQ(box.detail, "");
-    EXPECT_EQ(box.style, 9);
-    // GST from 13 (14 goes too), PAYE from 15, income tax from 16.
-    EXPECT_EQ(Returns(), (QStringList{"10", "11", "12"}));
-    EXPECT_EQ(Column("TaxReturnID"), (QStringList{"10", "11", "12", "0", "0", "0", "0", "0"}));
-    EXPECT_EQ(Column("PAYERtnID"), (QStringList{"10", "11", "12", "13", "14", "0", "0", "0"}));
-    EXPECT_EQ(Column("IncomeTaxRtnID"), (QStringList{"10", "11", "12", "13", "14", "15", "0", "0"}));
-    EXPECT_TRUE(Reports().empty()) << ReportsText().toStdString();
-    PlantReturns();
-  }
-}
-
-TEST_F(ResetTest, NoDeletesNothing) {
-  const QString before = dbdump::DumpFile(FarmPath(), dbdump::Options{true});
-  components.messageBox.Answer(vbNo);
-  Reset();
-  EXPECT_EQ(Boxes().size(), 1u);
-  EXPECT_EQ(dbdump::DumpFile(FarmPath(), dbdump::Options{true}), before);
-}
-
-TEST_F(ResetTest, WithoutReturnsFromTheDateNothingIsAskedAndDebugModeSaysSo) {
-  Farm("DELETE FROM TaxReturns WHERE StartDate >= #4/1/2026#");
-  for (const bool debug : {false, true}) {
-    SCOPED_TRACE(debug);
-    if (debug) Configure("[DEBUG]\r\nDebug=Y");
-    const std::size_t before = Boxes().size();
-    Reset();
-    ASSERT_EQ(Boxes().size(), before + (debug ? 1 : 0));
-    if (debug) {
-      EXPECT_EQ(Boxes().back().prompt, "No returns to delete");
-      EXPECT_TRUE(Boxes().back().plain);
-    }
-  }
-}
-
-TEST_F(ResetTest, AFailedDeletionLeavesEveryReturnAndLine) {
-  Raw("CREATE TRIGGER refuse_paye BEFORE DELETE ON TaxReturns WHEN OLD.RtnType = 1 BEGIN "
-      "SELECT RAISE(ABORT, 'return refused'); END;");
-  const QString before = dbdump::DumpFile(FarmPath(), dbdump::Options{true});
-  components.messageBox.Answer(vbYes);
-  Reset();
-  EXPECT_EQ(dbdump::DumpFile(FarmPath(), dbdump::Options{true}), before);
-  ASSERT_EQ(Boxes().size(), 2u);
-  EXPECT_TRUE(Boxes()[1].prompt.startsWith("Error deleting TAX Returns: ")) << Boxes()[1].prompt.toStdString();
-  EXPECT_EQ(Boxes()[1].heading, "An Error has Occurred");
-  EXPECT_EQ(Boxes()[1].style, 6);
-}
-
-TEST_F(ResetTest, WithoutTheTypesTableNothingHappens) {
-  session.gGSTTrans = false;
-  const QString before = dbdump::DumpFile(FarmPath(), dbdump::Options{true});
-  Reset();
-  EXPECT_TRUE(Boxes().empty());
-  EXPECT_EQ(dbdump::DumpFile(FarmPath(), dbdump::Options{true}), before);
-}
-
 TEST_F(ResetTest, ThePageSaveRemovesTheReturnsFromAConfirmedNewStartDate) {
-  farm.Close();
   for (const char* region : {"de_DE"}) {
     vb::ScopedRegional regional{QString::fromLatin1(region)};
     Farm("UPDATE [Farm Details] SET [GST Start Date] = #6/1/2026#");
@@ -641,14 +487,12 @@ TEST_F(ResetTest, ThePageSaveRemovesTheReturnsFromAConfirmedNewStartDate) {
     EXPECT_EQ(vb::CDate(FarmScalar("SELECT [GST Start Date] FROM [Farm Details]")), vb::DateSerial(2026, 4, 1));
     EXPECT_EQ(Returns(), (QStringList{"10", "11", "12"}));
   }
-  farm = dao::DBEngine().OpenDatabase(FarmPath());
 }
 
 // The questions of a changed start date are asked before the save's transaction begins: while the
 // user reads them, another program writes to the farm file, although the page's bound rate box
 // is written by the same save.
 TEST_F(ResetTest, AnotherProgramWritesToTheFarmFileWhileTheStartDateQuestionsAreAsked) {
-  farm.Close();
   Farm("UPDATE [Farm Details] SET [GST Start Date] = #6/1/2026#, [GST Rate] = 15");
   OpenGST();
   SetUpFrame(9);
@@ -676,7 +520,6 @@ TEST_F(ResetTest, AnotherProgramWritesToTheFarmFileWhileTheStartDateQuestionsAre
   EXPECT_EQ(vb::CDbl(FarmScalar("SELECT [GST Rate] FROM [Farm Details]")), 12.5);
   EXPECT_EQ(vb::CDate(FarmScalar("SELECT [GST Start Date] FROM [Farm Details]")), vb::DateSerial(2026, 4, 1));
   EXPECT_EQ(Returns(), (QStringList{"10", "11", "12"}));
-  farm = dao::DBEngine().OpenDatabase(FarmPath());
 }
 
 }  // namespace

@@ -1,0 +1,298 @@
+// The GST settings' rules on a farm file built from its definition (country 64, the four NZ
+// types): the page's types written back all or none, the warning before a changed start date,
+// and the removal of the tax returns from that date on.
+#include "settings/core/GSTTypes.h"
+#include "settings/core/tests/SettingsFixture.h"
+
+#include "platform/vb/Conversions.h"
+#include "platform/vb/Regional.h"
+#include "tools/dbdump/DbDump.h"
+
+#include <sqlite3.h>
+
+namespace settings::test {
+namespace {
+
+class GSTTypesTest : public SettingsTest {
+ protected:
+  void SetUp() override {
+    SettingsTest::SetUp();
+    // The boxes are recorded and answered as each test scripts them.
+    components.requireAllAnswersUsed = false;
+    components.messageBox.SetUnexpectedHandler([](const QString&) {});
+  }
+  // SQL straight on the farm file, as another program or a damaged file leaves it; the session's
+  // connection is opened again after it.
+  void Raw(const char* sql) {
+    session.gFarmDatabase.Close();
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(FarmPath(temp).toUtf8().constData(), &raw), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(raw, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
+    sqlite3_close(raw);
+    session.gFarmDatabase = dao::DBEngine().OpenDatabase(FarmPath(temp));
+  }
+  vb::Variant Value(const QString& sql) { return FirstValue(session.gFarmDatabase, sql); }
+  QStringList Column(const QString& sql) { return korimo::test::Rows(session.gFarmDatabase, sql); }
+  // The farm file as dbdump prints it, or one table's rows of it.
+  QString Dump(const char* table = nullptr) {
+    const QString dump = dbdump::DumpFile(FarmPath(temp), dbdump::Options{true});
+    if (table == nullptr) return dump;
+    const QString rows = QStringLiteral("rows \"%1\" ").arg(QLatin1String(table));
+    EXPECT_TRUE(dump.contains(rows)) << table;
+    return dump.section(rows, 1, 1).section(QStringLiteral("\nrows \""), 0, 0);
+  }
+  const std::vector<suite::MessageBoxCall>& Boxes() const { return components.messageBox.Calls(); }
+  const std::vector<suite::ErrorReport>& Reports() const { return components.errorLog.Reports(); }
+};
+
+// --- the types ------------------------------------------------------------------------------------
+
+class TypesSaveTest : public GSTTypesTest {
+ protected:
+  void SetUp() override {
+    GSTTypesTest::SetUp();
+    // A hidden type and an Australian one hold the highest numbers; one of ours sorts first.
+    for (const char* row : {"'Old GST', 40, 1, 0, False, 0, True, 64", "'GST on Sales', 41, 1, 0, False, 0, False, 61",
+                            "'Imported Goods', 5, 1, -1, True, 0, False, 64"})
+      Farm(QStringLiteral("INSERT INTO TaxTypes (TaxTypeName, TaxNumber, TaxRateNumber, Multiplier, IsExpense, "
+                          "DisplayOrder, Hidden, Country) VALUES (%1)")
+               .arg(QLatin1String(row)));
+    SetUpPage();
+  }
+  // The page's types as its set-up reads them: the local country's visible types in their order,
+  // each cell as text.
+  void SetUpPage() {
+    session.gGSTTypesSQL = QStringLiteral(
+        "SELECT DISTINCTROW TaxTypeID, TaxTypeName, TaxNumber, TaxRateNumber, IsExpense, DisplayOrder, "
+        "TaxTypes.Hidden, TaxTypes.Multiplier, TaxTypes.Country From TaxTypes Where Country = 64  and Hidden = "
+        "false ORDER BY DisplayOrder;");
+    dao::Recordset rs = session.gFarmDatabase.OpenRecordset(session.gGSTTypesSQL, dao::dbOpenSnapshot);
+    std::vector<std::vector<vb::Variant>> rows;
+    for (; !rs.EOF_(); rs.MoveNext()) {
+      rows.emplace_back();
+      for (int c = 0; c < 9; ++c) rows.back().push_back(rs.Fields(c).Value());
+    }
+    rs.Close();
+    grid::XArray types;
+    types.ReDim(0, static_cast<int>(rows.size()) - 1, 0, 8);
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r)
+      for (int c = 0; c < 9; ++c) {
+        const vb::Variant& value = rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+        if (!value.IsNull()) types.SetValue(r, c, vb::Variant(vb::CStr(value)));
+      }
+    session.gGSTTypes = types;
+    session.gGSTPageReady = true;
+  }
+  // A new type at the end of the list, as the page's Add gives it.
+  int AddType() {
+    grid::XArray& types = *session.gGSTTypes;
+    const int added = types.UpperBound(1) + 1;
+    types.Insert(1, added);
+    types.SetValue(added, 0, vb::Variant(QStringLiteral("0")));
+    types.SetValue(added, 1, vb::Variant(QStringLiteral("New type")));
+    types.SetValue(added, 3, vb::Variant(QStringLiteral("0")));
+    types.SetValue(added, 4, vb::Variant(QStringLiteral("False")));
+    types.SetValue(added, 5, vb::Variant(QString::number(added)));
+    types.SetValue(added, 6, vb::Variant(QStringLiteral("False")));
+    return added;
+  }
+  bool Save() { return SaveGSTTypes(session, session.gFarmDatabase); }
+  QString Cell(int row, int col) { return vb::CStr(session.gGSTTypes->Value(row, col)); }
+};
+
+TEST_F(TypesSaveTest, ANewTypeTakesTheTablesHighestNumberPlusOneAndASecondSaveEditsIt) {
+  const int added = AddType();
+  ASSERT_EQ(added, 5);
+  ASSERT_TRUE(Save());
+  const QString of = QStringLiteral("SELECT %1 FROM TaxTypes WHERE TaxTypeName = 'New type'");
+  EXPECT_EQ(vb::CLng(Value(of.arg("TaxNumber"))), 42);  // the highest of the table, 41, + 1
+  EXPECT_EQ(vb::CLng(Value(of.arg("Country"))), 64);
+  EXPECT_EQ(vb::CLng(Value(of.arg("Multiplier"))), 0);
+  EXPECT_EQ(vb::CLng(Value(of.arg("DisplayOrder"))), 5);
+  EXPECT_EQ(Cell(added, 0), vb::CStr(Value(of.arg("TaxTypeID"))));
+
+  session.gGSTTypes->SetValue(added, 1, vb::Variant(QStringLiteral("Second-hand goods")));
+  ASSERT_TRUE(Save());
+  EXPECT_EQ(vb::CLng(Value("SELECT Count(*) FROM TaxTypes")), 8);
+  EXPECT_EQ(vb::CLng(Value("SELECT TaxNumber FROM TaxTypes WHERE TaxTypeName = 'Second-hand goods'")), 42);
+  // The hidden and the Australian types are left as they were.
+  EXPECT_EQ(Column("SELECT TaxTypeName FROM TaxTypes WHERE Hidden = True OR Country = 61 ORDER BY TaxNumber"),
+            (QStringList{"Old GST", "GST on Sales"}));
+  EXPECT_TRUE(Reports().empty());
+}
+
+TEST_F(TypesSaveTest, TheExpenseTickSetsTheMultiplier) {
+  struct Case {
+    int row;
+    const char* expense;
+    bool isExpense;
+    int multiplier;
+  };
+  const Case cases[] = {{1, "True", true, -1}, {2, "False", false, 0}, {0, "False", false, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    session.gGSTTypes->SetValue(c.row, 4, vb::Variant(QString::fromLatin1(c.expense)));
+    ASSERT_TRUE(Save());
+    const QString id = Cell(c.row, 0);
+    EXPECT_EQ(vb::CBool(Value("SELECT IsExpense FROM TaxTypes WHERE TaxTypeID = " + id)), c.isExpense);
+    EXPECT_EQ(vb::CLng(Value("SELECT Multiplier FROM TaxTypes WHERE TaxTypeID = " + id)), c.multiplier);
+  }
+}
+
+TEST_F(TypesSaveTest, AFailedRowUndoesTheWholeSave) {
+  Raw("CREATE TRIGGER refuse_type BEFORE UPDATE ON TaxTypes WHEN NEW.TaxTypeName = 'Refused' BEGIN "
+      "SELECT RAISE(ABORT, 'type refused'); END;");
+  session.gGSTTypes->SetValue(0, 1, vb::Variant(QStringLiteral("Changed")));
+  session.gGSTTypes->SetValue(1, 1, vb::Variant(QStringLiteral("Refused")));
+  const int added = AddType();
+  const QString before = Dump("TaxTypes");
+  EXPECT_FALSE(Save());
+  EXPECT_EQ(Dump("TaxTypes"), before);
+  ASSERT_EQ(Reports().size(), 1u);
+  EXPECT_TRUE(Reports()[0].sourceAndProcedure.endsWith("SaveGSTTypes"))
+      << Reports()[0].sourceAndProcedure.toStdString();
+  // The new row is still new: the next save adds it.
+  EXPECT_EQ(Cell(added, 0), "0");
+}
+
+TEST_F(TypesSaveTest, ARowWhoseRecordIsGoneIsToldAndTheOthersAreStored) {
+  const QString gone = Cell(0, 0);
+  Farm("DELETE FROM TaxTypes WHERE TaxTypeID = " + gone);
+  session.gGSTTypes->SetValue(1, 1, vb::Variant(QStringLiteral("Sales")));
+  EXPECT_TRUE(Save());
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].prompt, "Something wrong here - ID missing from dbase");
+  EXPECT_EQ(Boxes()[0].heading, "An Error has Occurred");
+  EXPECT_EQ(Boxes()[0].style, 6);
+  EXPECT_EQ(vb::CStr(Value("SELECT TaxTypeName FROM TaxTypes WHERE TaxNumber = 1")), "Sales");
+}
+
+// --- the start date -------------------------------------------------------------------------------
+
+TEST_F(GSTTypesTest, TheStartDateWarningIsTrueOnlyForYes) {
+  for (const int answer : {suite::kAnswerYes, suite::kAnswerNo}) {
+    components.messageBox.Answer(answer);
+    EXPECT_EQ(ValidateGSTDate(session, "1/04/2026"), answer == suite::kAnswerYes);
+  }
+  ASSERT_EQ(Boxes().size(), 2u);
+  const suite::MessageBoxCall& box = Boxes()[0];
+  EXPECT_EQ(box.prompt,
+            "It is recommended that the GST start date is the date that GST first needed to be accounted for, not the "
+            "begining of the current year.\r\n\r\nDo you still want to make this change?");
+  EXPECT_EQ(box.buttons, 4);
+  EXPECT_EQ(box.heading, "Please Confirm");
+  EXPECT_EQ(box.detail, "GST Date Changed");
+  EXPECT_EQ(box.style, 9);
+}
+
+class ResetTest : public GSTTypesTest {
+ protected:
+  void SetUp() override {
+    GSTTypesTest::SetUp();
+    PlantReturns();
+    session.gGSTTrans = true;
+  }
+  // Returns of each kind before and after 1 April 2026 (a GST return numbered after the first
+  // one from the date but starting before it goes with it), and a line in each.
+  void PlantReturns() {
+    struct Return {
+      int id;
+      const char* start;
+      int kind;
+    };
+    const Return returns[] = {{10, "#1/1/2026#", 0}, {11, "#3/1/2026#", 1}, {12, "#12/1/2025#", 2},
+                              {13, "#5/1/2026#", 0}, {14, "#1/2/2026#", 0}, {15, "#4/1/2026#", 1},
+                              {16, "#6/1/2026#", 2}, {17, "#7/1/2026#", 1}};
+    Farm("DELETE FROM TaxReturns");
+    Farm("DELETE FROM TransactionDetails");
+    for (const Return& r : returns) {
+      Farm(QStringLiteral("INSERT INTO TaxReturns (TaxReturnID, StartDate, RtnType) VALUES (%1, %2, %3)")
+               .arg(r.id)
+               .arg(QString::fromLatin1(r.start))
+               .arg(r.kind));
+      Farm(QStringLiteral("INSERT INTO TransactionDetails (TransactionsID, TaxReturnID, PAYERtnID, IncomeTaxRtnID) "
+                          "VALUES (%1, %2, %2, %2)")
+               .arg(r.id - 10)
+               .arg(r.id));
+    }
+  }
+  void Reset() { ResetTaxReturns(session, session.gFarmDatabase, vb::DateSerial(2026, 4, 1)); }
+  QStringList Returns() { return Column("SELECT TaxReturnID FROM TaxReturns ORDER BY TaxReturnID"); }
+  QStringList Lines(const char* column) {
+    return Column(
+        QStringLiteral("SELECT %1 FROM TransactionDetails ORDER BY TransactionsID").arg(QString::fromLatin1(column)));
+  }
+};
+
+TEST_F(ResetTest, YesRemovesEachKindFromItsFirstReturnOnTheDateAndClearsTheLines) {
+  for (const char* region : {"en_NZ", "de_DE"}) {
+    SCOPED_TRACE(region);
+    vb::ScopedRegional regional{QString::fromLatin1(region)};
+    const std::size_t before = Boxes().size();
+    components.messageBox.Answer(suite::kAnswerYes);
+    Reset();
+    ASSERT_EQ(Boxes().size(), before + 1);
+    const suite::MessageBoxCall& box = Boxes().back();
+    EXPECT_EQ(box.prompt, QString::fromLatin1(region) == "en_NZ"
+                              ? "Delete GST returns dated 1/04/2026 or after to enable them to be regenerated"
+                              : "Delete GST returns dated 01.04.2026 or after to enable them to be regenerated");
+    EXPECT_EQ(box.buttons, 4);
+    EXPECT_EQ(box.heading, "Please Confirm");
+    EXPECT_EQ(box.detail, "");
+    EXPECT_EQ(box.style, 9);
+    // GST from 13 (14 goes too), PAYE from 15, income tax from 16.
+    EXPECT_EQ(Returns(), (QStringList{"10", "11", "12"}));
+    EXPECT_EQ(Lines("TaxReturnID"), (QStringList{"10", "11", "12", "0", "0", "0", "0", "0"}));
+    EXPECT_EQ(Lines("PAYERtnID"), (QStringList{"10", "11", "12", "13", "14", "0", "0", "0"}));
+    EXPECT_EQ(Lines("IncomeTaxRtnID"), (QStringList{"10", "11", "12", "13", "14", "15", "0", "0"}));
+    EXPECT_TRUE(Reports().empty());
+    PlantReturns();
+  }
+}
+
+TEST_F(ResetTest, NoDeletesNothing) {
+  const QString before = Dump();
+  components.messageBox.Answer(suite::kAnswerNo);
+  Reset();
+  EXPECT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Dump(), before);
+}
+
+TEST_F(ResetTest, WithoutReturnsFromTheDateNothingIsAskedAndDebugModeSaysSo) {
+  Farm("DELETE FROM TaxReturns WHERE StartDate >= #4/1/2026#");
+  for (const bool debug : {false, true}) {
+    SCOPED_TRACE(debug);
+    if (debug) WriteIni("[DEBUG]\r\nDebug=Y\r\n");
+    const std::size_t before = Boxes().size();
+    Reset();
+    ASSERT_EQ(Boxes().size(), before + (debug ? 1 : 0));
+    if (debug) {
+      EXPECT_EQ(Boxes().back().prompt, "No returns to delete");
+      EXPECT_TRUE(Boxes().back().plain);
+    }
+  }
+}
+
+TEST_F(ResetTest, AFailedDeletionLeavesEveryReturnAndLine) {
+  Raw("CREATE TRIGGER refuse_paye BEFORE DELETE ON TaxReturns WHEN OLD.RtnType = 1 BEGIN "
+      "SELECT RAISE(ABORT, 'return refused'); END;");
+  const QString before = Dump();
+  components.messageBox.Answer(suite::kAnswerYes);
+  Reset();
+  EXPECT_EQ(Dump(), before);
+  ASSERT_EQ(Boxes().size(), 2u);
+  EXPECT_TRUE(Boxes()[1].prompt.startsWith("Error deleting TAX Returns: ")) << Boxes()[1].prompt.toStdString();
+  EXPECT_EQ(Boxes()[1].heading, "An Error has Occurred");
+  EXPECT_EQ(Boxes()[1].style, 6);
+}
+
+TEST_F(ResetTest, WithoutTheTypesTableNothingHappens) {
+  session.gGSTTrans = false;
+  const QString before = Dump();
+  Reset();
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ(Dump(), before);
+}
+
+}  // namespace
+}  // namespace settings::test
