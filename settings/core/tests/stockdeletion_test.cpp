@@ -1,12 +1,19 @@
-// The deletion of a used stock class as the core runs it, without a window: the chooser is asked
-// through the session's windows, and the answer decides what is moved and deleted. A session
-// that was given no windows fails loudly and changes nothing.
+// The deletion of a stock class as the core runs it, without a window: the chooser is asked
+// through the session's windows for a used class, and the answer decides what is moved and
+// deleted; an unused class is deleted after one question. A session that was given no windows
+// fails loudly and changes nothing. The moves and deletes run in three transactions, each write
+// step failing in turn through the session's seam.
 #include "settings/core/SettingsWindows.h"
 #include "settings/core/StockClasses.h"
 #include "settings/core/tests/SettingsFixture.h"
 
+#include "CommonCode/krFunctions.h"
+#include "platform/jet/JetLiteral.h"
+#include "platform/vb/Conversions.h"
+#include "platform/vb/VbError.h"
 #include "tools/mkdata/Builder.h"
 
+#include <QFile>
 #include <QStringList>
 
 namespace settings::test {
@@ -88,6 +95,263 @@ TEST_F(StockDeletionTest, TheChoosersAnswerDecidesWhatIsMovedAndDeleted) {
     } else {
       EXPECT_EQ(reports.size(), reportsBefore);
     }
+  }
+}
+
+// --- the moves and the deletion -------------------------------------------------------------------
+
+// The farm file's current season 2007 with the map's seasons 2005 to 2009, the name tables and the
+// diary's entries emptied; the chooser answered by the double.
+class StockMovesTest : public StockDeletionTest {
+ protected:
+  void SetUp() override {
+    StockDeletionTest::SetUp();
+    Farm("UPDATE [Farm Details] SET [Current Season] = 107");
+    for (int season = 105; season <= 109; ++season)
+      Farm(QStringLiteral("INSERT INTO [Map Layers] (Season, Use) VALUES (%1, 'C')").arg(season));
+    session.SetWindows(chooser);
+  }
+  void Diary(const QString& sql) { korimo::test::Exec(GetDiaryFileName(), sql); }
+  QStringList DiaryRows(const QString& sql) { return korimo::test::Rows(GetDiaryFileName(), sql); }
+  QStringList FarmRows(const QString& sql) { return korimo::test::Rows(session.gFarmDatabase, sql); }
+
+  // A class stored directly: its Class ID.
+  std::int32_t AddClass(const QString& name, int typeId) {
+    Farm(QStringLiteral("INSERT INTO [Stock Class Names] ([Class Name], [Stock Type ID], Sex, Individual) "
+                        "VALUES (%1, %2, 'F', False)")
+             .arg(dao::JetTextLiteral(name))
+             .arg(typeId));
+    return vb::CLng(FirstValue(session.gFarmDatabase,
+                               QStringLiteral("SELECT [Class ID] FROM [Stock Class Names] WHERE [Class Name] = %1")
+                                   .arg(dao::JetTextLiteral(name))));
+  }
+  std::int32_t SeasonRow(std::int32_t classId, int season) {
+    return vb::CLng(
+        FirstValue(session.gFarmDatabase,
+                   QStringLiteral("SELECT [Mob Details ID] FROM [Stock Details] WHERE [Class ID] = %1 AND Season = %2")
+                       .arg(classId)
+                       .arg(season)));
+  }
+  std::int32_t AddSeason(std::int32_t classId, int season, int number = 10) {
+    Farm(QStringLiteral("INSERT INTO [Stock Details] ([Class ID], Season, [Number In Mob]) VALUES (%1, %2, %3)")
+             .arg(classId)
+             .arg(season)
+             .arg(number));
+    return SeasonRow(classId, season);
+  }
+  QStringList SeasonRows(std::int32_t classId) {
+    return FarmRows(QStringLiteral("SELECT Season, [Number In Mob] FROM [Stock Details] WHERE [Class ID] = %1 "
+                                   "ORDER BY Season")
+                        .arg(classId));
+  }
+  void AddDiaryEntry(int diaryId, std::int32_t mobId) {
+    Diary(QStringLiteral("INSERT INTO AnimalMultipleList (AnimalDiaryID, MobID) VALUES (%1, %2)")
+              .arg(diaryId)
+              .arg(mobId));
+  }
+  void AddNameRows(const QString& name) {
+    const QString literal = dao::JetTextLiteral(name);
+    Farm(QStringLiteral("INSERT INTO [Feed Demand] ([Stock Name]) VALUES (%1)").arg(literal));
+    Farm(QStringLiteral("INSERT INTO [Feed Demand Profile] ([Class Name]) VALUES (%1)").arg(literal));
+    Farm(QStringLiteral("INSERT INTO [Feed Profile] ([Class Name]) VALUES (%1)").arg(literal));
+    Farm(QStringLiteral("INSERT INTO [Budget Details] ([Account Code], Description) VALUES (1010, %1)").arg(literal));
+  }
+  // The four name tables' names, in table order.
+  QStringList NameRows() {
+    QStringList names;
+    names << FarmRows("SELECT [Stock Name] FROM [Feed Demand] ORDER BY [Stock Name]").join(',')
+          << FarmRows("SELECT [Class Name] FROM [Feed Demand Profile] ORDER BY [Class Name]").join(',')
+          << FarmRows("SELECT [Class Name] FROM [Feed Profile] ORDER BY [Class Name]").join(',')
+          << FarmRows("SELECT Description FROM [Budget Details] ORDER BY Description").join(',');
+    return names;
+  }
+  // AnimalDiaryID -> "<class name> <season>" of the row its MobID names ("missing" for none).
+  QStringList DiaryEntries() {
+    QStringList entries;
+    for (const QString& row : DiaryRows("SELECT AnimalDiaryID, MobID FROM AnimalMultipleList ORDER BY AnimalDiaryID")) {
+      QStringList where = FarmRows(QStringLiteral("SELECT n.[Class Name], d.Season FROM [Stock Details] AS d "
+                                                  "INNER JOIN [Stock Class Names] AS n ON d.[Class ID] = n.[Class ID] "
+                                                  "WHERE d.[Mob Details ID] = %1")
+                                       .arg(row.section('|', 1, 1)));
+      entries << row.section('|', 0, 0) + QLatin1Char(' ') +
+                     (where.isEmpty() ? QStringLiteral("missing") : where[0].replace('|', ' '));
+    }
+    return entries;
+  }
+  QStringList ClassNames() { return FarmRows("SELECT [Class Name] FROM [Stock Class Names] ORDER BY [Class ID]"); }
+
+  // A used class: Hoggets (2007 and 2008 rows, a row in each name table, two diary entries on each
+  // season row, a reconciliation) and Ewes with a 2007 row only.
+  void UsedHoggets() {
+    ewes = AddClass("Ewes", 1);
+    hoggets = AddClass("Hoggets", 1);
+    AddClass("Steers", 2);
+    AddSeason(ewes, 2007);
+    AddDiaryEntry(1, AddSeason(hoggets, 2007));
+    AddDiaryEntry(2, SeasonRow(hoggets, 2007));
+    AddDiaryEntry(3, AddSeason(hoggets, 2008));
+    AddDiaryEntry(4, SeasonRow(hoggets, 2008));
+    AddNameRows("Hoggets");
+    Farm("INSERT INTO [Stock Reconciliations] ([Class Name], Season, Purchases, Sales) VALUES ('Hoggets', 2007, 1, 2)");
+  }
+  // The chooser takes over the entries with `name`'s class, or gives them up (id 0).
+  void Choose(std::int32_t id, const QString& name) {
+    chooser.goOn = true;
+    chooser.chosenId = id;
+    chooser.chosenName = name;
+  }
+  const std::vector<suite::MessageBoxCall>& Boxes() const { return components.messageBox.Calls(); }
+  suite::MessageBoxCall LastBox() const { return Boxes().empty() ? suite::MessageBoxCall{} : Boxes().back(); }
+  const std::vector<suite::ErrorReport>& Reports() const { return components.errorLog.Reports(); }
+
+  ChooserDouble chooser;
+  std::int32_t ewes = 0;
+  std::int32_t hoggets = 0;
+};
+
+const QString kConfirmation = QStringLiteral(
+    "Hoggets has been deleted from Stock Lists.\r\rNeither stock reconciliation in the Budget nor the generated "
+    "statements in the Diary have been adjusted.");
+
+TEST_F(StockMovesTest, TheChosenClassTakesOverEveryEntryAndTheClassIsDeleted) {
+  UsedHoggets();
+  Choose(ewes, QStringLiteral("Ewes"));
+  DeleteStockMob(session, hoggets, QStringLiteral("Hoggets"));
+  EXPECT_EQ(chooser.asked, QStringList{QStringLiteral("%1 Hoggets").arg(hoggets)});
+  EXPECT_EQ(NameRows(), (QStringList{"Ewes", "Ewes", "Ewes", "Ewes"}));
+  EXPECT_EQ(DiaryEntries(), (QStringList{"1 Ewes 2007", "2 Ewes 2007", "3 Ewes 2008", "4 Ewes 2008"}));
+  EXPECT_EQ(SeasonRows(ewes), (QStringList{"2007|10", "2008|0"}));
+  EXPECT_EQ(ClassNames(), (QStringList{"Ewes", "Steers"}));
+  EXPECT_EQ(SeasonRows(hoggets), QStringList{});
+  EXPECT_EQ(FarmRows("SELECT Count(*) FROM [Stock Reconciliations]"), QStringList{"0"});
+  ASSERT_FALSE(Boxes().empty());
+  EXPECT_EQ(LastBox().prompt, kConfirmation);
+  EXPECT_EQ(LastBox().heading, "Stock Deletion Confirmed");
+  EXPECT_EQ(LastBox().buttons, 0);
+  EXPECT_EQ(LastBox().style, 6);
+  EXPECT_TRUE(Reports().empty());
+}
+
+TEST_F(StockMovesTest, AnUnusedClassIsDeletedAfterOneQuestion) {
+  for (const int answer : {suite::kAnswerNo, suite::kAnswerYes}) {
+    SCOPED_TRACE(answer);
+    Farm("DELETE FROM [Stock Details]");
+    Farm("DELETE FROM [Stock Class Names]");
+    AddClass("Ewes", 1);
+    const std::int32_t unused = AddClass("Hoggets", 1);
+    AddSeason(unused, 2007);
+    components.messageBox.Answer(answer);
+    const std::size_t before = Boxes().size();
+    DeleteStockMob(session, unused, QStringLiteral("Hoggets"));
+    EXPECT_TRUE(chooser.asked.isEmpty());
+    ASSERT_EQ(Boxes().size(), before + (answer == suite::kAnswerYes ? 2 : 1));
+    const suite::MessageBoxCall& question = Boxes()[before];
+    EXPECT_EQ(question.prompt, "Delete Hoggets?");
+    EXPECT_EQ(question.buttons, 4);
+    EXPECT_EQ(question.heading, "Please Confirm");
+    EXPECT_EQ(question.style, 9);
+    if (answer == suite::kAnswerYes) {
+      EXPECT_EQ(LastBox().heading, "Stock Deletion Confirmed");
+    }
+    EXPECT_EQ(ClassNames(), answer == suite::kAnswerYes ? QStringList{"Ewes"} : (QStringList{"Ewes", "Hoggets"}));
+    EXPECT_EQ(SeasonRows(unused).size(), answer == suite::kAnswerYes ? 0 : 1);
+    EXPECT_TRUE(Reports().empty());
+  }
+}
+
+TEST_F(StockMovesTest, AClassUsedOnlyInTheDiaryGoesToTheChooser) {
+  AddClass("Ewes", 1);
+  const std::int32_t id = AddClass("Hoggets", 1);
+  AddDiaryEntry(1, AddSeason(id, 2008));
+  chooser.goOn = false;
+  DeleteStockMob(session, id, QStringLiteral("Hoggets"));
+  EXPECT_EQ(chooser.asked, QStringList{QStringLiteral("%1 Hoggets").arg(id)});
+  EXPECT_EQ(ClassNames(), (QStringList{"Ewes", "Hoggets"}));
+  EXPECT_TRUE(Boxes().empty());
+}
+
+// Given up (nothing chosen), the entries keep their names; a name that reads as SQL touches only
+// its own rows.
+TEST_F(StockMovesTest, ANameThatReadsAsSqlTouchesOnlyItsOwnRows) {
+  AddClass("Ewes", 1);
+  const std::int32_t odd = AddClass("x' OR ''='", 1);
+  AddSeason(odd, 2007);
+  AddNameRows("Ewes");
+  AddNameRows("x' OR ''='");
+  Farm("INSERT INTO [Stock Reconciliations] ([Class Name], Season) VALUES ('Ewes', 2007)");
+  Choose(0, QString());
+  DeleteStockMob(session, odd, QStringLiteral("x' OR ''='"));
+  EXPECT_EQ(ClassNames(), QStringList{"Ewes"});
+  EXPECT_EQ(NameRows(), (QStringList{"Ewes,x' OR ''='", "Ewes,x' OR ''='", "Ewes,x' OR ''='", "Ewes,x' OR ''='"}));
+  EXPECT_EQ(FarmRows("SELECT [Class Name] FROM [Stock Reconciliations]"), QStringList{"Ewes"});
+}
+
+TEST_F(StockMovesTest, WithoutTheDiaryTheCheckIsReportedAndNothingChanges) {
+  UsedHoggets();
+  QFile::remove(GetDiaryFileName());
+  Choose(ewes, QStringLiteral("Ewes"));
+  DeleteStockMob(session, hoggets, QStringLiteral("Hoggets"));
+  EXPECT_TRUE(chooser.asked.isEmpty());
+  ASSERT_EQ(Reports().size(), 1u);
+  EXPECT_EQ(Reports()[0].sourceAndProcedure.section(' ', -1), "CheckMobUsed");
+  EXPECT_EQ(ClassNames(), (QStringList{"Ewes", "Hoggets", "Steers"}));
+  EXPECT_EQ(NameRows(), (QStringList{"Hoggets", "Hoggets", "Hoggets", "Hoggets"}));
+}
+
+TEST_F(StockMovesTest, AFailureAtAnyWriteStepLeavesTheClassWhollyThereOrGoneAndASecondDeletionCompletes) {
+  const QStringList steps = {"seasons",
+                             "diary",
+                             "rename Feed Demand",
+                             "rename Feed Demand Profile",
+                             "rename Feed Profile",
+                             "rename Budget Details",
+                             "delete Stock Details",
+                             "delete Stock Class Names",
+                             "delete Stock Reconciliations"};
+  const QStringList texts = {"Unable to complete mapping Hoggets to Ewes",
+                             " Problems updating the diary mobs",
+                             "Unable to complete mapping Hoggets to Ewes",
+                             "Unable to complete mapping Hoggets to Ewes",
+                             "Unable to complete mapping Hoggets to Ewes",
+                             "Unable to complete mapping Hoggets to Ewes",
+                             "DeleteTheMob",
+                             "DeleteTheMob",
+                             "DeleteTheMob"};
+  for (int i = 0; i < steps.size(); ++i) {
+    SCOPED_TRACE(steps[i].toStdString());
+    TearDown();
+    session = SettingsSession();
+    SetUp();
+    UsedHoggets();
+    Choose(ewes, QStringLiteral("Ewes"));
+    // Each step's failure its own, as each deletion is a user action of its own in the window.
+    const QString injected = QStringLiteral("injected at ") + steps[i];
+    session.DeletionStep = [&](const QString& step) {
+      if (step == steps[i]) vb::Raise(vb::kErrInvalidProcedureCall, injected);
+    };
+    const std::size_t reportsBefore = Reports().size();
+    const std::size_t boxesBefore = Boxes().size();
+    DeleteStockMob(session, hoggets, QStringLiteral("Hoggets"));
+    ASSERT_EQ(Reports().size(), reportsBefore + 1);
+    EXPECT_TRUE(Reports().back().sourceAndProcedure.endsWith(texts[i]))
+        << Reports().back().sourceAndProcedure.toStdString();
+    EXPECT_EQ(Reports().back().description, injected);
+    for (const QString& entry : DiaryEntries()) EXPECT_FALSE(entry.endsWith("missing")) << entry.toStdString();
+    // The failure is shown, and no confirmation follows it.
+    ASSERT_EQ(Boxes().size(), boxesBefore + 1);
+    EXPECT_EQ(LastBox().heading, "An Error has Occurred");
+    EXPECT_EQ(LastBox().prompt, "Description - " + injected + "(5) was generated in " + texts[i].trimmed());
+    // Still there with every name, and its reconciliation.
+    EXPECT_EQ(ClassNames(), (QStringList{"Ewes", "Hoggets", "Steers"}));
+    EXPECT_EQ(NameRows(), (QStringList{"Hoggets", "Hoggets", "Hoggets", "Hoggets"}));
+    EXPECT_EQ(FarmRows("SELECT Count(*) FROM [Stock Reconciliations]"), QStringList{"1"});
+
+    session.DeletionStep = nullptr;
+    DeleteStockMob(session, hoggets, QStringLiteral("Hoggets"));
+    EXPECT_EQ(ClassNames(), (QStringList{"Ewes", "Steers"}));
+    EXPECT_EQ(NameRows(), (QStringList{"Ewes", "Ewes", "Ewes", "Ewes"}));
+    EXPECT_EQ(DiaryEntries(), (QStringList{"1 Ewes 2007", "2 Ewes 2007", "3 Ewes 2008", "4 Ewes 2008"}));
+    EXPECT_EQ(LastBox().heading, "Stock Deletion Confirmed");
   }
 }
 

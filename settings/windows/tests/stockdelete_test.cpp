@@ -1,5 +1,6 @@
-// Deleting a stock class: the usage check, the chooser, the moves of the entries to the chosen
-// class and the deletion, each write step failing in turn.
+// Deleting a stock class from the stock page: the chooser of a used class, its answers, and what
+// the page hands the core's deletion, whose usage check, moves, deletes and failures at each
+// write step core/tests check.
 #include "settings/windows/frm_chooseMob.h"
 #include "settings/windows/tests/StockFixture.h"
 
@@ -110,11 +111,10 @@ class StockDeleteTest : public StockTest {
   std::int32_t hoggets = 0;
 };
 
-const QString kConfirmation = QStringLiteral(
-    "Hoggets has been deleted from Stock Lists.\r\rNeither stock reconciliation in the Budget nor the generated "
-    "statements in the Diary have been adjusted.");
-
-TEST_F(StockDeleteTest, ChoosingAnotherClassMovesEveryEntryToItAndDeletesTheClass) {
+// The chooser offers every other class and hands the one chosen, by its id and name, to the core,
+// which moves the entries to it and deletes the class (core/tests: the moves, the deletion and
+// its confirmation); the list then shows the classes left.
+TEST_F(StockDeleteTest, TheChooserOffersTheOtherClassesAndTheChosenOneTakesOverTheEntries) {
   UsedHoggets();
   OpenStock();
   ASSERT_EQ(ListedNames(), (QStringList{"Ewes", "Hoggets"}));
@@ -137,20 +137,13 @@ TEST_F(StockDeleteTest, ChoosingAnotherClassMovesEveryEntryToItAndDeletesTheClas
   EXPECT_EQ(items, (QStringList{"Ewes:Sheep", "Steers:Cattle"}));
   EXPECT_EQ(NameRows(), (QStringList{"Ewes", "Ewes", "Ewes", "Ewes"}));
   EXPECT_EQ(DiaryEntries(), (QStringList{"1 Ewes 2007", "2 Ewes 2007", "3 Ewes 2008", "4 Ewes 2008"}));
-  EXPECT_EQ(SeasonRows(ewes), (QStringList{"2007|10", "2008|0"}));
-  EXPECT_EQ(ClassNames(), (QStringList{"Ewes", "Steers"}));
-  EXPECT_EQ(SeasonRows(hoggets), QStringList{});
-  EXPECT_EQ(FarmRows("SELECT Count(*) FROM [Stock Reconciliations]"), QStringList{"0"});
-  ASSERT_FALSE(Boxes().empty());
-  EXPECT_EQ(LastBox().prompt, kConfirmation);
-  EXPECT_EQ(LastBox().heading, "Stock Deletion Confirmed");
-  EXPECT_EQ(LastBox().buttons, 0);
-  EXPECT_EQ(LastBox().style, 6);
   EXPECT_EQ(ListedNames(), QStringList{"Ewes"});
   EXPECT_TRUE(Reports().empty()) << ReportsText().toStdString();
 }
 
-TEST_F(StockDeleteTest, AnUnusedClassIsDeletedAfterOneQuestion) {
+// The button hands the list's current class to the core, which asks once for an unused one
+// (core/tests: the question, the deletion); the list then shows the classes left.
+TEST_F(StockDeleteTest, AnUnusedClassIsDeletedAfterOneQuestionAndLeavesTheList) {
   for (const int answer : {suite::kAnswerNo, suite::kAnswerYes}) {
     SCOPED_TRACE(answer);
     TearDown();
@@ -163,31 +156,12 @@ TEST_F(StockDeleteTest, AnUnusedClassIsDeletedAfterOneQuestion) {
     components.messageBox.Answer(answer);
     const std::size_t before = Boxes().size();
     EXPECT_EQ(Deleting(1, {}), 0);
-    ASSERT_EQ(Boxes().size(), before + (answer == suite::kAnswerYes ? 2 : 1));
-    const suite::MessageBoxCall& question = Boxes()[before];
-    EXPECT_EQ(question.prompt, "Delete Hoggets?");
-    EXPECT_EQ(question.buttons, 4);
-    EXPECT_EQ(question.heading, "Please Confirm");
-    EXPECT_EQ(question.style, 9);
-    if (answer == suite::kAnswerYes) {
-      EXPECT_EQ(LastBox().heading, "Stock Deletion Confirmed");
-    }
-    EXPECT_EQ(ClassNames(), answer == suite::kAnswerYes ? QStringList{"Ewes"} : (QStringList{"Ewes", "Hoggets"}));
-    EXPECT_EQ(SeasonRows(unused).size(), answer == suite::kAnswerYes ? 0 : 1);
+    ASSERT_GT(Boxes().size(), before);
+    EXPECT_EQ(Boxes()[before].prompt, "Delete Hoggets?");
     EXPECT_EQ(ListedNames(), answer == suite::kAnswerYes ? QStringList{"Ewes"} : (QStringList{"Ewes", "Hoggets"}));
     EXPECT_TRUE(ownMessages.isEmpty()) << ownMessages.join('\n').toStdString();
     EXPECT_TRUE(Reports().empty()) << ReportsText().toStdString();
   }
-}
-
-TEST_F(StockDeleteTest, AClassUsedOnlyInTheDiaryGoesToTheChooser) {
-  AddClass("Ewes", 1);
-  const std::int32_t id = AddClass("Hoggets", 1);
-  AddDiaryEntry(1, AddSeason(id, 2008));
-  OpenStock();
-  EXPECT_EQ(Deleting(1, {Press(&frm_chooseMob::cmd_cancel)}), 1);
-  EXPECT_EQ(ClassNames(), (QStringList{"Ewes", "Hoggets"}));
-  EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(StockDeleteTest, WithNothingChosenOKAsksWhetherToGiveTheEntriesUp) {
@@ -236,22 +210,6 @@ TEST_F(StockDeleteTest, WithNothingChosenOKAsksWhetherToGiveTheEntriesUp) {
   }
 }
 
-TEST_F(StockDeleteTest, ANameThatReadsAsSqlTouchesOnlyItsOwnRows) {
-  AddClass("Ewes", 1);
-  const std::int32_t odd = AddClass("x' OR ''='", 1);
-  AddSeason(odd, 2007);
-  AddNameRows("Ewes");
-  AddNameRows("x' OR ''='");
-  Farm("INSERT INTO [Stock Reconciliations] ([Class Name], Season) VALUES ('Ewes', 2007)");
-  OpenStock();
-  ASSERT_EQ(ListedNames(), (QStringList{"Ewes", "x' OR ''='"}));
-  components.messageBox.Answer(suite::kAnswerYes);  // nothing chosen: the entries are given up
-  Deleting(1, {Press(&frm_chooseMob::cmd_Okay)});
-  EXPECT_EQ(ClassNames(), QStringList{"Ewes"});
-  EXPECT_EQ(NameRows(), (QStringList{"Ewes,x' OR ''='", "Ewes,x' OR ''='", "Ewes,x' OR ''='", "Ewes,x' OR ''='"}));
-  EXPECT_EQ(FarmRows("SELECT [Class Name] FROM [Stock Reconciliations]"), QStringList{"Ewes"});
-}
-
 TEST_F(StockDeleteTest, TheChosenClassIsTakenByItsIdWhateverItsNameHolds) {
   AddClass("A:B", 2);
   hoggets = AddClass("Hoggets", 1);
@@ -295,72 +253,6 @@ TEST_F(StockDeleteTest, EnterChoosesAndEscapeCallsTheDeletionOff) {
   }});
   EXPECT_EQ(ClassNames(), (QStringList{"Ewes", "Steers"}));
   EXPECT_EQ(NameRows(), (QStringList{"Ewes", "Ewes", "Ewes", "Ewes"}));
-}
-
-TEST_F(StockDeleteTest, WithoutTheDiaryTheCheckIsReportedAndNothingChanges) {
-  UsedHoggets();
-  QFile::remove(DiaryPath());
-  OpenStock();
-  EXPECT_EQ(Deleting(1, {}), 0);
-  ASSERT_EQ(Reports().size(), 1u);
-  EXPECT_EQ(Reports()[0].sourceAndProcedure.section(' ', -1), "CheckMobUsed");
-  EXPECT_EQ(ClassNames(), (QStringList{"Ewes", "Hoggets", "Steers"}));
-  EXPECT_EQ(NameRows(), (QStringList{"Hoggets", "Hoggets", "Hoggets", "Hoggets"}));
-}
-
-TEST_F(StockDeleteTest, AFailureAtAnyWriteStepLeavesTheClassWhollyThereOrGoneAndASecondDeletionCompletes) {
-  const QStringList steps = {"seasons",
-                             "diary",
-                             "rename Feed Demand",
-                             "rename Feed Demand Profile",
-                             "rename Feed Profile",
-                             "rename Budget Details",
-                             "delete Stock Details",
-                             "delete Stock Class Names",
-                             "delete Stock Reconciliations"};
-  const QStringList texts = {"Unable to complete mapping Hoggets to Ewes",
-                             " Problems updating the diary mobs",
-                             "Unable to complete mapping Hoggets to Ewes",
-                             "Unable to complete mapping Hoggets to Ewes",
-                             "Unable to complete mapping Hoggets to Ewes",
-                             "Unable to complete mapping Hoggets to Ewes",
-                             "DeleteTheMob",
-                             "DeleteTheMob",
-                             "DeleteTheMob"};
-  for (int i = 0; i < steps.size(); ++i) {
-    SCOPED_TRACE(steps[i].toStdString());
-    TearDown();
-    session = SettingsSession();
-    SetUp();
-    UsedHoggets();
-    OpenStock();
-    session.DeletionStep = [&](const QString& step) {
-      if (step == steps[i]) vb::Raise(vb::kErrInvalidProcedureCall, QStringLiteral("injected"));
-    };
-    const std::size_t reportsBefore = Reports().size();
-    const std::size_t boxesBefore = Boxes().size();
-    Deleting(1, {Choose("Ewes:Sheep")});
-    ASSERT_EQ(Reports().size(), reportsBefore + 1);
-    EXPECT_TRUE(Reports().back().sourceAndProcedure.endsWith(texts[i]))
-        << Reports().back().sourceAndProcedure.toStdString();
-    EXPECT_EQ(Reports().back().description, "injected");
-    for (const QString& entry : DiaryEntries()) EXPECT_FALSE(entry.endsWith("missing")) << entry.toStdString();
-    // The failure is shown, and no confirmation follows it.
-    ASSERT_EQ(Boxes().size(), boxesBefore + 1);
-    EXPECT_EQ(LastBox().heading, "An Error has Occurred");
-    EXPECT_EQ(LastBox().prompt, "Description - injected(5) was generated in " + texts[i].trimmed());
-    // Still there with every name, and its reconciliation.
-    EXPECT_EQ(ClassNames(), (QStringList{"Ewes", "Hoggets", "Steers"}));
-    EXPECT_EQ(NameRows(), (QStringList{"Hoggets", "Hoggets", "Hoggets", "Hoggets"}));
-    EXPECT_EQ(FarmRows("SELECT Count(*) FROM [Stock Reconciliations]"), QStringList{"1"});
-
-    session.DeletionStep = nullptr;
-    Deleting(1, {Choose("Ewes:Sheep")});
-    EXPECT_EQ(ClassNames(), (QStringList{"Ewes", "Steers"}));
-    EXPECT_EQ(NameRows(), (QStringList{"Ewes", "Ewes", "Ewes", "Ewes"}));
-    EXPECT_EQ(DiaryEntries(), (QStringList{"1 Ewes 2007", "2 Ewes 2007", "3 Ewes 2008", "4 Ewes 2008"}));
-    EXPECT_EQ(LastBox().heading, "Stock Deletion Confirmed");
-  }
 }
 
 }  // namespace
