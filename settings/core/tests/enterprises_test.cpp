@@ -1,6 +1,7 @@
 // The enterprises' data rules on a farm file built from its definition: the "--- none ---" row
-// made sure of once, the codes given by the program, a file that takes no writes refusing a new
-// name without using a code, and a row without a name completed before the list leaves it.
+// made sure of once, the season enterprises listed, the codes given by the program, a file that
+// takes no writes refusing a new name without using a code, and a row without a name completed
+// before the list leaves it.
 #include "settings/core/Enterprises.h"
 
 #include "SettingsFixture.h"
@@ -41,6 +42,16 @@ TEST_F(EnterprisesTest, TheNoneRowIsAddedOnceAndTheLastCodeOnlyGrows) {
   EnsureEnterpriseRows(session, session.gFarmDatabase);
   EXPECT_EQ(session.gLastEnterpriseCode, 9);
   EXPECT_EQ(Stored(), QStringList{"1:--- none ---"});
+}
+
+// The season enterprises: a name and a code above 96000, by name.
+TEST_F(EnterprisesTest, TheSeasonEnterprisesAreTheNamedOnesAbove96000ByName) {
+  for (const char* row : {"96001, 'Sheep'", "96000, 'Cropping'", "96500, ''", "96600, Null", "97000, 'Beef'",
+                          "120, 'Dairy'", "98000, 'O''Brien''s Block'"})
+    Farm(QStringLiteral("INSERT INTO Enterprises ([Enterprise Codes], [Enterprise Name]) VALUES (%1)").arg(row));
+  EXPECT_EQ(SeasonEnterprises(session.gFarmDatabase), QStringList({"Beef", "O'Brien's Block", "Sheep"}));
+  Farm("DELETE FROM Enterprises");
+  EXPECT_TRUE(SeasonEnterprises(session.gFarmDatabase).isEmpty());
 }
 
 TEST_F(EnterprisesTest, ANewEnterpriseTakesTheNextCodeAndANameOfAtMost28Characters) {
