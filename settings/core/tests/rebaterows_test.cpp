@@ -1,0 +1,169 @@
+// The rebates editor's save on a farm file built from its definition: the local country's
+// TaxRebates as the editor's array holds them written back in one transaction, changed rows by
+// key, new rows added with their keys, only the records whose rows were deleted removed; what a
+// row's write cannot do told and the row skipped; any other failure undoing the whole save.
+#include "settings/core/RebateRows.h"
+#include "settings/core/tests/SettingsFixture.h"
+
+#include "platform/vb/Conversions.h"
+#include "platform/vb/VbError.h"
+
+#include <sqlite3.h>
+
+namespace settings::test {
+namespace {
+
+const QString kSelection = QStringLiteral(
+    "SELECT DISTINCTROW RebateID, RebateName, SecCode, Rate, IsQuantity, Country From TaxRebates WHERE "
+    "TaxRebates.Country=64;");
+
+class RebateRowsTest : public SettingsTest {
+ protected:
+  void SetUp() override {
+    SettingsTest::SetUp();
+    Farm("DELETE FROM TaxRebates");
+    for (const char* row : {"'Fuel', 1, False, 64", "'Rates', 1, False, 64", "'Australian', 1, False, 61"})
+      Farm(QStringLiteral("INSERT INTO TaxRebates (RebateName, Rate, IsQuantity, Country) VALUES (%1)")
+               .arg(QLatin1String(row)));
+  }
+  // The local country's rebates as the editor loads them.
+  void Load() {
+    dao::Recordset rs = session.gFarmDatabase.OpenRecordset(kSelection, dao::dbOpenSnapshot);
+    std::vector<std::vector<vb::Variant>> read;
+    for (; !rs.EOF_(); rs.MoveNext()) {
+      read.emplace_back();
+      for (int c = 0; c <= 5; ++c) read.back().push_back(rs.Fields(c).Value());
+    }
+    rs.Close();
+    rows.ReDim(0, static_cast<int>(read.size()) - 1, 0, 5);
+    for (int r = 0; r < static_cast<int>(read.size()); ++r)
+      for (int c = 0; c <= 5; ++c) rows.SetValue(r, c, read[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]);
+  }
+  // The row of a name in the array.
+  int RowOf(const char* name) {
+    for (int r = 0; r <= rows.UpperBound(1); ++r)
+      if (vb::CStr(rows.Value(r, 1)) == QLatin1String(name)) return r;
+    ADD_FAILURE() << "no row " << name;
+    return -1;
+  }
+  // A new row before `at`, named, as the editor's Add and the user's typing give it.
+  int AddRow(int at, const char* name) {
+    rows.Insert(1, at);
+    rows.SetValue(at, 1, vb::Variant(QString::fromLatin1(name)));
+    rows.SetValue(at, 4, vb::Variant(QStringLiteral("False")));
+    return at;
+  }
+  // The user deletes a row: it leaves the array and its key is kept for the save.
+  void DeleteRow(const char* name) {
+    const int row = RowOf(name);
+    deleted.insert(vb::CLng(rows.Value(row, 0)));
+    rows.Delete(1, row);
+  }
+  RebatesSaved Save(const std::function<void(int)>& beforeRow = {}) {
+    return SaveRebates(session.gFarmDatabase, RebateTable{kSelection, "RebateID", 0, 5, "64"}, rows, deleted,
+                       beforeRow);
+  }
+  // The stored rebates as "name|heading|rate|quantity|country", by name.
+  QStringList Stored() {
+    return korimo::test::Rows(session.gFarmDatabase,
+                              "SELECT RebateName & '|' & SecCode & '|' & Rate & '|' & IsQuantity & '|' & Country FROM "
+                              "TaxRebates ORDER BY RebateName");
+  }
+  static QStringList Told(const RebatesSaved& saved) {
+    QStringList told;
+    for (const RebateMessage& m : saved.told) told << m.prompt + " / " + m.heading;
+    return told;
+  }
+  void PlantTrigger(const char* sql) {
+    session.gFarmDatabase.Close();
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(FarmPath(temp).toUtf8().constData(), &raw), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(raw, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
+    sqlite3_close(raw);
+    session.gFarmDatabase = dao::DBEngine().OpenDatabase(FarmPath(temp));
+  }
+
+  grid::XArray rows;
+  std::set<std::int32_t> deleted;
+};
+
+TEST_F(RebateRowsTest, ChangedRowsByKeyNewRowsWithTheirKeysAndOnlyTheDeletedRecordsGo) {
+  Load();
+  Farm("INSERT INTO TaxRebates (RebateName, IsQuantity, Country) VALUES ('Other program', False, 64)");
+  rows.SetValue(RowOf("Fuel"), 3, vb::Variant(QStringLiteral("3")));
+  DeleteRow("Rates");
+  const int added = AddRow(rows.UpperBound(1) + 1, "New");
+  const RebatesSaved saved = Save();
+  EXPECT_FALSE(saved.failure);
+  EXPECT_TRUE(saved.told.empty()) << Told(saved).join('\n').toStdString();
+  EXPECT_FALSE(saved.deleteRefused);
+  EXPECT_EQ(Stored(), QStringList({"Australian||1|0|61", "Fuel||3|0|64", "New|0|0|0|64", "Other program|||0|64"}));
+  EXPECT_EQ(vb::CLng(rows.Value(added, 0)),
+            vb::CLng(FirstValue(session.gFarmDatabase, "SELECT RebateID FROM TaxRebates WHERE RebateName = 'New'")));
+  EXPECT_TRUE(deleted.empty());
+
+  // Saved again, the new row is the record it was given.
+  rows.SetValue(added, 3, vb::Variant(QStringLiteral("2")));
+  EXPECT_FALSE(Save().failure);
+  EXPECT_EQ(Stored(), QStringList({"Australian||1|0|61", "Fuel||3|0|64", "New|0|2|0|64", "Other program|||0|64"}));
+}
+
+TEST_F(RebateRowsTest, ARecordGoneMeanwhileIsToldAndTheOtherRowsAreStored) {
+  Load();
+  Farm("DELETE FROM TaxRebates WHERE RebateName = 'Fuel'");
+  rows.SetValue(RowOf("Rates"), 3, vb::Variant(QStringLiteral("2")));
+  const RebatesSaved saved = Save();
+  EXPECT_FALSE(saved.failure);
+  EXPECT_EQ(Told(saved), QStringList{"Something wrong here / An Error has Occurred"});
+  EXPECT_EQ(Stored(), QStringList({"Australian||1|0|61", "Rates||2|0|64"}));
+}
+
+// A row the file refuses as a duplicate (here a unique index on the name) is told and skipped;
+// the rows after it are stored.
+TEST_F(RebateRowsTest, ADuplicateIsToldAndSkippedAndTheOtherRowsAreStored) {
+  PlantTrigger("CREATE UNIQUE INDEX OneName ON TaxRebates (RebateName)");
+  Load();
+  rows.SetValue(RowOf("Rates"), 3, vb::Variant(QStringLiteral("5")));
+  rows.SetValue(RowOf("Fuel"), 1, vb::Variant(QStringLiteral("Rates")));
+  const RebatesSaved saved = Save();
+  EXPECT_FALSE(saved.failure);
+  EXPECT_EQ(Told(saved), QStringList{"None unique entry discarded / Information"});
+  EXPECT_EQ(Stored(), QStringList({"Australian||1|0|61", "Fuel||1|0|64", "Rates||5|0|64"}));
+}
+
+TEST_F(RebateRowsTest, ADeleteTheDatabaseRefusesIsSaidAndTheOtherChangesStay) {
+  Farm("CREATE TABLE RebateUse (UseID COUNTER, RebateID LONG REFERENCES TaxRebates (RebateID))");
+  Farm("INSERT INTO RebateUse (RebateID) SELECT RebateID FROM TaxRebates WHERE RebateName = 'Fuel'");
+  Load();
+  DeleteRow("Fuel");
+  rows.SetValue(RowOf("Rates"), 3, vb::Variant(QStringLiteral("7")));
+  const RebatesSaved saved = Save();
+  EXPECT_FALSE(saved.failure);
+  EXPECT_TRUE(saved.deleteRefused);
+  EXPECT_EQ(Stored(), QStringList({"Australian||1|0|61", "Fuel||1|0|64", "Rates||7|0|64"}));
+}
+
+TEST_F(RebateRowsTest, AnyOtherFailureUndoesBothPassesAndTakesTheKeysItWroteBack) {
+  Load();
+  rows.SetValue(RowOf("Fuel"), 3, vb::Variant(QStringLiteral("3")));
+  const int added = AddRow(RowOf("Rates"), "New");
+  DeleteRow("Rates");
+  rows.SetValue(RowOf("Fuel"), 2, vb::Variant(QStringLiteral("4")));
+  // Rows 0 (Fuel) and 1 (New) are written, then the last row fails.
+  ASSERT_EQ(rows.UpperBound(1), 1);
+  const int failing = AddRow(2, "Later");
+  const RebatesSaved saved = Save([&](int row) {
+    if (row == failing) vb::Raise(vb::kErrDiskFull);
+  });
+  ASSERT_TRUE(saved.failure);
+  EXPECT_EQ(saved.failure->Number(), vb::kErrDiskFull);
+  EXPECT_EQ(Stored(), QStringList({"Australian||1|0|61", "Fuel||1|0|64", "Rates||1|0|64"}));
+  EXPECT_TRUE(rows.Value(added, 0).IsEmpty()) << "the new row has no key: a later save adds it once";
+  EXPECT_EQ(deleted.size(), 1u);
+
+  EXPECT_FALSE(Save().failure);
+  EXPECT_EQ(Stored(), QStringList({"Australian||1|0|61", "Fuel|4|3|0|64", "Later|0|0|0|64", "New|0|0|0|64"}));
+}
+
+}  // namespace
+}  // namespace settings::test
