@@ -14,8 +14,9 @@ namespace settings {
 namespace {
 
 // The row's cells into the record's fields (column 5: the local country), then the store; a row
-// the database refuses for a duplicate or a missing required value is told and skipped.
-void SaveValues(const RebateTable& table, const grid::XArray& rows, dao::Recordset& rs, int row,
+// the database refuses for a duplicate or a missing required value is told and skipped. Whether
+// the row was stored.
+bool SaveValues(const RebateTable& table, const grid::XArray& rows, dao::Recordset& rs, int row,
                 std::vector<RebateMessage>& told) {
   for (int c = 1; c <= table.lastColumn; ++c) {
     try {
@@ -46,7 +47,9 @@ void SaveValues(const RebateTable& table, const grid::XArray& rows, dao::Records
     } else {
       throw;  // undoes the whole save
     }
+    return false;
   }
+  return true;
 }
 
 }  // namespace
@@ -85,8 +88,9 @@ RebatesSaved SaveRebates(dao::Database& db, const RebateTable& table, grid::XArr
         SaveValues(table, rows, rs, r, saved.told);
       } else {
         rs.AddNew();
-        SaveValues(table, rows, rs, r, saved.told);
-        if (rs.EditMode() == dao::dbEditNone) {
+        // A new row the file refused has no record: it keeps no key (the last record written is
+        // another row's).
+        if (SaveValues(table, rows, rs, r, saved.told)) {
           rs.SetBookmark(rs.LastModified());
           rows.SetValue(r, table.keyColumn, rs.Fields(table.keyField).Value());
           keyed.push_back(r);

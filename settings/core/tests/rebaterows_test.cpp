@@ -131,6 +131,25 @@ TEST_F(RebateRowsTest, ADuplicateIsToldAndSkippedAndTheOtherRowsAreStored) {
   EXPECT_EQ(Stored(), QStringList({"Australian||1|0|61", "Fuel||1|0|64", "Rates||5|0|64"}));
 }
 
+// A new row refused as a duplicate gets no key: neither the first row written (no record was
+// written before it) nor one after another new row, whose key it would otherwise take.
+TEST_F(RebateRowsTest, ANewRowRefusedAsADuplicateKeepsNoKey) {
+  PlantTrigger("CREATE UNIQUE INDEX OneName ON TaxRebates (RebateName)");
+  Load();
+  const int first = AddRow(0, "Fuel");
+  const int added = AddRow(rows.UpperBound(1) + 1, "Water");
+  const int twice = AddRow(rows.UpperBound(1) + 1, "Water");
+  const RebatesSaved saved = Save();
+  EXPECT_FALSE(saved.failure);
+  EXPECT_EQ(Told(saved),
+            QStringList({"None unique entry discarded / Information", "None unique entry discarded / Information"}));
+  EXPECT_EQ(Stored(), QStringList({"Australian||1|0|61", "Fuel||1|0|64", "Rates||1|0|64", "Water|0|0|0|64"}));
+  EXPECT_EQ(RebateRowKey(rows, first, 0), 0);
+  EXPECT_EQ(RebateRowKey(rows, twice, 0), 0);
+  EXPECT_EQ(vb::CLng(rows.Value(added, 0)),
+            vb::CLng(FirstValue(session.gFarmDatabase, "SELECT RebateID FROM TaxRebates WHERE RebateName = 'Water'")));
+}
+
 TEST_F(RebateRowsTest, ADeleteTheDatabaseRefusesIsSaidAndTheOtherChangesStay) {
   Farm("CREATE TABLE RebateUse (UseID COUNTER, RebateID LONG REFERENCES TaxRebates (RebateID))");
   Farm("INSERT INTO RebateUse (RebateID) SELECT RebateID FROM TaxRebates WHERE RebateName = 'Fuel'");
