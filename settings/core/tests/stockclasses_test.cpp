@@ -4,6 +4,7 @@
 // and the sort option.
 #include "settings/core/StockClasses.h"
 #include "settings/core/tests/SettingsFixture.h"
+#include "settings/core/tests/StockClassRows.h"
 
 #include "CommonCode/krFunctions.h"
 #include "platform/jet/JetLiteral.h"
@@ -15,7 +16,7 @@
 namespace settings::test {
 namespace {
 
-class StockClassesTest : public SettingsTest {
+class StockClassesTest : public SettingsTest, public StockClassRows {
  protected:
   void SetUp() override {
     SettingsTest::SetUp();
@@ -24,21 +25,8 @@ class StockClassesTest : public SettingsTest {
       Farm(QStringLiteral("INSERT INTO [Map Layers] (Season, Use) VALUES (%1, 'C')").arg(season));
   }
   QStringList Rows(const QString& sql) { return korimo::test::Rows(session.gFarmDatabase, sql); }
-  // A class stored directly: its Class ID.
-  std::int32_t AddClass(const QString& name, int typeId) {
-    Farm(QStringLiteral("INSERT INTO [Stock Class Names] ([Class Name], [Stock Type ID], Sex, Individual) "
-                        "VALUES (%1, %2, 'F', False)")
-             .arg(dao::JetTextLiteral(name))
-             .arg(typeId));
-    return vb::CLng(FirstValue(session.gFarmDatabase,
-                               QStringLiteral("SELECT [Class ID] FROM [Stock Class Names] WHERE [Class Name] = %1")
-                                   .arg(dao::JetTextLiteral(name))));
-  }
-  QStringList SeasonRows(std::int32_t classId) {
-    return Rows(QStringLiteral("SELECT Season, [Number In Mob] FROM [Stock Details] WHERE [Class ID] = %1 "
-                               "ORDER BY Season")
-                    .arg(classId));
-  }
+  QString StockFarmFile() const override { return FarmPath(temp); }
+  QString StockDiaryFile() const override { return GetDiaryFileName(); }
   QStringList Class(std::int32_t classId) {
     return Rows(QStringLiteral("SELECT [Class Name], [Stock Type ID], Sex, Individual FROM [Stock Class Names] "
                                "WHERE [Class ID] = %1")

@@ -6,6 +6,7 @@
 #include "settings/core/SettingsWindows.h"
 #include "settings/core/StockClasses.h"
 #include "settings/core/tests/SettingsFixture.h"
+#include "settings/core/tests/StockClassRows.h"
 
 #include "CommonCode/krFunctions.h"
 #include "platform/jet/JetLiteral.h"
@@ -102,7 +103,7 @@ TEST_F(StockDeletionTest, TheChoosersAnswerDecidesWhatIsMovedAndDeleted) {
 
 // The farm file's current season 2007 with the map's seasons 2005 to 2009, the name tables and the
 // diary's entries emptied; the chooser answered by the double.
-class StockMovesTest : public StockDeletionTest {
+class StockMovesTest : public StockDeletionTest, public StockClassRows {
  protected:
   void SetUp() override {
     StockDeletionTest::SetUp();
@@ -111,89 +112,10 @@ class StockMovesTest : public StockDeletionTest {
       Farm(QStringLiteral("INSERT INTO [Map Layers] (Season, Use) VALUES (%1, 'C')").arg(season));
     session.SetWindows(chooser);
   }
-  void Diary(const QString& sql) { korimo::test::Exec(GetDiaryFileName(), sql); }
-  QStringList DiaryRows(const QString& sql) { return korimo::test::Rows(GetDiaryFileName(), sql); }
   QStringList FarmRows(const QString& sql) { return korimo::test::Rows(session.gFarmDatabase, sql); }
+  QString StockFarmFile() const override { return FarmPath(temp); }
+  QString StockDiaryFile() const override { return GetDiaryFileName(); }
 
-  // A class stored directly: its Class ID.
-  std::int32_t AddClass(const QString& name, int typeId) {
-    Farm(QStringLiteral("INSERT INTO [Stock Class Names] ([Class Name], [Stock Type ID], Sex, Individual) "
-                        "VALUES (%1, %2, 'F', False)")
-             .arg(dao::JetTextLiteral(name))
-             .arg(typeId));
-    return vb::CLng(FirstValue(session.gFarmDatabase,
-                               QStringLiteral("SELECT [Class ID] FROM [Stock Class Names] WHERE [Class Name] = %1")
-                                   .arg(dao::JetTextLiteral(name))));
-  }
-  std::int32_t SeasonRow(std::int32_t classId, int season) {
-    return vb::CLng(
-        FirstValue(session.gFarmDatabase,
-                   QStringLiteral("SELECT [Mob Details ID] FROM [Stock Details] WHERE [Class ID] = %1 AND Season = %2")
-                       .arg(classId)
-                       .arg(season)));
-  }
-  std::int32_t AddSeason(std::int32_t classId, int season, int number = 10) {
-    Farm(QStringLiteral("INSERT INTO [Stock Details] ([Class ID], Season, [Number In Mob]) VALUES (%1, %2, %3)")
-             .arg(classId)
-             .arg(season)
-             .arg(number));
-    return SeasonRow(classId, season);
-  }
-  QStringList SeasonRows(std::int32_t classId) {
-    return FarmRows(QStringLiteral("SELECT Season, [Number In Mob] FROM [Stock Details] WHERE [Class ID] = %1 "
-                                   "ORDER BY Season")
-                        .arg(classId));
-  }
-  void AddDiaryEntry(int diaryId, std::int32_t mobId) {
-    Diary(QStringLiteral("INSERT INTO AnimalMultipleList (AnimalDiaryID, MobID) VALUES (%1, %2)")
-              .arg(diaryId)
-              .arg(mobId));
-  }
-  void AddNameRows(const QString& name) {
-    const QString literal = dao::JetTextLiteral(name);
-    Farm(QStringLiteral("INSERT INTO [Feed Demand] ([Stock Name]) VALUES (%1)").arg(literal));
-    Farm(QStringLiteral("INSERT INTO [Feed Demand Profile] ([Class Name]) VALUES (%1)").arg(literal));
-    Farm(QStringLiteral("INSERT INTO [Feed Profile] ([Class Name]) VALUES (%1)").arg(literal));
-    Farm(QStringLiteral("INSERT INTO [Budget Details] ([Account Code], Description) VALUES (1010, %1)").arg(literal));
-  }
-  // The four name tables' names, in table order.
-  QStringList NameRows() {
-    QStringList names;
-    names << FarmRows("SELECT [Stock Name] FROM [Feed Demand] ORDER BY [Stock Name]").join(',')
-          << FarmRows("SELECT [Class Name] FROM [Feed Demand Profile] ORDER BY [Class Name]").join(',')
-          << FarmRows("SELECT [Class Name] FROM [Feed Profile] ORDER BY [Class Name]").join(',')
-          << FarmRows("SELECT Description FROM [Budget Details] ORDER BY Description").join(',');
-    return names;
-  }
-  // AnimalDiaryID -> "<class name> <season>" of the row its MobID names ("missing" for none).
-  QStringList DiaryEntries() {
-    QStringList entries;
-    for (const QString& row : DiaryRows("SELECT AnimalDiaryID, MobID FROM AnimalMultipleList ORDER BY AnimalDiaryID")) {
-      QStringList where = FarmRows(QStringLiteral("SELECT n.[Class Name], d.Season FROM [Stock Details] AS d "
-                                                  "INNER JOIN [Stock Class Names] AS n ON d.[Class ID] = n.[Class ID] "
-                                                  "WHERE d.[Mob Details ID] = %1")
-                                       .arg(row.section('|', 1, 1)));
-      entries << row.section('|', 0, 0) + QLatin1Char(' ') +
-                     (where.isEmpty() ? QStringLiteral("missing") : where[0].replace('|', ' '));
-    }
-    return entries;
-  }
-  QStringList ClassNames() { return FarmRows("SELECT [Class Name] FROM [Stock Class Names] ORDER BY [Class ID]"); }
-
-  // A used class: Hoggets (2007 and 2008 rows, a row in each name table, two diary entries on each
-  // season row, a reconciliation) and Ewes with a 2007 row only.
-  void UsedHoggets() {
-    ewes = AddClass("Ewes", 1);
-    hoggets = AddClass("Hoggets", 1);
-    AddClass("Steers", 2);
-    AddSeason(ewes, 2007);
-    AddDiaryEntry(1, AddSeason(hoggets, 2007));
-    AddDiaryEntry(2, SeasonRow(hoggets, 2007));
-    AddDiaryEntry(3, AddSeason(hoggets, 2008));
-    AddDiaryEntry(4, SeasonRow(hoggets, 2008));
-    AddNameRows("Hoggets");
-    Farm("INSERT INTO [Stock Reconciliations] ([Class Name], Season, Purchases, Sales) VALUES ('Hoggets', 2007, 1, 2)");
-  }
   // The chooser takes over the entries with `name`'s class, or gives them up (id 0).
   void Choose(std::int32_t id, const QString& name) {
     chooser.goOn = true;
@@ -205,8 +127,6 @@ class StockMovesTest : public StockDeletionTest {
   const std::vector<suite::ErrorReport>& Reports() const { return components.errorLog.Reports(); }
 
   ChooserDouble chooser;
-  std::int32_t ewes = 0;
-  std::int32_t hoggets = 0;
 };
 
 const QString kConfirmation = QStringLiteral(

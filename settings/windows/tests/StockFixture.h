@@ -5,6 +5,7 @@
 // Resources of different widths (type n: 10 x n pixels).
 #include "settings/windows/StockPage.h"
 #include "settings/windows/bas_StockSetup.h"
+#include "settings/core/tests/StockClassRows.h"
 #include "settings/windows/tests/WagesFixture.h"
 
 #include "CommonCode/krFunctions.h"
@@ -26,7 +27,7 @@
 
 namespace settings::test {
 
-class StockTest : public WagesTest {
+class StockTest : public WagesTest, public StockClassRows {
  public:
   void SetUp() override {
     WagesTest::SetUp();
@@ -65,20 +66,8 @@ class StockTest : public WagesTest {
   }
   QStringList ListedNames() { return GridColumn(Page().tgrd_StockNames, 0); }
 
-  // A class stored directly: its Class ID.
-  std::int32_t AddClass(const QString& name, int typeId) {
-    Farm(QStringLiteral("INSERT INTO [Stock Class Names] ([Class Name], [Stock Type ID], Sex, Individual) "
-                        "VALUES (%1, %2, 'F', False)")
-             .arg(dao::JetTextLiteral(name))
-             .arg(typeId));
-    return vb::CLng(FarmValue(QStringLiteral("SELECT [Class ID] FROM [Stock Class Names] WHERE [Class Name] = %1")
-                                  .arg(dao::JetTextLiteral(name))));
-  }
-  QStringList SeasonRows(std::int32_t classId) const {
-    return FarmRows(QStringLiteral("SELECT Season, [Number In Mob] FROM [Stock Details] WHERE [Class ID] = %1 "
-                                   "ORDER BY Season")
-                        .arg(classId));
-  }
+  QString StockFarmFile() const override { return FarmPath(); }
+  QString StockDiaryFile() const override { return GetDiaryFileName(); }
 
   // The program folder with a picture for each stock type's Icon "type<n>.png".
   void GivePictures() {

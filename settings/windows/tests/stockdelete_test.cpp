@@ -26,70 +26,6 @@ class StockDeleteTest : public StockTest {
   void Diary(const QString& sql) const { Exec(DiaryPath(), sql); }
   QStringList DiaryRows(const QString& sql) const { return korimo::test::Rows(DiaryPath(), sql); }
 
-  std::int32_t SeasonRow(std::int32_t classId, int season) {
-    return vb::CLng(
-        FarmValue(QStringLiteral("SELECT [Mob Details ID] FROM [Stock Details] WHERE [Class ID] = %1 AND Season = %2")
-                      .arg(classId)
-                      .arg(season)));
-  }
-  std::int32_t AddSeason(std::int32_t classId, int season, int number = 10) {
-    Farm(QStringLiteral("INSERT INTO [Stock Details] ([Class ID], Season, [Number In Mob]) VALUES (%1, %2, %3)")
-             .arg(classId)
-             .arg(season)
-             .arg(number));
-    return SeasonRow(classId, season);
-  }
-  void AddDiaryEntry(int diaryId, std::int32_t mobId) {
-    Diary(QStringLiteral("INSERT INTO AnimalMultipleList (AnimalDiaryID, MobID) VALUES (%1, %2)")
-              .arg(diaryId)
-              .arg(mobId));
-  }
-  void AddNameRows(const QString& name) {
-    const QString literal = dao::JetTextLiteral(name);
-    Farm(QStringLiteral("INSERT INTO [Feed Demand] ([Stock Name]) VALUES (%1)").arg(literal));
-    Farm(QStringLiteral("INSERT INTO [Feed Demand Profile] ([Class Name]) VALUES (%1)").arg(literal));
-    Farm(QStringLiteral("INSERT INTO [Feed Profile] ([Class Name]) VALUES (%1)").arg(literal));
-    Farm(QStringLiteral("INSERT INTO [Budget Details] ([Account Code], Description) VALUES (1010, %1)").arg(literal));
-  }
-  // The four name tables' names, in table order.
-  QStringList NameRows() {
-    QStringList names;
-    names << FarmRows("SELECT [Stock Name] FROM [Feed Demand] ORDER BY [Stock Name]").join(',')
-          << FarmRows("SELECT [Class Name] FROM [Feed Demand Profile] ORDER BY [Class Name]").join(',')
-          << FarmRows("SELECT [Class Name] FROM [Feed Profile] ORDER BY [Class Name]").join(',')
-          << FarmRows("SELECT Description FROM [Budget Details] ORDER BY Description").join(',');
-    return names;
-  }
-  // AnimalDiaryID -> "<class name> <season>" of the row its MobID names ("missing" for none).
-  QStringList DiaryEntries() {
-    QStringList entries;
-    for (const QString& row : DiaryRows("SELECT AnimalDiaryID, MobID FROM AnimalMultipleList ORDER BY AnimalDiaryID")) {
-      QStringList where = FarmRows(QStringLiteral("SELECT n.[Class Name], d.Season FROM [Stock Details] AS d "
-                                                  "INNER JOIN [Stock Class Names] AS n ON d.[Class ID] = n.[Class ID] "
-                                                  "WHERE d.[Mob Details ID] = %1")
-                                       .arg(row.section('|', 1, 1)));
-      entries << row.section('|', 0, 0) + QLatin1Char(' ') +
-                     (where.isEmpty() ? QStringLiteral("missing") : where[0].replace('|', ' '));
-    }
-    return entries;
-  }
-  QStringList ClassNames() { return FarmRows("SELECT [Class Name] FROM [Stock Class Names] ORDER BY [Class ID]"); }
-
-  // The fixture of a used class: Hoggets (2007 and 2008 rows, a row in each name table, two
-  // diary entries on each season row, a reconciliation) and Ewes with a 2007 row only.
-  void UsedHoggets() {
-    ewes = AddClass("Ewes", 1);
-    hoggets = AddClass("Hoggets", 1);
-    AddClass("Steers", 2);
-    AddSeason(ewes, 2007);
-    AddDiaryEntry(1, AddSeason(hoggets, 2007));
-    AddDiaryEntry(2, SeasonRow(hoggets, 2007));
-    AddDiaryEntry(3, AddSeason(hoggets, 2008));
-    AddDiaryEntry(4, SeasonRow(hoggets, 2008));
-    AddNameRows("Hoggets");
-    Farm("INSERT INTO [Stock Reconciliations] ([Class Name], Season, Purchases, Sales) VALUES ('Hoggets', 2007, 1, 2)");
-  }
-
   // Presses "&Delete <tab>" on the class of the list's row, the chooser answered by the actions.
   int Deleting(int row, std::vector<ChooserAction> actions) {
     ClickCell(Page().tgrd_StockNames, row, 0);
@@ -106,9 +42,6 @@ class StockDeleteTest : public StockTest {
   static ChooserAction Press(forms::CommandButton* frm_chooseMob::*button) {
     return [button](frm_chooseMob& c) { (c.*button)->Click(); };
   }
-
-  std::int32_t ewes = 0;
-  std::int32_t hoggets = 0;
 };
 
 // The chooser offers every other class and hands the one chosen, by its id and name, to the core,
@@ -239,18 +172,18 @@ TEST_F(StockDeleteTest, EnterChoosesAndEscapeCallsTheDeletionOff) {
   UsedHoggets();
   OpenStock();
   Deleting(1, {[](frm_chooseMob& c) {
-    c.lst_mobs->setFocus();
-    QTest::keyClick(c.lst_mobs, Qt::Key_Escape);
-    EXPECT_FALSE(c.isVisible());
-  }});
+             c.lst_mobs->setFocus();
+             QTest::keyClick(c.lst_mobs, Qt::Key_Escape);
+             EXPECT_FALSE(c.isVisible());
+           }});
   EXPECT_EQ(ClassNames(), (QStringList{"Ewes", "Hoggets", "Steers"}));
   EXPECT_EQ(NameRows(), (QStringList{"Hoggets", "Hoggets", "Hoggets", "Hoggets"}));
   Deleting(1, {[](frm_chooseMob& c) {
-    c.lst_mobs->SetListIndex(0);  // Ewes:Sheep
-    c.lst_mobs->setFocus();
-    QTest::keyClick(c.lst_mobs, Qt::Key_Return);
-    EXPECT_FALSE(c.isVisible());
-  }});
+             c.lst_mobs->SetListIndex(0);  // Ewes:Sheep
+             c.lst_mobs->setFocus();
+             QTest::keyClick(c.lst_mobs, Qt::Key_Return);
+             EXPECT_FALSE(c.isVisible());
+           }});
   EXPECT_EQ(ClassNames(), (QStringList{"Ewes", "Steers"}));
   EXPECT_EQ(NameRows(), (QStringList{"Ewes", "Ewes", "Ewes", "Ewes"}));
 }
