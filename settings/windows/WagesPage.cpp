@@ -4,8 +4,8 @@
 #include "settings/core/SettingsSession.h"
 #include "settings/core/WageListRows.h"
 #include "settings/windows/ListSheets.h"
+#include "settings/windows/SetupConventions.h"
 #include "settings/windows/bas_Deductions.h"
-#include "settings/windows/bas_SETUP.h"
 #include "settings/windows/frm_setup.h"
 
 #include "CommonCode/KRValidation.h"

@@ -1,8 +1,8 @@
 #include "settings/windows/bas_GSTsettings.h"
 
 #include "settings/core/krReadGlobals.h"
+#include "settings/windows/SetupConventions.h"
 #include "settings/windows/bas_SETUP.h"
-#include "settings/windows/bas_SetUpfrmRs.h"
 #include "settings/windows/frm_setup.h"
 #include "settings/windows/krTGCombo.h"
 

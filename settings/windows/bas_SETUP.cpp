@@ -18,7 +18,6 @@
 #include "platform/forms/CommonControls.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/DataControl.h"
-#include "platform/forms/Geometry.h"
 #include "platform/forms/Lists.h"
 #include "platform/grid/TDBGrid.h"
 #include "platform/jet/JetLiteral.h"
@@ -39,17 +38,9 @@ namespace settings {
 
 namespace {
 
-constexpr int kSetupNameLength = 25;
-
 const QString kAllPages = QStringLiteral(
     "SELECT DISTINCTROW Setup.* From Setup WHERE (([Setup].[modules] = 'ALL')) ORDER BY [Setup].[Order];");
 const QString kFarmDetailsSource = QStringLiteral("SELECT DISTINCTROW [Farm Details].* FROM [Farm Details];");
-
-// The page entry of a tab; a tab outside the list is the runtime's subscript error.
-const SetupPage& PageOfTab(const SettingsSession& session, int page) {
-  if (page < 0 || page >= static_cast<int>(session.SetupPages.size())) vb::Raise(vb::kErrSubscriptOutOfRange);
-  return session.SetupPages[static_cast<std::size_t>(page)];
-}
 
 // The page rows of the module key: the rows without the GST page that does not fit the farm
 // database unless value-added tax is on. The key is written as a text literal.
@@ -117,28 +108,6 @@ QString TabName(frm_setup& frm, int page) {
 }
 
 }  // namespace
-
-void CentreFormOnScreen(QWidget* form) {
-  if (form == nullptr) return;
-  const double left = forms::ScreenWidthTwips(form) / 2.0 - forms::WidthTwips(form) / 2.0;
-  const double top = (forms::ScreenHeightTwips(form) - forms::HeightTwips(form)) / 2.0;
-  forms::MoveTwips(form, left, top);
-}
-
-QString GetCountryName() {
-  switch (GetCountryCode()) {
-    case 55: return QStringLiteral("Brazil");
-    case 61: return QStringLiteral("Australia");
-    case 598: return QStringLiteral("Uruguay");
-    default: return QStringLiteral("New Zealand");
-  }
-}
-
-QString FitSetupName(const QString& name) {
-  return name.left(kSetupNameLength).leftJustified(kSetupNameLength, QLatin1Char(' '));
-}
-
-QString PageName(const SetupPage& page) { return vb::RTrim(page.Name); }
 
 void gSetupSetup(frm_setup& frm) {
   SettingsSession& s = frm.Session();

@@ -1,18 +1,16 @@
 #pragma once
-// The settings program's start-up module: the conventions every procedure follows (placement of
-// the window, the country's name), the page list read from the Setup table, the page save, and
-// the budget seasons' range.
+// The settings program's start-up module: the page list read from the Setup table, the page
+// save, and the budget seasons' range. The conventions every window follows are SetupConventions.h.
 #include "settings/core/PageSaves.h"
 #include "settings/core/SettingsSession.h"
 #include "settings/windows/PageTable.h"
+#include "settings/windows/SetupConventions.h"
 
 #include "platform/vb/Variant.h"
 
 #include <QString>
 
 #include <cstdint>
-
-class QWidget;
 
 namespace forms {
 class CheckBox;
@@ -27,22 +25,6 @@ namespace settings {
 
 class frm_setup;
 class frm_systeminfo;
-
-// The application-defined error (80040063 hexadecimal) that carries a missing required value of
-// a save to a caller that asked for it to be raised.
-inline constexpr std::int32_t kErrRequiredValueMissing = static_cast<std::int32_t>(0x80040063u);
-
-// Centres the window on the screen (without CentreForm's offsets beside the menu program).
-void CentreFormOnScreen(QWidget* form);
-
-// The name of the country of GetCountryCode: 55 "Brazil", 61 "Australia", 598 "Uruguay", any
-// other "New Zealand".
-QString GetCountryName();
-
-// A Setup name as a page keeps it: cut or padded with blanks to 25 characters.
-QString FitSetupName(const QString& name);
-// A page's name as shown: without the padding.
-QString PageName(const SetupPage& page);
 
 // The window's first reading of its pages and farm data sources: SetupPages from the Setup rows
 // of the module key (the 'ALL' rows when it has none; of the two GST frames only the one that fits

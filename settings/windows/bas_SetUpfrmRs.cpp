@@ -161,12 +161,4 @@ void HelpMenu(const QString& caption, frm_setup& frm) {
   }
 }
 
-QString GetSetupTaxNumberName() {
-  try {
-    return GetTaxNumberName();
-  } catch (const std::exception&) {
-    return QString();
-  }
-}
-
 }  // namespace settings

@@ -39,8 +39,4 @@ void LoadMenus(frm_setup& frm);
 // "SetUpFormRs - HelpMenu" CR LF and their description, with their number.
 void HelpMenu(const QString& caption, frm_setup& frm);
 
-// The name of the tax registration number: [TAX] TaxNumberName, else the tax name. Errors are
-// passed over ("" at worst).
-QString GetSetupTaxNumberName();
-
 }  // namespace settings

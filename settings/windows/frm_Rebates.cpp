@@ -4,7 +4,7 @@
 #include "settings/core/Reporting.h"
 #include "settings/core/SettingsSession.h"
 #include "settings/core/RebateRows.h"
-#include "settings/windows/bas_SETUP.h"
+#include "settings/windows/SetupConventions.h"
 #include "settings/windows/krTGCombo.h"
 
 #include "CommonCode/ErrorBox.h"

@@ -1,7 +1,7 @@
 #include "settings/windows/frm_StockNumbers.h"
 
 #include "settings/core/SettingsSession.h"
-#include "settings/windows/bas_SETUP.h"
+#include "settings/windows/SetupConventions.h"
 #include "settings/windows/StockPictures.h"
 
 #include "CommonCode/krFunctions.h"

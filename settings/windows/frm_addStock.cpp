@@ -2,7 +2,7 @@
 
 #include "settings/core/SettingsSession.h"
 #include "settings/core/krReadGlobals.h"
-#include "settings/windows/bas_SETUP.h"
+#include "settings/windows/SetupConventions.h"
 #include "settings/windows/StockPictures.h"
 
 #include "CommonCode/Messages.h"

@@ -2,7 +2,7 @@
 
 #include "settings/core/Reporting.h"
 #include "settings/core/SettingsSession.h"
-#include "settings/windows/bas_SETUP.h"
+#include "settings/windows/SetupConventions.h"
 
 #include "CommonCode/Messages.h"
 #include "CommonCode/krFunctions.h"

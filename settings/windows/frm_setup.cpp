@@ -3,6 +3,7 @@
 #include "settings/core/Reporting.h"
 #include "settings/core/krLoadGlobals.h"
 #include "settings/core/krReadGlobals.h"
+#include "settings/windows/SetupConventions.h"
 #include "settings/windows/bas_Deductions.h"
 #include "settings/windows/bas_SETUP.h"
 #include "settings/windows/bas_SetUpfrmRs.h"

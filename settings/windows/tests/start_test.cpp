@@ -2,7 +2,7 @@
 // (offscreen, every box answered from a script and written to a transcript), and what it reads
 // of the menu provider and the configuration at start-up.
 #include "settings/core/krLoadGlobals.h"
-#include "settings/windows/bas_SETUP.h"
+#include "settings/windows/SetupConventions.h"
 
 #include "CommonCode/KRAPIWindows.h"
 #include "platform/suite/Calls.h"
