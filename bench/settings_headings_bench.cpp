@@ -11,7 +11,7 @@
 #include "bench/support/Smoke.h"
 #include "settings/core/SettingsSession.h"
 #include "settings/core/krReadGlobals.h"
-#include "settings/windows/bas_SETUP.h"
+#include "settings/windows/HeadingsPage.h"
 #include "settings/windows/frm_setup.h"
 
 #include "CommonCode/krFunctions.h"

@@ -1,6 +1,5 @@
-// The Planner page's budget GST account: the name shown beside its code, the check box that turns
-// it on, and the change of account through the picker, which clears the old account's budget
-// lines.
+#include "settings/windows/BudgetGSTAccount.h"
+
 #include "settings/core/BudgetGSTAccount.h"
 #include "settings/core/Reporting.h"
 #include "settings/windows/bas_SETUP.h"

@@ -1,8 +1,7 @@
-// The boxes of the farm details on the Farm, GST and Planner pages of the settings window: the
-// Enter key's way through each page, the checks made when a box is left, the date boxes with
-// their pickers, and the three values written at once (season, overdraft limit, opening
-// balance). Everything else on these pages waits for the page's save.
+#include "settings/windows/FarmPage.h"
+
 #include "settings/core/Reporting.h"
+#include "settings/core/krReadGlobals.h"
 #include "settings/windows/bas_SETUP.h"
 #include "settings/windows/frm_setup.h"
 
@@ -10,6 +9,7 @@
 #include "CommonCode/Messages.h"
 #include "CommonCode/krFunctions.h"
 #include "CommonCode/krTranslation.h"
+#include "platform/dao/Dao.h"
 #include "platform/forms/CommonControls.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/DataControl.h"
@@ -476,6 +476,83 @@ void frm_setup::ShowStoredOverdraft() {
 void frm_setup::opt_diary_Click(int Index) {
   (void)Index;
   RunReported(QStringLiteral("frm_setup.opt_diary_Click"), [&] { optDiaryChange(*this); });
+}
+
+QString FarmPageRefused(frm_setup& frm) {
+  // The name goes into the tax entity too: a longer one than it keeps is refused whole, before
+  // the farm row takes it and the entity keeps its old name.
+  const QString name = frm.C().txt_FarmName[0]->Text();
+  const int longest = LongestEntityName(frm.Session().gFarmDatabase);
+  if (longest <= 0 || name.size() <= longest) return QString();
+  const QString label =
+      IsFarmEdition(frm.Session().gLaunchOption) ? QStringLiteral("Farm Name") : QStringLiteral("Name");
+  return TranslateText(QStringLiteral("|0| can be at most |1| characters long, as the tax entity keeps no more. "
+                                      "Nothing of the page was saved."),
+                       {vb::Variant(label), vb::Variant(longest)});
+}
+
+QString FarmPageMissing(frm_setup& frm) {
+  if (!frm.C().txt_FarmName[0]->Text().isEmpty()) return QString();
+  return IsFarmEdition(frm.Session().gLaunchOption) ? QStringLiteral("Farm Name") : QStringLiteral("Name");
+}
+
+FarmPageValues FarmPageBoxes(frm_setup& frm) {
+  const SetupControls& c = frm.C();
+  return FarmPageValues{c.cboUnits->Text(), c.txt_FinYear->Text()};
+}
+
+GSTPageValues GSTPageBoxes(frm_setup& frm, int index) {
+  SetupControls& c = frm.C();
+  const auto at = static_cast<std::size_t>(index);
+  // An edit open in the types grid goes into the session's types, which the save writes.
+  if (GetValueAddedTax() && frm.Session().gGSTTrans && frm.Session().gGSTPageReady) {
+    auto* types = frm.Control<grid::TDBGrid>(QStringLiteral("tgrd_GSTTypes"));
+    if (types->DataChanged()) types->Update();
+  }
+  return GSTPageValues{index, c.txt_GSTRate[at]->Text(), c.txt_GSTDate[at]->Text(), c.txt_Regist[at]->Text()};
+}
+
+void ShowGSTPageSaved(frm_setup& frm, int index, const GSTPageSaved& saved) {
+  if (!saved.refusedDate) return;
+  SetupControls& c = frm.C();
+  const auto at = static_cast<std::size_t>(index);
+  c.txt_GSTDate[at]->SetText(*saved.refusedDate);
+  c.DatePicker_GSTDate[at]->SetDateSelected(vb::CDate(vb::Variant(*saved.refusedDate)));
+}
+
+PlannerPageValues PlannerPageBoxes(frm_setup& frm) {
+  const SetupControls& c = frm.C();
+  return PlannerPageValues{c.txt_season->Text(), c.txt_BudgetYear->Text(), c.txt_odinterestrate->Text()};
+}
+
+void ShowFarmRow(frm_setup& frm) { frm.C().dat_FarmDetails->Refresh(); }
+
+void FillBudgetSeasons(frm_setup& frm, std::int16_t& lastSeason, std::int16_t& firstSeason) {
+  dao::Database db = dao::DBEngine().OpenDatabase(GetDataFileName());
+  const int year = GetCurrentSeason(db) + 1900;
+  lastSeason = firstSeason = static_cast<std::int16_t>(year);
+  dao::Recordset rs = db.OpenRecordset(
+      QStringLiteral("SELECT DISTINCTROW [Map Layers].Season ") + QStringLiteral("FROM [Map Layers] ") +
+          QStringLiteral("WHERE ([Map Layers].Use='C') ") + QStringLiteral("ORDER BY [Map Layers].Season;"),
+      dao::dbOpenDynaset);
+  if (!(rs.BOF() && rs.EOF_())) {
+    const auto take = [&] {
+      const int season = static_cast<int>(vb::Val(vb::CStr(rs.Fields(QStringLiteral("Season")).Value()))) + 1900;
+      if (season < firstSeason) {
+        firstSeason = static_cast<std::int16_t>(season);
+      } else if (season > lastSeason) {
+        lastSeason = static_cast<std::int16_t>(season);
+      }
+    };
+    rs.MoveFirst();
+    take();
+    rs.MoveLast();
+    take();
+  }
+  rs.Close();
+  db.Close();
+  frm.C().css_bgtseason->SetMax(lastSeason);
+  frm.C().css_bgtseason->SetMin(firstSeason);
 }
 
 }  // namespace settings

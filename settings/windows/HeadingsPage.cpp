@@ -1,6 +1,5 @@
-// The chart of accounts pages (frames 1 and 10): the two headings grids over dat_Codes, their
-// layout and record source, the cell checks, and the updates that keep [Secondary Codes] and the
-// language columns in step with the headings.
+#include "settings/windows/HeadingsPage.h"
+
 #include "settings/core/Headings.h"
 #include "settings/core/Reporting.h"
 #include "settings/core/krReadGlobals.h"

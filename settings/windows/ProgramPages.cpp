@@ -1,11 +1,14 @@
 // The program's table of pages: each page's routines filled in. Apart from the table's
 // declaration, which the window's header includes, since this reaches every page's module.
+#include "settings/windows/BudgetGSTAccount.h"
+#include "settings/windows/FarmPage.h"
+#include "settings/windows/HeadingsPage.h"
 #include "settings/windows/PageTable.h"
 
 #include "settings/core/PageSaves.h"
 #include "settings/windows/EnterprisesPage.h"
 #include "settings/windows/TaxationPage.h"
-#include "settings/windows/bas_SETUP.h"
+#include "settings/windows/VersionPage.h"
 #include "settings/windows/frm_setup.h"
 
 #include "CommonCode/krFunctions.h"

@@ -1,6 +1,5 @@
-// The About page (frame 7) of the settings window: the installed suite's version, the data
-// set's version, the machine's memory, the firm and its catch phrase, and the dialog "System
-// Information". The page is read afresh each time it is shown.
+#include "settings/windows/VersionPage.h"
+
 #include "settings/core/Reporting.h"
 #include "settings/core/basLocaleInformation.h"
 #include "settings/core/bas_verinfo.h"
@@ -136,28 +135,6 @@ void FillVersionPage(frm_setup& frm) {
   });
   PassOver([&] { frm.C().lbl_catchPhrase->SetCaption(GetCatchPhrase()); });
   PassOver([&] { frm.C().lbl_firm->SetCaption(GetFirmName()); });
-}
-
-void FillSystemInfo(frm_systeminfo& frm) {
-  try {
-    const vb::Variant now(frm.Session().Today());
-    frm.lbl_now->SetCaption(vb::Format(now, QStringLiteral("medium date")));
-    frm.lbl_long->SetCaption(vb::Format(now, QStringLiteral("Long date")));
-    frm.lbl_short->SetCaption(vb::Format(now, QStringLiteral("Short Date")));
-    const vb::Variant number(1234.5678);
-    frm.lbl_currency->SetCaption(vb::Format(number, QStringLiteral("currency")));
-    frm.lbl_fixed->SetCaption(vb::Format(number, QStringLiteral("fixed")));
-    const QString files[] = {GetDataFileName(),     GetMapFileName(),           GetDiaryFileName(),
-                             GetWageFileName(),     GetModuleFileName(),        GetWizardFileName(),
-                             GetInternetFileName(), GetImportWizardFileName(), GetExportFileName()};
-    for (std::size_t i = 0; i < std::size(files); ++i) frm.lbl_Korm[i]->SetCaption(files[i]);
-    frm.lbl_Korm[9]->SetCaption(QString::number(GetCountryCode()));
-    frm.lbl_Korm[10]->SetCaption(GetLanguage());
-    frm.lbl_country->SetCaption(ReadIni(QStringLiteral("intl"), QStringLiteral("sCountry"), QStringLiteral("WIN.INI")));
-    frm.lbl_fmt->SetCaption(GetShortDateOrder());
-  } catch (const std::exception&) {
-    // The labels filled so far keep their values; the dialog shows without a message.
-  }
 }
 
 void frm_setup::cscmd1_Click(int Index) {

@@ -329,48 +329,6 @@ void WriteFarmDetail(frm_setup& frm, const QString& field, const vb::Variant& va
   rs.Update();
 }
 
-QString FarmPageRefused(frm_setup& frm) {
-  // The name goes into the tax entity too: a longer one than it keeps is refused whole, before
-  // the farm row takes it and the entity keeps its old name.
-  const QString name = frm.C().txt_FarmName[0]->Text();
-  const int longest = LongestEntityName(frm.Session().gFarmDatabase);
-  if (longest <= 0 || name.size() <= longest) return QString();
-  const QString label =
-      IsFarmEdition(frm.Session().gLaunchOption) ? QStringLiteral("Farm Name") : QStringLiteral("Name");
-  return TranslateText(QStringLiteral("|0| can be at most |1| characters long, as the tax entity keeps no more. "
-                                      "Nothing of the page was saved."),
-                       {vb::Variant(label), vb::Variant(longest)});
-}
-
-QString FarmPageMissing(frm_setup& frm) {
-  if (!frm.C().txt_FarmName[0]->Text().isEmpty()) return QString();
-  return IsFarmEdition(frm.Session().gLaunchOption) ? QStringLiteral("Farm Name") : QStringLiteral("Name");
-}
-
-FarmPageValues FarmPageBoxes(frm_setup& frm) {
-  const SetupControls& c = frm.C();
-  return FarmPageValues{c.cboUnits->Text(), c.txt_FinYear->Text()};
-}
-
-GSTPageValues GSTPageBoxes(frm_setup& frm, int index) {
-  SetupControls& c = frm.C();
-  const auto at = static_cast<std::size_t>(index);
-  // An edit open in the types grid goes into the session's types, which the save writes.
-  if (GetValueAddedTax() && frm.Session().gGSTTrans && frm.Session().gGSTPageReady) {
-    auto* types = frm.Control<grid::TDBGrid>(QStringLiteral("tgrd_GSTTypes"));
-    if (types->DataChanged()) types->Update();
-  }
-  return GSTPageValues{index, c.txt_GSTRate[at]->Text(), c.txt_GSTDate[at]->Text(), c.txt_Regist[at]->Text()};
-}
-
-void ShowGSTPageSaved(frm_setup& frm, int index, const GSTPageSaved& saved) {
-  if (!saved.refusedDate) return;
-  SetupControls& c = frm.C();
-  const auto at = static_cast<std::size_t>(index);
-  c.txt_GSTDate[at]->SetText(*saved.refusedDate);
-  c.DatePicker_GSTDate[at]->SetDateSelected(vb::CDate(vb::Variant(*saved.refusedDate)));
-}
-
 void SetGSTPeriods(frm_setup& frm, int index) {
   RunReported(QStringLiteral("SetGSTPeriods"), [&] {
     forms::ListBox* list = frm.C().lst_ReturnPeriod.at(static_cast<std::size_t>(index));
@@ -404,46 +362,11 @@ void lst_GST_Click(frm_setup& frm, int index) {
   }
 }
 
-PlannerPageValues PlannerPageBoxes(frm_setup& frm) {
-  const SetupControls& c = frm.C();
-  return PlannerPageValues{c.txt_season->Text(), c.txt_BudgetYear->Text(), c.txt_odinterestrate->Text()};
-}
-
-void ShowFarmRow(frm_setup& frm) { frm.C().dat_FarmDetails->Refresh(); }
-
 void optDiaryChange(frm_setup& frm) {
   RunReported(QStringLiteral("optDiaryChange"), [&] {
     const bool metric = frm.Control<forms::OptionButton>(QStringLiteral("opt_diary"), 0)->Value();
     WriteFarmDetail(frm, QStringLiteral("Diary Units"), vb::Variant(metric ? QStringLiteral("M") : QStringLiteral("I")));
   });
-}
-
-void FillBudgetSeasons(frm_setup& frm, std::int16_t& lastSeason, std::int16_t& firstSeason) {
-  dao::Database db = dao::DBEngine().OpenDatabase(GetDataFileName());
-  const int year = GetCurrentSeason(db) + 1900;
-  lastSeason = firstSeason = static_cast<std::int16_t>(year);
-  dao::Recordset rs = db.OpenRecordset(
-      QStringLiteral("SELECT DISTINCTROW [Map Layers].Season ") + QStringLiteral("FROM [Map Layers] ") +
-          QStringLiteral("WHERE ([Map Layers].Use='C') ") + QStringLiteral("ORDER BY [Map Layers].Season;"),
-      dao::dbOpenDynaset);
-  if (!(rs.BOF() && rs.EOF_())) {
-    const auto take = [&] {
-      const int season = static_cast<int>(vb::Val(vb::CStr(rs.Fields(QStringLiteral("Season")).Value()))) + 1900;
-      if (season < firstSeason) {
-        firstSeason = static_cast<std::int16_t>(season);
-      } else if (season > lastSeason) {
-        lastSeason = static_cast<std::int16_t>(season);
-      }
-    };
-    rs.MoveFirst();
-    take();
-    rs.MoveLast();
-    take();
-  }
-  rs.Close();
-  db.Close();
-  frm.C().css_bgtseason->SetMax(lastSeason);
-  frm.C().css_bgtseason->SetMin(firstSeason);
 }
 
 }  // namespace settings

@@ -1,6 +1,7 @@
 #include "settings/windows/bas_SetUpfrmRs.h"
 
 #include "settings/core/Reporting.h"
+#include "settings/windows/FarmPage.h"
 #include "settings/windows/bas_SETUP.h"
 #include "settings/windows/frm_setup.h"
 

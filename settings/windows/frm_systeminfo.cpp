@@ -1,9 +1,16 @@
 #include "settings/windows/frm_systeminfo.h"
 
-#include "settings/windows/bas_SETUP.h"
+#include "settings/core/basLocaleInformation.h"
 
+#include "CommonCode/krFunctions.h"
+#include "CommonCode/krTranslation.h"
 #include "CommonCode/krWindowHelpers.h"
 #include "platform/forms/Controls.h"
+#include "platform/vb/Format.h"
+#include "platform/vb/Variant.h"
+
+#include <exception>
+#include <iterator>
 
 namespace settings {
 
@@ -67,5 +74,27 @@ void frm_systeminfo::Form_KeyPress(int& keyAscii) {
 }
 
 void frm_systeminfo::cmd_Ok_Click() { Unload(); }
+
+void FillSystemInfo(frm_systeminfo& frm) {
+  try {
+    const vb::Variant now(frm.Session().Today());
+    frm.lbl_now->SetCaption(vb::Format(now, QStringLiteral("medium date")));
+    frm.lbl_long->SetCaption(vb::Format(now, QStringLiteral("Long date")));
+    frm.lbl_short->SetCaption(vb::Format(now, QStringLiteral("Short Date")));
+    const vb::Variant number(1234.5678);
+    frm.lbl_currency->SetCaption(vb::Format(number, QStringLiteral("currency")));
+    frm.lbl_fixed->SetCaption(vb::Format(number, QStringLiteral("fixed")));
+    const QString files[] = {GetDataFileName(),     GetMapFileName(),           GetDiaryFileName(),
+                             GetWageFileName(),     GetModuleFileName(),        GetWizardFileName(),
+                             GetInternetFileName(), GetImportWizardFileName(), GetExportFileName()};
+    for (std::size_t i = 0; i < std::size(files); ++i) frm.lbl_Korm[i]->SetCaption(files[i]);
+    frm.lbl_Korm[9]->SetCaption(QString::number(GetCountryCode()));
+    frm.lbl_Korm[10]->SetCaption(GetLanguage());
+    frm.lbl_country->SetCaption(ReadIni(QStringLiteral("intl"), QStringLiteral("sCountry"), QStringLiteral("WIN.INI")));
+    frm.lbl_fmt->SetCaption(GetShortDateOrder());
+  } catch (const std::exception&) {
+    // The labels filled so far keep their values; the dialog shows without a message.
+  }
+}
 
 }  // namespace settings

@@ -46,4 +46,7 @@ class frm_systeminfo : public forms::Form {
   SettingsSession& session_;
 };
 
+// The dialog's labels in their order; the first failure ends it, silently.
+void FillSystemInfo(frm_systeminfo& frm);
+
 }  // namespace settings

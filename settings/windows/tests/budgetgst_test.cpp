@@ -3,7 +3,6 @@
 // that account's budget lines core/tests check.
 #include "SetupFixture.h"
 
-#include "settings/windows/bas_SETUP.h"
 #include "settings/windows/frm_ListAccounts.h"
 
 #include "platform/forms/Lists.h"

@@ -3,7 +3,6 @@
 // headings and page save (whose rules core/tests check), and what the window tells of them.
 #include "SetupFixture.h"
 
-#include "settings/windows/bas_SETUP.h"
 
 #include "CommonCode/krFunctions.h"
 #include "platform/editors/testing/RecordingHeadingsEditor.h"

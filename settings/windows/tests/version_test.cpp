@@ -3,7 +3,7 @@
 #include "SetupFixture.h"
 
 #include "settings/core/basLocaleInformation.h"
-#include "settings/windows/bas_SETUP.h"
+#include "settings/windows/VersionPage.h"
 #include "settings/windows/frm_systeminfo.h"
 
 #include "CommonCode/krFunctions.h"
