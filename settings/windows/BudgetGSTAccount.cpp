@@ -2,7 +2,6 @@
 
 #include "settings/core/BudgetGSTAccount.h"
 #include "settings/core/Reporting.h"
-#include "settings/windows/bas_SETUP.h"
 #include "settings/windows/frm_ListAccounts.h"
 #include "settings/windows/frm_setup.h"
 

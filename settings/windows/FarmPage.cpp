@@ -478,6 +478,20 @@ void frm_setup::opt_diary_Click(int Index) {
   RunReported(QStringLiteral("frm_setup.opt_diary_Click"), [&] { optDiaryChange(*this); });
 }
 
+vb::Variant FarmDetail(frm_setup& frm, const QString& field) {
+  return frm.C().dat_FarmDetails->Recordset().Fields(field).Value();
+}
+
+void WriteFarmDetail(frm_setup& frm, const QString& field, const vb::Variant& value) {
+  forms::DataRecordset rs = frm.C().dat_FarmDetails->Recordset();
+  // A list or option set to the stored value as the page is set up raises its Click too: the
+  // same value is not written again.
+  if (SameStoredValue(rs.Fields(field).Value(), value)) return;
+  rs.Edit();
+  rs.Fields(field).SetValue(value);
+  rs.Update();
+}
+
 QString FarmPageRefused(frm_setup& frm) {
   // The name goes into the tax entity too: a longer one than it keeps is refused whole, before
   // the farm row takes it and the entity keeps its old name.

@@ -3,7 +3,6 @@
 #include "settings/core/Headings.h"
 #include "settings/core/Reporting.h"
 #include "settings/core/krReadGlobals.h"
-#include "settings/windows/bas_SETUP.h"
 #include "settings/windows/frm_setup.h"
 #include "settings/windows/krTGCombo.h"
 

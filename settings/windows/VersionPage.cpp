@@ -4,7 +4,6 @@
 #include "settings/core/basLocaleInformation.h"
 #include "settings/core/bas_verinfo.h"
 #include "settings/core/krReadGlobals.h"
-#include "settings/windows/bas_SETUP.h"
 #include "settings/windows/frm_setup.h"
 #include "settings/windows/frm_systeminfo.h"
 

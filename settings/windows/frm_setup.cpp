@@ -4,10 +4,6 @@
 #include "settings/core/krLoadGlobals.h"
 #include "settings/core/krReadGlobals.h"
 #include "settings/windows/SetupConventions.h"
-#include "settings/windows/bas_Deductions.h"
-#include "settings/windows/bas_SETUP.h"
-#include "settings/windows/bas_SetUpfrmRs.h"
-#include "settings/windows/frm_Rebates.h"
 #include "settings/windows/krPartners.h"
 
 #include "CommonCode/ErrorBox.h"

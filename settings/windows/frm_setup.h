@@ -12,6 +12,7 @@
 
 #include "platform/forms/Form.h"
 #include "platform/vb/DateTime.h"
+#include "platform/vb/Variant.h"
 
 #include <QString>
 
@@ -316,5 +317,69 @@ class frm_setup : public forms::Form {
   bool odLimitTyped_ = false;
   bool opBalanceTyped_ = false;
 };
+
+// The window's own routines, each taking the window.
+
+// The window's first set-up (SetupWindowStart.cpp): clears the page-filled flags, fills the Help
+// menu, switches the key preview on, sets the budget seasons' range and reads the pages
+// (gSetupSetup). No handler of its own: errors reach the window's load.
+void SetUpSettingsForm(frm_setup& frm);
+// The window's first reading of its pages and farm data sources: SetupPages from the Setup rows
+// of the module key (the 'ALL' rows when it has none; of the two GST frames only the one that fits
+// is kept: with value-added tax frame 9 when the farm database holds TaxTypes, else frame 3;
+// without it the frame the module's rows leave in), the farm page's data control, the area
+// units, the value-added-tax captions, the name label, the account grids' columns, and the tab
+// captions. Its errors are reported ("gSetupSetup"); Modules.mdb that cannot be opened reaches
+// the caller.
+void gSetupSetup(frm_setup& frm);
+// The tab captions from SetupPages (entry 3 named after the tax when value-added tax is on).
+// Errors are passed over.
+void SetSetupTabCaptions(frm_setup& frm);
+// The name of the page of the current tab ("" when there is none).
+QString CurrentPageName(frm_setup& frm);
+
+// The window's pages (SetupWindowPages.cpp).
+// Shows the frame of tab `page` after its page's set-up, focused, at 120/120 twips, and hides
+// the frame left (that of tab `previousPage`, -1 for none, or the one its set-up showed instead)
+// unless it is the one shown. Errors are reported ("ChangeZOrder") and end it.
+void ChangeZOrder(int page, frm_setup& frm, int previousPage);
+// Focuses the first control of a frame's page, as its page says.
+void FocusPageControl(int frame, frm_setup& frm);
+// Ctrl+T: the "Tools" button's action, the key goes on. Ctrl+<a page's Key>: the key is consumed
+// and that page's tab chosen (which saves the page left first). Errors reach the caller.
+void FormKeyDown(int& KeyCode, int Shift, frm_setup& frm);
+// Saves the page of tab `page`: the farm page's bound boxes, then the block of the page's frame,
+// all in one transaction. False when a required value is missing (told to the user, or raised as
+// kErrRequiredValueMissing from "ResetVars" when `raise` is set) or a value could not be stored
+// (524; nothing of the page is kept): the user stays on the page. A required value missing from
+// the page's boxes (PageFrame::Missing) refuses the page before anything is written; one missing
+// from the stored row keeps the page's other values. Any other failure rolls the page back, is
+// reported and shown, and gives True, so that it never holds the window.
+bool cmd_OK_Click(frm_setup& frm, int page, bool raise);
+
+// The title bar and the Help menu (SetupWindowMenus.cpp).
+// A title-bar button: the "Help" button (3) pops up the Help menu under the button group.
+void elsTitleBarClick(int button, frm_setup& frm);
+// The Help menu from the provider's items of the group "Help" (letter case counts); element 0 is
+// the first item's. gHelpFile names the last item of help type 1. A failure is reported
+// ("LoadMenus") and the rest of the menu left out.
+void LoadMenus(frm_setup& frm);
+// A Help item chosen: its file (FindHelpItem) from the help folder, for help type 1 at the
+// window's context id, for 2 with the window's id set to the topic and opened at the context id,
+// else at its contents; gHelpShown tells whether a file was found. An item without a file gets
+// the plain box "Didn't find the helpfile name for <caption>". Errors come back as
+// "SetUpFormRs - HelpMenu" CR LF and their description, with their number.
+void HelpMenu(const QString& caption, frm_setup& frm);
+
+// A field of the [Farm Details] row the window's data control holds, and its write through the
+// data control (edit, set, update; the bound boxes show the row again), in FarmPage.cpp.
+vb::Variant FarmDetail(frm_setup& frm, const QString& field);
+void WriteFarmDetail(frm_setup& frm, const QString& field, const vb::Variant& value);
+
+// The design of two pages' controls, run as the window is built: both headings grids' fields,
+// value lists and defaults, bound to dat_Codes (HeadingsPage.cpp); the About page's labels, the
+// memory boxes in VSE_MEMORY and the button cscmd1(0) (VersionPage.cpp).
+void DesignHeadingsGrids(frm_setup& frm);
+void DesignVersionPage(frm_setup& frm);
 
 }  // namespace settings

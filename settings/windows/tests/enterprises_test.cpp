@@ -4,7 +4,7 @@
 #include "SetupFixture.h"
 
 #include "settings/windows/EnterprisesPage.h"
-#include "settings/windows/bas_SETUP.h"
+#include "settings/windows/frm_setup.h"
 
 #include "CommonCode/krFunctions.h"
 #include "platform/editors/testing/RecordingFarmDatabase.h"

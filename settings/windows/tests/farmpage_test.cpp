@@ -4,6 +4,7 @@
 #include "SetupFixture.h"
 
 #include "settings/windows/bas_SETUP.h"
+#include "settings/windows/frm_setup.h"
 
 #include "CommonCode/KRDatePicker.h"
 #include "platform/forms/DataControl.h"

@@ -4,7 +4,7 @@
 #include "SetupFixture.h"
 
 #include "settings/windows/GSTPage.h"
-#include "settings/windows/bas_SETUP.h"
+#include "settings/windows/frm_setup.h"
 
 #include "CommonCode/Messages.h"
 #include "platform/vb/DateTime.h"

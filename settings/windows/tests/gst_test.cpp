@@ -6,7 +6,7 @@
 
 #include "settings/windows/GSTPage.h"
 #include "settings/windows/bas_GSTsettings.h"
-#include "settings/windows/bas_SETUP.h"
+#include "settings/windows/frm_setup.h"
 
 #include "CommonCode/KRDatePicker.h"
 #include "CommonCode/Messages.h"

@@ -2,7 +2,7 @@
 // for an item without a file, a provider that fails, the help windows shut at the close, and F1.
 #include "SetupFixture.h"
 
-#include "settings/windows/bas_SetUpfrmRs.h"
+#include "settings/windows/frm_setup.h"
 
 #include "CommonCode/Messages.h"
 #include "CommonCode/krFunctions.h"

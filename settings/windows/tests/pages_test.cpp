@@ -3,7 +3,8 @@
 // columns that follow the launch option.
 #include "SetupFixture.h"
 
-#include "settings/windows/bas_SETUP.h"
+#include "settings/windows/SetupConventions.h"
+#include "settings/windows/frm_setup.h"
 
 #include "CommonCode/krFunctions.h"
 #include "platform/forms/Lists.h"

@@ -4,9 +4,10 @@
 #include "settings/core/tests/SettingsFixture.h"
 
 #include "settings/core/krLoadGlobals.h"
-#include "settings/windows/bas_SETUP.h"
+#include "settings/windows/frm_setup.h"
 
 #include "CommonCode/KRDatePicker.h"
+#include "CommonCode/Messages.h"
 #include "platform/forms/DataControl.h"
 #include "platform/forms/Lists.h"
 #include "platform/suite/TaxEntities.h"

@@ -5,7 +5,7 @@
 
 #include "settings/windows/TableEditor.h"
 #include "settings/windows/TaxationPage.h"
-#include "settings/windows/bas_SETUP.h"
+#include "settings/windows/frm_setup.h"
 
 #include "CommonCode/KRDatePicker.h"
 #include "CommonCode/krFunctions.h"

@@ -2,8 +2,7 @@
 // list sheets and the stock page use.
 #include "SetupFixture.h"
 
-#include "settings/windows/bas_SETUP.h"
-#include "settings/windows/bas_SetUpfrmRs.h"
+#include "settings/windows/frm_setup.h"
 
 #include "CommonCode/KRDatePicker.h"
 #include "platform/editors/testing/RecordingGridEditor.h"

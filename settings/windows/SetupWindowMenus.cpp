@@ -1,16 +1,12 @@
-#include "settings/windows/bas_SetUpfrmRs.h"
-
+// The settings window's title bar and Help menu: the title-bar buttons, the Help menu from the
+// suite's menu provider, and the help file of an item chosen.
 #include "settings/core/Reporting.h"
-#include "settings/windows/FarmPage.h"
-#include "settings/windows/bas_SETUP.h"
 #include "settings/windows/frm_setup.h"
 
 #include "CommonCode/krFunctions.h"
 #include "CommonCode/krWindowHelpers.h"
-#include "platform/forms/Colours.h"
 #include "platform/forms/CommonControls.h"
 #include "platform/forms/Controls.h"
-#include "platform/forms/KeyCodes.h"
 #include "platform/forms/Menu.h"
 #include "platform/forms/Runtime.h"
 #include "platform/suite/Components.h"
@@ -23,80 +19,6 @@
 #include <exception>
 
 namespace settings {
-
-namespace {
-
-// Where a shown page frame stands under the tabs, in twips (its width stays).
-constexpr int kFrameLeft = 120;
-constexpr int kFrameTop = 120;
-
-// The frame of a tab's entry; a tab outside the list is the runtime's subscript error.
-int FrameOfPage(const SettingsSession& session, int page) {
-  if (page < 0 || page >= static_cast<int>(session.SetupPages.size())) vb::Raise(vb::kErrSubscriptOutOfRange);
-  return session.SetupPages[static_cast<std::size_t>(page)].Frame;
-}
-
-bool IsPageFrame(int frame) { return frame >= 0 && frame < kPageFrameCount; }
-
-}  // namespace
-
-void SetUpSettingsForm(frm_setup& frm) {
-  SettingsSession& s = frm.Session();
-  s.gHeadingsPageReady = false;
-  s.gEnterprisesPageReady = false;
-  s.gGSTPageReady = false;
-  s.gWageListsPageReady = false;
-  s.gContributionsPageReady = false;
-  forms::MousePointer hourglass(forms::vbHourglass);
-  LoadMenus(frm);
-  frm.SetKeyPreview(true);
-  FillBudgetSeasons(frm, s.gLastSeason, s.gFirstSeason);
-  gSetupSetup(frm);
-}
-
-void ChangeZOrder(int page, frm_setup& frm, int /*previousPage*/) {
-  RunReported(QStringLiteral("ChangeZOrder"), [&] {
-    SettingsSession& s = frm.Session();
-    int frame = FrameOfPage(s, page);
-    if (!IsPageFrame(frame)) return;
-    if (const auto& setUp = frm.Pages()[static_cast<std::size_t>(frame)].SetUp) setUp(frm, frame);
-    if (!IsPageFrame(frame)) return;
-    forms::Frame* shown = frm.C().vse_frame[static_cast<std::size_t>(frame)];
-    shown->SetBackColor(forms::vbButtonFace);
-    shown->Move(kFrameLeft, kFrameTop, -1, kPageFrameHeight);
-    shown->SetVisible(true);
-    shown->ZOrder(0);
-    shown->SetFocus();
-    FocusPageControl(frame, frm);
-    // The frame left goes: the previous page's, or the one its set-up showed in its place (and on
-    // the first showing, the one the design left up).
-    for (forms::Frame* other : frm.C().vse_frame)
-      if (other != shown) other->SetVisible(false);
-  });
-}
-
-void FocusPageControl(int frame, frm_setup& frm) {
-  if (!IsPageFrame(frame)) return;
-  if (const auto& focus = frm.Pages()[static_cast<std::size_t>(frame)].Focus) focus(frm);
-}
-
-void FormKeyDown(int& KeyCode, int Shift, frm_setup& frm) {
-  if ((Shift & forms::vbCtrlMask) == 0) return;
-  if (KeyCode == forms::vbKeyT) {
-    elsTitleBarClick(1, frm);
-    return;
-  }
-  const std::vector<SetupPage>& pages = frm.Session().SetupPages;
-  for (std::size_t i = 0; i < pages.size(); ++i) {
-    const QString& key = pages[i].Key;
-    if (key.trimmed().isEmpty()) continue;
-    if (key.at(0).unicode() == KeyCode) {
-      KeyCode = 0;
-      frm.C().tab_Setup->SetCurrTab(static_cast<int>(i));
-      return;
-    }
-  }
-}
 
 void elsTitleBarClick(int button, frm_setup& frm) {
   SetupControls& c = frm.C();
