@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace settings::test {
 
@@ -21,7 +22,18 @@ using korimo::test::DataFolder;
 using korimo::test::Definition;
 using korimo::test::FirstValue;
 
-inline QString FarmPath(const korimo::test::TempFolder& temp) { return DataFolder(temp) + QStringLiteral("/Farm32.mdb"); }
+// SQL straight on a file by plain SQLite beside the engine: a trigger or an index, a rule of the
+// database that refuses a write, as another program or a damaged file leaves it.
+inline void PlantInFile(const QString& path, const char* sql) {
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &raw), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(raw, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
+  sqlite3_close(raw);
+}
+
+inline QString FarmPath(const korimo::test::TempFolder& temp) {
+  return DataFolder(temp) + QStringLiteral("/Farm32.mdb");
+}
 
 class SettingsTest : public korimo::test::TempFolderTest {
  protected:
@@ -37,6 +49,12 @@ class SettingsTest : public korimo::test::TempFolderTest {
   void Farm(const QString& sql) { session.gFarmDatabase.Execute(sql, dao::dbFailOnError); }
   // Sets fields of the one [Farm Details] row ("[Farm Name] = Null, ...").
   void SetFarmDetails(const QString& assignments) { Farm(QStringLiteral("UPDATE [Farm Details] SET ") + assignments); }
+  // PlantInFile on the farm file; the session's connection is opened again after it.
+  void PlantInFarm(const char* sql) {
+    session.gFarmDatabase.Close();
+    PlantInFile(FarmPath(temp), sql);
+    session.gFarmDatabase = dao::DBEngine().OpenDatabase(FarmPath(temp));
+  }
 
   vb::ScopedRegional region{QStringLiteral("en_NZ")};
   suite::ScopedComponents components;

@@ -8,8 +8,6 @@
 #include "platform/vb/Regional.h"
 #include "platform/vb/VbError.h"
 
-#include <sqlite3.h>
-
 namespace settings::test {
 namespace {
 
@@ -55,16 +53,9 @@ TEST_F(BudgetGSTAccountTest, TheOldAccountsLinesGoAndEveryOtherLineStays) {
 }
 
 TEST_F(BudgetGSTAccountTest, LinesThatCannotAllBeDeletedAreAllKept) {
-  session.gFarmDatabase.Close();
-  sqlite3* raw = nullptr;
-  ASSERT_EQ(sqlite3_open(FarmPath(temp).toUtf8().constData(), &raw), SQLITE_OK);
-  EXPECT_EQ(sqlite3_exec(raw,
-                         "CREATE TRIGGER keep_budget BEFORE DELETE ON \"Budget Details\" WHEN OLD.Description = "
-                         "'kept' BEGIN SELECT RAISE(ABORT, 'budget line kept'); END;",
-                         nullptr, nullptr, nullptr),
-            SQLITE_OK);
-  sqlite3_close(raw);
-  session.gFarmDatabase = dao::DBEngine().OpenDatabase(FarmPath(temp));
+  PlantInFarm(
+      "CREATE TRIGGER keep_budget BEFORE DELETE ON \"Budget Details\" WHEN OLD.Description = "
+      "'kept' BEGIN SELECT RAISE(ABORT, 'budget line kept'); END;");
   Farm("INSERT INTO [Budget Details] ([Account Code], Description) VALUES (4670, 'kept')");
   EXPECT_THROW(RemoveBudgetLines(session.gFarmDatabase, 4670), vb::VbError);
   EXPECT_EQ(Lines(), (QStringList{"1010:1", "2010:1", "4670:3"})) << "no line of the old account is gone";

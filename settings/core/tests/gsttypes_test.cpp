@@ -3,12 +3,11 @@
 // and the removal of the tax returns from that date on.
 #include "settings/core/GSTTypes.h"
 #include "settings/core/tests/SettingsFixture.h"
+#include "settings/core/tests/TaxRows.h"
 
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Regional.h"
 #include "tools/dbdump/DbDump.h"
-
-#include <sqlite3.h>
 
 namespace settings::test {
 namespace {
@@ -20,16 +19,6 @@ class GSTTypesTest : public SettingsTest {
     // The boxes are recorded and answered as each test scripts them.
     components.requireAllAnswersUsed = false;
     components.messageBox.SetUnexpectedHandler([](const QString&) {});
-  }
-  // SQL straight on the farm file, as another program or a damaged file leaves it; the session's
-  // connection is opened again after it.
-  void Raw(const char* sql) {
-    session.gFarmDatabase.Close();
-    sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open(FarmPath(temp).toUtf8().constData(), &raw), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(raw, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
-    sqlite3_close(raw);
-    session.gFarmDatabase = dao::DBEngine().OpenDatabase(FarmPath(temp));
   }
   vb::Variant Value(const QString& sql) { return FirstValue(session.gFarmDatabase, sql); }
   QStringList Column(const QString& sql) { return korimo::test::Rows(session.gFarmDatabase, sql); }
@@ -140,7 +129,8 @@ TEST_F(TypesSaveTest, TheExpenseTickSetsTheMultiplier) {
 }
 
 TEST_F(TypesSaveTest, AFailedRowUndoesTheWholeSave) {
-  Raw("CREATE TRIGGER refuse_type BEFORE UPDATE ON TaxTypes WHEN NEW.TaxTypeName = 'Refused' BEGIN "
+  PlantInFarm(
+      "CREATE TRIGGER refuse_type BEFORE UPDATE ON TaxTypes WHEN NEW.TaxTypeName = 'Refused' BEGIN "
       "SELECT RAISE(ABORT, 'type refused'); END;");
   session.gGSTTypes->SetValue(0, 1, vb::Variant(QStringLiteral("Changed")));
   session.gGSTTypes->SetValue(1, 1, vb::Variant(QStringLiteral("Refused")));
@@ -189,32 +179,8 @@ class ResetTest : public GSTTypesTest {
  protected:
   void SetUp() override {
     GSTTypesTest::SetUp();
-    PlantReturns();
+    PlantTaxReturns([this](const QString& sql) { Farm(sql); });
     session.gGSTTrans = true;
-  }
-  // Returns of each kind before and after 1 April 2026 (a GST return numbered after the first
-  // one from the date but starting before it goes with it), and a line in each.
-  void PlantReturns() {
-    struct Return {
-      int id;
-      const char* start;
-      int kind;
-    };
-    const Return returns[] = {{10, "#1/1/2026#", 0}, {11, "#3/1/2026#", 1}, {12, "#12/1/2025#", 2},
-                              {13, "#5/1/2026#", 0}, {14, "#1/2/2026#", 0}, {15, "#4/1/2026#", 1},
-                              {16, "#6/1/2026#", 2}, {17, "#7/1/2026#", 1}};
-    Farm("DELETE FROM TaxReturns");
-    Farm("DELETE FROM TransactionDetails");
-    for (const Return& r : returns) {
-      Farm(QStringLiteral("INSERT INTO TaxReturns (TaxReturnID, StartDate, RtnType) VALUES (%1, %2, %3)")
-               .arg(r.id)
-               .arg(QString::fromLatin1(r.start))
-               .arg(r.kind));
-      Farm(QStringLiteral("INSERT INTO TransactionDetails (TransactionsID, TaxReturnID, PAYERtnID, IncomeTaxRtnID) "
-                          "VALUES (%1, %2, %2, %2)")
-               .arg(r.id - 10)
-               .arg(r.id));
-    }
   }
   void Reset() { ResetTaxReturns(session, session.gFarmDatabase, vb::DateSerial(2026, 4, 1)); }
   QStringList Returns() { return Column("SELECT TaxReturnID FROM TaxReturns ORDER BY TaxReturnID"); }
@@ -246,7 +212,7 @@ TEST_F(ResetTest, YesRemovesEachKindFromItsFirstReturnOnTheDateAndClearsTheLines
     EXPECT_EQ(Lines("PAYERtnID"), (QStringList{"10", "11", "12", "13", "14", "0", "0", "0"}));
     EXPECT_EQ(Lines("IncomeTaxRtnID"), (QStringList{"10", "11", "12", "13", "14", "15", "0", "0"}));
     EXPECT_TRUE(Reports().empty());
-    PlantReturns();
+    PlantTaxReturns([this](const QString& sql) { Farm(sql); });
   }
 }
 
@@ -274,7 +240,8 @@ TEST_F(ResetTest, WithoutReturnsFromTheDateNothingIsAskedAndDebugModeSaysSo) {
 }
 
 TEST_F(ResetTest, AFailedDeletionLeavesEveryReturnAndLine) {
-  Raw("CREATE TRIGGER refuse_paye BEFORE DELETE ON TaxReturns WHEN OLD.RtnType = 1 BEGIN "
+  PlantInFarm(
+      "CREATE TRIGGER refuse_paye BEFORE DELETE ON TaxReturns WHEN OLD.RtnType = 1 BEGIN "
       "SELECT RAISE(ABORT, 'return refused'); END;");
   const QString before = Dump();
   components.messageBox.Answer(suite::kAnswerYes);

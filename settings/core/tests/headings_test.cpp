@@ -12,8 +12,6 @@
 
 #include <QStringList>
 
-#include <sqlite3.h>
-
 namespace settings::test {
 namespace {
 
@@ -42,16 +40,6 @@ class HeadingsTest : public SettingsTest {
     for (int i = 0; i < queries.Count(); ++i)
       if (queries.Item(i).Name() == kNamesQuery) return queries.Item(i).SQL();
     return QStringLiteral("none");
-  }
-  // A trigger written into the file itself, as a rule of the database that refuses a write; the
-  // session's connection is opened again after it.
-  void PlantTrigger(const char* trigger) {
-    session.gFarmDatabase.Close();
-    sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open(FarmPath(temp).toUtf8().constData(), &raw), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(raw, trigger, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
-    sqlite3_close(raw);
-    session.gFarmDatabase = dao::DBEngine().OpenDatabase(FarmPath(temp));
   }
   // The chart of accounts page's save as the window's OK runs it.
   PageSaveResult SaveHeadings() {
@@ -91,7 +79,7 @@ TEST_F(HeadingsTest, EverySecondaryHeadingTakesItsMainNameAndOnlyTheMainRowItsTa
 TEST_F(HeadingsTest, SecondaryHeadingsThatCannotAllBeWrittenAreLeftAsTheyWere) {
   // The file refuses the second statement's write on the heading's own row: the first one's
   // names and the saved query it made must not stay behind.
-  PlantTrigger(
+  PlantInFarm(
       "CREATE TRIGGER refuse_tax BEFORE UPDATE OF TaxNumID ON \"Secondary Codes\" "
       "BEGIN SELECT RAISE(ABORT, 'tax type refused'); END;");
   Farm("UPDATE [Account Codes] SET [Account Name] = 'Staff Wages' WHERE [Account Code] = 2010");

@@ -8,8 +8,6 @@
 #include "platform/vb/Conversions.h"
 #include "platform/vb/VbError.h"
 
-#include <sqlite3.h>
-
 namespace settings::test {
 namespace {
 
@@ -59,10 +57,7 @@ class OccupationItemsTest : public SettingsTest {
   }
   void PlantTrigger(const char* trigger) {
     wage.Close();
-    sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open(WagePath().toUtf8().constData(), &raw), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(raw, trigger, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
-    sqlite3_close(raw);
+    PlantInFile(WagePath(), trigger);
     wage = dao::DBEngine().OpenDatabase(WagePath());
   }
 

@@ -8,8 +8,6 @@
 #include "platform/vb/Conversions.h"
 #include "platform/vb/VbError.h"
 
-#include <sqlite3.h>
-
 namespace settings::test {
 namespace {
 
@@ -74,14 +72,6 @@ class RebateRowsTest : public SettingsTest {
     for (const RebateMessage& m : saved.told) told << m.prompt + " / " + m.heading;
     return told;
   }
-  void PlantTrigger(const char* sql) {
-    session.gFarmDatabase.Close();
-    sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open(FarmPath(temp).toUtf8().constData(), &raw), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(raw, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
-    sqlite3_close(raw);
-    session.gFarmDatabase = dao::DBEngine().OpenDatabase(FarmPath(temp));
-  }
 
   grid::XArray rows;
   std::set<std::int32_t> deleted;
@@ -121,7 +111,7 @@ TEST_F(RebateRowsTest, ARecordGoneMeanwhileIsToldAndTheOtherRowsAreStored) {
 // A row the file refuses as a duplicate (here a unique index on the name) is told and skipped;
 // the rows after it are stored.
 TEST_F(RebateRowsTest, ADuplicateIsToldAndSkippedAndTheOtherRowsAreStored) {
-  PlantTrigger("CREATE UNIQUE INDEX OneName ON TaxRebates (RebateName)");
+  PlantInFarm("CREATE UNIQUE INDEX OneName ON TaxRebates (RebateName)");
   Load();
   rows.SetValue(RowOf("Rates"), 3, vb::Variant(QStringLiteral("5")));
   rows.SetValue(RowOf("Fuel"), 1, vb::Variant(QStringLiteral("Rates")));
@@ -134,7 +124,7 @@ TEST_F(RebateRowsTest, ADuplicateIsToldAndSkippedAndTheOtherRowsAreStored) {
 // A new row refused as a duplicate gets no key: neither the first row written (no record was
 // written before it) nor one after another new row, whose key it would otherwise take.
 TEST_F(RebateRowsTest, ANewRowRefusedAsADuplicateKeepsNoKey) {
-  PlantTrigger("CREATE UNIQUE INDEX OneName ON TaxRebates (RebateName)");
+  PlantInFarm("CREATE UNIQUE INDEX OneName ON TaxRebates (RebateName)");
   Load();
   const int first = AddRow(0, "Fuel");
   const int added = AddRow(rows.UpperBound(1) + 1, "Water");

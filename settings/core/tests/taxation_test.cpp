@@ -3,13 +3,12 @@
 // the stored row comes out. Dates are typed as each region writes them.
 #include "settings/core/Taxation.h"
 #include "settings/core/tests/SettingsFixture.h"
+#include "settings/core/tests/TaxRows.h"
 
 #include "platform/vb/Conversions.h"
 #include "platform/vb/DateTime.h"
 #include "platform/vb/Regional.h"
 #include "tools/dbdump/DbDump.h"
-
-#include <sqlite3.h>
 
 #include <variant>
 
@@ -31,21 +30,7 @@ class TaxationTest : public SettingsTest {
     result.told.Tell(session);
     return result;
   }
-  // The PayeInfo row as "field=value" in the table's order; Null fields as "field=Null".
-  QStringList Stored() {
-    QStringList fields;
-    dao::Recordset rs = session.gFarmDatabase.OpenRecordset("SELECT * FROM PayeInfo", dao::dbOpenSnapshot);
-    if (!rs.EOF_()) {
-      for (int i = 0; i < rs.Fields().Count(); ++i) {
-        const vb::Variant value = rs.Fields(i).Value();
-        QString text = value.IsNull() ? QStringLiteral("Null") : vb::CStr(value);
-        if (value.Type() == vb::VarType::Date) text = vb::ToQDate(vb::CDate(value)).toString(Qt::ISODate);
-        fields << rs.Fields(i).Name() + "=" + text;
-      }
-    }
-    rs.Close();
-    return fields;
-  }
+  QStringList Stored() { return PayeInfoFields(session.gFarmDatabase); }
   // The page as the demo's configuration fills it, nothing changed by the user.
   static TaxationPageValues Filled() {
     TaxationPageValues values;
@@ -159,16 +144,9 @@ TEST_F(TaxationTest, ThePartyIsStoredOnlyForTheEditionsThatHaveIt) {
 TEST_F(TaxationTest, ARefusedWriteLeavesPayeInfoAsItWas) {
   Farm("INSERT INTO PayeInfo (PayeAccount, PayeFreq, WageAccount, PaymentAccount) VALUES (401000, 3, 401000, 401000)");
   // The file refuses the fourth key, after three have been written.
-  session.gFarmDatabase.Close();
-  sqlite3* raw = nullptr;
-  ASSERT_EQ(sqlite3_open(FarmPath(temp).toUtf8().constData(), &raw), SQLITE_OK);
-  EXPECT_EQ(sqlite3_exec(raw,
-                         "CREATE TRIGGER refuse_payment BEFORE UPDATE ON PayeInfo WHEN NEW.PaymentAccount IS NOT "
-                         "OLD.PaymentAccount BEGIN SELECT RAISE(ABORT, 'payment account refused'); END;",
-                         nullptr, nullptr, nullptr),
-            SQLITE_OK);
-  sqlite3_close(raw);
-  session.gFarmDatabase = dao::DBEngine().OpenDatabase(FarmPath(temp));
+  PlantInFarm(
+      "CREATE TRIGGER refuse_payment BEFORE UPDATE ON PayeInfo WHEN NEW.PaymentAccount IS NOT "
+      "OLD.PaymentAccount BEGIN SELECT RAISE(ABORT, 'payment account refused'); END;");
   const QString before = dbdump::DumpFile(FarmPath(temp), dbdump::Options{true});
   const PageSaveResult result = Save(Filled());
   EXPECT_TRUE(result.failure);

@@ -9,8 +9,6 @@
 #include "tests/support/DataSets.h"
 #include "tests/support/TempFolder.h"
 
-#include <sqlite3.h>
-
 #include <gtest/gtest.h>
 
 namespace settings::test {
@@ -29,13 +27,6 @@ class TaxEntitiesTest : public korimo::test::TempFolderTest {
 
   QString FarmPath() const { return temp.PublicDocuments() + QStringLiteral("/data/Farm32.mdb"); }
   static void Exec(const QString& path, const QString& sql) { korimo::test::Exec(path, sql); }
-  // A trigger written into the file itself, as a rule of the database that refuses a write.
-  static void PlantTrigger(const QString& path, const char* trigger) {
-    sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &raw), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(raw, trigger, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
-    sqlite3_close(raw);
-  }
   // Partners rows, each "name, number, default" in PartnerID order.
   void Partners(const QStringList& rows) {
     for (const QString& row : rows)
@@ -91,8 +82,8 @@ TEST_F(TaxEntitiesTest, TheTidyingLeavesOneDefaultAndCarriesItsNumberToTheFarm) 
 
 TEST_F(TaxEntitiesTest, AFailingTidyingChangesNothing) {
   Partners({"Null, Null, False", "'Farm', '11-111', True", "'Partner', Null, True"});
-  PlantTrigger(FarmPath(),
-               "CREATE TRIGGER refuse BEFORE UPDATE ON \"Farm Details\" BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+  PlantInFile(FarmPath(),
+              "CREATE TRIGGER refuse BEFORE UPDATE ON \"Farm Details\" BEGIN SELECT RAISE(ABORT, 'refused'); END;");
   UpdatePartnerTable(session.gFarmDatabase);
   EXPECT_EQ(Stored(), QStringList({"||-", "Farm|11-111|D", "Partner||D"}));
   ASSERT_EQ(Reports().size(), 1u);

@@ -4,6 +4,7 @@
 // types' save, the start date's warning and the removal of returns are checked in core/tests.
 #include "WagesFixture.h"
 
+#include "settings/core/tests/TaxRows.h"
 #include "settings/windows/GSTPage.h"
 #include "settings/windows/bas_GSTsettings.h"
 #include "settings/windows/frm_setup.h"
@@ -445,32 +446,8 @@ class ResetTest : public GSTTest {
  protected:
   void SetUp() override {
     GSTTest::SetUp();
-    PlantReturns();
+    PlantTaxReturns([this](const QString& sql) { Farm(sql); });
     session.gGSTTrans = true;
-  }
-  // Returns of each kind before and after 1 April 2026 (a GST return numbered after the first
-  // one from the date but starting before it goes with it), and a line in each.
-  void PlantReturns() const {
-    struct Return {
-      int id;
-      const char* start;
-      int kind;
-    };
-    const Return returns[] = {{10, "#1/1/2026#", 0}, {11, "#3/1/2026#", 1}, {12, "#12/1/2025#", 2},
-                              {13, "#5/1/2026#", 0}, {14, "#1/2/2026#", 0}, {15, "#4/1/2026#", 1},
-                              {16, "#6/1/2026#", 2}, {17, "#7/1/2026#", 1}};
-    Farm("DELETE FROM TaxReturns");
-    Farm("DELETE FROM TransactionDetails");
-    for (const Return& r : returns) {
-      Farm(QStringLiteral("INSERT INTO TaxReturns (TaxReturnID, StartDate, RtnType) VALUES (%1, %2, %3)")
-               .arg(r.id)
-               .arg(QString::fromLatin1(r.start))
-               .arg(r.kind));
-      Farm(QStringLiteral("INSERT INTO TransactionDetails (TransactionsID, TaxReturnID, PAYERtnID, IncomeTaxRtnID) "
-                          "VALUES (%1, %2, %2, %2)")
-               .arg(r.id - 10)
-               .arg(r.id));
-    }
   }
   QStringList Returns() const { return FarmColumn("SELECT TaxReturnID FROM TaxReturns ORDER BY TaxReturnID"); }
 };

@@ -3,6 +3,7 @@
 // rebates editor's opening, and the page's save of PayeInfo, all or nothing.
 #include "SetupFixture.h"
 
+#include "settings/core/tests/TaxRows.h"
 #include "settings/windows/TableEditor.h"
 #include "settings/windows/TaxationPage.h"
 #include "settings/windows/frm_setup.h"
@@ -93,20 +94,9 @@ class TaxationTest : public SetupTest {
     QApplication::processEvents();
   }
   TaxationPage& Page() { return TaxationPageOf(*window); }
-  // The PayeInfo row as "field=value" in the table's order; Null fields as "field=Null".
   QStringList Stored() {
-    QStringList fields;
     dao::Database db = dao::DBEngine().OpenDatabase(FarmPath());
-    dao::Recordset rs = db.OpenRecordset("SELECT * FROM PayeInfo", dao::dbOpenSnapshot);
-    if (!rs.EOF_()) {
-      for (int i = 0; i < rs.Fields().Count(); ++i) {
-        const vb::Variant value = rs.Fields(i).Value();
-        QString text = value.IsNull() ? QStringLiteral("Null") : vb::CStr(value);
-        if (value.Type() == vb::VarType::Date) text = vb::ToQDate(vb::CDate(value)).toString(Qt::ISODate);
-        fields << rs.Fields(i).Name() + "=" + text;
-      }
-    }
-    rs.Close();
+    const QStringList fields = PayeInfoFields(db);
     db.Close();
     return fields;
   }
