@@ -41,4 +41,16 @@ void WriteSecondaryHeadings(dao::Database& db) {
   transaction.Commit();
 }
 
+bool HeadingUsedInCashbook(dao::Database& db, std::int16_t code) {
+  dao::Recordset used = db.OpenRecordset(
+      QStringLiteral("SELECT DISTINCTROW [Secondary Codes].[Main Code ID] ") +
+          QStringLiteral("FROM [Secondary Codes] INNER JOIN TransactionDetails ON [Secondary Codes].[Secondary Codes "
+                         "ID] = TransactionDetails.[Account Code] ") +
+          QStringLiteral("WHERE ((([Secondary Codes].[Main Code ID])=") + QString::number(code) + QStringLiteral("));"),
+      dao::dbOpenSnapshot);
+  const bool found = used.RecordCount() > 0;
+  used.Close();
+  return found;
+}
+
 }  // namespace settings

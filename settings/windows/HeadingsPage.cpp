@@ -267,19 +267,11 @@ void frm_setup::HeadingsBeforeColUpdate(grid::TDBGrid* grid, int ColIndex, bool&
       Cancel = true;
       return;
     }
-    dao::Recordset used = s.gFarmDatabase.OpenRecordset(
-        QStringLiteral("SELECT DISTINCTROW [Secondary Codes].[Main Code ID] ") +
-            QStringLiteral("FROM [Secondary Codes] INNER JOIN TransactionDetails ON [Secondary Codes].[Secondary Codes "
-                           "ID] = TransactionDetails.[Account Code] ") +
-            QStringLiteral("WHERE ((([Secondary Codes].[Main Code ID])=") + QString::number(code) +
-            QStringLiteral("));"),
-        dao::dbOpenSnapshot);
-    if (used.RecordCount() > 0) {
+    if (HeadingUsedInCashbook(s.gFarmDatabase, code)) {
       MsgBoxStub(TranslateText(QStringLiteral("|1| has already been used in the cashbook"), names), vbOKOnly, firm,
                  QStringLiteral("Action Required"), QString(), kMsgStyleInformation, s.TrueSwitch);
       Cancel = true;
     }
-    used.Close();
   } else if (ColIndex == GrossMarginColumn(*this, grid)) {
     const vb::Variant use = c_.dat_Codes->Recordset().Fields(QStringLiteral("Planner Use ID")).Value();
     const bool plannerHeading = !use.IsNull() && (vb::CLng(use) == 1 || vb::CLng(use) == 2);

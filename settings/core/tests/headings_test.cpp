@@ -1,6 +1,7 @@
 // The chart of accounts' rules on a farm file built from its definition: the secondary headings
-// brought in line with their main headings, all or nothing, and the page save that copies the
-// headings' names into the language column and runs the saved queries after an edit.
+// brought in line with their main headings, all or nothing, the page save that copies the
+// headings' names into the language column and runs the saved queries after an edit, and whether
+// a heading is used in the cashbook.
 #include "settings/core/Headings.h"
 #include "settings/core/PageSaves.h"
 #include "settings/core/tests/SettingsFixture.h"
@@ -168,6 +169,29 @@ TEST_F(HeadingsTest, WithoutAnEditNothingRunsAndAMissingQueryUndoesTheSaveAndLea
   EXPECT_EQ(Stored("SELECT EnglishAccountName FROM [Account Codes] WHERE [Account Code] = 2010"), "Old")
       << "the statements before the failing one are undone";
   EXPECT_TRUE(components.messageBox.Calls().empty());
+}
+
+// A heading is used in the cashbook when a transaction line carries one of its secondary codes,
+// not its own main code.
+TEST_F(HeadingsTest, AHeadingIsUsedInTheCashbookWhenALineCarriesOneOfItsSecondaryCodes) {
+  for (int line : {101000, 101000, 401001, 1020, 999999})
+    Farm(QStringLiteral("INSERT INTO TransactionDetails ([Account Code]) VALUES (%1)").arg(line));
+  struct Case {
+    std::int16_t code;
+    bool used;
+  };
+  const Case cases[] = {
+      {1010, true},                  // two lines of its own secondary code
+      {4010, true},                  // a line of its second secondary code
+      {1020, false},                 // a line of the main code itself is none of its secondary codes
+      {2010, false}, {9999, false},  // no such heading
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    EXPECT_EQ(HeadingUsedInCashbook(session.gFarmDatabase, c.code), c.used);
+  }
+  Farm("DROP TABLE TransactionDetails");
+  EXPECT_THROW(HeadingUsedInCashbook(session.gFarmDatabase, 1010), vb::VbError);
 }
 
 }  // namespace
