@@ -1,13 +1,20 @@
 #pragma once
-// The Planner page's budget GST account: what a change of account does to the budget.
+// The Planner page's budget GST account: the account's name, and what a change of account does
+// to the budget.
 #include "platform/dao/Dao.h"
+#include "platform/vb/Variant.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace settings {
 
 // The old account's budget lines ([Budget Details] rows of the account) removed; errors reach the
 // caller, and the budget keeps its lines then.
 void RemoveBudgetLines(dao::Database& db, std::int32_t account);
+
+// The [Account Name] of the account code, as stored (Null too); nothing when no heading has the
+// code. Errors reach the caller.
+std::optional<vb::Variant> BudgetGSTAccountName(dao::Database& db, std::int16_t code);
 
 }  // namespace settings

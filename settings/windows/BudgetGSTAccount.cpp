@@ -14,6 +14,8 @@
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Strings.h"
 
+#include <optional>
+
 namespace settings {
 
 namespace {
@@ -35,13 +37,9 @@ void ShowGSTAccountName(frm_setup& frm) {
   }
   if (code < 0) return;
   dao::Database db = dao::DBEngine().OpenDatabase(GetDataFileName());
-  dao::Recordset rs = db.OpenRecordset(
-      QStringLiteral("SELECT DISTINCTROW [Account Codes].[Account Name] ") + QStringLiteral("From [Account Codes] ") +
-          QStringLiteral("WHERE [Account Codes].[Account Code] = ") + QString::number(code) + QStringLiteral(";"),
-      dao::dbOpenSnapshot);
-  if (!(rs.BOF() && rs.EOF_())) c.lbl_AccountName->SetCaption(EscapeAmpersands(rs.Fields(0).Value()));
-  rs.Close();
+  const std::optional<vb::Variant> name = BudgetGSTAccountName(db, code);
   db.Close();
+  if (name) c.lbl_AccountName->SetCaption(EscapeAmpersands(*name));
 }
 
 void frm_setup::ConnectBudgetGSTAccount() {

@@ -1,12 +1,14 @@
-// The budget GST account's rule on a farm file built from its definition: a change of account
-// removes the old account's budget lines and no other, whatever the region, or none when the file
-// refuses one of them.
+// The budget GST account's rules on a farm file built from its definition: the account's name by
+// its code, and a change of account that removes the old account's budget lines and no other,
+// whatever the region, or none when the file refuses one of them.
 #include "settings/core/BudgetGSTAccount.h"
 #include "settings/core/tests/SettingsFixture.h"
 
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Regional.h"
 #include "platform/vb/VbError.h"
+
+#include <optional>
 
 namespace settings::test {
 namespace {
@@ -59,6 +61,32 @@ TEST_F(BudgetGSTAccountTest, LinesThatCannotAllBeDeletedAreAllKept) {
   Farm("INSERT INTO [Budget Details] ([Account Code], Description) VALUES (4670, 'kept')");
   EXPECT_THROW(RemoveBudgetLines(session.gFarmDatabase, 4670), vb::VbError);
   EXPECT_EQ(Lines(), (QStringList{"1010:1", "2010:1", "4670:3"})) << "no line of the old account is gone";
+}
+
+TEST_F(BudgetGSTAccountTest, TheAccountsNameIsTheHeadingsOfThatCodeAsStored) {
+  Farm("UPDATE [Account Codes] SET [Account Name] = 'Wages & Salaries' WHERE [Account Code] = 2010");
+  Farm("UPDATE [Account Codes] SET [Account Name] = Null WHERE [Account Code] = 1020");
+  struct Case {
+    std::int16_t code;
+    std::optional<QString> name;  // "Null" for a Null name
+  };
+  const Case cases[] = {
+      {4670, "GST"},  {2010, "Wages & Salaries"},  // as stored: the label escapes its &
+      {1020, "Null"}, {4999, std::nullopt},       {-1, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    const std::optional<vb::Variant> name = BudgetGSTAccountName(session.gFarmDatabase, c.code);
+    ASSERT_EQ(name.has_value(), c.name.has_value());
+    if (name) {
+      EXPECT_EQ(name->IsNull() ? QStringLiteral("Null") : vb::CStr(*name), *c.name);
+    }
+  }
+}
+
+TEST_F(BudgetGSTAccountTest, AChartOfAccountsThatCannotBeReadIsTheCallersError) {
+  Farm("DROP TABLE [Account Codes]");
+  EXPECT_THROW(BudgetGSTAccountName(session.gFarmDatabase, 4670), vb::VbError);
 }
 
 }  // namespace
