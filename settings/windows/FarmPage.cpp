@@ -1,7 +1,7 @@
 #include "settings/windows/FarmPage.h"
 
+#include "settings/core/BudgetSeasons.h"
 #include "settings/core/Reporting.h"
-#include "settings/core/krReadGlobals.h"
 #include "settings/windows/bas_SETUP.h"
 #include "settings/windows/frm_setup.h"
 
@@ -543,28 +543,10 @@ void ShowFarmRow(frm_setup& frm) { frm.C().dat_FarmDetails->Refresh(); }
 
 void FillBudgetSeasons(frm_setup& frm, std::int16_t& lastSeason, std::int16_t& firstSeason) {
   dao::Database db = dao::DBEngine().OpenDatabase(GetDataFileName());
-  const int year = GetCurrentSeason(db) + 1900;
-  lastSeason = firstSeason = static_cast<std::int16_t>(year);
-  dao::Recordset rs = db.OpenRecordset(
-      QStringLiteral("SELECT DISTINCTROW [Map Layers].Season ") + QStringLiteral("FROM [Map Layers] ") +
-          QStringLiteral("WHERE ([Map Layers].Use='C') ") + QStringLiteral("ORDER BY [Map Layers].Season;"),
-      dao::dbOpenDynaset);
-  if (!(rs.BOF() && rs.EOF_())) {
-    const auto take = [&] {
-      const int season = static_cast<int>(vb::Val(vb::CStr(rs.Fields(QStringLiteral("Season")).Value()))) + 1900;
-      if (season < firstSeason) {
-        firstSeason = static_cast<std::int16_t>(season);
-      } else if (season > lastSeason) {
-        lastSeason = static_cast<std::int16_t>(season);
-      }
-    };
-    rs.MoveFirst();
-    take();
-    rs.MoveLast();
-    take();
-  }
-  rs.Close();
+  const SeasonRange range = ReadBudgetSeasons(db);
   db.Close();
+  lastSeason = range.last;
+  firstSeason = range.first;
   frm.C().css_bgtseason->SetMax(lastSeason);
   frm.C().css_bgtseason->SetMin(firstSeason);
 }
