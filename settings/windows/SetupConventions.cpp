@@ -12,12 +12,6 @@
 
 namespace settings {
 
-namespace {
-
-constexpr int kSetupNameLength = 25;
-
-}  // namespace
-
 void CentreFormOnScreen(QWidget* form) {
   if (form == nullptr) return;
   const double left = forms::ScreenWidthTwips(form) / 2.0 - forms::WidthTwips(form) / 2.0;
@@ -32,10 +26,6 @@ QString GetCountryName() {
     case 598: return QStringLiteral("Uruguay");
     default: return QStringLiteral("New Zealand");
   }
-}
-
-QString FitSetupName(const QString& name) {
-  return name.left(kSetupNameLength).leftJustified(kSetupNameLength, QLatin1Char(' '));
 }
 
 QString PageName(const SetupPage& page) { return vb::RTrim(page.Name); }

@@ -1,9 +1,11 @@
 #pragma once
 // The conventions the settings program's windows follow, with no window of the program in them:
-// the placement of a window, the country's name, a page's name as the Setup table gives it, the
-// page entry of a tab, the tax registration number's name, and the error that carries a missing
-// required value. The settings window and its dialogs include this; it includes no window.
+// the placement of a window, the country's name, a page's name as the Setup table gives it (the
+// core's page list pads it, FitSetupName), the page entry of a tab, the tax registration number's
+// name, and the error that carries a missing required value. The settings window and its dialogs
+// include this; it includes no window.
 #include "settings/core/SettingsSession.h"
+#include "settings/core/SetupPages.h"
 
 #include <QString>
 
@@ -24,8 +26,6 @@ void CentreFormOnScreen(QWidget* form);
 // other "New Zealand".
 QString GetCountryName();
 
-// A Setup name as a page keeps it: cut or padded with blanks to 25 characters.
-QString FitSetupName(const QString& name);
 // A page's name as shown: without the padding.
 QString PageName(const SetupPage& page);
 // The page entry of a tab; a tab outside the list is the runtime's subscript error.

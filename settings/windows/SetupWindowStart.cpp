@@ -2,13 +2,13 @@
 // module, the farm page's data sources, the captions that depend on the tax settings and the
 // launch option, and the tab captions.
 #include "settings/core/Reporting.h"
+#include "settings/core/SetupPages.h"
 #include "settings/core/krLoadGlobals.h"
 #include "settings/core/krReadGlobals.h"
 #include "settings/windows/FarmPage.h"
 #include "settings/windows/SetupConventions.h"
 #include "settings/windows/frm_setup.h"
 
-#include "CommonCode/Messages.h"
 #include "CommonCode/krAppGlobals.h"
 #include "CommonCode/krFunctions.h"
 #include "CommonCode/krTranslation.h"
@@ -19,77 +19,18 @@
 #include "platform/forms/Lists.h"
 #include "platform/forms/Runtime.h"
 #include "platform/grid/TDBGrid.h"
-#include "platform/jet/JetLiteral.h"
 #include "platform/suite/Components.h"
 #include "platform/vb/Conversions.h"
-#include "platform/vb/VbError.h"
 
 #include <QCoreApplication>
 
-#include <algorithm>
 #include <exception>
 
 namespace settings {
 
 namespace {
 
-const QString kAllPages = QStringLiteral(
-    "SELECT DISTINCTROW Setup.* From Setup WHERE (([Setup].[modules] = 'ALL')) ORDER BY [Setup].[Order];");
 const QString kFarmDetailsSource = QStringLiteral("SELECT DISTINCTROW [Farm Details].* FROM [Farm Details];");
-
-// The page rows of the module key: the rows without the GST page that does not fit the farm
-// database unless value-added tax is on. The key is written as a text literal.
-QString PageQuery(const QString& moduleKey, bool valueAddedTax, int excludedFrame, bool ordered) {
-  QString sql = QStringLiteral("SELECT DISTINCTROW Setup.* From Setup WHERE (([Setup].[modules] = ") +
-                dao::JetTextLiteral(moduleKey) + QStringLiteral("))");
-  const QString excluded = QStringLiteral(" AND (Setup.frame<>%1)").arg(excludedFrame);
-  if (ordered)
-    return sql + (valueAddedTax ? QStringLiteral(" ") : excluded + QLatin1Char(' ')) +
-           QStringLiteral("ORDER BY [Setup].[Order];");
-  return sql + (valueAddedTax ? QString() : excluded) + QLatin1Char(';');
-}
-
-dao::Recordset OpenPageRows(dao::Database& modules, const QString& moduleKey, bool valueAddedTax, int excludedFrame) {
-  try {
-    return modules.OpenRecordset(PageQuery(moduleKey, valueAddedTax, excludedFrame, true), dao::dbOpenSnapshot);
-  } catch (const vb::VbError&) {
-    // Once more without the order; a second failure falls back to the pages of every module.
-  }
-  try {
-    return modules.OpenRecordset(PageQuery(moduleKey, valueAddedTax, excludedFrame, false), dao::dbOpenSnapshot);
-  } catch (const vb::VbError& e) {
-    ReportError(e, QStringLiteral("gSetupSetup"));
-  }
-  return dao::Recordset();
-}
-
-void ReadPages(SettingsSession& s, dao::Recordset& rs) {
-  if (rs.BOF() && rs.EOF_()) return;
-  rs.MoveLast();
-  const int count = rs.RecordCount();
-  s.SetupPages.assign(static_cast<std::size_t>(count), SetupPage{FitSetupName(QString()), QStringLiteral(" "), 0});
-  rs.MoveFirst();
-  for (std::size_t i = 0; !rs.EOF_() && i < s.SetupPages.size(); ++i, rs.MoveNext()) {
-    SetupPage& page = s.SetupPages[i];
-    page.Name = FitSetupName(vb::CStr(rs.Fields(QStringLiteral("Name")).Value()));
-    const QString key = vb::CStr(rs.Fields(QStringLiteral("Key")).Value());
-    page.Key = key.isEmpty() ? QStringLiteral(" ") : key.left(1);
-    page.Frame = vb::CInt(rs.Fields(QStringLiteral("Frame")).Value());
-  }
-}
-
-// One GST page: where the list holds both GST frames (value-added tax on, or the pages of every
-// module), the one that does not fit goes, so that no second tab saves boxes the user never saw.
-// With value-added tax on that is the short page when the farm database has its GST types, else
-// the full one; without it, the frame the module's list would have left out.
-void KeepOneGSTPage(SettingsSession& s, bool valueAddedTax, int excludedFrame) {
-  const auto listed = [&](int frame) {
-    return std::any_of(s.SetupPages.begin(), s.SetupPages.end(), [&](const SetupPage& p) { return p.Frame == frame; });
-  };
-  if (!listed(3) || !listed(9)) return;
-  const int dropped = valueAddedTax ? (s.gGSTTrans ? 3 : 9) : excludedFrame;
-  std::erase_if(s.SetupPages, [&](const SetupPage& p) { return p.Frame == dropped; });
-}
 
 void SetColumnVisible(grid::TDBGrid* grid, int column, bool visible) {
   // tgrd_Codes has no column 8; its absence leaves the rest of the set-up to run.
@@ -115,24 +56,16 @@ void SetUpSettingsForm(frm_setup& frm) {
 void gSetupSetup(frm_setup& frm) {
   SettingsSession& s = frm.Session();
   SetupControls& c = frm.C();
-  const int excludedFrame = s.gGSTTrans ? 9 : 3;
   const bool valueAddedTax = GetValueAddedTax();
   dao::Database modules = dao::DBEngine().OpenDatabase(GetModuleFileName());
   dao::Database farm;
   dao::ScopedClose closing(farm, modules);
   RunReported(QStringLiteral("gSetupSetup"), [&] {
-    dao::Recordset rs = OpenPageRows(modules, s.gModuleKey, valueAddedTax, excludedFrame);
-    if (rs.IsNothing() || (rs.BOF() && rs.EOF_())) {
-      if (!rs.IsNothing()) rs.Close();
-      rs = modules.OpenRecordset(kAllPages, dao::dbOpenSnapshot);
-      if (IsDebugMode())
-        suite::MsgBox(QStringLiteral("Modules/setup has no entries for ") + s.gModuleKey,
-                      suite::kIconInformation | suite::kButtonsOk, QCoreApplication::applicationName());
-    }
-    ReadPages(s, rs);
-    rs.Close();
+    const bool allPages = ReadSetupPages(s, modules, valueAddedTax);
     modules.Close();
-    KeepOneGSTPage(s, valueAddedTax, excludedFrame);
+    if (allPages && IsDebugMode())
+      suite::MsgBox(QStringLiteral("Modules/setup has no entries for ") + s.gModuleKey,
+                    suite::kIconInformation | suite::kButtonsOk, QCoreApplication::applicationName());
 
     // The farm page's data sources read and write through the window's farm database.
     c.dat_BgtStart->SetDatabase(s.gFarmDatabase);
