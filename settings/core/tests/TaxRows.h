@@ -1,9 +1,11 @@
 #pragma once
 // The tax rows the settings tests plant and read, for the core's rules and the pages alike: tax
-// returns of each kind around the start of the 2026 GST year, and the PAYE settings row.
+// returns of each kind around the start of the 2026 GST year, the PAYE settings row and the tax
+// entities.
 #include "platform/dao/Dao.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/DateTime.h"
+#include "tests/support/DataSets.h"
 
 #include <QString>
 #include <QStringList>
@@ -53,6 +55,29 @@ inline QStringList PayeInfoFields(dao::Database& farm) {
   }
   rs.Close();
   return fields;
+}
+
+// Partners rows (the tax entities), each "name, number, default" as SQL values, in PartnerID order.
+inline void AddPartners(const QString& farmPath, const QStringList& rows) {
+  for (const QString& row : rows)
+    korimo::test::Exec(farmPath,
+                       "INSERT INTO Partners (PartnerName, PartnerGSTNum, PartnerDefault) VALUES (" + row + ")");
+}
+
+// The stored tax entities as "name|number|D" (the default) or "name|number|-", in PartnerID order.
+inline QStringList StoredPartners(const QString& farmPath) {
+  QStringList rows;
+  dao::Database db = dao::DBEngine().OpenDatabase(farmPath);
+  dao::Recordset rs = db.OpenRecordset(
+      QStringLiteral("SELECT PartnerName, PartnerGSTNum, PartnerDefault FROM Partners ORDER BY PartnerID"),
+      dao::dbOpenSnapshot);
+  const auto text = [](const vb::Variant& v) { return v.IsNull() ? QString() : vb::CStr(v); };
+  for (; !rs.EOF_(); rs.MoveNext())
+    rows << text(rs.Fields(0).Value()) + QLatin1Char('|') + text(rs.Fields(1).Value()) + QLatin1Char('|') +
+                (vb::CBool(rs.Fields(2).Value()) ? QLatin1Char('D') : QLatin1Char('-'));
+  rs.Close();
+  db.Close();
+  return rows;
 }
 
 }  // namespace settings::test

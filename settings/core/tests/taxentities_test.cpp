@@ -3,6 +3,7 @@
 #include "settings/core/TaxEntities.h"
 
 #include "settings/core/SettingsSession.h"
+#include "settings/core/tests/TaxRows.h"
 
 #include "platform/suite/testing/ScopedComponents.h"
 #include "platform/vb/Conversions.h"
@@ -27,24 +28,8 @@ class TaxEntitiesTest : public korimo::test::TempFolderTest {
 
   QString FarmPath() const { return temp.PublicDocuments() + QStringLiteral("/data/Farm32.mdb"); }
   static void Exec(const QString& path, const QString& sql) { korimo::test::Exec(path, sql); }
-  // Partners rows, each "name, number, default" in PartnerID order.
-  void Partners(const QStringList& rows) {
-    for (const QString& row : rows)
-      Exec(FarmPath(), "INSERT INTO Partners (PartnerName, PartnerGSTNum, PartnerDefault) VALUES (" + row + ")");
-  }
-  QStringList Stored() {
-    QStringList rows;
-    dao::Database db = dao::DBEngine().OpenDatabase(FarmPath());
-    dao::Recordset rs = db.OpenRecordset(
-        "SELECT PartnerName, PartnerGSTNum, PartnerDefault FROM Partners ORDER BY PartnerID", dao::dbOpenSnapshot);
-    const auto text = [](const vb::Variant& v) { return v.IsNull() ? QString() : vb::CStr(v); };
-    for (; !rs.EOF_(); rs.MoveNext())
-      rows << text(rs.Fields(0).Value()) + "|" + text(rs.Fields(1).Value()) + "|" +
-                  (vb::CBool(rs.Fields(2).Value()) ? "D" : "-");
-    rs.Close();
-    db.Close();
-    return rows;
-  }
+  void Partners(const QStringList& rows) { AddPartners(FarmPath(), rows); }
+  QStringList Stored() { return StoredPartners(FarmPath()); }
   QString FarmNumber() {
     dao::Database db = dao::DBEngine().OpenDatabase(FarmPath());
     const QString number = vb::CStr(korimo::test::FirstValue(db, "SELECT [GST Reg Number] FROM [Farm Details]"));

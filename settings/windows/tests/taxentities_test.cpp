@@ -2,6 +2,7 @@
 // Entities", and the tidying after the edit (whose rules core/tests check).
 #include "SetupFixture.h"
 
+#include "settings/core/tests/TaxRows.h"
 #include "settings/windows/TaxationPage.h"
 #include "settings/windows/krPartners.h"
 
@@ -18,24 +19,8 @@ class TaxEntitiesTest : public SetupTest {
     SetupTest::SetUp();
     Exec(FarmPath(), "DELETE FROM Partners");
   }
-  // Partners rows, each "name, number, default" in PartnerID order.
-  void Partners(const QStringList& rows) {
-    for (const QString& row : rows)
-      Exec(FarmPath(), "INSERT INTO Partners (PartnerName, PartnerGSTNum, PartnerDefault) VALUES (" + row + ")");
-  }
-  QStringList Stored() {
-    QStringList rows;
-    dao::Database db = dao::DBEngine().OpenDatabase(FarmPath());
-    dao::Recordset rs = db.OpenRecordset("SELECT PartnerName, PartnerGSTNum, PartnerDefault FROM Partners ORDER BY PartnerID",
-                                         dao::dbOpenSnapshot);
-    const auto text = [](const vb::Variant& v) { return v.IsNull() ? QString() : vb::CStr(v); };
-    for (; !rs.EOF_(); rs.MoveNext())
-      rows << text(rs.Fields(0).Value()) + "|" + text(rs.Fields(1).Value()) + "|" +
-                  (vb::CBool(rs.Fields(2).Value()) ? "D" : "-");
-    rs.Close();
-    db.Close();
-    return rows;
-  }
+  void Partners(const QStringList& rows) { AddPartners(FarmPath(), rows); }
+  QStringList Stored() { return StoredPartners(FarmPath()); }
   QString FarmNumber() { return vb::CStr(Scalar(FarmPath(), "SELECT [GST Reg Number] FROM [Farm Details]")); }
 };
 

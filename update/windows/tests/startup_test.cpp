@@ -402,21 +402,9 @@ class ProgramTest : public korimo::test::TempFolderTest {
   // Runs KorimoUpdate; its exit status, -1 when it did not end by itself. The bound only
   // catches a program left waiting for a user: a whole update under the sanitizers on a
   // busy machine takes well over ten seconds.
-  int Run(const QStringList& arguments) {
-    QProcess process;
-    QProcessEnvironment env =
-        korimo::test::ScriptedProgramEnvironment(temp.Path("script.txt"), temp.Path("transcript.txt"));
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(KORIMO_UPDATE), arguments);
-    if (!process.waitForFinished(180000)) {
-      process.kill();
-      process.waitForFinished();
-      return -1;
-    }
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
-  }
+  int Run(const QStringList& arguments) { return RunCapturing(arguments, nullptr); }
   // Runs KorimoUpdate as Run does: its exit status (-2 when it crashed or aborted), what it wrote
-  // on standard error in `errors`.
+  // on standard error in `errors` when asked.
   int RunCapturing(const QStringList& arguments, QString* errors) {
     QProcess process;
     process.setProcessEnvironment(
@@ -427,7 +415,7 @@ class ProgramTest : public korimo::test::TempFolderTest {
       process.waitForFinished();
       return -1;
     }
-    *errors = QString::fromLocal8Bit(process.readAllStandardError());
+    if (errors != nullptr) *errors = QString::fromLocal8Bit(process.readAllStandardError());
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
   }
   // Every file under the test's folder with its content; the script, its transcript and the

@@ -43,6 +43,18 @@ class DemoTest : public korimo::test::TempFolderTest {
 
   void Choose(const QString& listName) { ChooseEmployee(*c.cboEmployee, listName); }
   vb::Date ShownPayDate() { return vb::CDate(c.datPays->Recordset().Fields("Date").Value()); }
+  // The wage book started on the data set makes no main window and leaves its database closed.
+  static void StartsNoWindow() {
+    WageSession started;
+    test::WindowsDouble windows{started};
+    windows.onCreateMainWindow = [](WageSession&) -> forms::Form* {
+      ADD_FAILURE() << "a main window was made";
+      return nullptr;
+    };
+    StartSession(started, QStringLiteral("demo"));
+    EXPECT_TRUE(started.MainWindow.isNull());
+    EXPECT_TRUE(started.WageDB.IsNothing());
+  }
 
   WageSession session;
   forms::Form window;
@@ -195,16 +207,8 @@ TEST_F(DemoTest, StartSessionWithoutListedEmployeesClosesTheDatabaseAndShowsNoWi
   qputenv("KORIMO_PROGRAM_PATH", temp.Path("nowhere").toUtf8());  // no address book to start
   suite::ScopedComponents components;
   components.messageBox.Answer(suite::kAnswerOk);
-  WageSession started;
-  test::WindowsDouble windows{started};
-  windows.onCreateMainWindow = [](WageSession&) -> forms::Form* {
-    ADD_FAILURE() << "a main window was made";
-    return nullptr;
-  };
-  StartSession(started, QStringLiteral("demo"));
+  StartsNoWindow();
   qunsetenv("KORIMO_PROGRAM_PATH");
-  EXPECT_TRUE(started.MainWindow.isNull());
-  EXPECT_TRUE(started.WageDB.IsNothing());
   ASSERT_EQ(components.messageBox.Calls().size(), 1u);
   EXPECT_EQ(components.messageBox.Calls()[0].heading, "No Employees Found");
   EXPECT_EQ(components.messageBox.Calls()[0].style, 6);
@@ -262,15 +266,7 @@ TEST_F(DemoTest, StartSessionWithAFarmFileThatCannotBeReadNamesTheFileAndSendsNo
     k.spoil();
     suite::ScopedComponents components;
     components.messageBox.Answer(suite::kAnswerOk);
-    WageSession started;
-    test::WindowsDouble windows{started};
-    windows.onCreateMainWindow = [](WageSession&) -> forms::Form* {
-      ADD_FAILURE() << "a main window was made";
-      return nullptr;
-    };
-    StartSession(started, QStringLiteral("demo"));
-    EXPECT_TRUE(started.MainWindow.isNull());
-    EXPECT_TRUE(started.WageDB.IsNothing());
+    StartsNoWindow();
     ASSERT_EQ(components.messageBox.Calls().size(), 1u);
     const suite::MessageBoxCall& box = components.messageBox.Calls()[0];
     EXPECT_EQ(box.heading, "An Error has Occurred");
