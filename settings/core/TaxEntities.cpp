@@ -1,5 +1,6 @@
 #include "settings/core/TaxEntities.h"
 
+#include "settings/core/PageSaves.h"
 #include "settings/core/Reporting.h"
 
 #include "platform/dao/ScopedClose.h"
@@ -48,7 +49,9 @@ void UpdatePartnerTable(dao::Database& db) {
       dao::Recordset farm =
           db.OpenRecordset(QStringLiteral("SELECT [GST Reg Number] FROM [Farm Details];"), dao::dbOpenDynaset);
       dao::ScopedClose closingFarm(farm);
-      if (!farm.EOF_()) {
+      // An editor closed with nothing changed writes nothing (a read-only file refuses even that).
+      if (!farm.EOF_() &&
+          !SameStoredValue(farm.Fields(QStringLiteral("GST Reg Number")).Value(), vb::Variant(number))) {
         farm.Edit();
         farm.Fields(QStringLiteral("GST Reg Number")).SetValue(vb::Variant(number));
         farm.Update();

@@ -3,12 +3,15 @@
 #include "settings/core/TaxEntities.h"
 
 #include "settings/core/SettingsSession.h"
+#include "settings/core/tests/SettingsFixture.h"
 #include "settings/core/tests/TaxRows.h"
 
 #include "platform/suite/testing/ScopedComponents.h"
 #include "platform/vb/Conversions.h"
 #include "tests/support/DataSets.h"
 #include "tests/support/TempFolder.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -73,6 +76,27 @@ TEST_F(TaxEntitiesTest, AFailingTidyingChangesNothing) {
   EXPECT_EQ(Stored(), QStringList({"||-", "Farm|11-111|D", "Partner||D"}));
   ASSERT_EQ(Reports().size(), 1u);
   EXPECT_TRUE(Reports()[0].sourceAndProcedure.endsWith("UpdatePartnerTable"));
+}
+
+// The editor closed with nothing changed (one default, whose number the farm holds already) writes
+// nothing: the farm file stays as it was, and a file that refuses the farm row's update reports
+// nothing.
+TEST_F(TaxEntitiesTest, TheEditorClosedWithNothingChangedWritesNothing) {
+  Partners({"'Farm', '11-111', True", "'Partner', '22-222', False"});
+  Exec(FarmPath(), "UPDATE [Farm Details] SET [GST Reg Number] = '11-111'");
+  PlantInFile(FarmPath(),
+              "CREATE TRIGGER refuse BEFORE UPDATE ON \"Farm Details\" BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+  const auto bytes = [&] {
+    QFile file(FarmPath());
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+  };
+  const QByteArray before = bytes();
+  UpdatePartnerTable(session.gFarmDatabase);
+  EXPECT_TRUE(Reports().empty()) << Reports()[0].description.toStdString();
+  EXPECT_EQ(Stored(), QStringList({"Farm|11-111|D", "Partner|22-222|-"}));
+  EXPECT_EQ(FarmNumber(), "11-111");
+  EXPECT_TRUE(bytes() == before);
 }
 
 }  // namespace
