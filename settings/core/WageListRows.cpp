@@ -2,18 +2,13 @@
 
 #include "CommonCode/krAppGlobals.h"
 #include "CommonCode/krFunctions.h"
+#include "platform/dao/DaoErrors.h"
 #include "platform/dao/ScopedClose.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/IgnoreError.h"
 #include "platform/vb/VbError.h"
 
 namespace settings {
-
-namespace {
-
-constexpr int kErrRowInUse = 3200;  // the database keeps rows that other rows refer to
-
-}  // namespace
 
 void AddListRow(dao::Recordset& rows, const NewRecordField& field, const vb::Variant& value, const QString& kind,
                 const std::function<void()>& writeRow) {
@@ -70,7 +65,7 @@ bool DeleteListRow(dao::Recordset& rows) {
   try {
     rows.Delete();
   } catch (const vb::VbError& e) {
-    if (e.Number() == kErrRowInUse) return false;
+    if (e.Number() == dao::kErrRelatedRecordsExist) return false;
     throw;
   }
   return true;
