@@ -9,6 +9,8 @@
 
 #include <QHash>
 
+#include <vector>
+
 namespace settings {
 
 namespace {
@@ -16,8 +18,7 @@ namespace {
 // The row's cells into the record's fields (column 5: the local country), then the store; a row
 // the database refuses for a duplicate or a missing required value is told and skipped. Whether
 // the row was stored.
-bool SaveValues(const RebateTable& table, const grid::XArray& rows, dao::Recordset& rs, int row,
-                std::vector<RebateMessage>& told) {
+bool SaveValues(const RebateTable& table, const grid::XArray& rows, dao::Recordset& rs, int row, SaveNotices& told) {
   for (int c = 1; c <= table.lastColumn; ++c) {
     try {
       const vb::Variant value = rows.Value(row, c);
@@ -28,8 +29,7 @@ bool SaveValues(const RebateTable& table, const grid::XArray& rows, dao::Records
         case 4: rs.Fields(4).SetValue(vb::Variant(vb::CBool(value))); break;
         case 5: rs.Fields(5).SetValue(vb::Variant(table.country)); break;
         default:
-          told.push_back(
-              {TranslateText(QStringLiteral("Something wrong!!"), {}), QStringLiteral("An Error has Occurred")});
+          told.Notice(TranslateText(QStringLiteral("Something wrong!!"), {}), QStringLiteral("An Error has Occurred"));
           break;
       }
     } catch (const vb::VbError&) {
@@ -41,9 +41,9 @@ bool SaveValues(const RebateTable& table, const grid::XArray& rows, dao::Records
   } catch (const vb::VbError& e) {
     rs.CancelUpdate();
     if (e.Number() == dao::kErrDuplicateValue) {
-      told.push_back({QStringLiteral("None unique entry discarded"), QStringLiteral("Information")});
+      told.Notice(QStringLiteral("None unique entry discarded"), QStringLiteral("Information"));
     } else if (e.Number() == dao::kErrFieldRequired) {
-      told.push_back({QStringLiteral("Required field is missing"), QStringLiteral("An Error has Occurred")});
+      told.Notice(QStringLiteral("Required field is missing"), QStringLiteral("An Error has Occurred"));
     } else {
       throw;  // undoes the whole save
     }
@@ -80,7 +80,7 @@ RebatesSaved SaveRebates(dao::Database& db, const RebateTable& table, grid::XArr
       if (key >= 1) {
         const auto record = records.constFind(key);
         if (record == records.constEnd()) {
-          saved.told.push_back({QStringLiteral("Something wrong here"), QStringLiteral("An Error has Occurred")});
+          saved.told.Notice(QStringLiteral("Something wrong here"), QStringLiteral("An Error has Occurred"));
           continue;
         }
         rs.SetBookmark(*record);
@@ -98,7 +98,8 @@ RebatesSaved SaveRebates(dao::Database& db, const RebateTable& table, grid::XArr
       }
     }
     // Only the records whose rows the user deleted leave: a record another program added
-    // meanwhile, or whose row did not load its key, stays.
+    // meanwhile, or whose row did not load its key, stays. A refused delete is told once.
+    bool deleteRefused = false;
     for (std::int32_t key : deletedKeys) {
       const auto record = records.constFind(key);
       if (record == records.constEnd()) continue;
@@ -107,7 +108,9 @@ RebatesSaved SaveRebates(dao::Database& db, const RebateTable& table, grid::XArr
         rs.Delete();
       } catch (const vb::VbError& e) {
         if (e.Number() != dao::kErrRelatedRecordsExist) throw;
-        saved.deleteRefused = true;
+        if (!deleteRefused)
+          saved.told.Notice(QStringLiteral("Database error, deletion cancelled!"), QStringLiteral("Action required"));
+        deleteRefused = true;
       }
     }
     rs.Close();

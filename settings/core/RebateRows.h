@@ -1,6 +1,8 @@
 #pragma once
 // The rebates table editor's data rule: the save of its rows (the local country's TaxRebates of
 // the farm database, as the editor's grid array holds them) back into the table.
+#include "settings/core/SaveNotices.h"
+
 #include "platform/dao/Dao.h"
 #include "platform/grid/XArray.h"
 #include "platform/vb/VbError.h"
@@ -11,7 +13,6 @@
 #include <functional>
 #include <optional>
 #include <set>
-#include <vector>
 
 namespace settings {
 
@@ -26,18 +27,11 @@ struct RebateTable {
   QString country;
 };
 
-// A message the save has for the user, shown once the save's transaction has ended.
-struct RebateMessage {
-  QString prompt;
-  QString heading;
-};
-
 struct RebatesSaved {
-  // The messages of the rows skipped, in the order the rows were written.
-  std::vector<RebateMessage> told;
-  // A delete the database refused (other records refer to the rebate): "Database error, deletion
-  // cancelled!" is told once.
-  bool deleteRefused = false;
+  // What the save tells once its transaction has ended: the rows skipped, in the order the rows
+  // were written, then a delete the database refused (other records refer to the rebate),
+  // "Database error, deletion cancelled!" told once.
+  SaveNotices told;
   // The error that undid the whole save; none when the save was committed.
   std::optional<vb::VbError> failure;
 };

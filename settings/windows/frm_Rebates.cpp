@@ -82,10 +82,6 @@ void frm_Rebates::Connect() {
           [this](int col, const vb::Variant& old, bool& cancel) { tgrd_data_BeforeColUpdate(col, old, cancel); });
 }
 
-void frm_Rebates::Tell(const QString& prompt, const QString& heading) const {
-  MsgBoxStub(prompt, vbOKOnly, GetFirmName(), heading, QString(), kMsgStyleInformation, session_.TrueSwitch);
-}
-
 void frm_Rebates::ShowError(const vb::VbError& error, const QString& place) const {
   ShowErrorBox(error.Number(), error.Description(), place, session_.TrueSwitch);
 }
@@ -345,12 +341,10 @@ void frm_Rebates::tgrd_data_BeforeColUpdate(int ColIndex, const vb::Variant& /*O
 // --- the save -------------------------------------------------------------------------------------
 
 bool frm_Rebates::SaveData() {
-  const RebatesSaved saved = SaveRebates(db_, RebateTable{DefSQL, IDColName, IDColumn, NumColumns, country_}, rows_,
-                                         deletedKeys_, BeforeRowWrite);
+  RebatesSaved saved = SaveRebates(db_, RebateTable{DefSQL, IDColName, IDColumn, NumColumns, country_}, rows_,
+                                   deletedKeys_, BeforeRowWrite);
   // Told once the save's transaction has ended, in the order of the rows.
-  for (const RebateMessage& message : saved.told) Tell(message.prompt, message.heading);
-  if (saved.deleteRefused)
-    Tell(QStringLiteral("Database error, deletion cancelled!"), QStringLiteral("Action required"));
+  saved.told.Tell(session_);
   if (saved.failure) {
     ShowError(*saved.failure, FormPlace("frm_Rebates", "SaveData"));
     tgrd_data->Refresh();

@@ -86,7 +86,6 @@ class frm_Rebates : public forms::Form {
   void Connect();
   void LoadRows();
   void ShowError(const vb::VbError& error, const QString& place) const;
-  void Tell(const QString& prompt, const QString& heading) const;
 
   SettingsSession& session_;
   grid::XArray rows_;

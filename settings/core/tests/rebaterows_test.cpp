@@ -19,6 +19,8 @@ class RebateRowsTest : public SettingsTest {
  protected:
   void SetUp() override {
     SettingsTest::SetUp();
+    // What a save tells is read from the boxes its notices show.
+    components.messageBox.SetUnexpectedHandler([](const QString&) {});
     Farm("DELETE FROM TaxRebates");
     for (const char* row : {"'Fuel', 1, False, 64", "'Rates', 1, False, 64", "'Australian', 1, False, 61"})
       Farm(QStringLiteral("INSERT INTO TaxRebates (RebateName, Rate, IsQuantity, Country) VALUES (%1)")
@@ -67,9 +69,13 @@ class RebateRowsTest : public SettingsTest {
                               "SELECT RebateName & '|' & SecCode & '|' & Rate & '|' & IsQuantity & '|' & Country FROM "
                               "TaxRebates ORDER BY RebateName");
   }
-  static QStringList Told(const RebatesSaved& saved) {
+  // What the save tells, told as the editor tells it: each box as "prompt / heading", in order.
+  QStringList Told(RebatesSaved& saved) {
+    const std::size_t before = components.messageBox.Calls().size();
+    saved.told.Tell(session);
     QStringList told;
-    for (const RebateMessage& m : saved.told) told << m.prompt + " / " + m.heading;
+    const auto& boxes = components.messageBox.Calls();
+    for (std::size_t i = before; i < boxes.size(); ++i) told << boxes[i].prompt + " / " + boxes[i].heading;
     return told;
   }
 
@@ -83,10 +89,9 @@ TEST_F(RebateRowsTest, ChangedRowsByKeyNewRowsWithTheirKeysAndOnlyTheDeletedReco
   rows.SetValue(RowOf("Fuel"), 3, vb::Variant(QStringLiteral("3")));
   DeleteRow("Rates");
   const int added = AddRow(rows.UpperBound(1) + 1, "New");
-  const RebatesSaved saved = Save();
+  RebatesSaved saved = Save();
   EXPECT_FALSE(saved.failure);
-  EXPECT_TRUE(saved.told.empty()) << Told(saved).join('\n').toStdString();
-  EXPECT_FALSE(saved.deleteRefused);
+  EXPECT_EQ(Told(saved), QStringList());
   EXPECT_EQ(Stored(), QStringList({"Australian||1|0|61", "Fuel||3|0|64", "New|0|0|0|64", "Other program|||0|64"}));
   EXPECT_EQ(vb::CLng(rows.Value(added, 0)),
             vb::CLng(FirstValue(session.gFarmDatabase, "SELECT RebateID FROM TaxRebates WHERE RebateName = 'New'")));
@@ -102,7 +107,7 @@ TEST_F(RebateRowsTest, ARecordGoneMeanwhileIsToldAndTheOtherRowsAreStored) {
   Load();
   Farm("DELETE FROM TaxRebates WHERE RebateName = 'Fuel'");
   rows.SetValue(RowOf("Rates"), 3, vb::Variant(QStringLiteral("2")));
-  const RebatesSaved saved = Save();
+  RebatesSaved saved = Save();
   EXPECT_FALSE(saved.failure);
   EXPECT_EQ(Told(saved), QStringList{"Something wrong here / An Error has Occurred"});
   EXPECT_EQ(Stored(), QStringList({"Australian||1|0|61", "Rates||2|0|64"}));
@@ -115,7 +120,7 @@ TEST_F(RebateRowsTest, ADuplicateIsToldAndSkippedAndTheOtherRowsAreStored) {
   Load();
   rows.SetValue(RowOf("Rates"), 3, vb::Variant(QStringLiteral("5")));
   rows.SetValue(RowOf("Fuel"), 1, vb::Variant(QStringLiteral("Rates")));
-  const RebatesSaved saved = Save();
+  RebatesSaved saved = Save();
   EXPECT_FALSE(saved.failure);
   EXPECT_EQ(Told(saved), QStringList{"None unique entry discarded / Information"});
   EXPECT_EQ(Stored(), QStringList({"Australian||1|0|61", "Fuel||1|0|64", "Rates||5|0|64"}));
@@ -129,7 +134,7 @@ TEST_F(RebateRowsTest, ANewRowRefusedAsADuplicateKeepsNoKey) {
   const int first = AddRow(0, "Fuel");
   const int added = AddRow(rows.UpperBound(1) + 1, "Water");
   const int twice = AddRow(rows.UpperBound(1) + 1, "Water");
-  const RebatesSaved saved = Save();
+  RebatesSaved saved = Save();
   EXPECT_FALSE(saved.failure);
   EXPECT_EQ(Told(saved),
             QStringList({"None unique entry discarded / Information", "None unique entry discarded / Information"}));
@@ -140,16 +145,33 @@ TEST_F(RebateRowsTest, ANewRowRefusedAsADuplicateKeepsNoKey) {
             vb::CLng(FirstValue(session.gFarmDatabase, "SELECT RebateID FROM TaxRebates WHERE RebateName = 'Water'")));
 }
 
+// Deletes the database refuses are said once.
 TEST_F(RebateRowsTest, ADeleteTheDatabaseRefusesIsSaidAndTheOtherChangesStay) {
+  Farm("INSERT INTO TaxRebates (RebateName, Rate, IsQuantity, Country) VALUES ('Water', 1, False, 64)");
+  Farm("CREATE TABLE RebateUse (UseID COUNTER, RebateID LONG REFERENCES TaxRebates (RebateID))");
+  Farm("INSERT INTO RebateUse (RebateID) SELECT RebateID FROM TaxRebates WHERE RebateName IN ('Fuel', 'Water')");
+  Load();
+  DeleteRow("Fuel");
+  DeleteRow("Water");
+  rows.SetValue(RowOf("Rates"), 3, vb::Variant(QStringLiteral("7")));
+  RebatesSaved saved = Save();
+  EXPECT_FALSE(saved.failure);
+  EXPECT_EQ(Told(saved), QStringList{"Database error, deletion cancelled! / Action required"});
+  EXPECT_EQ(Stored(), QStringList({"Australian||1|0|61", "Fuel||1|0|64", "Rates||7|0|64", "Water||1|0|64"}));
+}
+
+// The refused delete is said after what the rows had to tell, as the deletes follow the rows.
+TEST_F(RebateRowsTest, ARefusedDeleteIsSaidAfterTheRowsMessages) {
   Farm("CREATE TABLE RebateUse (UseID COUNTER, RebateID LONG REFERENCES TaxRebates (RebateID))");
   Farm("INSERT INTO RebateUse (RebateID) SELECT RebateID FROM TaxRebates WHERE RebateName = 'Fuel'");
   Load();
+  Farm("DELETE FROM TaxRebates WHERE RebateName = 'Rates'");
   DeleteRow("Fuel");
-  rows.SetValue(RowOf("Rates"), 3, vb::Variant(QStringLiteral("7")));
-  const RebatesSaved saved = Save();
+  RebatesSaved saved = Save();
   EXPECT_FALSE(saved.failure);
-  EXPECT_TRUE(saved.deleteRefused);
-  EXPECT_EQ(Stored(), QStringList({"Australian||1|0|61", "Fuel||1|0|64", "Rates||7|0|64"}));
+  EXPECT_EQ(Told(saved), QStringList({"Something wrong here / An Error has Occurred",
+                                      "Database error, deletion cancelled! / Action required"}));
+  EXPECT_EQ(Stored(), QStringList({"Australian||1|0|61", "Fuel||1|0|64"}));
 }
 
 TEST_F(RebateRowsTest, AnyOtherFailureUndoesBothPassesAndTakesTheKeysItWroteBack) {
@@ -161,7 +183,7 @@ TEST_F(RebateRowsTest, AnyOtherFailureUndoesBothPassesAndTakesTheKeysItWroteBack
   // Rows 0 (Fuel) and 1 (New) are written, then the last row fails.
   ASSERT_EQ(rows.UpperBound(1), 1);
   const int failing = AddRow(2, "Later");
-  const RebatesSaved saved = Save([&](int row) {
+  RebatesSaved saved = Save([&](int row) {
     if (row == failing) vb::Raise(vb::kErrDiskFull);
   });
   ASSERT_TRUE(saved.failure);
