@@ -7,13 +7,6 @@
 
 namespace settings {
 
-namespace {
-
-const QString kEnterpriseRows =
-    QStringLiteral("SELECT DISTINCTROW [tbl no Enterprises].* ") + QStringLiteral("From [tbl no Enterprises];");
-
-}  // namespace
-
 void EnsureEnterpriseRows(SettingsSession& session, dao::Database& db) {
   dao::Recordset rs = db.OpenRecordset(kEnterpriseRows, dao::dbOpenDynaset);
   dao::ScopedClose closing(rs);

@@ -19,6 +19,10 @@ namespace settings {
 inline constexpr std::int32_t kNoEnterpriseCode = 1;
 inline constexpr int kEnterpriseNameLength = 28;
 
+// The farm's own enterprises as the page's data control and these rules read them.
+inline const QString kEnterpriseRows =
+    QStringLiteral("SELECT DISTINCTROW [tbl no Enterprises].* ") + QStringLiteral("From [tbl no Enterprises];");
+
 // Makes sure of the "--- none ---" row (Code 1, added when no row has that code) and raises
 // gLastEnterpriseCode to the highest code of every row. Errors reach the caller.
 void EnsureEnterpriseRows(SettingsSession& session, dao::Database& db);

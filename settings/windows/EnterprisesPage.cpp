@@ -112,8 +112,7 @@ void SetUpEnterprises(frm_setup& frm) {
   PassFarmDbToComponent();
 
   dat->SetDatabaseName(GetDataFileName());
-  dat->SetRecordSource(QStringLiteral("SELECT DISTINCTROW [tbl no Enterprises].* ") +
-                       QStringLiteral("From [tbl no Enterprises];"));
+  dat->SetRecordSource(kEnterpriseRows);
   {
     dao::Database farm = dao::DBEngine().OpenDatabase(GetDataFileName());
     dao::ScopedClose closing(farm);
