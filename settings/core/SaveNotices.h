@@ -29,9 +29,6 @@ class SaveNotices {
   void Notice(const QString& prompt, const QString& heading);
   void Failure(const std::exception& error, const QString& procedure);
 
-  const std::vector<SaveNotice>& Items() const { return items_; }
-  bool Empty() const { return items_.empty(); }
-
   // Tells each in the order it arose, then forgets them.
   void Tell(const SettingsSession& session);
 
