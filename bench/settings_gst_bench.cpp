@@ -9,8 +9,8 @@
 //   korimo_bench --benchmark_filter='ResetTaxReturns'
 #include "bench/support/Smoke.h"
 #include "bench/support/VacuumInto.h"
+#include "settings/core/GSTTypes.h"
 #include "settings/core/SettingsSession.h"
-#include "settings/windows/bas_GSTsettings.h"
 
 #include "CommonCode/Messages.h"
 #include "CommonCode/krFunctions.h"
@@ -141,7 +141,12 @@ void BM_ResetTaxReturns(benchmark::State& state) {
     dao::Database farm = dao::DBEngine().OpenDatabase(GetDataFileName());
     box.Answer(vbYes);
     state.ResumeTiming();
-    settings::ResetTaxReturns(session, farm, kFrom);
+    // As the GST page's save does: asked, deleted, then told.
+    if (const auto from = settings::AskTaxReturnsReset(session, farm, kFrom)) {
+      settings::SaveNotices told;
+      settings::DeleteTaxReturns(farm, *from, told);
+      told.Tell(session);
+    }
     state.PauseTiming();
     farm.Close();
     removed = removed && box.PendingAnswers() == 0 && Removed();

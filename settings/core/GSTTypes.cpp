@@ -48,13 +48,6 @@ grid::XArray& GSTTypes(SettingsSession& session) {
   return *session.gGSTTypes;
 }
 
-bool SaveGSTTypes(SettingsSession& session, dao::Database& db) {
-  SaveNotices told;
-  const bool saved = SaveGSTTypes(session, db, told);
-  told.Tell(session);
-  return saved;
-}
-
 bool SaveGSTTypes(SettingsSession& session, dao::Database& db, SaveNotices& told) {
   if (!session.gGSTPageReady || session.gGSTTypesSQL.isEmpty() || !session.gGSTTypes) return true;
   grid::XArray& types = *session.gGSTTypes;
@@ -138,14 +131,6 @@ bool ValidateGSTDate(const SettingsSession& session, const QString& /*dateText*/
     ReportError(e, QStringLiteral("ValidateGSTDate"));
     return false;
   }
-}
-
-void ResetTaxReturns(const SettingsSession& session, dao::Database& db, vb::Date date) {
-  const std::optional<TaxReturnsFrom> from = AskTaxReturnsReset(session, db, date);
-  if (!from) return;
-  SaveNotices told;
-  DeleteTaxReturns(db, *from, told);
-  told.Tell(session);
 }
 
 std::optional<TaxReturnsFrom> AskTaxReturnsReset(const SettingsSession& session, dao::Database& db, vb::Date date) {

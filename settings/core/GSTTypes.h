@@ -24,10 +24,9 @@ grid::XArray& GSTTypes(SettingsSession& session);
 // in a transaction of its own (a nested level inside the page save's). A row whose record is
 // gone is told ("Something wrong here - ID missing from dbase") and skipped. A new row gets the
 // table's highest TaxNumber + 1 and keeps the TaxTypeID it was given, so a later save edits that
-// record. A failure is reported ("SaveGSTTypes"), rolls back every row and gives false; nothing
-// to write (the page not set up) gives true. The page save, inside its transaction, has both told
-// through `told` once the transaction has ended; without it they are told at once.
-bool SaveGSTTypes(SettingsSession& session, dao::Database& db);
+// record. A failure rolls back every row and gives false; nothing to write (the page not set up)
+// gives true. Both the missing record and the failure (reported as "SaveGSTTypes") are collected
+// in `told`, for the caller to tell once its transaction has ended.
 bool SaveGSTTypes(SettingsSession& session, dao::Database& db, SaveNotices& told);
 // One array row into the current record of the TaxTypes selection, which is in edit or add mode,
 // and stores it: name, rate, expense, order, hidden; Multiplier -1 for an expense, else 0; a new
@@ -40,19 +39,16 @@ void ReleaseGSTTypesArray(SettingsSession& session);
 // The warning before a changed GST start date is stored: true only for Yes. Errors are reported
 // ("ValidateGSTDate") and give false.
 bool ValidateGSTDate(const SettingsSession& session, const QString& dateText);
-// Without the TaxTypes table nothing. Otherwise the returns of every kind that start on or after
-// the date: none found is told only in debug mode ("No returns to delete"); else, after the
-// user's Yes, per kind the returns from the lowest number among them on are deleted and
-// TransactionDetails' reference to that kind (TaxReturnID, PAYERtnID, IncomeTaxRtnID) cleared
-// from that number on, all kinds in one transaction of `db` (a nested level inside the page
-// save's). A failure there is shown ("Error deleting TAX Returns: " and its description) and
-// nothing is deleted; any other error is reported ("ResetTaxReturns").
-void ResetTaxReturns(const SettingsSession& session, dao::Database& db, vb::Date date);
-
-// ResetTaxReturns in its two steps, so that the page save asks before its transaction begins:
-// the lowest return number of each kind (0 GST, 1 PAYE, 2 income tax) from the date on, once the
-// user has said Yes (nothing without TaxTypes, without returns, after No, or after an error,
-// which is reported), and their deletion, whose failure is told through `told`.
+// The removal of the tax returns from a changed GST start date, in two steps, so that the page
+// save asks before its transaction begins. The first: without the TaxTypes table nothing;
+// otherwise the returns of every kind that start on or after the date: none found is told only in
+// debug mode ("No returns to delete"); else, after the user's Yes, the lowest return number of
+// each kind (0 GST, 1 PAYE, 2 income tax) among them. Nothing after No, and nothing after an
+// error, which is reported ("ResetTaxReturns"). The second: per kind the returns from that number
+// on are deleted and TransactionDetails' reference to that kind (TaxReturnID, PAYERtnID,
+// IncomeTaxRtnID) cleared from that number on, all kinds in one transaction of `db` (a nested
+// level inside the page save's). A failure there deletes nothing and is told through `told`
+// ("Error deleting TAX Returns: " and its description).
 using TaxReturnsFrom = std::array<std::optional<std::int32_t>, 3>;
 std::optional<TaxReturnsFrom> AskTaxReturnsReset(const SettingsSession& session, dao::Database& db, vb::Date date);
 void DeleteTaxReturns(dao::Database& db, const TaxReturnsFrom& from, SaveNotices& told);

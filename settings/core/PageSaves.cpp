@@ -99,7 +99,7 @@ void SaveFarmPage(PageSaveData& save, const FarmPageValues& values, const vb::Va
     // Only a name changed by this save goes into the tax entity: a page saved with nothing changed
     // writes nothing, and an entity renamed in its own editor keeps its name.
     if (!SameStoredValue(nameBefore, name))
-      UpdatePartnerTable(save.db, vb::CStr(name), QStringLiteral("PartnerName"), &save.told);
+      UpdatePartnerTable(save.db, vb::CStr(name), QStringLiteral("PartnerName"), save.told);
   } else {
     Require(save, farmEdition ? QStringLiteral("Farm Name") : QStringLiteral("Name"));
   }
@@ -166,7 +166,7 @@ GSTPageSaved SaveGSTPage(PageSaveData& save, const GSTPageValues& values, const 
 
   if (!values.registration.isEmpty()) {
     row.Write(QStringLiteral("GST Reg Number"), vb::Variant(values.registration));
-    UpdatePartnerTable(save.db, values.registration, QStringLiteral("PartnerGSTNum"), &save.told);
+    UpdatePartnerTable(save.db, values.registration, QStringLiteral("PartnerGSTNum"), save.told);
   }
 
   const vb::Variant period = row[QStringLiteral("GST Period")];

@@ -2,7 +2,6 @@
 
 #include "settings/core/SettingsSession.h"
 
-#include "CommonCode/Messages.h"
 #include "CommonCode/krDaoHelpers.h"
 #include "platform/dao/ScopedClose.h"
 #include "platform/suite/MenuProvider.h"
@@ -28,7 +27,7 @@ void ReadmenuOptions(SettingsSession& session) {
   }
 }
 
-void UpdatePartnerTable(dao::Database& db, const QString& value, const QString& fieldName, SaveNotices* told) {
+void UpdatePartnerTable(dao::Database& db, const QString& value, const QString& fieldName, SaveNotices& told) {
   dao::Recordset rs;
   dao::ScopedClose closing(rs);
   try {
@@ -60,11 +59,7 @@ void UpdatePartnerTable(dao::Database& db, const QString& value, const QString& 
     }
   } catch (const vb::VbError& e) {
     // The pending edit of the failing row is dropped with the recordset.
-    if (told != nullptr) {
-      told->Failure(e, QStringLiteral("UpdatePartnerTable"));
-    } else {
-      ReportError(e, QStringLiteral("UpdatePartnerTable"));
-    }
+    told.Failure(e, QStringLiteral("UpdatePartnerTable"));
   }
 }
 

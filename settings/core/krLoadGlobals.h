@@ -20,9 +20,9 @@ void ReadmenuOptions(SettingsSession& session);
 // "PartnerGSTNum") of the farm's own tax entity in Partners, through the given farm database:
 // the first default row by PartnerID, else the first row by PartnerID, else a new default row.
 // Then tells the suite's tax entity notice. A field that holds the value already is not written,
-// and nothing is told. Errors are reported ("UpdatePartnerTable") and end it: at once, or through
-// `told` once the caller's transaction has ended.
-void UpdatePartnerTable(dao::Database& db, const QString& value, const QString& fieldName, SaveNotices* told = nullptr);
+// and nothing is told. Errors end it and are collected in `told` (reported as "UpdatePartnerTable"),
+// for the caller to tell once its transaction has ended.
+void UpdatePartnerTable(dao::Database& db, const QString& value, const QString& fieldName, SaveNotices& told);
 
 // The text with every apostrophe replaced by a grave accent, as other parts of the suite compare
 // entity names.

@@ -85,7 +85,13 @@ class TypesSaveTest : public GSTTypesTest {
     types.SetValue(added, 6, vb::Variant(QStringLiteral("False")));
     return added;
   }
-  bool Save() { return SaveGSTTypes(session, session.gFarmDatabase); }
+  // Saved as the page save does: what the save has to tell is told once it has ended.
+  bool Save() {
+    SaveNotices told;
+    const bool saved = SaveGSTTypes(session, session.gFarmDatabase, told);
+    told.Tell(session);
+    return saved;
+  }
   QString Cell(int row, int col) { return vb::CStr(session.gGSTTypes->Value(row, col)); }
 };
 
@@ -182,7 +188,15 @@ class ResetTest : public GSTTypesTest {
     PlantTaxReturns([this](const QString& sql) { Farm(sql); });
     session.gGSTTrans = true;
   }
-  void Reset() { ResetTaxReturns(session, session.gFarmDatabase, vb::DateSerial(2026, 4, 1)); }
+  // As the page save does: asked first, then deleted, then told.
+  void Reset() {
+    const std::optional<TaxReturnsFrom> from =
+        AskTaxReturnsReset(session, session.gFarmDatabase, vb::DateSerial(2026, 4, 1));
+    if (!from) return;
+    SaveNotices told;
+    DeleteTaxReturns(session.gFarmDatabase, *from, told);
+    told.Tell(session);
+  }
   QStringList Returns() { return Column("SELECT TaxReturnID FROM TaxReturns ORDER BY TaxReturnID"); }
   QStringList Lines(const char* column) {
     return Column(

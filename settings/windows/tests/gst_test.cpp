@@ -263,7 +263,13 @@ class GSTTypesTest : public GSTTest {
     OpenGST();
     ShowGST();
   }
-  bool Save() { return SaveGSTTypes(session, session.gFarmDatabase); }
+  // Saved as the page save does: what the save has to tell is told once it has ended.
+  bool Save() {
+    SaveNotices told;
+    const bool saved = SaveGSTTypes(session, session.gFarmDatabase, told);
+    told.Tell(session);
+    return saved;
+  }
 };
 
 TEST_F(GSTTypesTest, OnlyTheLocalCountrysVisibleTypesShowInTheirOrder) {

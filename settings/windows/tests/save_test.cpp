@@ -380,7 +380,9 @@ TEST_F(PartnerTableTest, TheFarmsOwnEntityIsTheFirstDefaultRowByNumber) {
       if (!row.endsWith(')')) row += ')';
       Farm(QStringLiteral("INSERT INTO Partners (PartnerID, PartnerName, PartnerDefault) VALUES ") + row);
     }
-    UpdatePartnerTable(session.gFarmDatabase, QStringLiteral("O'Neill's Farm"), QStringLiteral("PartnerName"));
+    SaveNotices told;
+    UpdatePartnerTable(session.gFarmDatabase, QStringLiteral("O'Neill's Farm"), QStringLiteral("PartnerName"), told);
+    told.Tell(session);
     const QString named = QStringLiteral(" FROM Partners WHERE PartnerName = 'O`Neill`s Farm'");
     EXPECT_EQ(vb::CLng(FirstValue(session.gFarmDatabase, QStringLiteral("SELECT Count(*)") + named)), 1);
     if (c.written > 0) {
@@ -396,7 +398,9 @@ TEST_F(PartnerTableTest, TheFarmsOwnEntityIsTheFirstDefaultRowByNumber) {
 
 TEST_F(PartnerTableTest, AFieldPartnersDoesNotHaveIsReported) {
   components.messageBox.Answer(suite::kAnswerOk);
-  UpdatePartnerTable(session.gFarmDatabase, QStringLiteral("x"), QStringLiteral("PartnerFax"));
+  SaveNotices told;
+  UpdatePartnerTable(session.gFarmDatabase, QStringLiteral("x"), QStringLiteral("PartnerFax"), told);
+  told.Tell(session);
   ASSERT_EQ(components.errorLog.Reports().size(), 1u);
   EXPECT_TRUE(components.errorLog.Reports()[0].sourceAndProcedure.endsWith("UpdatePartnerTable"));
   ASSERT_EQ(components.messageBox.Calls().size(), 1u);
