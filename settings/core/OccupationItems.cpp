@@ -67,11 +67,6 @@ bool SameSelections(dao::Database& db, int tab, std::int32_t id, const grid::XAr
 
 }  // namespace
 
-int CheckedTab(int tab) {
-  PayItemKindOf(tab);
-  return tab;
-}
-
 OccupationLists OccupationListSQL(int tab, std::int32_t id) {
   const PayItemKind& kind = PayItemKindOf(tab);
   // The payments show whether an item is a salary beside its rate.
@@ -107,10 +102,11 @@ void DeleteAll(dao::Database& db, int tab, std::int32_t id) {
 
 void WriteSelections(dao::Database& db, int tab, std::int32_t id, const grid::XArray& items) {
   dao::Transaction transaction(db);
+  if (SameSelections(db, tab, id, items)) return;
   // An item that stays assigned keeps its payment's standard hours, which the wage book's pay uses.
   QHash<std::int32_t, vb::Variant> hours;
   const QString own = QStringLiteral(" WHERE EmployeetypeID = ") + vb::Str(id);
-  if (tab == 0) {
+  if (tab == kPayItemPayments) {
     dao::Recordset old = db.OpenRecordset(QStringLiteral("SELECT PaymentNameID, Standardhours FROM PaymentTypes") + own,
                                           dao::dbOpenSnapshot);
     for (; !old.EOF_(); old.MoveNext()) {
@@ -119,7 +115,6 @@ void WriteSelections(dao::Database& db, int tab, std::int32_t id, const grid::XA
     }
     old.Close();
   }
-  if (SameSelections(db, tab, id, items)) return;
   DeleteRows(db, tab, id);
   dao::Recordset rs = db.OpenRecordset(SaveQuery(tab), dao::dbOpenDynaset);
   std::int16_t n = 0;
@@ -130,7 +125,7 @@ void WriteSelections(dao::Database& db, int tab, std::int32_t id, const grid::XA
     rs.Fields(0).SetValue(vb::CLng(key));
     rs.Fields(1).SetValue(n);
     rs.Fields(2).SetValue(id);
-    if (tab == 0) {
+    if (tab == kPayItemPayments) {
       const auto kept = hours.constFind(vb::CLng(key));
       if (kept != hours.constEnd() && !kept->IsNull()) rs.Fields(3).SetValue(*kept);
     }

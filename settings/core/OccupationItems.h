@@ -11,8 +11,6 @@
 
 namespace settings {
 
-// The item kind, raising 9 outside 0-2.
-int CheckedTab(int tab);
 // The two lists of an occupation's page for a kind: the items assigned to the occupation in their
 // order (key, name, rate, for payments the salary flag, then the position) and every item of the
 // kind by name (the same columns without the position); `columns` the last column a list shows.
@@ -27,7 +25,8 @@ void DeleteAll(dao::Database& db, int tab, std::int32_t id);
 // The occupation's rows of the kind written anew from `items` (column 0 the item's key; a key that
 // is not a number above 0 is passed over), positions 0, 1, 2 ... in the list's order. An item that
 // stays assigned keeps its payment's standard hours, which the wage book's pay uses. Rows that hold
-// the list already, in its order, are not written again. Errors reach the caller.
+// the list already, in its order, are not written again. A kind outside 0-2 raises 9; errors reach
+// the caller.
 void WriteSelections(dao::Database& db, int tab, std::int32_t id, const grid::XArray& items);
 
 }  // namespace settings

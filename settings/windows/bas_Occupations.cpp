@@ -187,8 +187,7 @@ void WagesPage::SaveSelections(int tab, std::int32_t id) {
   // Without an occupation there is nothing to assign the list to.
   if (id == 0) return;
   if (!RunReported(QStringLiteral("SaveSelections"), [&] { tgrd_selected->Update(); })) return;
-  RunReported(QStringLiteral("SaveSelections"),
-              [&] { WriteSelections(WageDatabase(), CheckedTab(tab), id, *gSelectedItems); });
+  RunReported(QStringLiteral("SaveSelections"), [&] { WriteSelections(WageDatabase(), tab, id, *gSelectedItems); });
 }
 
 void WagesPage::SelectAllItems(std::int32_t id, int tab, grid::TDBGrid* grid, int masterRow) {
@@ -206,8 +205,7 @@ void WagesPage::SelectAllItems(std::int32_t id, int tab, grid::TDBGrid* grid, in
   for (int i = 0; i < count; ++i)
     for (int j = 0; j <= lastCol; ++j) items.SetValue(i, j, master.Value(masterRow + i, j));
   gSelectedItems = items;
-  RunReported(QStringLiteral("AddToSelected"),
-              [&] { WriteSelections(WageDatabase(), CheckedTab(tab), id, *gSelectedItems); });
+  RunReported(QStringLiteral("AddToSelected"), [&] { WriteSelections(WageDatabase(), tab, id, *gSelectedItems); });
   ShowArray(grid, *gSelectedItems, mColumnCount);
   RefreshSelected();
   RefreshMaster();

@@ -5,8 +5,13 @@
 #include "settings/core/OccupationItems.h"
 #include "settings/core/tests/SettingsFixture.h"
 
+#include "CommonCode/PayItemKinds.h"
+
 #include "platform/vb/Conversions.h"
 #include "platform/vb/VbError.h"
+
+#include <functional>
+#include <initializer_list>
 
 namespace settings::test {
 namespace {
@@ -142,20 +147,26 @@ TEST_F(OccupationItemsTest, TheListsQueriesReadTheAssignedItemsInTheirOrderAndEv
                {2, 3, {}, {}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.tab);
-    EXPECT_EQ(CheckedTab(c.tab), c.tab);
+    EXPECT_NO_THROW(PayItemKindOf(c.tab));
     const OccupationLists lists = OccupationListSQL(c.tab, 1);
     EXPECT_EQ(lists.columns, c.columns);
     EXPECT_EQ(WageRows(lists.selected), c.selected);
     EXPECT_EQ(WageRows(lists.master), c.master);
   }
+  // The window hands its tab straight on: a kind outside 0-2 raises 9 and writes nothing.
+  const QStringList before = Payments(1);
   for (const int tab : {-1, 3}) {
-    try {
-      CheckedTab(tab);
-      ADD_FAILURE() << tab << " taken";
-    } catch (const vb::VbError& e) {
-      EXPECT_EQ(e.Number(), vb::kErrSubscriptOutOfRange) << tab;
+    for (const auto& use : std::initializer_list<std::function<void()>>{
+             [&] { PayItemKindOf(tab); }, [&] { WriteSelections(wage, tab, 1, Items({"3"})); }}) {
+      try {
+        use();
+        ADD_FAILURE() << tab << " taken";
+      } catch (const vb::VbError& e) {
+        EXPECT_EQ(e.Number(), vb::kErrSubscriptOutOfRange) << tab;
+      }
     }
   }
+  EXPECT_EQ(Payments(1), before);
 }
 
 }  // namespace
