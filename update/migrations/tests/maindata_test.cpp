@@ -9,12 +9,11 @@
 #include "platform/vb/DateTime.h"
 #include "platform/vb/VbError.h"
 #include "tests/support/DataSets.h"
+#include "tests/support/ErrorOf.h"
 #include "tests/support/TempFolder.h"
 #include "tools/dbdump/DbDump.h"
 
 #include <QStringList>
-
-#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -252,18 +251,10 @@ TEST_F(MainDataTest, AFileInUseReachesTheCaller) {
   Exec(farm, "UPDATE [Secondary Codes] SET Englishname = Null");
   const QString before = Dump();
   session.MainDataFilePath = farm;
-  const auto errorOf = [](const std::function<void()>& step) {
-    try {
-      step();
-    } catch (const vb::VbError& e) {
-      return e.Number();
-    }
-    return 0;
-  };
   {
     dao::Database held = dao::DBEngine().OpenDatabase(farm, true);
-    EXPECT_EQ(errorOf([&] { CheckAccountCodes(session, QString()); }), dao::kErrFileInUse);
-    EXPECT_EQ(errorOf([&] { DropTransBankQuery(session, farm); }), dao::kErrFileInUse);
+    EXPECT_EQ(korimo::test::ErrorOf([&] { CheckAccountCodes(session, QString()); }), dao::kErrFileInUse);
+    EXPECT_EQ(korimo::test::ErrorOf([&] { DropTransBankQuery(session, farm); }), dao::kErrFileInUse);
     held.Close();
   }
   EXPECT_EQ(Dump(), before);
