@@ -21,6 +21,10 @@ class IgnoredErrors {
   static IgnoredErrors AnyError();
   // Runtime errors of these numbers only.
   IgnoredErrors(std::initializer_list<int> numbers) : numbers_(numbers) {}
+  // Those of `these` and the numbers `more`.
+  IgnoredErrors(const IgnoredErrors& these, std::initializer_list<int> more) : IgnoredErrors(these) {
+    numbers_.insert(numbers_.end(), more);
+  }
 
   // Whether `error` is one of these failures.
   bool Covers(const std::exception& error) const noexcept;

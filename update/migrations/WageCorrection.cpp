@@ -142,15 +142,10 @@ void WageCorrection::AddMissingFromSkeleton(const QString& table, const QString&
 const vb::IgnoredErrors kRefusedValue{dao::kErrItemNotFound,  dao::kErrFieldCannotBeUpdated, dao::kErrConversion,
                                       dao::kErrFieldTooSmall, dao::kErrNumericOverflow,      vb::kErrTypeMismatch,
                                       vb::kErrOverflow,       vb::kErrInvalidUseOfNull};
-const vb::IgnoredErrors kRefusedRow{dao::kErrDuplicateValue,       dao::kErrFieldRequired,
-                                    dao::kErrZeroLengthString,     dao::kErrRelatedRecordRequired,
-                                    dao::kErrRelatedRecordsExist,  dao::kErrIndexNull,
-                                    dao::kErrNoCurrentRecord,      dao::kErrRecordDeleted,
-                                    dao::kErrUpdateWithoutEdit,    dao::kErrItemNotFound,
-                                    dao::kErrFieldCannotBeUpdated, dao::kErrConversion,
-                                    dao::kErrFieldTooSmall,        dao::kErrNumericOverflow,
-                                    vb::kErrTypeMismatch,          vb::kErrOverflow,
-                                    vb::kErrInvalidUseOfNull};
+const vb::IgnoredErrors kRefusedRow{kRefusedValue,
+                                    {dao::kErrDuplicateValue, dao::kErrFieldRequired, dao::kErrZeroLengthString,
+                                     dao::kErrRelatedRecordRequired, dao::kErrRelatedRecordsExist, dao::kErrIndexNull,
+                                     dao::kErrNoCurrentRecord, dao::kErrRecordDeleted, dao::kErrUpdateWithoutEdit}};
 
 QString KeyFieldOf(const dao::Database& db, const QString& table) {
   const dao::TableDef td = db.TableDefs(table);

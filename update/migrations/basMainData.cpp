@@ -1,5 +1,7 @@
 #include "update/migrations/basMainData.h"
 
+#include "update/migrations/WageCorrection.h"
+
 #include "CommonCode/Messages.h"
 #include "CommonCode/krDaoHelpers.h"
 #include "CommonCode/krFunctions.h"
@@ -226,9 +228,7 @@ void UpdatetaxType(UpdateSession& /*session*/, const QString& file) {
           for (const TaxTypeValue& value : row) {
             // A field the file lacks, one the engine numbers itself, or a value the file's field
             // cannot take.
-            vb::TryIgnoring({dao::kErrItemNotFound, dao::kErrFieldCannotBeUpdated, dao::kErrConversion,
-                             dao::kErrFieldTooSmall, vb::kErrTypeMismatch, vb::kErrOverflow},
-                            [&] { target[value.name] = value.value; });
+            vb::TryIgnoring(kRefusedValue, [&] { target[value.name] = value.value; });
           }
           target.Update();
         }

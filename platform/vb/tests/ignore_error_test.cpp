@@ -45,6 +45,9 @@ TEST(IgnoreError, CoversWhatItNamesAndNeverRunningOutOfMemory) {
       {"numbers: not named", IgnoredErrors{3265}, runtime(kErrFileNotFound), false},
       {"numbers: 7 named", IgnoredErrors{kErrOutOfMemory}, runtime(kErrOutOfMemory), false},
       {"numbers: a std exception", IgnoredErrors{kErrInternal}, [] { throw std::runtime_error("x"); }, false},
+      {"numbers and more: the first", IgnoredErrors({3265}, {kErrFileNotFound}), runtime(3265), true},
+      {"numbers and more: the added", IgnoredErrors({3265}, {kErrFileNotFound}), runtime(kErrFileNotFound), true},
+      {"numbers and more: neither", IgnoredErrors({3265}, {kErrFileNotFound}), runtime(kErrPathNotFound), false},
   };
   for (const IgnoreCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -308,6 +308,22 @@ TEST_F(MainDataTest, ARowTheFileRefusesKeepsTheOldRows) {
   EXPECT_TRUE(Procedures()[0].endsWith(" UpdatetaxType")) << Procedures()[0].toStdString();
 }
 
+// A value the file's field is too small for is passed over like a field the file lacks: the
+// country's rows are replaced all the same.
+TEST_F(MainDataTest, AValueTheFileCannotHoldIsPassedOver) {
+  Exec(farm, "DROP INDEX DisplayOrder ON TaxTypes");
+  Exec(farm, "ALTER TABLE TaxTypes DROP COLUMN DisplayOrder");
+  Exec(farm, "ALTER TABLE TaxTypes ADD COLUMN DisplayOrder BYTE");
+  Exec(farm, "UPDATE TaxTypes SET TaxTypeName = 'Old' WHERE TaxNumber = 3");
+  Exec(temp.CommonFolder() + "/Modules.mdb", "UPDATE TaxTypes SET DisplayOrder = 300 WHERE TaxNumber = 3");
+  UpdatetaxType(session, farm);
+  EXPECT_TRUE(components.errorLog.Reports().empty());
+  EXPECT_EQ(Count("SELECT Count(*) FROM TaxTypes WHERE Country = 64"), 4);
+  EXPECT_EQ(vb::CStr(Value("SELECT TaxTypeName FROM TaxTypes WHERE TaxNumber = 3")), "Zero Rated");
+  EXPECT_TRUE(Value("SELECT DisplayOrder FROM TaxTypes WHERE TaxNumber = 3").IsNull());
+  EXPECT_FALSE(Value("SELECT DisplayOrder FROM TaxTypes WHERE TaxNumber = 2").IsNull());
+}
+
 // A file without the unique tax numbers, whose rows another table holds on to: the rows that
 // cannot go are not joined by a second set.
 TEST_F(MainDataTest, ADeleteThatFailsEndsTheStepWithTheFileAsItWas) {
