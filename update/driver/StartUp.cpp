@@ -47,12 +47,11 @@ std::optional<int> Main(UpdateSession& session, const QString& command) {
       return 0;
     }
     if (command.contains(QLatin1Char(','))) {
-      const QString datapath = SetLanguageSwitch(session, command);
-      int status = 1;
       // The program folder the switch names, where the update's skeleton files and backups are
       // (an empty one leaves the program directory in its usual place).
-      const qsizetype second = command.indexOf(QLatin1Char(','), command.indexOf(QLatin1Char(',')) + 1);
-      const QString programFolder = second < 0 ? QString() : command.mid(second + 1);
+      QString programFolder;
+      const QString datapath = SetLanguageSwitch(session, command, programFolder);
+      int status = 1;
       if (!QFileInfo::exists(profile::NativePath(datapath))) {
         MsgBoxStub(TranslateText(QStringLiteral("The data folder |0| was not found, so nothing has been updated."),
                                  {profile::NativeSpelling(datapath)}),
@@ -109,7 +108,7 @@ bool FixDataEnabled() {
   }
 }
 
-QString SetLanguageSwitch(UpdateSession& session, const QString& switchText) {
+QString SetLanguageSwitch(UpdateSession& session, const QString& switchText, QString& programFolder) {
   session.SavedCountry = GetCountryCode();
   session.SavedLanguage = GetLanguage();
   session.SavedProgramDirectory = GetProgramDirectory();
@@ -120,9 +119,11 @@ QString SetLanguageSwitch(UpdateSession& session, const QString& switchText) {
   const QString languagePhone = switchText.left(p1);
   const qsizetype p2 = switchText.indexOf(QLatin1Char(','), p1 + 1);
   QString datapath;
+  programFolder.clear();
   if (p2 >= 0) {
     datapath = switchText.mid(p1 + 1, p2 - p1 - 1);
-    settings.Set(QStringLiteral("KORIMO"), QStringLiteral("ProgramDirectory"), switchText.mid(p2 + 1));
+    programFolder = switchText.mid(p2 + 1);
+    settings.Set(QStringLiteral("KORIMO"), QStringLiteral("ProgramDirectory"), programFolder);
   } else {
     datapath = switchText.mid(p1 + 1);
   }

@@ -37,8 +37,9 @@ void ShowStatus(UpdateSession& session, const QString& Action, const QString& Su
 bool FixDataEnabled();
 
 // Saves the language, country and program directory in force, puts the comma switch's values in
-// force for this process and returns its data path, without a separator at its end.
-QString SetLanguageSwitch(UpdateSession& session, const QString& switchText);
+// force for this process and returns its data path, without a separator at its end. The program
+// folder it names goes to `programFolder` ("" when it names none).
+QString SetLanguageSwitch(UpdateSession& session, const QString& switchText, QString& programFolder);
 
 // Puts the values saved by SetLanguageSwitch back in force.
 void RestoreLanguageSettings(UpdateSession& session);
