@@ -72,12 +72,12 @@ void EndDataSetLine(UpdateSession& session, const QString& ending) {
   window->Repaint();
 }
 
-// The ending of the line of a data set that did not come through: why, when a box has told it.
-QString IncompleteEnding(const UpdateSession& session, const QString& ProblemText) {
+// The ending of the line of a data set that did not come through: why, when a box has told it,
+// else `lineCause` (why, short, when no box told it and the loop's summary does).
+QString IncompleteEnding(const UpdateSession& session, const QString& ProblemText, const QString& lineCause = {}) {
   if (!session.DataSetToldCause.isEmpty())
     return ProblemText + QStringLiteral(" - ") + session.DataSetToldCause + QStringLiteral(" - Incomplete");
-  if (!session.DataSetLineCause.isEmpty())
-    return ProblemText + QStringLiteral(" - ") + session.DataSetLineCause + QStringLiteral(" - Incomplete");
+  if (!lineCause.isEmpty()) return ProblemText + QStringLiteral(" - ") + lineCause + QStringLiteral(" - Incomplete");
   return ProblemText + QStringLiteral(" - Incomplete");
 }
 
@@ -415,10 +415,11 @@ void RunClosingSteps(UpdateSession& session, const QString& DataSetFolder) {
 
 bool UpdateDataSet(UpdateSession& session, const QString& DataSetFolder, std::int16_t ListIndex) {
   QString ProblemText;
+  // Why the data set was not updated, for its line: a database of the set that cannot be read.
+  QString lineCause;
   bool lineEnded = false;
   session.DataSetDone = false;
   session.DataSetToldCause.clear();
-  session.DataSetLineCause.clear();
   session.DataSetReports.clear();
   const KeptReports kept(session.DataSetReports);
   // What fails in the data set's update is told by the loop's summary (a comma run by its exit
@@ -473,7 +474,7 @@ bool UpdateDataSet(UpdateSession& session, const QString& DataSetFolder, std::in
     // The log says why the data set is incomplete, and the loop's summary with it (a failed
     // backup has been told).
     if (!safeguard.refused.isEmpty()) session.DataSetToldCause = safeguard.refused;
-    session.DataSetLineCause = UnreadableDatabase(e);
+    lineCause = UnreadableDatabase(e);
     LogError(e, QStringLiteral("UpdateDataSet"));
   }
   // A failure after the line said Done (a closing step, or the copies taking their files'
@@ -482,7 +483,7 @@ bool UpdateDataSet(UpdateSession& session, const QString& DataSetFolder, std::in
     session.DataSetDone = false;
     // The set is put back below whether or not its line can still be written.
     vb::TryIgnoring(vb::IgnoredErrors::AnyError(),
-                    [&] { EndDataSetLine(session, IncompleteEnding(session, ProblemText)); });
+                    [&] { EndDataSetLine(session, IncompleteEnding(session, ProblemText, lineCause)); });
   }
   try {
     staging.Discard();

@@ -148,9 +148,6 @@ class UpdateSession {
   // Why the data set being updated was not, when a box has told the user (a file in use,
   // read-only or left as it is): short, for its line; the summary does not tell it again.
   QString DataSetToldCause;
-  // Why it was not, short, for its line, when no box of the data set told it (the loop's summary
-  // does): a database of the set that cannot be read.
-  QString DataSetLineCause;
   // What was reported while the data set was updated, for the summary of one that did not end
   // "Done".
   QStringList DataSetReports;
