@@ -53,11 +53,10 @@ void FaultPoint(UpdateSession& session, const QString& point) {
   if (session.FaultPoint) session.FaultPoint(point);
 }
 
-void ReplaceDataFile(UpdateSession& session, const QString& from, const QString& to, bool flushFolder,
-                     bool fromOnDisk) {
+void ReplaceDataFile(UpdateSession& session, const QString& from, const QString& to, bool callerFlushes) {
   // What the run writes to its copies is flushed once, when the copy is done.
   const bool flush = !dao::IsFlushedLater(to);
-  if (!fromOnDisk) {
+  if (!callerFlushes) {
     FaultPoint(session, QStringLiteral("sync ") + QFileInfo(from).fileName());
     if (flush) SyncPath(from);
   }
@@ -71,7 +70,7 @@ void ReplaceDataFile(UpdateSession& session, const QString& from, const QString&
   FaultPoint(session, QStringLiteral("rename ") + QFileInfo(from).fileName());
   RenameFile(from, to);
   for (const QString& log : kLogs) QFile::remove(to + log);
-  if (flush && flushFolder) SyncPath(QFileInfo(to).absolutePath());
+  if (flush && !callerFlushes) SyncPath(QFileInfo(to).absolutePath());
 }
 
 void CopyReplacing(UpdateSession& session, const QString& from, const QString& to) {

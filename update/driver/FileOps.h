@@ -26,12 +26,10 @@ void FaultPoint(UpdateSession& session, const QString& point);
 
 // Gives `from` (a closed database file) the name `to` in one rename once it is on the disk. A
 // log of the file at `to` that still holds changes stops it (3045): laid over the new file it
-// would spoil it; empty ones are removed after the rename. `flushFolder` false leaves the flush
-// of the folder after the rename to the caller (several renames in one folder, flushed once);
-// `fromOnDisk` says the caller has flushed `from` already (the run's copies, each flushed before
-// the record of their renames is written).
-void ReplaceDataFile(UpdateSession& session, const QString& from, const QString& to, bool flushFolder = true,
-                     bool fromOnDisk = false);
+// would spoil it; empty ones are removed after the rename. `callerFlushes` says the caller has
+// flushed `from` already and flushes the folder after the rename itself (the run's copies, each
+// flushed before the record of their renames is written, and their folders once after the last).
+void ReplaceDataFile(UpdateSession& session, const QString& from, const QString& to, bool callerFlushes = false);
 
 // Puts a copy of `from` at `to`, replacing a file of that name: written beside it under a
 // working name and renamed once on the disk, so `to` is the old file or the whole new one. The

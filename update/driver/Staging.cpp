@@ -89,18 +89,20 @@ void DataSetStaging::Commit(UpdateSession& session, const QString& dataSetFolder
     }
   }
   std::vector<UpdateRename> renames;
+  // The folders of the copies, which are their files' folders: each goes to the disk once
+  // before the record is written and once after the last rename in it.
+  QStringList folders;
   try {
     // Every copy, and the folder that holds its name, is on the disk before the record of the
     // renames takes its name: a record that stands never names a copy a power cut has torn.
-    QStringList copyFolders;
     for (const auto& [file, copy] : pairs) {
       if (!QFileInfo(copy).isFile()) continue;
       FaultPoint(session, QStringLiteral("sync ") + QFileInfo(copy).fileName());
       SyncPath(copy);
-      copyFolders << QFileInfo(copy).absolutePath();
+      folders << QFileInfo(copy).absolutePath();
     }
-    copyFolders.removeDuplicates();
-    for (const QString& copyFolder : copyFolders) SyncPath(copyFolder);
+    folders.removeDuplicates();
+    for (const QString& folder : folders) SyncPath(folder);
     for (const auto& [file, copy] : pairs) {
       if (!QFileInfo(copy).isFile()) continue;
       const QString backup = backedUp.contains(file) ? BackupCopyOf(backupFolder, dataSetFolder, file) : QString();
@@ -119,13 +121,10 @@ void DataSetStaging::Commit(UpdateSession& session, const QString& dataSetFolder
   try {
     // Each folder goes to the disk once, after its last rename and before the record goes: until
     // then the record stands for every rename, made or lost.
-    QStringList folders;
     for (const auto& [file, copy] : pairs) {
       if (!QFileInfo(copy).isFile()) continue;
-      ReplaceDataFile(session, copy, file, false, true);
-      folders << QFileInfo(file).absolutePath();
+      ReplaceDataFile(session, copy, file, /*callerFlushes=*/true);
     }
-    folders.removeDuplicates();
     for (const QString& folder : folders) SyncPath(folder);
     FaultPoint(session, QStringLiteral("remove ") + QFileInfo(UpdateRenamesPath(dataSetFolder)).fileName());
     RemoveUpdateRenames(dataSetFolder);
