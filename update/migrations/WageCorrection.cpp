@@ -69,10 +69,6 @@ dao::Database& WageCorrection::Common(const QString& fileName) {
 
 // Going on without room would leave the file half corrected: these end the procedure wherever
 // they come.
-bool WageCorrection::EndsTheWork(const vb::VbError& e) {
-  return e.Number() == vb::kErrDiskFull || e.Number() == dao::kErrDiskFull || e.Number() == vb::kErrOutOfMemory;
-}
-
 void WageCorrection::BeforeWrite() {
   ++writes_;
   if (session_.FaultPoint) session_.FaultPoint(procedure_.trimmed() + QStringLiteral(" write %1").arg(writes_));

@@ -55,8 +55,6 @@ class WageCorrection {
   // A write whose row the table refuses (kRefusedRow): the edit or add is cancelled and the work
   // goes on. A file that cannot be written, or no memory, still ends the procedure.
   void SaveIgnoring(dao::Recordset& rs);
-  // Whether a failure ends the procedure wherever it comes (a full disk, no memory).
-  static bool EndsTheWork(const vb::VbError& e);
   // The seam before a write the procedure makes itself (a definition appended).
   void BeforeWrite();
 

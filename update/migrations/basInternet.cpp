@@ -76,6 +76,8 @@ void AddCountryCodes(UpdateSession& session, const QString& file) {
     // A file from before the links had a country lost its one link per address and country with
     // the field; links found by both (AddURL) want it back.
     if (!HasIndexNamed(td, QStringLiteral("URL"))) {
+      // Links that stand twice keep the file without it, and the log says why; the country codes
+      // stay. A file that cannot be written ends the procedure.
       try {
         dao::Index index = td.CreateIndex(QStringLiteral("URL"));
         index.SetFields(QStringLiteral("+URL;+Country"));
@@ -83,8 +85,7 @@ void AddCountryCodes(UpdateSession& session, const QString& file) {
         work.BeforeWrite();
         td.Indexes().Append(index);
       } catch (const vb::VbError& e) {
-        // Links that stand twice keep the file without it; the country codes stay.
-        if (WageCorrection::EndsTheWork(e)) throw;
+        if (e.Number() != dao::kErrDuplicateValue) throw;
         LogError(e, QStringLiteral("AddCountryCodes"));
       }
     }

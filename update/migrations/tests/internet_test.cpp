@@ -195,6 +195,26 @@ TEST(InternetTest, TheLinksOfAnOldInternetDatabaseAreOneAnAddressAndCountryAgain
   EXPECT_EQ(LinkIndex(twice.internet), "");
   EXPECT_EQ(twice.Rows(twice.internet, "SELECT Count(*) FROM URLs WHERE Country = 64"), QStringList{"3"});
   EXPECT_EQ(twice.Logged(), QStringList{"DAO.Indexes AddCountryCodes"});
+  EXPECT_EQ(twice.components.errorLog.Reports()[0].number, dao::kErrDuplicateValue);
+}
+
+// Only links that stand twice keep the file without the index: a file that cannot be written
+// when the index is made ends the procedure, and the country codes go with it.
+TEST(InternetTest, AFileThatCannotTakeTheLinkIndexKeepsItsLinksAsTheyWere) {
+  for (const int number : {int{dao::kErrReadOnly}, int{dao::kErrFileInUse}, int{dao::kErrCurrentlyLocked}}) {
+    SCOPED_TRACE(number);
+    InternetSet set;
+    InternetSet::Build(kOldInternet, set.internet);
+    const QString before = InternetSet::Dump(set.internet);
+    set.session.FaultPoint = [number](const QString& point) {
+      if (point == QLatin1String("AddCountryCodes write 2")) vb::Raise(number);
+    };
+    AddCountryCodes(set.session, set.internet);
+    EXPECT_EQ(InternetSet::Dump(set.internet), before);
+    ASSERT_EQ(set.Logged().size(), 1);
+    EXPECT_TRUE(set.Logged()[0].endsWith(QLatin1String(" AddCountryCodes"))) << set.Logged()[0].toStdString();
+    EXPECT_EQ(set.components.errorLog.Reports()[0].number, number);
+  }
 }
 
 TEST(InternetTest, CountryCodesFillOnlyTheEmptyOnes) {
