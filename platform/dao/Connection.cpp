@@ -167,8 +167,6 @@ void Connection::TransactionRolledBack(void* connection) { ++static_cast<Connect
 
 Connection::~Connection() { Close(); }
 
-bool Connection::FileReadOnly() const { return readOnly_ || (db_ != nullptr && sqlite3_db_readonly(db_, "main") == 1); }
-
 std::shared_ptr<Connection> Connection::Open(const QString& path, bool readOnly, const QString& source,
                                              bool exclusive) {
   const QString resolved = profile::NativePath(path);
@@ -192,7 +190,10 @@ std::shared_ptr<Connection> Connection::Open(const QString& path, bool readOnly,
     sqlite3_close_v2(db);
     RaiseDao(kErrCannotOpenFile, source, {path});
   }
-  std::shared_ptr<Connection> c(new Connection(resolved, db, readOnly || folderReadOnly));
+  // A write-protected file in a writable folder is one SQLite could open for reading only: it is
+  // read-only to everything that asks, the file's updatability and its recordsets' alike.
+  const bool fileReadOnly = sqlite3_db_readonly(db, "main") == 1;
+  std::shared_ptr<Connection> c(new Connection(resolved, db, readOnly || folderReadOnly || fileReadOnly));
   c->lock_ = std::move(lock);
   c->askedReadOnly_ = readOnly;
   c->exclusive_ = exclusive;
@@ -236,7 +237,7 @@ void Connection::Configure(const QString& source) {
     // A copy flushed whole before it is kept waits for the disk not even when its log is made.
     flushedLater_ = IsFlushedLater(path_);
     if (flushedLater_) sqlite3_exec(db_, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
-    // A file that cannot be switched (write-protected) is still read; writes then raise 3027.
+    // A file that cannot be switched is still read as it is.
     sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     // Every commit reaches the disk before it returns: a commit over two files (a posting, then
     // the pay it posts) relies on the first one surviving a power loss.

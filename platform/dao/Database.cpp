@@ -194,7 +194,7 @@ void RunDdl(Database& db, Connection& conn, const jet::DdlStatement& d) {
 
 QString Database::Name() const { return State(s_).name; }
 
-bool Database::Updatable() const { return !State(s_).Conn(kDatabaseSource).FileReadOnly(); }
+bool Database::Updatable() const { return !State(s_).Conn(kDatabaseSource).ReadOnly(); }
 
 void Database::Execute(const QString& sqlOrQueryName, int options) {
   DatabaseState& s = State(s_);

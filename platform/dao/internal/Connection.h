@@ -44,9 +44,9 @@ class Connection {
 
   sqlite3* Handle() const { return db_; }
   const QString& Path() const { return path_; }
+  // Asked for read-only, in a read-only folder, or a file SQLite could open for reading only (its
+  // permissions).
   bool ReadOnly() const { return readOnly_; }
-  // Read-only by its folder, or a file that SQLite could open for reading only (its permissions).
-  bool FileReadOnly() const;
   bool IsOpen() const { return db_ != nullptr; }
   // Rolls back what is still open and closes the file.
   void Close();

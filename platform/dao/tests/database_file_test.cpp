@@ -1,5 +1,5 @@
 // What the database layer does with the path and the file it is given: the suite's one path
-// policy (old drive paths, any letter case), files that are not databases, read-only folders,
+// policy (old drive paths, any letter case), files that are not databases, read-only folders and files,
 // lock files, and values other tools stored that no field can hold.
 #include <QDir>
 #include <QFile>
@@ -249,6 +249,51 @@ TEST_F(DatabaseFileTest, ADatabaseInAReadOnlyFolderIsReadAndRefusesWrites) {
   int status = -1;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ::chmod(made, 0700);
+  QDir(folder).removeRecursively();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST_F(DatabaseFileTest, AWriteProtectedFileInAWritableFolderIsNotUpdatableAnywhere) {
+  // Needs a user the file's permissions apply to: the test drops to "nobody" in a child.
+  if (::geteuid() != 0) GTEST_SKIP() << "needs to run as the administrator to switch users";
+  char made[] = "/tmp/korimo-protected-XXXXXX";
+  ASSERT_NE(::mkdtemp(made), nullptr);
+  const QString folder = QString::fromUtf8(made);
+  const QString path = folder + "/Farm32.mdb";
+  {
+    Database db = DBEngine().CreateDatabase(path);
+    AddTable(db, "Stock", {{"ID", dbLong}});
+    db.Execute("INSERT INTO Stock (ID) VALUES (7)");
+  }
+  ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+  ASSERT_EQ(::chmod(made, 0777), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // 0: the database, a recordset on its table and the database's property all say not
+    // updatable, and a write is refused as read-only; 1x: which one did not.
+    ::unsetenv("XDG_RUNTIME_DIR");
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(10);
+    int status = 0;
+    try {
+      Database db = DBEngine().OpenDatabase(path);
+      Recordset rs = db.OpenRecordset("Stock", dbOpenDynaset);
+      if (db.Updatable()) status = 11;
+      else if (rs.Updatable()) status = 12;
+      else if (db.Properties("Updatable").Value().Get<bool>()) status = 13;
+      else if (ErrorOf([&] { db.Execute("INSERT INTO Stock (ID) VALUES (8)"); }) != kErrReadOnly) status = 14;
+      rs.Close();
+      db.Close();
+    } catch (const vb::VbError& e) {
+      status = 20 + (e.Number() % 20);
+    } catch (...) {
+      status = 15;
+    }
+    ::_exit(status);
+  }
+  int status = -1;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
   QDir(folder).removeRecursively();
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
