@@ -23,14 +23,6 @@ vb::Currency Cur(double value) { return vb::Currency::FromDouble(value); }
 
 QString Plain(double value) { return vb::CStr(value); }
 
-// The pay's not-calculated mark.
-void SetPayeMark(WageSession& session, std::int32_t WageID, bool notCalculated) {
-  session.WageDB.Execute(QStringLiteral("UPDATE Wages SET PayeNotCalculated = %1 WHERE WageID = %2")
-                             .arg(notCalculated ? QStringLiteral("True") : QStringLiteral("False"))
-                             .arg(WageID),
-                         dao::dbFailOnError);
-}
-
 void AddTaxDetails(WageSession& session, std::int32_t WageID, const TaxDetailsRec& Details) {
   // A set of the pay's own rows: a set of the whole table would read a key of every pay's row.
   dao::Recordset rs = session.WageDB.OpenRecordset(
@@ -62,12 +54,36 @@ void ShowPayeTrace(const QString& text) {
              true);
 }
 
-void ShowPayeNotCalculated(const QString& reason) {
-  const QString name = GetPayeName();
-  MsgBoxStub(QStringLiteral("The ") + name + QStringLiteral(" of this pay could not be calculated. It cannot be committed until it is.") +
+void SetNotCalculatedMark(WageSession& session, std::int32_t WageID, const char* field, bool notCalculated) {
+  // Cleared only where it is set: a pay worked out before is not written for it.
+  session.WageDB.Execute(
+      QStringLiteral("UPDATE Wages SET %1 = %2 WHERE WageID = %3 AND %1 = %4")
+          .arg(QLatin1StringView(field), notCalculated ? QStringLiteral("True") : QStringLiteral("False"),
+               QString::number(WageID), notCalculated ? QStringLiteral("False") : QStringLiteral("True")),
+      dao::dbFailOnError);
+}
+
+QString MarkNotCalculated(WageSession& session, std::int32_t WageID, const char* field, const std::exception& e,
+                          const QString& procedure) {
+  // A tax equation's failure is logged where it fails.
+  if (!dynamic_cast<const TaxEquationError*>(&e)) LogError(e, procedure);
+  try {
+    SetNotCalculatedMark(session, WageID, field, true);
+  } catch (const vb::VbError&) {
+    // The calculation itself failed, and the caller tells why.
+  }
+  return vb::ToVbError(e).Description();
+}
+
+void ShowNotCalculated(const QString& part, const QString& reason) {
+  MsgBoxStub(TranslateText(QStringLiteral("The |0| of this pay could not be calculated. It cannot be committed until "
+                                          "it is."),
+                           {vb::Variant(part)}) +
                  QStringLiteral("\r\n\r\n") + reason,
              vbOKOnly, GetFirmName(), QStringLiteral("An Error has Occurred"), QString(), kMsgStyleInformation, true);
 }
+
+void ShowPayeNotCalculated(const QString& reason) { ShowNotCalculated(GetPayeName(), reason); }
 
 vb::Currency TaxBySteps(const std::vector<TaxStep>& steps, vb::Currency Amount, QString* trace) {
   vb::Currency lower{};
@@ -211,22 +227,15 @@ std::optional<QString> CalcPAYE(WageSession& session, std::int32_t EmployeeID, s
     if (stepCount == 1) annual = vb::CCur(vb::Int(annual));
     const vb::Currency paye =
         CalcPAYEDetails(session, stepsQuery, annual, WageID, PaysPerYear, secondProcess, details, &text);
-    SetPayeMark(session, WageID, false);
+    SetNotCalculatedMark(session, WageID, kPayeNotCalculated, false);
     transaction.Commit();
     result = vb::Format(paye, QStringLiteral("Currency"));
   } catch (const std::exception& e) {
     // Nothing of this calculation stays (the transaction is rolled back by now): the pay keeps
-    // its former tax details and is marked.
-    if (failure) *failure = vb::ToVbError(e).Description();
-    // Logged only: the caller tells the user that the PAYE could not be calculated, and why.
-    if (!dynamic_cast<const TaxEquationError*>(&e)) LogError(e, QStringLiteral("CalcPAYE"));
-
-
-    try {
-      SetPayeMark(session, WageID, true);
-    } catch (const vb::VbError&) {
-      // Already reported: the calculation itself failed.
-    }
+    // its former tax details and is marked. Logged only: the caller tells the user that the PAYE
+    // could not be calculated, and why.
+    const QString why = MarkNotCalculated(session, WageID, kPayeNotCalculated, e, QStringLiteral("CalcPAYE"));
+    if (failure) *failure = why;
     return std::nullopt;
   }
   ShowTrace(text, trace);
@@ -305,21 +314,8 @@ void SavePAYE(WageSession& session, vb::Currency PAYE) {
     pay.Close();
     AddTaxDetails(session, wageID, details);
   }
-  SetPayeMark(session, wageID, false);
+  SetNotCalculatedMark(session, wageID, kPayeNotCalculated, false);
   transaction.Commit();
-}
-
-bool IsPayeNotCalculated(WageSession& session, std::int32_t WageID) {
-  dao::Recordset rs = session.WageDB.OpenRecordset(
-      QStringLiteral("SELECT PayeNotCalculated FROM Wages WHERE WageID = ") + QString::number(WageID), dao::dbOpenSnapshot,
-      dao::dbReadOnly);
-  bool marked = false;
-  if (!rs.EOF_()) {
-    const vb::Variant value = rs.Fields(0).Value();
-    marked = !value.IsNull() && vb::CDbl(value) != 0;
-  }
-  rs.Close();
-  return marked;
 }
 
 }  // namespace wagebook

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <exception>
 #include <optional>
 #include <vector>
 
@@ -63,7 +64,25 @@ struct PayeWorkedOut {
 // Shows the debug trace of a PAYE calculation (nothing for an empty one).
 void ShowPayeTrace(const QString& text);
 
-// Tells the user once that the pay's PAYE could not be worked out, with the reason.
+// The pay's mark that its PAYE could not be worked out (a field of Wages, as the marks of its
+// deductions and employer contributions are).
+inline constexpr const char* kPayeNotCalculated = "PayeNotCalculated";
+
+// Sets or clears one of the pay's not-calculated marks (field: the mark's field of Wages), writing
+// the pay only where the mark changes. Such a pay must not be committed (NotCalculatedPart).
+void SetNotCalculatedMark(WageSession& session, std::int32_t WageID, const char* field, bool notCalculated);
+
+// For a part of the pay whose transaction failed and is rolled back: logs the error (a tax
+// equation's is logged where it fails), marks the pay (a failure to mark passes: the error itself
+// is told) and returns why, for the user.
+QString MarkNotCalculated(WageSession& session, std::int32_t WageID, const char* field, const std::exception& e,
+                          const QString& procedure);
+
+// Tells the user once that a part of the pay (its PAYE's name, "deductions", ...) could not be
+// worked out, with the reason.
+void ShowNotCalculated(const QString& part, const QString& reason);
+
+// ShowNotCalculated for the pay's PAYE.
 void ShowPayeNotCalculated(const QString& reason);
 
 // Steps, then the pay's TaxDetails row deleted and written from Details; returns the PAYE rounded
@@ -102,9 +121,5 @@ std::optional<QString> ReCalcOneOffPAYE(WageSession& session, std::int32_t WageI
 // pay's TaxDetails row when it has none (the employee's pay interval and tax type, the pay's
 // total taxable), and clears the pay's not-calculated mark. A negative PAYE changes nothing.
 void SavePAYE(WageSession& session, vb::Currency PAYE);
-
-// Whether the pay is marked as not calculated: its PAYE failed and has not been worked out or
-// typed since. Such a pay must not be committed.
-bool IsPayeNotCalculated(WageSession& session, std::int32_t WageID);
 
 }  // namespace wagebook

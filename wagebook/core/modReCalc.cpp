@@ -91,15 +91,6 @@ struct LinesKind {
 const LinesKind kDeductionLines{"DeductionsNotCalculated", "deductions", "UpdateDeductions"};
 const LinesKind kContributionLines{"ContributionsNotCalculated", "employer contributions", "UpdateContributions"};
 
-void SetLinesMark(WageSession& session, std::int32_t WageID, const LinesKind& kind, bool notCalculated) {
-  const QString field = QString::fromLatin1(kind.mark);
-  // Cleared only where it is set: a pay whose lines were worked out before is not written for it.
-  session.WageDB.Execute(QStringLiteral("UPDATE Wages SET %1 = %2 WHERE WageID = %3 AND %1 = %4")
-                             .arg(field, notCalculated ? QStringLiteral("True") : QStringLiteral("False"), Id(WageID),
-                                  notCalculated ? QStringLiteral("False") : QStringLiteral("True")),
-                         dao::dbFailOnError);
-}
-
 // Works out one kind of the pay's lines in a transaction of its own. When that fails nothing of
 // it stays, the pay is marked and the user is told why, once the transaction is over: a figure
 // that could not be worked out never passes for one that was.
@@ -109,25 +100,13 @@ void WorkOutLines(WageSession& session, std::int32_t WageID, const LinesKind& ki
   try {
     dao::Transaction transaction(session.WageDB);
     work();
-    SetLinesMark(session, WageID, kind, false);
+    SetNotCalculatedMark(session, WageID, kind.mark, false);
     transaction.Commit();
     return;
   } catch (const std::exception& e) {
-    failure = vb::ToVbError(e).Description();
-    // A tax equation's failure is logged where it fails.
-    if (!dynamic_cast<const TaxEquationError*>(&e)) LogError(e, QString::fromLatin1(kind.procedure));
+    failure = MarkNotCalculated(session, WageID, kind.mark, e, QString::fromLatin1(kind.procedure));
   }
-  try {
-    SetLinesMark(session, WageID, kind, true);
-  } catch (const vb::VbError&) {
-    // The calculation itself failed and is told below.
-  }
-  MsgBoxStub(
-      TranslateText(QStringLiteral("The |0| of this pay could not be calculated. It cannot be committed until it "
-                                   "is."),
-                    {vb::Variant(QString::fromLatin1(kind.name))}) +
-          QStringLiteral("\r\n\r\n") + failure,
-      vbOKOnly, GetFirmName(), QStringLiteral("An Error has Occurred"), QString(), kMsgStyleInformation, true);
+  ShowNotCalculated(QString::fromLatin1(kind.name), failure);
 }
 
 // ReCalcPAYE, given the PAYE the caller has just worked out (or none).

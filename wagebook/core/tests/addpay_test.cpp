@@ -260,7 +260,7 @@ TEST_F(AddPayTest, ModulesThatCannotBeRead) {
   ASSERT_TRUE(AddnextPay(session, c));
   const int id = Count(QStringLiteral("SELECT Max(WageID) FROM Wages"));
   EXPECT_EQ(vb::CLng(Value(QStringLiteral("SELECT EmployeeID FROM Wages WHERE WageID = %1").arg(id))), 3);
-  EXPECT_TRUE(IsPayeNotCalculated(session, id));
+  EXPECT_EQ(NotCalculatedPart(session, id), "PAYE");
   EXPECT_EQ(Money(QStringLiteral("SELECT PAYE FROM Wages WHERE WageID = %1").arg(id)),
             Money(QStringLiteral("SELECT PAYE FROM Wages WHERE WageID = %1").arg(9)));  // copied from her last pay
   EXPECT_EQ(OneMessage().prompt.left(46), QStringLiteral("The PAYE of this pay could not be calculated. "));

@@ -8,6 +8,7 @@
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Format.h"
 #include "platform/vb/VbError.h"
+#include "wagebook/core/modReCalc.h"
 #include "wagebook/core/tests/PayeFixture.h"
 #include "tests/support/Money.h"
 
@@ -18,7 +19,7 @@
 namespace {
 
 using wagebook::CalcPAYE;
-using wagebook::IsPayeNotCalculated;
+using wagebook::NotCalculatedPart;
 using wagebook::SavePAYE;
 using wagebook::TaxCodeCredits;
 
@@ -175,7 +176,7 @@ TEST_F(PayeCalcTest, FailureKeepsTheOldRowMarksThePayAndSuccessClearsIt) {
   EXPECT_EQ(Reports(), 1);
   EXPECT_EQ(vb::CCur(StoredPaye()), Cur(12.34));
   EXPECT_EQ(Count(QStringLiteral("SELECT Count(*) FROM TaxDetails")), 1);
-  EXPECT_TRUE(IsPayeNotCalculated(session, 1));
+  EXPECT_EQ(NotCalculatedPart(session, 1), "PAYE");
   ASSERT_TRUE(QFile::rename(modules + QStringLiteral(".away"), modules));
 
   // A second equation the evaluator rejects.
@@ -183,7 +184,7 @@ TEST_F(PayeCalcTest, FailureKeepsTheOldRowMarksThePayAndSuccessClearsIt) {
   EXPECT_FALSE(Calc(1000, kWeekly).has_value());
   EXPECT_EQ(Reports(), 2);
   EXPECT_EQ(vb::CCur(StoredPaye()), Cur(12.34));
-  EXPECT_TRUE(IsPayeNotCalculated(session, 1));
+  EXPECT_EQ(NotCalculatedPart(session, 1), "PAYE");
   EXPECT_TRUE(components.messageBox.Calls().empty());  // nothing shown
 
   // A step without a rate: reported under the calculation itself, once.
@@ -196,7 +197,7 @@ TEST_F(PayeCalcTest, FailureKeepsTheOldRowMarksThePayAndSuccessClearsIt) {
 
   // The next calculation that works clears the mark.
   EXPECT_EQ(Calc(1000, kWeekly), vb::Format(Cur(171.5), QStringLiteral("Currency")));
-  EXPECT_FALSE(IsPayeNotCalculated(session, 1));
+  EXPECT_EQ(NotCalculatedPart(session, 1), "");
   EXPECT_EQ(vb::CCur(StoredPaye()), Cur(171.5));
   EXPECT_EQ(Reports(), 3);
 }
@@ -221,7 +222,7 @@ TEST_F(PayeCalcTest, NestsInTheCallersTransaction) {
   }
   EXPECT_EQ(Count(QStringLiteral("SELECT Count(*) FROM Wages WHERE WageID = 2")), 1);
   EXPECT_EQ(vb::CCur(StoredPaye()), Cur(12.34));
-  EXPECT_TRUE(IsPayeNotCalculated(session, 1));
+  EXPECT_EQ(NotCalculatedPart(session, 1), "PAYE");
 }
 
 TEST_F(PayeCalcTest, SavePayeAddsTheMissingRowAndClearsTheMark) {
@@ -233,7 +234,7 @@ TEST_F(PayeCalcTest, SavePayeAddsTheMissingRowAndClearsTheMark) {
   EXPECT_EQ(vb::CCur(Value(QStringLiteral("SELECT TaxableAmount FROM TaxDetails WHERE WageID = 1"))), Cur(1500));
   EXPECT_EQ(vb::CLng(Value(QStringLiteral("SELECT TaxTypeID FROM TaxDetails WHERE WageID = 1"))), kMain);
   EXPECT_EQ(vb::CLng(Value(QStringLiteral("SELECT PayIntervalID FROM TaxDetails WHERE WageID = 1"))), kTwoWeekly);
-  EXPECT_FALSE(IsPayeNotCalculated(session, 1));
+  EXPECT_EQ(NotCalculatedPart(session, 1), "");
   // A row that exists is edited, not doubled; a negative PAYE changes nothing.
   SavePAYE(session, Cur(250.5));
   SavePAYE(session, Cur(-1));

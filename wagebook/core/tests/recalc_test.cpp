@@ -184,7 +184,7 @@ TEST_F(ReCalcTest, APayeThatCannotBeWorkedOutIsToldOnceAndKeepsItsLabel) {
   EXPECT_GT(call.prompt.size(), 90);  // the reason follows
   EXPECT_EQ(call.heading, "An Error has Occurred");
   EXPECT_EQ(call.style, 6);
-  EXPECT_TRUE(IsPayeNotCalculated(session, 1));
+  EXPECT_EQ(NotCalculatedPart(session, 1), "PAYE");
   // A caller that has told already: nothing more.
   ReCalcPAYE(session, c, false);
   EXPECT_EQ(components.messageBox.Calls().size(), 1u);
@@ -203,7 +203,7 @@ TEST_F(ReCalcTest, LinesThatCannotBeWorkedOutKeepTheirAmountsMarkThePayAndAreTol
   components.messageBox.Answers({suite::kAnswerOk, suite::kAnswerOk});
   ReCalcPAYE(session, c);
   EXPECT_EQ(c.lblPaye->Caption(), "$171.50");
-  EXPECT_FALSE(IsPayeNotCalculated(session, 1));
+  EXPECT_FALSE(vb::CBool(Value(QStringLiteral("SELECT PayeNotCalculated FROM Wages WHERE WageID = 1"))));
   ASSERT_EQ(components.messageBox.Calls().size(), 2u);
   const char* const told[] = {"deductions", "employer contributions"};
   for (int i = 0; i < 2; ++i) {
