@@ -26,7 +26,7 @@ bool HasTable(dao::Database& db, const QString& name) {
   return vb::TryIgnoring({dao::kErrItemNotFound}, [&] { db.TableDefs().Item(name); });
 }
 
-// Rolls the workspace back to `level` when a routine leaves by an error.
+// A posting the farm file records for a pay of this wage file.
 struct Pending {
   std::int32_t wageID = 0;
   QString reference;
@@ -99,9 +99,40 @@ void SaveWageSide(WageSession& session, std::int32_t wageID, const QString& refe
   last.Close();
 }
 
-void CompletePendingCommits(WageSession& session) {
+namespace {
+
+// The postings the farm file records for the given pays of this wage file, in the order they
+// were posted: none when nothing was ever posted from this file or the farm file has no record
+// of postings. The farm file is opened read-only.
+std::vector<Pending> RecordedPostings(WageSession& session, const QStringList& wageIDs) {
+  std::vector<Pending> postings;
+  if (wageIDs.isEmpty()) return postings;
   const QString identity = WageFileID(session, false);
-  if (identity.isEmpty()) return;  // nothing was ever posted from this file
+  if (identity.isEmpty()) return postings;  // nothing was ever posted from this file
+  dao::Database farm = dao::DBEngine().OpenDatabase(GetDataFileName(), false, true);
+  dao::Recordset rs;
+  dao::ScopedClose closing(rs, farm);
+  if (!HasTable(farm, QStringLiteral("WagePostings"))) return postings;
+  // The identity is this file's own GUID, no user text; the pays are numbers.
+  rs = farm.OpenRecordset(QStringLiteral("SELECT WageID, Reference, PaymentDate, ProposedReference "
+                                         "FROM WagePostings WHERE WageFileID = '") +
+                              identity + QStringLiteral("' AND WageID IN (") + wageIDs.join(QLatin1Char(',')) +
+                              QStringLiteral(") ORDER BY WagePostingID"),
+                          dao::dbOpenSnapshot);
+  while (!rs.EOF_()) {
+    postings.push_back({vb::CLng(rs[0].Value()), vb::CStr(rs[1].Value()), vb::CDate(rs[2].Value()),
+                        rs[3].Value().IsNull() ? QString() : vb::CStr(rs[3].Value())});
+    rs.MoveNext();
+  }
+  rs.Close();
+  return postings;
+}
+
+}  // namespace
+
+void CompletePendingCommits(WageSession& session) {
+  // Nothing was ever posted from this file: its pays are not even looked at.
+  if (WageFileID(session, false).isEmpty()) return;
 
   // The pays without a reference: the newest few, whatever the number of pays posted.
   QStringList waiting;
@@ -114,26 +145,7 @@ void CompletePendingCommits(WageSession& session) {
     }
     pays.Close();
   }
-  if (waiting.isEmpty()) return;
-
-  std::vector<Pending> pending;
-  dao::Database farm = dao::DBEngine().OpenDatabase(GetDataFileName(), false, true);
-  dao::Recordset rs;
-  dao::ScopedClose closing(rs, farm);
-  if (HasTable(farm, QStringLiteral("WagePostings"))) {
-    // The identity is this file's own GUID, no user text.
-    rs = farm.OpenRecordset(QStringLiteral("SELECT WageID, Reference, PaymentDate, ProposedReference "
-                                           "FROM WagePostings WHERE WageFileID = '") +
-                                identity + QStringLiteral("' AND WageID IN (") + waiting.join(QLatin1Char(',')) +
-                                QStringLiteral(") ORDER BY WagePostingID"),
-                            dao::dbOpenSnapshot);
-    while (!rs.EOF_()) {
-      pending.push_back({vb::CLng(rs[0].Value()), vb::CStr(rs[1].Value()), vb::CDate(rs[2].Value()),
-                         rs[3].Value().IsNull() ? QString() : vb::CStr(rs[3].Value())});
-      rs.MoveNext();
-    }
-    rs.Close();
-  }
+  const std::vector<Pending> pending = RecordedPostings(session, waiting);
   if (pending.empty()) return;
 
   dao::Transaction transaction(session.WageDB);
@@ -143,19 +155,7 @@ void CompletePendingCommits(WageSession& session) {
 }
 
 bool IsPayPosted(WageSession& session, std::int32_t wageID) {
-  const QString identity = WageFileID(session, false);
-  if (identity.isEmpty()) return false;  // nothing was ever posted from this file
-  dao::Database farm = dao::DBEngine().OpenDatabase(GetDataFileName(), false, true);
-  dao::Recordset rs;
-  dao::ScopedClose closing(rs, farm);
-  if (!HasTable(farm, QStringLiteral("WagePostings"))) return false;
-  // The identity is this file's own GUID, no user text.
-  rs = farm.OpenRecordset(QStringLiteral("SELECT WageID FROM WagePostings WHERE WageFileID = '") + identity +
-                              QStringLiteral("' AND WageID = ") + QString::number(wageID),
-                          dao::dbOpenSnapshot);
-  const bool posted = !rs.EOF_();
-  rs.Close();
-  return posted;
+  return !RecordedPostings(session, {QString::number(wageID)}).empty();
 }
 
 void CompletePendingCommitsAtStart(WageSession& session) {
