@@ -37,15 +37,16 @@ QString ShortDate(vb::Date d) { return vb::Format(vb::Variant(d), QStringLiteral
 
 vb::Variant Cell(grid::TDBGrid& grid, int column) { return grid.Columns(column).Value(); }
 
-// An opening balance (kind 1) is not offered in the Description list, yet its rows show the
+// An opening balance is not offered in the Description list, yet its rows show the
 // kind's text, not its number.
 void ShowOpeningBalanceKind(WageSession& session, grid::TDBGrid& grid) {
   dao::Recordset rs;
   dao::ScopedClose closing(rs);
-  rs = session.WageDB.OpenRecordset(QStringLiteral("SELECT TransType FROM TransType WHERE TransTypeID = 1"),
-                                    dao::dbOpenSnapshot, dao::dbReadOnly);
+  rs = session.WageDB.OpenRecordset(
+      QStringLiteral("SELECT TransType FROM TransType WHERE TransTypeID = ") + QString::number(kLeaveOpeningBalance),
+      dao::dbOpenSnapshot, dao::dbReadOnly);
   if (rs.EOF_() || rs.Fields(0).Value().IsNull()) return;
-  grid::ValueItem item(vb::Variant(std::int32_t{1}), vb::CStr(rs.Fields(0).Value()));
+  grid::ValueItem item(vb::Variant(kLeaveOpeningBalance), vb::CStr(rs.Fields(0).Value()));
   item.Listed = false;
   grid.Columns(kLeaveDescriptionColumn).ValueItems().Add(item);
 }
