@@ -136,9 +136,8 @@ void frmWage::Arrange() {
   top->setContentsMargins(0, 0, 0, 0);
   top->setSpacing(0);
 
-  // Title bar: the skin's strip (a framed bar, so that its picture is drawn behind the caption),
-  // the caption on the left and the menu buttons on the right, as high as the buttons need.
-  c.els_TitleBar->SetBorderStyle(1);
+  // Title bar: the skin's strip (framed by ApplySkin, so that its picture is drawn behind the
+  // caption), the caption on the left and the menu buttons on the right, as high as the buttons need.
   auto* buttons = new QHBoxLayout(c.els_Buttons);
   buttons->setContentsMargins(0, 0, 0, 0);
   buttons->setSizeConstraint(QLayout::SetFixedSize);  // the buttons' own size, bold captions included

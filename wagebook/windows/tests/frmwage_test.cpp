@@ -68,8 +68,6 @@ TEST_F(WageWindowTest, EveryControlOfTheWindowIsThereUnderItsName) {
   EXPECT_GT(session.FormHeight, 0);
 }
 
-// The window's data controls read and write through the session's connection to the wage file:
-// a change made in the session's transaction is the row the pay list shows, and its rollback too.
 // The title bar is the skin's strip, its caption readable on it as the settings window's is, and
 // the menu buttons on the caption's line at its right end.
 TEST_F(WageWindowTest, TheTitleBarsCaptionReadsOnItsPicture) {
@@ -91,6 +89,8 @@ TEST_F(WageWindowTest, TheTitleBarsCaptionReadsOnItsPicture) {
   EXPECT_LE(bar->width() - buttons.right(), 12);
 }
 
+// The window's data controls read and write through the session's connection to the wage file:
+// a change made in the session's transaction is the row the pay list shows, and its rollback too.
 TEST_F(WageWindowTest, ThePayListSharesTheSessionsConnection) {
   Start();
   const auto shownGross = [this] { return vb::CDbl(c->datPays->Recordset().Fields(QStringLiteral("Gross")).Value()); };
