@@ -55,12 +55,15 @@ void ShowPayeTrace(const QString& text) {
 }
 
 void SetNotCalculatedMark(WageSession& session, std::int32_t WageID, const char* field, bool notCalculated) {
-  // Cleared only where it is set: a pay worked out before is not written for it.
-  session.WageDB.Execute(
-      QStringLiteral("UPDATE Wages SET %1 = %2 WHERE WageID = %3 AND %1 = %4")
-          .arg(QLatin1StringView(field), notCalculated ? QStringLiteral("True") : QStringLiteral("False"),
-               QString::number(WageID), notCalculated ? QStringLiteral("False") : QStringLiteral("True")),
-      dao::dbFailOnError);
+  // Written only where it changes: a pay worked out before is not written for it. A mark never
+  // written (Null, as a row from before the field may hold) counts as clear and is set.
+  const QString mark = QLatin1StringView(field);
+  const QString unchanged = notCalculated ? QStringLiteral("(%1 = False OR %1 Is Null)").arg(mark)
+                                          : QStringLiteral("%1 = True").arg(mark);
+  session.WageDB.Execute(QStringLiteral("UPDATE Wages SET %1 = %2 WHERE WageID = %3 AND %4")
+                             .arg(mark, notCalculated ? QStringLiteral("True") : QStringLiteral("False"),
+                                  QString::number(WageID), unchanged),
+                         dao::dbFailOnError);
 }
 
 QString MarkNotCalculated(WageSession& session, std::int32_t WageID, const char* field, const std::exception& e,
