@@ -9,6 +9,7 @@
 #include "platform/suite/testing/ScopedComponents.h"
 #include "tests/support/DataSets.h"
 #include "tests/support/TempFolder.h"
+#include "tools/dbdump/DbDump.h"
 #include "tools/mkdata/Builder.h"
 
 #include <QDir>
@@ -21,6 +22,12 @@ inline QString Definitions() { return qEnvironmentVariable("KORIMO_DATA_DEFINITI
 
 using korimo::test::Exec;
 using korimo::test::Rows;
+
+// The farm and wage files whole, every table's rows included, to tell whether anything was written.
+inline QString Dumps(const QString& farmPath, const QString& wagePath) {
+  return dbdump::DumpFile(farmPath, dbdump::Options{.rows = true}) +
+         dbdump::DumpFile(wagePath, dbdump::Options{.rows = true});
+}
 
 class BookTest : public korimo::test::TempFolderTest {
  protected:

@@ -96,11 +96,6 @@ class PayWindowTest : public BookTest {
     Editor().Text(index)->SetText(text);
     Editor().Text_LostFocus(index);
   }
-  // Both files whole, every table's rows included.
-  QString Dumps() const {
-    return dbdump::DumpFile(FarmPath(), dbdump::Options{.rows = true}) +
-           dbdump::DumpFile(WagePath(), dbdump::Options{.rows = true});
-  }
   // The employee's Employees row, one "field=value" a field.
   QStringList EmployeeFields(int employeeID) const {
     QStringList fields;
@@ -641,7 +636,7 @@ TEST_F(PayPageTest, ARecordOnlyLookedAtStaysAsItWas) {
   for (const auto& e : employees) {
     for (const auto& c : closings) {
       SCOPED_TRACE(std::string(e.name) + ", " + c.name);
-      const QString before = Dumps();
+      const QString before = Dumps(FarmPath(), WagePath());
       if (c.how == Closing::kPage) {
         PageWindow& p = Page(e.addressID);
         PageEditor().tabWages()->SetCurrTab(1);
@@ -657,7 +652,7 @@ TEST_F(PayPageTest, ARecordOnlyLookedAtStaysAsItWas) {
         EXPECT_FALSE(w.Loaded());
         window.reset();
       }
-      EXPECT_EQ(Dumps(), before);
+      EXPECT_EQ(Dumps(FarmPath(), WagePath()), before);
     }
   }
   EXPECT_TRUE(components.messageBox.Calls().empty());

@@ -22,7 +22,6 @@
 #include "platform/vb/VbError.h"
 #include "tests/support/DataSets.h"
 #include "tests/support/TempFolder.h"
-#include "tools/dbdump/DbDump.h"
 #include "tools/mkdata/Builder.h"
 
 #include <QApplication>
@@ -667,11 +666,7 @@ TEST_F(WindowTest, StartingInEmployeesModeWritesNothingToTheFarmFile) {
 // The employee picker as the wage book starts it: the pay details of two members looked at on
 // both tabs, then the window closed, write nothing to either file.
 TEST_F(WindowTest, PayDetailsOnlyLookedAtInThePickerWriteNothing) {
-  auto dumps = [this] {
-    return dbdump::DumpFile(FarmPath(), dbdump::Options{.rows = true}) +
-           dbdump::DumpFile(WagePath(), dbdump::Options{.rows = true});
-  };
-  const QString before = dumps();
+  const QString before = Dumps(FarmPath(), WagePath());
   Window& w = Open(1, 2);  // James McKenzie
   auto* payTabs = w.PayEditor().tabWages();
   w.Tabs()->SetCurrTab(w.PayPage());
@@ -684,7 +679,7 @@ TEST_F(WindowTest, PayDetailsOnlyLookedAtInThePickerWriteNothing) {
   w.Tabs()->SetCurrTab(0);
   w.Tabs()->SetCurrTab(w.PayPage());
   ASSERT_TRUE(w.Unload());
-  EXPECT_EQ(dumps(), before);
+  EXPECT_EQ(Dumps(FarmPath(), WagePath()), before);
   EXPECT_TRUE(components.messageBox.Calls().empty());
   EXPECT_TRUE(components.errorLog.Reports().empty());
 }
