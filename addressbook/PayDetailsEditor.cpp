@@ -523,10 +523,13 @@ void PayDetailsEditor::Load(std::int32_t AddressID) {
   rs.Close();
   FillDeductGrid(book_, wage_, employeeID, tgrdDeductions_);
   FormatGrid(tgrdDeductions_, true);
-  if (hasRow) shown_ = ShownNow(AddressID, GetKiwiSaverMember(wage_, SelectedData(6)));
+  if (hasRow) {
+    shown_ = ShownNow(AddressID);
+    shown_.member = GetKiwiSaverMember(wage_, shown_.lists[6]);
+  }
 }
 
-PayDetailsEditor::Shown PayDetailsEditor::ShownNow(std::int32_t AddressID, bool member) const {
+PayDetailsEditor::Shown PayDetailsEditor::ShownNow(std::int32_t AddressID) const {
   Shown shown;
   shown.valid = true;
   shown.addressID = AddressID;
@@ -534,7 +537,6 @@ PayDetailsEditor::Shown PayDetailsEditor::ShownNow(std::int32_t AddressID, bool 
   for (int i = 0; i <= 8; ++i) shown.lists[i] = SelectedData(i);
   shown.excludeIR348 = chkExcludeIR348_->Value();
   shown.includeESCT = chkIncudeESCT_ != nullptr ? chkIncudeESCT_->Value() : 0;
-  shown.member = member;
   shown.deductions = ShownDeductions(book_, tgrdDeductions_);
   return shown;
 }
@@ -558,9 +560,11 @@ bool PayDetailsEditor::Save(std::int32_t AddressID) {
       rs.Edit();
     }
     // A new row takes everything the editor shows; a row loaded takes only what was changed.
+    // What is shown is read once: it is also what the next save compares with.
+    Shown now = ShownNow(AddressID);
     const bool all = added || !shown_.valid || shown_.addressID != AddressID;
-    auto textChanged = [&](int i) { return all || Text(i)->Text() != shown_.texts[i]; };
-    auto listChanged = [&](int i) { return all || SelectedData(i) != shown_.lists[i]; };
+    auto textChanged = [&](int i) { return all || now.texts[i] != shown_.texts[i]; };
+    auto listChanged = [&](int i) { return all || now.lists[i] != shown_.lists[i]; };
     bool rowChanged = added;
     for (position = 0; position <= 6; ++position) {
       if (!textChanged(position)) continue;
@@ -595,7 +599,10 @@ bool PayDetailsEditor::Save(std::int32_t AddressID) {
       }
     }
     position = 6;
-    const bool member = GetKiwiSaverMember(wage_, SelectedData(6));
+    // The shown type's membership as the file has it now: a type changed or deleted since
+    // loading changes the membership as a type chosen does.
+    now.member = GetKiwiSaverMember(wage_, now.lists[6]);
+    const bool member = now.member;
     const bool membershipChanged = all || member != shown_.member;
     if (listChanged(6) || membershipChanged) {
       rowChanged = true;
@@ -604,7 +611,7 @@ bool PayDetailsEditor::Save(std::int32_t AddressID) {
     if (listChanged(6)) {
       rs.Fields(QStringLiteral("KiwiSaverEnrolID")).SetValue(vb::Variant(Combo(6)->ItemData(Combo(6)->ListIndex())));
     }
-    const QString start = Text(7)->Text();
+    const QString& start = now.texts[7];
     if (textChanged(7) && !start.isEmpty() && (!traits_.startDateMustBeDate || vb::IsDate(vb::Variant(start)))) {
       rowChanged = true;
       rs.Fields(QStringLiteral("KiwiSaverStartDate")).SetValue(vb::Variant(start));
@@ -623,12 +630,12 @@ bool PayDetailsEditor::Save(std::int32_t AddressID) {
       rs.Fields(QStringLiteral("KiwiSaverEmployerRateID"))
           .SetValue(member ? vb::Variant(employerRate) : vb::Variant::Null());
     }
-    if (all || chkExcludeIR348_->Value() != shown_.excludeIR348) {
+    if (all || now.excludeIR348 != shown_.excludeIR348) {
       rowChanged = true;
       rs.Fields(QStringLiteral("ExcludeIR348")).SetValue(vb::Variant(chkExcludeIR348_->Value() == forms::vbChecked));
     }
     if (chkIncudeESCT_ != nullptr && HasField(rs, QStringLiteral("IncludeESCT")) &&
-        (all || chkIncudeESCT_->Value() != shown_.includeESCT)) {
+        (all || now.includeESCT != shown_.includeESCT)) {
       rowChanged = true;
       rs.Fields(QStringLiteral("IncludeESCT")).SetValue(vb::Variant(chkIncudeESCT_->Value() == forms::vbChecked));
     }
@@ -643,15 +650,11 @@ bool PayDetailsEditor::Save(std::int32_t AddressID) {
     const std::int32_t employeeID = vb::CLng(rs.Fields(QStringLiteral("EmployeeID")).Value());
     if (employeeRateChanged) SaveKiwiSaverDeductions(wage_, employeeID, employeeRate, !member);
     if (employerRateChanged) SaveKiwiSaverContributions(wage_, employeeID, employerRate, !member);
-    if (all || ShownDeductions(book_, tgrdDeductions_) != shown_.deductions) {
-      SaveDeductXArray(book_, tgrdDeductions_, wage_, employeeID);
-    }
-    // What is stored now is what the next save compares with.
-    Shown stored = ShownNow(AddressID, member);
+    if (all || now.deductions != shown_.deductions) SaveDeductXArray(book_, tgrdDeductions_, wage_, employeeID);
     transaction.Commit();
     rs.Close();
     chkKiwiSaverEnrolled_->SetValue(member ? forms::vbChecked : forms::vbUnchecked);
-    shown_ = std::move(stored);
+    shown_ = std::move(now);
     return true;
   } catch (const std::exception& e) {
     const vb::VbError error = vb::ToVbError(e);

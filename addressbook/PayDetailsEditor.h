@@ -143,9 +143,9 @@ class PayDetailsEditor : public QObject {
   void ShowKiwiSaverRates(bool member);
   // A member's employer rate not chosen ("<Please Select>" or none) becomes the rate in force.
   void OfferEmployerRateInForce();
-  // What the controls show now, for the address and the membership they show.
+  // What the controls show now, for the address they show; the membership is the caller's.
   struct Shown;
-  Shown ShownNow(std::int32_t AddressID, bool member) const;
+  Shown ShownNow(std::int32_t AddressID) const;
   std::int32_t SelectedData(int comboIndex) const;  // -1 without a selection
   std::int32_t SelectedDataOr(int comboIndex, std::int32_t none) const;
   vb::Date Today() const;

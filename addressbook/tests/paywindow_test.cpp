@@ -284,6 +284,12 @@ TEST_F(PayWindowTest, ChangingOneFieldChangesThatFieldsRowsOnly) {
        false,
        true},
       {"employee rate", [this] { Choose(Editor().Combo(7), "KiwiSaver 6%"); }, {}, true, false},
+      // Another membership type: he stays a member, so his rates' rows stay as they are.
+      {"enrolment type",
+       [this] { Choose(Editor().Combo(6), "Automatically Enrolled"); },
+       {"KiwiSaverEnrolID"},
+       false,
+       false},
       {"a deduction added",
        [this] {
          grid::XArray array = book.DeductXArray;
@@ -686,6 +692,23 @@ TEST_F(PayPageTest, ARowStoredAsANonMemberIsNotOfferedTheEmployerRate) {
       window.reset();
     }
   }
+}
+
+// A row stored as a non-member under a membership type shows the type, ticked as a member; only
+// looked at and saved by the page, it stays as it was: the membership's rows are written when the
+// user changes the type, never for what loading showed.
+TEST_F(PayPageTest, ARowStoredAsANonMemberUnderAMembershipTypeOnlyLookedAtStaysAsItWas) {
+  Demo();
+  book.FixedToday = vb::DateSerial(2026, 12, 11);
+  Exec(WagePath(), {"UPDATE Employees SET KiwiSaverEnrolled = False, KiwiSaverEmployerRateID = 7 WHERE AddressID = 1"});
+  const QString before = Dumps(FarmPath(), WagePath());
+  PageWindow& p = Page(1);
+  EXPECT_EQ(PageEditor().Combo(6)->Text(), "Automatically Enrolled");
+  EXPECT_EQ(PageEditor().chkKiwiSaverEnrolled()->Value(), forms::vbChecked);
+  EXPECT_TRUE(p.SaveWageTab());
+  EXPECT_EQ(Dumps(FarmPath(), WagePath()), before);
+  EXPECT_TRUE(components.messageBox.Calls().empty());
+  EXPECT_TRUE(components.errorLog.Reports().empty());
 }
 
 TEST_F(PayPageTest, TheEsctBoxIsStored) {
