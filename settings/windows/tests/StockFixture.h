@@ -42,6 +42,13 @@ class StockTest : public WagesTest, public StockClassRows {
   void Farm(const QString& sql) const { Exec(FarmPath(), sql); }
   QStringList FarmRows(const QString& sql) const { return korimo::test::Rows(FarmPath(), sql); }
   vb::Variant FarmValue(const QString& sql) const { return Scalar(FarmPath(), sql); }
+  // The Class ID of the class of that name; 0 for none.
+  std::int32_t IdOf(const QString& name) const {
+    const vb::Variant id =
+        FarmValue(QStringLiteral("SELECT [Class ID] FROM [Stock Class Names] WHERE [Class Name] = %1")
+                      .arg(dao::JetTextLiteral(name)));
+    return id.IsNull() ? 0 : vb::CLng(id);
+  }
 
   // The window with the stock page, shown as the user's choice of its tab shows it.
   StockPage& OpenStock() {

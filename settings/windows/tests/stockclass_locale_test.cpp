@@ -12,12 +12,6 @@ namespace {
 
 class StockClassLocaleTest : public StockTest {
  protected:
-  std::int32_t IdOf(const QString& name) {
-    const vb::Variant id =
-        FarmValue(QStringLiteral("SELECT [Class ID] FROM [Stock Class Names] WHERE [Class Name] = %1")
-                      .arg(dao::JetTextLiteral(name)));
-    return id.IsNull() ? 0 : vb::CLng(id);
-  }
   // A new class opens in the stock-class editor: the recording one here.
   editors::testing::RecordingStockClassEditors editors;
 };

@@ -30,12 +30,6 @@ class StockClassTest : public StockTest {
   static AddAction CancelIt() {
     return [](frm_addStock& d) { d.cmd_cancel->Click(); };
   }
-  std::int32_t IdOf(const QString& name) {
-    const vb::Variant id =
-        FarmValue(QStringLiteral("SELECT [Class ID] FROM [Stock Class Names] WHERE [Class Name] = %1")
-                      .arg(dao::JetTextLiteral(name)));
-    return id.IsNull() ? 0 : vb::CLng(id);
-  }
   QString CurrentName() { return vb::CStr(Page().dat_Stock->Recordset().Fields(QStringLiteral("Class Name")).Value()); }
   int ClassCount() { return vb::CLng(FarmValue("SELECT Count(*) FROM [Stock Class Names]")); }
 
