@@ -73,6 +73,23 @@ class SetupTest : public korimo::test::TempFolderTest {
     db.Close();
     return value;
   }
+  // A field of the farm's [Farm Details] row, as stored.
+  vb::Variant FarmDetail(const QString& field) const {
+    return Scalar(FarmPath(), QStringLiteral("SELECT [%1] FROM [Farm Details]").arg(field));
+  }
+  // Types into the box as the user does, replacing its text, and leaves it for `next` when given.
+  static void Type(forms::TextBox* box, const QString& text, QWidget* next = nullptr) {
+    box->setFocus();
+    box->selectAll();
+    if (text.isEmpty()) {
+      QTest::keyClick(box, Qt::Key_Delete);
+    } else {
+      QTest::keyClicks(box, text);
+    }
+    if (next != nullptr) Leave(next);
+  }
+  // Leaves the focused box for another control, which raises its validation.
+  static void Leave(QWidget* to) { to->setFocus(); }
   // Sets keys of the demo's Korimo.ini, given as "[SECTION]" and "Key=Value" lines: each key goes
   // into its section, also one the file holds already (only the first section of a name counts).
   void Configure(const QByteArray& lines) {

@@ -41,17 +41,7 @@ const Region& ProcessRegion() {
 
 class FarmPagesLocaleTest : public SetupTest {
  protected:
-  // Types into the box as the user does, replacing its text, and leaves it for `next`.
-  static void TypeAndLeave(forms::TextBox* box, const QString& text, QWidget* next) {
-    box->setFocus();
-    box->selectAll();
-    QTest::keyClicks(box, text);
-    next->setFocus();
-  }
   static QString Text(const char* text) { return QString::fromUtf8(text); }
-  vb::Variant FarmValue(const char* field) const {
-    return Scalar(FarmPath(), QStringLiteral("SELECT [%1] FROM [Farm Details]").arg(QString::fromLatin1(field)));
-  }
   void ShowTab(int tab) {
     C().tab_Setup->SetCurrTab(tab);
     QApplication::processEvents();
@@ -71,21 +61,21 @@ TEST_F(FarmPagesLocaleTest, ThePlannersNumbersMoneyAndDatesAreStoredAndShownAgai
   Exec(FarmPath(), "UPDATE [Farm Details] SET [OD Interest Rate] = 0, ODLimit = 0, [Budget Open Balance] = 0");
   Open(14);
   ShowTab(kPlannerTab);
-  TypeAndLeave(C().txt_season, QStringLiteral("2025"), C().txt_BudgetYear);
-  TypeAndLeave(C().txt_BudgetYear, Text(region.budgetYear), C().txt_odinterestrate);
-  TypeAndLeave(C().txt_odinterestrate, Text(region.rate), C().txt_ODLimit);
-  TypeAndLeave(C().txt_ODLimit, Text(region.limit), C().txt_OpBalance);
-  TypeAndLeave(C().txt_OpBalance, Text(region.balance), C().txt_odinterestrate);
+  Type(C().txt_season, QStringLiteral("2025"), C().txt_BudgetYear);
+  Type(C().txt_BudgetYear, Text(region.budgetYear), C().txt_odinterestrate);
+  Type(C().txt_odinterestrate, Text(region.rate), C().txt_ODLimit);
+  Type(C().txt_ODLimit, Text(region.limit), C().txt_OpBalance);
+  Type(C().txt_OpBalance, Text(region.balance), C().txt_odinterestrate);
   ASSERT_TRUE(cmd_OK_Click(*window, kPlannerTab, false));
   EXPECT_EQ(Describe(), QString());
 
-  EXPECT_EQ(vb::CDbl(FarmValue("Current Season")), 125);
-  EXPECT_EQ(vb::CDate(FarmValue("Budget Year")), vb::DateSerial(2025, 7, 1));
+  EXPECT_EQ(vb::CDbl(FarmDetail("Current Season")), 125);
+  EXPECT_EQ(vb::CDate(FarmDetail("Budget Year")), vb::DateSerial(2025, 7, 1));
   EXPECT_EQ(vb::CDate(Scalar(FarmPath(), "SELECT BgtStartDate FROM BudgetStart WHERE Season = 2025")),
             vb::DateSerial(2025, 7, 1));
-  EXPECT_FLOAT_EQ(static_cast<float>(vb::CDbl(FarmValue("OD Interest Rate"))), 9.5f);
-  EXPECT_EQ(vb::CDbl(FarmValue("ODLimit")), -12000.5);
-  EXPECT_EQ(vb::CDbl(FarmValue("Budget Open Balance")), 12000.5);
+  EXPECT_FLOAT_EQ(static_cast<float>(vb::CDbl(FarmDetail("OD Interest Rate"))), 9.5f);
+  EXPECT_EQ(vb::CDbl(FarmDetail("ODLimit")), -12000.5);
+  EXPECT_EQ(vb::CDbl(FarmDetail("Budget Open Balance")), 12000.5);
 
   // Opened anew: every box shows the stored value as the region writes it.
   CloseWindow();
@@ -102,10 +92,10 @@ TEST_F(FarmPagesLocaleTest, ThePlannersNumbersMoneyAndDatesAreStoredAndShownAgai
   C().txt_BudgetYear->setFocus();
   ASSERT_TRUE(cmd_OK_Click(*window, kPlannerTab, false));
   EXPECT_EQ(Describe(), QString());
-  EXPECT_FLOAT_EQ(static_cast<float>(vb::CDbl(FarmValue("OD Interest Rate"))), 9.5f);
-  EXPECT_EQ(vb::CDbl(FarmValue("ODLimit")), -12000.5);
-  EXPECT_EQ(vb::CDbl(FarmValue("Budget Open Balance")), 12000.5);
-  EXPECT_EQ(vb::CDate(FarmValue("Budget Year")), vb::DateSerial(2025, 7, 1));
+  EXPECT_FLOAT_EQ(static_cast<float>(vb::CDbl(FarmDetail("OD Interest Rate"))), 9.5f);
+  EXPECT_EQ(vb::CDbl(FarmDetail("ODLimit")), -12000.5);
+  EXPECT_EQ(vb::CDbl(FarmDetail("Budget Open Balance")), 12000.5);
+  EXPECT_EQ(vb::CDate(FarmDetail("Budget Year")), vb::DateSerial(2025, 7, 1));
 }
 
 // A whole rate is a rate too: typed "7" it is stored as 7 and shown as 7.
@@ -115,9 +105,9 @@ TEST_F(FarmPagesLocaleTest, AWholeOverdraftRateIsStoredAndShown) {
   Exec(FarmPath(), "UPDATE [Farm Details] SET [OD Interest Rate] = 0");
   Open(14);
   ShowTab(kPlannerTab);
-  TypeAndLeave(C().txt_odinterestrate, Text(region.wholeRate), C().txt_ODLimit);
+  Type(C().txt_odinterestrate, Text(region.wholeRate), C().txt_ODLimit);
   ASSERT_TRUE(cmd_OK_Click(*window, kPlannerTab, false));
-  EXPECT_EQ(vb::CDbl(FarmValue("OD Interest Rate")), 7);
+  EXPECT_EQ(vb::CDbl(FarmDetail("OD Interest Rate")), 7);
   CloseWindow();
   Open(14);
   ShowTab(kPlannerTab);
@@ -129,12 +119,12 @@ TEST_F(FarmPagesLocaleTest, TheFarmPagesAreaAndFinancialYearAreStoredAndShownAga
   SCOPED_TRACE(region.name);
   Open(14);
   ShowTab(0);
-  TypeAndLeave(C().txt_area, Text(region.area), C().txt_FinYear);
-  TypeAndLeave(C().txt_FinYear, Text(region.financialYear), C().txt_area);
+  Type(C().txt_area, Text(region.area), C().txt_FinYear);
+  Type(C().txt_FinYear, Text(region.financialYear), C().txt_area);
   ASSERT_TRUE(cmd_OK_Click(*window, 0, false));
   EXPECT_EQ(Describe(), QString());
-  EXPECT_FLOAT_EQ(static_cast<float>(vb::CDbl(FarmValue("Effective Area"))), 12.5f);
-  EXPECT_EQ(vb::CDate(FarmValue("Financial Year")), vb::DateSerial(2026, 4, 1));
+  EXPECT_FLOAT_EQ(static_cast<float>(vb::CDbl(FarmDetail("Effective Area"))), 12.5f);
+  EXPECT_EQ(vb::CDate(FarmDetail("Financial Year")), vb::DateSerial(2026, 4, 1));
 
   CloseWindow();
   Open(14);
@@ -155,12 +145,12 @@ TEST_F(FarmPagesLocaleTest, TheGSTPagesRateAndStartDateAreStoredAndShownAgain) {
   ShowTab(tab);
   const auto index = static_cast<std::size_t>(session.gGSTIndex);
   ASSERT_TRUE(C().txt_GSTRate[index]->isVisible());
-  TypeAndLeave(C().txt_GSTRate[index], Text(region.gstRate), C().txt_GSTDate[index]);
-  TypeAndLeave(C().txt_GSTDate[index], Text(region.gstStart), C().txt_Regist[index]);
+  Type(C().txt_GSTRate[index], Text(region.gstRate), C().txt_GSTDate[index]);
+  Type(C().txt_GSTDate[index], Text(region.gstStart), C().txt_Regist[index]);
   components.messageBox.Answer(vbYes);  // the changed start date's warning
   ASSERT_TRUE(cmd_OK_Click(*window, tab, false));
-  EXPECT_FLOAT_EQ(static_cast<float>(vb::CDbl(FarmValue("GST Rate"))), 12.5f);
-  EXPECT_EQ(vb::CDate(FarmValue("GST Start Date")), vb::DateSerial(2026, 5, 1));
+  EXPECT_FLOAT_EQ(static_cast<float>(vb::CDbl(FarmDetail("GST Rate"))), 12.5f);
+  EXPECT_EQ(vb::CDate(FarmDetail("GST Start Date")), vb::DateSerial(2026, 5, 1));
 
   CloseWindow();
   Open(14, pages);
