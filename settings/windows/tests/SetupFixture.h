@@ -77,6 +77,18 @@ class SetupTest : public korimo::test::TempFolderTest {
   vb::Variant FarmDetail(const QString& field) const {
     return Scalar(FarmPath(), QStringLiteral("SELECT [%1] FROM [Farm Details]").arg(field));
   }
+  // Whether another program could write the file now, waiting for no lock: it takes the write
+  // lock and lets it go again, writing nothing.
+  static bool AnotherProgramCanWrite(const QString& path) {
+    sqlite3* other = nullptr;
+    const bool opened = sqlite3_open(path.toUtf8().constData(), &other) == SQLITE_OK;
+    EXPECT_TRUE(opened) << path.toStdString();
+    sqlite3_busy_timeout(other, 0);
+    const bool locked = opened && sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (locked) sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    return locked;
+  }
   // Types into the box as the user does, replacing its text, and leaves it for `next` when given.
   static void Type(forms::TextBox* box, const QString& text, QWidget* next = nullptr) {
     box->setFocus();

@@ -473,7 +473,7 @@ TEST_F(ResetTest, ThePageSaveRemovesTheReturnsFromAConfirmedNewStartDate) {
 }
 
 // The questions of a changed start date are asked before the save's transaction begins: while the
-// user reads them, another program writes to the farm file, although the page's bound rate box
+// user reads them, another program can write to the farm file, although the page's bound rate box
 // is written by the same save.
 TEST_F(ResetTest, AnotherProgramWritesToTheFarmFileWhileTheStartDateQuestionsAreAsked) {
   Farm("UPDATE [Farm Details] SET [GST Start Date] = #6/1/2026#, [GST Rate] = 15");
@@ -483,23 +483,17 @@ TEST_F(ResetTest, AnotherProgramWritesToTheFarmFileWhileTheStartDateQuestionsAre
   C().txt_GSTDate[0]->SetText("1/04/2026");
   const QString path = FarmPath();
   QStringList asked;
-  std::vector<int> written;
+  std::vector<bool> writable;
   suite::SetMessageBoxFactory([&] {
     return suite::MessageBoxFromFunction([&](const suite::MessageBoxCall& call) {
       asked << call.prompt.left(30);
-      // Another program's write, waiting for no lock.
-      sqlite3* other = nullptr;
-      sqlite3_open(path.toUtf8().constData(), &other);
-      sqlite3_busy_timeout(other, 0);
-      written.push_back(sqlite3_exec(other, "BEGIN IMMEDIATE; UPDATE [Tax Periods] SET Prompt = Prompt; COMMIT;",
-                                     nullptr, nullptr, nullptr));
-      sqlite3_close(other);
+      writable.push_back(AnotherProgramCanWrite(path));
       return static_cast<int>(vbYes);
     });
   });
   EXPECT_TRUE(cmd_OK_Click(*window, TabOf(9), false));
   EXPECT_EQ(asked, (QStringList{"It is recommended that the GST", "Delete GST returns dated 1/04/"}));
-  EXPECT_EQ(written, (std::vector<int>{SQLITE_OK, SQLITE_OK}));
+  EXPECT_EQ(writable, (std::vector<bool>{true, true}));
   EXPECT_EQ(vb::CDbl(FarmScalar("SELECT [GST Rate] FROM [Farm Details]")), 12.5);
   EXPECT_EQ(vb::CDate(FarmScalar("SELECT [GST Start Date] FROM [Farm Details]")), vb::DateSerial(2026, 4, 1));
   EXPECT_EQ(Returns(), (QStringList{"10", "11", "12"}));

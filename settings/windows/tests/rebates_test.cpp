@@ -268,14 +268,7 @@ TEST_F(RebatesTest, WhatTheSaveSkippedIsToldOnceItsTransactionHasEnded) {
   // While a box waits on the user, another program may write the farm file: no write lock is held.
   QStringList shownInTheSave;
   components.messageBox.SetUnexpectedHandler([&](const QString& call) {
-    sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open(FarmPath().toUtf8().constData(), &raw), SQLITE_OK);
-    if (sqlite3_exec(raw, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
-      sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr);
-    } else {
-      shownInTheSave << call;
-    }
-    sqlite3_close(raw);
+    if (!AnotherProgramCanWrite(FarmPath())) shownInTheSave << call;
   });
   EXPECT_TRUE(Ok());
   ASSERT_EQ(Boxes().size(), 1u);
