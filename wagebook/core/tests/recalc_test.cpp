@@ -191,6 +191,15 @@ TEST_F(ReCalcTest, APayeThatCannotBeWorkedOutIsToldOnceAndKeepsItsLabel) {
   EXPECT_EQ(c.lblDeduct->Caption(), "0");  // the lines are still worked out
 }
 
+// A mark never written (a pay from before the field) is set all the same.
+TEST_F(ReCalcTest, APayWhoseMarkWasNeverWrittenIsMarkedWhenItsPayeFails) {
+  Wage(QStringLiteral("UPDATE Wages SET PayeNotCalculated = Null WHERE WageID = 1"));
+  Modules(QStringLiteral("UPDATE TaxEquations SET Equation = 'PAYE(t+' WHERE TaxProcessID = 1"));
+  components.messageBox.Answer(suite::kAnswerOk);
+  ReCalcPAYE(session, c);
+  EXPECT_EQ(NotCalculatedPart(session, 1), "PAYE");
+}
+
 TEST_F(ReCalcTest, LinesThatCannotBeWorkedOutKeepTheirAmountsMarkThePayAndAreTold) {
   Wage(QStringLiteral("INSERT INTO DeductNames (DeductNameID, Deductionname, Percentage) VALUES (60, 'Union', 2)"));
   Wage(QStringLiteral("INSERT INTO DeductNames (DeductNameID, Deductionname, Percentage) VALUES (61, 'Club', 1)"));
