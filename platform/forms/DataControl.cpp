@@ -4,6 +4,7 @@
 
 #include "platform/forms/Runtime.h"
 #include "platform/vb/Conversions.h"
+#include "platform/vb/IgnoreError.h"
 #include "platform/vb/VbError.h"
 
 #include <QHBoxLayout>
@@ -62,19 +63,27 @@ void DataRecordset::Act(int action, const std::function<void(dao::Recordset&)>& 
     op(base);
     return;
   }
-  if (!control_->BeforeAction(action)) return;
-  op(base);
-  if (reposition) {
-    control_->AfterMove();
-  } else {
-    control_->AfterWrite();
-  }
+  control_->Act(
+      action,
+      [&](dao::Recordset&) {
+        op(base);
+        return true;
+      },
+      reposition ? ActionEnd::Move : ActionEnd::Write);
 }
 
-void DataRecordset::MoveFirst() { Act(vbDataActionMoveFirst, [](dao::Recordset& r) { r.MoveFirst(); }); }
-void DataRecordset::MoveLast() { Act(vbDataActionMoveLast, [](dao::Recordset& r) { r.MoveLast(); }); }
-void DataRecordset::MoveNext() { Act(vbDataActionMoveNext, [](dao::Recordset& r) { r.MoveNext(); }); }
-void DataRecordset::MovePrevious() { Act(vbDataActionMovePrevious, [](dao::Recordset& r) { r.MovePrevious(); }); }
+void DataRecordset::MoveFirst() {
+  Act(vbDataActionMoveFirst, [](dao::Recordset& r) { r.MoveFirst(); });
+}
+void DataRecordset::MoveLast() {
+  Act(vbDataActionMoveLast, [](dao::Recordset& r) { r.MoveLast(); });
+}
+void DataRecordset::MoveNext() {
+  Act(vbDataActionMoveNext, [](dao::Recordset& r) { r.MoveNext(); });
+}
+void DataRecordset::MovePrevious() {
+  Act(vbDataActionMovePrevious, [](dao::Recordset& r) { r.MovePrevious(); });
+}
 void DataRecordset::Move(int rows) {
   Act(rows < 0 ? vbDataActionMovePrevious : vbDataActionMoveNext, [rows](dao::Recordset& r) { r.Move(rows); });
 }
@@ -236,6 +245,24 @@ void DataControl::AfterMove() {
 void DataControl::AfterWrite() {
   emit RowsReloaded();
   LoadBoundControls();
+}
+
+bool DataControl::Act(int action, const std::function<bool(dao::Recordset&)>& op, ActionEnd end, ActionEnd onError) {
+  const auto finish = [this](ActionEnd how) {
+    if (how == ActionEnd::Write || how == ActionEnd::WriteAndMove) AfterWrite();
+    if (how == ActionEnd::Move || how == ActionEnd::WriteAndMove) AfterMove();
+  };
+  if (!BeforeAction(action)) return false;
+  try {
+    if (!op(recordset_)) return false;
+  } catch (...) {
+    // The controls show where the failed action left the rows; the failure that stopped it is the
+    // one the caller gets.
+    vb::TryIgnoring(vb::IgnoredErrors::AnyError(), [&] { finish(onError); });
+    throw;
+  }
+  finish(end);
+  return true;
 }
 
 void DataControl::RaiseReposition() {

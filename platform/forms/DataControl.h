@@ -55,6 +55,14 @@ inline constexpr int kErrBoundValueInvalid = 524;
 
 class DataControl;
 
+// What follows a program's own action on a data control's rows once it was done.
+enum class ActionEnd {
+  None,          // nothing: the action told the bound controls and grids itself
+  Move,          // the current row changed: the bound controls reload, Reposition
+  Write,         // rows were written or removed without a move: the bound controls reload, bound grids re-read
+  WriteAndMove,  // rows were written and the current row changed (a row added is current)
+};
+
 // A field value as a bound text shows it: nothing for Null and Empty, else the runtime's text.
 QString FieldText(const vb::Variant& value);
 // What a value typed into a bound control gives a field of this type: an empty text is Null for
@@ -175,6 +183,14 @@ class DataControl : public ControlT<QWidget> {
   // After rows were written or removed without a move (the bound controls reload; bound grids
   // re-read their rows).
   void AfterWrite();
+  // Runs a program's own action on the control's rows as the control runs its own: Validate for
+  // `action` first (when it is cancelled nothing is done and false is returned; else the bound
+  // edits are written), then `op` on the live recordset (its moves there raise no events), then
+  // what `end` says. An op that returns false did nothing, and nothing follows it; Act returns
+  // false. An op that raises is followed by what `onError` says (its own errors passed over),
+  // and its error goes on to the caller.
+  bool Act(int action, const std::function<bool(dao::Recordset&)>& op, ActionEnd end,
+           ActionEnd onError = ActionEnd::None);
 
   // Sets the action that shows the control's own error message (tests record it); an empty
   // action restores the message box. Returns the previous one.

@@ -5,6 +5,7 @@
 #include "platform/forms/DataControl.h"
 #include "platform/forms/Runtime.h"
 #include "platform/vb/Conversions.h"
+#include "platform/vb/VbError.h"
 
 #include <QApplication>
 
@@ -464,6 +465,80 @@ TEST_F(DataControlTest, AddNewThroughTheRecordsetWritesTheBoundControlsWithTheRo
   ASSERT_FALSE(check.EOF_());
   EXPECT_TRUE(vb::CBool(check["Paid"].Value()));
   EXPECT_EQ(vb::CCur(check["Gross"].Value()), vb::Currency::FromDouble(5));
+}
+
+TEST_F(DataControlTest, AProgramsOwnActionIsValidatedWritesTheBoundEditsAndEndsAsAsked) {
+  auto* name = new TextBox(window.get(), QStringLiteral("txtName"));
+  dat->Bind(name, QStringLiteral("Name"));
+  dat->Refresh();
+  bool cancel = false;
+  QList<int> actions;
+  QObject::connect(dat, &DataControl::Validate, dat, [&](int& action, int&) {
+    actions << action;
+    if (cancel) action = vbDataActionCancel;
+  });
+  QObject::connect(dat, &DataControl::RowsReloaded, dat, [this] { log << QStringLiteral("Reloaded"); });
+  // The op adds a row with the name given, and the new row becomes current.
+  const auto addRow = [](const QString& added, bool done) {
+    return [added, done](dao::Recordset& rs) {
+      rs.AddNew();
+      rs["D"] = vb::Variant(vb::Date{45010.0});
+      rs["Name"] = added;
+      rs.Update();
+      rs.SetBookmark(rs.LastModified());
+      return done;
+    };
+  };
+  const struct {
+    const char* what;
+    bool cancel;
+    bool done;
+    ActionEnd end;
+    bool acted;
+    const char* log;
+  } cases[] = {
+      {"ends with a move", false, true, ActionEnd::Move, true, "Reposition:Added 1"},
+      {"ends with a write", false, true, ActionEnd::Write, true, "Reloaded"},
+      {"ends with both", false, true, ActionEnd::WriteAndMove, true, "Reloaded Reposition:Added 3"},
+      {"ends with nothing", false, true, ActionEnd::None, true, ""},
+      {"the op did nothing", false, false, ActionEnd::WriteAndMove, false, ""},
+      {"cancelled", true, true, ActionEnd::WriteAndMove, false, ""},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    cancel = c.cancel;
+    actions.clear();
+    log.clear();
+    const QString added = QStringLiteral("Added %1").arg(++n);
+    EXPECT_EQ(dat->Act(vbDataActionAddNew, addRow(added, c.done), c.end), c.acted);
+    EXPECT_EQ(actions, QList<int>{vbDataActionAddNew});
+    EXPECT_EQ(log.join(QLatin1Char(' ')), QString::fromLatin1(c.log));
+    if (c.acted && (c.end == ActionEnd::Move || c.end == ActionEnd::WriteAndMove)) {
+      EXPECT_EQ(name->Text(), added) << "the bound controls show the new current row";
+    }
+  }
+  // A bound edit is written before the action, as the control's own actions do.
+  cancel = false;
+  dat->Recordset().MoveFirst();
+  name->SetText(QStringLiteral("Edited"));
+  dat->Act(vbDataActionAddNew, addRow(QStringLiteral("After edit"), true), ActionEnd::None);
+  EXPECT_EQ(StoredName(2), QStringLiteral("Edited"));
+}
+
+TEST_F(DataControlTest, AProgramsOwnActionThatFailsEndsAsAskedForAFailureAndPassesItsErrorOn) {
+  dat->Refresh();
+  QObject::connect(dat, &DataControl::RowsReloaded, dat, [this] { log << QStringLiteral("Reloaded"); });
+  const auto failing = [](dao::Recordset& rs) -> bool {
+    rs.MoveLast();
+    vb::Raise(vb::kErrInvalidProcedureCall);
+  };
+  for (const ActionEnd onError : {ActionEnd::None, ActionEnd::Move}) {
+    log.clear();
+    EXPECT_EQ(ErrorOf([&] { dat->Act(vbDataActionAddNew, failing, ActionEnd::WriteAndMove, onError); }),
+              vb::kErrInvalidProcedureCall);
+    EXPECT_EQ(log.join(QLatin1Char(' ')), onError == ActionEnd::None ? QString() : QStringLiteral("Reposition:Third"));
+  }
 }
 
 TEST_F(DataControlTest, ChangesMadeWhileABoundValueLoadsAreNotEdits) {
