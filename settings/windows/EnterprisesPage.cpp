@@ -138,15 +138,23 @@ void AddEnterprise(frm_setup& frm) {
     if (name.isEmpty()) return;
     forms::DataControl* dat = EnterprisesPageOf(frm).dat_enterprises;
     // The row being left is completed first, as a new row of the control's own would have it.
-    if (!dat->BeforeAction(forms::vbDataActionAddNew)) return;
-    dao::Database farm = dat->Database();
-    if (!AddEnterprise(s, farm, name).added) {
+    bool refused = false;
+    const bool added = dat->Act(
+        forms::vbDataActionAddNew,
+        [&](dao::Recordset&) {
+          dao::Database farm = dat->Database();
+          refused = !AddEnterprise(s, farm, name).added;
+          return !refused;
+        },
+        forms::ActionEnd::None);
+    if (refused) {
       MsgBoxStub(TranslateText(QStringLiteral("|0| cannot be written: the enterprise |1| was not added."),
                                {vb::Variant(dat->DatabaseName()), vb::Variant(name)}),
                  vbOKOnly, GetFirmName(), QStringLiteral("Read-only File"), QString(), kMsgStyleInformation,
                  s.TrueSwitch);
       return;
     }
+    if (!added) return;
     dat->Refresh();
     // Rows come in the order they were added: the new one is the last.
     dat->Recordset().MoveLast();

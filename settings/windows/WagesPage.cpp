@@ -408,16 +408,22 @@ void WagesPage::LvBDeleteESCT_Click() {
   // An entry of the row not yet written goes with it; on the new-row line it is all there is.
   tgrd_ESCT->SetDataChanged(false);
   if (bookmark.IsNull()) return;
-  if (!dat_ESCT->BeforeAction(forms::vbDataActionDelete)) return;
-  std::int32_t key = 0;
-  {
-    dao::Recordset band = dat_ESCT->Recordset().Clone();
-    dao::ScopedClose closing(band);
-    band.SetBookmark(bookmark.Get<QByteArray>());
-    key = vb::CLng(band.Fields(QStringLiteral("ESCTID")).Value());
-  }
-  dao::Database wages = dat_ESCT->Database();
-  DeleteESCTBand(wages, key);
+  const bool deleted = dat_ESCT->Act(
+      forms::vbDataActionDelete,
+      [&](dao::Recordset& rows) {
+        std::int32_t key = 0;
+        {
+          dao::Recordset band = rows.Clone();
+          dao::ScopedClose closing(band);
+          band.SetBookmark(bookmark.Get<QByteArray>());
+          key = vb::CLng(band.Fields(QStringLiteral("ESCTID")).Value());
+        }
+        dao::Database wages = dat_ESCT->Database();
+        DeleteESCTBand(wages, key);
+        return true;
+      },
+      forms::ActionEnd::None);
+  if (!deleted) return;
   // The bands read again; the one after the deleted band is current, after the last the one before.
   dat_ESCT->Refresh();
   if (tgrd_ESCT->RowCount() > 0) tgrd_ESCT->SetRow(std::min(row, tgrd_ESCT->RowCount() - 1));

@@ -11,7 +11,6 @@
 #include "platform/dao/Dao.h"
 #include "platform/dao/ScopedClose.h"
 #include "platform/forms/DataControl.h"
-#include "platform/vb/IgnoreError.h"
 #include "platform/grid/TDBGrid.h"
 #include "platform/suite/Components.h"
 #include "platform/vb/Conversions.h"
@@ -70,15 +69,15 @@ void AddRecordsetRecord(forms::DataControl* data, std::vector<NewRecordField>& f
     if (field != nullptr) {
       if (field->FieldType != kNewRecordLong && field->FieldType != kNewRecordText)
         suite::MsgBox(QStringLiteral("need another case statement"), 0, QCoreApplication::applicationName());
-      // The row being left is validated and its bound edits written, as the control's own AddNew does.
-      if (data->BeforeAction(forms::vbDataActionAddNew)) {
-        try {
-          AddListRow(rs, *field, value, kind, [data] { data->UpdateRecord(); });
-        } catch (...) {
-          vb::TryIgnoring(vb::IgnoredErrors::AnyError(), [&] { data->AfterMove(); });
-          throw;
-        }
-      }
+      // The row being left is validated and its bound edits written, as the control's own AddNew
+      // does; the control writes the new row itself, and shows where a failed one left the list.
+      data->Act(
+          forms::vbDataActionAddNew,
+          [&](dao::Recordset& rows) {
+            AddListRow(rows, *field, value, kind, [data] { data->UpdateRecord(); });
+            return true;
+          },
+          forms::ActionEnd::None, forms::ActionEnd::Move);
     }
     // The list ends on its last row, the new one when there is one.
     if (rs.RecordCount() > 0) rs.MoveLast();
@@ -98,14 +97,21 @@ void DeleteRecordsetRecord(forms::DataControl* data, const QString& fieldName, c
                      kMsgStyleQuestion, TrueSwitchOf(data)) != vbYes)
         return;
     }
-    if (!data->BeforeAction(forms::vbDataActionDelete)) return;
-    if (!DeleteListRow(rs)) {
+    bool inUse = false;
+    const bool deleted = data->Act(
+        forms::vbDataActionDelete,
+        [&](dao::Recordset& rows) {
+          inUse = !DeleteListRow(rows);
+          return !inUse;
+        },
+        forms::ActionEnd::Write);
+    if (inUse) {
       MsgBoxStub(TranslateText(QStringLiteral("|0| can't be deleted as it is being used in a wage calculation"), {name}),
                  vbOKOnly, GetFirmName(), QStringLiteral("Invalid Selection"), QString(), kMsgStyleInformation,
                  TrueSwitchOf(data));
       return;
     }
-    data->AfterWrite();
+    if (!deleted) return;
     rs.MoveLast();
   } catch (const vb::VbError& e) {
     ReportError(e, QStringLiteral("DeleteRecordsetRecord"));

@@ -109,13 +109,18 @@ void UpdateStockNames(const QString& caption, int tab, frm_setup& frm, const Sto
     if (!(rs.BOF() && rs.EOF_())) return;
     // Only a tab that stands for a stock type gets a class: one stored under no type would
     // never be listed, and the next showing would add another.
-    const std::int32_t typeId = tab >= 0 && tab < kStockTabs ? s.gStockTypeIDs[static_cast<std::size_t>(tab)] : 0;
+    const std::int32_t typeId = StockTypeOfTab(s, tab);
     if (typeId == 0) return;
-    if (!page.dat_Stock->BeforeAction(forms::vbDataActionAddNew)) return;
-    const std::int32_t classId = AddDefaultStockClass(rs, typeId);
+    std::int32_t classId = 0;
     // The list follows the new class, as a row the control added itself.
-    page.dat_Stock->AfterWrite();
-    page.dat_Stock->AfterMove();
+    if (!page.dat_Stock->Act(
+            forms::vbDataActionAddNew,
+            [&](dao::Recordset& rows) {
+              classId = AddDefaultStockClass(rows, typeId);
+              return true;
+            },
+            forms::ActionEnd::WriteAndMove))
+      return;
     // The default class starts with no animals, whatever the class dialog last kept.
     AddStockSeasons(classId, 0);
   } catch (const std::exception& e) {
@@ -177,13 +182,15 @@ std::int32_t gNewStockType(frm_setup& frm, const StockPageControls& page) {
       if (id == -1) {
         const std::int32_t typeId = StockTypeOfTab(s, page.tab_Stock->CurrTab());
         if (typeId == 0) vb::Raise(vb::kErrInvalidProcedureCall, QStringLiteral("The tab has no stock type."));
-        forms::DataControl* dat = page.dat_Stock;
-        dao::Recordset rs = dat->Recordset();
-        if (!dat->BeforeAction(forms::vbDataActionAddNew)) return 0;
-        id = AddStockClass(rs, typeId, s.gStockName, s.gSex, s.gIndividual);
         // The list follows the new class, as a row the control added itself.
-        dat->AfterWrite();
-        dat->AfterMove();
+        if (!page.dat_Stock->Act(
+                forms::vbDataActionAddNew,
+                [&](dao::Recordset& rows) {
+                  id = AddStockClass(rows, typeId, s.gStockName, s.gSex, s.gIndividual);
+                  return true;
+                },
+                forms::ActionEnd::WriteAndMove))
+          return 0;
       } else if (StockSeasonExists(id)) {
         dao::Database db = OpenFarm();
         const int year = GetCurrentSeason(db) + 1900;
