@@ -26,12 +26,6 @@ namespace {
 constexpr int kFrameLeft = 120;
 constexpr int kFrameTop = 120;
 
-// The frame of a tab's entry; a tab outside the list is the runtime's subscript error.
-int FrameOfPage(const SettingsSession& session, int page) {
-  if (page < 0 || page >= static_cast<int>(session.SetupPages.size())) vb::Raise(vb::kErrSubscriptOutOfRange);
-  return session.SetupPages[static_cast<std::size_t>(page)].Frame;
-}
-
 bool IsPageFrame(int frame) { return frame >= 0 && frame < kPageFrameCount; }
 
 QString TabName(frm_setup& frm, int page) {
@@ -49,35 +43,24 @@ bool RefuseMissing(SettingsSession& s, const QString& missing, bool raise) {
   return false;
 }
 
-// The required value the page's boxes lack ("" when none): the page is then refused before any of
-// it is written.
-QString MissingFromBoxes(frm_setup& frm, int page) {
-  const SettingsSession& s = frm.Session();
-  if (page < 0 || page >= static_cast<int>(s.SetupPages.size())) return QString();
-  const int frame = s.SetupPages[static_cast<std::size_t>(page)].Frame;
-  if (frame < 0 || frame >= kPageFrameCount) return QString();
-  const auto& check = frm.Pages()[static_cast<std::size_t>(frame)].Missing;
-  return check ? check(frm) : QString();
-}
-
-// What the page refuses in its boxes (PageFrame::Refused), told before anything is written.
-QString RefusedFromBoxes(frm_setup& frm, int page) {
-  const SettingsSession& s = frm.Session();
-  if (page < 0 || page >= static_cast<int>(s.SetupPages.size())) return QString();
-  const int frame = s.SetupPages[static_cast<std::size_t>(page)].Frame;
-  if (frame < 0 || frame >= kPageFrameCount) return QString();
-  const auto& check = frm.Pages()[static_cast<std::size_t>(frame)].Refused;
-  return check ? check(frm) : QString();
-}
-
 // The entry of the tab's frame in the table of pages; none for a tab outside the list or a frame
 // outside the table.
 const PageFrame* FrameOfTab(frm_setup& frm, int page) {
   const SettingsSession& s = frm.Session();
   if (page < 0 || page >= static_cast<int>(s.SetupPages.size())) return nullptr;
   const int frame = s.SetupPages[static_cast<std::size_t>(page)].Frame;
-  if (frame < 0 || frame >= kPageFrameCount) return nullptr;
-  return &frm.Pages()[static_cast<std::size_t>(frame)];
+  return IsPageFrame(frame) ? &frm.Pages()[static_cast<std::size_t>(frame)] : nullptr;
+}
+
+// The required value the page's boxes lack ("" when none): the page is then refused before any of
+// it is written.
+QString MissingFromBoxes(frm_setup& frm, const PageFrame* frame) {
+  return frame != nullptr && frame->Missing ? frame->Missing(frm) : QString();
+}
+
+// What the page refuses in its boxes (PageFrame::Refused), told before anything is written.
+QString RefusedFromBoxes(frm_setup& frm, const PageFrame* frame) {
+  return frame != nullptr && frame->Refused ? frame->Refused(frm) : QString();
 }
 
 }  // namespace
@@ -85,7 +68,8 @@ const PageFrame* FrameOfTab(frm_setup& frm, int page) {
 void ChangeZOrder(int page, frm_setup& frm, int /*previousPage*/) {
   RunReported(QStringLiteral("ChangeZOrder"), [&] {
     SettingsSession& s = frm.Session();
-    int frame = FrameOfPage(s, page);
+    // A tab outside the list is the runtime's subscript error.
+    int frame = PageOfTab(s, page).Frame;
     if (!IsPageFrame(frame)) return;
     if (const auto& setUp = frm.Pages()[static_cast<std::size_t>(frame)].SetUp) setUp(frm, frame);
     if (!IsPageFrame(frame)) return;
@@ -129,8 +113,10 @@ void FormKeyDown(int& KeyCode, int Shift, frm_setup& frm) {
 bool cmd_OK_Click(frm_setup& frm, int page, bool raise) {
   SettingsSession& s = frm.Session();
   SetupControls& c = frm.C();
-  if (const QString missing = MissingFromBoxes(frm, page); !missing.isEmpty()) return RefuseMissing(s, missing, raise);
-  if (const QString refused = RefusedFromBoxes(frm, page); !refused.isEmpty()) {
+  // None for a tab outside the list or a frame outside the table of pages.
+  const PageFrame* frame = FrameOfTab(frm, page);
+  if (const QString missing = MissingFromBoxes(frm, frame); !missing.isEmpty()) return RefuseMissing(s, missing, raise);
+  if (const QString refused = RefusedFromBoxes(frm, frame); !refused.isEmpty()) {
     MsgBoxStub(refused, vbOKOnly, GetFirmName(), QStringLiteral("Invalid Entry"), QString(), kMsgStyleInvalidEntry,
                s.TrueSwitch);
     return false;
@@ -138,15 +124,14 @@ bool cmd_OK_Click(frm_setup& frm, int page, bool raise) {
   // The window collects its boxes, the core saves them in one transaction, the window tells what
   // the save has to tell once it has ended. Any other error is not one of the page's data: rolled
   // back and passed on.
-  const PageFrame* frame = FrameOfTab(frm, page);
   PageSaveResult result;
   try {
     const PageValues values = frame != nullptr && frame->Values ? frame->Values(frm) : PageValues{};
     result = SavePage(s, s.gFarmDatabase, values, [&](PageSaveData& data) {
       c.dat_FarmDetails->UpdateRecord();
       c.dat_FarmDetails->UpdateControls();
-      PageOfTab(s, page);  // a tab outside the list fails the save here
-      if (frame != nullptr && frame->Save) {
+      // A tab outside the list fails the save here; a tab in it whose frame is a page's has `frame`.
+      if (IsPageFrame(PageOfTab(s, page).Frame) && frame->Save) {
         PageSave save{data, frm};
         frame->Save(save);
       }
