@@ -303,7 +303,7 @@ void WagesPage::TaxRateCommands(int Index) {
     if (rs.EOF_() || rs.BOF()) return;
     if (Index == 1) {
       const std::int32_t id = vb::CLng(rs.Fields(QStringLiteral("TaxTypeID")).Value());
-      if (bNotCountryRate(id)) {
+      if (bNotCountryRate([this]() -> dao::Database& { return WageDatabase(); }, id)) {
         DeleteRecordsetRecord(dat_taxrates, QStringLiteral("taxname"), QStringLiteral("Tax Rate"));
       } else {
         MsgBoxStub(TranslateText(QStringLiteral("|0| specific rate, not deletable"), {GetCountryName()}), vbOKOnly,

@@ -9,7 +9,6 @@
 #include "CommonCode/krFunctions.h"
 #include "CommonCode/krTranslation.h"
 #include "platform/dao/Dao.h"
-#include "platform/dao/ScopedClose.h"
 #include "platform/forms/DataControl.h"
 #include "platform/grid/TDBGrid.h"
 #include "platform/suite/Components.h"
@@ -133,14 +132,9 @@ void SaveGridRecordset(grid::TDBGrid* grid, forms::DataControl* data) {
   });
 }
 
-bool bNotCountryRate(std::int32_t TaxTypeID) {
+bool bNotCountryRate(const std::function<dao::Database&()>& wageDatabase, std::int32_t TaxTypeID) {
   bool deletable = false;
-  RunReported(QStringLiteral("bNotCountryRate"), [&] {
-    dao::Database db;
-    dao::ScopedClose closing(db);
-    db = dao::DBEngine().OpenDatabase(GetWageFileName());
-    deletable = TaxRateDeletable(db, TaxTypeID);
-  });
+  RunReported(QStringLiteral("bNotCountryRate"), [&] { deletable = TaxRateDeletable(wageDatabase(), TaxTypeID); });
   return deletable;
 }
 

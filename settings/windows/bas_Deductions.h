@@ -4,11 +4,13 @@
 // may be deleted.
 #include "settings/core/WageListRows.h"
 
+#include "platform/dao/Dao.h"
 #include "platform/vb/Variant.h"
 
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace forms {
@@ -40,8 +42,9 @@ void DeleteRecordsetRecord(forms::DataControl* data, const QString& fieldName, c
 // are reported ("SaveGridRecordset").
 void SaveGridRecordset(grid::TDBGrid* grid, forms::DataControl* data);
 
-// Whether the tax rate may be deleted (the core's TaxRateDeletable on the wage database, opened
-// for the call). Errors are reported ("bNotCountryRate") and give False.
-bool bNotCountryRate(std::int32_t TaxTypeID);
+// Whether the tax rate may be deleted (the core's TaxRateDeletable on the wage database the page
+// holds open, asked for here). Errors, opening that database's among them, are reported
+// ("bNotCountryRate") and give False.
+bool bNotCountryRate(const std::function<dao::Database&()>& wageDatabase, std::int32_t TaxTypeID);
 
 }  // namespace settings
