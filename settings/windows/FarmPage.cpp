@@ -542,9 +542,7 @@ PlannerPageValues PlannerPageBoxes(frm_setup& frm) {
 void ShowFarmRow(frm_setup& frm) { frm.C().dat_FarmDetails->Refresh(); }
 
 void FillBudgetSeasons(frm_setup& frm, std::int16_t& lastSeason, std::int16_t& firstSeason) {
-  dao::Database db = dao::DBEngine().OpenDatabase(GetDataFileName());
-  const SeasonRange range = ReadBudgetSeasons(db);
-  db.Close();
+  const SeasonRange range = ReadBudgetSeasons(frm.Session().gFarmDatabase);
   lastSeason = range.last;
   firstSeason = range.first;
   frm.C().css_bgtseason->SetMax(lastSeason);

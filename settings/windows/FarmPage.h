@@ -32,7 +32,8 @@ QString FarmPageMissing(frm_setup& frm);
 QString FarmPageRefused(frm_setup& frm);
 
 // The range of the budget season box: the current season's year and the first and last seasons
-// of [Map Layers] in use ('C'); sets css_bgtseason's Min and Max. Errors reach the caller.
+// of [Map Layers] in use ('C'), read through the window's farm database (open by then); sets
+// css_bgtseason's Min and Max. Errors reach the caller.
 void FillBudgetSeasons(frm_setup& frm, std::int16_t& lastSeason, std::int16_t& firstSeason);
 
 }  // namespace settings
