@@ -47,7 +47,8 @@ struct PageFrame {
   // FocusPageControl: puts the focus on the page's first control.
   std::function<void(frm_setup&)> Focus;
   // cmd_OK_Click: the required value the page's boxes lack ("" when none), and what the page
-  // refuses in its boxes (the box's text, "" when nothing), checked before anything is written;
+  // refuses in its boxes (the message telling what it refuses, "" when nothing), checked before
+  // anything is written;
   // then the values of its boxes the core's save takes (PageValues); then, inside the save's
   // transaction, what the page's own controls write (its save block); after the save, what the
   // page shows of it.

@@ -348,13 +348,17 @@ void FocusPageControl(int frame, frm_setup& frm);
 // Ctrl+T: the "Tools" button's action, the key goes on. Ctrl+<a page's Key>: the key is consumed
 // and that page's tab chosen (which saves the page left first). Errors reach the caller.
 void FormKeyDown(int& KeyCode, int Shift, frm_setup& frm);
-// Saves the page of tab `page`: the farm page's bound boxes, then the block of the page's frame,
-// all in one transaction. False when a required value is missing (told to the user, or raised as
-// kErrRequiredValueMissing from "ResetVars" when `raise` is set) or a value could not be stored
-// (524; nothing of the page is kept): the user stays on the page. A required value missing from
-// the page's boxes (PageFrame::Missing) refuses the page before anything is written; one missing
-// from the stored row keeps the page's other values. Any other failure rolls the page back, is
-// reported and shown, and gives True, so that it never holds the window.
+// Saves the page of tab `page`: collects the values of the page's boxes first, then the core's
+// save asks what a GST page must ask with no transaction open, and writes the farm page's bound
+// boxes, the block of the page's frame and the page's values in one transaction; what the save
+// has to tell is told once the transaction has ended. False when a required value is missing
+// (told to the user, or raised as kErrRequiredValueMissing from "ResetVars" when `raise` is set),
+// when the page refuses a value in its boxes (PageFrame::Refused: told in an "Invalid Entry" box)
+// or when a value could not be stored (524; nothing of the page is kept): the user stays on the
+// page. A required value missing from the page's boxes (PageFrame::Missing) or a value it refuses
+// refuses the page before anything is written; one missing from the stored row keeps the page's
+// other values. Any other failure rolls the page back, is reported and shown, and gives True, so
+// that it never holds the window.
 bool cmd_OK_Click(frm_setup& frm, int page, bool raise);
 
 // The title bar and the Help menu (SetupWindowMenus.cpp).
