@@ -34,12 +34,7 @@ const QByteArray kChecksumTag = "sha256\t";
 constexpr qint64 kLargestRecord = 64 * 1024;
 const char* const kLogs[] = {"-wal", "-journal", "-shm"};
 constexpr qsizetype kExtensionLength = 4;
-// The databases of a data set the update may make or rename, relative to its folder; a copy of
-// any other name is the run's only beside a file of that name.
-const char* const kSetFiles[] = {"Farm32.mdb",  "Cashbook.mdb", "Modules.mdb",  "Import.mdb", "Diary.mdb",
-                                 "map/Map.mdb", "Wage32.mdb",   "Internet.mdb", "Export.mdb", "Wizards.mdb"};
-const QString kBackupFolder = QStringLiteral("backup");
-const QString kBackupDescription = QStringLiteral("DataSet.txt");
+const QString kDescribedFolderTag = QStringLiteral("Data set: ");
 
 QString UnreadableText(const QString& dataSetFolder, const QString& why) {
   return TranslateText(QStringLiteral("|0| cannot be read (|1|)"), {UpdateRenamesPath(dataSetFolder), why});
@@ -100,13 +95,6 @@ bool Present(const QString& path) {
 
 QString CanonicalFolder(const QString& dataSetFolder) {
   return QFileInfo(profile::NativePath(dataSetFolder)).canonicalFilePath();
-}
-
-// A file's own copy for the run: <name>Staged<extension> beside it.
-QString OwnCopyName(const QString& fileName) {
-  if (fileName.size() <= kExtensionLength) return QString();
-  return fileName.left(fileName.size() - kExtensionLength) + QStringLiteral("Staged") +
-         fileName.right(kExtensionLength);
 }
 
 // A path of the record as a native path in the folder; raises for one that leads elsewhere.
@@ -198,9 +186,7 @@ std::vector<Entry> NativeEntries(const QString& dataSetFolder, const std::vector
     const QString copy = InFolder(dataSetFolder, root, r.copy);
     const QString file = InFolder(dataSetFolder, root, r.file);
     // A copy renamed onto another file than its own would give that file another database.
-    if (QFileInfo(copy).absolutePath() != QFileInfo(file).absolutePath() ||
-        QFileInfo(copy).fileName() != OwnCopyName(QFileInfo(file).fileName()))
-      Unreadable(dataSetFolder, QStringLiteral("a copy named for another file: ") + r.copy);
+    if (!IsOwnCopy(copy, file)) Unreadable(dataSetFolder, QStringLiteral("a copy named for another file: ") + r.copy);
     if (files.contains(file)) Unreadable(dataSetFolder, QStringLiteral("a file named twice: ") + r.file);
     files.insert(file);
     const QString backup = r.backup.isEmpty() ? QString() : InFolder(dataSetFolder, root, r.backup);
@@ -307,10 +293,12 @@ struct FoundCopy {
   QString file;
 };
 
+// One of the databases of a data set the update may make or rename: a copy of any other name is
+// the run's only beside a file of that name.
 bool IsSetFile(const QString& root, const QString& file) {
   const QString relative = QDir(root).relativeFilePath(file);
-  for (const char* name : kSetFiles)
-    if (relative.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return true;
+  for (const QString& name : DataSetFileNames())
+    if (relative.compare(name, Qt::CaseInsensitive) == 0) return true;
   return false;
 }
 
@@ -342,36 +330,17 @@ std::vector<FoundCopy> FindCopies(const QString& root) {
   return copies;
 }
 
-// Removes a file's copy with what the steps made of it beside it (work, compaction and install
-// copies, logs).
-void RemoveCopyFamily(const QString& path) {
-  const QFileInfo file(path);
-  const QString base = QRegularExpression::escape(file.fileName().left(file.fileName().size() - kExtensionLength));
-  const QString extension = QRegularExpression::escape(file.fileName().right(kExtensionLength));
-  const QRegularExpression family(
-      QStringLiteral("^%1Staged(Work|Back|Install)*%2(-wal|-shm|-journal)?$").arg(base, extension),
-      QRegularExpression::CaseInsensitiveOption);
-  const QDir dir = file.absoluteDir();
-  for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
-    if (family.match(name).hasMatch()) QFile::remove(dir.filePath(name));
-}
-
 // The latest backup of the folder, when its DataSet.txt names this folder: "" otherwise (a
 // folder copied with its backups names the folder it came from).
 QString LatestBackup(const QString& root) {
-  static const QRegularExpression backupName(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}\\.\\d{2}\\.\\d{2}$"));
-  const QDir backups(root + QLatin1Char('/') + kBackupFolder);
-  QString latest;
-  for (const QString& name : backups.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
-    if (backupName.match(name).hasMatch()) latest = name;
-  if (latest.isEmpty()) return QString();
-  const QString backup = backups.filePath(latest);
-  QFile description(backup + QLatin1Char('/') + kBackupDescription);
+  const QStringList backups = DataSetBackups(root);
+  if (backups.isEmpty()) return QString();
+  const QString backup = backups.last();
+  QFile description(backup + QLatin1Char('/') + kBackupDescriptionFile);
   if (IsLink(backup) || !description.open(QIODevice::ReadOnly)) return QString();
   const QString firstLine = QString::fromUtf8(description.readLine(4096)).trimmed();
-  const QString tag = QStringLiteral("Data set: ");
-  if (!firstLine.startsWith(tag)) return QString();
-  const QString named = QFileInfo(profile::NativePath(firstLine.mid(tag.size()))).canonicalFilePath();
+  if (!firstLine.startsWith(kDescribedFolderTag)) return QString();
+  const QString named = QFileInfo(profile::NativePath(firstLine.mid(kDescribedFolderTag.size()))).canonicalFilePath();
   return named == root ? backup : QString();
 }
 
@@ -384,12 +353,12 @@ QStringList SetFiles(const QString& root, const std::vector<FoundCopy>& copies, 
       if (each.compare(name, Qt::CaseInsensitive) == 0) return;
     names << name;
   };
-  for (const char* name : kSetFiles) add(QLatin1String(name));
+  for (const QString& name : DataSetFileNames()) add(name);
   for (const FoundCopy& c : copies) add(QDir(root).relativeFilePath(c.file));
   if (!backup.isEmpty()) {
     for (QDirIterator it(backup, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
       const QString relative = QDir(backup).relativeFilePath(it.next());
-      if (relative != kBackupDescription) add(relative);
+      if (relative != kBackupDescriptionFile) add(relative);
     }
   }
   return names;
@@ -423,7 +392,7 @@ bool AsInBackup(const QString& root, const QStringList& names, const QString& ba
 
 // The record, its working file and whatever the run left under its copies' names go.
 void RemoveRecordFiles(const QString& dataSetFolder, const QString& root, const QStringList& names) {
-  for (const QString& name : names) RemoveCopyFamily(root + QLatin1Char('/') + name);
+  for (const QString& name : names) RemoveStagedLeftovers(root + QLatin1Char('/') + name);
   const QString record = UpdateRenamesPath(dataSetFolder);
   QFile::remove(record + QStringLiteral(".new"));
   RemoveUpdateRenames(dataSetFolder);
@@ -452,7 +421,7 @@ UpdateRenamesResult DecideFromFiles(const QString& dataSetFolder, const QString&
   }
   // No rename acted: the set is as before, and the copies are the stopped run's only.
   if (!backup.isEmpty() && AsInBackup(root, names, backup)) {
-    for (const FoundCopy& c : copies) RemoveCopyFamily(c.file);
+    for (const FoundCopy& c : copies) RemoveStagedLeftovers(c.file);
     SyncFolders(held);
     RemoveRecordFiles(dataSetFolder, root, names);
     return UpdateRenamesResult::Dropped;
@@ -467,7 +436,7 @@ UpdateRenamesResult DecideFromFiles(const QString& dataSetFolder, const QString&
       SyncPath(c.copy);
       RemoveLogs(c.file);
       RenameFile(c.copy, c.file);
-      RemoveCopyFamily(c.file);
+      RemoveStagedLeftovers(c.file);
       renamed << c.file;
     }
     SyncFolders(renamed);
@@ -488,7 +457,7 @@ UpdateRenamesResult DecideFromFiles(const QString& dataSetFolder, const QString&
       }
       RemoveLogs(file);
     }
-    for (const FoundCopy& c : copies) RemoveCopyFamily(c.file);
+    for (const FoundCopy& c : copies) RemoveStagedLeftovers(c.file);
     SyncFolders(held);
     RemoveRecordFiles(dataSetFolder, root, names);
     return UpdateRenamesResult::PutBack;
@@ -506,12 +475,12 @@ void RemoveUnrecordedCopies(const QString& dataSetFolder) {
   if (copies.empty() && !Present(working)) return;
   QStringList held;
   for (const FoundCopy& c : copies) held << c.file << c.copy;
-  for (const char* name : kSetFiles) held << root + QLatin1Char('/') + QLatin1String(name);
+  for (const QString& name : DataSetFileNames()) held << root + QLatin1Char('/') + name;
   std::vector<dao::FileHold> holds;
   if (!HoldFiles(held, holds)) return;
   // The update may have written its record meanwhile.
   if (Present(UpdateRenamesPath(dataSetFolder))) return;
-  for (const FoundCopy& c : copies) RemoveCopyFamily(c.file);
+  for (const FoundCopy& c : copies) RemoveStagedLeftovers(c.file);
   QFile::remove(working);
 }
 
@@ -545,6 +514,65 @@ QStringList ConfiguredDataSetFolders() {
 
 }  // namespace
 
+const QStringList& DataSetFileNames() {
+  static const QStringList names = {
+      QStringLiteral("Farm32.mdb"),  QStringLiteral("Cashbook.mdb"), QStringLiteral("Modules.mdb"),
+      QStringLiteral("Import.mdb"),  QStringLiteral("Diary.mdb"),    QStringLiteral("map/Map.mdb"),
+      QStringLiteral("Wage32.mdb"),  QStringLiteral("Internet.mdb"), QStringLiteral("Export.mdb"),
+      QStringLiteral("Wizards.mdb"),
+  };
+  return names;
+}
+
+QString StagedCopyPath(const QString& file) {
+  if (file.size() < kExtensionLength) return QString();
+  return file.left(file.size() - kExtensionLength) + QStringLiteral("Staged") + file.right(kExtensionLength);
+}
+
+bool IsOwnCopy(const QString& copy, const QString& file) {
+  const QFileInfo copyInfo(copy);
+  const QFileInfo fileInfo(file);
+  return copyInfo.path() == fileInfo.path() && fileInfo.fileName().size() > kExtensionLength &&
+         copyInfo.fileName() == StagedCopyPath(fileInfo.fileName());
+}
+
+QRegularExpression StagedFamily(const QString& file) {
+  const QString name = QFileInfo(file).fileName();
+  const QString base = QRegularExpression::escape(name.left(name.size() - kExtensionLength));
+  const QString extension = QRegularExpression::escape(name.right(kExtensionLength));
+  return QRegularExpression(
+      QStringLiteral("^%1Staged(Work|Back|Install)*%2(-wal|-shm|-journal)?$").arg(base, extension),
+      QRegularExpression::CaseInsensitiveOption);
+}
+
+void RemoveStagedLeftovers(const QString& file) {
+  if (file.size() < kExtensionLength) return;
+  const QDir folder = QFileInfo(file).absoluteDir();
+  const QRegularExpression family = StagedFamily(file);
+  for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
+    if (family.match(name).hasMatch()) QFile::remove(folder.filePath(name));
+}
+
+QString DataSetBackupRoot(const QString& dataSetFolder) {
+  return profile::JoinPath(profile::NativePath(dataSetFolder), QStringLiteral("backup"));
+}
+
+QStringList DataSetBackups(const QString& dataSetFolder) {
+  static const QRegularExpression backupName(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}\\.\\d{2}\\.\\d{2}$"));
+  const QDir root(DataSetBackupRoot(dataSetFolder));
+  QStringList backups;
+  for (const QString& name : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+    if (backupName.match(name).hasMatch()) backups << root.filePath(name);
+  return backups;
+}
+
+QByteArray BackupDescriptionText(const QString& dataSetFolder, const QDateTime& at) {
+  return (kDescribedFolderTag +
+          QStringLiteral("%1\nBacked up: %2\n")
+              .arg(QDir::toNativeSeparators(dataSetFolder), at.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))))
+      .toUtf8();
+}
+
 QString UpdateRenamesPath(const QString& dataSetFolder) {
   return profile::JoinPath(profile::NativePath(dataSetFolder), kRecordName);
 }
@@ -556,8 +584,7 @@ UpdateRename DescribeUpdateRename(const QString& dataSetFolder, const QString& c
   r.copy = Relative(root, copy);
   r.file = Relative(root, file);
   r.backup = backup.isEmpty() ? QString() : Relative(root, backup);
-  if (QFileInfo(r.copy).path() != QFileInfo(r.file).path() ||
-      QFileInfo(r.copy).fileName() != OwnCopyName(QFileInfo(r.file).fileName()))
+  if (!IsOwnCopy(r.copy, r.file))
     vb::Raise(vb::kErrPathFileAccess, copy + QStringLiteral(" is not the copy of ") + file);
   Identity copyIdentity;
   if (!PlainFile(copy, &copyIdentity)) vb::Raise(vb::kErrFileNotFound);

@@ -15,7 +15,11 @@
 // no copy left there is nothing to do; with every file as the latest backup of the folder holds
 // it no rename has acted, and the copies go; otherwise the choice between finishing the renames
 // and putting the backup back is the user's.
+#include <QByteArray>
+#include <QDateTime>
+#include <QRegularExpression>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <exception>
@@ -23,6 +27,42 @@
 #include <vector>
 
 #include "platform/vb/VbError.h"
+
+// What the update writes in a data set's folder, named once here: the update program writes by
+// these and every program's start reads by them.
+
+// The databases of a data set after its main data file, as the update takes them, relative to its
+// folder ("/" between folders): the main data files of both kinds of edition come first, since the
+// translation run writes whichever is there.
+const QStringList& DataSetFileNames();
+
+// The copy the update's run works on for a data file (a path or a name): <name>Staged<extension>
+// beside it, the extension being the last four characters (Farm32.mdb: Farm32Staged.mdb). "" for
+// one shorter than an extension.
+QString StagedCopyPath(const QString& file);
+
+// Whether `copy` is `file`'s own copy: in the file's folder, named StagedCopyPath of its name (a
+// name that is all extension has none).
+bool IsOwnCopy(const QString& copy, const QString& file);
+
+// The names of a data file's copy and of what the run's steps make of it beside it (work,
+// compaction and install copies, their logs), without regard to letter case.
+QRegularExpression StagedFamily(const QString& file);
+
+// Removes what a run left under the copy's names of a data file (StagedFamily); the file itself is
+// never touched.
+void RemoveStagedLeftovers(const QString& file);
+
+// The folder of a data set's backups: backup/ in its folder (a native path).
+QString DataSetBackupRoot(const QString& dataSetFolder);
+
+// The backups of a data set (backup/<yyyy-MM-dd hh.mm.ss>/), oldest first (their folders' full
+// paths).
+QStringList DataSetBackups(const QString& dataSetFolder);
+
+// The file in a backup that names the data set's folder it was made of and its time, and its text.
+inline const QString kBackupDescriptionFile = QStringLiteral("DataSet.txt");
+QByteArray BackupDescriptionText(const QString& dataSetFolder, const QDateTime& at);
 
 // One rename of the record; paths relative to the data set's folder, "/" between folders.
 struct UpdateRename {

@@ -279,6 +279,27 @@ TEST_F(UpdateRenamesTest, ACopyIsRenamedOntoItsOwnFileOnly) {
   EXPECT_EQ(ErrorOf([&] { Describe("Farm32Staged.mdb", "Wage32.mdb", ""); }), vb::kErrPathFileAccess);
 }
 
+// The copy's name the update makes and the one every start accepts are one rule: the name before
+// its last four characters, "Staged", then those four, in the file's own folder.
+TEST(OwnCopyTest, ACopyIsItsFilesOnlyUnderItsOwnNameBesideIt) {
+  EXPECT_EQ(StagedCopyPath("/data/map/Map.mdb"), "/data/map/MapStaged.mdb");
+  EXPECT_EQ(StagedCopyPath("abc"), "");
+  const struct {
+    const char* copy;
+    const char* file;
+    bool own;
+  } cases[] = {
+      {"Farm32Staged.mdb", "Farm32.mdb", true},
+      {"/data/map/MapStaged.mdb", "/data/map/Map.mdb", true},
+      {"map/MapStaged.mdb", "Map.mdb", false},        // another folder
+      {"Farm32Staged.mdb", "Wage32.mdb", false},      // another file's
+      {"farm32Staged.mdb", "Farm32.mdb", false},      // the letters as the file has them
+      {"Farm32StagedWork.mdb", "Farm32.mdb", false},  // what a step made of the copy
+      {"Staged.mdb", ".mdb", false},                  // a name that is all extension has none
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsOwnCopy(c.copy, c.file), c.own) << c.copy << " " << c.file;
+}
+
 // A file that is not the one the record was written for (put back by the user, or a folder
 // copied with the record) does not take a copy.
 TEST_F(UpdateRenamesTest, AFileChangedSinceTheRecordIsNotRenamedOver) {

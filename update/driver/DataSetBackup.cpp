@@ -25,18 +25,8 @@ namespace update {
 
 namespace {
 
-// The databases of a data set after its main data file, as the update takes them: the main data
-// files of both kinds of edition come first, since the translation run writes whichever is there.
-const QStringList kDataSetFiles = {
-    QStringLiteral("Farm32.mdb"),   QStringLiteral("Cashbook.mdb"), QStringLiteral("Modules.mdb"),
-    QStringLiteral("Import.mdb"),   QStringLiteral("Diary.mdb"),    QStringLiteral("map\\Map.mdb"),
-    QStringLiteral("Wage32.mdb"),   QStringLiteral("Internet.mdb"), QStringLiteral("Export.mdb"),
-    QStringLiteral("Wizards.mdb"),
-};
-
 const QString kFolderFormat = QStringLiteral("yyyy-MM-dd hh.mm.ss");
 const QString kIncomplete = QStringLiteral(".incomplete-");
-const QString kDescription = QStringLiteral("DataSet.txt");
 constexpr int kBackupsKept = 3;
 
 QByteArray Native(const QString& path) { return QFile::encodeName(path); }
@@ -55,21 +45,12 @@ QString PlaceInBackup(const QString& folder, const QString& file) {
                                                                                       : relative;
 }
 
-bool IsBackupName(const QString& name) {
-  static const QRegularExpression pattern(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}\\.\\d{2}\\.\\d{2}$"));
-  return pattern.match(name).hasMatch();
-}
-
-QString BackupRoot(const QString& dataSetFolder) {
-  return profile::JoinPath(profile::NativePath(dataSetFolder), QStringLiteral("backup"));
-}
-
 }  // namespace
 
 QStringList DataSetDatabasePaths(const QString& dataSetFolder, const QString& mainDataFilePath) {
   QStringList files;
   if (!mainDataFilePath.isEmpty()) files << profile::NativePath(mainDataFilePath);
-  for (const QString& name : kDataSetFiles) {
+  for (const QString& name : DataSetFileNames()) {
     const QString path = profile::NativePath(dataSetFolder + QLatin1Char('\\') + name);
     if (!files.contains(path)) files << path;
   }
@@ -105,7 +86,7 @@ QString BackUpDataSet(const QString& dataSetFolder, const QStringList& files, co
                       const BackupCopy& copy) {
   if (files.isEmpty()) return QString();
   const QString folder = profile::NativePath(dataSetFolder);
-  const QString root = BackupRoot(dataSetFolder);
+  const QString root = DataSetBackupRoot(dataSetFolder);
   MakeFolder(root);
   // What a run that was stopped half-way left behind is no backup.
   const QDir rootDir(root);
@@ -131,10 +112,8 @@ QString BackUpDataSet(const QString& dataSetFolder, const QStringList& files, co
       copy(file, target);
       written << target;
     }
-    const QString description = QDir(work).filePath(kDescription);
-    const QByteArray text = QStringLiteral("Data set: %1\nBacked up: %2\n")
-                                .arg(QDir::toNativeSeparators(folder), at.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")))
-                                .toUtf8();
+    const QString description = QDir(work).filePath(kBackupDescriptionFile);
+    const QByteArray text = BackupDescriptionText(folder, at);
     {
       const int fd = ::open(Native(description).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
       if (fd < 0) RaiseFileError(errno);
@@ -251,14 +230,6 @@ bool SafeguardDataSet(const QString& dataSetFolder, const QString& mainDataFileP
 void UndoFailedRun(DataSetSafeguard& safeguard, const QString& dataSetFolder) {
   const QString backup = std::exchange(safeguard.backup, QString());
   if (!backup.isEmpty()) RestoreDataSet(backup, dataSetFolder, safeguard.files);
-}
-
-QStringList DataSetBackups(const QString& dataSetFolder) {
-  const QDir root(BackupRoot(dataSetFolder));
-  QStringList backups;
-  for (const QString& name : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
-    if (IsBackupName(name)) backups << root.filePath(name);
-  return backups;
 }
 
 }  // namespace update

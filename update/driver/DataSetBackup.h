@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+#include "CommonCode/UpdateRenames.h"
 #include "platform/dao/FileHold.h"
 
 namespace update {
@@ -17,7 +18,7 @@ namespace update {
 // The databases a data set may have, as native paths, whether they exist or not: the main data
 // file, then Farm32.mdb, Cashbook.mdb (the translation run writes either), Modules.mdb,
 // Import.mdb, Diary.mdb, map\Map.mdb, Wage32.mdb, Internet.mdb, Export.mdb and Wizards.mdb of
-// the folder.
+// the folder (DataSetFileNames).
 QStringList DataSetDatabasePaths(const QString& dataSetFolder, const QString& mainDataFilePath);
 // Those of them that exist.
 QStringList DataSetDatabases(const QString& dataSetFolder, const QString& mainDataFilePath);
@@ -38,7 +39,8 @@ using BackupCopy = std::function<void(const QString& from, const QString& to)>;
 void CopyIntoBackup(const QString& from, const QString& to);
 
 // Copies the data set's files into backup/<time>/ of the folder (a file under the folder keeps
-// its place there, any other its file name), with DataSet.txt naming the folder and the time, and
+// its place there, any other its file name), with DataSet.txt naming the folder and the time
+// (BackupDescriptionText; the backups are listed by DataSetBackups, UpdateRenames.h), and
 // keeps the three latest backups. The backup is written in a folder of its own that takes its
 // name only when whole (a time at or before the latest backup's moves on to the second after
 // it, so that the new one is the latest); whatever fails is
@@ -74,8 +76,5 @@ bool SafeguardDataSet(const QString& dataSetFolder, const QString& mainDataFileP
 
 // Copies the safeguard's backup back once (a run that failed); nothing without a backup.
 void UndoFailedRun(DataSetSafeguard& safeguard, const QString& dataSetFolder);
-
-// The backups of a data set, oldest first (their folders' full paths).
-QStringList DataSetBackups(const QString& dataSetFolder);
 
 }  // namespace update

@@ -16,33 +16,10 @@
 
 namespace update {
 
-namespace {
-
-constexpr qsizetype kExtensionLength = 4;
-
-// The copy, and what the steps make of it beside it: work, compaction and install copies with
-// their logs.
-QRegularExpression StagedFamily(const QString& file) {
-  const QString name = QFileInfo(file).fileName();
-  const QString base = QRegularExpression::escape(name.left(name.size() - kExtensionLength));
-  const QString extension = QRegularExpression::escape(name.right(kExtensionLength));
-  return QRegularExpression(QStringLiteral("^%1Staged(Work|Back|Install)*%2(-wal|-shm|-journal)?$").arg(base, extension),
-                            QRegularExpression::CaseInsensitiveOption);
-}
-
-}  // namespace
-
 QString StagedPath(const QString& file) {
-  if (file.size() < kExtensionLength) vb::Raise(vb::kErrInvalidProcedureCall);
-  return file.left(file.size() - kExtensionLength) + QStringLiteral("Staged") + file.right(kExtensionLength);
-}
-
-void RemoveStagedLeftovers(const QString& file) {
-  if (file.size() < kExtensionLength) return;
-  const QDir folder = QFileInfo(file).absoluteDir();
-  const QRegularExpression family = StagedFamily(file);
-  for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
-    if (family.match(name).hasMatch()) QFile::remove(folder.filePath(name));
+  const QString copy = StagedCopyPath(file);
+  if (copy.isEmpty()) vb::Raise(vb::kErrInvalidProcedureCall);
+  return copy;
 }
 
 DataSetStaging::~DataSetStaging() {

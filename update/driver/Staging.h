@@ -21,7 +21,9 @@ namespace update {
 
 class UpdateSession;
 
-// The copy the run works on for a data file (Farm32.mdb: Farm32Staged.mdb).
+// The copy the run works on for a data file (Farm32.mdb: Farm32Staged.mdb; StagedCopyPath of
+// UpdateRenames.h, which every program's start finds it by). A path shorter than an extension
+// raises 5.
 QString StagedPath(const QString& file);
 
 class DataSetStaging {
@@ -66,9 +68,5 @@ class DataSetStaging {
   // Whether a native path is one of the run's copies or what a step makes of one beside it.
   bool IsStaged(const QString& nativePath) const;
 };
-
-// Removes what a run left under the copy's names of a data file (the copy, its work and
-// compaction copies, installs and logs); the file itself is never touched.
-void RemoveStagedLeftovers(const QString& file);
 
 }  // namespace update
