@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include "platform/dao/internal/FileLock.h"
 #include "tests/support/DaoFixture.h"
@@ -210,11 +211,14 @@ TEST_F(DatabaseFileTest, OpeningAFileThatStaysOpenAgainAndAgainUsesNoMoreDescrip
   EXPECT_EQ(descriptors(), before);
 }
 
-TEST_F(DatabaseFileTest, ADatabaseInAReadOnlyFolderIsReadAndRefusesWrites) {
-  // Needs a user the folder's permissions apply to: the test drops to "nobody" in a child.
-  if (::geteuid() != 0) GTEST_SKIP() << "needs to run as the administrator to switch users";
-  char made[] = "/tmp/korimo-readonly-XXXXXX";
-  ASSERT_NE(::mkdtemp(made), nullptr);
+// A database with the row Stock.ID 7, alone in a new folder of the system's temporary folder
+// (a test's own folder may sit where "nobody" cannot reach), the folder and the file given the
+// modes, then `check` run on its path in a child switched to the user "nobody", whose file
+// permissions apply: the child's exit status (0 as the check expects, 1x which step did not,
+// 2x an error of the engine), -1 when the child could not be run.
+int AsNobody(mode_t folderMode, mode_t fileMode, const std::function<int(const QString& path)>& check) {
+  char made[] = "/tmp/korimo-nobody-XXXXXX";
+  if (::mkdtemp(made) == nullptr) return -1;
   const QString folder = QString::fromUtf8(made);
   const QString path = folder + "/Farm32.mdb";
   {
@@ -222,81 +226,63 @@ TEST_F(DatabaseFileTest, ADatabaseInAReadOnlyFolderIsReadAndRefusesWrites) {
     AddTable(db, "Stock", {{"ID", dbLong}});
     db.Execute("INSERT INTO Stock (ID) VALUES (7)");
   }
-  ASSERT_FALSE(QFileInfo::exists(path + "-wal"));
-  ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
-  ASSERT_EQ(::chmod(made, 0555), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    // 0: read, write refused as read-only; 1x: what went wrong.
-    ::unsetenv("XDG_RUNTIME_DIR");
-    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(10);
-    int status = 0;
-    try {
-      Database db = DBEngine().OpenDatabase(path);
-      Recordset rs = db.OpenRecordset("SELECT ID FROM Stock", dbOpenSnapshot);
-      if (rs.EOF_() || rs["ID"].Value().Get<std::int32_t>() != 7) status = 11;
-      if (ErrorOf([&] { db.Execute("INSERT INTO Stock (ID) VALUES (8)"); }) != kErrReadOnly) status = 12;
-      rs.Close();
-      db.Close();
-    } catch (const vb::VbError& e) {
-      status = 20 + (e.Number() % 20);
-    } catch (...) {
-      status = 13;
-    }
-    ::_exit(status);
-  }
+  EXPECT_FALSE(QFileInfo::exists(path + "-wal"));
   int status = -1;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  if (::chmod(QFile::encodeName(path).constData(), fileMode) == 0 && ::chmod(made, folderMode) == 0) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::unsetenv("XDG_RUNTIME_DIR");
+      if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(10);
+      int result = 0;
+      try {
+        result = check(path);
+      } catch (const vb::VbError& e) {
+        result = 20 + (e.Number() % 20);
+      } catch (...) {
+        result = 19;
+      }
+      ::_exit(result);
+    }
+    if (child > 0 && ::waitpid(child, &status, 0) == child) status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
   ::chmod(made, 0700);
   QDir(folder).removeRecursively();
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  return status;
+}
+
+TEST_F(DatabaseFileTest, ADatabaseInAReadOnlyFolderIsReadAndRefusesWrites) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs to run as the administrator to switch users";
+  EXPECT_EQ(AsNobody(0555, 0644,
+                     [](const QString& path) {
+                       // Read; a write refused as read-only.
+                       Database db = DBEngine().OpenDatabase(path);
+                       Recordset rs = db.OpenRecordset("SELECT ID FROM Stock", dbOpenSnapshot);
+                       if (rs.EOF_() || rs["ID"].Value().Get<std::int32_t>() != 7) return 11;
+                       if (ErrorOf([&] { db.Execute("INSERT INTO Stock (ID) VALUES (8)"); }) != kErrReadOnly) return 12;
+                       rs.Close();
+                       db.Close();
+                       return 0;
+                     }),
+            0);
 }
 
 TEST_F(DatabaseFileTest, AWriteProtectedFileInAWritableFolderIsNotUpdatableAnywhere) {
-  // Needs a user the file's permissions apply to: the test drops to "nobody" in a child.
   if (::geteuid() != 0) GTEST_SKIP() << "needs to run as the administrator to switch users";
-  char made[] = "/tmp/korimo-protected-XXXXXX";
-  ASSERT_NE(::mkdtemp(made), nullptr);
-  const QString folder = QString::fromUtf8(made);
-  const QString path = folder + "/Farm32.mdb";
-  {
-    Database db = DBEngine().CreateDatabase(path);
-    AddTable(db, "Stock", {{"ID", dbLong}});
-    db.Execute("INSERT INTO Stock (ID) VALUES (7)");
-  }
-  ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
-  ASSERT_EQ(::chmod(made, 0777), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    // 0: the database, a recordset on its table and the database's property all say not
-    // updatable, and a write is refused as read-only; 1x: which one did not.
-    ::unsetenv("XDG_RUNTIME_DIR");
-    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(10);
-    int status = 0;
-    try {
-      Database db = DBEngine().OpenDatabase(path);
-      Recordset rs = db.OpenRecordset("Stock", dbOpenDynaset);
-      if (db.Updatable()) status = 11;
-      else if (rs.Updatable()) status = 12;
-      else if (db.Properties("Updatable").Value().Get<bool>()) status = 13;
-      else if (ErrorOf([&] { db.Execute("INSERT INTO Stock (ID) VALUES (8)"); }) != kErrReadOnly) status = 14;
-      rs.Close();
-      db.Close();
-    } catch (const vb::VbError& e) {
-      status = 20 + (e.Number() % 20);
-    } catch (...) {
-      status = 15;
-    }
-    ::_exit(status);
-  }
-  int status = -1;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  QDir(folder).removeRecursively();
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(AsNobody(0777, 0444,
+                     [](const QString& path) {
+                       // The database, a recordset on its table and the database's property all say
+                       // not updatable, and a write is refused as read-only.
+                       Database db = DBEngine().OpenDatabase(path);
+                       Recordset rs = db.OpenRecordset("Stock", dbOpenDynaset);
+                       if (db.Updatable()) return 11;
+                       if (rs.Updatable()) return 12;
+                       if (db.Properties("Updatable").Value().Get<bool>()) return 13;
+                       if (ErrorOf([&] { db.Execute("INSERT INTO Stock (ID) VALUES (8)"); }) != kErrReadOnly) return 14;
+                       rs.Close();
+                       db.Close();
+                       return 0;
+                     }),
+            0);
 }
 
 TEST_F(DatabaseFileTest, MoneyNoFieldCanHoldIsAnErrorNotANumber) {
