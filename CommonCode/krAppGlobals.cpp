@@ -42,6 +42,19 @@ QString EscapeAmpersands(const vb::Variant& value) {
   return vb::CStr(value).replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
+QString QuoteSql(const vb::Variant& value) {
+  if (value.IsNull()) return QString();
+  const QString text = vb::CStr(value);
+  QString result;
+  result.reserve(text.size());
+  for (const QChar c : text) {
+    if (c == QLatin1Char('&')) continue;
+    if (c == QLatin1Char('\'')) result += QLatin1Char('\'');
+    result += c;
+  }
+  return result.replace(QStringLiteral("\r\n"), QStringLiteral("' + chr(13) + chr(10) + '"));
+}
+
 QString SQLDate(const vb::Variant& value) {
   double days = 0;
   if (value.IsNull()) vb::Raise(vb::kErrInvalidUseOfNull, vb::ErrorDescription(vb::kErrInvalidUseOfNull));

@@ -22,6 +22,10 @@ vb::Currency RoundCents(const vb::Variant& value);
 // Every "&" doubled, so that a message box shows it as one "&"; Null gives "".
 QString EscapeAmpersands(const vb::Variant& value);
 
+// A text made safe inside a single-quoted literal of a report selection formula: "&" dropped,
+// "'" doubled, each CR LF written as "' + chr(13) + chr(10) + '". Null gives "".
+QString QuoteSql(const vb::Variant& value);
+
 // A date as a literal of the database's SQL, #mm/dd/yyyy#, whatever the user's date settings.
 // The value is a date, a number of days since 30 December 1899 (or a text holding one, read
 // invariantly), or a text that reads as a date in the user's locale ("1/07/2024" in New Zealand).

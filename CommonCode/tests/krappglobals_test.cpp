@@ -77,6 +77,26 @@ TEST(TextHelpers, EscapeAmpersandsAndNullToZero) {
   EXPECT_EQ(vb::CStr(NullToZero(Variant("x"))), "x");
 }
 
+// A text inside a single-quoted formula literal: an apostrophe doubled, an ampersand dropped, a
+// line break (CR LF) written as the literal joined to chr(13) and chr(10); a lone CR or LF stays.
+TEST(TextHelpers, QuoteSqlMakesATextSafeInsideAQuotedFormulaLiteral) {
+  const struct {
+    Variant value;
+    const char* quoted;
+  } cases[] = {
+      {Variant("O'Brien & Co"), "O''Brien  Co"},
+      {Variant::Null(), ""},
+      {Variant("line1\r\nline2"), "line1' + chr(13) + chr(10) + 'line2"},
+      {Variant("lone\nLF and 'q'"), "lone\nLF and ''q''"},
+      {Variant("&\r&\n"), "' + chr(13) + chr(10) + '"},
+      {Variant(std::int32_t{12}), "12"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.quoted);
+    EXPECT_EQ(QuoteSql(c.value), QString::fromLatin1(c.quoted));
+  }
+}
+
 TEST(SQLDate, MonthDayYearWhateverTheLocale) {
   for (const char* locale : {"de_DE", "en_US", "en_NZ"}) {
     SCOPED_TRACE(locale);
