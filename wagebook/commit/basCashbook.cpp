@@ -191,6 +191,20 @@ void AddTransactionDetail(dao::Recordset& rs, vb::Currency amount, std::int32_t 
   rs.Update();
 }
 
+QString PostPayToCashbook(WageSession& session, dao::Recordset& pay, const QString& reference,
+                          const QString& payPeriodText, vb::Date payDate) {
+  dao::Database farm;
+  dao::ScopedClose closing(farm);
+  try {
+    farm = dao::DBEngine().Workspaces(0).OpenDatabase(GetDataFileName(), false, false);
+    const Posting p = ReadPosting(session, farm, pay);
+    WritePosting(session, farm, p, reference, payPeriodText, payDate);
+  } catch (const vb::VbError& e) {
+    return Description(e);
+  }
+  return QString();
+}
+
 QString getcashbookIDs(WageSession& session, dao::Database& db, std::int32_t& bankID, std::int32_t& enterpriseID,
                        int* errorNumber) {
   dao::Recordset rs;

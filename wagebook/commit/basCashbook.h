@@ -26,8 +26,14 @@ namespace wagebook {
 
 // ---- the posting ----
 
-// The pay's posting to the cashbook of the farm database is written by CommitPay below, in the
-// commit's own transaction with the pay's reference.
+// Posts the pay on which `pay` stands (a recordset over Wages: the main window's datPays) to the
+// cashbook of the farm database in one transaction, a nested level when the caller has one open.
+// "" when stored, else the description of the error that stopped it, with nothing stored. The
+// posting alone: no WagePostings record and nothing in the wage database. The commit dialog posts
+// through CommitPay below, which writes the same rows in the commit's own transaction with the
+// pay's reference and its record.
+QString PostPayToCashbook(WageSession& session, dao::Recordset& pay, const QString& reference,
+                          const QString& payPeriodText, vb::Date payDate);
 
 // Adds and stores one TransactionDetails row through `rs`; PAYERtnID -1 on the PAYE row only.
 // Particulars are cut to 30 characters. Catches nothing.

@@ -7,6 +7,7 @@
 #include "platform/vb/VbError.h"
 #include "wagebook/commit/tests/CashbookFixture.h"
 #include "wagebook/core/PendingCommits.h"
+#include "tests/support/DataSets.h"
 #include "tests/support/ErrorBoxes.h"
 
 #include <QDir>
@@ -203,6 +204,31 @@ TEST_F(CashbookTest, FailuresStoreNothingAndReturnTheDescription) {
     EXPECT_EQ(FarmDump(), before);
   }
   (void)farmBefore;
+}
+
+// The posting alone writes the commit's cashbook rows and nothing else: no record of the posting
+// and no reference on the pay; a row the farm file refuses rolls the posting back and its
+// description comes back.
+TEST_F(CashbookTest, ThePostingAloneWritesTheRowsOrNothing) {
+  suite::ScopedComponents components;
+  const auto post = [&] {
+    dao::Recordset pay = session.WageDB.OpenRecordset("SELECT * FROM Wages WHERE WageID = 1", dao::dbOpenDynaset);
+    const QString result =
+        PostPayToCashbook(session, pay, QStringLiteral("41"), kPeriod, vb::CDate(vb::Variant("17/03/2010")));
+    pay.Close();
+    return result;
+  };
+  Farm("CREATE UNIQUE INDEX OneRowPerAccount ON TransactionDetails (TransactionsID, [Account Code])");
+  const QString before = FarmDump();
+  EXPECT_FALSE(post().isEmpty());
+  EXPECT_EQ(FarmDump(), before);
+
+  Farm("DROP INDEX OneRowPerAccount ON TransactionDetails");
+  EXPECT_EQ(post(), "");
+  EXPECT_EQ(NewTransactions(), QStringList({"17/03/2010|1|41|-500|3||Null|Null|500|8"}));
+  EXPECT_EQ(Details().size(), 4);
+  EXPECT_TRUE(korimo::test::FirstValue(session.WageDB, "SELECT Reference FROM Wages WHERE WageID = 1").IsNull());
+  EXPECT_TRUE(components.messageBox.Calls().empty());
 }
 
 TEST_F(CashbookTest, AMissingFarmDatabaseIsTheOpenErrorsDescription) {
