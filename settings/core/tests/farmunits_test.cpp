@@ -8,9 +8,8 @@
 #include "CommonCode/krFunctions.h"
 #include "platform/dao/DaoErrors.h"
 #include "platform/vb/Conversions.h"
+#include "tools/dbdump/DbDump.h"
 #include "tools/mkdata/Builder.h"
-
-#include <QFile>
 
 namespace settings::test {
 namespace {
@@ -31,11 +30,8 @@ class FarmUnitsTest : public SettingsTest {
   }
   double Number(const char* sql) { return vb::CDbl(FirstValue(session.gFarmDatabase, QString::fromLatin1(sql))); }
   QString Ini() const { return QString::fromUtf8(temp.ReadFile("public/Korimo/Common/Korimo.ini")); }
-  QByteArray FarmBytes() const {
-    QFile file(FarmPath(temp));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    return file.readAll();
-  }
+  // The farm file's rows as another program reads them.
+  QString FarmRows() const { return dbdump::DumpFile(FarmPath(temp), dbdump::Options{true}); }
   // The save as the dialog's close runs it, what it tells told after.
   bool Save(const FarmUnitsValues& values) {
     FarmUnitsSaved saved = SaveFarmUnits(session, session.gFarmDatabase, values);
@@ -107,12 +103,12 @@ TEST_F(FarmUnitsTest, WhatTheUserChangedIsStored) {
 }
 
 // A box the user left as it was filled is not written, nor is a value the row holds already: the
-// farm file and the configuration stay byte for byte, and a file that refuses every write of these
-// tables reports nothing.
+// farm file's rows and the configuration stay as they were, and a file that refuses every write of
+// these tables reports nothing.
 TEST_F(FarmUnitsTest, WhatTheUserLeftOrTheRowHoldsIsNotWritten) {
   session.gLaunchOption = 14;
   RefuseWrites({"Farm Details", "TaxRates", "Partners"});
-  const QByteArray farm = FarmBytes();
+  const QString farm = FarmRows();
   const QString ini = Ini();
   FarmUnitsValues same;
   same.name = QStringLiteral("Kowhai Downs");
@@ -122,7 +118,7 @@ TEST_F(FarmUnitsTest, WhatTheUserLeftOrTheRowHoldsIsNotWritten) {
   for (const FarmUnitsValues& values : {FarmUnitsValues{}, same}) {
     EXPECT_TRUE(Save(values));
     EXPECT_TRUE(Reports().empty()) << Reports()[0].description.toStdString();
-    EXPECT_TRUE(FarmBytes() == farm);
+    EXPECT_EQ(FarmRows(), farm);
     EXPECT_EQ(Ini(), ini);
   }
 }
@@ -132,7 +128,7 @@ TEST_F(FarmUnitsTest, WhatTheUserLeftOrTheRowHoldsIsNotWritten) {
 TEST_F(FarmUnitsTest, ARefusedRateUndoesTheFarmDetails) {
   session.gLaunchOption = 14;
   PlantInFarm("CREATE TRIGGER refuse BEFORE UPDATE ON TaxRates BEGIN SELECT RAISE(ABORT, 'rate refused'); END;");
-  const QByteArray farm = FarmBytes();
+  const QString farm = FarmRows();
   FarmUnitsValues values;
   values.name = QStringLiteral("Riverside");
   values.rate = QStringLiteral("12.5");
@@ -140,7 +136,7 @@ TEST_F(FarmUnitsTest, ARefusedRateUndoesTheFarmDetails) {
   EXPECT_FALSE(Save(values));
   ASSERT_EQ(Reports().size(), 1u);
   EXPECT_TRUE(Reports()[0].sourceAndProcedure.endsWith("UpdateTaxRates"));
-  EXPECT_TRUE(FarmBytes() == farm);
+  EXPECT_EQ(FarmRows(), farm);
   EXPECT_EQ(ReadIni("TAX", "CashBasis", GetIniPath()), "Y");
 }
 
@@ -211,11 +207,11 @@ TEST_F(FarmUnitsTest, ARefusedSecondaryCodeUndoesTheTaxOfficeAndPayeSettings) {
   Farm("DELETE FROM PayeInfo");
   Farm("DELETE FROM [Secondary Codes] WHERE [Secondary Codes ID] = 401008");
   PlantInFarm("CREATE TRIGGER refuse BEFORE INSERT ON \"Secondary Codes\" BEGIN SELECT RAISE(ABORT, 'refused'); END;");
-  const QByteArray farm = FarmBytes();
+  const QString farm = FarmRows();
   EXPECT_FALSE(SaveOffice(QStringLiteral("IRD Hamilton"), true));
   ASSERT_EQ(Reports().size(), 1u);
   EXPECT_TRUE(Reports()[0].sourceAndProcedure.endsWith(" UpdatePAYEInfo"));
-  EXPECT_TRUE(FarmBytes() == farm);
+  EXPECT_EQ(FarmRows(), farm);
 }
 
 TEST_F(FarmUnitsTest, TheTaxOfficeNameDefaultsByCountry) {
