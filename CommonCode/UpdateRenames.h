@@ -117,13 +117,18 @@ enum class UpdateRenamesResult {
 // What the user chooses for a record that cannot be followed where renames have acted.
 enum class UpdateRenamesChoice {
   Finish,   // the copies left take their files' names: the set as the update left it
-  PutBack,  // the latest backup goes back: the set as before the update
+  PutBack,  // the files whose copies took their names get the latest backup's copies back (the
+            // set as before the update); a file whose copy is still there, and one the backup does
+            // not hold, is kept as it is
   Leave,    // nothing now
 };
 struct UpdateRenamesQuestion {
   QString folder;
   QString why;     // why the record cannot be followed: "<record> cannot be read (...)"
   QString backup;  // the latest backup of the folder, "" when there is none (only Finish or Leave)
+  // The set's databases the backup does not hold (relative to the folder, "/" between folders):
+  // putting the backup back keeps them as they are.
+  QStringList notInBackup;
 };
 using UpdateRenamesChooser = std::function<UpdateRenamesChoice(const UpdateRenamesQuestion&)>;
 
