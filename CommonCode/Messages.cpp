@@ -58,10 +58,12 @@ bool reportCodeFromCaller = false;
 // one whose choice is the user's, or one whose renames failed now.
 QString UpdateNotCompletedText(const QString& folder, const std::exception& error) {
   const QString text = dynamic_cast<const UpdateRenamesChoiceNeeded*>(&error) != nullptr
-                           ? QStringLiteral("The last update of |0| was stopped while it renamed the data set's "
-                                            "files, and it could not be completed now (|1|).")
-                           : QStringLiteral("The last update of |0| was stopped before it finished, and it could "
-                                            "not be completed now (|1|).");
+                           ? QStringLiteral(
+                                 "The last update of |0| was stopped while it renamed the data set's "
+                                 "files, and it could not be completed now (|1|).")
+                           : QStringLiteral(
+                                 "The last update of |0| was stopped before it finished, and it could "
+                                 "not be completed now (|1|).");
   return TranslateText(text, {folder, vb::ToVbError(error).Description()});
 }
 
@@ -71,13 +73,14 @@ void TellUpdatesNotCompleted(const QStringList& told, bool choiceNeeded, bool op
   const QString crlf = QStringLiteral("\r\n");
   QString prompt = told.join(crlf + crlf) + crlf + crlf;
   if (!opened)
-    prompt += QStringLiteral("Nothing has been opened, so that nothing is written to a data set that is partly updated. ");
+    prompt +=
+        QStringLiteral("Nothing has been opened, so that nothing is written to a data set that is partly updated. ");
   prompt += choiceNeeded ? QStringLiteral(
                                "Start the update program: it asks whether to finish that update or to put back the "
                                "data set's latest backup.")
                          : QStringLiteral("Start the update program again, or put back the data set's latest backup.");
-  MsgBoxStub(prompt, vbOKOnly, GetFirmName(), QStringLiteral("A Problem has Occurred"), QString(),
-             kMsgStyleInformation, false);
+  MsgBoxStub(prompt, vbOKOnly, GetFirmName(), QStringLiteral("A Problem has Occurred"), QString(), kMsgStyleInformation,
+             false);
 }
 
 }  // namespace

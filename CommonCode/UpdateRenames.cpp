@@ -429,7 +429,8 @@ UpdateRenamesResult DecideFromFiles(const QString& dataSetFolder, const QString&
   QStringList notInBackup;
   if (!backup.isEmpty()) {
     for (const QString& name : names)
-      if (PlainFile(root + QLatin1Char('/') + name) && !PlainFile(backup + QLatin1Char('/') + name)) notInBackup << name;
+      if (PlainFile(root + QLatin1Char('/') + name) && !PlainFile(backup + QLatin1Char('/') + name))
+        notInBackup << name;
   }
   const UpdateRenamesChoice choice =
       choose ? choose(UpdateRenamesQuestion{profile::NativePath(dataSetFolder), why, backup, notInBackup})
@@ -458,8 +459,7 @@ UpdateRenamesResult DecideFromFiles(const QString& dataSetFolder, const QString&
       // to make room): it stays too, as the question said.
       const bool renamed = !Present(StagedCopyPath(file));
       // A file as the backup holds it is not written again.
-      if (renamed && PlainFile(saved) && (!PlainFile(file) || !SameBytes(file, saved)))
-        PutBackFromBackup(saved, file);
+      if (renamed && PlainFile(saved) && (!PlainFile(file) || !SameBytes(file, saved))) PutBackFromBackup(saved, file);
       RemoveLogs(file);
     }
     for (const FoundCopy& c : copies) RemoveStagedLeftovers(c.file);

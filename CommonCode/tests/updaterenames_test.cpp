@@ -453,8 +453,9 @@ TEST_F(UpdateRenamesTest, AProgramOpensNothingWhileARecordStands) {
     temp.WriteFile("second/Farm32.mdb", "farm before");
     temp.WriteFile("second/Farm32Staged.mdb", "farm after");
     temp.WriteFile("second/Wage32Staged.mdb", "wage after");
-    WriteUpdateRenames(second, {DescribeUpdateRename(second, second + "/Farm32Staged.mdb", second + "/Farm32.mdb", ""),
-                                DescribeUpdateRename(second, second + "/Wage32Staged.mdb", second + "/Wage32.mdb", "")});
+    WriteUpdateRenames(second,
+                       {DescribeUpdateRename(second, second + "/Farm32Staged.mdb", second + "/Farm32.mdb", ""),
+                        DescribeUpdateRename(second, second + "/Wage32Staged.mdb", second + "/Wage32.mdb", "")});
     QFile::remove(second + "/Farm32.mdb");
     QFile::rename(second + "/Farm32Staged.mdb", second + "/Farm32.mdb");
     QFile record(second + "/KorimoUpdate.renames");
@@ -467,12 +468,15 @@ TEST_F(UpdateRenamesTest, AProgramOpensNothingWhileARecordStands) {
     bool opens;
     QStringList told;  // what the one box says
   } cases[] = {
-      {"a record the start follows", [&] {
+      {"a record the start follows",
+       [&] {
          WriteUpdateRenames(folder, renames);
          RenameFirst(1);
        },
-       true, {}},
-      {"a rename that cannot be made now", [&] {
+       true,
+       {}},
+      {"a rename that cannot be made now",
+       [&] {
          WriteUpdateRenames(folder, renames);
          RenameFirst(1);
          Write("map/Map.mdb-wal", "a page written since");
@@ -480,7 +484,8 @@ TEST_F(UpdateRenamesTest, AProgramOpensNothingWhileARecordStands) {
        false,
        {"The last update of " + folder + " was stopped before it finished", "Nothing has been opened",
         "Start the update program again"}},
-      {"two records cut short", [&] {
+      {"two records cut short",
+       [&] {
          WriteBackup(folder);
          WriteUpdateRenames(folder, renames);
          Damage("cut short");

@@ -222,7 +222,8 @@ UpdateRenamesChooser AskHowToFinish(const UpdateSession& session) {
         "the file held and that update's changes; the data set as that update left it.");
     std::int32_t buttons = vbOKCancel;
     if (question.backup.isEmpty()) {
-      prompt += QStringLiteral("OK ") + finishes + QStringLiteral(" (There is no backup of this data set to put back.)");
+      prompt +=
+          QStringLiteral("OK ") + finishes + QStringLiteral(" (There is no backup of this data set to put back.)");
     } else {
       buttons = vbYesNoCancel;
       prompt += QStringLiteral("Yes ") + finishes + crlf +
@@ -230,10 +231,12 @@ UpdateRenamesChooser AskHowToFinish(const UpdateSession& session) {
                                              "as it was before that update; the files not yet renamed are kept as "
                                              "they are."),
                               {question.backup});
-      for (const QString& name : question.notInBackup)
-        prompt += QLatin1Char(' ') +
-                  TranslateText(QStringLiteral("|0| is not in the backup and is kept as it is."),
-                                {name});
+      if (!question.notInBackup.isEmpty()) {
+        const QString kept = question.notInBackup.size() == 1
+                                 ? QStringLiteral("|0| is not in the backup and is kept as it is.")
+                                 : QStringLiteral("|0| are not in the backup and are kept as they are.");
+        prompt += QLatin1Char(' ') + TranslateText(kept, {question.notInBackup.join(QStringLiteral(", "))});
+      }
     }
     prompt += crlf + QStringLiteral(
                          "Cancel leaves the data set as it is for now; the programs of the suite open nothing of it "
