@@ -736,7 +736,10 @@ void PutBackUpdateRenames(const QString& dataSetFolder) {
 void FinishInterruptedUpdates(const std::function<void(const QString&, const std::exception&)>& notFinished) {
   for (const QString& folder : ConfiguredDataSetFolders()) {
     try {
-      FinishUpdateRenames(folder);
+      // A set another program holds while its record stands (an update at its last renames, or
+      // a program deciding it at its own start) is no whole set yet either.
+      if (FinishUpdateRenames(folder) == UpdateRenamesResult::InUse && Present(UpdateRenamesPath(folder)))
+        dao::RaiseDao(dao::kErrFileInUse, QStringLiteral("DAO.DBEngine"), {profile::NativePath(folder)});
     } catch (const std::exception& e) {
       notFinished(folder, e);
     }

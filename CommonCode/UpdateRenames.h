@@ -153,5 +153,6 @@ void PutBackUpdateRenames(const QString& dataSetFolder);
 
 // What every program's start does (StartProgram): FinishUpdateRenames for the data root, the
 // folders of the configured data files and the listed data sets; one that cannot be finished is
-// handed to `notFinished`.
+// handed to `notFinished`, and so is one whose record stands while another program holds the set
+// (3045).
 void FinishInterruptedUpdates(const std::function<void(const QString& folder, const std::exception&)>& notFinished);
