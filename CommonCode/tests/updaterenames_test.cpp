@@ -244,7 +244,10 @@ TEST_F(UpdateRenamesTest, ARecordNotYetInPlaceIsNoRecord) {
   EXPECT_EQ(Set(), before);
 }
 
+// A set another program holds is left alone; while its record stands it is no whole set yet,
+// and a program's start opens nothing.
 TEST_F(UpdateRenamesTest, ASetAnotherProgramHoldsIsLeftAlone) {
+  WriteIni("FileList", "File1", folder + "/Farm32.mdb", temp.CommonFolder() + "/Korimo.ini");
   WriteUpdateRenames(folder, renames);
   RenameFirst(1);
   korimo::test::ChildProcess update([&](const auto& keep) {
@@ -253,6 +256,13 @@ TEST_F(UpdateRenamesTest, ASetAnotherProgramHoldsIsLeftAlone) {
   });
   ASSERT_EQ(update.Ready(), 0);
   EXPECT_EQ(FinishUpdateRenames(folder), UpdateRenamesResult::InUse);
+  {
+    suite::ScopedComponents components;
+    components.messageBox.Answer(suite::kAnswerOk);
+    EXPECT_FALSE(StartProgram("KRWageBook"));
+    ASSERT_EQ(components.messageBox.Calls().size(), 1u);
+    EXPECT_TRUE(components.messageBox.Calls()[0].prompt.contains("Nothing has been opened"));
+  }
   EXPECT_EQ(Set(), (QStringList{"farm after", "map before", "missing"}));
   EXPECT_EQ(update.Release(), 0);
   EXPECT_EQ(FinishUpdateRenames(folder), UpdateRenamesResult::Finished);
@@ -510,26 +520,6 @@ TEST_F(UpdateRenamesTest, AProgramOpensNothingWhileARecordStands) {
       EXPECT_TRUE(components.messageBox.Calls()[0].prompt.contains(part))
           << k.what << ": " << qPrintable(components.messageBox.Calls()[0].prompt);
   }
-}
-
-// A set another program holds while its record stands is no whole set yet: the start leaves it
-// alone and opens nothing.
-TEST_F(UpdateRenamesTest, AProgramOpensNothingOfASetAnotherProgramHoldsWhileItsRecordStands) {
-  WriteIni("FileList", "File1", folder + "/Farm32.mdb", temp.CommonFolder() + "/Korimo.ini");
-  WriteUpdateRenames(folder, renames);
-  RenameFirst(1);
-  korimo::test::ChildProcess update([&](const auto& keep) {
-    dao::FileHold hold(folder + "/map/Map.mdb");
-    keep();
-  });
-  ASSERT_EQ(update.Ready(), 0);
-  suite::ScopedComponents components;
-  components.messageBox.Answer(suite::kAnswerOk);
-  EXPECT_FALSE(StartProgram("KRWageBook"));
-  ASSERT_EQ(components.messageBox.Calls().size(), 1u);
-  EXPECT_TRUE(components.messageBox.Calls()[0].prompt.contains("Nothing has been opened"));
-  EXPECT_EQ(Set(), (QStringList{"farm after", "map before", "missing"}));
-  EXPECT_EQ(update.Release(), 0);
 }
 
 // Without a chooser (any program but the update) a choice that is the user's is raised as such,
