@@ -54,28 +54,33 @@ int HandledErrorNumber() {
 constexpr int kReportSeverity = 3;
 bool reportCodeFromCaller = false;
 
-// A data set an interrupted update left that could not be set right at the start.
-void TellUpdateNotCompleted(const QString& folder, const std::exception& error) {
-  LogError(error, QStringLiteral("FinishInterruptedUpdates"), folder);
-  // Whether to finish the renames or put the backup back is the user's choice, which the update
-  // program asks for.
+// A data set an interrupted update left that the start could not set right, as its box tells it:
+// one whose choice is the user's, or one whose renames failed now.
+QString UpdateNotCompletedText(const QString& folder, const std::exception& error) {
   const QString text = dynamic_cast<const UpdateRenamesChoiceNeeded*>(&error) != nullptr
                            ? QStringLiteral(
-                                 "The last update of |0| was stopped while it renamed the data set's files, "
-                                 "and it could not be completed now (|1|). Start the update program: it "
-                                 "asks whether to finish that update or to put back the data set's latest "
-                                 "backup.")
+                                 "The last update of |0| was stopped while it renamed the data set's "
+                                 "files, and it could not be completed now (|1|).")
                            : QStringLiteral(
-                                 "The last update of |0| was stopped before it finished, and it could not "
-                                 "be completed now (|1|). Start the update program again, or put back the "
-                                 "data set's latest backup.");
-  MsgBoxStub(TranslateText(text, {folder, vb::ToVbError(error).Description()}), vbOKOnly, GetFirmName(),
-             QStringLiteral("A Problem has Occurred"), QString(), kMsgStyleInformation, false);
+                                 "The last update of |0| was stopped before it finished, and it could "
+                                 "not be completed now (|1|).");
+  return TranslateText(text, {folder, vb::ToVbError(error).Description()});
 }
 
-// The update program tells it for each data set it updates: at its start the log is enough.
-void LogUpdateNotCompleted(const QString& folder, const std::exception& error) {
-  LogError(error, QStringLiteral("FinishInterruptedUpdates"), folder);
+// Tells in one box each data set an interrupted update left that the start could not set right,
+// and what to do; where a record of renames stands (`opened` false), that nothing was opened.
+void TellUpdatesNotCompleted(const QStringList& told, bool choiceNeeded, bool opened) {
+  const QString crlf = QStringLiteral("\r\n");
+  QString prompt = told.join(crlf + crlf) + crlf + crlf;
+  if (!opened)
+    prompt +=
+        QStringLiteral("Nothing has been opened, so that nothing is written to a data set that is partly updated. ");
+  prompt += choiceNeeded ? QStringLiteral(
+                               "Start the update program: it asks whether to finish that update or to put back the "
+                               "data set's latest backup.")
+                         : QStringLiteral("Start the update program again, or put back the data set's latest backup.");
+  MsgBoxStub(prompt, vbOKOnly, GetFirmName(), QStringLiteral("A Problem has Occurred"), QString(), kMsgStyleInformation,
+             false);
 }
 
 }  // namespace
@@ -233,7 +238,7 @@ void TellSettingsNotSaved(const QString& path) {
              vbOKOnly, GetFirmName(), QStringLiteral("Settings Not Saved"), QString(), kMsgStyleInformation, true);
 }
 
-void StartProgram(const QString& programName, InterruptedUpdates interrupted) {
+bool StartProgram(const QString& programName, InterruptedUpdates interrupted) {
   if (!programName.isEmpty()) QCoreApplication::setApplicationName(programName);
   profile::SetWriteRefusedHandler(TellSettingsNotSaved);
   forms::SetUnhandledErrorHandler([](const vb::VbError& error, const QString& event) { ReportError(error, event); });
@@ -245,8 +250,22 @@ void StartProgram(const QString& programName, InterruptedUpdates interrupted) {
     }
   });
   // An update stopped while its copies took their files' names leaves a set that is whole again
-  // only once the renames are finished or undone: before any database is opened.
-  FinishInterruptedUpdates(interrupted == InterruptedUpdates::Told ? TellUpdateNotCompleted : LogUpdateNotCompleted);
+  // only once the renames are finished or undone: before any database is opened. While its
+  // record stands the set is partly updated, and what a program wrote to it could be lost by the
+  // update's finishing or putting back: no program but the update opens anything then.
+  QStringList told;
+  bool choiceNeeded = false;
+  bool partlyUpdated = false;
+  FinishInterruptedUpdates([&](const QString& folder, const std::exception& error) {
+    LogError(error, QStringLiteral("FinishInterruptedUpdates"), folder);
+    told << UpdateNotCompletedText(folder, error);
+    choiceNeeded = choiceNeeded || dynamic_cast<const UpdateRenamesChoiceNeeded*>(&error) != nullptr;
+    partlyUpdated = partlyUpdated || QFileInfo::exists(UpdateRenamesPath(folder));
+  });
+  // The update program tells each data set it cannot finish when it updates it.
+  if (told.isEmpty() || interrupted == InterruptedUpdates::Logged) return true;
+  TellUpdatesNotCompleted(told, choiceNeeded, !partlyUpdated);
+  return !partlyUpdated;
 }
 
 void ShowInvalidExecution(const QString& programName) {

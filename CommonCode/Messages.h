@@ -100,11 +100,13 @@ void TellSettingsNotSaved(const QString& path);
 // event handlers: an error that escapes a window's event is reported and shown (ReportError with
 // the event's name as the procedure), and the program goes on; a file of settings that cannot be
 // written is told through TellSettingsNotSaved. Last, what an interrupted update left in the
-// configured data sets is set right (FinishInterruptedUpdates): a data set where that cannot be
-// done now is told in a box, or only logged by the update program, which tells it for each data
-// set it updates (and asks the user where the choice is theirs).
+// configured data sets is set right (FinishInterruptedUpdates). A data set where that cannot be
+// done now, its record of renames standing, is logged; the update program goes on (it tells it
+// for each data set it updates, and asks the user where the choice is theirs), any other program
+// is told in one box for all of them that nothing was opened and what to do, and StartProgram
+// returns false: the program then ends with a failure before it opens anything.
 enum class InterruptedUpdates { Told, Logged };
-void StartProgram(const QString& programName, InterruptedUpdates interrupted = InterruptedUpdates::Told);
+bool StartProgram(const QString& programName, InterruptedUpdates interrupted = InterruptedUpdates::Told);
 
 // The notice for a program started without its command line.
 void ShowInvalidExecution(const QString& programName);

@@ -426,8 +426,14 @@ UpdateRenamesResult DecideFromFiles(const QString& dataSetFolder, const QString&
     RemoveRecordFiles(dataSetFolder, root, names);
     return UpdateRenamesResult::Dropped;
   }
+  QStringList notInBackup;
+  if (!backup.isEmpty()) {
+    for (const QString& name : names)
+      if (PlainFile(root + QLatin1Char('/') + name) && !PlainFile(backup + QLatin1Char('/') + name))
+        notInBackup << name;
+  }
   const UpdateRenamesChoice choice =
-      choose ? choose(UpdateRenamesQuestion{profile::NativePath(dataSetFolder), why, backup})
+      choose ? choose(UpdateRenamesQuestion{profile::NativePath(dataSetFolder), why, backup, notInBackup})
              : UpdateRenamesChoice::Leave;
   if (choice == UpdateRenamesChoice::Finish) {
     for (const FoundCopy& c : copies) CheckNoLoggedChanges(c.file);
@@ -448,13 +454,12 @@ UpdateRenamesResult DecideFromFiles(const QString& dataSetFolder, const QString&
     for (const QString& name : names) {
       const QString file = root + QLatin1Char('/') + name;
       const QString saved = backup + QLatin1Char('/') + name;
-      if (PlainFile(saved)) {
-        // A file as the backup holds it is not written again.
-        if (!PlainFile(file) || !SameBytes(file, saved)) PutBackFromBackup(saved, file);
-      } else if (PlainFile(file)) {
-        // Not in the backup: the run made it.
-        QFile::remove(file);
-      }
+      // A file whose copy is still there never took it: it holds what it held when the update
+      // stopped. One the backup does not hold may be the only copy of its rows (backups cleared
+      // to make room): it stays too, as the question said.
+      const bool renamed = !Present(StagedCopyPath(file));
+      // A file as the backup holds it is not written again.
+      if (renamed && PlainFile(saved) && (!PlainFile(file) || !SameBytes(file, saved))) PutBackFromBackup(saved, file);
       RemoveLogs(file);
     }
     for (const FoundCopy& c : copies) RemoveStagedLeftovers(c.file);
@@ -731,7 +736,10 @@ void PutBackUpdateRenames(const QString& dataSetFolder) {
 void FinishInterruptedUpdates(const std::function<void(const QString&, const std::exception&)>& notFinished) {
   for (const QString& folder : ConfiguredDataSetFolders()) {
     try {
-      FinishUpdateRenames(folder);
+      // A set another program holds while its record stands (an update at its last renames, or
+      // a program deciding it at its own start) is no whole set yet either.
+      if (FinishUpdateRenames(folder) == UpdateRenamesResult::InUse && Present(UpdateRenamesPath(folder)))
+        dao::RaiseDao(dao::kErrFileInUse, QStringLiteral("DAO.DBEngine"), {profile::NativePath(folder)});
     } catch (const std::exception& e) {
       notFinished(folder, e);
     }

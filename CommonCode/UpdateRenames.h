@@ -117,13 +117,18 @@ enum class UpdateRenamesResult {
 // What the user chooses for a record that cannot be followed where renames have acted.
 enum class UpdateRenamesChoice {
   Finish,   // the copies left take their files' names: the set as the update left it
-  PutBack,  // the latest backup goes back: the set as before the update
+  PutBack,  // the files whose copies took their names get the latest backup's copies back (the
+            // set as before the update); a file whose copy is still there, and one the backup does
+            // not hold, is kept as it is
   Leave,    // nothing now
 };
 struct UpdateRenamesQuestion {
   QString folder;
   QString why;     // why the record cannot be followed: "<record> cannot be read (...)"
   QString backup;  // the latest backup of the folder, "" when there is none (only Finish or Leave)
+  // The set's databases the backup does not hold (relative to the folder, "/" between folders):
+  // putting the backup back keeps them as they are.
+  QStringList notInBackup;
 };
 using UpdateRenamesChooser = std::function<UpdateRenamesChoice(const UpdateRenamesQuestion&)>;
 
@@ -148,5 +153,6 @@ void PutBackUpdateRenames(const QString& dataSetFolder);
 
 // What every program's start does (StartProgram): FinishUpdateRenames for the data root, the
 // folders of the configured data files and the listed data sets; one that cannot be finished is
-// handed to `notFinished`.
+// handed to `notFinished`, and so is one whose record stands while another program holds the set
+// (3045).
 void FinishInterruptedUpdates(const std::function<void(const QString& folder, const std::exception&)>& notFinished);

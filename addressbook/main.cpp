@@ -9,7 +9,8 @@ int main(int argc, char** argv) {
   forms::UseQtEventLoop();
   forms::LeaveClearlyWithoutDisplay(argv[0]);
   QApplication app(argc, argv);
-  StartProgram(QStringLiteral("KRAddressBook"));
+  // A data set an update left partly done is told, and nothing is opened.
+  if (!StartProgram(QStringLiteral("KRAddressBook"))) return 1;
   // The address book's error reports carry each caller's code.
   SetReportCodeFromCaller(true);
   return addressbook::Main(QApplication::arguments().mid(1));

@@ -82,7 +82,8 @@ int main(int argc, char** argv) {
   forms::UseQtEventLoop();
   forms::LeaveClearlyWithoutDisplay(argv[0]);
   QApplication app(argc, argv);
-  StartProgram(QString());
+  // A data set an update left partly done is told, and nothing is opened.
+  if (!StartProgram(QString())) return 1;
   settings::SettingsSession session;
   settings::ProgramWindows windows;
   session.SetWindows(windows);

@@ -244,7 +244,10 @@ TEST_F(UpdateRenamesTest, ARecordNotYetInPlaceIsNoRecord) {
   EXPECT_EQ(Set(), before);
 }
 
+// A set another program holds is left alone; while its record stands it is no whole set yet,
+// and a program's start opens nothing.
 TEST_F(UpdateRenamesTest, ASetAnotherProgramHoldsIsLeftAlone) {
+  WriteIni("FileList", "File1", folder + "/Farm32.mdb", temp.CommonFolder() + "/Korimo.ini");
   WriteUpdateRenames(folder, renames);
   RenameFirst(1);
   korimo::test::ChildProcess update([&](const auto& keep) {
@@ -253,6 +256,13 @@ TEST_F(UpdateRenamesTest, ASetAnotherProgramHoldsIsLeftAlone) {
   });
   ASSERT_EQ(update.Ready(), 0);
   EXPECT_EQ(FinishUpdateRenames(folder), UpdateRenamesResult::InUse);
+  {
+    suite::ScopedComponents components;
+    components.messageBox.Answer(suite::kAnswerOk);
+    EXPECT_FALSE(StartProgram("KRWageBook"));
+    ASSERT_EQ(components.messageBox.Calls().size(), 1u);
+    EXPECT_TRUE(components.messageBox.Calls()[0].prompt.contains("Nothing has been opened"));
+  }
   EXPECT_EQ(Set(), (QStringList{"farm after", "map before", "missing"}));
   EXPECT_EQ(update.Release(), 0);
   EXPECT_EQ(FinishUpdateRenames(folder), UpdateRenamesResult::Finished);
@@ -409,6 +419,109 @@ TEST_F(UpdateRenamesTest, ARecordThatCannotBeFollowedIsDecidedFromTheFiles) {
   }
 }
 
+// Putting the backup back gives back the files whose copies took their names, and nothing else:
+// a file whose copy is still there holds what it held when the update stopped (here a row written
+// since), and a database the backup does not hold (backups cleared to make room) may hold the only
+// copy of its rows. Both stay as they are, and the question names the ones the backup lacks.
+TEST_F(UpdateRenamesTest, PuttingBackKeepsWhatNoCopyReplacedAndWhatTheBackupLacks) {
+  WriteBackup(folder);
+  Write("Wage32.mdb", "wage with its pays");
+  Write("Wage32Staged.mdb", "wage after");
+  Write("Export.mdb", "export of the user's");
+  renames.push_back(Describe("Wage32Staged.mdb", "Wage32.mdb", "backup/run/Wage32.mdb"));
+  WriteUpdateRenames(folder, renames);
+  Damage("cut short");
+  RenameFirst(1);
+  Write("map/Map.mdb", "map with a row written since");
+  std::vector<UpdateRenamesQuestion> questions;
+  EXPECT_EQ(FinishUpdateRenames(folder,
+                                [&](const UpdateRenamesQuestion& q) {
+                                  questions.push_back(q);
+                                  return UpdateRenamesChoice::PutBack;
+                                }),
+            UpdateRenamesResult::PutBack);
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_EQ(questions[0].notInBackup, (QStringList{"Wage32.mdb", "Export.mdb"}));
+  EXPECT_EQ(Set(), (QStringList{"farm before", "map with a row written since", "missing"}));
+  EXPECT_EQ(Read("Wage32.mdb"), "wage with its pays");
+  EXPECT_EQ(Read("Export.mdb"), "export of the user's");
+  EXPECT_EQ(Left(), QStringList());
+  EXPECT_FALSE(QFileInfo::exists(folder + "/Wage32Staged.mdb"));
+}
+
+// While a record of renames stands after the start's attempt, a program opens nothing: one box for
+// every such data set says what happened, that nothing was opened and what to do, and
+// StartProgram returns false. A record the start follows leaves nothing to tell.
+TEST_F(UpdateRenamesTest, AProgramOpensNothingWhileARecordStands) {
+  const QString second = temp.Path("second");
+  const QString ini = temp.CommonFolder() + "/Korimo.ini";
+  WriteIni("FileList", "File1", folder + "/Farm32.mdb", ini);
+  WriteIni("FileList", "File2", second + "/Farm32.mdb", ini);
+  // A second data set stopped in its renames, its record cut short and no backup of it.
+  const auto secondCutShort = [&] {
+    QDir().mkpath(second);
+    temp.WriteFile("second/Farm32.mdb", "farm before");
+    temp.WriteFile("second/Farm32Staged.mdb", "farm after");
+    temp.WriteFile("second/Wage32Staged.mdb", "wage after");
+    WriteUpdateRenames(second,
+                       {DescribeUpdateRename(second, second + "/Farm32Staged.mdb", second + "/Farm32.mdb", ""),
+                        DescribeUpdateRename(second, second + "/Wage32Staged.mdb", second + "/Wage32.mdb", "")});
+    QFile::remove(second + "/Farm32.mdb");
+    QFile::rename(second + "/Farm32Staged.mdb", second + "/Farm32.mdb");
+    QFile record(second + "/KorimoUpdate.renames");
+    record.open(QIODevice::ReadWrite);
+    record.resize(record.size() / 2);
+  };
+  const struct {
+    const char* what;
+    std::function<void()> leave;
+    bool opens;
+    QStringList told;  // what the one box says
+  } cases[] = {
+      {"a record the start follows",
+       [&] {
+         WriteUpdateRenames(folder, renames);
+         RenameFirst(1);
+       },
+       true,
+       {}},
+      {"a rename that cannot be made now",
+       [&] {
+         WriteUpdateRenames(folder, renames);
+         RenameFirst(1);
+         Write("map/Map.mdb-wal", "a page written since");
+       },
+       false,
+       {"The last update of " + folder + " was stopped before it finished", "Nothing has been opened",
+        "Start the update program again"}},
+      {"two records cut short",
+       [&] {
+         WriteBackup(folder);
+         WriteUpdateRenames(folder, renames);
+         Damage("cut short");
+         RenameFirst(1);
+         secondCutShort();
+       },
+       false,
+       {"The last update of " + folder + " was stopped while it renamed",
+        "The last update of " + second + " was stopped while it renamed", "Nothing has been opened",
+        "Start the update program: it asks whether to finish that update or to put back"}},
+  };
+  for (const auto& k : cases) {
+    QDir(folder).removeRecursively();
+    QDir(second).removeRecursively();
+    SetUp();
+    k.leave();
+    suite::ScopedComponents components;
+    if (!k.opens) components.messageBox.Answer(suite::kAnswerOk);
+    EXPECT_EQ(StartProgram("KRWageBook"), k.opens) << k.what;
+    ASSERT_EQ(components.messageBox.Calls().size(), k.opens ? 0u : 1u) << k.what;
+    for (const QString& part : k.told)
+      EXPECT_TRUE(components.messageBox.Calls()[0].prompt.contains(part))
+          << k.what << ": " << qPrintable(components.messageBox.Calls()[0].prompt);
+  }
+}
+
 // Without a chooser (any program but the update) a choice that is the user's is raised as such,
 // and nothing changes.
 TEST_F(UpdateRenamesTest, TheChoiceIsRaisedWhereNoOneIsAsked) {
@@ -473,7 +586,7 @@ TEST_F(UpdateRenamesTest, EveryProgramsStartFinishesTheConfiguredDataSets) {
   QFile(done + "/KorimoUpdate.renames").open(QIODevice::WriteOnly);
   suite::ScopedComponents components;
   components.messageBox.Answer(suite::kAnswerOk);
-  StartProgram("KRWageBook");
+  EXPECT_FALSE(StartProgram("KRWageBook"));
   QFile farm(listed + "/Farm32.mdb");
   ASSERT_TRUE(farm.open(QIODevice::ReadOnly));
   EXPECT_EQ(farm.readAll(), "farm after");
@@ -484,8 +597,9 @@ TEST_F(UpdateRenamesTest, EveryProgramsStartFinishesTheConfiguredDataSets) {
                 " was stopped while it renamed the data set's files, and it could not be "
                 "completed now (" +
                 root +
-                "/KorimoUpdate.renames cannot be read (not whole)). Start the update "
-                "program: it asks whether to finish that update or to put back the data set's latest backup.");
+                "/KorimoUpdate.renames cannot be read (not whole)).\r\n\r\nNothing has been opened, so that "
+                "nothing is written to a data set that is partly updated. Start the update program: it asks "
+                "whether to finish that update or to put back the data set's latest backup.");
   ASSERT_EQ(components.errorLog.Reports().size(), 1u);
   EXPECT_EQ(components.errorLog.Reports()[0].extra, root);
   EXPECT_TRUE(QFileInfo::exists(root + "/KorimoUpdate.renames"));
@@ -500,7 +614,7 @@ TEST_F(UpdateRenamesTest, TheUpdateProgramsStartOnlyLogs) {
   QFile(root + "/KorimoUpdate.renames").open(QIODevice::WriteOnly);
   temp.WriteFile("public/data/Wage32Staged.mdb", "wage after");
   suite::ScopedComponents components;
-  StartProgram("KorimoUpdate", InterruptedUpdates::Logged);
+  EXPECT_TRUE(StartProgram("KorimoUpdate", InterruptedUpdates::Logged));
   EXPECT_EQ(components.messageBox.Calls().size(), 0u);
   ASSERT_EQ(components.errorLog.Reports().size(), 1u);
   EXPECT_TRUE(QFileInfo::exists(root + "/KorimoUpdate.renames"));

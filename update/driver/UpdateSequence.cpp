@@ -217,18 +217,30 @@ UpdateRenamesChooser AskHowToFinish(const UpdateSession& session) {
                                                   "files, and its record of them cannot be followed: |1|."),
                                    {question.folder, question.why}) +
                      crlf + crlf;
+    const QString finishes = QStringLiteral(
+        "finishes the renames: each file not yet renamed takes the copy that update made of it, which holds all "
+        "the file held and that update's changes; the data set as that update left it.");
     std::int32_t buttons = vbOKCancel;
     if (question.backup.isEmpty()) {
-      prompt += QStringLiteral(
-          "OK finishes the renames: the data set as that update left it (there is no backup of "
-          "this data set to put back).");
+      prompt +=
+          QStringLiteral("OK ") + finishes + QStringLiteral(" (There is no backup of this data set to put back.)");
     } else {
       buttons = vbYesNoCancel;
-      prompt += QStringLiteral("Yes finishes the renames: the data set as that update left it.") + crlf +
-                TranslateText(QStringLiteral("No puts back the backup |0|: the data set as it was before that update."),
+      prompt += QStringLiteral("Yes ") + finishes + crlf +
+                TranslateText(QStringLiteral("No puts back the backup |0|: each file that update had renamed goes back "
+                                             "as it was before that update; the files not yet renamed are kept as "
+                                             "they are."),
                               {question.backup});
+      if (!question.notInBackup.isEmpty()) {
+        const QString kept = question.notInBackup.size() == 1
+                                 ? QStringLiteral("|0| is not in the backup and is kept as it is.")
+                                 : QStringLiteral("|0| are not in the backup and are kept as they are.");
+        prompt += QLatin1Char(' ') + TranslateText(kept, {question.notInBackup.join(QStringLiteral(", "))});
+      }
     }
-    prompt += crlf + QStringLiteral("Cancel leaves the data set as it is for now.");
+    prompt += crlf + QStringLiteral(
+                         "Cancel leaves the data set as it is for now; the programs of the suite open nothing of it "
+                         "until it is finished or put back.");
     const std::int32_t answer = MsgBoxStub(prompt, buttons, GetFirmName(), QStringLiteral("Please Confirm"), QString(),
                                            kMsgStyleQuestion, false);
     if (answer == vbYes || (answer == vbOK && question.backup.isEmpty())) return UpdateRenamesChoice::Finish;

@@ -213,11 +213,14 @@ class RunTest : public korimo::test::TempFolderTest {
   }
 
   // What every program does first, in each of the first lanes: an interrupted run's renames
-  // finished or put back.
-  void StartInLanes(const std::vector<Lane>& lanes, size_t count) {
-    const std::vector<int> statuses =
-        RunInLanes(lanes, std::vector<QStringList>(count, QStringList{"start"}), std::vector<int>(count, -1));
-    for (size_t i = 0; i < count; ++i) EXPECT_EQ(statuses[i], 0);
+  // finished or put back. Its exit statuses: 1 where it would open nothing (a record of renames
+  // left for the update program to decide).
+  std::vector<int> StartInLanes(const std::vector<Lane>& lanes, size_t count) {
+    return RunInLanes(lanes, std::vector<QStringList>(count, QStringList{"start"}), std::vector<int>(count, -1));
+  }
+  // The same where every lane's start sets its data set right.
+  void StartInLanesWhole(const std::vector<Lane>& lanes, size_t count) {
+    for (const int status : StartInLanes(lanes, count)) EXPECT_EQ(status, 0);
   }
 
   // The whole set as it was before the run, or as the uninterrupted run left it.

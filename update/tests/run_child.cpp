@@ -2,7 +2,8 @@
 // prints the name of each write step the run reaches, one a line; with a number it kills itself
 // (SIGKILL) when the run reaches that write step. The exit status is 0 when the data set ended
 // "Done", 1 otherwise. With "start" it does only what every other program of the suite does
-// first (StartProgram) and ends; with "switch" it runs as a comma switch does, with no one to answer a
+// first (StartProgram) and ends, 1 when that opens nothing (a data set an update left partly
+// done); with "switch" it runs as a comma switch does, with no one to answer a
 // box.
 //
 //   update_run_child <data-set folder> <edition code> [count | start | switch | <step to die at>]
@@ -27,8 +28,7 @@ int main(int argc, char** argv) {
   if (argc < 3) return 2;
   if (argc > 3 && std::strcmp(argv[3], "start") == 0) {
     // As any other program of the suite starts.
-    StartProgram(QStringLiteral("KRWageBook"));
-    return 0;
+    return StartProgram(QStringLiteral("KRWageBook")) ? 0 : 1;
   }
   StartProgram(QStringLiteral("KorimoUpdate"), InterruptedUpdates::Logged);
   update::KorimoUpdateWindows windows;

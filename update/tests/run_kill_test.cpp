@@ -131,7 +131,7 @@ TEST_F(RunTest, KilledAtEveryWriteStepTheSetIsWholeAndTheNextRunFinishesIt) {
       if (!allBeforeOrAfter) ++between;
       ++kills[steps[step].section(' ', 0, 0)];
     }
-    StartInLanes(lanes, count);
+    StartInLanesWhole(lanes, count);
     for (size_t i = 0; i < count; ++i) ExpectSetBeforeOrAfter(DumpSet(lanes[i].folder), before, after, where[i]);
     ExpectFinishedInLanes(lanes, count, after, where);
   }
@@ -149,8 +149,8 @@ TEST_F(RunTest, KilledAtEveryWriteStepTheSetIsWholeAndTheNextRunFinishesIt) {
 
 // Killed at each of the last steps, its record of the renames then damaged or forged: the set is
 // whole and finishable. Another program's start removes what stands for nothing and tells the
-// rest in one box; a comma-switch run asks no one and ends unfinished; the next update asks once
-// where the choice is the user's (finish, or put the backup back) and ends "Done".
+// rest in one box, opening nothing; a comma-switch run asks no one and ends unfinished; the next
+// update asks once where the choice is the user's (finish, or put the backup back) and ends "Done".
 TEST_F(RunTest, KilledInTheLastStepsWithTheRecordDamagedTheSetIsFinishable) {
   Save();
   const Dumps before = DumpSet();
@@ -195,7 +195,7 @@ TEST_F(RunTest, KilledInTheLastStepsWithTheRecordDamagedTheSetIsFinishable) {
     }
     // Another program's start: at most one box, and each database still before or after.
     clearTranscripts();
-    StartInLanes(lanes, count);
+    const std::vector<int> startStatuses = StartInLanes(lanes, count);
     std::vector<QStringList> switchArgs;
     std::vector<bool> pending;
     std::vector<Dumps> started;
@@ -205,6 +205,9 @@ TEST_F(RunTest, KilledInTheLastStepsWithTheRecordDamagedTheSetIsFinishable) {
       started.push_back(DumpSet(lanes[i].folder));
       ExpectBeforeOrAfter(started.back(), before, after, where[i]);
       pending.push_back(QFileInfo::exists(lanes[i].folder + "/KorimoUpdate.renames"));
+      // A set left for the update program to decide is told, and the program opens nothing.
+      EXPECT_EQ(startStatuses[i], pending.back() ? 1 : 0) << where[i].toStdString();
+      EXPECT_EQ(boxes(i), pending.back() ? 1 : 0) << where[i].toStdString();
       // Where nothing is left for the user to choose, the start has made the set whole.
       if (!pending.back()) {
         ExpectSetBeforeOrAfter(started.back(), before, after, where[i]);
@@ -277,7 +280,7 @@ TEST_F(RunTest, KilledAtRandomMomentsTheSetIsWholeAndTheNextRunFinishesIt) {
       if (statuses[i] == -1) ++killed;
       ExpectBeforeOrAfter(DumpSet(lanes[i].folder), before, after, where[i]);
     }
-    StartInLanes(lanes, count);
+    StartInLanesWhole(lanes, count);
     for (size_t i = 0; i < count; ++i) ExpectSetBeforeOrAfter(DumpSet(lanes[i].folder), before, after, where[i]);
     ExpectFinishedInLanes(lanes, count, after, where);
   }
