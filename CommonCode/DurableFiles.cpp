@@ -72,6 +72,17 @@ void CopyBytes(const QString& from, const QString& to) {
   if (::close(out) != 0) RaiseFileError(errno);
 }
 
+void KeepAccessOf(const QString& file, const QString& replacement) {
+  struct stat old {};
+  if (::lstat(QFile::encodeName(file).constData(), &old) != 0 || !S_ISREG(old.st_mode)) return;
+  const QByteArray path = QFile::encodeName(replacement);
+  struct stat now {};
+  if (::stat(path.constData(), &now) != 0) RaiseFileError(errno);
+  // A group this process is no member of stays as it is: only the owner's group is then given.
+  if (now.st_gid != old.st_gid) (void)::chown(path.constData(), static_cast<uid_t>(-1), old.st_gid);
+  if (::chmod(path.constData(), old.st_mode & 0777) != 0) RaiseFileError(errno);
+}
+
 void RenameFile(const QString& from, const QString& to) {
   if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) RaiseFileError(errno);
 }

@@ -18,5 +18,10 @@ void CopyBytes(const QString& from, const QString& to);
 // Gives `from` the name `to` in one step, replacing a file of that name.
 void RenameFile(const QString& from, const QString& to);
 
+// Gives `replacement`, a new file about to take `file`'s name, the permission bits of `file` and,
+// where this process may set it, its group: another login or a shared group reads and writes the
+// new file as it did the old one. Nothing when no plain file has that name.
+void KeepAccessOf(const QString& file, const QString& replacement);
+
 // Writes a whole buffer to an open file.
 void WriteAll(int fd, const char* data, qint64 size);

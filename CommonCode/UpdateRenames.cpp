@@ -654,6 +654,7 @@ void PutBackFromBackup(const QString& backupCopy, const QString& file) {
   try {
     CopyBytes(backupCopy, working);
     QFile::setPermissions(working, QFile::permissions(backupCopy));
+    KeepAccessOf(file, working);
     SyncPath(working);
     // A log of the run's file would be laid over the file put back.
     RemoveLogs(file);

@@ -75,6 +75,9 @@ void DataSetStaging::Commit(UpdateSession& session, const QString& dataSetFolder
     for (const auto& [file, copy] : pairs) {
       if (!QFileInfo(copy).isFile()) continue;
       FaultPoint(session, QStringLiteral("sync ") + QFileInfo(copy).fileName());
+      // Whatever made the copy (an install from the common folder, a rebuild from a template),
+      // it takes the file's permissions and group with its name.
+      KeepAccessOf(file, copy);
       SyncPath(copy);
       folders << QFileInfo(copy).absolutePath();
     }
