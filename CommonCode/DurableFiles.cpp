@@ -8,8 +8,24 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <utility>
 
 #include "platform/vb/VbError.h"
+
+namespace {
+
+FileStepWatch& Watch() {
+  static FileStepWatch watch;
+  return watch;
+}
+
+void Watched(FileStep step, const QString& path) {
+  if (Watch()) Watch()(step, path);
+}
+
+}  // namespace
+
+FileStepWatch SetFileStepWatch(FileStepWatch watch) { return std::exchange(Watch(), std::move(watch)); }
 
 void RaiseFileError(int error) {
   switch (error) {
@@ -25,6 +41,7 @@ void RaiseFileError(int error) {
 }
 
 void SyncPath(const QString& path) {
+  Watched(FileStep::Flush, path);
   const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) RaiseFileError(errno);
   const int rc = ::fsync(fd);
@@ -84,5 +101,11 @@ void KeepAccessOf(const QString& file, const QString& replacement) {
 }
 
 void RenameFile(const QString& from, const QString& to) {
+  Watched(FileStep::Rename, from);
   if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) RaiseFileError(errno);
+}
+
+void RemoveFile(const QString& path) {
+  Watched(FileStep::Remove, path);
+  if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT) RaiseFileError(errno);
 }

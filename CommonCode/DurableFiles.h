@@ -5,6 +5,8 @@
 // program's start finishes what an interrupted update left (UpdateRenames.h).
 #include <QString>
 
+#include <functional>
+
 // A failed file call (errno) as the runtime reports it: 61 disk full, 76 path not found, 70
 // permission denied, 75 otherwise.
 [[noreturn]] void RaiseFileError(int error);
@@ -25,3 +27,14 @@ void KeepAccessOf(const QString& file, const QString& replacement);
 
 // Writes a whole buffer to an open file.
 void WriteAll(int fd, const char* data, qint64 size);
+
+// Removes a file (one not there is no error).
+void RemoveFile(const QString& path);
+
+// The steps above that decide what a power cut leaves on the disk, as each is about to act: a
+// flush (a file's or a folder's), a rename (of `path`) and a removal. A test sets a watch that
+// keeps what the disk itself holds and cuts the power between two of them; none is set otherwise.
+enum class FileStep { Flush, Rename, Remove };
+using FileStepWatch = std::function<void(FileStep step, const QString& path)>;
+// Sets the watch (an empty one: none) and returns the one it replaces.
+FileStepWatch SetFileStepWatch(FileStepWatch watch);

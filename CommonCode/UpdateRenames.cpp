@@ -617,7 +617,6 @@ void WriteUpdateRenames(const QString& dataSetFolder, const std::vector<UpdateRe
   if (fd < 0) RaiseFileError(errno);
   try {
     WriteAll(fd, text.constData(), text.size());
-    if (::fsync(fd) != 0) RaiseFileError(errno);
   } catch (...) {
     ::close(fd);
     QFile::remove(working);
@@ -629,6 +628,7 @@ void WriteUpdateRenames(const QString& dataSetFolder, const std::vector<UpdateRe
     RaiseFileError(error);
   }
   try {
+    SyncPath(working);
     RenameFile(working, record);
   } catch (...) {
     QFile::remove(working);
@@ -639,7 +639,7 @@ void WriteUpdateRenames(const QString& dataSetFolder, const std::vector<UpdateRe
 
 void RemoveUpdateRenames(const QString& dataSetFolder) {
   const QString record = UpdateRenamesPath(dataSetFolder);
-  if (::unlink(QFile::encodeName(record).constData()) != 0 && errno != ENOENT) RaiseFileError(errno);
+  RemoveFile(record);
   SyncPath(QFileInfo(record).absolutePath());
 }
 
