@@ -8,8 +8,24 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <utility>
 
 #include "platform/vb/VbError.h"
+
+namespace {
+
+FileStepWatch& Watch() {
+  static FileStepWatch watch;
+  return watch;
+}
+
+void Watched(FileStep step, const QString& path) {
+  if (Watch()) Watch()(step, path);
+}
+
+}  // namespace
+
+FileStepWatch SetFileStepWatch(FileStepWatch watch) { return std::exchange(Watch(), std::move(watch)); }
 
 void RaiseFileError(int error) {
   switch (error) {
@@ -25,6 +41,7 @@ void RaiseFileError(int error) {
 }
 
 void SyncPath(const QString& path) {
+  Watched(FileStep::Flush, path);
   const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) RaiseFileError(errno);
   const int rc = ::fsync(fd);
@@ -72,6 +89,23 @@ void CopyBytes(const QString& from, const QString& to) {
   if (::close(out) != 0) RaiseFileError(errno);
 }
 
+void KeepAccessOf(const QString& file, const QString& replacement) {
+  struct stat old {};
+  if (::lstat(QFile::encodeName(file).constData(), &old) != 0 || !S_ISREG(old.st_mode)) return;
+  const QByteArray path = QFile::encodeName(replacement);
+  struct stat now {};
+  if (::stat(path.constData(), &now) != 0) RaiseFileError(errno);
+  // A group this process is no member of stays as it is: only the owner's group is then given.
+  if (now.st_gid != old.st_gid) (void)::chown(path.constData(), static_cast<uid_t>(-1), old.st_gid);
+  if (::chmod(path.constData(), old.st_mode & 0777) != 0) RaiseFileError(errno);
+}
+
 void RenameFile(const QString& from, const QString& to) {
+  Watched(FileStep::Rename, from);
   if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) RaiseFileError(errno);
+}
+
+void RemoveFile(const QString& path) {
+  Watched(FileStep::Remove, path);
+  if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT) RaiseFileError(errno);
 }

@@ -5,6 +5,8 @@
 // program's start finishes what an interrupted update left (UpdateRenames.h).
 #include <QString>
 
+#include <functional>
+
 // A failed file call (errno) as the runtime reports it: 61 disk full, 76 path not found, 70
 // permission denied, 75 otherwise.
 [[noreturn]] void RaiseFileError(int error);
@@ -18,5 +20,21 @@ void CopyBytes(const QString& from, const QString& to);
 // Gives `from` the name `to` in one step, replacing a file of that name.
 void RenameFile(const QString& from, const QString& to);
 
+// Gives `replacement`, a new file about to take `file`'s name, the permission bits of `file` and,
+// where this process may set it, its group: another login or a shared group reads and writes the
+// new file as it did the old one. Nothing when no plain file has that name.
+void KeepAccessOf(const QString& file, const QString& replacement);
+
 // Writes a whole buffer to an open file.
 void WriteAll(int fd, const char* data, qint64 size);
+
+// Removes a file (one not there is no error).
+void RemoveFile(const QString& path);
+
+// The steps above that decide what a power cut leaves on the disk, as each is about to act: a
+// flush (a file's or a folder's), a rename (of `path`) and a removal. A test sets a watch that
+// keeps what the disk itself holds and cuts the power between two of them; none is set otherwise.
+enum class FileStep { Flush, Rename, Remove };
+using FileStepWatch = std::function<void(FileStep step, const QString& path)>;
+// Sets the watch (an empty one: none) and returns the one it replaces.
+FileStepWatch SetFileStepWatch(FileStepWatch watch);

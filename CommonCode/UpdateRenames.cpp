@@ -622,7 +622,6 @@ void WriteUpdateRenames(const QString& dataSetFolder, const std::vector<UpdateRe
   if (fd < 0) RaiseFileError(errno);
   try {
     WriteAll(fd, text.constData(), text.size());
-    if (::fsync(fd) != 0) RaiseFileError(errno);
   } catch (...) {
     ::close(fd);
     QFile::remove(working);
@@ -634,6 +633,7 @@ void WriteUpdateRenames(const QString& dataSetFolder, const std::vector<UpdateRe
     RaiseFileError(error);
   }
   try {
+    SyncPath(working);
     RenameFile(working, record);
   } catch (...) {
     QFile::remove(working);
@@ -644,7 +644,7 @@ void WriteUpdateRenames(const QString& dataSetFolder, const std::vector<UpdateRe
 
 void RemoveUpdateRenames(const QString& dataSetFolder) {
   const QString record = UpdateRenamesPath(dataSetFolder);
-  if (::unlink(QFile::encodeName(record).constData()) != 0 && errno != ENOENT) RaiseFileError(errno);
+  RemoveFile(record);
   SyncPath(QFileInfo(record).absolutePath());
 }
 
@@ -659,6 +659,7 @@ void PutBackFromBackup(const QString& backupCopy, const QString& file) {
   try {
     CopyBytes(backupCopy, working);
     QFile::setPermissions(working, QFile::permissions(backupCopy));
+    KeepAccessOf(file, working);
     SyncPath(working);
     // A log of the run's file would be laid over the file put back.
     RemoveLogs(file);

@@ -156,8 +156,9 @@ namespace {
 
 // A box that tells why the data set has not been updated; its cause, short, for the data set's
 // line. True: the set is refused.
-bool Refuse(DataSetSafeguard& safeguard, const QString& prompt, const QString& path, const QString& cause) {
-  MsgBoxStub(TranslateText(prompt, {path}), vbOKOnly, GetFirmName(), QStringLiteral("A Problem has Occurred"),
+bool Refuse(DataSetSafeguard& safeguard, const QString& prompt, const QString& path, const QString& cause,
+            const QString& database = QString()) {
+  MsgBoxStub(TranslateText(prompt, {path, database}), vbOKOnly, GetFirmName(), QStringLiteral("A Problem has Occurred"),
              QString(), kMsgStyleInformation, false);
   safeguard.refused = TranslateText(cause, {QFileInfo(path).fileName()});
   return true;
@@ -168,6 +169,15 @@ bool Refuse(DataSetSafeguard& safeguard, const QString& prompt, const QString& p
 bool Refused(DataSetSafeguard& safeguard, const QString& path) {
   const QFileInfo info(path);
   if (!info.exists() && !info.isSymLink()) return false;
+  // The run's copy, its backup and its record of the renames are made beside the link: they
+  // would put a copy in the link's place and leave the file it leads to behind.
+  if (info.isSymLink()) {
+    return Refuse(safeguard,
+                  QStringLiteral("|0| is a link to another file, not a database, so this data set has not been "
+                                 "updated. Put the database the link leads to in its place and run the update "
+                                 "again."),
+                  path, QStringLiteral("|0| is a link"));
+  }
   if (info.isDir()) {
     return Refuse(safeguard,
                   QStringLiteral("|0| is a folder, not a database, so this data set has not been updated. Move the "
@@ -195,6 +205,21 @@ bool Refused(DataSetSafeguard& safeguard, const QString& path) {
   return false;
 }
 
+// Whether a folder stands where the run makes its copy of a database, or what its steps make of
+// the copy (StagedFamily): the run's leftovers there are removed, a folder is not (told in a box).
+bool CopyPlaceTaken(DataSetSafeguard& safeguard, const QString& path) {
+  const QDir dir = QFileInfo(path).absoluteDir();
+  const QRegularExpression family = StagedFamily(path);
+  for (const QString& name : dir.entryList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+    if (!family.match(name).hasMatch()) continue;
+    return Refuse(safeguard,
+                  QStringLiteral("|0| is a folder where the update makes its copy of |1|, so this data set has not "
+                                 "been updated. Move the folder out of the way and run the update again."),
+                  dir.filePath(name), QStringLiteral("|0| is a folder"), QFileInfo(path).fileName());
+  }
+  return false;
+}
+
 }  // namespace
 
 bool SafeguardDataSet(const QString& dataSetFolder, const QString& mainDataFilePath, DataSetSafeguard& safeguard,
@@ -203,7 +228,7 @@ bool SafeguardDataSet(const QString& dataSetFolder, const QString& mainDataFileP
   // An edition without a main data file names the folder itself as the file.
   const QString folder = QDir::cleanPath(profile::NativePath(dataSetFolder));
   for (const QString& path : DataSetDatabasePaths(dataSetFolder, mainDataFilePath))
-    if (QDir::cleanPath(path) != folder && Refused(safeguard, path)) return false;
+    if (QDir::cleanPath(path) != folder && (Refused(safeguard, path) || CopyPlaceTaken(safeguard, path))) return false;
   safeguard.files = DataSetDatabases(dataSetFolder, mainDataFilePath);
   safeguard.hold = HoldDataSet(safeguard.files);
   if (!safeguard.hold.inUse.isEmpty()) {

@@ -68,8 +68,9 @@ struct DataSetSafeguard {
 };
 
 // Holds and backs up the data set (main data file as the update finds it) before anything of it
-// changes. False, after a box that says why, when one of its databases is a folder or no plain
-// file, cannot be read, is read-only, or is in use by another program; a failed backup is raised
+// changes. False, after a box that says why, when one of its databases is a folder, a link or no
+// plain file, cannot be read, is read-only, or is in use by another program, or a folder stands
+// where the run makes its copy of one; a failed backup is raised
 // again after its box. Nothing of the data set has changed then, and `refused` says why.
 bool SafeguardDataSet(const QString& dataSetFolder, const QString& mainDataFilePath, DataSetSafeguard& safeguard,
                       const BackupCopy& copy = CopyIntoBackup);

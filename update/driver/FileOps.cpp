@@ -57,6 +57,7 @@ void ReplaceDataFile(UpdateSession& session, const QString& from, const QString&
   // What the run writes to its copies is flushed once, when the copy is done.
   const bool flush = !dao::IsFlushedLater(to);
   if (!callerFlushes) {
+    KeepAccessOf(to, from);
     FaultPoint(session, QStringLiteral("sync ") + QFileInfo(from).fileName());
     if (flush) SyncPath(from);
   }
@@ -81,6 +82,7 @@ void CopyReplacing(UpdateSession& session, const QString& from, const QString& t
     FaultPoint(session, QStringLiteral("copy ") + target.fileName());
     CopyBytes(from, working);
     QFile::setPermissions(working, QFile::permissions(from) | QFileDevice::WriteOwner);
+    KeepAccessOf(to, working);
     if (!dao::IsFlushedLater(to)) SyncPath(working);
     FaultPoint(session, QStringLiteral("rename ") + target.fileName());
     RenameFile(working, to);

@@ -195,6 +195,8 @@ bool InstallFromSkeleton(UpdateSession& session, const QString& DataSetFolder, c
       result = session.Steps.CheckLanguage(session, work);
     }
     if (profile::IsOrdinaryFile(nativeTarget)) {
+      // The new file is read and written by whoever did the old one.
+      KeepAccessOf(nativeTarget, work);
       step = QStringLiteral("CheckEnoughDiskSpace");
       BackupFile(session, fileName, target);
     }

@@ -14,6 +14,10 @@
 #include "update/driver/FileOps.h"
 #include "update/driver/Leftovers.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace update {
 
 QString StagedPath(const QString& file) {
@@ -65,23 +69,35 @@ void DataSetStaging::Commit(UpdateSession& session, const QString& dataSetFolder
       dao::RaiseDao(dao::kErrFileInUse, QStringLiteral("DAO.DBEngine"), {file});
     }
   }
-  std::vector<UpdateRename> renames;
-  // The folders of the copies, which are their files' folders: each goes to the disk once
-  // before the record is written and once after the last rename in it.
+  // The copies made, folder by folder (each folder's in the run's order): the record names them in
+  // this order and they take their files' names in it, each folder going to the disk after its
+  // last rename, so that the renames reach the disk in the record's order (made ones first, then
+  // those still to make, which is what the next start finishes).
+  std::vector<std::pair<QString, QString>> made;
   QStringList folders;
+  for (const auto& [file, copy] : pairs) {
+    if (!QFileInfo(copy).isFile()) continue;
+    made.emplace_back(file, copy);
+    folders << QFileInfo(copy).absolutePath();
+  }
+  folders.removeDuplicates();
+  const auto folderOf = [](const std::pair<QString, QString>& move) { return QFileInfo(move.second).absolutePath(); };
+  std::stable_sort(made.begin(), made.end(), [&](const auto& a, const auto& b) {
+    return folders.indexOf(folderOf(a)) < folders.indexOf(folderOf(b));
+  });
+  std::vector<UpdateRename> renames;
   try {
     // Every copy, and the folder that holds its name, is on the disk before the record of the
     // renames takes its name: a record that stands never names a copy a power cut has torn.
-    for (const auto& [file, copy] : pairs) {
-      if (!QFileInfo(copy).isFile()) continue;
+    for (const auto& [file, copy] : made) {
       FaultPoint(session, QStringLiteral("sync ") + QFileInfo(copy).fileName());
+      // Whatever made the copy (an install from the common folder, a rebuild from a template),
+      // it takes the file's permissions and group with its name.
+      KeepAccessOf(file, copy);
       SyncPath(copy);
-      folders << QFileInfo(copy).absolutePath();
     }
-    folders.removeDuplicates();
     for (const QString& folder : folders) SyncPath(folder);
-    for (const auto& [file, copy] : pairs) {
-      if (!QFileInfo(copy).isFile()) continue;
+    for (const auto& [file, copy] : made) {
       const QString backup = backedUp.contains(file) ? BackupCopyOf(backupFolder, dataSetFolder, file) : QString();
       renames.push_back(DescribeUpdateRename(dataSetFolder, copy, file, backup));
     }
@@ -98,11 +114,10 @@ void DataSetStaging::Commit(UpdateSession& session, const QString& dataSetFolder
   try {
     // Each folder goes to the disk once, after its last rename and before the record goes: until
     // then the record stands for every rename, made or lost.
-    for (const auto& [file, copy] : pairs) {
-      if (!QFileInfo(copy).isFile()) continue;
-      ReplaceDataFile(session, copy, file, /*callerFlushes=*/true);
+    for (size_t i = 0; i < made.size(); ++i) {
+      ReplaceDataFile(session, made[i].second, made[i].first, /*callerFlushes=*/true);
+      if (i + 1 == made.size() || folderOf(made[i + 1]) != folderOf(made[i])) SyncPath(folderOf(made[i]));
     }
-    for (const QString& folder : folders) SyncPath(folder);
     FaultPoint(session, QStringLiteral("remove ") + QFileInfo(UpdateRenamesPath(dataSetFolder)).fileName());
     RemoveUpdateRenames(dataSetFolder);
   } catch (...) {

@@ -482,6 +482,11 @@ bool UpdateDataSet(UpdateSession& session, const QString& DataSetFolder, std::in
     return status;
   } catch (const DataSetLeftAsIs&) {
     // The user has been told which file was left as it is.
+  } catch (const UpdateRenamesChoiceNeeded& e) {
+    // The user answered Cancel to the question on an earlier update's renames: that box said the
+    // set stays as it is, and the summary does not tell it again. A run that asks no one logs it.
+    if (!session.SwitchRun) session.DataSetToldCause = TranslateText(QStringLiteral("left as it is for now"), {});
+    LogError(e, QStringLiteral("UpdateDataSet"));
   } catch (const std::exception& e) {
     // The log says why the data set is incomplete, and the loop's summary with it (a failed
     // backup has been told).

@@ -1,6 +1,9 @@
 // The whole update of a data set on copies of the demo data set: it ends "Done" with the diary's
 // rows and numbers kept, a second run changes no database, and a full disk at any copy or rename
 // leaves every database of the set whole, as it was or as the uninterrupted run leaves it.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "tests/support/TestPart.h"
 #include "update/tests/RunFixture.h"
 
@@ -29,6 +32,47 @@ TEST_F(RunTest, TheDemoIsBroughtUpToDateAndASecondRunChangesNothing) {
     for (const QString& name : kDatabases) {
       EXPECT_EQ(second.at(name), first.at(name)) << code << " " << name.toStdString();
     }
+  }
+}
+
+// Every database the update replaces (copied, rebuilt from its template or installed anew from the
+// common folder) keeps the permissions and group it had, as another login or a shared group
+// reads it.
+TEST_F(RunTest, AnAgedSetKeepsEveryDatabasesModeAndGroup) {
+  QDir(temp.PublicDocuments()).removeRecursively();
+  mkdata::BuildAgedDemo(korimo::test::Definitions(), temp.PublicDocuments());
+  WriteIni("KORIMO", "ProgramDirectory", temp.Path("prog"), Ini());
+  // A group other than the process's own, where it may give one.
+  gid_t group = getegid();
+  if (geteuid() == 0) {
+    group = group == 1 ? 2 : 1;
+  } else {
+    gid_t groups[64];
+    const int n = getgroups(64, groups);
+    for (int i = 0; i < n; ++i)
+      if (groups[i] != getegid()) group = groups[i];
+  }
+  const mode_t modes[] = {0640, 0644, 0660, 0604, 0664, 0620};
+  std::map<QString, std::pair<mode_t, gid_t>> before;
+  int k = 0;
+  for (const QString& name : kDatabases) {
+    const QByteArray path = QFile::encodeName(folder + "/" + name);
+    struct stat st {};
+    if (stat(path.constData(), &st) != 0) continue;
+    const mode_t mode = modes[k % 6];
+    const gid_t gid = k % 2 == 0 ? group : getegid();
+    ++k;
+    ASSERT_EQ(chmod(path.constData(), mode), 0);
+    ASSERT_EQ(chown(path.constData(), static_cast<uid_t>(-1), gid), 0);
+    before[name] = {mode, gid};
+  }
+  ASSERT_GE(before.size(), 9U);
+  ASSERT_EQ(RunChild({}), 0);
+  for (const auto& [name, was] : before) {
+    struct stat st {};
+    ASSERT_EQ(stat(QFile::encodeName(folder + "/" + name).constData(), &st), 0) << name.toStdString();
+    EXPECT_EQ(st.st_mode & 07777, was.first) << name.toStdString();
+    EXPECT_EQ(st.st_gid, was.second) << name.toStdString();
   }
 }
 

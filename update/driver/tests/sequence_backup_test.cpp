@@ -344,6 +344,26 @@ TEST_F(LoopBackupTest, ADatabaseTheUpdateCannotWriteIsToldOnceWithNothingChanged
        folder + "/Diary.mdb is a folder, not a database, so this data set has not been updated. Move the folder out "
                 "of the way and run the update again.",
        "Diary.mdb is a folder"},
+      // The file the link leads to stays the set's, and the link stays.
+      {"a link in its place", [&] {
+         ASSERT_TRUE(QFile::rename(folder + "/Wage32.mdb", temp.Path("Wage32.mdb")));
+         ASSERT_TRUE(QFile::link(temp.Path("Wage32.mdb"), folder + "/Wage32.mdb"));
+       },
+       folder + "/Wage32.mdb is a link to another file, not a database, so this data set has not been updated. Put "
+                "the database the link leads to in its place and run the update again.",
+       "Wage32.mdb is a link"},
+      // Where the run makes its copy of a database, or of one it installs.
+      {"a folder in its copy's place", [&] { QDir().mkpath(folder + "/ImportStaged.mdb/notes"); },
+       folder + "/ImportStaged.mdb is a folder where the update makes its copy of Import.mdb, so this data set has "
+                "not been updated. Move the folder out of the way and run the update again.",
+       "ImportStaged.mdb is a folder"},
+      {"a folder in the copy's place of a database the run installs", [&] {
+         QFile::remove(folder + "/Export.mdb");
+         QDir().mkpath(folder + "/ExportStagedInstall.mdb");
+       },
+       folder + "/ExportStagedInstall.mdb is a folder where the update makes its copy of Export.mdb, so this data set "
+                "has not been updated. Move the folder out of the way and run the update again.",
+       "ExportStagedInstall.mdb is a folder"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -361,9 +381,38 @@ TEST_F(LoopBackupTest, ADatabaseTheUpdateCannotWriteIsToldOnceWithNothingChanged
     EXPECT_FALSE(QFileInfo::exists(folder + "/backup"));
     EXPECT_FALSE(recorder.calls.filter(second + QLatin1Char('/')).isEmpty());
     EXPECT_EQ(QDir(folder).entryList({"*Staged*"}, QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(QFileInfo(folder + "/Wage32.mdb").isSymLink(), QFileInfo::exists(temp.Path("Wage32.mdb")));
     QFile::setPermissions(folder + "/Internet.mdb", QFile::ReadOwner | QFile::WriteOwner);
     QDir(folder + "/Diary.mdb").removeRecursively();
+    if (QFileInfo::exists(temp.Path("Wage32.mdb"))) {
+      QFile::remove(folder + "/Wage32.mdb");
+      ASSERT_TRUE(QFile::rename(temp.Path("Wage32.mdb"), folder + "/Wage32.mdb"));
+    }
+    QDir(folder + "/ImportStaged.mdb").removeRecursively();
+    QDir(folder + "/ExportStagedInstall.mdb").removeRecursively();
   }
+}
+
+// Cancel on the question about an earlier update stopped in its renames leaves the set as it is,
+// and that one box is all the user is shown of it: the set's line says so and the summary does
+// not tell it again.
+TEST_F(LoopBackupTest, CancelOnAnEarlierUpdatesRenamesIsOneBox) {
+  ASSERT_FALSE(BackUpDataSet(folder, files, time).isEmpty());
+  // A rename the stopped run made, one it had still to make, and its record cut short.
+  ChangeFile(folder + QStringLiteral("/Wage32.mdb"));
+  ASSERT_TRUE(QFile::copy(folder + "/Farm32.mdb", folder + "/Farm32Staged.mdb"));
+  temp.WriteFile(QStringLiteral("public/data/KorimoUpdate.renames"), "KorimoUpdate renames 2\nrename\tFarm32Sta");
+  const QStringList before = DumpsOf(folder);
+  suite::ScopedComponents components;
+  components.messageBox.Answer(suite::kAnswerCancel);
+  UpdateAllDataSets(session);
+  ASSERT_EQ(components.messageBox.Calls().size(), 1u);
+  EXPECT_EQ(components.messageBox.Calls()[0].heading, QStringLiteral("Please Confirm"));
+  EXPECT_EQ(display.list, folder + " - left as it is for now - Incomplete\r" + second + " - Done");
+  EXPECT_EQ(recorder.calls.filter(folder + QLatin1Char('/')), QStringList());
+  EXPECT_EQ(DumpsOf(folder), before);
+  EXPECT_TRUE(QFileInfo::exists(folder + "/KorimoUpdate.renames"));
+  EXPECT_TRUE(QFileInfo::exists(folder + "/Farm32Staged.mdb"));
 }
 
 TEST_F(LoopBackupTest, AFourthRunLeavesThreeBackups) {

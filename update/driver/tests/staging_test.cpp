@@ -6,7 +6,18 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <iterator>
+#include <map>
+#include <utility>
+
 #include <gtest/gtest.h>
+
+#include "CommonCode/DurableFiles.h"
+#include "CommonCode/UpdateRenames.h"
 
 #include "platform/dao/Dao.h"
 #include "platform/profile/Paths.h"
@@ -75,8 +86,6 @@ class StagingTest : public korimo::test::TempFolderTest {
 
 TEST_F(StagingTest, TheStepsWriteTheCopiesAndTheFilesTakeThemOnlyAtTheEnd) {
   const QStringList beside = Beside();
-  QStringList points;
-  session.FaultPoint = [&](const QString& point) { points << point; };
   DataSetStaging staging;
   staging.Stage(session, files);
   EXPECT_EQ(profile::NativePath(folder + QStringLiteral("\\farm32.MDB")), StagedPath(farm));
@@ -101,13 +110,244 @@ TEST_F(StagingTest, TheStepsWriteTheCopiesAndTheFilesTakeThemOnlyAtTheEnd) {
   QStringList expected = beside + QStringList{"Internet.mdb"};
   expected.sort();
   EXPECT_EQ(Beside(), expected);
-  // Every copy is on the disk before the record of the renames takes its name: a power cut after
-  // it never leaves a torn copy for the next start to rename.
-  EXPECT_EQ(points, QStringList({"copy Farm32Staged.mdb", "copy Wage32Staged.mdb", "sync Farm32Staged.mdb",
-                                 "sync Wage32Staged.mdb", "sync InternetStaged.mdb", "write KorimoUpdate.renames",
-                                 "rename Farm32Staged.mdb", "rename Wage32Staged.mdb", "rename InternetStaged.mdb",
-                                 "remove KorimoUpdate.renames"}))
-      << points.join(", ").toStdString();
+}
+
+// A power cut under the copies' renames: the folders and files as the disk holds them, with
+// nothing of what only the page cache held. A folder's names count from its last flush, a file's
+// bytes from its own; a file never flushed is empty. Every file a folder's flushed names lead to
+// is kept alive by a link of its own (`keep`), so that the disk after a cut is laid back with each
+// file's identity (device and inode), by which the next start knows a copy from its file.
+struct PowerCut {};
+
+class PowerCutDisk {
+ public:
+  PowerCutDisk(QStringList folders, QString keep) : folders_(std::move(folders)), keep_(std::move(keep)) {
+    QDir().mkpath(keep_);
+  }
+
+  // Everything now in the folders is on the disk.
+  void Start() {
+    entries_.clear();
+    bytes_.clear();
+    steps.clear();
+    cut = false;
+    for (const QString& folder : folders_) {
+      FlushFolder(folder);
+      for (const auto& [name, inode] : entries_[folder]) FlushFile(folder + QLatin1Char('/') + name);
+    }
+  }
+
+  // The watch of the file steps: each one's label in `steps` ("flush map/", "rename
+  // Farm32Staged.mdb"); the power goes before the step `cutAt` names (its `seen`-th one before it
+  // counted), and from then on nothing reaches the disk.
+  FileStepWatch Watch(const QString& cutAt = QString(), qsizetype seen = 0) {
+    return [this, cutAt, seen](FileStep step, const QString& path) {
+      if (cut) return;
+      const QFileInfo info(path);
+      const bool folder = step == FileStep::Flush && info.isDir();
+      const QString label = folder                      ? QStringLiteral("flush %1/").arg(info.fileName())
+                            : step == FileStep::Flush  ? QStringLiteral("flush ") + info.fileName()
+                            : step == FileStep::Rename ? QStringLiteral("rename ") + info.fileName()
+                                                       : QStringLiteral("remove ") + info.fileName();
+      if (label == cutAt && steps.count(label) == seen) {
+        cut = true;
+        throw PowerCut{};
+      }
+      steps << label;
+      if (folder) FlushFolder(QDir::cleanPath(info.absoluteFilePath()));
+      else if (step == FileStep::Flush) FlushFile(path);
+    };
+  }
+
+  // The folders as the disk holds them after the power came back.
+  void LayBack() {
+    for (const QString& folder : folders_) {
+      for (const auto& [name, inode] : Files(folder)) ASSERT_TRUE(QFile::remove(folder + QLatin1Char('/') + name));
+      for (const auto& [name, inode] : entries_[folder]) {
+        const QByteArray path = QFile::encodeName(folder + QLatin1Char('/') + name);
+        ASSERT_EQ(::link(QFile::encodeName(Kept(inode)).constData(), path.constData()), 0) << name.toStdString();
+        const auto flushed = bytes_.find(inode);
+        QFile file(QFile::decodeName(path));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        const QByteArray now = file.readAll();
+        if (flushed == bytes_.end()) {
+          file.resize(0);
+        } else if (now != flushed->second.bytes) {
+          file.resize(0);
+          file.write(flushed->second.bytes);
+          file.close();
+          const struct timespec times[2] = {flushed->second.modified, flushed->second.modified};
+          ASSERT_EQ(::utimensat(AT_FDCWD, path.constData(), times, 0), 0);
+        }
+      }
+    }
+  }
+
+  QStringList steps;
+  bool cut = false;
+
+ private:
+  struct Flushed {
+    QByteArray bytes;
+    struct timespec modified;
+  };
+
+  // The plain files of a folder (not the locks the programs hold files by).
+  static std::map<QString, ino_t> Files(const QString& folder) {
+    std::map<QString, ino_t> files;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+      struct stat st {};
+      if (name.startsWith(QLatin1String(".korimo-")) ||
+          ::lstat(QFile::encodeName(folder + QLatin1Char('/') + name).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        continue;
+      files[name] = st.st_ino;
+    }
+    return files;
+  }
+  QString Kept(ino_t inode) const { return keep_ + QLatin1Char('/') + QString::number(inode); }
+  void Keep(const QString& path, ino_t inode) const {
+    if (!QFileInfo::exists(Kept(inode))) ::link(QFile::encodeName(path).constData(), QFile::encodeName(Kept(inode)).constData());
+  }
+  void FlushFolder(const QString& folder) {
+    if (!folders_.contains(folder)) return;
+    entries_[folder] = Files(folder);
+    for (const auto& [name, inode] : entries_[folder]) Keep(folder + QLatin1Char('/') + name, inode);
+  }
+  void FlushFile(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return;
+    Keep(path, st.st_ino);
+    bytes_[st.st_ino] = {file.readAll(), st.st_mtim};
+  }
+
+  QStringList folders_;
+  QString keep_;
+  std::map<QString, std::map<QString, ino_t>> entries_;
+  std::map<ino_t, Flushed> bytes_;
+};
+
+// The copies take their files' names as SQLite commits a transaction: cut the power at any flush,
+// rename or removal of the last step, and the next start finds the whole set as before the run
+// while the record of the renames was not on the disk, and as after it from then on, with nothing
+// of the run left over. A flush left out (a copy's, or a folder's before the record or after the
+// renames) leaves some cut with a file torn, missing or of the other side.
+TEST_F(StagingTest, APowerCutAtAnyStepOfTheRenamesLeavesTheSetBeforeOrAfter) {
+  const QString map = folder + QStringLiteral("/map/Map.mdb");
+  const QStringList set = {farm, wage, map, internet};
+  const QString pristine = temp.Path(QStringLiteral("pristine"));
+  ASSERT_TRUE(QDir().mkpath(pristine));
+  for (const QString& file : {farm, wage, map})
+    ASSERT_TRUE(QFile::copy(file, pristine + QLatin1Char('/') + QFileInfo(file).fileName()));
+  const QString setBackup = BackUpDataSet(folder, {farm, wage, map}, QDateTime::currentDateTime());
+  const auto dumps = [&] {
+    QStringList all;
+    for (const QString& file : set) {
+      try {
+        all << (QFileInfo::exists(file) ? Dump(file) : QStringLiteral("missing"));
+      } catch (const vb::VbError& e) {
+        all << QStringLiteral("unreadable: ") + e.Description();
+      }
+    }
+    return all;
+  };
+  const QStringList before = dumps();
+  PowerCutDisk disk({folder, folder + QStringLiteral("/map")}, temp.Path(QStringLiteral("kept")));
+  // The set as it was, each file a new one; the run's steps on the copies; the commit, its power
+  // cut before the step `cutAt` names (after `seen` of its kind); the disk as the cut left it. The
+  // set as the run makes it.
+  const auto run = [&](const QString& cutAt, qsizetype seen) {
+    for (const QString& file : set) {
+      RemoveStagedLeftovers(file);
+      QFile::remove(file);
+      if (file != internet) EXPECT_TRUE(QFile::copy(pristine + QLatin1Char('/') + QFileInfo(file).fileName(), file));
+    }
+    QFile::remove(UpdateRenamesPath(folder));
+    disk.Start();
+    QStringList after;
+    {
+      DataSetStaging staging;
+      staging.Stage(session, set);
+      Change(farm);
+      Change(wage);
+      dao::Database db = dao::DBEngine().OpenDatabase(map);
+      db.Execute(QStringLiteral("INSERT INTO UserTables (UserTableName) VALUES ('Paddocks')"), dao::dbFailOnError);
+      db.Close();
+      CopyBytes(profile::NativePath(wage), profile::NativePath(internet));
+      for (const QString& file : set) after << Dump(StagedPath(file));
+      const FileStepWatch previous = SetFileStepWatch(disk.Watch(cutAt, seen));
+      try {
+        staging.Commit(session, folder, setBackup, {farm, wage, map});
+      } catch (const PowerCut&) {
+      }
+      SetFileStepWatch(previous);
+    }
+    disk.LayBack();
+    return after;
+  };
+
+  // Each step of the renames, in order, and the side of the run a power cut before it leaves the
+  // set on.
+  const struct {
+    const char* step;
+    bool after;
+  } cuts[] = {
+      {"flush Farm32Staged.mdb", false},
+      {"flush Wage32Staged.mdb", false},
+      {"flush InternetStaged.mdb", false},
+      {"flush MapStaged.mdb", false},
+      {"flush data/", false},
+      {"flush map/", false},
+      {"flush KorimoUpdate.renames.new", false},
+      {"rename KorimoUpdate.renames.new", false},
+      {"flush data/", false},
+      // From here on the record of the renames is on the disk.
+      {"rename Farm32Staged.mdb", true},
+      {"rename Wage32Staged.mdb", true},
+      {"rename InternetStaged.mdb", true},
+      {"flush data/", true},
+      {"rename MapStaged.mdb", true},
+      {"flush map/", true},
+      {"remove KorimoUpdate.renames", true},
+      {"flush data/", true},
+  };
+  const int count = static_cast<int>(std::size(cuts));
+  // The step that runs to its end first, then a cut before each of its steps.
+  const QStringList after = run(QString(), 0);
+  for (int i = 0; i < set.size(); ++i) ASSERT_NE(after[i], before[i]) << set[i].toStdString();
+  QStringList expectedSteps;
+  for (const auto& cut : cuts) expectedSteps << QString::fromLatin1(cut.step);
+  EXPECT_EQ(disk.steps, expectedSteps) << disk.steps.join(", ").toStdString();
+  std::vector<int> order{count};
+  for (int k = 0; k < count; ++k) order.push_back(k);
+  for (const int k : order) {
+    const QString where = k < count ? QStringLiteral("cut before step %1 (%2)").arg(k).arg(cuts[k].step)
+                                    : QStringLiteral("cut after the last step");
+    SCOPED_TRACE(where.toStdString());
+    if (k < count) {
+      run(expectedSteps[k], expectedSteps.mid(0, k).count(expectedSteps[k]));
+      if (!disk.cut) {
+        ADD_FAILURE() << "no such step";
+        continue;
+      }
+    }
+    // What every program's start does first.
+    FinishInterruptedUpdates([](const QString& f, const std::exception& e) {
+      ADD_FAILURE() << f.toStdString() << ": " << e.what();
+    });
+    const QStringList now = dumps();
+    const bool asAfter = k == count || cuts[k].after;
+    for (int i = 0; i < set.size(); ++i) {
+      EXPECT_TRUE(now[i] == (asAfter ? after[i] : before[i]))
+          << QFileInfo(set[i]).fileName().toStdString() << " is "
+          << (now[i] == before[i] ? "as before" : now[i] == after[i] ? "as after" : now[i].left(60).toStdString());
+    }
+    EXPECT_FALSE(QFileInfo::exists(UpdateRenamesPath(folder)));
+    EXPECT_EQ(QDir(folder).entryList({"*Staged*"}, QDir::Files | QDir::Hidden) +
+                  QDir(folder + "/map").entryList({"*Staged*"}, QDir::Files | QDir::Hidden),
+              QStringList());
+  }
 }
 
 TEST_F(StagingTest, ADiscardedStagingLeavesTheFilesAsTheyWere) {
