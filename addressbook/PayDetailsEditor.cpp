@@ -92,6 +92,17 @@ const char* const kPickers[] = {"KRDatePicker_BirthDate",
 
 bool IsDateBox(int index) { return index == 0 || index == 4 || index == 5; }
 
+// The label beside each text box 0-7.
+constexpr int kTextLabels[] = {0, 1, 4, 5, 7, 8, 10, 15};
+
+// A text the Employees row does not take: the label of its box, the text and the file's reason.
+// It leaves the save's transaction as an exception, so nothing is written before it is told.
+struct RefusedText {
+  QString label;
+  QString text;
+  QString reason;
+};
+
 QString ShortDate(const vb::Variant& value) { return vb::Format(value, QStringLiteral("short date")); }
 
 forms::Label* NewLabel(QWidget* parent, int index, const QString& caption, int left, int top, int width) {
@@ -576,8 +587,9 @@ bool PayDetailsEditor::Save(std::int32_t AddressID) {
       } else {
         try {
           field.SetValue(vb::Variant(box->Text()));
-        } catch (const vb::VbError&) {
-          // A text the field cannot take leaves the field as it was.
+        } catch (const vb::VbError& e) {
+          // A text the field cannot take refuses the save whole: the user is told, not the log.
+          throw RefusedText{Payslabel(kTextLabels[position])->Caption(), box->Text(), e.Description()};
         }
       }
     }
@@ -656,6 +668,12 @@ bool PayDetailsEditor::Save(std::int32_t AddressID) {
     chkKiwiSaverEnrolled_->SetValue(member ? forms::vbChecked : forms::vbUnchecked);
     shown_ = std::move(now);
     return true;
+  } catch (const RefusedText& refused) {
+    // Told once the transaction has been rolled back; the boxes keep what was typed.
+    MsgBoxStub(TranslateText(QStringLiteral("|0| cannot be stored as \"|1|\": |2| Nothing of the pay details was saved."),
+                             {vb::Variant(refused.label), vb::Variant(refused.text), vb::Variant(refused.reason)}),
+               vbOKOnly, GetFirmName(), QStringLiteral("Invalid Entry"), QString(), kMsgStyleInvalidEntry, true);
+    return false;
   } catch (const std::exception& e) {
     const vb::VbError error = vb::ToVbError(e);
     // The report names the list the loops reached and its chosen item data (-1 for none).

@@ -111,7 +111,9 @@ class PayDetailsEditor : public QObject {
   // Stores the editor into the address's Employees row (added when missing), its KiwiSaver rows
   // and its ordinary deductions, in one transaction. Of an employee it loaded, it writes only
   // what the user changed since the loading or the last save: a record only looked at stays as
-  // it was. On an error nothing is changed: the error is reported, the user is told, and false
+  // it was. A text a field does not take refuses the save: nothing is changed, an "Invalid Entry"
+  // box names the box, the text and the reason once the transaction has ended, and false comes
+  // back. On an error nothing is changed: the error is reported, the user is told, and false
   // comes back.
   bool Save(std::int32_t AddressID);
 
