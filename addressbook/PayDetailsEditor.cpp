@@ -92,6 +92,11 @@ const char* const kPickers[] = {"KRDatePicker_BirthDate",
 
 bool IsDateBox(int index) { return index == 0 || index == 4 || index == 5; }
 
+// The KiwiSaver page: its rows, and the rate lists at the right with their two-line labels before
+// them. A list wider than designed takes the room from its label, down to the label's least width.
+int KiwiSaverRow(int r) { return 6 + r * 30; }
+constexpr int kRateLabelLeft = 296, kRateListLeft = 414, kRateListWidth = 174, kRateLabelLeast = 92;
+
 // The label beside each text box 0-7.
 constexpr int kTextLabels[] = {0, 1, 4, 5, 7, 8, 10, 15};
 
@@ -274,7 +279,7 @@ void PayDetailsEditor::CreateControls(QWidget* container) {
   auto* kiwiSaver = new forms::Frame(tabWages_->Page(1), QStringLiteral("vse_Kiwisaver"));
   kiwiSaver->SetBorderStyle(0);
   Place(kiwiSaver, 0, 0, bodyWidth, bodyHeight);
-  auto ksRow = [](int r) { return 6 + r * 30; };
+  const auto ksRow = KiwiSaverRow;
   parent = kiwiSaver;
   NewLabel(kiwiSaver, 15, QStringLiteral("Start Date"), 6, ksRow(0), 112);
   text(7, 120, ksRow(0), 100);
@@ -283,16 +288,16 @@ void PayDetailsEditor::CreateControls(QWidget* container) {
   NewLabel(kiwiSaver, 14, QStringLiteral("KiwiSaver Member"), 6, ksRow(2), 112);
   chkKiwiSaverEnrolled_ = new forms::CheckBox(kiwiSaver, QStringLiteral("chkKiwiSaverEnrolled"));
   Place(chkKiwiSaverEnrolled_, 120, ksRow(2) + 2, 18, 18);
-  combo(7, 414, ksRow(0), 174);
-  combo(8, 414, ksRow(1), 174);
+  combo(7, kRateListLeft, ksRow(0), kRateListWidth);
+  combo(8, kRateListLeft, ksRow(1), kRateListWidth);
   // The rates' long captions take two lines beside their lists.
   for (int i : {19, 20}) {
     forms::Label* label =
         NewLabel(kiwiSaver, i,
                  i == 19 ? QStringLiteral("Employee Contribution Rate") : QStringLiteral("Employer Contribution Rate"),
-                 296, ksRow(i - 19), 116);
+                 kRateLabelLeft, ksRow(i - 19), kRateListLeft - kRateLabelLeft - 2);
     label->SetWordWrap(true);
-    Place(label, 296, ksRow(i - 19) - 4, 116, 30);
+    Place(label, kRateLabelLeft, ksRow(i - 19) - 4, kRateListLeft - kRateLabelLeft - 2, 30);
   }
   if (page) {
     forms::Label* label = NewLabel(kiwiSaver, 21, QStringLiteral("Include ESCT Deduction"), 296, ksRow(2), 116);
@@ -515,6 +520,7 @@ void PayDetailsEditor::Load(std::int32_t AddressID) {
                         NewMemberKiwiSaverRate(today));
   }
   if (chkKiwiSaverEnrolled_->Value() == forms::vbChecked && (!hasRow || storedMember)) OfferEmployerRateInForce();
+  FitRateLists();
 
   auto headingAndEnterprise = [&] {
     FillHeadingCombo(farm_, Combo(4), wageAccount);
@@ -735,6 +741,23 @@ void PayDetailsEditor::OfferEmployerRateInForce() {
   if (chosen != -1 && chosen != kEmployerRateNotChosen) return;
   SelectKiwiSaverRate(wage_, Combo(8), QStringLiteral("ContributionNames"), QStringLiteral("ContributionNameID"),
                       NewMemberKiwiSaverRate(Today()));
+}
+
+void PayDetailsEditor::FitRateLists() {
+  int wanted = kRateListWidth;
+  for (int i : {7, 8}) {
+    forms::ComboBox* list = Combo(i);
+    const QComboBox::SizeAdjustPolicy policy = list->sizeAdjustPolicy();
+    list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    wanted = std::max(wanted, list->sizeHint().width());
+    list->setSizeAdjustPolicy(policy);
+  }
+  const int right = kRateListLeft + kRateListWidth;
+  const int left = std::max(right - wanted, kRateLabelLeft + kRateLabelLeast + 2);
+  for (int i : {7, 8}) {
+    Place(Combo(i), left, KiwiSaverRow(i - 7), right - left, 22);
+    Place(Payslabel(i + 12), kRateLabelLeft, KiwiSaverRow(i - 7) - 4, left - kRateLabelLeft - 2, 30);
+  }
 }
 
 void PayDetailsEditor::ShowKiwiSaverRates(bool member) {

@@ -143,6 +143,9 @@ class PayDetailsEditor : public QObject {
   template <class F>
   void Slot(const QString& procedure, F&& body);
   void ShowKiwiSaverRates(bool member);
+  // The KiwiSaver rate lists as wide as their longest rate asks, so that no rate is cut at the
+  // list's arrow: the room comes from their labels, which keep a least width.
+  void FitRateLists();
   // A member's employer rate not chosen ("<Please Select>" or none) becomes the rate in force.
   void OfferEmployerRateInForce();
   // What the controls show now, for the address they show; the membership is the caller's.

@@ -18,6 +18,9 @@
 #include "tests/support/ErrorBoxes.h"
 #include "tools/dbdump/DbDump.h"
 
+#include <QStyle>
+#include <QStyleOptionComboBox>
+
 #include <functional>
 #include <memory>
 
@@ -682,6 +685,39 @@ TEST_F(PayPageTest, ATextItsFieldDoesNotTakeRefusesTheSaveAndIsTold) {
     EXPECT_EQ(components.messageBox.Calls().size(), shown + 1);
     EXPECT_EQ(Wage("SELECT DeductID FROM EmployeeDeductions WHERE EmployeeID = 1 AND TaxName = 'KiwiSaver'"),
               QStringList{c.rateID});
+    window.reset();
+  }
+}
+
+// The KiwiSaver rate lists show their longest rate whole, clear of the list's arrow, in either
+// host; the room comes from their labels, which stay before them, and the lists end where they
+// were designed to.
+TEST_F(PayPageTest, EveryKiwiSaverRateShowsWholeBesideItsLabel) {
+  Demo();
+  for (const bool onPage : {false, true}) {
+    SCOPED_TRACE(onPage ? "page" : "window");
+    if (onPage) {
+      Page(1);
+    } else {
+      Open(1);
+    }
+    PayDetailsEditor& editor = onPage ? PageEditor() : Editor();
+    for (int i : {7, 8}) {
+      forms::ComboBox* list = editor.Combo(i);
+      QStyleOptionComboBox option;
+      option.initFrom(list);
+      option.editable = list->isEditable();
+      option.frame = list->hasFrame();
+      const QRect text = list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+      ASSERT_GT(list->ListCount(), 1);
+      for (int item = 0; item < list->ListCount(); ++item)
+        EXPECT_LE(list->fontMetrics().horizontalAdvance(list->List(item)), text.width()) << list->List(item).toStdString();
+      EXPECT_EQ(list->geometry().right(), 414 + 174 - 1);
+      const forms::Label* label = editor.Payslabel(i + 12);
+      EXPECT_LT(label->geometry().right(), list->geometry().left());
+      EXPECT_GE(label->width(), 92);
+    }
+    EXPECT_TRUE(Entries(editor.Combo(8)).contains("KiwiSaver Employer 3.5%"));
     window.reset();
   }
 }
