@@ -92,6 +92,22 @@ const char* const kPickers[] = {"KRDatePicker_BirthDate",
 
 bool IsDateBox(int index) { return index == 0 || index == 4 || index == 5; }
 
+// The KiwiSaver page: its rows, and the rate lists at the right with their two-line labels before
+// them. A list wider than designed takes the room from its label, down to the label's least width.
+int KiwiSaverRow(int r) { return 6 + r * 30; }
+constexpr int kRateLabelLeft = 296, kRateListLeft = 414, kRateListWidth = 174, kRateLabelLeast = 92;
+
+// The label beside each text box 0-7.
+constexpr int kTextLabels[] = {0, 1, 4, 5, 7, 8, 10, 15};
+
+// A text the Employees row does not take: the label of its box, the text and the file's reason.
+// It leaves the save's transaction as an exception, so nothing is written before it is told.
+struct RefusedText {
+  QString label;
+  QString text;
+  QString reason;
+};
+
 QString ShortDate(const vb::Variant& value) { return vb::Format(value, QStringLiteral("short date")); }
 
 forms::Label* NewLabel(QWidget* parent, int index, const QString& caption, int left, int top, int width) {
@@ -263,7 +279,7 @@ void PayDetailsEditor::CreateControls(QWidget* container) {
   auto* kiwiSaver = new forms::Frame(tabWages_->Page(1), QStringLiteral("vse_Kiwisaver"));
   kiwiSaver->SetBorderStyle(0);
   Place(kiwiSaver, 0, 0, bodyWidth, bodyHeight);
-  auto ksRow = [](int r) { return 6 + r * 30; };
+  const auto ksRow = KiwiSaverRow;
   parent = kiwiSaver;
   NewLabel(kiwiSaver, 15, QStringLiteral("Start Date"), 6, ksRow(0), 112);
   text(7, 120, ksRow(0), 100);
@@ -272,16 +288,16 @@ void PayDetailsEditor::CreateControls(QWidget* container) {
   NewLabel(kiwiSaver, 14, QStringLiteral("KiwiSaver Member"), 6, ksRow(2), 112);
   chkKiwiSaverEnrolled_ = new forms::CheckBox(kiwiSaver, QStringLiteral("chkKiwiSaverEnrolled"));
   Place(chkKiwiSaverEnrolled_, 120, ksRow(2) + 2, 18, 18);
-  combo(7, 414, ksRow(0), 174);
-  combo(8, 414, ksRow(1), 174);
+  combo(7, kRateListLeft, ksRow(0), kRateListWidth);
+  combo(8, kRateListLeft, ksRow(1), kRateListWidth);
   // The rates' long captions take two lines beside their lists.
   for (int i : {19, 20}) {
     forms::Label* label =
         NewLabel(kiwiSaver, i,
                  i == 19 ? QStringLiteral("Employee Contribution Rate") : QStringLiteral("Employer Contribution Rate"),
-                 296, ksRow(i - 19), 116);
+                 kRateLabelLeft, ksRow(i - 19), kRateListLeft - kRateLabelLeft - 2);
     label->SetWordWrap(true);
-    Place(label, 296, ksRow(i - 19) - 4, 116, 30);
+    Place(label, kRateLabelLeft, ksRow(i - 19) - 4, kRateListLeft - kRateLabelLeft - 2, 30);
   }
   if (page) {
     forms::Label* label = NewLabel(kiwiSaver, 21, QStringLiteral("Include ESCT Deduction"), 296, ksRow(2), 116);
@@ -504,6 +520,7 @@ void PayDetailsEditor::Load(std::int32_t AddressID) {
                         NewMemberKiwiSaverRate(today));
   }
   if (chkKiwiSaverEnrolled_->Value() == forms::vbChecked && (!hasRow || storedMember)) OfferEmployerRateInForce();
+  FitRateLists();
 
   auto headingAndEnterprise = [&] {
     FillHeadingCombo(farm_, Combo(4), wageAccount);
@@ -576,8 +593,9 @@ bool PayDetailsEditor::Save(std::int32_t AddressID) {
       } else {
         try {
           field.SetValue(vb::Variant(box->Text()));
-        } catch (const vb::VbError&) {
-          // A text the field cannot take leaves the field as it was.
+        } catch (const vb::VbError& e) {
+          // A text the field cannot take refuses the save whole: the user is told, not the log.
+          throw RefusedText{Payslabel(kTextLabels[position])->Caption(), box->Text(), e.Description()};
         }
       }
     }
@@ -656,6 +674,12 @@ bool PayDetailsEditor::Save(std::int32_t AddressID) {
     chkKiwiSaverEnrolled_->SetValue(member ? forms::vbChecked : forms::vbUnchecked);
     shown_ = std::move(now);
     return true;
+  } catch (const RefusedText& refused) {
+    // Told once the transaction has been rolled back; the boxes keep what was typed.
+    MsgBoxStub(TranslateText(QStringLiteral("|0| cannot be stored as \"|1|\": |2| Nothing of the pay details was saved."),
+                             {vb::Variant(refused.label), vb::Variant(refused.text), vb::Variant(refused.reason)}),
+               vbOKOnly, GetFirmName(), QStringLiteral("Invalid Entry"), QString(), kMsgStyleInvalidEntry, true);
+    return false;
   } catch (const std::exception& e) {
     const vb::VbError error = vb::ToVbError(e);
     // The report names the list the loops reached and its chosen item data (-1 for none).
@@ -717,6 +741,23 @@ void PayDetailsEditor::OfferEmployerRateInForce() {
   if (chosen != -1 && chosen != kEmployerRateNotChosen) return;
   SelectKiwiSaverRate(wage_, Combo(8), QStringLiteral("ContributionNames"), QStringLiteral("ContributionNameID"),
                       NewMemberKiwiSaverRate(Today()));
+}
+
+void PayDetailsEditor::FitRateLists() {
+  int wanted = kRateListWidth;
+  for (int i : {7, 8}) {
+    forms::ComboBox* list = Combo(i);
+    const QComboBox::SizeAdjustPolicy policy = list->sizeAdjustPolicy();
+    list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    wanted = std::max(wanted, list->sizeHint().width());
+    list->setSizeAdjustPolicy(policy);
+  }
+  const int right = kRateListLeft + kRateListWidth;
+  const int left = std::max(right - wanted, kRateLabelLeft + kRateLabelLeast + 2);
+  for (int i : {7, 8}) {
+    Place(Combo(i), left, KiwiSaverRow(i - 7), right - left, 22);
+    Place(Payslabel(i + 12), kRateLabelLeft, KiwiSaverRow(i - 7) - 4, left - kRateLabelLeft - 2, 30);
+  }
 }
 
 void PayDetailsEditor::ShowKiwiSaverRates(bool member) {

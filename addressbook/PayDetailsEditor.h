@@ -111,7 +111,9 @@ class PayDetailsEditor : public QObject {
   // Stores the editor into the address's Employees row (added when missing), its KiwiSaver rows
   // and its ordinary deductions, in one transaction. Of an employee it loaded, it writes only
   // what the user changed since the loading or the last save: a record only looked at stays as
-  // it was. On an error nothing is changed: the error is reported, the user is told, and false
+  // it was. A text a field does not take refuses the save: nothing is changed, an "Invalid Entry"
+  // box names the box, the text and the reason once the transaction has ended, and false comes
+  // back. On an error nothing is changed: the error is reported, the user is told, and false
   // comes back.
   bool Save(std::int32_t AddressID);
 
@@ -141,6 +143,9 @@ class PayDetailsEditor : public QObject {
   template <class F>
   void Slot(const QString& procedure, F&& body);
   void ShowKiwiSaverRates(bool member);
+  // The KiwiSaver rate lists as wide as their longest rate asks, so that no rate is cut at the
+  // list's arrow: the room comes from their labels, which keep a least width.
+  void FitRateLists();
   // A member's employer rate not chosen ("<Please Select>" or none) becomes the rate in force.
   void OfferEmployerRateInForce();
   // What the controls show now, for the address they show; the membership is the caller's.

@@ -18,6 +18,9 @@
 #include "tests/support/ErrorBoxes.h"
 #include "tools/dbdump/DbDump.h"
 
+#include <QStyle>
+#include <QStyleOptionComboBox>
+
 #include <functional>
 #include <memory>
 
@@ -623,6 +626,101 @@ class PayPageTest : public PayWindowTest {
   PayDetailsEditor& PageEditor() const { return page->PayEditor(); }
   std::unique_ptr<PageWindow> page;
 };
+
+// A text its field does not take (left in the box as the close box closes, with no focus change
+// to put the old text back) refuses the whole save in either host: an Invalid Entry box names
+// the box, the text and the reason, nothing of the employee is written (the rate chosen with it
+// neither), the error log stays empty, and the user stays with what was typed. Put right, the
+// next save stores it all.
+TEST_F(PayPageTest, ATextItsFieldDoesNotTakeRefusesTheSaveAndIsTold) {
+  Demo();
+  const QString tooLong = QStringLiteral("The field is too small to accept the amount of data you attempted to add.  "
+                                         "Try inserting or pasting less data.");
+  const QString conversion = QStringLiteral("Data type conversion error.");
+  const struct {
+    bool page;
+    int box;
+    const char* text;
+    const char* label;
+    QString reason;
+    const char* rate;  // chosen with it: another than the stored one
+    const char* rateID;
+  } cases[] = {
+      {false, 2, "abc", "Pay Rate", conversion, "KiwiSaver 6%", "6"},
+      {false, 1, "123-456-789-000-111-222", "Tax Office Number", tooLong, "KiwiSaver 4%", "1"},
+      {true, 6, "ME SL PLUS X", "Tax Code", tooLong, "KiwiSaver 6%", "6"},
+      {true, 0, "someday", "Birth Date", conversion, "KiwiSaver 4%", "1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::size_t shown = components.messageBox.Calls().size();
+    const QStringList before = Stored(1);
+    if (c.page) {
+      Page(1);
+    } else {
+      Open(1);
+    }
+    PayDetailsEditor& editor = c.page ? PageEditor() : Editor();
+    Choose(editor.Combo(7), c.rate);
+    editor.Text(c.box)->SetText(QString::fromLatin1(c.text));
+    components.messageBox.Answer(vbOK);
+    EXPECT_FALSE(c.page ? page->SaveWageTab() : window->Unload());
+    EXPECT_EQ(dao::DBEngine().Workspaces(0).TransactionLevel(), 0);
+    EXPECT_EQ(Stored(1), before);
+    ASSERT_EQ(components.messageBox.Calls().size(), shown + 1);
+    const suite::MessageBoxCall& call = components.messageBox.Calls()[shown];
+    EXPECT_EQ(call.prompt, QString::fromLatin1(c.label) + " cannot be stored as \"" + c.text + "\": " + c.reason +
+                               " Nothing of the pay details was saved.");
+    EXPECT_EQ(call.heading, "Invalid Entry");
+    EXPECT_EQ(call.title, "Korimo");
+    EXPECT_EQ(call.style, 3);
+    EXPECT_TRUE(components.errorLog.Reports().empty());
+    EXPECT_EQ(editor.Text(c.box)->Text(), c.text);
+    if (!c.page) {
+      EXPECT_TRUE(window->Loaded());
+    }
+
+    editor.Text(c.box)->SetText(c.box == 6 ? "ME SL" : "");
+    EXPECT_TRUE(c.page ? page->SaveWageTab() : window->Unload());
+    EXPECT_EQ(components.messageBox.Calls().size(), shown + 1);
+    EXPECT_EQ(Wage("SELECT DeductID FROM EmployeeDeductions WHERE EmployeeID = 1 AND TaxName = 'KiwiSaver'"),
+              QStringList{c.rateID});
+    window.reset();
+  }
+}
+
+// The KiwiSaver rate lists show their longest rate whole, clear of the list's arrow, in either
+// host; the room comes from their labels, which stay before them, and the lists end where they
+// were designed to.
+TEST_F(PayPageTest, EveryKiwiSaverRateShowsWholeBesideItsLabel) {
+  Demo();
+  for (const bool onPage : {false, true}) {
+    SCOPED_TRACE(onPage ? "page" : "window");
+    if (onPage) {
+      Page(1);
+    } else {
+      Open(1);
+    }
+    PayDetailsEditor& editor = onPage ? PageEditor() : Editor();
+    for (int i : {7, 8}) {
+      forms::ComboBox* list = editor.Combo(i);
+      QStyleOptionComboBox option;
+      option.initFrom(list);
+      option.editable = list->isEditable();
+      option.frame = list->hasFrame();
+      const QRect text = list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+      ASSERT_GT(list->ListCount(), 1);
+      for (int item = 0; item < list->ListCount(); ++item)
+        EXPECT_LE(list->fontMetrics().horizontalAdvance(list->List(item)), text.width()) << list->List(item).toStdString();
+      EXPECT_EQ(list->geometry().right(), 414 + 174 - 1);
+      const forms::Label* label = editor.Payslabel(i + 12);
+      EXPECT_LT(label->geometry().right(), list->geometry().left());
+      EXPECT_GE(label->width(), 92);
+    }
+    EXPECT_TRUE(Entries(editor.Combo(8)).contains("KiwiSaver Employer 3.5%"));
+    window.reset();
+  }
+}
 
 // Opening an employee's pay details, looking at the KiwiSaver tab and closing them without a
 // change leaves both files as they were, row for row: members and a non-member, closed by OK, by

@@ -15,13 +15,27 @@ namespace settings {
 
 namespace {
 
+// A cell its field does not take: the whole save is refused and undone, then told.
+struct RefusedCell {
+  int row = 0;
+  int column = 0;
+};
+
+// What the editor's columns 1 to 4 are called.
+QString ColumnCaption(int column) {
+  static const char* const kCaptions[] = {"RebateID", "Rebate", "Heading", "Rate", "Quantity"};
+  return column >= 0 && column <= 4 ? QString::fromLatin1(kCaptions[column]) : QString::number(column);
+}
+
 // The row's cells into the record's fields (column 5: the local country), then the store; a row
-// the database refuses for a duplicate or a missing required value is told and skipped. Whether
-// the row was stored.
+// the database refuses for a duplicate or a missing required value is told and skipped. A cell
+// that does not convert, or that its field does not take, refuses the save (a Null cell, as a
+// field without a value loads, leaves the field as it is). Whether the row was stored.
 bool SaveValues(const RebateTable& table, const grid::XArray& rows, dao::Recordset& rs, int row, SaveNotices& told) {
   for (int c = 1; c <= table.lastColumn; ++c) {
+    const vb::Variant value = rows.Value(row, c);
+    if (c >= 2 && c <= 4 && value.IsNull()) continue;
     try {
-      const vb::Variant value = rows.Value(row, c);
       switch (c) {
         case 1: rs.Fields(1).SetValue(value); break;
         case 2: rs.Fields(2).SetValue(vb::Variant(vb::CLng(value))); break;
@@ -33,7 +47,7 @@ bool SaveValues(const RebateTable& table, const grid::XArray& rows, dao::Records
           break;
       }
     } catch (const vb::VbError&) {
-      // the field keeps its value (or the table's default)
+      throw RefusedCell{row, c};
     }
   }
   try {
@@ -116,6 +130,16 @@ RebatesSaved SaveRebates(dao::Database& db, const RebateTable& table, grid::XArr
     rs.Close();
     transaction.Commit();
     deletedKeys.clear();
+  } catch (const RefusedCell& refused) {
+    for (int r : keyed) rows.SetValue(r, table.keyColumn, vb::Variant());
+    // Nothing was saved: what the rows before it had to tell is moot.
+    saved.told = SaveNotices();
+    const QString name = CellText(rows, refused.row, 1);
+    saved.refused = TranslateText(
+        QStringLiteral("|0| of |1| cannot be stored as \"|2|\". Nothing was saved."),
+        {vb::Variant(ColumnCaption(refused.column)),
+         vb::Variant(name.isEmpty() ? TranslateText(QStringLiteral("row |0|"), {vb::Variant(refused.row + 1)}) : name),
+         vb::Variant(CellText(rows, refused.row, refused.column))});
   } catch (const vb::VbError& e) {
     for (int r : keyed) rows.SetValue(r, table.keyColumn, vb::Variant());
     saved.failure = e;

@@ -34,13 +34,17 @@ struct RebatesSaved {
   SaveNotices told;
   // The error that undid the whole save; none when the save was committed.
   std::optional<vb::VbError> failure;
+  // A cell that does not convert to its field, or that its field does not take, undoes the whole
+  // save too: what to tell in an "Invalid Entry" box (the column, the row's rebate and the cell's
+  // text), with nothing else told.
+  std::optional<QString> refused;
 };
 
 // Writes `rows` back in one transaction of `db`: changed rows by key, new rows added (their keys
 // written into `rows`), then only the records of `deletedKeys` deleted (cleared once committed).
 // Per row a duplicate (3022), an empty required field (3314) or a record gone meanwhile is told
-// and that row skipped, and a refused delete (3200) is told; any other error undoes both passes
-// and takes the keys it wrote back out of `rows`. `beforeRow` (may be empty) runs before each row
+// and that row skipped, and a refused delete (3200) is told; a cell its field does not take
+// (`refused`) and any other error undo both passes and take the keys it wrote back out of `rows`. `beforeRow` (may be empty) runs before each row
 // is written: an error raised there is an error of the save.
 RebatesSaved SaveRebates(dao::Database& db, const RebateTable& table, grid::XArray& rows,
                          std::set<std::int32_t>& deletedKeys, const std::function<void(int row)>& beforeRow);

@@ -494,8 +494,12 @@ void WriteFarmDetail(frm_setup& frm, const QString& field, const vb::Variant& va
 
 QString FarmPageRefused(frm_setup& frm) {
   // The name goes into the tax entity too: a longer one than it keeps is refused whole, before
-  // the farm row takes it and the entity keeps its old name.
-  const QString name = frm.C().txt_FarmName[0]->Text();
+  // the farm row takes it and the entity keeps its old name. Only a name typed is checked: the
+  // field takes more than the entity, and a longer name stored already never keeps the user on
+  // the page (the entity takes the name only when it changes).
+  forms::TextBox* box = frm.C().txt_FarmName[0];
+  if (!frm.C().dat_FarmDetails->DataChanged(box)) return QString();
+  const QString name = box->Text();
   const int longest = LongestEntityName(frm.Session().gFarmDatabase);
   if (longest <= 0 || name.size() <= longest) return QString();
   const QString label =

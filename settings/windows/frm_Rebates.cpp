@@ -345,6 +345,13 @@ bool frm_Rebates::SaveData() {
                                    deletedKeys_, BeforeRowWrite);
   // Told once the save's transaction has ended, in the order of the rows.
   saved.told.Tell(session_);
+  if (saved.refused) {
+    // The window stays with the user's rows, to put the cell right.
+    MsgBoxStub(*saved.refused, vbOKOnly, GetFirmName(), QStringLiteral("Invalid Entry"), QString(),
+               kMsgStyleInvalidEntry, session_.TrueSwitch);
+    tgrd_data->Refresh();
+    return false;
+  }
   if (saved.failure) {
     ShowError(*saved.failure, FormPlace("frm_Rebates", "SaveData"));
     tgrd_data->Refresh();

@@ -53,8 +53,8 @@ class frm_Rebates : public forms::Form {
   forms::CommandButton* cmd_Okay = nullptr;
   forms::Label* lbl_Prompt = nullptr;
 
-  // Writes the array back through the core's SaveRebates, then tells what it skipped; a failure
-  // that undid the save is shown and gives false.
+  // Writes the array back through the core's SaveRebates, then tells what it skipped; a cell
+  // refused (in an "Invalid Entry" box) or a failure that undid the save is shown and gives false.
   bool SaveData();
   void NameRebateCols(grid::TDBGrid* grid);
   void SetBoolean(grid::TDBGrid* grid, int colIndex, const QString& keptText);

@@ -215,9 +215,13 @@ void ShowLeaveTotals(WageSession& session, WageControls& form) {
     carried = before + opening;
     step([&] { form.txtLeaveCForward->SetText(vb::Format(vb::Variant(carried), oneDecimal)); });
   } else {
-    step([&] { form.lblCForward->SetVisible(false); });
-    step([&] { form.txtLeaveCForward->SetVisible(false); });
+    // Over all years only a balance brought in is carried: shown when there is one, so that the
+    // boxes add up to what is available.
     carried = opening;
+    const bool shown = carried != 0;
+    step([&] { form.lblCForward->SetVisible(shown); });
+    step([&] { form.txtLeaveCForward->SetVisible(shown); });
+    if (shown) step([&] { form.txtLeaveCForward->SetText(vb::Format(vb::Variant(carried), oneDecimal)); });
   }
   step([&] { form.txtLeaveAdded->SetText(vb::Format(vb::Variant(allocated), oneDecimal)); });
   step([&] { form.txtLeaveTaken->SetText(vb::Format(vb::Variant(taken), oneDecimal)); });

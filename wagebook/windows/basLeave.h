@@ -54,7 +54,8 @@ void InitLeave(WageSession& session, WageControls& form, int tabIndex);
 
 // Commits the grid's pending edit and fills the total boxes; a step that fails is passed over.
 // An opening balance among the shown records counts as carried forward, so that both year
-// choices give one balance.
+// choices give one balance. Over all years the Carried Forward box shows only when such a balance
+// is there (its amount then), so that the boxes add up.
 void ShowLeaveTotals(WageSession& session, WageControls& form);
 
 // The balance of the employee's bookings of the leave type that ended before the day given as a

@@ -196,5 +196,64 @@ TEST_F(RebateRowsTest, AnyOtherFailureUndoesBothPassesAndTakesTheKeysItWroteBack
   EXPECT_EQ(Stored(), QStringList({"Australian||1|0|61", "Fuel|4|3|0|64", "Later|0|0|0|64", "New|0|0|0|64"}));
 }
 
+// A cell that does not convert to its field, or that its field does not take, refuses the whole
+// save: the rows written before it and the deletes are undone, the new rows keep no key, what
+// those rows had to tell is dropped, and the refusal names the column, the row's rebate and the
+// text. Put right, the next save stores everything. A Null cell, as a field without a value
+// loads, is no refusal.
+TEST_F(RebateRowsTest, ACellItsFieldDoesNotTakeRefusesTheWholeSave) {
+  struct Case {
+    const char* row;  // nullptr: a new row without a name
+    int column;
+    const char* text;
+    const char* refused;
+  };
+  const Case cases[] = {
+      {"Rates", 3, "abc", "Rate of Rates cannot be stored as \"abc\". Nothing was saved."},
+      {"Rates", 3, "1E+39", "Rate of Rates cannot be stored as \"1E+39\". Nothing was saved."},
+      {"Rates", 2, "Wages", "Heading of Rates cannot be stored as \"Wages\". Nothing was saved."},
+      {"Rates", 4, "maybe", "Quantity of Rates cannot be stored as \"maybe\". Nothing was saved."},
+      {"Rates", 1, "A name of thirty-one characters", "Rebate of A name of thirty-one characters cannot be stored as "
+                                                      "\"A name of thirty-one characters\". Nothing was saved."},
+      {nullptr, 3, "abc", "Rate of row 4 cannot be stored as \"abc\". Nothing was saved."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Farm("DELETE FROM TaxRebates WHERE Country = 64");
+    for (const char* name : {"Fuel", "Rates", "Water"})
+      Farm(QStringLiteral("INSERT INTO TaxRebates (RebateName, Rate, IsQuantity, Country) VALUES ('%1', 1, False, 64)")
+               .arg(QLatin1String(name)));
+    Load();
+    deleted.clear();
+    QStringList kept = Stored();
+    // Written before the refused row: a new row, a row gone meanwhile (told, were the save to go
+    // on); and a row deleted.
+    Farm("DELETE FROM TaxRebates WHERE RebateName = 'Fuel'");
+    kept.removeAll(QStringLiteral("Fuel||1|0|64"));
+    const int added = AddRow(0, "New");
+    DeleteRow("Water");
+    const int row = c.row != nullptr ? RowOf(c.row) : AddRow(rows.UpperBound(1) + 1, "");
+    if (c.row == nullptr) rows.SetValue(row, 1, vb::Variant());
+    rows.SetValue(row, c.column, vb::Variant(QString::fromLatin1(c.text)));
+    RebatesSaved saved = Save();
+    EXPECT_FALSE(saved.failure);
+    ASSERT_TRUE(saved.refused);
+    EXPECT_EQ(*saved.refused, c.refused);
+    EXPECT_EQ(Told(saved), QStringList());
+    EXPECT_EQ(Stored(), kept);
+    EXPECT_TRUE(rows.Value(added, 0).IsEmpty());
+    EXPECT_EQ(deleted.size(), 1u);
+  }
+
+  // Put right, the save goes through; a Null cell leaves its field as it was.
+  rows.SetValue(RowOf("Rates"), 3, vb::Variant::Null());
+  rows.SetValue(RowOf("Rates"), 2, vb::Variant(QStringLiteral("12")));
+  rows.Delete(1, rows.UpperBound(1));
+  RebatesSaved saved = Save();
+  EXPECT_FALSE(saved.failure);
+  EXPECT_FALSE(saved.refused);
+  EXPECT_EQ(Told(saved), QStringList{"Something wrong here / An Error has Occurred"});
+  EXPECT_EQ(Stored(), QStringList({"Australian||1|0|61", "New|0|0|0|64", "Rates|12|1|0|64"}));
+}
 }  // namespace
 }  // namespace settings::test

@@ -321,6 +321,36 @@ TEST_F(RebatesTest, AFailedSaveUndoesBothPassesAndKeepsTheWindowWithItsRows) {
   EXPECT_EQ(Stored(), QStringList({"Fuel||3|0|64", "New|0|0|0|64", "Rates||4|0|64"}));
 }
 
+// A cell its field does not take (here a heading that is no code, as no column rule lets
+// through) is told in an Invalid Entry box once the save's transaction has ended; nothing of the
+// save is stored and the window stays with the rows. Put right, OK stores them.
+TEST_F(RebatesTest, ACellItsFieldDoesNotTakeIsToldAndNothingIsStored) {
+  Farm("INSERT INTO TaxRebates (RebateName, Rate, IsQuantity, Country) VALUES ('Fuel', 1, False, 64)");
+  Farm("INSERT INTO TaxRebates (RebateName, Rate, IsQuantity, Country) VALUES ('Rates', 1, False, 64)");
+  frm_Rebates& w = Open();
+  Type(0, 3, QStringLiteral("3"));
+  grid::XArray rows = w.Rows();  // the window's own cells
+  rows.SetValue(1, 2, vb::Variant(QStringLiteral("Wages")));
+  QStringList shownInTheSave;
+  components.messageBox.SetUnexpectedHandler([&](const QString& call) {
+    if (!AnotherProgramCanWrite(FarmPath())) shownInTheSave << call;
+  });
+  EXPECT_FALSE(Ok());
+  EXPECT_TRUE(w.isVisible());
+  ASSERT_EQ(Boxes().size(), 1u) << Prompts().join('\n').toStdString();
+  EXPECT_EQ(Boxes()[0].prompt, "Heading of Rates cannot be stored as \"Wages\". Nothing was saved.");
+  EXPECT_EQ(Boxes()[0].heading, "Invalid Entry");
+  EXPECT_EQ(Boxes()[0].title, GetFirmName());
+  EXPECT_EQ(Boxes()[0].style, 3);
+  EXPECT_TRUE(shownInTheSave.isEmpty()) << shownInTheSave.join('\n').toStdString();
+  EXPECT_TRUE(Reports().empty());
+  EXPECT_EQ(Stored(), QStringList({"Fuel||1|0|64", "Rates||1|0|64"}));
+
+  rows.SetValue(1, 2, vb::Variant());
+  EXPECT_TRUE(Ok());
+  EXPECT_EQ(Stored(), QStringList({"Fuel||3|0|64", "Rates|0|1|0|64"}));
+}
+
 TEST_F(RebatesTest, TheCloseBoxSavesAsOkDoes) {
   Open();
   rebates->cmd_Add->Click();

@@ -86,6 +86,39 @@ TEST_F(SaveTest, AFarmNameLongerThanTheTaxEntityKeepsIsRefusedBeforeAnythingIsWr
   EXPECT_TRUE(Reports().empty());
 }
 
+// The field takes 50 characters and older data may hold a longer name than the entity keeps: a
+// name stored already never keeps the user on the page. The window closes untouched; another box
+// changed is saved, the stored name and the entity's name as they were; a name typed over it is
+// still checked.
+TEST_F(SaveTest, ALongerFarmNameStoredAlreadyNeverKeepsTheUserOnThePage) {
+  const QString stored = QStringLiteral("Kowhai Downs Station of the Upper Valley");  // 40 characters
+  SetFarm(QStringLiteral("[Farm Name] = '") + stored + QStringLiteral("'"));
+  const QString entity = vb::CStr(Scalar(FarmPath(), "SELECT PartnerName FROM Partners WHERE PartnerDefault = True"));
+  Open(14);
+  ASSERT_EQ(C().txt_FarmName[0]->Text(), stored);
+  const QString before = dbdump::DumpFile(FarmPath(), dbdump::Options{true});
+  window->close();  // the title bar's close box, nothing changed
+  QApplication::processEvents();
+  EXPECT_FALSE(window->Loaded());
+  EXPECT_TRUE(Boxes().empty()) << Boxes().front().prompt.toStdString();
+  EXPECT_EQ(dbdump::DumpFile(FarmPath(), dbdump::Options{true}), before);
+
+  Open(14);
+  C().txt_FarmName[4]->SetText("12 Ridge Road");
+  EXPECT_TRUE(cmd_OK_Click(*window, 0, false));
+  EXPECT_TRUE(Boxes().empty()) << Boxes().front().prompt.toStdString();
+  EXPECT_EQ(vb::CStr(FarmDetail("Address1")), "12 Ridge Road");
+  EXPECT_EQ(vb::CStr(FarmDetail("Farm Name")), stored);
+  EXPECT_EQ(vb::CStr(Scalar(FarmPath(), "SELECT PartnerName FROM Partners WHERE PartnerDefault = True")), entity);
+
+  C().txt_FarmName[0]->SetText(stored.left(39));
+  EXPECT_FALSE(cmd_OK_Click(*window, 0, false));
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].heading, "Invalid Entry");
+  EXPECT_EQ(vb::CStr(FarmDetail("Farm Name")), stored);
+  EXPECT_TRUE(Reports().empty());
+}
+
 TEST_F(SaveTest, AnAreaOfZeroStaysOutsideTheFarmEditions) {
   SetFarm("[Effective Area] = 0");
   Open(16);

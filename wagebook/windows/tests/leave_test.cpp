@@ -155,9 +155,11 @@ TEST_F(LeaveTest, AllYearsListsEveryRecordOfTheTypeWithTheTotals) {
   EXPECT_EQ(Shown(), (QStringList{"Opening Balance|6.00|14/08/2023|14/08/2023|Balance brought forward",
                                   "Leave Allocated|20.00|1/07/2026|1/07/2026|Annual leave 2026/27",
                                   "Leave Taken|5.00|19/10/2026|23/10/2026|School holidays"}));
-  // The balance brought in counts in all years as it does as carried forward in the current year.
-  EXPECT_EQ(Totals(), "- 20.0 5.0 21.0");
-  EXPECT_FALSE(c->lblCForward->isVisibleTo(c->vseWage[1]));
+  // The balance brought in counts in all years as it does as carried forward in the current year,
+  // and shows as carried forward, so that the boxes add up.
+  EXPECT_EQ(Totals(), "6.0 20.0 5.0 21.0");
+  EXPECT_TRUE(c->lblCForward->isVisibleTo(c->vseWage[1]));
+  EXPECT_EQ(c->lblCForward->Caption(), "Carried Forward");
   EXPECT_EQ(c->lblHired->Caption(), "Hired");
   EXPECT_EQ(c->lblfDate->Caption(), "14/08/2023");
   EXPECT_EQ(c->lbltDate->Caption(), "13/12/2026");
@@ -197,20 +199,25 @@ TEST_F(LeaveTest, CurrentYearShowsTheYearsRecordsAndCarriesTheRestForward) {
 
 TEST_F(LeaveTest, AnOpeningBalanceInsideTheShownSetCountsAsCarriedForward) {
   // In the first leave year (14/08/2023 to 13/08/2024) the opening balance is a row of the year.
+  // Over all years the Carried Forward box shows it, and is hidden when no balance was brought in.
   struct Case {
     const char* allLeave;
     vb::Date today;
     QStringList shown;
     const char* totals;
+    bool withoutOpening = false;
   } cases[] = {
       {"N", D(2024, 8, 1), {"Opening Balance|6.00|14/08/2023|14/08/2023|Balance brought forward"}, "6.0 0.0 0.0 6.0"},
-      {"Y", D(2024, 8, 1), {}, "- 20.0 5.0 21.0"},
+      {"Y", D(2024, 8, 1), {}, "6.0 20.0 5.0 21.0"},
       {"N", D(2026, 12, 13), {}, "26.0 0.0 5.0 21.0"},
-      {"Y", D(2026, 12, 13), {}, "- 20.0 5.0 21.0"},
+      {"Y", D(2026, 12, 13), {}, "6.0 20.0 5.0 21.0"},
+      {"Y", D(2026, 12, 13), {}, "- 20.0 5.0 15.0", true},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(std::string(k.allLeave) + " " + Short(k.today).toStdString());
     today = k.today;
+    if (k.withoutOpening)
+      test::Exec(test::WagePath(temp), QStringLiteral("DELETE FROM LeaveDetails WHERE EmployeeID = 2 AND TransTypeID = 1"));
     OpenLeave(k.allLeave);
     if (!k.shown.isEmpty()) {
       EXPECT_EQ(Shown(), k.shown);
@@ -417,11 +424,11 @@ TEST_F(LeaveTest, AWrittenRowIsCompletedWithTodayAndCounted) {
   EnterCell(3, kLeaveDaysColumn, QStringLiteral("2"));
   g->Update();
   EXPECT_EQ(Shown().value(3), "Leave Taken|2.00|13/12/2026|13/12/2026|");
-  EXPECT_EQ(Totals(), "- 20.0 7.0 19.0");
+  EXPECT_EQ(Totals(), "6.0 20.0 7.0 19.0");
   // A cell of a loaded row is written at once and counted.
   EnterCell(1, kLeaveDaysColumn, QStringLiteral("22"));
   EXPECT_FALSE(g->DataChanged());
-  EXPECT_EQ(Totals(), "- 22.0 7.0 21.0");
+  EXPECT_EQ(Totals(), "6.0 22.0 7.0 21.0");
 }
 
 TEST_F(LeaveTest, OnlyTheGridsRowWriteErrorGoesWithoutTheGridsOwnMessage) {
@@ -453,7 +460,7 @@ TEST_F(LeaveTest, DeletingARowAsksFirst) {
   components.messageBox.Answer(suite::kAnswerYes);
   QTest::keyClick(g, Qt::Key_Delete);
   EXPECT_EQ(g->RowCount(), 2);
-  EXPECT_EQ(Totals(), "- 20.0 0.0 26.0");
+  EXPECT_EQ(Totals(), "6.0 20.0 0.0 26.0");
 }
 
 TEST_F(LeaveTest, LeavingTheSetSavesItAndKeepsWhatWasNotLoaded) {
@@ -508,7 +515,7 @@ TEST_F(LeaveTest, ChangingTheYearChoiceSavesTheShownSetAndLoadsTheOther) {
   EXPECT_EQ(Stored(), (QStringList{"1|1|6|2023-08-14|2023-08-14|Balance brought forward",
                                    "1|4|20|2026-07-01|2026-07-01|Annual leave, pro rata",
                                    "1|2|4|2026-10-19|2026-10-23|School holidays"}));
-  EXPECT_EQ(Totals(), "- 20.0 4.0 22.0");
+  EXPECT_EQ(Totals(), "6.0 20.0 4.0 22.0");
   EXPECT_TRUE(components.errorLog.Reports().empty()) << Reports();
 }
 
