@@ -216,26 +216,39 @@ class ReadOnlyRun : public korimo::test::TempFolderTest {
 
 // One cause, one box: whether the data files are write-protected, their folder is, or the whole
 // public folder with the configuration and the error log, closing tells once that the farm file
-// cannot be written and that nothing was saved, and tries no save.
+// cannot be written, or its folder when the file alone could be, and that nothing was saved, and
+// tries no save.
 TEST_F(ReadOnlyRun, ADataSetThatCannotBeWrittenIsToldOnceOnClosing) {
-  const QString told = QStringLiteral("Settings Not Saved: The settings cannot be saved: ") + DataFolder() +
-                       QStringLiteral("/Farm32.mdb is read-only. Nothing was saved.");
+  const QString farm = DataFolder() + QStringLiteral("/Farm32.mdb");
+  const QString fileTold =
+      QStringLiteral("Settings Not Saved: The settings cannot be saved: ") + farm + QStringLiteral(" is read-only. Nothing was saved.");
+  const QString folderTold = QStringLiteral("Settings Not Saved: The settings cannot be saved: the folder ") + DataFolder() +
+                             QStringLiteral(" is read-only, so ") + farm + QStringLiteral(" cannot be written. Nothing was saved.");
   struct Case {
     const char* name;
     std::function<void()> protect;
+    const QString& told;
   };
   const Case cases[] = {
       {"files write-protected",
        [&] {
          PermitAll(temp.PublicDocuments(), 0777, 0666);
          PermitAll(DataFolder(), 0777, 0444);
-       }},
-      {"data folder read-only",
+       },
+       fileTold},
+      {"data folder and files read-only",
        [&] {
          PermitAll(temp.PublicDocuments(), 0777, 0666);
          PermitAll(DataFolder(), 0555, 0644);
-       }},
-      {"public folder read-only", [&] { PermitAll(temp.PublicDocuments(), 0555, 0444); }},
+       },
+       fileTold},
+      {"data folder read-only, files writable",
+       [&] {
+         PermitAll(temp.PublicDocuments(), 0777, 0666);
+         PermitAll(DataFolder(), 0555, 0666);
+       },
+       folderTold},
+      {"public folder read-only", [&] { PermitAll(temp.PublicDocuments(), 0555, 0444); }, fileTold},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -243,7 +256,7 @@ TEST_F(ReadOnlyRun, ADataSetThatCannotBeWrittenIsToldOnceOnClosing) {
     QFile::remove(temp.Path("out/transcript.txt"));
     c.protect();
     const QStringList boxes = OpenAndClose();
-    EXPECT_EQ(boxes, QStringList{told});
+    EXPECT_EQ(boxes, QStringList{c.told});
   }
   PermitAll(temp.PublicDocuments(), 0755, 0644);
 }
