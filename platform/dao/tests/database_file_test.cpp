@@ -17,6 +17,7 @@
 #include <functional>
 
 #include "platform/dao/internal/FileLock.h"
+#include "tests/support/OtherUser.h"
 #include "tests/support/DaoFixture.h"
 #include "platform/profile/Paths.h"
 
@@ -309,9 +310,9 @@ TEST_F(DatabaseFileTest, OpeningAFileThatStaysOpenAgainAndAgainUsesNoMoreDescrip
 
 // A database with the row Stock.ID 7, alone in a new folder of the system's temporary folder
 // (a test's own folder may sit where "nobody" cannot reach), the folder and the file given the
-// modes, then `check` run on its path in a child switched to the user "nobody", whose file
-// permissions apply: the child's exit status (0 as the check expects, 1x which step did not,
-// 2x an error of the engine), -1 when the child could not be run.
+// modes, then `check` run on its path as the user "nobody", whose file permissions apply
+// (RunAsNobody): 0 as the check expects, 1x which step did not, 2x an error of the engine, -1
+// when the check could not be run.
 int AsNobody(mode_t folderMode, mode_t fileMode, const std::function<int(const QString& path)>& check) {
   char made[] = "/tmp/korimo-nobody-XXXXXX";
   if (::mkdtemp(made) == nullptr) return -1;
@@ -324,23 +325,8 @@ int AsNobody(mode_t folderMode, mode_t fileMode, const std::function<int(const Q
   }
   EXPECT_FALSE(QFileInfo::exists(path + "-wal"));
   int status = -1;
-  if (::chmod(QFile::encodeName(path).constData(), fileMode) == 0 && ::chmod(made, folderMode) == 0) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-      ::unsetenv("XDG_RUNTIME_DIR");
-      if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(10);
-      int result = 0;
-      try {
-        result = check(path);
-      } catch (const vb::VbError& e) {
-        result = 20 + (e.Number() % 20);
-      } catch (...) {
-        result = 19;
-      }
-      ::_exit(result);
-    }
-    if (child > 0 && ::waitpid(child, &status, 0) == child) status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
+  if (::chmod(QFile::encodeName(path).constData(), fileMode) == 0 && ::chmod(made, folderMode) == 0)
+    status = korimo::test::RunAsNobody([&] { return check(path); });
   ::chmod(made, 0700);
   QDir(folder).removeRecursively();
   return status;
