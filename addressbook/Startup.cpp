@@ -8,11 +8,13 @@
 #include "platform/forms/Form.h"
 #include "platform/link/Link.h"
 #include "platform/vb/Conversions.h"
+#include "platform/vb/VbError.h"
 
 #include <QApplication>
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <optional>
 
 namespace addressbook {
@@ -68,19 +70,25 @@ int Main(const QStringList& arguments) {
   state.BookModal = *modal;
   state.BookPicker = *picker;
 
-  if (state.BookPicker) {
-    std::int32_t id = state.BookAddressID;
-    RunEmployeePicker(state, id);
-    return 0;
+  try {
+    if (state.BookPicker) {
+      std::int32_t id = state.BookAddressID;
+      RunEmployeePicker(state, id);
+      return 0;
+    }
+    auto window = std::make_unique<frmAddresses>(state);
+    window->SetDeleteOnUnload(true);
+    window->Show(state.BookModal ? forms::vbModal : forms::vbModeless);
+    // Loaded, the window goes when it is unloaded.
+    frmAddresses* shown = window.release();
+    if (state.BookModal || !shown->Loaded()) return 0;
+  } catch (const std::exception& e) {
+    // A data set the address book cannot open: told once, as every program tells an error at its
+    // start, and no window opens.
+    const vb::VbError error = vb::ToVbError(e);
+    ShowErrorMessage(error.Number(), error.Description());
+    return 1;
   }
-  auto* window = new frmAddresses(state);
-  window->SetDeleteOnUnload(true);
-  if (state.BookModal) {
-    window->Show(forms::vbModal);
-    return 0;
-  }
-  window->Show(forms::vbModeless);
-  if (!window->Loaded()) return 0;
   return QApplication::exec();
 }
 

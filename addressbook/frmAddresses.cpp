@@ -364,10 +364,12 @@ void frmAddresses::ShowError(const std::exception& error, const QString& procedu
 
 void frmAddresses::Form_Load() {
   loadError_ = false;
+  // A data set whose files cannot be opened (in use by an update, missing, not databases) is no
+  // error of the window: it reaches whoever shows the window, which is then not loaded.
+  OpenDatabases();
   if (endpoint_ == nullptr) endpoint_ = new krlink::WindowEndpoint(this, book_.Title);
   SetCaption(book_.Title);
   try {
-    OpenDatabases();
     datPrimaryRS_->SetDatabaseName(BookSettings(book_).DatabaseName());
     datEmployee_->SetDatabaseName(BookSettings(book_).WageDataBase());
     LoadAddressPrompts(book_);

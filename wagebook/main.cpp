@@ -19,12 +19,6 @@
 namespace wagebook {
 namespace {
 
-// Shows an error that reached the program's entry point, once.
-void ShowFatalError(int number, const QString& description) {
-  MsgBoxStub(description, vbOKOnly, GetFirmName(), QStringLiteral("An Error has Occurred"),
-             QStringLiteral("Error %1").arg(number), kMsgStyleInformation, false);
-}
-
 int Main(QApplication& app) {
   // The command line after the program's own path; its text only travels with the main window.
   const QString command = app.arguments().mid(1).join(QLatin1Char(' '));
@@ -40,12 +34,15 @@ int Main(QApplication& app) {
   WageSession session;
   session.SetWindows(windows);
   try {
-    StartSession(session, command);
-    if (session.MainWindow.isNull() || !session.MainWindow->isVisible()) return 0;
+    // A start that did not start has told why: the program fails.
+    if (!StartSession(session, command)) return 1;
+    // The user was sent to the address book to enter employees: nothing more to do here.
+    if (session.MainWindow.isNull()) return 0;
     return app.exec();
   } catch (const std::exception& e) {
+    // Shown once, as the other programs show an error at their start; the program then fails.
     const vb::VbError error = vb::ToVbError(e);
-    ShowFatalError(error.Number(), error.Description());
+    ShowErrorMessage(error.Number(), error.Description());
   }
   return 1;
 }

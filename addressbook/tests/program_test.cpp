@@ -1,6 +1,7 @@
 // The real program, run with a dialog script and no display: refused command lines, and the
 // employee picker's report to the wage window.
 #include "CommonCode/KRAPIWindows.h"
+#include "platform/dao/FileHold.h"
 #include "platform/link/Link.h"
 #include "tests/support/DataSets.h"
 #include "tests/support/ScriptedProgram.h"
@@ -15,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -139,6 +142,46 @@ TEST_F(ProgramTest, OrdinaryRunsSendNothing) {
   }
   EXPECT_TRUE(received.empty());
   EXPECT_TRUE(temp.ReadLines("calls.txt").isEmpty());
+}
+
+// A data set the address book cannot use (held by a running update, or a file missing): one box
+// with the engine's own words, as the other programs tell it at their start, no window, and the
+// program fails; the picker alike.
+TEST_F(ProgramTest, ADataSetThatCannotBeOpenedIsToldInOneBoxAndNoWindowOpens) {
+  const QString data = temp.PublicDocuments() + "/data";
+  struct Case {
+    const char* name;
+    std::function<std::unique_ptr<dao::FileHold>()> spoil;
+    const char* detail;
+  };
+  const Case cases[] = {
+      {"held by an update", [&] { return std::make_unique<dao::FileHold>(data + "/Wage32.mdb"); }, "Error 3045"},
+      {"the farm file missing",
+       [&] {
+         EXPECT_TRUE(QFile::rename(data + "/Farm32.mdb", data + "/Farm32.away"));
+         return nullptr;
+       },
+       "Error 3024"},
+  };
+  for (const Case& c : cases) {
+    for (const QString& line : {QString("0,0,False,False"), QString("1,3,True,True")}) {
+      SCOPED_TRACE(std::string(c.name) + " " + line.toStdString());
+      QFile::remove(temp.Path("calls.txt"));
+      const std::unique_ptr<dao::FileHold> hold = c.spoil();
+      Start({line});
+      EXPECT_EQ(Finish(), 1);
+      const QStringList calls = temp.ReadLines("calls.txt");
+      ASSERT_EQ(calls.size(), 1) << calls.join("\n").toStdString();
+      const QStringList fields = calls[0].split('\t');
+      ASSERT_GE(fields.size(), 6);
+      EXPECT_EQ(fields[0], "MsgBox");
+      EXPECT_FALSE(fields[1].contains("was generated in")) << fields[1].toStdString();
+      EXPECT_TRUE(fields[1].contains(data)) << fields[1].toStdString();
+      EXPECT_EQ(fields[4], "An Error has Occurred");
+      EXPECT_EQ(fields[5], c.detail);
+      QFile::rename(data + "/Farm32.away", data + "/Farm32.mdb");
+    }
+  }
 }
 
 }  // namespace

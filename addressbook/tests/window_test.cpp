@@ -693,7 +693,8 @@ TEST_F(WindowTest, ClosingFillsAnEmptyLastNameFromTheBusinessName) {
 }
 
 TEST_F(WindowTest, AFailedLoadLeavesOnlyClose) {
-  QFile::remove(FarmPath());
+  // The files open; what the window reads of them fails.
+  Exec(FarmPath(), {"DROP TABLE Addresses"});
   components.messageBox.Answer(suite::kAnswerOk);
   Window& w = Open(0);
   EXPECT_TRUE(w.LoadError());

@@ -187,8 +187,9 @@ std::shared_ptr<Connection> Connection::Open(const QString& path, bool readOnly,
   }
   const int rc = sqlite3_open_v2(name.constData(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {
+    const int systemError = db != nullptr ? sqlite3_system_errno(db) : 0;
     sqlite3_close_v2(db);
-    RaiseDao(kErrCannotOpenFile, source, {path});
+    RaiseOpenFailure(rc, systemError, source, path);
   }
   // A write-protected file in a writable folder is one SQLite could open for reading only: it is
   // read-only to everything that asks, the file's updatability and its recordsets' alike.
@@ -229,9 +230,9 @@ void Connection::Configure(const QString& source) {
   sqlite3_free(error);
   if (rc != SQLITE_OK) {
     const QString path = path_;
-    const bool notDb = rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT;
+    const int systemError = sqlite3_system_errno(db_);
     Close();
-    RaiseDao(notDb ? kErrUnrecognizedFormat : kErrCannotOpenFile, source, {path});
+    RaiseOpenFailure(rc, systemError, source, path);
   }
   if (!readOnly_) {
     // A copy flushed whole before it is kept waits for the disk not even when its log is made.

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+
 #include <map>
 
 #include "platform/vb/VbError.h"
@@ -114,8 +116,27 @@ void RaiseDao(int number, const QString& source, const QStringList& args) {
   throw vb::VbError(number, DaoErrorText(number, args), source);
 }
 
+bool IsDiskFull(int rc, int systemError) {
+  if (rc == SQLITE_FULL) return true;
+  return (rc & 0xff) == SQLITE_IOERR && (systemError == ENOSPC || systemError == EDQUOT);
+}
+
+void RaiseOpenFailure(int rc, int systemError, const QString& source, const QString& path) {
+  if (rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT) RaiseDao(kErrUnrecognizedFormat, source, {path});
+  if (IsDiskFull(rc, systemError)) {
+    throw vb::VbError(kErrDiskFull,
+                      DaoErrorText(kErrDiskFull) +
+                          QStringLiteral(" The database engine cannot open the file '%1' until there is room on its "
+                                         "disk.")
+                              .arg(path),
+                      source);
+  }
+  RaiseDao(kErrCannotOpenFile, source, {path});
+}
+
 void RaiseSqlite(sqlite3* db, int rc, const QString& source, SqlContext context) {
   const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+  if (IsDiskFull(rc, db ? sqlite3_system_errno(db) : 0)) RaiseDao(kErrDiskFull, source);
   switch (rc) {
     case SQLITE_CONSTRAINT_UNIQUE:
     case SQLITE_CONSTRAINT_PRIMARYKEY:
@@ -143,8 +164,6 @@ void RaiseSqlite(sqlite3* db, int rc, const QString& source, SqlContext context)
     case SQLITE_READONLY_DBMOVED:
     case SQLITE_READONLY_RECOVERY:
       RaiseDao(kErrReadOnly, source);
-    case SQLITE_FULL:
-      RaiseDao(kErrDiskFull, source);
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
       RaiseDao(kErrUnrecognizedFormat, source, {db ? QString::fromUtf8(sqlite3_db_filename(db, "main")) : QString()});

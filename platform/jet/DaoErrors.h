@@ -75,7 +75,18 @@ QString DaoErrorText(int number, const QStringList& args = {});
 // What a failing SQLite call was doing, for the numbers that depend on it.
 enum class SqlContext { Read, Write, Delete, Schema };
 
-// Raises the engine error for a SQLite result code and the connection's message.
+// Raises the engine error for a SQLite result code and the connection's message. An I/O error
+// whose system error says the disk is full is that (3026).
 [[noreturn]] void RaiseSqlite(sqlite3* db, int rc, const QString& source, SqlContext context = SqlContext::Read);
+
+// Whether a failed SQLite call ran out of room: SQLITE_FULL, or an I/O error whose system error
+// (sqlite3_system_errno) is ENOSPC or EDQUOT (the shared-memory index of a logged file made on a
+// full disk fails so).
+bool IsDiskFull(int rc, int systemError);
+
+// Raises the engine error for a database file SQLite could not open or read the header of, naming
+// the file: 3343 for a file that is no database, 3026 when the disk is full, else 3051 (in use
+// exclusively or no permission).
+[[noreturn]] void RaiseOpenFailure(int rc, int systemError, const QString& source, const QString& path);
 
 }  // namespace dao

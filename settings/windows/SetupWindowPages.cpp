@@ -8,6 +8,7 @@
 #include "CommonCode/Messages.h"
 #include "CommonCode/krFunctions.h"
 #include "CommonCode/krTranslation.h"
+#include "platform/dao/DaoErrors.h"
 #include "platform/forms/Colours.h"
 #include "platform/forms/CommonControls.h"
 #include "platform/forms/Controls.h"
@@ -164,8 +165,14 @@ bool cmd_OK_Click(frm_setup& frm, int page, bool raise) {
                  kMsgStyleInformation, s.TrueSwitch);
       return true;
     }
-    LogError(failure->Description(), QStringLiteral("SETUP"), QStringLiteral("cmd_OK_Click_Error"));
     const std::vector<vb::Variant> name{vb::Variant(TabName(frm, page))};
+    // A farm file that takes no writes is the cause, told as closing tells it.
+    if (dao::IsFileNotWritable(failure->Number()) &&
+        frm.TellFarmReadOnly(TranslateText(QStringLiteral("The |0| page could not be saved"), name),
+                             QStringLiteral("Nothing of it was changed."))) {
+      return true;
+    }
+    LogError(failure->Description(), QStringLiteral("SETUP"), QStringLiteral("cmd_OK_Click_Error"));
     MsgBoxStub(TranslateText(QStringLiteral("The |0| page could not be saved. Nothing of it was changed."), name) +
                    QStringLiteral("\r\n\r\n") + failure->Description(),
                vbOKOnly, firm, heading, detail, kMsgStyleInformation, s.TrueSwitch);

@@ -33,6 +33,7 @@
 #include "platform/vb/Format.h"
 #include "platform/vb/VbError.h"
 
+#include <QFileInfo>
 #include <QTabBar>
 
 #include <algorithm>
@@ -434,13 +435,8 @@ void frm_setup::Form_Activate() {
 void frm_setup::Form_QueryUnload(int& cancel, int unloadMode) {
   (void)unloadMode;
   try {
-    if (FarmFileReadOnly()) {
-      // One box for the one cause: no page's save is tried, none would be kept.
-      MsgBoxStub(TranslateText(QStringLiteral("The settings cannot be saved: |0| is read-only. Nothing was saved."),
-                               {vb::Variant(profile::NativePath(GetDataFileName()))}),
-                 vbOKOnly, GetFirmName(), QStringLiteral("Settings Not Saved"), QString(), kMsgStyleWarning,
-                 session_.TrueSwitch);
-    } else {
+    // One box for the one cause: no page's save is tried, none would be kept.
+    if (!TellFarmReadOnly(QStringLiteral("The settings cannot be saved"), QStringLiteral("Nothing was saved."))) {
       for (int i = 0; i < static_cast<int>(session_.SetupPages.size()); ++i) {
         if (!cmd_OK_Click(*this, i, true)) {
           cancel = 1;
@@ -457,12 +453,23 @@ void frm_setup::Form_QueryUnload(int& cancel, int unloadMode) {
   }
 }
 
-bool frm_setup::FarmFileReadOnly() {
+bool frm_setup::TellFarmReadOnly(const QString& what, const QString& nothing) {
   try {
-    return !session_.gFarmDatabase.IsNothing() && !session_.gFarmDatabase.Updatable();
+    if (session_.gFarmDatabase.IsNothing() || session_.gFarmDatabase.Updatable()) return false;
   } catch (const vb::VbError&) {
     return false;  // a file that cannot be asked is saved to, and its failure told, as before
   }
+  const QString file = profile::NativePath(GetDataFileName());
+  const QString folder = QFileInfo(file).absolutePath();
+  // A file this user could write in a folder he cannot: the folder is what keeps it read-only.
+  const QString cause =
+      !profile::IsReadOnlyFile(file) && !QFileInfo(folder).isWritable()
+          ? TranslateText(QStringLiteral("the folder |0| is read-only, so |1| cannot be written"),
+                          {vb::Variant(folder), vb::Variant(file)})
+          : TranslateText(QStringLiteral("|0| is read-only"), {vb::Variant(file)});
+  MsgBoxStub(what + QStringLiteral(": ") + cause + QStringLiteral(". ") + nothing, vbOKOnly, GetFirmName(),
+             QStringLiteral("Settings Not Saved"), QString(), kMsgStyleWarning, session_.TrueSwitch);
+  return true;
 }
 
 void frm_setup::Form_Unload(int& cancel) {

@@ -155,6 +155,12 @@ class frm_setup : public forms::Form {
   PageServices& Services() { return *services_; }
   void SetServices(PageServices& services) { services_ = &services; }
 
+  // Whether the farm file takes no writes (the file, or its folder, read-only); when it takes
+  // none, one box tells `what` (for example "The settings cannot be saved") with the cause, which
+  // names the file, or the folder when the file alone could be written, and then `nothing`
+  // (for example "Nothing was saved."). Closing then tries no page's save.
+  bool TellFarmReadOnly(const QString& what, const QString& nothing);
+
   // The stock import program the stock page started: its main window and process (0: none).
   std::int64_t lngStockImportHandle = 0;
   std::int64_t StockImportProcessId = 0;
@@ -296,9 +302,6 @@ class frm_setup : public forms::Form {
   void RunPageSteps(std::function<void(frm_setup&)> PageFrame::*step);
   // An error the window shows instead of reporting: "Description - … was generated in <place>".
   void ShowUnexpectedError(const vb::VbError& error, const QString& place);
-  // The farm file cannot be written (the file or its folder read-only): closing tells that once
-  // and tries no page's save.
-  bool FarmFileReadOnly();
 
   SettingsSession& session_;
   PageTable pages_;

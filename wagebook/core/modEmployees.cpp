@@ -17,6 +17,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -153,40 +154,50 @@ QString EmployeeAddressSQL() {
                         "Addresses.ContactFirstName, Addresses.ContactLastName FROM Addresses WHERE WageFlag = True");
 }
 
-std::int32_t FillEmployeeArray(WageSession& session, std::optional<vb::VbError>* farmUnreadable) {
+std::int32_t FillEmployeeArray(WageSession& session, std::optional<UnreadableFile>* unreadable) {
   std::int32_t count = 0;
   session.EmpArray.assign(1, EmployeeRec{});
-  if (farmUnreadable != nullptr) farmUnreadable->reset();
+  if (unreadable != nullptr) unreadable->reset();
+  // A step of reading one file: its error is the caller's to tell when it asked, else reported.
+  const auto reading = [unreadable](UnreadableFile::Which which, const std::function<void()>& step) {
+    try {
+      step();
+    } catch (const vb::VbError& e) {
+      if (unreadable == nullptr) throw;
+      unreadable->emplace(UnreadableFile{which, e});
+    }
+    return unreadable == nullptr || !unreadable->has_value();
+  };
   dao::Database farm;
   dao::Recordset addresses;
   dao::Recordset employees;
   dao::ScopedClose closing(employees, addresses, farm);
   try {
-    try {
-      farm = dao::DBEngine().OpenDatabase(GetDataFileName());
-      addresses = farm.OpenRecordset(EmployeeAddressSQL(), dao::dbOpenSnapshot, dao::dbReadOnly);
-    } catch (const vb::VbError& e) {
-      if (farmUnreadable == nullptr) throw;
-      farmUnreadable->emplace(e);
+    if (!reading(UnreadableFile::Which::Farm, [&] {
+          farm = dao::DBEngine().OpenDatabase(GetDataFileName());
+          addresses = farm.OpenRecordset(EmployeeAddressSQL(), dao::dbOpenSnapshot, dao::dbReadOnly);
+        }))
       return 0;
-    }
     if (session.WageDB.IsNothing()) vb::Raise(vb::kErrObjectVariableNotSet);
-    employees = session.WageDB.OpenRecordset(EmployeeListSQL(), dao::dbOpenSnapshot, dao::dbReadOnly);
 
     // One pass over the employees, grouped by AddressID in their row order; then the address
     // rows give the list its order. Same list as matching every address against every row.
     // The fields are found by name at the first row, once for all rows.
     QHash<std::int32_t, std::vector<EmployeeRec>> byAddress;
-    std::optional<EmployeeFields> fields;
-    const dao::Field* employeeAddress = nullptr;
-    for (; !employees.EOF_(); employees.MoveNext()) {
-      if (!employeeAddress) employeeAddress = &employees["AddressID"];
-      const vb::Variant addressID = employeeAddress->Value();
-      if (addressID.IsNullOrEmpty()) continue;  // equals no address
-      if (!fields) fields.emplace(employees);
-      EmployeeRec e = EmployeeFromRow(*fields, addressID);
-      byAddress[e.AddressID].push_back(std::move(e));
-    }
+    if (!reading(UnreadableFile::Which::Wage, [&] {
+          employees = session.WageDB.OpenRecordset(EmployeeListSQL(), dao::dbOpenSnapshot, dao::dbReadOnly);
+          std::optional<EmployeeFields> fields;
+          const dao::Field* employeeAddress = nullptr;
+          for (; !employees.EOF_(); employees.MoveNext()) {
+            if (!employeeAddress) employeeAddress = &employees["AddressID"];
+            const vb::Variant addressID = employeeAddress->Value();
+            if (addressID.IsNullOrEmpty()) continue;  // equals no address
+            if (!fields) fields.emplace(employees);
+            EmployeeRec e = EmployeeFromRow(*fields, addressID);
+            byAddress[e.AddressID].push_back(std::move(e));
+          }
+        }))
+      return 0;
     if (!byAddress.isEmpty() && !addresses.EOF_()) {
       const dao::Field& addressField = addresses["AddressID"];
       const dao::Field& cityField = addresses["BusCity"];

@@ -21,11 +21,19 @@ QString EmployeeListSQL();
 // takes from them (the address id, street, city, first and last names), in the file's row order.
 QString EmployeeAddressSQL();
 
+// A data file the employee list could not be read from: which one, and the engine's error.
+struct UnreadableFile {
+  enum class Which { Farm, Wage };
+  Which which;
+  vb::VbError error;
+};
+
 // Rebuilds EmpArray in the order of the address rows (then of the employee rows) and returns
-// the number listed. Errors are reported; the count reached is returned. Given `farmUnreadable`,
-// a farm's data file that cannot be opened or whose addresses cannot be read is not reported but
-// put there, for the caller to tell in its own words (0 is returned).
-std::int32_t FillEmployeeArray(WageSession& session, std::optional<vb::VbError>* farmUnreadable = nullptr);
+// the number listed. Errors are reported; the count reached is returned. Given `unreadable`, a
+// farm's data file that cannot be opened or whose addresses cannot be read, or a wage file whose
+// employees cannot be read (another database in its place, a table or field missing), is not
+// reported but put there, for the caller to tell in its own words (0 is returned).
+std::int32_t FillEmployeeArray(WageSession& session, std::optional<UnreadableFile>* unreadable = nullptr);
 // Fills cboEmployee from EmpArray (item data = EmployeeID) and selects the first entry.
 void FillEmployeeCombo(WageSession& session, const WageControls& window);
 // Makes the employee chosen in cboEmployee current and loads his pays, newest shown. Errors

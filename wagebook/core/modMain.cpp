@@ -40,16 +40,16 @@ void CloseWageDatabase(WageSession& session) {
   session.WageDB = dao::Database();
 }
 
-void StartSession(WageSession& session, const QString& commandText) {
+bool StartSession(WageSession& session, const QString& commandText) {
   OpenWageDatabase(session);
-  // The employees' names and addresses are the farm file's: a farm file that cannot be read is
-  // told as that, never as a wage file without employees.
-  std::optional<vb::VbError> farmUnreadable;
-  const std::int32_t n = FillEmployeeArray(session, &farmUnreadable);
-  if (farmUnreadable) {
+  // The employees' names and addresses are the farm file's, their pays the wage file's: a file
+  // that cannot be read is told as that, never as a wage file without employees.
+  std::optional<UnreadableFile> unreadable;
+  const std::int32_t n = FillEmployeeArray(session, &unreadable);
+  if (unreadable) {
     CloseWageDatabase(session);
-    TellFarmFileUnreadable(*farmUnreadable);
-    return;
+    TellDataFileUnreadable(*unreadable);
+    return false;
   }
   // A pay posted to the cashbook whose reference did not reach this file gets it before any
   // window shows the pay.
@@ -60,22 +60,28 @@ void StartSession(WageSession& session, const QString& commandText) {
     session.CommandText = commandText;
     if (session.MainWindow.isNull()) session.MainWindow = session.Windows().CreateMainWindow(session);
     session.MainWindow->Show(forms::vbModeless);
-    return;
+    // A window whose load failed has told why.
+    return !session.MainWindow.isNull() && session.MainWindow->isVisible();
   }
   CloseWageDatabase(session);
   MsgBoxStub(QStringLiteral("There are no current Employees listed in the database.\r\n\r\n"
                             "You will now be taken to the address book where you can enter your Employees' details."),
              vbOKOnly, GetFirmName(), QStringLiteral("No Employees Found"), QString(), kMsgStyleInformation, true);
   RunAddressBook(session, 0, 0, false, true);
+  return true;
 }
 
-void TellFarmFileUnreadable(const vb::VbError& error) {
-  MsgBoxStub(
-      TranslateText(QStringLiteral("The farm's data file could not be read:\r\n|0|\r\n\r\n|1|\r\n\r\nThe wage book "
-                                   "lists its employees from this file and cannot start without it."),
-                    {vb::Variant(GetDataFileName()), vb::Variant(error.Description())}),
-      vbOKOnly, GetFirmName(), QStringLiteral("An Error has Occurred"),
-      QStringLiteral("Error ") + QString::number(error.Number()), kMsgStyleInformation, false);
+void TellDataFileUnreadable(const UnreadableFile& file) {
+  const bool farm = file.which == UnreadableFile::Which::Farm;
+  const QString prompt =
+      farm ? QStringLiteral("The farm's data file could not be read:\r\n|0|\r\n\r\n|1|\r\n\r\nThe wage book "
+                            "lists its employees from this file and cannot start without it.")
+           : QStringLiteral("The wage book's data file could not be read:\r\n|0|\r\n\r\n|1|\r\n\r\nThe wage "
+                            "book keeps its employees and their pays in this file and cannot start without it.");
+  MsgBoxStub(TranslateText(prompt, {vb::Variant(farm ? GetDataFileName() : GetWageFileName()),
+                                    vb::Variant(file.error.Description())}),
+             vbOKOnly, GetFirmName(), QStringLiteral("An Error has Occurred"),
+             QStringLiteral("Error ") + QString::number(file.error.Number()), kMsgStyleInformation, false);
 }
 
 void CloseSession(WageSession& session) {

@@ -4,6 +4,7 @@
 // small services other routines call.
 #include "wagebook/core/WageControls.h"
 #include "wagebook/core/WageSession.h"
+#include "wagebook/core/modEmployees.h"
 
 #include "platform/vb/Variant.h"
 #include "platform/vb/VbError.h"
@@ -16,11 +17,13 @@ namespace wagebook {
 
 // Opens the wage database, then shows the main window (made by the session's factory) when
 // there is an employee to list, or tells the user there is none and starts the address book as
-// the employee picker. A farm's data file that cannot be read is told (TellFarmFileUnreadable)
-// and the session ends there. Errors reach the caller.
-void StartSession(WageSession& session, const QString& commandText);
-// The one box for a farm's data file that cannot be opened or read: its path and the reason.
-void TellFarmFileUnreadable(const vb::VbError& error);
+// the employee picker. A farm or wage file the employee list cannot be read from is told
+// (TellDataFileUnreadable) and the session ends there. False when the wage book did not start:
+// such a file, or a main window that did not show. Errors reach the caller.
+bool StartSession(WageSession& session, const QString& commandText);
+// The one box for a data file the employee list could not be read from: which file, its path and
+// the reason.
+void TellDataFileUnreadable(const UnreadableFile& file);
 // Closes the wage database and unloads every window; every error is ignored.
 void CloseSession(WageSession& session);
 

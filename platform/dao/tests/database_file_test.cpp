@@ -12,10 +12,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <functional>
 
 #include "platform/dao/internal/FileLock.h"
+#include "tests/support/OtherUser.h"
 #include "tests/support/DaoFixture.h"
 #include "platform/profile/Paths.h"
 
@@ -121,6 +123,101 @@ TEST_F(DatabaseFileTest, FilesThatAreNotDatabasesAreRefusedUntouched) {
   EXPECT_TRUE(LockFilesIn(temp.Root()).isEmpty());
 }
 
+// The system's file layer, made the default for the object's life, except that a database's
+// shared-memory index (which a logged file needs before its first read) cannot be made: SQLite
+// meets the I/O error it meets on a full disk, and the system error is the one given.
+class FailingLogIndex {
+ public:
+  explicit FailingLogIndex(int systemError) : base_(sqlite3_vfs_find(nullptr)), vfs_(*base_) {
+    Current() = this;
+    systemError_ = systemError;
+    vfs_.zName = "korimo-failing-log-index";
+    vfs_.xOpen = [](sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags) {
+      FailingLogIndex& self = *Current();
+      const int rc = self.base_->xOpen(self.base_, name, file, flags, outFlags);
+      if (rc != SQLITE_OK || file->pMethods == nullptr || (flags & SQLITE_OPEN_MAIN_DB) == 0) return rc;
+      self.methods_ = *file->pMethods;
+      self.methods_.xShmMap = [](sqlite3_file*, int, int, int, void volatile**) { return SQLITE_IOERR_SHMSIZE; };
+      file->pMethods = &self.methods_;
+      return rc;
+    };
+    vfs_.xGetLastError = [](sqlite3_vfs*, int, char*) { return Current()->systemError_; };
+    sqlite3_vfs_register(&vfs_, 1);
+  }
+  ~FailingLogIndex() {
+    sqlite3_vfs_unregister(&vfs_);
+    sqlite3_vfs_register(base_, 1);
+    Current() = nullptr;
+  }
+  FailingLogIndex(const FailingLogIndex&) = delete;
+  FailingLogIndex& operator=(const FailingLogIndex&) = delete;
+
+ private:
+  static FailingLogIndex*& Current() {
+    static FailingLogIndex* current = nullptr;
+    return current;
+  }
+  sqlite3_vfs* base_;
+  sqlite3_vfs vfs_;
+  sqlite3_io_methods methods_{};
+  int systemError_ = 0;
+};
+
+// A database that cannot be opened is told by its cause, naming the file: a full disk (or a full
+// quota) as that, not as a file opened exclusively by another user or a missing permission.
+TEST_F(DatabaseFileTest, AFileThatCannotBeOpenedOnAFullDiskIsToldAsAFullDisk) {
+  const QString path = MakeDatabase(temp.Path("Farm32.mdb"), "Stock");
+  const struct Case {
+    const char* name;
+    int systemError;
+    int number;
+  } cases[] = {
+      {"disk full", ENOSPC, kErrDiskFull},
+      {"quota full", EDQUOT, kErrDiskFull},
+      {"another I/O error", EIO, kErrCannotOpenFile},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QString description;
+    int number = 0;
+    {
+      FailingLogIndex failing(c.systemError);
+      try {
+        DBEngine().OpenDatabase(path);
+      } catch (const vb::VbError& e) {
+        number = e.Number();
+        description = e.Description();
+      }
+    }
+    EXPECT_EQ(number, c.number);
+    EXPECT_TRUE(description.contains(path)) << description.toStdString();
+    EXPECT_EQ(description.contains("opened exclusively"), c.number == kErrCannotOpenFile) << description.toStdString();
+    EXPECT_EQ(description.startsWith("Not enough space on disk."), c.number == kErrDiskFull) << description.toStdString();
+  }
+  // The disk with room again: the file opens as it was.
+  Database db = DBEngine().OpenDatabase(path);
+  EXPECT_TRUE(HasTable(db, "Stock"));
+}
+
+// A write that meets a full disk as an I/O error is told as a full disk too.
+TEST_F(DatabaseFileTest, AnIOErrorOfAFullDiskIsAFullDisk) {
+  const struct Case {
+    int rc, systemError;
+    bool full;
+  } cases[] = {
+      {SQLITE_FULL, 0, true},
+      {SQLITE_IOERR_WRITE, ENOSPC, true},
+      {SQLITE_IOERR_SHMSIZE, EDQUOT, true},
+      {SQLITE_IOERR_WRITE, EIO, false},
+      {SQLITE_CANTOPEN, ENOSPC, false},
+      {SQLITE_READONLY, ENOSPC, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rc);
+    EXPECT_EQ(IsDiskFull(c.rc, c.systemError), c.full);
+  }
+}
+
 TEST_F(DatabaseFileTest, PipesAndDevicesAreRefusedWithoutWaiting) {
   const QString fifo = temp.Path("Pipe.mdb");
   ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
@@ -213,9 +310,9 @@ TEST_F(DatabaseFileTest, OpeningAFileThatStaysOpenAgainAndAgainUsesNoMoreDescrip
 
 // A database with the row Stock.ID 7, alone in a new folder of the system's temporary folder
 // (a test's own folder may sit where "nobody" cannot reach), the folder and the file given the
-// modes, then `check` run on its path in a child switched to the user "nobody", whose file
-// permissions apply: the child's exit status (0 as the check expects, 1x which step did not,
-// 2x an error of the engine), -1 when the child could not be run.
+// modes, then `check` run on its path as the user "nobody", whose file permissions apply
+// (RunAsNobody): 0 as the check expects, 1x which step did not, 2x an error of the engine, -1
+// when the check could not be run.
 int AsNobody(mode_t folderMode, mode_t fileMode, const std::function<int(const QString& path)>& check) {
   char made[] = "/tmp/korimo-nobody-XXXXXX";
   if (::mkdtemp(made) == nullptr) return -1;
@@ -228,23 +325,8 @@ int AsNobody(mode_t folderMode, mode_t fileMode, const std::function<int(const Q
   }
   EXPECT_FALSE(QFileInfo::exists(path + "-wal"));
   int status = -1;
-  if (::chmod(QFile::encodeName(path).constData(), fileMode) == 0 && ::chmod(made, folderMode) == 0) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-      ::unsetenv("XDG_RUNTIME_DIR");
-      if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(10);
-      int result = 0;
-      try {
-        result = check(path);
-      } catch (const vb::VbError& e) {
-        result = 20 + (e.Number() % 20);
-      } catch (...) {
-        result = 19;
-      }
-      ::_exit(result);
-    }
-    if (child > 0 && ::waitpid(child, &status, 0) == child) status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
+  if (::chmod(QFile::encodeName(path).constData(), fileMode) == 0 && ::chmod(made, folderMode) == 0)
+    status = korimo::test::RunAsNobody([&] { return check(path); });
   ::chmod(made, 0700);
   QDir(folder).removeRecursively();
   return status;

@@ -10,6 +10,7 @@
 
 #include "CommonCode/KRAPIWindows.h"
 #include "platform/suite/Calls.h"
+#include "tests/support/OtherUser.h"
 #include "tests/support/ScriptedProgram.h"
 #include "tools/dbdump/DbDump.h"
 
@@ -19,9 +20,12 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <map>
+#include <memory>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -66,6 +70,9 @@ class ReadOnlyRun : public korimo::test::TempFolderTest {
  protected:
   void SetUp() override {
     if (::geteuid() != 0) GTEST_SKIP() << "needs to run as the administrator to switch users";
+    // A build in a folder closed to the user runs a copy of the program.
+    program = std::make_unique<korimo::test::ProgramForNobody>(QStringLiteral(KORIMO_SETTINGS));
+    ASSERT_FALSE(program->Path().isEmpty()) << program->Why().toStdString();
     korimo::test::CopyDemo(temp);
     // The transcript is the test's own, and writable; the link folder is the user's, private.
     ASSERT_TRUE(QDir().mkpath(temp.Path("out")));
@@ -82,7 +89,7 @@ class ReadOnlyRun : public korimo::test::TempFolderTest {
       process.waitForFinished(5000);
     }
   }
-  static constexpr uid_t kNobody = 65534;
+  static constexpr uid_t kNobody = korimo::test::kNobody;
   // The test takes the user's identity for the link to its window, which only the user may use.
   struct AsNobody {
     AsNobody() {
@@ -121,8 +128,8 @@ class ReadOnlyRun : public korimo::test::TempFolderTest {
     process.setChildProcessModifier([] {
       if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(99);
     });
-    process.start(QStringLiteral(KORIMO_SETTINGS), {QStringLiteral("/TRUE")});
-    if (!process.waitForStarted(10000)) return {QStringLiteral("not started")};
+    process.start(program->Path(), {QStringLiteral("/TRUE")});
+    if (!process.waitForStarted(10000)) return {QStringLiteral("not started: ") + process.errorString()};
     krlink::WindowHandle window = 0;
     QDeadlineTimer deadline(30000);
     while (window == 0 && !deadline.hasExpired() && process.state() != QProcess::NotRunning) {
@@ -153,31 +160,83 @@ class ReadOnlyRun : public korimo::test::TempFolderTest {
     return boxes;
   }
 
+  std::unique_ptr<korimo::test::ProgramForNobody> program;
   QProcess process;
 };
 
+// A program in a folder only its owner may enter (a build in the administrator's home folder) is
+// run by "nobody" from a copy; one he can reach where it is, from there.
+TEST(ProgramForNobodyTest, AProgramInAPrivateFolderIsRunFromACopy) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs to run as the administrator to switch users";
+  const QString tool = QStandardPaths::findExecutable(QStringLiteral("true"));
+  ASSERT_FALSE(tool.isEmpty());
+  QTemporaryDir closed(QDir::tempPath() + QStringLiteral("/korimo-private-XXXXXX"));
+  ASSERT_TRUE(closed.isValid());
+  ASSERT_TRUE(QDir().mkpath(closed.filePath("build")));
+  const QString program = closed.filePath("build/KRProgram");
+  ASSERT_TRUE(QFile::copy(tool, program));
+  ASSERT_EQ(::chmod(QFile::encodeName(closed.path()).constData(), 0700), 0);
+  EXPECT_FALSE(korimo::test::NobodyCanRun(program));
+  QString copy;
+  {
+    const korimo::test::ProgramForNobody reachable(program);
+    copy = reachable.Path();
+    ASSERT_FALSE(copy.isEmpty()) << reachable.Why().toStdString();
+    EXPECT_NE(copy, program);
+    EXPECT_EQ(QFileInfo(copy).fileName(), "KRProgram");
+    EXPECT_EQ(korimo::test::RunAsNobody([&copy] {
+                const QByteArray name = QFile::encodeName(copy);
+                char* const arguments[] = {const_cast<char*>(name.constData()), nullptr};
+                ::execv(name.constData(), arguments);
+                return 1;
+              }),
+              0);
+  }
+  EXPECT_FALSE(QFileInfo::exists(copy)) << "the copy goes with the object";
+  // The folder open to everyone: the program is run where it is.
+  ASSERT_EQ(::chmod(QFile::encodeName(closed.path()).constData(), 0755), 0);
+  EXPECT_EQ(korimo::test::ProgramForNobody(program).Path(), program);
+  // Nothing there to run: said so.
+  const korimo::test::ProgramForNobody missing(closed.filePath("build/KRNone"));
+  EXPECT_TRUE(missing.Path().isEmpty());
+  EXPECT_TRUE(missing.Why().contains("KRNone")) << missing.Why().toStdString();
+}
+
 // One cause, one box: whether the data files are write-protected, their folder is, or the whole
 // public folder with the configuration and the error log, closing tells once that the farm file
-// cannot be written and that nothing was saved, and tries no save.
+// cannot be written, or its folder when the file alone could be, and that nothing was saved, and
+// tries no save.
 TEST_F(ReadOnlyRun, ADataSetThatCannotBeWrittenIsToldOnceOnClosing) {
-  const QString told = QStringLiteral("Settings Not Saved: The settings cannot be saved: ") + DataFolder() +
-                       QStringLiteral("/Farm32.mdb is read-only. Nothing was saved.");
+  const QString farm = DataFolder() + QStringLiteral("/Farm32.mdb");
+  const QString fileTold =
+      QStringLiteral("Settings Not Saved: The settings cannot be saved: ") + farm + QStringLiteral(" is read-only. Nothing was saved.");
+  const QString folderTold = QStringLiteral("Settings Not Saved: The settings cannot be saved: the folder ") + DataFolder() +
+                             QStringLiteral(" is read-only, so ") + farm + QStringLiteral(" cannot be written. Nothing was saved.");
   struct Case {
     const char* name;
     std::function<void()> protect;
+    const QString& told;
   };
   const Case cases[] = {
       {"files write-protected",
        [&] {
          PermitAll(temp.PublicDocuments(), 0777, 0666);
          PermitAll(DataFolder(), 0777, 0444);
-       }},
-      {"data folder read-only",
+       },
+       fileTold},
+      {"data folder and files read-only",
        [&] {
          PermitAll(temp.PublicDocuments(), 0777, 0666);
          PermitAll(DataFolder(), 0555, 0644);
-       }},
-      {"public folder read-only", [&] { PermitAll(temp.PublicDocuments(), 0555, 0444); }},
+       },
+       fileTold},
+      {"data folder read-only, files writable",
+       [&] {
+         PermitAll(temp.PublicDocuments(), 0777, 0666);
+         PermitAll(DataFolder(), 0555, 0666);
+       },
+       folderTold},
+      {"public folder read-only", [&] { PermitAll(temp.PublicDocuments(), 0555, 0444); }, fileTold},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -185,7 +244,7 @@ TEST_F(ReadOnlyRun, ADataSetThatCannotBeWrittenIsToldOnceOnClosing) {
     QFile::remove(temp.Path("out/transcript.txt"));
     c.protect();
     const QStringList boxes = OpenAndClose();
-    EXPECT_EQ(boxes, QStringList{told});
+    EXPECT_EQ(boxes, QStringList{c.told});
   }
   PermitAll(temp.PublicDocuments(), 0755, 0644);
 }

@@ -10,6 +10,7 @@
 #include "CommonCode/Messages.h"
 #include "platform/forms/DataControl.h"
 #include "platform/forms/Lists.h"
+#include "platform/profile/Paths.h"
 #include "platform/suite/TaxEntities.h"
 #include "platform/vb/DateTime.h"
 #include "platform/vb/Regional.h"
@@ -219,6 +220,25 @@ TEST_F(SaveTest, AFailureInTheMiddleOfTheFarmPageLeavesItsTablesAsTheyWere) {
   ASSERT_FALSE(Boxes().empty());
   EXPECT_TRUE(Boxes().back().prompt.startsWith("The Farm page could not be saved. Nothing of it was changed."))
       << Boxes().back().prompt.toStdString();
+}
+
+// Leaving a changed page of a farm file that takes no writes names the file, as closing does,
+// and keeps nothing of the page.
+TEST_F(SaveTest, LeavingAChangedPageOfAReadOnlyFarmFileNamesTheFile) {
+  Open(14);
+  const QString before = dbdump::DumpFile(FarmPath(), dbdump::Options{true});
+  dao::Database readOnly = dao::DBEngine().OpenDatabase(FarmPath(), false, true);
+  session.gFarmDatabase = readOnly;
+  C().dat_FarmDetails->SetDatabase(readOnly);
+  C().dat_FarmDetails->Refresh();
+  C().txt_FarmName[0]->SetText("Kowhai Downs");
+  C().tab_Setup->SetCurrTab(1);
+  EXPECT_EQ(dbdump::DumpFile(FarmPath(), dbdump::Options{true}), before);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].heading, "Settings Not Saved");
+  EXPECT_EQ(Boxes()[0].prompt, "The Farm page could not be saved: " + profile::NativePath(FarmPath()) +
+                                   " is read-only. Nothing of it was changed.");
+  CloseWindow();  // which closes the farm file
 }
 
 // --- GST ------------------------------------------------------------------------------------------

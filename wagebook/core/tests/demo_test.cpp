@@ -43,15 +43,16 @@ class DemoTest : public korimo::test::TempFolderTest {
 
   void Choose(const QString& listName) { ChooseEmployee(*c.cboEmployee, listName); }
   vb::Date ShownPayDate() { return vb::CDate(c.datPays->Recordset().Fields("Date").Value()); }
-  // The wage book started on the data set makes no main window and leaves its database closed.
-  static void StartsNoWindow() {
+  // The wage book started on the data set makes no main window and leaves its database closed;
+  // `handedOn`: it sent the user to the address book, else it did not start.
+  static void StartsNoWindow(bool handedOn) {
     WageSession started;
     test::WindowsDouble windows{started};
     windows.onCreateMainWindow = [](WageSession&) -> forms::Form* {
       ADD_FAILURE() << "a main window was made";
       return nullptr;
     };
-    StartSession(started, QStringLiteral("demo"));
+    EXPECT_EQ(StartSession(started, QStringLiteral("demo")), handedOn);
     EXPECT_TRUE(started.MainWindow.isNull());
     EXPECT_TRUE(started.WageDB.IsNothing());
   }
@@ -207,7 +208,7 @@ TEST_F(DemoTest, StartSessionWithoutListedEmployeesClosesTheDatabaseAndShowsNoWi
   qputenv("KORIMO_PROGRAM_PATH", temp.Path("nowhere").toUtf8());  // no address book to start
   suite::ScopedComponents components;
   components.messageBox.Answer(suite::kAnswerOk);
-  StartsNoWindow();
+  StartsNoWindow(true);
   qunsetenv("KORIMO_PROGRAM_PATH");
   ASSERT_EQ(components.messageBox.Calls().size(), 1u);
   EXPECT_EQ(components.messageBox.Calls()[0].heading, "No Employees Found");
@@ -266,7 +267,7 @@ TEST_F(DemoTest, StartSessionWithAFarmFileThatCannotBeReadNamesTheFileAndSendsNo
     k.spoil();
     suite::ScopedComponents components;
     components.messageBox.Answer(suite::kAnswerOk);
-    StartsNoWindow();
+    StartsNoWindow(false);
     ASSERT_EQ(components.messageBox.Calls().size(), 1u);
     const suite::MessageBoxCall& box = components.messageBox.Calls()[0];
     EXPECT_EQ(box.heading, "An Error has Occurred");
@@ -297,6 +298,49 @@ TEST_F(DemoTest, StartSessionWithAFarmFileThatCannotBeReadNamesTheFileAndSendsNo
   EXPECT_EQ(started.EmpCount(), 5);
   CloseSession(started);
   forms::SetQuitAction(quit);
+}
+
+// A wage file the employees cannot be read from is told as that, once, with the file's path and
+// the engine's reason; nobody is sent to the address book to enter employees the file has.
+TEST_F(DemoTest, StartSessionWithAWageFileWhoseEmployeesCannotBeReadNamesTheFile) {
+  CloseWageDatabase(session);
+  const QString wage = test::WagePath(temp);
+  const struct Case {
+    const char* kind;
+    std::function<void()> spoil;
+    int number;
+  } cases[] = {
+      {"the farm file in its place",
+       [&] {
+         ASSERT_TRUE(QFile::remove(wage));
+         ASSERT_TRUE(QFile::copy(test::FarmPath(temp), wage));
+       },
+       3078},
+      {"no table of employees", [&] { test::Exec(wage, "DROP TABLE Employees"); }, 3078},
+      {"an employee's field missing", [&] { test::Exec(wage, "ALTER TABLE Employees DROP COLUMN IRDNumber"); },
+       3265},
+  };
+  qputenv("KORIMO_PROGRAM_PATH", temp.Path("nowhere").toUtf8());  // no address book to start
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.kind);
+    const QString saved = temp.Path("Wage32.saved");
+    ASSERT_TRUE(QFile::copy(wage, saved));
+    k.spoil();
+    suite::ScopedComponents components;
+    components.messageBox.Answer(suite::kAnswerOk);
+    StartsNoWindow(false);
+    ASSERT_EQ(components.messageBox.Calls().size(), 1u);
+    const suite::MessageBoxCall& box = components.messageBox.Calls()[0];
+    EXPECT_EQ(box.heading, "An Error has Occurred");
+    EXPECT_EQ(box.detail, QStringLiteral("Error %1").arg(k.number));
+    EXPECT_TRUE(box.prompt.startsWith("The wage book's data file could not be read:\r\n" + wage + "\r\n\r\n"))
+        << box.prompt.toStdString();
+    EXPECT_TRUE(box.prompt.endsWith("cannot start without it.")) << box.prompt.toStdString();
+    EXPECT_TRUE(components.errorLog.Reports().empty()) << "told once, in the box";
+    ASSERT_TRUE(QFile::remove(wage));
+    ASSERT_TRUE(QFile::rename(saved, wage));
+  }
+  qunsetenv("KORIMO_PROGRAM_PATH");
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <QProcessEnvironment>
 #include <QTest>
 
+#include <functional>
+
 namespace wagebook {
 namespace {
 
@@ -122,23 +124,48 @@ TEST_F(StartupRunTest, AMissingWageDatabaseIsShownOnceAndTheProgramFails) {
   EXPECT_TRUE(StandInStarts().isEmpty());
 }
 
-TEST_F(StartupRunTest, AnUnreadableFarmFileIsNamedInOneBoxAndTheAddressBookIsNotStarted) {
-  test::CopyDemo(temp);
-  {
-    QFile farm(test::FarmPath(temp));
-    ASSERT_TRUE(farm.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    farm.write(QByteArray(4096, '\x5a'));
+// A data file the employee list cannot be read from: one box naming the file, no address book,
+// and the program fails.
+TEST_F(StartupRunTest, AnUnreadableDataFileIsNamedInOneBoxTheAddressBookIsNotStartedAndTheProgramFails) {
+  struct Case {
+    const char* kind;
+    QString (*file)(const korimo::test::TempFolder&);
+    std::function<void(const QString& path)> spoil;
+    const char* detail;
+  };
+  const Case cases[] = {
+      {"farm file of bytes", test::FarmPath,
+       [](const QString& path) {
+         QFile farm(path);
+         ASSERT_TRUE(farm.open(QIODevice::WriteOnly | QIODevice::Truncate));
+         farm.write(QByteArray(4096, '\x5a'));
+       },
+       "Error 3343"},
+      {"a farm file in the wage file's place", test::WagePath,
+       [this](const QString& path) {
+         ASSERT_TRUE(QFile::remove(path));
+         ASSERT_TRUE(QFile::copy(test::FarmPath(temp), path));
+       },
+       "Error 3078"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    test::CopyDemo(temp);
+    QFile::remove(temp.Path("transcript.txt"));
+    const QString path = c.file(temp);
+    c.spoil(path);
+    const int code = RunWageBook({"demo"});
+    EXPECT_NE(code, 0);
+    EXPECT_NE(code, -1);  // it ended by itself
+    EXPECT_NE(code, -2);  // and did not crash
+    const auto boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].heading, "An Error has Occurred");
+    EXPECT_TRUE(boxes[0].prompt.contains(path)) << boxes[0].prompt.toStdString();
+    EXPECT_EQ(boxes[0].detail, c.detail);
+    QTest::qWait(200);
+    EXPECT_TRUE(StandInStarts().isEmpty());
   }
-  const int code = RunWageBook({"demo"});
-  EXPECT_NE(code, -1);  // it ended by itself
-  EXPECT_NE(code, -2);  // and did not crash
-  const auto boxes = Boxes();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].heading, "An Error has Occurred");
-  EXPECT_TRUE(boxes[0].prompt.contains(test::FarmPath(temp))) << boxes[0].prompt.toStdString();
-  EXPECT_EQ(boxes[0].detail, "Error 3343");
-  QTest::qWait(200);
-  EXPECT_TRUE(StandInStarts().isEmpty());
 }
 
 }  // namespace

@@ -1,0 +1,46 @@
+#pragma once
+// Checks run as another user, whose file permissions apply: the tests run as the administrator,
+// whom no permission stops, and switch to the user "nobody" for what a user meets.
+#include <QString>
+
+#include <sys/types.h>
+
+#include <functional>
+#include <memory>
+
+class QTemporaryDir;
+
+namespace korimo::test {
+
+inline constexpr uid_t kNobody = 65534;
+
+// Runs `check` in a forked child switched to "nobody" and gives its result as the child's exit
+// status: an uncaught VbError gives 20 + its number % 20, any other exception 19, a failed switch
+// 10; -1 when the child could not be run.
+int RunAsNobody(const std::function<int()>& check);
+
+// Whether "nobody" can run the program where it is (every folder above it open to him).
+bool NobodyCanRun(const QString& program);
+
+// The program as "nobody" can run it: where it is when he can, else a copy in a fresh folder of
+// the system's temporary folder open to him (a build inside a private folder, such as the
+// administrator's home folder), the copy removed when the object goes. The suite's programs link
+// the suite's libraries into themselves, so the program file is all they need to start. Path() is
+// empty when neither serves, and Why() says why.
+class ProgramForNobody {
+ public:
+  explicit ProgramForNobody(const QString& program);
+  ~ProgramForNobody();
+  ProgramForNobody(const ProgramForNobody&) = delete;
+  ProgramForNobody& operator=(const ProgramForNobody&) = delete;
+
+  QString Path() const { return path_; }
+  QString Why() const { return why_; }
+
+ private:
+  std::unique_ptr<QTemporaryDir> copyFolder_;
+  QString path_;
+  QString why_;
+};
+
+}  // namespace korimo::test
