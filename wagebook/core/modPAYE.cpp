@@ -245,12 +245,13 @@ std::optional<QString> CalcPAYE(WageSession& session, std::int32_t EmployeeID, s
   return result;
 }
 
-vb::Currency CalcOneOffPAYE(WageSession& session, std::int32_t TaxTypeID, vb::Currency Amount, TaxDetailsRec& Details) {
+vb::Currency CalcOneOffPAYE(WageSession& session, std::int32_t TaxTypeID, vb::Currency Amount, TaxDetailsRec& Details,
+                            QString* trace) {
   const QString steps = QStringLiteral("SELECT DISTINCTROW upperlimit, taxrate From TaxSteps WHERE taxtypeID=") +
                         QString::number(TaxTypeID) + QStringLiteral(" ORDER BY upperlimit;");
   std::int32_t process = 3;
   vb::Currency paye{};
-  CalcPAYEBySteps(session, steps, Amount, 1.0f, Details, paye, process);
+  CalcPAYEBySteps(session, steps, Amount, 1.0f, Details, paye, process, trace);
   Details.TaxableAmount = Amount;
   Details.TaxTypeID = TaxTypeID;
   Details.PayIntervalID = GetOneOffInterval(session);
@@ -259,6 +260,9 @@ vb::Currency CalcOneOffPAYE(WageSession& session, std::int32_t TaxTypeID, vb::Cu
 
 std::optional<QString> ReCalcOneOffPAYE(WageSession& session, std::int32_t WageID, vb::Currency TaxableAmount,
                                         QString* failure) {
+  // The debug trace waits until the wage file is no longer held for the tax details.
+  QString text;
+  QString result;
   try {
     dao::Transaction transaction(session.WageDB);
     dao::Recordset rs = session.WageDB.OpenRecordset(
@@ -272,19 +276,21 @@ std::optional<QString> ReCalcOneOffPAYE(WageSession& session, std::int32_t WageI
     vb::Currency paye = vb::CCur(NullToZero(shown));
     if (!taxType.IsNull() && !taxType.IsEmpty()) {
       TaxDetailsRec details;
-      paye = vb::CCur(vb::Format(CalcOneOffPAYE(session, vb::CLng(taxType), TaxableAmount, details),
+      paye = vb::CCur(vb::Format(CalcOneOffPAYE(session, vb::CLng(taxType), TaxableAmount, details, &text),
                                  QStringLiteral("Currency")));
       session.WageDB.Execute(QStringLiteral("DELETE FROM TaxDetails WHERE WageID = ") + QString::number(WageID),
                              dao::dbFailOnError);
       SaveTaxDetails(session, WageID, details);
     }
     transaction.Commit();
-    return vb::Format(paye, QStringLiteral("Currency"));
+    result = vb::Format(paye, QStringLiteral("Currency"));
   } catch (const vb::VbError& e) {
     if (failure) *failure = e.Description();
     ReportError(e, QStringLiteral("ReCalcOneOffPAYE"));
     return std::nullopt;
   }
+  ShowPayeTrace(text);
+  return result;
 }
 
 void SavePAYE(WageSession& session, vb::Currency PAYE) {

@@ -109,11 +109,14 @@ void SaveTaxDetails(WageSession& session, std::int32_t WageID, const TaxDetailsR
 
 // The PAYE of a one-off payment of Amount at the steps of the tax type chosen for it, without a
 // pay interval's equations; Details gets the PAYE, the amount, the type and the one-off interval.
-vb::Currency CalcOneOffPAYE(WageSession& session, std::int32_t TaxTypeID, vb::Currency Amount, TaxDetailsRec& Details);
+// The debug trace is shown at the end, or handed back in `trace`.
+vb::Currency CalcOneOffPAYE(WageSession& session, std::int32_t TaxTypeID, vb::Currency Amount, TaxDetailsRec& Details,
+                            QString* trace = nullptr);
 
 // A one-off pay's PAYE worked out again on TaxableAmount with the tax type it was given (the one
 // its TaxDetails row holds) and that row written anew, in one transaction; formatted as currency.
-// A pay without a tax type keeps the PAYE it has. A failure is reported and gives no value.
+// A pay without a tax type keeps the PAYE it has. A failure is reported and gives no value. The
+// debug trace is shown once the transaction has ended.
 std::optional<QString> ReCalcOneOffPAYE(WageSession& session, std::int32_t WageID, vb::Currency TaxableAmount,
                                         QString* failure = nullptr);
 
