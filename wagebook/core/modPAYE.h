@@ -85,6 +85,16 @@ void ShowNotCalculated(const QString& part, const QString& reason);
 // ShowNotCalculated for the pay's PAYE.
 void ShowPayeNotCalculated(const QString& reason);
 
+// A PAYE rounded as the currency format rounds it: to its decimals, halves away from zero.
+vb::Currency RoundedPaye(vb::Currency PAYE);
+
+// Whether the PAYE of pay WageID stands worked out for the pay as it is stored: a pay with a
+// total taxable above 0 has its TaxDetails row, on that total, with the pay's PAYE (both as
+// RoundedPaye takes them). A pay without a taxable amount needs no row, and a pay not found has
+// nothing to check. A PAYE never worked out (a calculation that failed without a word, a row
+// gone) fails this, and such a pay must not be committed (NotCalculatedPart).
+bool PayeStandsWorkedOut(WageSession& session, std::int32_t WageID);
+
 // Steps, then the pay's TaxDetails row deleted and written from Details; returns the PAYE rounded
 // to the currency's cents. StepsQuery is reused for the delete statement, as it always was.
 vb::Currency CalcPAYEDetails(WageSession& session, QString& StepsQuery, vb::Currency AnnualAmount, std::int32_t WageID,
