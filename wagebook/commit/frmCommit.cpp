@@ -260,6 +260,11 @@ void frmCommit::cmd_Commit_Click(int Index) {
       // A pay committed meanwhile (by its pending posting) is not posted again.
       outcome = SaveReference(payDate, cashbook && !PayCommitted(), payPeriod);
     }
+  } catch (const CashbookRowError& e) {
+    // Not a fault of the program: the cashbook's data needs the user's hand first.
+    MsgBoxStub(e.Description(), vbOKOnly, GetFirmName(), QStringLiteral("Cashbook Not Updated"), QString(),
+               kMsgStyleInformation, true);
+    return;
   } catch (const vb::VbError& e) {
     ShowError(e.Description());
     return;

@@ -386,6 +386,53 @@ TEST_F(CommitDialogTest, APostingErrorIsShownAndTheDialogStays) {
   EXPECT_TRUE(printed.empty());
 }
 
+// An account whose last cashbook row has no running balance or count (old data brought up to
+// date) stops the posting: a plain box says which account and row and what to do, and nothing
+// is stored.
+TEST_F(CommitDialogTest, ALastCashbookRowWithoutItsRunningValuesIsToldInWords) {
+  Payee(true);
+  Farm("UPDATE Transactions SET [Date] = #2/26/2010#, Reference = 'CHQ 88' WHERE BanksID = 3");
+  SwitchWageCash(session, true);
+  WageFileID(session, true);
+  const QString wage = WageDump();
+  const QString farm = FarmDump();
+  const struct {
+    const char* update;
+    const char* told;
+  } cases[] = {
+      {"UPDATE Transactions SET Balance = Null WHERE BanksID = 3",
+       "the last entry of bank account Farm Cheque (3) (date 26/02/2010, reference CHQ 88) has no running balance"},
+      {"UPDATE Transactions SET [Count] = Null WHERE BanksID = 3",
+       "the last entry of bank account Farm Cheque (3) (date 26/02/2010, reference CHQ 88) has no running count"},
+      {"UPDATE Transactions SET Balance = Null WHERE BanksID = 999",
+       "the last entry of bank account PAYE Payments (999) (no date, no reference) has no running balance"},
+  };
+  suite::ScopedComponents components;
+  auto dialog = Open();
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.update);
+    Farm(QString::fromLatin1(k.update));
+    const std::size_t seen = components.messageBox.Calls().size();
+    components.messageBox.Answer(suite::kAnswerOk);
+    dialog->cmdCommit->SetValue(true);
+    ASSERT_EQ(components.messageBox.Calls().size(), seen + 1);
+    const auto& call = components.messageBox.Calls()[seen];
+    EXPECT_TRUE(call.prompt.contains(QString::fromLatin1(k.told))) << call.prompt.toStdString();
+    EXPECT_TRUE(call.prompt.contains("untick \"Update Cashbook\"")) << call.prompt.toStdString();
+    EXPECT_EQ(call.heading, "Cashbook Not Updated");  // not the error box
+    EXPECT_EQ(call.style, 6);
+    EXPECT_TRUE(dialog->Loaded());
+    EXPECT_EQ(PayRow(), "Null|Null");
+    EXPECT_EQ(WageDump(), wage);
+    EXPECT_EQ(Rows("Transactions", {"TransactionsID"}).size(), 3);
+    EXPECT_TRUE(components.errorLog.Reports().empty());
+    Farm("UPDATE Transactions SET Balance = 1000, [Count] = 7 WHERE BanksID = 3");
+    Farm("UPDATE Transactions SET Balance = -200, [Count] = 3 WHERE BanksID = 999");
+    EXPECT_EQ(FarmDump(), farm);
+  }
+  EXPECT_TRUE(printed.empty());
+}
+
 TEST_F(CommitDialogTest, ACommittedPayReprintsItsPayslipAndStoresNothing) {
   Wage("UPDATE Wages SET Reference = '12' WHERE WageID = 1");
   Wage("INSERT INTO Reference (LastReference) VALUES ('41')");
