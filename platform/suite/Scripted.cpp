@@ -8,14 +8,21 @@ namespace {
 void WarnUnexpected(const QString& text) { qWarning().noquote() << "unexpected call:" << text; }
 void WarnRefused(const QString& text) { qWarning().noquote() << "box shown while" << text; }
 
-ShowCheck& CurrentShowCheck() {
+ShowCheck& ShowCheckSlot() {
   static ShowCheck check;
   return check;
 }
 
 }  // namespace
 
-void SetShowCheck(ShowCheck check) { CurrentShowCheck() = std::move(check); }
+void SetShowCheck(ShowCheck check) { ShowCheckSlot() = std::move(check); }
+
+ShowCheck CurrentShowCheck() { return ShowCheckSlot(); }
+
+QString ShowRefusal() {
+  const ShowCheck& check = ShowCheckSlot();
+  return check ? check() : QString();
+}
 
 // Named rather than anonymous: the two doubles' states, declared in the header, derive from it.
 namespace scripted {
@@ -29,8 +36,8 @@ struct Queue {
   UnexpectedCallHandler refused = WarnRefused;
 
   Reply Take(const Call& call, Reply dismissed) {
-    if (const ShowCheck& check = CurrentShowCheck(); check && refused) {
-      if (const QString why = check(); !why.isEmpty()) refused(why + QStringLiteral(": ") + FormatCall(call));
+    if (refused) {
+      if (const QString why = ShowRefusal(); !why.isEmpty()) refused(why + QStringLiteral(": ") + FormatCall(call));
     }
     calls.push_back(call);
     if (answers.empty()) {

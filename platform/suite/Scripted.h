@@ -28,6 +28,11 @@ using UnexpectedCallHandler = std::function<void(const QString& callText)>;
 // Why no box may be shown now, "" when one may. Process-wide; empty: every box may be shown.
 using ShowCheck = std::function<QString()>;
 void SetShowCheck(ShowCheck check);
+ShowCheck CurrentShowCheck();
+// What the show check says now: why no box may be shown, "" when one may (or no check is set).
+// Whatever stands in for a box or a modal window asks it (the doubles here, the editors'
+// recording doubles, the tests' watch over modal windows).
+QString ShowRefusal();
 
 class ScriptedMessageBox {
  public:

@@ -9,8 +9,11 @@
 #include "platform/dao/OpenTransactions.h"
 #include "platform/forms/Runtime.h"
 #include "platform/suite/Scripted.h"
+#include "platform/suite/testing/ScopedComponents.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QWidget>
 #include <QFileInfo>
 #include <QString>
 #include <QTemporaryDir>
@@ -80,6 +83,22 @@ class EachTestAnAction : public ::testing::EmptyTestEventListener {
   void OnTestStart(const ::testing::TestInfo&) override { forms::BeginUserAction(); }
 };
 
+// A modal window (a form shown modally, an editor's dialog, the input dialog inside it, a real
+// message box) waits on the user as a box does: one shown while the show check refuses boxes
+// fails the test as such a box does, whatever shows it.
+class ModalWatch : public QObject {
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+      const auto* window = static_cast<const QWidget*>(watched);
+      if (window->isWindow() && window->isModal())
+        suite::ExpectShowAllowed(QStringLiteral("modal window\t") + window->objectName() + QLatin1Char('\t') +
+                                 window->windowTitle());
+    }
+    return false;
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -105,5 +124,7 @@ int main(int argc, char** argv) {
   // program's writes fail as "in use", for as long as the user reads.
   suite::SetShowCheck(
       [] { return dao::OpenTransactionCount() > 0 ? QStringLiteral("a database transaction is open") : QString(); });
+  ModalWatch modalWatch;
+  app.installEventFilter(&modalWatch);
   return RUN_ALL_TESTS();
 }

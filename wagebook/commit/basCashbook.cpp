@@ -3,10 +3,12 @@
 #include "CommonCode/Messages.h"
 #include "CommonCode/krFunctions.h"
 #include "CommonCode/krPayeInfo.h"
+#include "CommonCode/krTranslation.h"
 #include "platform/dao/DaoErrors.h"
 #include "platform/dao/ScopedClose.h"
 #include "platform/dao/Transaction.h"
 #include "platform/vb/Conversions.h"
+#include "platform/vb/Format.h"
 #include "platform/vb/IgnoreError.h"
 #include "platform/vb/Strings.h"
 #include "platform/vb/VbError.h"
@@ -170,6 +172,40 @@ std::vector<std::int32_t> WritePosting(WageSession& session, dao::Database& farm
 
 QString Description(const vb::VbError& e) { return e.Description(); }
 
+// The account as the user knows it: its name and number ("Farm Cheque (3)"), the number alone
+// when it has no name.
+QString AccountName(dao::Database& db, std::int32_t banksID) {
+  QString name;
+  vb::TryIgnoring(vb::IgnoredErrors::AnyError(), [&] {
+    dao::Recordset rs = db.OpenRecordset(
+        QStringLiteral("SELECT Name FROM Banks WHERE BanksID = ") + QString::number(banksID), dao::dbOpenSnapshot);
+    dao::ScopedClose closing(rs);
+    if (!rs.EOF_() && !rs.Fields(0).Value().IsNull()) name = vb::CStr(rs.Fields(0).Value()).trimmed();
+  });
+  return name.isEmpty() ? QString::number(banksID) : name + QStringLiteral(" (") + QString::number(banksID) + u')';
+}
+
+// Stops the posting at an account's last row that lacks its running balance or count, saying
+// which account and row (by its date and reference, as the row has them) and what to do.
+[[noreturn]] void RaiseRowWithoutRunningValue(dao::Database& db, std::int32_t banksID, const dao::Recordset& row,
+                                              bool balanceMissing) {
+  const vb::Variant date = row[QStringLiteral("Date")].Value();
+  const vb::Variant reference = row[QStringLiteral("Reference")].Value();
+  const QString dated = date.IsNull() ? QStringLiteral("no date")
+                                      : QStringLiteral("date ") + vb::Format(date, QStringLiteral("Short Date"));
+  const QString referenced = reference.IsNull() || vb::CStr(reference).trimmed().isEmpty()
+                                 ? QStringLiteral("no reference")
+                                 : QStringLiteral("reference ") + vb::CStr(reference).trimmed();
+  const QString text = TranslateText(
+      QStringLiteral("This pay cannot be posted to the cashbook: the last entry of bank account |0| (|1|, |2|) has no "
+                     "running |3|, and the posting carries on from it.\r\n\r\nOpen that account in the cashbook so "
+                     "that its balances are worked out again, then commit the pay again; or untick \"Update "
+                     "Cashbook\" to commit the pay without posting it. Nothing has been changed."),
+      {vb::Variant(AccountName(db, banksID)), vb::Variant(dated), vb::Variant(referenced),
+       vb::Variant(balanceMissing ? QStringLiteral("balance") : QStringLiteral("count"))});
+  throw CashbookRowError(vb::kErrInvalidUseOfNull, text, QStringLiteral("GetBankBalance"));
+}
+
 }  // namespace
 
 void AddTransactionDetail(dao::Recordset& rs, vb::Currency amount, std::int32_t transactionsID,
@@ -272,12 +308,14 @@ void GetBankBalance(dao::Database& db, std::int32_t banksID, vb::Currency& balan
   // account to find the ties of the last.)
   const QString id = QString::number(banksID);
   dao::Recordset rs =
-      db.OpenRecordset(QStringLiteral("Select Balance, [Count] from Transactions where TransactionsID = "
-                                      "(Select Max(TransactionsID) from Transactions where BanksID = ") +
+      db.OpenRecordset(QStringLiteral("Select Balance, [Count], [Date], Reference from Transactions where "
+                                      "TransactionsID = (Select Max(TransactionsID) from Transactions where BanksID = ") +
                            id + QStringLiteral(")"),
                        dao::dbOpenSnapshot);
   dao::ScopedClose closing(rs);
   if (!rs.EOF_()) {
+    const bool noBalance = rs[QStringLiteral("Balance")].Value().IsNull();
+    if (noBalance || rs[QStringLiteral("Count")].Value().IsNull()) RaiseRowWithoutRunningValue(db, banksID, rs, noBalance);
     const vb::Currency b = vb::CCur(rs[QStringLiteral("Balance")].Value());
     const std::int32_t c = vb::CLng(rs[QStringLiteral("Count")].Value());
     balance = b;

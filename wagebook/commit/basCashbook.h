@@ -14,6 +14,7 @@
 // second posting of a pay.
 #include "platform/dao/Dao.h"
 #include "platform/vb/Variant.h"
+#include "platform/vb/VbError.h"
 #include "wagebook/core/WageSession.h"
 #include "wagebook/core/PendingCommits.h"
 
@@ -52,8 +53,18 @@ QString getcashbookIDs(WageSession& session, dao::Database& db, std::int32_t& ba
 QString GetOtherParty(dao::Database& db, std::int32_t addressID);
 // The employee's AddressID; 0 when there is none (an error is reported).
 std::int32_t getEmployeeAddressID(WageSession& session, std::int32_t employeeID);
+// The account's last cashbook row has no running balance or count (a row written by older
+// software, or left so by an update of old data): a posting cannot carry on from it. The
+// description names the account and the row and says what to do; the number is "Invalid use of
+// Null" (94).
+class CashbookRowError : public vb::VbError {
+ public:
+  using vb::VbError::VbError;
+};
+
 // The Balance and Count of the account's last row (the highest TransactionsID); both left as
-// they are when the account has none. Catches nothing: a Null Balance or Count raises.
+// they are when the account has none. Catches nothing: a Null Balance or Count raises
+// CashbookRowError.
 void GetBankBalance(dao::Database& db, std::int32_t banksID, vb::Currency& balance, std::int32_t& count);
 // An account of the default tax entity: its first own account below 995 (else 1), or its
 // payment account (AccountType 1, else 999). Never raises.

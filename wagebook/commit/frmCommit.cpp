@@ -227,6 +227,8 @@ void frmCommit::cmd_Commit_Click(int Index) {
       txtReference->SetFocus();
       return;
     }
+    // The pay is judged as the window shows it: its pending edits (the total labels) written.
+    if (!reprint_) wage_.datPays->UpdateRecord();
     forms::DataRecordset pay = wage_.datPays->Recordset();
     const std::int32_t wageID = vb::CLng(pay.Fields(QStringLiteral("WageID")).Value());
     // A figure of the pay that could not be worked out is never paid out or posted as it stands.
@@ -250,7 +252,6 @@ void frmCommit::cmd_Commit_Click(int Index) {
           return;
         }
       }
-      wage_.datPays->UpdateRecord();
       try {
         CompletePendingCommits(session_);
       } catch (const vb::VbError& e) {
@@ -259,6 +260,11 @@ void frmCommit::cmd_Commit_Click(int Index) {
       // A pay committed meanwhile (by its pending posting) is not posted again.
       outcome = SaveReference(payDate, cashbook && !PayCommitted(), payPeriod);
     }
+  } catch (const CashbookRowError& e) {
+    // Not a fault of the program: the cashbook's data needs the user's hand first.
+    MsgBoxStub(e.Description(), vbOKOnly, GetFirmName(), QStringLiteral("Cashbook Not Updated"), QString(),
+               kMsgStyleInformation, true);
+    return;
   } catch (const vb::VbError& e) {
     ShowError(e.Description());
     return;

@@ -6,6 +6,7 @@
 #include "CommonCode/krTranslation.h"
 #include "platform/dao/Dao.h"
 #include "platform/dao/DaoErrors.h"
+#include "platform/dao/ScopedClose.h"
 #include "platform/dao/Transaction.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Format.h"
@@ -190,8 +191,30 @@ vb::Currency CalcPAYEDetails(WageSession& session, QString& StepsQuery, vb::Curr
   StepsQuery = QStringLiteral("Delete FROM TaxDetails WHERE TaxDetails.WageID = ") + QString::number(WageID);
   session.WageDB.Execute(StepsQuery, dao::dbFailOnError);
   SaveTaxDetails(session, WageID, Details);
-  // Rounded as the currency format rounds (halves away from zero); the row keeps every decimal.
-  return vb::CCur(vb::Format(paye, QStringLiteral("Currency")));
+  // The row keeps every decimal.
+  return RoundedPaye(paye);
+}
+
+vb::Currency RoundedPaye(vb::Currency PAYE) { return vb::CCur(vb::Format(PAYE, QStringLiteral("Currency"))); }
+
+bool PayeStandsWorkedOut(WageSession& session, std::int32_t WageID) {
+  dao::Recordset rs = session.WageDB.OpenRecordset(
+      QStringLiteral("SELECT Wages.TotalTaxable AS Taxable, Wages.PAYE AS PayPaye, TaxDetails.TaxableAmount AS "
+                     "TaxedAmount, TaxDetails.PAYE AS TaxedPaye FROM Wages LEFT JOIN TaxDetails ON Wages.WageID = "
+                     "TaxDetails.WageID WHERE Wages.WageID = ") +
+          QString::number(WageID),
+      dao::dbOpenSnapshot, dao::dbReadOnly);
+  dao::ScopedClose closing(rs);
+  for (; !rs.EOF_(); rs.MoveNext()) {
+    const vb::Currency taxable = vb::CCur(NullToZero(rs.Fields(QStringLiteral("Taxable")).Value()));
+    if (taxable <= vb::Currency{}) return true;
+    const vb::Variant taxedAmount = rs.Fields(QStringLiteral("TaxedAmount")).Value();
+    if (taxedAmount.IsNull() || vb::CCur(taxedAmount) != taxable) return false;
+    if (RoundedPaye(vb::CCur(NullToZero(rs.Fields(QStringLiteral("TaxedPaye")).Value()))) !=
+        RoundedPaye(vb::CCur(NullToZero(rs.Fields(QStringLiteral("PayPaye")).Value()))))
+      return false;
+  }
+  return true;
 }
 
 std::optional<QString> CalcPAYE(WageSession& session, std::int32_t EmployeeID, std::int32_t WageID,
@@ -245,12 +268,13 @@ std::optional<QString> CalcPAYE(WageSession& session, std::int32_t EmployeeID, s
   return result;
 }
 
-vb::Currency CalcOneOffPAYE(WageSession& session, std::int32_t TaxTypeID, vb::Currency Amount, TaxDetailsRec& Details) {
+vb::Currency CalcOneOffPAYE(WageSession& session, std::int32_t TaxTypeID, vb::Currency Amount, TaxDetailsRec& Details,
+                            QString* trace) {
   const QString steps = QStringLiteral("SELECT DISTINCTROW upperlimit, taxrate From TaxSteps WHERE taxtypeID=") +
                         QString::number(TaxTypeID) + QStringLiteral(" ORDER BY upperlimit;");
   std::int32_t process = 3;
   vb::Currency paye{};
-  CalcPAYEBySteps(session, steps, Amount, 1.0f, Details, paye, process);
+  CalcPAYEBySteps(session, steps, Amount, 1.0f, Details, paye, process, trace);
   Details.TaxableAmount = Amount;
   Details.TaxTypeID = TaxTypeID;
   Details.PayIntervalID = GetOneOffInterval(session);
@@ -259,6 +283,9 @@ vb::Currency CalcOneOffPAYE(WageSession& session, std::int32_t TaxTypeID, vb::Cu
 
 std::optional<QString> ReCalcOneOffPAYE(WageSession& session, std::int32_t WageID, vb::Currency TaxableAmount,
                                         QString* failure) {
+  // The debug trace waits until the wage file is no longer held for the tax details.
+  QString text;
+  QString result;
   try {
     dao::Transaction transaction(session.WageDB);
     dao::Recordset rs = session.WageDB.OpenRecordset(
@@ -272,19 +299,20 @@ std::optional<QString> ReCalcOneOffPAYE(WageSession& session, std::int32_t WageI
     vb::Currency paye = vb::CCur(NullToZero(shown));
     if (!taxType.IsNull() && !taxType.IsEmpty()) {
       TaxDetailsRec details;
-      paye = vb::CCur(vb::Format(CalcOneOffPAYE(session, vb::CLng(taxType), TaxableAmount, details),
-                                 QStringLiteral("Currency")));
+      paye = RoundedPaye(CalcOneOffPAYE(session, vb::CLng(taxType), TaxableAmount, details, &text));
       session.WageDB.Execute(QStringLiteral("DELETE FROM TaxDetails WHERE WageID = ") + QString::number(WageID),
                              dao::dbFailOnError);
       SaveTaxDetails(session, WageID, details);
     }
     transaction.Commit();
-    return vb::Format(paye, QStringLiteral("Currency"));
+    result = vb::Format(paye, QStringLiteral("Currency"));
   } catch (const vb::VbError& e) {
     if (failure) *failure = e.Description();
     ReportError(e, QStringLiteral("ReCalcOneOffPAYE"));
     return std::nullopt;
   }
+  ShowPayeTrace(text);
+  return result;
 }
 
 void SavePAYE(WageSession& session, vb::Currency PAYE) {

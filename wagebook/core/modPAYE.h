@@ -85,6 +85,16 @@ void ShowNotCalculated(const QString& part, const QString& reason);
 // ShowNotCalculated for the pay's PAYE.
 void ShowPayeNotCalculated(const QString& reason);
 
+// A PAYE rounded as the currency format rounds it: to its decimals, halves away from zero.
+vb::Currency RoundedPaye(vb::Currency PAYE);
+
+// Whether the PAYE of pay WageID stands worked out for the pay as it is stored: a pay with a
+// total taxable above 0 has its TaxDetails row, on that total, with the pay's PAYE (both as
+// RoundedPaye takes them). A pay without a taxable amount needs no row, and a pay not found has
+// nothing to check. A PAYE never worked out (a calculation that failed without a word, a row
+// gone) fails this, and such a pay must not be committed (NotCalculatedPart).
+bool PayeStandsWorkedOut(WageSession& session, std::int32_t WageID);
+
 // Steps, then the pay's TaxDetails row deleted and written from Details; returns the PAYE rounded
 // to the currency's cents. StepsQuery is reused for the delete statement, as it always was.
 vb::Currency CalcPAYEDetails(WageSession& session, QString& StepsQuery, vb::Currency AnnualAmount, std::int32_t WageID,
@@ -109,11 +119,14 @@ void SaveTaxDetails(WageSession& session, std::int32_t WageID, const TaxDetailsR
 
 // The PAYE of a one-off payment of Amount at the steps of the tax type chosen for it, without a
 // pay interval's equations; Details gets the PAYE, the amount, the type and the one-off interval.
-vb::Currency CalcOneOffPAYE(WageSession& session, std::int32_t TaxTypeID, vb::Currency Amount, TaxDetailsRec& Details);
+// The debug trace is shown at the end, or handed back in `trace`.
+vb::Currency CalcOneOffPAYE(WageSession& session, std::int32_t TaxTypeID, vb::Currency Amount, TaxDetailsRec& Details,
+                            QString* trace = nullptr);
 
 // A one-off pay's PAYE worked out again on TaxableAmount with the tax type it was given (the one
 // its TaxDetails row holds) and that row written anew, in one transaction; formatted as currency.
-// A pay without a tax type keeps the PAYE it has. A failure is reported and gives no value.
+// A pay without a tax type keeps the PAYE it has. A failure is reported and gives no value. The
+// debug trace is shown once the transaction has ended.
 std::optional<QString> ReCalcOneOffPAYE(WageSession& session, std::int32_t WageID, vb::Currency TaxableAmount,
                                         QString* failure = nullptr);
 

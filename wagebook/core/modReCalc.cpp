@@ -189,7 +189,7 @@ QString NotCalculatedPart(WageSession& session, std::int32_t WageID) {
     const vb::Variant value = rs.Fields(field).Value();
     return !value.IsNull() && vb::CBool(value);
   };
-  if (marked(0)) return GetPayeName();
+  if (marked(0) || !PayeStandsWorkedOut(session, WageID)) return GetPayeName();
   if (marked(1)) return QString::fromLatin1(kDeductionLines.name);
   if (marked(2)) return QString::fromLatin1(kContributionLines.name);
   return QString();

@@ -53,9 +53,11 @@ void UpdateContributions(WageSession& session, vb::Currency KiwiSaverTaxable, st
                          forms::Label& ContributionLabel, forms::Label& PayDateLabel, forms::Label& TaxCreditLabel,
                          forms::Label& ESCTLabel);
 
-// What of pay WageID is marked as not worked out, as the commit names it: the PAYE name
-// (GetPayeName) for its PAYE, "deductions" for its deduction lines, "employer contributions" for
-// its contribution lines; empty when nothing is. Such a pay must not be committed.
+// What of pay WageID is not worked out, as the commit names it: the PAYE name (GetPayeName) for
+// its PAYE (marked, or not standing worked out: PayeStandsWorkedOut), "deductions" for its deduction
+// lines, "employer contributions" for its contribution lines (marked); empty when nothing is.
+// Such a pay must not be committed. It is read as stored: a caller writes the pay's pending
+// edits first.
 QString NotCalculatedPart(WageSession& session, std::int32_t WageID);
 
 // The pays' data control moved (Pays is its recordset). While the program reloads the pays it

@@ -1,6 +1,7 @@
 #include "platform/editors/testing/RecordingGridEditor.h"
 
 #include "platform/editors/ColumnDefinitions.h"
+#include "platform/suite/testing/ScopedComponents.h"
 #include "platform/vb/VbError.h"
 
 #include <QFile>
@@ -30,6 +31,8 @@ class RecordingModule : public GridDataModule {
     QFile file(ColumnDefinitionPath(dataFolder_, Tablename));
     if (file.open(QIODevice::ReadOnly)) start.file = file.readAll();
     record_.calls << QStringLiteral("Start %1 %2 %3 %4 %5").arg(NumCols).arg(Tablename).arg(editit).arg(sql, Caption);
+    // The sheet is modal: it waits on the user as a box does.
+    suite::ExpectShowAllowed(QStringLiteral("grid editor\t") + record_.calls.last());
     record_.starts.push_back(start);
     if (record_.onStart) record_.onStart(*this, start);
     record_.calls << QStringLiteral("Started ") + Caption;

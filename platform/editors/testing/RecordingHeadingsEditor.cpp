@@ -1,5 +1,7 @@
 #include "platform/editors/testing/RecordingHeadingsEditor.h"
 
+#include "platform/suite/testing/ScopedComponents.h"
+
 namespace editors::testing {
 
 namespace {
@@ -17,6 +19,8 @@ class RecordingEditor : public CashbookHeadingsEditor {
   }
   void Launch(bool launchFlag) override {
     record_.calls << QStringLiteral("Launch %1").arg(launchFlag ? 1 : 0);
+    // The editor waits on the user as a box does.
+    suite::ExpectShowAllowed(QStringLiteral("headings editor\t") + record_.calls.last());
     if (record_.onLaunch) record_.onLaunch(mainRowId_);
   }
 

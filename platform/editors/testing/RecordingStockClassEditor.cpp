@@ -1,5 +1,7 @@
 #include "platform/editors/testing/RecordingStockClassEditor.h"
 
+#include "platform/suite/testing/ScopedComponents.h"
+
 namespace editors::testing {
 
 namespace {
@@ -10,6 +12,8 @@ class RecordingEditor : public StockClassEditor {
   ~RecordingEditor() override { ++record_.released; }
   void Edit(std::int32_t classId, std::int32_t stockTypeId, bool launchFlag) override {
     record_.calls << QStringLiteral("Edit %1 %2 %3").arg(classId).arg(stockTypeId).arg(launchFlag ? 1 : 0);
+    // The editor's window is modal: it waits on the user as a box does.
+    suite::ExpectShowAllowed(QStringLiteral("stock class editor\t") + record_.calls.last());
     if (record_.onEdit) record_.onEdit(classId);
   }
 

@@ -10,6 +10,10 @@ void FailRefused(const QString& text) { ADD_FAILURE() << "box shown while " << t
 
 }  // namespace
 
+void ExpectShowAllowed(const QString& callText) {
+  if (const QString why = ShowRefusal(); !why.isEmpty()) FailRefused(why + QStringLiteral(": ") + callText);
+}
+
 ScopedComponents::ScopedComponents()
     : previousMessageBox_(CurrentMessageBoxFactory()),
       previousInputBox_(CurrentInputBoxFactory()),

@@ -16,6 +16,11 @@
 
 namespace suite {
 
+// Fails the running test when the process's show check refuses a box now (ShowRefusal), with
+// the reason and callText, as a refused box of the doubles does: for what stands in for any other
+// box or modal window (an editor's double, a modal window of the program).
+void ExpectShowAllowed(const QString& callText);
+
 class ScopedComponents {
  public:
   ScopedComponents();

@@ -73,6 +73,7 @@ TEST(ScriptedMessageBoxTest, UnexpectedCallFailsTheTestWithThePrompt) {
 // The process's show check refuses boxes while it gives a reason: a box or input box shown then
 // fails the test with the reason and the box's text, and is answered all the same.
 TEST(ScriptedMessageBoxTest, ABoxTheShowCheckRefusesFailsTheTestNamingItsText) {
+  const suite::ShowCheck mainsCheck = suite::CurrentShowCheck();
   bool busy = false;
   suite::SetShowCheck([&busy] { return busy ? QStringLiteral("the file is held") : QString(); });
   int answer = 0;
@@ -102,7 +103,7 @@ TEST(ScriptedMessageBoxTest, ABoxTheShowCheckRefusesFailsTheTestNamingItsText) {
     components.messageBox.Answer(suite::kAnswerOk);
     EXPECT_EQ(CreateMessageBox()->Show("Shown after", 0, "Korimo", "H", "", 6, 0, false), suite::kAnswerOk);
   }
-  suite::SetShowCheck({});
+  suite::SetShowCheck(mainsCheck);
 }
 
 TEST(ScriptedMessageBoxTest, UnusedAnswersFailTheTest) {

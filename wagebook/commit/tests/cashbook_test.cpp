@@ -181,7 +181,8 @@ TEST_F(CashbookTest, FailuresStoreNothingAndReturnTheDescription) {
       {"Null BankID stops instead of posting to account 0", [&] { Wage("UPDATE Employees SET BankID = Null"); },
        "Invalid use of Null"},
       {"a Null Balance on the account's last row",
-       [&] { Farm("INSERT INTO Transactions (BanksID, Amount, [Count]) VALUES (3, 1, 8)"); }, "Invalid use of Null"},
+       [&] { Farm("INSERT INTO Transactions (BanksID, Amount, [Count]) VALUES (3, 1, 8)"); },
+       "the last entry of bank account Farm Cheque (3) (no date, no reference) has no running balance"},
       {"a detail row the database refuses rolls back the wage row",
        [&] { Farm("CREATE UNIQUE INDEX OneRowPerAccount ON TransactionDetails (TransactionsID, [Account Code])"); },
        ""},
@@ -200,6 +201,7 @@ TEST_F(CashbookTest, FailuresStoreNothingAndReturnTheDescription) {
     suite::ScopedComponents components;
     const QString result = Post(test::FarmPath(temp), session);
     if (c.result.isEmpty()) EXPECT_FALSE(result.isEmpty());
+    else if (c.result.startsWith("the last entry")) EXPECT_TRUE(result.contains(c.result)) << result.toStdString();
     else EXPECT_EQ(result, c.result);
     EXPECT_EQ(FarmDump(), before);
   }

@@ -32,6 +32,8 @@ class CommitDialogTest : public test::CashbookTest {
  protected:
   void SetUp() override {
     CashbookTest::SetUp();
+    // The pay's PAYE as its calculation leaves it: a row of tax details on its total taxable.
+    TaxDetails(1, 620, 130);
     window = std::make_unique<forms::Form>(nullptr, QStringLiteral("frmWage"));
     controls = BuildWageControls(window.get());
     controls.datPays->SetDatabaseName(test::WagePath(temp));
@@ -78,6 +80,14 @@ class CommitDialogTest : public test::CashbookTest {
                         "VALUES (%1, 1, #%2#, 100, 120, 20)")
              .arg(wageID)
              .arg(date));
+    TaxDetails(wageID, 120, 20);
+  }
+  void TaxDetails(std::int32_t wageID, double taxable, double paye) {
+    Wage(QStringLiteral("INSERT INTO TaxDetails (WageID, PayIntervalID, TaxableAmount, TaxTypeID, PAYE) "
+                        "VALUES (%1, 1, %2, 1, %3)")
+             .arg(wageID)
+             .arg(taxable)
+             .arg(paye));
   }
 
   std::unique_ptr<forms::Form> window;
@@ -234,6 +244,53 @@ TEST_F(CommitDialogTest, ChecksBeforeAnythingIsStored) {
   EXPECT_TRUE(printed.empty());
 }
 
+// A pay with a taxable amount whose PAYE does not stand worked out (no tax details, or details
+// that do not agree with the pay) is refused as a pay marked so is, whatever left it so.
+TEST_F(CommitDialogTest, APayWhosePayeWasNeverWorkedOutIsRefused) {
+  SwitchWageCash(session, true);
+  WageFileID(session, true);
+  suite::ScopedComponents components;
+  const struct {
+    QStringList changes;
+    bool refused;
+  } cases[] = {
+      {{"DELETE FROM TaxDetails"}, true},
+      // As a taxable amount misread as nothing leaves it: no PAYE, no details, no mark.
+      {{"UPDATE Wages SET PAYE = 0", "DELETE FROM TaxDetails"}, true},
+      {{"UPDATE TaxDetails SET TaxableAmount = 6.2"}, true},
+      {{"UPDATE TaxDetails SET PAYE = 13"}, true},
+      {{"UPDATE TaxDetails SET PAYE = 129.9951"}, false},  // worked out to four decimals, shown to the cent
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.changes.join("; ").toStdString());
+    for (const QString& change : k.changes) Wage(change);
+    ShowPay(1);
+    const QString wage = WageDump();
+    const QString farm = FarmDump();
+    const std::size_t seen = components.messageBox.Calls().size();
+    if (k.refused) components.messageBox.Answer(suite::kAnswerOk);
+    auto dialog = Open();
+    dialog->cmdCommit->SetValue(true);
+    if (k.refused) {
+      ASSERT_EQ(components.messageBox.Calls().size(), seen + 1);
+      EXPECT_EQ(components.messageBox.Calls()[seen].prompt,
+                "The PAYE of this pay could not be calculated. Recalculate the pay before committing it.");
+      EXPECT_EQ(components.messageBox.Calls()[seen].heading, "An Error has Occurred");
+      EXPECT_TRUE(dialog->Loaded());
+      EXPECT_EQ(WageDump(), wage);
+      EXPECT_EQ(FarmDump(), farm);
+    } else {
+      EXPECT_EQ(components.messageBox.Calls().size(), seen);
+      EXPECT_FALSE(dialog->Loaded());
+      EXPECT_EQ(PayRow(), "1|14/03/2010");
+    }
+    Wage("DELETE FROM TaxDetails");
+    Wage("UPDATE Wages SET PAYE = 130");
+    TaxDetails(1, 620, 130);
+  }
+  EXPECT_TRUE(components.errorLog.Reports().empty());
+}
+
 TEST_F(CommitDialogTest, APayWithLinesThatCouldNotBeWorkedOutIsRefused) {
   WageFileID(session, true);
   suite::ScopedComponents components;
@@ -326,6 +383,53 @@ TEST_F(CommitDialogTest, APostingErrorIsShownAndTheDialogStays) {
   EXPECT_EQ(components.messageBox.Calls()[0].prompt, "Invalid use of Null");
   EXPECT_TRUE(dialog->Loaded());
   EXPECT_EQ(PayRow(), "Null|Null");
+  EXPECT_TRUE(printed.empty());
+}
+
+// An account whose last cashbook row has no running balance or count (old data brought up to
+// date) stops the posting: a plain box says which account and row and what to do, and nothing
+// is stored.
+TEST_F(CommitDialogTest, ALastCashbookRowWithoutItsRunningValuesIsToldInWords) {
+  Payee(true);
+  Farm("UPDATE Transactions SET [Date] = #2/26/2010#, Reference = 'CHQ 88' WHERE BanksID = 3");
+  SwitchWageCash(session, true);
+  WageFileID(session, true);
+  const QString wage = WageDump();
+  const QString farm = FarmDump();
+  const struct {
+    const char* update;
+    const char* told;
+  } cases[] = {
+      {"UPDATE Transactions SET Balance = Null WHERE BanksID = 3",
+       "the last entry of bank account Farm Cheque (3) (date 26/02/2010, reference CHQ 88) has no running balance"},
+      {"UPDATE Transactions SET [Count] = Null WHERE BanksID = 3",
+       "the last entry of bank account Farm Cheque (3) (date 26/02/2010, reference CHQ 88) has no running count"},
+      {"UPDATE Transactions SET Balance = Null WHERE BanksID = 999",
+       "the last entry of bank account PAYE Payments (999) (no date, no reference) has no running balance"},
+  };
+  suite::ScopedComponents components;
+  auto dialog = Open();
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.update);
+    Farm(QString::fromLatin1(k.update));
+    const std::size_t seen = components.messageBox.Calls().size();
+    components.messageBox.Answer(suite::kAnswerOk);
+    dialog->cmdCommit->SetValue(true);
+    ASSERT_EQ(components.messageBox.Calls().size(), seen + 1);
+    const auto& call = components.messageBox.Calls()[seen];
+    EXPECT_TRUE(call.prompt.contains(QString::fromLatin1(k.told))) << call.prompt.toStdString();
+    EXPECT_TRUE(call.prompt.contains("untick \"Update Cashbook\"")) << call.prompt.toStdString();
+    EXPECT_EQ(call.heading, "Cashbook Not Updated");  // not the error box
+    EXPECT_EQ(call.style, 6);
+    EXPECT_TRUE(dialog->Loaded());
+    EXPECT_EQ(PayRow(), "Null|Null");
+    EXPECT_EQ(WageDump(), wage);
+    EXPECT_EQ(Rows("Transactions", {"TransactionsID"}).size(), 3);
+    EXPECT_TRUE(components.errorLog.Reports().empty());
+    Farm("UPDATE Transactions SET Balance = 1000, [Count] = 7 WHERE BanksID = 3");
+    Farm("UPDATE Transactions SET Balance = -200, [Count] = 3 WHERE BanksID = 999");
+    EXPECT_EQ(FarmDump(), farm);
+  }
   EXPECT_TRUE(printed.empty());
 }
 

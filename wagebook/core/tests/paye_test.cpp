@@ -195,8 +195,10 @@ TEST_F(PayeCalcTest, FailureKeepsTheOldRowMarksThePayAndSuccessClearsIt) {
   EXPECT_TRUE(components.errorLog.Reports().back().sourceAndProcedure.endsWith(QStringLiteral("CalcPAYE")));
   Wage(QStringLiteral("UPDATE TaxSteps SET taxrate = 31.75 WHERE TaxStepsID = 3"));
 
-  // The next calculation that works clears the mark.
+  // The next calculation that works clears the mark (the pay stored with the PAYE the window
+  // shows).
   EXPECT_EQ(Calc(1000, kWeekly), vb::Format(Cur(171.5), QStringLiteral("Currency")));
+  Wage(QStringLiteral("UPDATE Wages SET PAYE = 171.5 WHERE WageID = 1"));
   EXPECT_EQ(NotCalculatedPart(session, 1), "");
   EXPECT_EQ(vb::CCur(StoredPaye()), Cur(171.5));
   EXPECT_EQ(Reports(), 3);

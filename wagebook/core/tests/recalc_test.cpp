@@ -191,6 +191,23 @@ TEST_F(ReCalcTest, APayeThatCannotBeWorkedOutIsToldOnceAndKeepsItsLabel) {
   EXPECT_EQ(c.lblDeduct->Caption(), "0");  // the lines are still worked out
 }
 
+// In debug mode the trace of a shown one-off pay's PAYE is shown once its tax details are
+// written, not while the wage file is held for them.
+TEST_F(ReCalcTest, AOneOffPaysDebugTraceIsShownAfterItsTaxDetailsAreWritten) {
+  WriteSetting(QStringLiteral("DEBUG"), QStringLiteral("Debug"), QStringLiteral("Y"));
+  Wage(QStringLiteral("UPDATE Wages SET OneOff = True WHERE WageID = 1"));
+  Wage(QStringLiteral("INSERT INTO TaxDetails (WageID, PayIntervalID, TaxableAmount, TaxTypeID, PAYE) "
+                      "VALUES (1, 5, 900, 1, 0)"));
+  components.messageBox.Answer(suite::kAnswerOk);
+  ReCalcPAYE(session, c);
+  ASSERT_EQ(components.messageBox.Calls().size(), 1u);
+  EXPECT_TRUE(components.messageBox.Calls()[0].prompt.startsWith(QStringLiteral("lowerlimit=")))
+      << components.messageBox.Calls()[0].prompt.toStdString();
+  EXPECT_EQ(Money(QStringLiteral("SELECT TaxableAmount FROM TaxDetails WHERE WageID = 1")), Cur(1000));
+  EXPECT_EQ(c.lblPaye->Caption(),
+            vb::Format(Money(QStringLiteral("SELECT PAYE FROM TaxDetails WHERE WageID = 1")), QStringLiteral("Currency")));
+}
+
 // A mark never written (a pay from before the field) is set all the same.
 TEST_F(ReCalcTest, APayWhoseMarkWasNeverWrittenIsMarkedWhenItsPayeFails) {
   Wage(QStringLiteral("UPDATE Wages SET PayeNotCalculated = Null WHERE WageID = 1"));
