@@ -1,6 +1,7 @@
 # Checks of the tree as a whole: `layering` (cmake/Layers.cmake held against every include line
-# and every target's links) and `layering_breaches` (the check catches planted breaches), run by
-# CTest, and `korimo_headers` (every header outside the tests compiles alone), part of the build.
+# and every target's links) and `layering_breaches` (the check catches planted breaches),
+# `number_text` (no number converted through the C library's locale) and `number_text_breaches`,
+# run by CTest, and `korimo_headers` (every header outside the tests compiles alone), part of the build.
 # Included at the end of the top CMakeLists.txt, when every target exists.
 
 function(korimo_collect_targets dir out)
@@ -79,14 +80,25 @@ function(korimo_write_link_map file)
 endfunction()
 
 korimo_write_link_map(${PROJECT_BINARY_DIR}/layering-links.cmake)
+# Qt Widgets' include folder, where the check looks up a header a floor that shows no window includes.
+get_target_property(qt_widgets_dirs Qt6::Widgets INTERFACE_INCLUDE_DIRECTORIES)
+list(FILTER qt_widgets_dirs INCLUDE REGEX "/QtWidgets$")
+list(GET qt_widgets_dirs 0 qt_widgets_dir)
 add_test(NAME layering COMMAND ${CMAKE_COMMAND} -DKORIMO_SOURCE_DIR=${PROJECT_SOURCE_DIR}
                                 -DKORIMO_LINK_MAP=${PROJECT_BINARY_DIR}/layering-links.cmake
+                                -DKORIMO_QT_WIDGETS_DIR=${qt_widgets_dir}
                                 -P ${PROJECT_SOURCE_DIR}/cmake/CheckLayering.cmake)
 add_test(NAME layering_breaches COMMAND ${CMAKE_COMMAND} -DKORIMO_SOURCE_DIR=${PROJECT_SOURCE_DIR}
                                          -DKORIMO_SCRATCH=${PROJECT_BINARY_DIR}/layering-scratch
+                                         -DKORIMO_QT_WIDGETS_DIR=${qt_widgets_dir}
                                          -P ${PROJECT_SOURCE_DIR}/cmake/tests/LayeringBreaches.cmake)
 # It runs the check a dozen times over: started first, it does not end the run alone.
 set_tests_properties(layering_breaches PROPERTIES COST 150)
+add_test(NAME number_text COMMAND ${CMAKE_COMMAND} -DKORIMO_SOURCE_DIR=${PROJECT_SOURCE_DIR}
+                                  -P ${PROJECT_SOURCE_DIR}/cmake/CheckNumberText.cmake)
+add_test(NAME number_text_breaches COMMAND ${CMAKE_COMMAND} -DKORIMO_SOURCE_DIR=${PROJECT_SOURCE_DIR}
+                                           -DKORIMO_SCRATCH=${PROJECT_BINARY_DIR}/number-text-scratch
+                                           -P ${PROJECT_SOURCE_DIR}/cmake/tests/NumberTextBreaches.cmake)
 
 # Every header outside the tests, each compiled alone in a source file of its own, so that each
 # keeps including what it uses: built with everything else, so a header that does not compile
