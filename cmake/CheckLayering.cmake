@@ -3,7 +3,10 @@
 # file), every source file's place in some part, and, given the link map the configure step
 # writes, that each part's CMake targets link only what its row allows (a platform library
 # exactly what its row names).
-# Run: cmake -DKORIMO_SOURCE_DIR=<source folder> [-DKORIMO_LINK_MAP=<file>] -P cmake/CheckLayering.cmake
+# A floor that shows no window (korimo_windowless) is held, in every file, against the window
+# runtime (korimo_window_runtime) and, given Qt Widgets' include folder, against Qt Widgets' headers.
+# Run: cmake -DKORIMO_SOURCE_DIR=<source folder> [-DKORIMO_LINK_MAP=<file>] [-DKORIMO_QT_WIDGETS_DIR=<folder>]
+#            -P cmake/CheckLayering.cmake
 # Prints one line per fault and fails when there is any.
 cmake_minimum_required(VERSION 3.25)
 
@@ -50,6 +53,20 @@ endfunction()
 set(windowless "")
 function(korimo_windowless)
   set(windowless ${ARGN} PARENT_SCOPE)
+endfunction()
+
+set(window_libraries "")
+set(window_headers_allowed "")
+set(window_names_allowed "")
+function(korimo_window_runtime)
+  cmake_parse_arguments(ARG "" "" "EXCEPT" ${ARGN})
+  set(window_libraries ${ARG_UNPARSED_ARGUMENTS} PARENT_SCOPE)
+  set(headers ${ARG_EXCEPT})
+  list(FILTER headers EXCLUDE REGEX "::")
+  set(names ${ARG_EXCEPT})
+  list(FILTER names INCLUDE REGEX "::")
+  set(window_headers_allowed ${headers} PARENT_SCOPE)
+  set(window_names_allowed ${names} PARENT_SCOPE)
 endfunction()
 
 include("${KORIMO_SOURCE_DIR}/cmake/Layers.cmake")
@@ -144,6 +161,10 @@ foreach(file ${files})
     set(is_test TRUE)
   endif()
   get_filename_component(dir "${file}" DIRECTORY)
+  set(is_windowless FALSE)
+  if(part IN_LIST windowless AND NOT is_test)
+    set(is_windowless TRUE)
+  endif()
 
   file(STRINGS "${KORIMO_SOURCE_DIR}/${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
   foreach(line ${lines})
@@ -152,6 +173,10 @@ foreach(file ${files})
     endif()
     set(form "${CMAKE_MATCH_1}")
     set(written "${CMAKE_MATCH_2}")
+    if(is_windowless AND form STREQUAL "<" AND (written MATCHES "^Qt(Widgets|PrintSupport)/"
+       OR (KORIMO_QT_WIDGETS_DIR AND written MATCHES "^Q[A-Za-z]+$" AND EXISTS "${KORIMO_QT_WIDGETS_DIR}/${written}")))
+      fault("${file}: includes <${written}>, a header of Qt Widgets: ${part} shows no window")
+    endif()
     # Where the include lands: beside the file first (quoted only), else from the top of the tree.
     set(target "")
     if(form STREQUAL "\"" AND EXISTS "${KORIMO_SOURCE_DIR}/${dir}/${written}")
@@ -167,6 +192,9 @@ foreach(file ${files})
     part_of(${target} to)
     if(to STREQUAL part)
       continue()
+    endif()
+    if(is_windowless AND to IN_LIST window_libraries AND NOT target IN_LIST window_headers_allowed)
+      fault("${file}: includes ${written}, of the window runtime: ${part} shows no window")
     endif()
     if(target MATCHES "^platform/([^/]+)/internal/")
       list(FIND internal_readers "${part}" reader)
@@ -191,8 +219,15 @@ foreach(file ${files})
 endforeach()
 
 # --- Floors that show no window ----------------------------------------------------------------
-# A header of such a floor names no window type: nothing of the window runtime (forms::) and no
-# type that its program's windows/ headers declare. Comments may name them.
+# No file of such a floor, header or source, names a window type: nothing of the window runtime
+# (forms::) but the names korimo_window_runtime allows, and no type that its program's windows/
+# headers declare. Comments may name them. (What the files include is checked above.)
+set(allowed_names_pattern "")
+foreach(name ${window_names_allowed})
+  string(REPLACE "*" "[A-Za-z0-9_]*" name "${name}")
+  list(APPEND allowed_names_pattern "${name}")
+endforeach()
+string(REPLACE ";" "|" allowed_names_pattern "${allowed_names_pattern}")
 # The window types of each program, read once however many of its floors show no window.
 set(window_types_read "")
 foreach(floor ${windowless})
@@ -213,18 +248,22 @@ foreach(floor ${windowless})
     list(REMOVE_DUPLICATES window_types_of_${program})
   endif()
   set(window_types ${window_types_of_${program}})
-  file(GLOB_RECURSE floor_headers LIST_DIRECTORIES false RELATIVE "${KORIMO_SOURCE_DIR}"
-       "${KORIMO_SOURCE_DIR}/${floor}/*.h")
-  list(FILTER floor_headers EXCLUDE REGEX "/tests/")
-  foreach(header ${floor_headers})
-    file(READ "${KORIMO_SOURCE_DIR}/${header}" text)
+  file(GLOB_RECURSE floor_files LIST_DIRECTORIES false RELATIVE "${KORIMO_SOURCE_DIR}"
+       "${KORIMO_SOURCE_DIR}/${floor}/*")
+  list(FILTER floor_files INCLUDE REGEX "\\.(h|hpp|cpp|cc|in)$")
+  list(FILTER floor_files EXCLUDE REGEX "/tests/")
+  foreach(file ${floor_files})
+    file(READ "${KORIMO_SOURCE_DIR}/${file}" text)
     string(REGEX REPLACE "//[^\n]*" "" code "${text}")
-    if(code MATCHES "forms::")
-      fault("${header}: names forms::, a window type: ${floor} shows no window")
+    if(allowed_names_pattern)
+      string(REGEX REPLACE "(^|[^A-Za-z0-9_:])(${allowed_names_pattern})([^A-Za-z0-9_]|$)" "\\1\\3" code "${code}")
+    endif()
+    if(code MATCHES "forms::([A-Za-z_][A-Za-z0-9_]*)?")
+      fault("${file}: names ${CMAKE_MATCH_0}, of the window runtime: ${floor} shows no window")
     endif()
     foreach(type ${window_types})
       if(code MATCHES "(^|[^A-Za-z0-9_])${type}([^A-Za-z0-9_]|$)")
-        fault("${header}: names ${type}, a type of ${program}/windows: ${floor} shows no window")
+        fault("${file}: names ${type}, a type of ${program}/windows: ${floor} shows no window")
       endif()
     endforeach()
   endforeach()

@@ -48,7 +48,13 @@ korimo_layer(bench               PLATFORM CommonCode TOOLS PROGRAMS tests/suppor
 
 korimo_internal_readers(tests/support bench)
 
-# Floors that show no window: their headers name no window type (nothing of forms::, no type of
-# their program's windows/ headers); they ask the user through their program's window interface.
+# Floors that show no window: no file of theirs, header or source, includes a header of Qt Widgets
+# or of the window runtime, or names anything of forms:: or a type of their program's windows/
+# headers; they ask the user through their program's window interface. Of the window runtime
+# they may use the application-wide services that show nothing (korimo_window_runtime's EXCEPT):
+# DoEvents and the mouse pointer, and the grid's array, which is data.
 korimo_windowless(settings/core update/driver update/schema update/rebuild update/migrations update/diary
                   update/language)
+korimo_window_runtime(platform/forms platform/grid platform/editors platform/report
+                      EXCEPT platform/forms/Runtime.h platform/grid/XArray.h
+                             forms::DoEvents forms::MousePointer forms::vb*)

@@ -1,6 +1,8 @@
 # Checks of the tree as a whole: `layering` (cmake/Layers.cmake held against every include line
-# and every target's links) and `layering_breaches` (the check catches planted breaches), run by
-# CTest, and `korimo_headers` (every header outside the tests compiles alone), part of the build.
+# and every target's links) and `layering_breaches` (the check catches planted breaches),
+# `number_text` (no number converted through the C library's locale) and `number_text_breaches`,
+# run by CTest; `korimo_headers` (every header outside the tests compiles alone) and
+# `korimo_sources` (so does every source file outside the tests), part of the build.
 # Included at the end of the top CMakeLists.txt, when every target exists.
 
 function(korimo_collect_targets dir out)
@@ -79,14 +81,25 @@ function(korimo_write_link_map file)
 endfunction()
 
 korimo_write_link_map(${PROJECT_BINARY_DIR}/layering-links.cmake)
+# Qt Widgets' include folder, where the check looks up a header a floor that shows no window includes.
+get_target_property(qt_widgets_dirs Qt6::Widgets INTERFACE_INCLUDE_DIRECTORIES)
+list(FILTER qt_widgets_dirs INCLUDE REGEX "/QtWidgets$")
+list(GET qt_widgets_dirs 0 qt_widgets_dir)
 add_test(NAME layering COMMAND ${CMAKE_COMMAND} -DKORIMO_SOURCE_DIR=${PROJECT_SOURCE_DIR}
                                 -DKORIMO_LINK_MAP=${PROJECT_BINARY_DIR}/layering-links.cmake
+                                -DKORIMO_QT_WIDGETS_DIR=${qt_widgets_dir}
                                 -P ${PROJECT_SOURCE_DIR}/cmake/CheckLayering.cmake)
 add_test(NAME layering_breaches COMMAND ${CMAKE_COMMAND} -DKORIMO_SOURCE_DIR=${PROJECT_SOURCE_DIR}
                                          -DKORIMO_SCRATCH=${PROJECT_BINARY_DIR}/layering-scratch
+                                         -DKORIMO_QT_WIDGETS_DIR=${qt_widgets_dir}
                                          -P ${PROJECT_SOURCE_DIR}/cmake/tests/LayeringBreaches.cmake)
 # It runs the check a dozen times over: started first, it does not end the run alone.
 set_tests_properties(layering_breaches PROPERTIES COST 150)
+add_test(NAME number_text COMMAND ${CMAKE_COMMAND} -DKORIMO_SOURCE_DIR=${PROJECT_SOURCE_DIR}
+                                  -P ${PROJECT_SOURCE_DIR}/cmake/CheckNumberText.cmake)
+add_test(NAME number_text_breaches COMMAND ${CMAKE_COMMAND} -DKORIMO_SOURCE_DIR=${PROJECT_SOURCE_DIR}
+                                           -DKORIMO_SCRATCH=${PROJECT_BINARY_DIR}/number-text-scratch
+                                           -P ${PROJECT_SOURCE_DIR}/cmake/tests/NumberTextBreaches.cmake)
 
 # Every header outside the tests, each compiled alone in a source file of its own, so that each
 # keeps including what it uses: built with everything else, so a header that does not compile
@@ -127,3 +140,61 @@ endforeach()
 if(KORIMO_BUILD_BENCH)
   target_link_libraries(korimo_headers PRIVATE benchmark::benchmark)
 endif()
+
+# Every source file of the platform, CommonCode, the programs and the tools, each compiled alone
+# with its target's flags, so that each includes what it uses: in the unity builds a file's
+# unit-mates before it can supply a header it forgot, and the precompiled headers the standard
+# and Qt headers, so a file that compiles only with them fails the build here, on every machine.
+# A target <target>_alone per target, without unity build and precompiled header, that only
+# parses (cmake/parse-only.sh).
+# The tests' files are left out: they are most of the files again and each parses GoogleTest
+# besides, while a test that forgot an include fails nothing but its own build.
+# The build's own launcher (ccache in the sanitized build) runs under it.
+set(korimo_parse_only sh ${PROJECT_SOURCE_DIR}/cmake/parse-only.sh ${CMAKE_CXX_COMPILER_LAUNCHER})
+set(korimo_alone_targets "")
+set(korimo_alone_seen "")
+foreach(target ${all_targets})
+  get_target_property(type ${target} TYPE)
+  if(NOT type MATCHES "^(STATIC_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$" OR target STREQUAL "korimo_headers"
+     OR target MATCHES "^korimo_pch_")
+    continue()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(dir ${target} SOURCE_DIR)
+  set(alone "")
+  foreach(source ${sources})
+    if(source MATCHES "^\\$<" OR NOT source MATCHES "\\.cpp$")
+      continue()
+    endif()
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${dir} NORMALIZE OUTPUT_VARIABLE path)
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${path})
+    if(rel MATCHES "^\\.\\./" OR rel MATCHES "(^|/)tests/" OR rel MATCHES "^bench/" OR NOT EXISTS ${path}
+       OR path IN_LIST korimo_alone_seen)
+      continue()
+    endif()
+    list(APPEND alone ${path})
+    list(APPEND korimo_alone_seen ${path})
+  endforeach()
+  if(NOT alone)
+    continue()
+  endif()
+  add_library(${target}_alone OBJECT ${alone})
+  set_target_properties(${target}_alone PROPERTIES UNITY_BUILD OFF AUTOMOC OFF AUTOUIC OFF AUTORCC OFF
+                        CXX_COMPILER_LAUNCHER "${korimo_parse_only}")
+  foreach(property INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS)
+    get_target_property(value ${target} ${property})
+    if(value)
+      set_property(TARGET ${target}_alone PROPERTY ${property} "${value}")
+    endif()
+  endforeach()
+  get_target_property(links ${target} LINK_LIBRARIES)
+  if(links)
+    target_link_libraries(${target}_alone PRIVATE ${links})
+  endif()
+  # The build's warnings are the target's own build's to give.
+  target_compile_options(${target}_alone PRIVATE -w)
+  list(APPEND korimo_alone_targets ${target}_alone)
+endforeach()
+# All of them at once: `ninja korimo_sources`.
+add_custom_target(korimo_sources)
+add_dependencies(korimo_sources ${korimo_alone_targets})

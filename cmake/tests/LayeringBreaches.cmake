@@ -1,10 +1,11 @@
 # Plants one breach of each kind into a scratch copy of the tree and expects the layering check
 # to fail on it, naming the planted file; the copy without breaches must pass.
-# Run: cmake -DKORIMO_SOURCE_DIR=<source folder> -DKORIMO_SCRATCH=<empty folder to use> -P ...
+# Run: cmake -DKORIMO_SOURCE_DIR=<source folder> -DKORIMO_SCRATCH=<empty folder to use>
+#            -DKORIMO_QT_WIDGETS_DIR=<Qt Widgets' include folder> -P ...
 cmake_minimum_required(VERSION 3.25)
 
-if(NOT KORIMO_SOURCE_DIR OR NOT KORIMO_SCRATCH)
-  message(FATAL_ERROR "give KORIMO_SOURCE_DIR and KORIMO_SCRATCH")
+if(NOT KORIMO_SOURCE_DIR OR NOT KORIMO_SCRATCH OR NOT KORIMO_QT_WIDGETS_DIR)
+  message(FATAL_ERROR "give KORIMO_SOURCE_DIR, KORIMO_SCRATCH and KORIMO_QT_WIDGETS_DIR")
 endif()
 set(check "${KORIMO_SOURCE_DIR}/cmake/CheckLayering.cmake")
 set(copy "${KORIMO_SCRATCH}/tree")
@@ -19,27 +20,13 @@ foreach(top ${tops})
   endif()
 endforeach()
 
+include("${CMAKE_CURRENT_LIST_DIR}/ExpectCheck.cmake")
 set(failures 0)
 # Runs the check on the copy; `expect` is PASS or the text its report must hold.
-function(run_check what expect)
-  execute_process(COMMAND ${CMAKE_COMMAND} -DKORIMO_SOURCE_DIR=${copy} ${ARGN} -P ${check}
-                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  set(report "${out}${err}")
-  if(expect STREQUAL "PASS")
-    if(NOT rc EQUAL 0)
-      message("${what}: the check failed on the unchanged copy:\n${report}")
-      math(EXPR n "${failures} + 1")
-      set(failures ${n} PARENT_SCOPE)
-    endif()
-  else()
-    string(FIND "${report}" "${expect}" at)
-    if(rc EQUAL 0 OR at EQUAL -1)
-      message("${what}: the check did not report \"${expect}\":\n${report}")
-      math(EXPR n "${failures} + 1")
-      set(failures ${n} PARENT_SCOPE)
-    endif()
-  endif()
-endfunction()
+macro(run_check what expect)
+  expect_check("${what}" "${expect}" ${CMAKE_COMMAND} -DKORIMO_SOURCE_DIR=${copy}
+               -DKORIMO_QT_WIDGETS_DIR=${KORIMO_QT_WIDGETS_DIR} ${ARGN} -P ${check})
+endmacro()
 
 run_check("unchanged copy" PASS)
 
@@ -70,7 +57,20 @@ plant("settings core -> windows" settings/core/Planted.cpp "#include \"settings/
 plant("settings windows -> another program's windows" settings/windows/Planted.cpp "#include \"update/windows/frm_icon.h\""
       "settings/windows/Planted.cpp: includes update/windows/frm_icon.h")
 plant("a window runtime type in the settings core" settings/core/Planted.h "void Show(forms::Form& window);"
-      "settings/core/Planted.h: names forms::, a window type")
+      "settings/core/Planted.h: names forms::Form, of the window runtime")
+plant("a settings core source showing a form" settings/core/Planted.cpp
+      "#include \"platform/forms/Form.h\"\nvoid Show() { forms::Form window; window.Show(); }"
+      "settings/core/Planted.cpp: includes platform/forms/Form.h, of the window runtime")
+plant("an update core source showing the active form" update/driver/Planted.cpp
+      "#include \"platform/forms/Runtime.h\"\nvoid Show() { forms::DoEvents(); forms::ActiveForm()->Show(); }"
+      "update/driver/Planted.cpp: names forms::ActiveForm, of the window runtime")
+plant("an update data step showing a message box" update/schema/Planted.cpp
+      "#include <QMessageBox>\nvoid Tell() { QMessageBox::information(nullptr, {}, {}); }"
+      "update/schema/Planted.cpp: includes <QMessageBox>, a header of Qt Widgets")
+plant("an update data step with the grid control" update/rebuild/Planted.cpp "#include <platform/grid/TDBGrid.h>"
+      "update/rebuild/Planted.cpp: includes platform/grid/TDBGrid.h, of the window runtime")
+plant("an update windows type in a core source" update/diary/Planted.cpp "void Progress(frm_progress& window) {}"
+      "update/diary/Planted.cpp: names frm_progress, a type of update/windows")
 plant("a settings windows type in its core" settings/core/Planted.h "class frm_setup;\nvoid Show(frm_setup& window);"
       "settings/core/Planted.h: names frm_setup, a type of settings/windows")
 plant("an update windows type in its core" update/driver/Planted.h "std::unique_ptr<frm_progress> Progress();"

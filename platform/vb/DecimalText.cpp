@@ -1,9 +1,8 @@
 #include "platform/vb/internal/DecimalText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 
 namespace vb::detail {
@@ -22,25 +21,28 @@ void DecimalText::Normalize() {
 DecimalText DecimalText::FromDouble(double value, int significant) {
   DecimalText d;
   if (value == 0.0 || !std::isfinite(value)) return d;
-  // The digits printf's "%.*e" gives (the exact binary value rounded to nearest, ties to even),
-  // without going through the C library's formatting.
+  // Seventeen significant digits tell every double apart; more would only spell out its binary
+  // expansion. At most that many, the text always fits the buffer below.
+  significant = std::clamp(significant, 1, std::numeric_limits<double>::max_digits10);
+  // The digits in scientific form ("-1.2345e+02"): the exact binary value rounded to nearest, ties
+  // to even, as printf's "%.*e" gives them, but with a point whatever the C library's locale.
   char buf[64];
-  const std::to_chars_result written =
-      std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific, significant - 1);
-  if (written.ec == std::errc()) {
-    *written.ptr = '\0';
-  } else {
-    std::snprintf(buf, sizeof buf, "%.*e", significant - 1, value);
-  }
+  const char* const end =
+      std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, significant - 1).ptr;
   const char* p = buf;
   if (*p == '-') {
     d.negative = true;
     ++p;
   }
-  for (; *p && *p != 'e'; ++p) {
+  for (; p != end && *p != 'e'; ++p) {
     if (*p >= '0' && *p <= '9') d.digits.push_back(*p);
   }
-  const int exponent = *p == 'e' ? std::atoi(p + 1) : 0;
+  int exponent = 0;
+  if (p != end) {
+    ++p;  // 'e'
+    if (p != end && *p == '+') ++p;
+    std::from_chars(p, end, exponent);
+  }
   d.pointPos = exponent + 1;
   d.Normalize();
   return d;

@@ -141,4 +141,10 @@ QString CurrentPageName(frm_setup& frm) {
   return PageName(s.SetupPages[static_cast<std::size_t>(tab)]);
 }
 
+bool TrueSwitchOf(QWidget* control) {
+  for (QWidget* w = control; w != nullptr; w = w->parentWidget())
+    if (auto* frm = dynamic_cast<frm_setup*>(w)) return frm->Session().TrueSwitch;
+  return false;
+}
+
 }  // namespace settings

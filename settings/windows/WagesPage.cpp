@@ -71,12 +71,6 @@ QString CountryDigits() { return QString::number(GetCountryCode()); }
 
 }  // namespace
 
-bool TrueSwitchOf(QWidget* control) {
-  for (QWidget* w = control; w != nullptr; w = w->parentWidget())
-    if (auto* frm = dynamic_cast<frm_setup*>(w)) return frm->Session().TrueSwitch;
-  return false;
-}
-
 WagesPage::WagesPage(frm_setup& frm, forms::Frame& frame) : QObject(&frm), frm_(frm) {
   setObjectName(QStringLiteral("WagesPage"));
   Build(frame);

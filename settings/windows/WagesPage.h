@@ -166,9 +166,6 @@ class WagesPage : public QObject {
   QString wageDatabasePath_;
 };
 
-// The launch flag of the settings window that holds the control.
-bool TrueSwitchOf(QWidget* control);
-
 // The wages page of the window (raises 91 when the window has none).
 WagesPage& WagesPageOf(frm_setup& frm);
 

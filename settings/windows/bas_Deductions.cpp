@@ -2,6 +2,7 @@
 
 #include "settings/core/Reporting.h"
 #include "settings/core/WageListRows.h"
+#include "settings/windows/frm_setup.h"
 
 #include "CommonCode/KRValidation.h"
 #include "CommonCode/Messages.h"

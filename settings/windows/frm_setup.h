@@ -340,6 +340,8 @@ void gSetupSetup(frm_setup& frm);
 void SetSetupTabCaptions(frm_setup& frm);
 // The name of the page of the current tab ("" when there is none).
 QString CurrentPageName(frm_setup& frm);
+// The launch flag of the settings window that holds the control (false outside one).
+bool TrueSwitchOf(QWidget* control);
 
 // The window's pages (SetupWindowPages.cpp).
 // Shows the frame of tab `page` after its page's set-up, focused, at 120/120 twips, and hides
