@@ -205,6 +205,60 @@ void SavePlannerPage(PageSaveData& save, const PlannerPageValues& values) {
   }
 }
 
+namespace {
+
+// An amount as the user's region writes it, or why it is none.
+TypedAmount ReadTypedAmount(const QString& typed, vb::Currency& amount) {
+  const vb::Variant text(typed);
+  if (!vb::IsNumeric(text)) return TypedAmount::NotANumber;
+  try {
+    amount = vb::CCur(text);
+  } catch (const vb::VbError&) {
+    return TypedAmount::TooLarge;  // beyond what the money keeps (a quadrillion)
+  }
+  return TypedAmount::Stored;
+}
+
+}  // namespace
+
+void StoreCurrentSeason(dao::Database& db, const QString& season) {
+  FarmRow row(db);
+  row.Write(QStringLiteral("Current Season"), vb::Variant(vb::Val(season) - 1900));
+}
+
+TypedAmount StoreOverdraftLimit(dao::Database& db, const QString& typed) {
+  vb::Currency limit;
+  const TypedAmount read = ReadTypedAmount(typed, limit);
+  if (read != TypedAmount::Stored) return read;
+  FarmRow row(db);
+  row.Write(QStringLiteral("ODLimit"), vb::Variant(limit > vb::Currency() ? -limit : limit));
+  return read;
+}
+
+TypedAmount StoreOpeningBalance(dao::Database& db, const QString& typed) {
+  vb::Currency balance;
+  const TypedAmount read = ReadTypedAmount(typed, balance);
+  if (read != TypedAmount::Stored) return read;
+  FarmRow row(db);
+  row.Write(QStringLiteral("Budget Open Balance"), vb::Variant(balance));
+  return read;
+}
+
+std::optional<vb::Currency> EnteredOverdraftLimit(const vb::Variant& stored) {
+  if (stored.IsNull() || !vb::IsNumeric(stored)) return std::nullopt;
+  return -vb::CCur(stored);
+}
+
+void StoreGSTPeriod(dao::Database& db, std::int32_t months) {
+  FarmRow row(db);
+  row.Write(QStringLiteral("GST Period"), vb::Variant(months));
+}
+
+void StoreDiaryUnits(dao::Database& db, bool metric) {
+  FarmRow row(db);
+  row.Write(QStringLiteral("Diary Units"), vb::Variant(metric ? QStringLiteral("M") : QStringLiteral("I")));
+}
+
 void SaveHeadingsPage(PageSaveData& save) {
   SettingsSession& s = save.session;
   if (!s.gAccountCodesChanged) return;

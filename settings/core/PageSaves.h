@@ -13,6 +13,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <variant>
@@ -83,6 +84,35 @@ struct PlannerPageValues {
   QString interestRate;  // txt_odinterestrate
 };
 void SavePlannerPage(PageSaveData& save, const PlannerPageValues& values);
+
+// --- what the farm details pages store at once ----------------------------------------------------
+//
+// The values stored as soon as their box is left or their list chosen, outside the page's save:
+// each writes one field of the one [Farm Details] row through `db` (the window's farm database,
+// whose connection its data control shares); a field that holds the value already is not written.
+// Errors reach the caller.
+
+// The current season as the season box holds it, a year read as a leading number: stored as years
+// since 1900 ("2012" stores 112).
+void StoreCurrentSeason(dao::Database& db, const QString& season);
+
+// What became of an amount typed into the overdraft limit's or the opening balance's box. The text
+// is read as the user's region writes amounts ("5,000" is five thousand in New Zealand, "9,5" nine
+// and a half in Germany) and stored as an amount, never as text; one that is no number, or more
+// than the farm row's money keeps, is refused and nothing is written.
+enum class TypedAmount { Stored, NotANumber, TooLarge };
+// The overdraft limit is entered as a positive amount and stored as a negative one; 0 or a negative
+// amount is stored as it is.
+TypedAmount StoreOverdraftLimit(dao::Database& db, const QString& typed);
+TypedAmount StoreOpeningBalance(dao::Database& db, const QString& typed);
+// The overdraft limit as it is entered, from the stored [ODLimit]: its sign turned (a stored -5000
+// is 5000); nothing for Null or a value that is no number.
+std::optional<vb::Currency> EnteredOverdraftLimit(const vb::Variant& stored);
+
+// The GST return period chosen in a GST page's list, in months.
+void StoreGSTPeriod(dao::Database& db, std::int32_t months);
+// The diary's units: "M" metric, "I" imperial.
+void StoreDiaryUnits(dao::Database& db, bool metric);
 
 // The chart of accounts pages (frames 1 and 10), after an edited cell (gAccountCodesChanged) and
 // its row written: the language column, the saved queries "qry cb collect Changed AccCodes" and

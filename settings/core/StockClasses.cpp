@@ -154,6 +154,14 @@ std::int32_t AddStockClass(dao::Recordset& rows, std::int32_t typeId, const QStr
   return AddedClassID(rows);
 }
 
+bool GiveClassStockType(dao::Recordset& rows, std::int32_t typeId) {
+  if (rows.EOF_() || rows.BOF() || !rows.Fields(QStringLiteral("Stock Type ID")).Value().IsNull()) return false;
+  rows.Edit();
+  rows.Fields(QStringLiteral("Stock Type ID")).SetValue(vb::Variant(typeId));
+  rows.Update();
+  return true;
+}
+
 bool StockSeasonExists(std::int32_t classId) {
   dao::Database db = OpenFarm();
   const int season = GetCurrentSeason(db) + 1900;

@@ -1,7 +1,8 @@
 #pragma once
 // The stock module's data rules: the season rows of a class ([Stock Details], one per season from
-// the current one to the latest map season), the default class of an empty stock type, the sort
-// option, finding a class by name, and the deletion of a class with the moves of its entries.
+// the current one to the latest map season), the default class of an empty stock type, the stock
+// type a listed class lacks, the sort option, finding a class by name, and the deletion of a class
+// with the moves of its entries.
 // Texts reach SQL as bound values, so a name with an apostrophe is only data. The deletion asks
 // the user which class takes over a used class's entries through the session's windows
 // (SettingsWindows::ChooseStockClass).
@@ -33,6 +34,10 @@ void AddStockSeasons(std::int32_t classId, std::int32_t numberInMob);
 std::int32_t AddDefaultStockClass(dao::Recordset& rows, std::int32_t typeId);
 std::int32_t AddStockClass(dao::Recordset& rows, std::int32_t typeId, const QString& name, const QString& sex,
                            bool individual);
+// The class `rows` stands on (the stock list's rows as its data control holds them) takes the
+// stock type of the list's tab when it has none; false when there is no current row or the class
+// has a type, and nothing is written. Errors reach the caller.
+bool GiveClassStockType(dao::Recordset& rows, std::int32_t typeId);
 // Whether the class has a row for the current season.
 bool StockSeasonExists(std::int32_t classId);
 // The Class ID of the class named gStockName, -1 when there is none.

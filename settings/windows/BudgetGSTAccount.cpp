@@ -1,6 +1,6 @@
 #include "settings/windows/BudgetGSTAccount.h"
 
-#include "settings/core/BudgetGSTAccount.h"
+#include "settings/core/BudgetGSTAccountRules.h"
 #include "settings/core/Reporting.h"
 #include "settings/windows/frm_ListAccounts.h"
 #include "settings/windows/frm_setup.h"

@@ -47,16 +47,6 @@ void InvalidEntry(frm_setup& frm, const QString& prompt) {
              frm.Session().TrueSwitch);
 }
 
-// An amount as the user's region reads it, or none when it lies beyond the money the farm row
-// keeps (1e309, a quadrillion).
-std::optional<vb::Currency> Amount(const QString& text) {
-  try {
-    return vb::CCur(vb::Variant(text));
-  } catch (const vb::VbError&) {
-    return std::nullopt;
-  }
-}
-
 // An amount as the money boxes show it: the region's currency form, as the window's money columns
 // show theirs ("$12,000.50", "12.000,50 €"), which the boxes read back as the same amount.
 QString MoneyText(const vb::Currency& amount) { return vb::Format(vb::Variant(amount), QStringLiteral("Currency")); }
@@ -326,7 +316,7 @@ void frm_setup::css_bgtseason_Change() {
 
 void frm_setup::saveseason() {
   RunReported(QStringLiteral("frm_setup.saveseason"), [&] {
-    WriteFarmDetail(*this, QStringLiteral("Current Season"), vb::Variant(vb::Val(c_.txt_season->Text()) - 1900));
+    StoreCurrentSeason(session_.gFarmDatabase, c_.txt_season->Text());
   });
 }
 
@@ -388,15 +378,10 @@ void frm_setup::txt_ODLimit_Validate(bool& Cancel) {
   (void)Cancel;
   odLimitTyped_ = false;
   RunReported(QStringLiteral("frm_setup.txt_ODLimit_Validate"), [&] {
-    const QString text = c_.txt_ODLimit->Text();
-    const std::optional<vb::Currency> limit = IsNumber(text) ? Amount(text) : std::nullopt;
-    if (limit) {
-      // Entered as a positive amount, stored as a negative one.
-      WriteFarmDetail(*this, QStringLiteral("ODLimit"), vb::Variant(*limit > vb::Currency() ? -*limit : *limit));
-      return;
-    }
-    InvalidEntry(*this, IsNumber(text) ? QStringLiteral("Overdraft limit is too large")
-                                       : QStringLiteral("Overdraft limit needs to be a number"));
+    const TypedAmount stored = StoreOverdraftLimit(session_.gFarmDatabase, c_.txt_ODLimit->Text());
+    if (stored == TypedAmount::Stored) return;
+    InvalidEntry(*this, stored == TypedAmount::TooLarge ? QStringLiteral("Overdraft limit is too large")
+                                                        : QStringLiteral("Overdraft limit needs to be a number"));
     c_.txt_ODLimit->SetText(StoredLimitText());
   });
 }
@@ -417,14 +402,10 @@ void frm_setup::txt_OpBalance_Validate(bool& Cancel) {
   (void)Cancel;
   opBalanceTyped_ = false;
   RunReported(QStringLiteral("frm_setup.txt_OpBalance_Validate"), [&] {
-    const QString text = c_.txt_OpBalance->Text();
-    const std::optional<vb::Currency> balance = IsNumber(text) ? Amount(text) : std::nullopt;
-    if (balance) {
-      WriteFarmDetail(*this, QStringLiteral("Budget Open Balance"), vb::Variant(*balance));
-      return;
-    }
-    InvalidEntry(*this, IsNumber(text) ? QStringLiteral("Opening Balance is too large")
-                                       : QStringLiteral("Opening Balance needs to be a number"));
+    const TypedAmount stored = StoreOpeningBalance(session_.gFarmDatabase, c_.txt_OpBalance->Text());
+    if (stored == TypedAmount::Stored) return;
+    InvalidEntry(*this, stored == TypedAmount::TooLarge ? QStringLiteral("Opening Balance is too large")
+                                                        : QStringLiteral("Opening Balance needs to be a number"));
     c_.txt_OpBalance->SetText(StoredBalanceText());
   });
 }
@@ -459,8 +440,8 @@ QString frm_setup::StoredNumberText(const QString& field) {
 }
 
 QString frm_setup::StoredLimitText() {
-  const vb::Variant stored = FarmDetail(*this, QStringLiteral("ODLimit"));
-  return vb::IsNumeric(stored) && !stored.IsNull() ? MoneyText(-vb::CCur(stored)) : QStringLiteral("0");
+  const std::optional<vb::Currency> limit = EnteredOverdraftLimit(FarmDetail(*this, QStringLiteral("ODLimit")));
+  return limit ? MoneyText(*limit) : QStringLiteral("0");
 }
 
 QString frm_setup::StoredBalanceText() {
@@ -480,16 +461,6 @@ void frm_setup::opt_diary_Click(int Index) {
 
 vb::Variant FarmDetail(frm_setup& frm, const QString& field) {
   return frm.C().dat_FarmDetails->Recordset().Fields(field).Value();
-}
-
-void WriteFarmDetail(frm_setup& frm, const QString& field, const vb::Variant& value) {
-  forms::DataRecordset rs = frm.C().dat_FarmDetails->Recordset();
-  // A list or option set to the stored value as the page is set up raises its Click too: the
-  // same value is not written again.
-  if (SameStoredValue(rs.Fields(field).Value(), value)) return;
-  rs.Edit();
-  rs.Fields(field).SetValue(value);
-  rs.Update();
 }
 
 QString FarmPageRefused(frm_setup& frm) {

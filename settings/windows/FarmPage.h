@@ -1,9 +1,10 @@
 #pragma once
 // The boxes of the farm details on the Farm, GST and Planner pages of the settings window: the
 // Enter key's way through each page, the checks made when a box is left, the date boxes with
-// their pickers, and the three values written at once (season, overdraft limit, opening
-// balance), all members of the window (frm_setup.h). Everything else on these pages waits for the
-// page's save, which takes the boxes' values declared here.
+// their pickers, and the three values stored at once (season, overdraft limit, opening balance,
+// each box's text handed to the core's store), all members of the window (frm_setup.h).
+// Everything else on these pages waits for the page's save, which takes the boxes' values
+// declared here.
 #include "settings/core/PageSaves.h"
 
 #include <QString>

@@ -2,6 +2,7 @@
 
 #include "settings/core/Reporting.h"
 #include "settings/core/SettingsSession.h"
+#include "settings/core/StockClasses.h"
 #include "settings/windows/bas_StockSetup.h"
 #include "settings/windows/frm_setup.h"
 
@@ -150,12 +151,11 @@ void StockPage::tgrd_StockNames_BeforeColUpdate(int ColIndex, const vb::Variant&
       column.SetValue(OldValue);
       return;
     }
-    forms::DataRecordset rs = dat_Stock->Recordset();
-    if (!rs.EOF_() && !rs.BOF() && rs.Fields(QStringLiteral("Stock Type ID")).Value().IsNull()) {
-      rs.Edit();
-      rs.Fields(QStringLiteral("Stock Type ID")).SetValue(vb::Variant(CurrentTypeID()));
-      rs.Update();
-    }
+    // A class without a stock type takes its tab's, written as the control writes its row.
+    const std::int32_t typeId = CurrentTypeID();
+    dat_Stock->Act(
+        forms::vbDataActionUpdate, [&](dao::Recordset& rows) { return GiveClassStockType(rows, typeId); },
+        forms::ActionEnd::Write);
   } catch (const std::exception& e) {
     const vb::VbError error = vb::ToVbError(e);
     ReportError(error.Description(), QStringLiteral("SETUP"), QStringLiteral("BeforeColUpdate"));

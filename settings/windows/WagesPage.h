@@ -3,9 +3,9 @@
 // Deductions" (the wage tax rates, deductions, contributions and ESCT bands of the wage database,
 // each in a bound grid) and "Occupations" (the pay items assigned to each occupation, in order).
 // The page lives on the window as one object that holds its controls, the occupation lists and
-// their handlers; AddWagesPage registers it in the window's table of pages. The occupation
+// their handlers; AddWagesPage registers it in the window's table of pages. The old occupation
 // module's procedures are the page's members that work on those lists, defined in
-// bas_Occupations.cpp.
+// WagesPageOccupations.cpp.
 #include "settings/windows/PageTable.h"
 
 #include "platform/dao/Database.h"
@@ -124,7 +124,7 @@ class WagesPage : public QObject {
   // The six list buttons work only while an occupation is chosen.
   void EnableListButtons();
 
-  // The occupations and the pay items assigned to them (bas_Occupations.cpp): the occupation
+  // The occupations and the pay items assigned to them (WagesPageOccupations.cpp): the occupation
   // combo, the selected and master lists of the current occupation and item kind (payments,
   // taxable allowances, non-taxable allowances), the moves between them and the save of the
   // selected list's order.

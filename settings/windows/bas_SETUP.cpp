@@ -1,5 +1,6 @@
 #include "settings/windows/bas_SETUP.h"
 
+#include "settings/core/PageSaves.h"
 #include "settings/core/Reporting.h"
 #include "settings/windows/frm_setup.h"
 
@@ -42,7 +43,9 @@ void SetGSTPeriods(frm_setup& frm, int index) {
 void lst_GST_Click(frm_setup& frm, int index) {
   try {
     forms::ListBox* list = frm.C().lst_ReturnPeriod.at(static_cast<std::size_t>(index));
-    WriteFarmDetail(frm, QStringLiteral("GST Period"), vb::Variant(list->ItemData(list->ListIndex())));
+    // Setting the list to the stored period as the page is set up raises its Click too: the core
+    // writes nothing then.
+    StoreGSTPeriod(frm.Session().gFarmDatabase, list->ItemData(list->ListIndex()));
   } catch (const std::exception& e) {
     ReportError(vb::ToVbError(e).Description(), QStringLiteral("SETUP"), QStringLiteral("lst_GST_Click_Error"));
   }
@@ -51,8 +54,7 @@ void lst_GST_Click(frm_setup& frm, int index) {
 void optDiaryChange(frm_setup& frm) {
   RunReported(QStringLiteral("optDiaryChange"), [&] {
     const bool metric = frm.Control<forms::OptionButton>(QStringLiteral("opt_diary"), 0)->Value();
-    WriteFarmDetail(frm, QStringLiteral("Diary Units"),
-                    vb::Variant(metric ? QStringLiteral("M") : QStringLiteral("I")));
+    StoreDiaryUnits(frm.Session().gFarmDatabase, metric);
   });
 }
 

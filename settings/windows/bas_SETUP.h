@@ -1,6 +1,6 @@
 #pragma once
 // The settings program's start-up module: the GST return periods' list and the diary units,
-// stored in the settings window's farm row as they are chosen. Its procedures that make up the
+// handed to the core's stores (PageSaves.h) as they are chosen. Its procedures that make up the
 // window (the first set-up, the page list, the page save) are the window's own (frm_setup.h);
 // its conventions, which the dialogs follow too, are in SetupConventions.h.
 

@@ -186,7 +186,8 @@ class frm_setup : public forms::Form {
   // The farm details boxes of the Farm, GST and Planner pages (FarmPage.cpp). Enter moves on to
   // the next box of the page; the numeric and season boxes put back or show the stored value when
   // an entry is refused; the date boxes and their pickers keep each other in step. The current
-  // season, the overdraft limit and the opening balance are written at once.
+  // season, the overdraft limit and the opening balance are stored as their boxes are left, each
+  // handed to the core's store (PageSaves.h), which reads the typed text and tells what it refused.
   void txt_FarmName_KeyPress(int Index, int& KeyAscii);
   void txt_FinYear_KeyPress(int& KeyAscii);
   void txt_FinYear_LostFocus();
@@ -218,7 +219,7 @@ class frm_setup : public forms::Form {
   void txt_OpBalance_KeyPress(int& KeyAscii);
   void txt_OpBalance_Validate(bool& Cancel);
   void opt_diary_Click(int Index);
-  // Stores the season of txt_season ([Current Season] = the year less 1900) at once.
+  // Stores the season of txt_season at once (the core's StoreCurrentSeason).
   void saveseason();
   // Whether the text reads as a date.
   bool CheckTextDate(const QString& text) const;
@@ -380,10 +381,10 @@ void LoadMenus(frm_setup& frm);
 // "SetUpFormRs - HelpMenu" CR LF and their description, with their number.
 void HelpMenu(const QString& caption, frm_setup& frm);
 
-// A field of the [Farm Details] row the window's data control holds, and its write through the
-// data control (edit, set, update; the bound boxes show the row again), in FarmPage.cpp.
+// A field of the [Farm Details] row the window's data control holds, in FarmPage.cpp. The window
+// writes no field itself: what is stored at once goes through the core's stores (PageSaves.h), the
+// rest through the page's save.
 vb::Variant FarmDetail(frm_setup& frm, const QString& field);
-void WriteFarmDetail(frm_setup& frm, const QString& field, const vb::Variant& value);
 
 // The design of two pages' controls, run as the window is built: both headings grids' fields,
 // value lists and defaults, bound to dat_Codes (HeadingsPage.cpp); the About page's labels, the

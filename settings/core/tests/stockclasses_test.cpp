@@ -152,6 +152,27 @@ TEST_F(StockClassesTest, ANamedClassIsStoredAsGivenAndBecomesTheCurrentRow) {
             (QStringList{"Ewes", "Ram O'Neil", "Hoggets"}));
 }
 
+// A listed class that lost its stock type (another program cleared it after the list was read)
+// takes the one it is given when its name is edited; a class with a type keeps it, and a list
+// without a current row writes nothing.
+TEST_F(StockClassesTest, AListedClassWithoutAStockTypeTakesTheOneGiven) {
+  const std::int32_t ewes = AddClass("Ewes", 1);
+  const std::int32_t hoggets = AddClass("Hoggets", 1);
+  dao::Recordset rows = ListRows(QStringLiteral("Sheep"));
+  ASSERT_EQ(vb::CLng(rows.Fields(QStringLiteral("Class ID")).Value()), ewes);
+  Farm(QStringLiteral("UPDATE [Stock Class Names] SET [Stock Type ID] = Null WHERE [Class ID] = %1").arg(ewes));
+  EXPECT_TRUE(GiveClassStockType(rows, 1));
+  EXPECT_EQ(Class(ewes), QStringList{"Ewes|1|F|False"});
+  EXPECT_FALSE(GiveClassStockType(rows, 4)) << "the class has a type now";
+  rows.MoveNext();
+  EXPECT_FALSE(GiveClassStockType(rows, 4));
+  EXPECT_EQ(Class(hoggets), QStringList{"Hoggets|1|F|False"});
+  rows.MoveNext();
+  ASSERT_TRUE(rows.EOF_());
+  EXPECT_FALSE(GiveClassStockType(rows, 4));
+  rows.Close();
+}
+
 // A name finds its class whatever its stock type and letter case; a name that reads as SQL is
 // only a name.
 TEST_F(StockClassesTest, ANameFindsItsClassOfAnyTypeInAnyCase) {

@@ -73,8 +73,9 @@ class SetupTest : public korimo::test::TempFolderTest {
     db.Close();
     return value;
   }
-  // A field of the farm's [Farm Details] row, as stored.
-  vb::Variant FarmDetail(const QString& field) const {
+  // A field of the farm's [Farm Details] row as stored in the file (the window's own FarmDetail
+  // reads its data control's row).
+  vb::Variant StoredFarmDetail(const QString& field) const {
     return Scalar(FarmPath(), QStringLiteral("SELECT [%1] FROM [Farm Details]").arg(field));
   }
   // Whether another program could write the file now, waiting for no lock: it takes the write

@@ -70,7 +70,7 @@ TEST_F(FarmPageTest, EnterWalksThePlannerBoxesFromTheBudgetYearToTheOpeningBalan
   // Without value-added tax Enter in the opening balance stores it and stays.
   Type(C().txt_OpBalance, "1200");
   EXPECT_EQ(EnterWalk(1), QStringList{"txt_OpBalance"});
-  EXPECT_EQ(vb::CDbl(FarmDetail("Budget Open Balance")), 1200);
+  EXPECT_EQ(vb::CDbl(StoredFarmDetail("Budget Open Balance")), 1200);
 }
 
 TEST_F(FarmPageTest, WithValueAddedTaxTheOpeningBalanceLeadsToTheBudgetGSTBox) {
@@ -80,7 +80,7 @@ TEST_F(FarmPageTest, WithValueAddedTaxTheOpeningBalanceLeadsToTheBudgetGSTBox) {
   QApplication::processEvents();
   Type(C().txt_OpBalance, "2,500");
   EXPECT_EQ(EnterWalk(1), QStringList{"chk_PlannerGST"});
-  EXPECT_EQ(vb::CDbl(FarmDetail("Budget Open Balance")), 2500);
+  EXPECT_EQ(vb::CDbl(StoredFarmDetail("Budget Open Balance")), 2500);
 }
 
 TEST_F(FarmPageTest, TheSeasonIsStoredAtOnceWithinTheMapsSeasons) {
@@ -91,7 +91,7 @@ TEST_F(FarmPageTest, TheSeasonIsStoredAtOnceWithinTheMapsSeasons) {
 
   Type(C().txt_season, "2025");
   Leave(C().txt_BudgetYear);
-  EXPECT_EQ(vb::CDbl(FarmDetail("Current Season")), 125);
+  EXPECT_EQ(vb::CDbl(StoredFarmDetail("Current Season")), 125);
   EXPECT_TRUE(Boxes().empty());
 
   Type(C().txt_season, "2031");
@@ -105,7 +105,7 @@ TEST_F(FarmPageTest, TheSeasonIsStoredAtOnceWithinTheMapsSeasons) {
   EXPECT_EQ(Boxes()[0].style, 3);
   EXPECT_EQ(Boxes()[0].buttons, 0);
   EXPECT_EQ(C().txt_season->Text(), "2025");
-  EXPECT_EQ(vb::CDbl(FarmDetail("Current Season")), 125);
+  EXPECT_EQ(vb::CDbl(StoredFarmDetail("Current Season")), 125);
 }
 
 TEST_F(FarmPageTest, TheArrowsStoreEverySeasonOfTheRangeTheFirstIncluded) {
@@ -116,7 +116,7 @@ TEST_F(FarmPageTest, TheArrowsStoreEverySeasonOfTheRangeTheFirstIncluded) {
   QToolButton* up = C().css_bgtseason->UpButton();
   down->click();
   EXPECT_EQ(C().txt_season->Text(), "2024");
-  EXPECT_EQ(vb::CDbl(FarmDetail("Current Season")), 124);
+  EXPECT_EQ(vb::CDbl(StoredFarmDetail("Current Season")), 124);
   down->click();  // already the first: nothing changes
   EXPECT_EQ(C().txt_season->Text(), "2024");
   up->click();
@@ -124,7 +124,7 @@ TEST_F(FarmPageTest, TheArrowsStoreEverySeasonOfTheRangeTheFirstIncluded) {
   up->click();
   up->click();
   EXPECT_EQ(C().txt_season->Text(), "2027");
-  EXPECT_EQ(vb::CDbl(FarmDetail("Current Season")), 127);
+  EXPECT_EQ(vb::CDbl(StoredFarmDetail("Current Season")), 127);
   EXPECT_TRUE(Reports().empty());
 }
 
@@ -151,7 +151,7 @@ TEST_F(FarmPageTest, TheOverdraftLimitIsStoredNegativeAndReadsBackAsTyped) {
     ShowPlanner();
     Type(C().txt_ODLimit, QString::fromLatin1(c.typed));
     Leave(C().txt_OpBalance);
-    EXPECT_EQ(vb::CDbl(FarmDetail("ODLimit")), c.stored);
+    EXPECT_EQ(vb::CDbl(StoredFarmDetail("ODLimit")), c.stored);
     Activation::Raise(*window);
     EXPECT_EQ(C().txt_ODLimit->Text(), QString::fromUtf8(c.shown));
     CloseWindow();
@@ -160,7 +160,7 @@ TEST_F(FarmPageTest, TheOverdraftLimitIsStoredNegativeAndReadsBackAsTyped) {
     EXPECT_EQ(C().txt_ODLimit->Text(), QString::fromUtf8(c.shown));
     C().txt_ODLimit->setFocus();
     Leave(C().txt_OpBalance);
-    EXPECT_EQ(vb::CDbl(FarmDetail("ODLimit")), c.stored);
+    EXPECT_EQ(vb::CDbl(StoredFarmDetail("ODLimit")), c.stored);
     EXPECT_TRUE(Boxes().empty());
     CloseWindow();
   }
@@ -183,13 +183,33 @@ TEST_F(FarmPageTest, ARefusedAmountShowsWhatIsStored) {
     EXPECT_EQ(box.heading, "Invalid Entry");
     EXPECT_EQ(box.style, 3);
   }
-  EXPECT_EQ(vb::CDbl(FarmDetail("ODLimit")), -5000);
+  EXPECT_EQ(vb::CDbl(StoredFarmDetail("ODLimit")), -5000);
 
   Exec(FarmPath(), "UPDATE [Farm Details] SET ODLimit = Null");
   C().dat_FarmDetails->Refresh();
   Type(C().txt_ODLimit, "x");
   Leave(C().txt_OpBalance);
   EXPECT_EQ(C().txt_ODLimit->Text(), "0");
+}
+
+// Leaving the limit's or the balance's box stores that amount alone: an edit waiting in a bound
+// box of the page (the budget GST account's code) waits for the page's save.
+TEST_F(FarmPageTest, LeavingAnAmountsBoxStoresThatAmountAlone) {
+  Exec(FarmPath(),
+       "UPDATE [Farm Details] SET ODLimit = -5000, [Budget Open Balance] = 1200, [Bgt GST Account] = 4670");
+  Open(14);
+  ShowPlanner();
+  C().txt_GSTAccount->SetText(QStringLiteral("4671"));
+  Type(C().txt_ODLimit, QStringLiteral("7500"), C().txt_OpBalance);
+  Type(C().txt_OpBalance, QStringLiteral("2500"), C().txt_ODLimit);
+  EXPECT_EQ(vb::CDbl(StoredFarmDetail("ODLimit")), -7500);
+  EXPECT_EQ(vb::CDbl(StoredFarmDetail("Budget Open Balance")), 2500);
+  EXPECT_EQ(vb::CLng(StoredFarmDetail("Bgt GST Account")), 4670);
+  EXPECT_EQ(C().txt_GSTAccount->Text(), "4671");
+  ASSERT_TRUE(cmd_OK_Click(*window, kPlannerTab, false));
+  EXPECT_EQ(vb::CLng(StoredFarmDetail("Bgt GST Account")), 4671);
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_TRUE(Reports().empty());
 }
 
 TEST_F(FarmPageTest, AnOverdraftEntryNotYetCheckedOutlivesTheWindowsActivation) {
@@ -201,7 +221,7 @@ TEST_F(FarmPageTest, AnOverdraftEntryNotYetCheckedOutlivesTheWindowsActivation) 
   EXPECT_EQ(C().txt_ODLimit->Text(), "7500");
   EXPECT_EQ(C().txt_OpBalance->Text(), "$1,200.00");
   Leave(C().txt_OpBalance);
-  EXPECT_EQ(vb::CDbl(FarmDetail("ODLimit")), -7500);
+  EXPECT_EQ(vb::CDbl(StoredFarmDetail("ODLimit")), -7500);
   Activation::Raise(*window);
   EXPECT_EQ(C().txt_ODLimit->Text(), "$7,500.00");  // checked: the stored value again, as entered
 }
@@ -234,8 +254,8 @@ TEST_F(FarmPageTest, AnAmountTooLargeIsToldAndTheStoredOneShown) {
     EXPECT_EQ(Boxes().back().prompt, c.prompt);
     EXPECT_EQ(Boxes().back().heading, "Invalid Entry");
     EXPECT_EQ(box->Text(), QString::fromUtf8(c.shown));
-    EXPECT_EQ(vb::CDbl(FarmDetail("ODLimit")), -5000);
-    EXPECT_EQ(vb::CDbl(FarmDetail("Budget Open Balance")), 1200);
+    EXPECT_EQ(vb::CDbl(StoredFarmDetail("ODLimit")), -5000);
+    EXPECT_EQ(vb::CDbl(StoredFarmDetail("Budget Open Balance")), 1200);
     EXPECT_TRUE(Reports().empty());
     CloseWindow();
   }
@@ -317,7 +337,7 @@ TEST_F(FarmPageTest, ADateBoxShowsTheShortDateAndMovesItsPickerOrTurnsRed) {
   // A day picked in the picker is shown in the box.
   C().DatePicker_FinYear->SetDateSelected(vb::DateSerial(2025, 4, 1));
   EXPECT_EQ(year->Text(), "1/04/2025");
-  EXPECT_EQ(vb::CDate(FarmDetail("Financial Year")), vb::DateSerial(2026, 7, 1));  // written by the save only
+  EXPECT_EQ(vb::CDate(StoredFarmDetail("Financial Year")), vb::DateSerial(2026, 7, 1));  // written by the save only
 }
 
 // A date that does not exist is told, naming its box, and the box shows again what it held; the
@@ -345,8 +365,8 @@ TEST_F(FarmPageTest, ADateThatDoesNotExistIsToldAndTheOldDateShown) {
     EXPECT_EQ(C().txt_FinYear->Text(), financial);
     EXPECT_EQ(C().txt_BudgetYear->Text(), budget);
     for (int tab : {0, kPlannerTab}) EXPECT_TRUE(cmd_OK_Click(*window, tab, false));
-    EXPECT_EQ(vb::CDate(FarmDetail("Financial Year")), vb::DateSerial(2026, 7, 1));
-    EXPECT_EQ(vb::CDate(FarmDetail("Budget Year")), vb::CDate(vb::Variant(budget)));
+    EXPECT_EQ(vb::CDate(StoredFarmDetail("Financial Year")), vb::DateSerial(2026, 7, 1));
+    EXPECT_EQ(vb::CDate(StoredFarmDetail("Budget Year")), vb::CDate(vb::Variant(budget)));
     CloseWindow();
   }
 }

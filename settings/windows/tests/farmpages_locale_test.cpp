@@ -8,7 +8,7 @@
 
 #include "CommonCode/Messages.h"
 #include "platform/vb/DateTime.h"
-#include "platform/vb/Regional.h"
+#include "tests/support/ProcessLocale.h"
 
 #include <cmath>
 
@@ -34,9 +34,10 @@ const Region kNewZealand{"en_NZ",      "1/07/2025", "9.5",  "7",    "12,000.50",
 const Region kGermany{"de_DE",       "01.07.2025", "9,5",  "7",    "12.000,50", "12000,50",
                       "12.000,50 €", "01.04.2026", "12,5", "12,5", "01.05.2026"};
 
-// The region the process runs in, as the programs read it.
+// The region the process runs in, as the C library writes its numbers: never as the programs'
+// own regional settings read it, which are what the test checks.
 const Region& ProcessRegion() {
-  return vb::Regional::Current().decimalSeparator == QLatin1Char(',') ? kGermany : kNewZealand;
+  return korimo::test::ProcessLocaleNumbers().decimalMark == QLatin1Char(',') ? kGermany : kNewZealand;
 }
 
 class FarmPagesLocaleTest : public SetupTest {
@@ -69,13 +70,13 @@ TEST_F(FarmPagesLocaleTest, ThePlannersNumbersMoneyAndDatesAreStoredAndShownAgai
   ASSERT_TRUE(cmd_OK_Click(*window, kPlannerTab, false));
   EXPECT_EQ(Describe(), QString());
 
-  EXPECT_EQ(vb::CDbl(FarmDetail("Current Season")), 125);
-  EXPECT_EQ(vb::CDate(FarmDetail("Budget Year")), vb::DateSerial(2025, 7, 1));
+  EXPECT_EQ(vb::CDbl(StoredFarmDetail("Current Season")), 125);
+  EXPECT_EQ(vb::CDate(StoredFarmDetail("Budget Year")), vb::DateSerial(2025, 7, 1));
   EXPECT_EQ(vb::CDate(Scalar(FarmPath(), "SELECT BgtStartDate FROM BudgetStart WHERE Season = 2025")),
             vb::DateSerial(2025, 7, 1));
-  EXPECT_FLOAT_EQ(static_cast<float>(vb::CDbl(FarmDetail("OD Interest Rate"))), 9.5f);
-  EXPECT_EQ(vb::CDbl(FarmDetail("ODLimit")), -12000.5);
-  EXPECT_EQ(vb::CDbl(FarmDetail("Budget Open Balance")), 12000.5);
+  EXPECT_FLOAT_EQ(static_cast<float>(vb::CDbl(StoredFarmDetail("OD Interest Rate"))), 9.5f);
+  EXPECT_EQ(vb::CDbl(StoredFarmDetail("ODLimit")), -12000.5);
+  EXPECT_EQ(vb::CDbl(StoredFarmDetail("Budget Open Balance")), 12000.5);
 
   // Opened anew: every box shows the stored value as the region writes it.
   CloseWindow();
@@ -92,10 +93,10 @@ TEST_F(FarmPagesLocaleTest, ThePlannersNumbersMoneyAndDatesAreStoredAndShownAgai
   C().txt_BudgetYear->setFocus();
   ASSERT_TRUE(cmd_OK_Click(*window, kPlannerTab, false));
   EXPECT_EQ(Describe(), QString());
-  EXPECT_FLOAT_EQ(static_cast<float>(vb::CDbl(FarmDetail("OD Interest Rate"))), 9.5f);
-  EXPECT_EQ(vb::CDbl(FarmDetail("ODLimit")), -12000.5);
-  EXPECT_EQ(vb::CDbl(FarmDetail("Budget Open Balance")), 12000.5);
-  EXPECT_EQ(vb::CDate(FarmDetail("Budget Year")), vb::DateSerial(2025, 7, 1));
+  EXPECT_FLOAT_EQ(static_cast<float>(vb::CDbl(StoredFarmDetail("OD Interest Rate"))), 9.5f);
+  EXPECT_EQ(vb::CDbl(StoredFarmDetail("ODLimit")), -12000.5);
+  EXPECT_EQ(vb::CDbl(StoredFarmDetail("Budget Open Balance")), 12000.5);
+  EXPECT_EQ(vb::CDate(StoredFarmDetail("Budget Year")), vb::DateSerial(2025, 7, 1));
 }
 
 // A whole rate is a rate too: typed "7" it is stored as 7 and shown as 7.
@@ -107,7 +108,7 @@ TEST_F(FarmPagesLocaleTest, AWholeOverdraftRateIsStoredAndShown) {
   ShowTab(kPlannerTab);
   Type(C().txt_odinterestrate, Text(region.wholeRate), C().txt_ODLimit);
   ASSERT_TRUE(cmd_OK_Click(*window, kPlannerTab, false));
-  EXPECT_EQ(vb::CDbl(FarmDetail("OD Interest Rate")), 7);
+  EXPECT_EQ(vb::CDbl(StoredFarmDetail("OD Interest Rate")), 7);
   CloseWindow();
   Open(14);
   ShowTab(kPlannerTab);
@@ -123,8 +124,8 @@ TEST_F(FarmPagesLocaleTest, TheFarmPagesAreaAndFinancialYearAreStoredAndShownAga
   Type(C().txt_FinYear, Text(region.financialYear), C().txt_area);
   ASSERT_TRUE(cmd_OK_Click(*window, 0, false));
   EXPECT_EQ(Describe(), QString());
-  EXPECT_FLOAT_EQ(static_cast<float>(vb::CDbl(FarmDetail("Effective Area"))), 12.5f);
-  EXPECT_EQ(vb::CDate(FarmDetail("Financial Year")), vb::DateSerial(2026, 4, 1));
+  EXPECT_FLOAT_EQ(static_cast<float>(vb::CDbl(StoredFarmDetail("Effective Area"))), 12.5f);
+  EXPECT_EQ(vb::CDate(StoredFarmDetail("Financial Year")), vb::DateSerial(2026, 4, 1));
 
   CloseWindow();
   Open(14);
@@ -149,8 +150,8 @@ TEST_F(FarmPagesLocaleTest, TheGSTPagesRateAndStartDateAreStoredAndShownAgain) {
   Type(C().txt_GSTDate[index], Text(region.gstStart), C().txt_Regist[index]);
   components.messageBox.Answer(vbYes);  // the changed start date's warning
   ASSERT_TRUE(cmd_OK_Click(*window, tab, false));
-  EXPECT_FLOAT_EQ(static_cast<float>(vb::CDbl(FarmDetail("GST Rate"))), 12.5f);
-  EXPECT_EQ(vb::CDate(FarmDetail("GST Start Date")), vb::DateSerial(2026, 5, 1));
+  EXPECT_FLOAT_EQ(static_cast<float>(vb::CDbl(StoredFarmDetail("GST Rate"))), 12.5f);
+  EXPECT_EQ(vb::CDate(StoredFarmDetail("GST Start Date")), vb::DateSerial(2026, 5, 1));
 
   CloseWindow();
   Open(14, pages);

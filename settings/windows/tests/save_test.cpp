@@ -31,9 +31,6 @@ class SaveTest : public SetupTest {
     ADD_FAILURE() << "no tab shows frame " << frame;
     return -1;
   }
-  QString Partners() const {
-    return dbdump::DumpFile(FarmPath(), dbdump::Options{true}).section(QStringLiteral("table Partners"), 1, 1).left(400);
-  }
 
   suite::RecordingTaxEntityNotice notices;
 };
@@ -45,8 +42,8 @@ TEST_F(SaveTest, TheFarmNameGoesIntoTheDefaultEntityAndTheAreaIsAtLeastOne) {
   Open(14);
   C().txt_FarmName[0]->SetText("Kowhai Downs");
   EXPECT_TRUE(cmd_OK_Click(*window, 0, false));
-  EXPECT_EQ(vb::CStr(FarmDetail("Farm Name")), "Kowhai Downs");
-  EXPECT_EQ(vb::CDbl(FarmDetail("Effective Area")), 1);
+  EXPECT_EQ(vb::CStr(StoredFarmDetail("Farm Name")), "Kowhai Downs");
+  EXPECT_EQ(vb::CDbl(StoredFarmDetail("Effective Area")), 1);
   EXPECT_EQ(vb::CStr(Scalar(FarmPath(), "SELECT PartnerName FROM Partners WHERE PartnerDefault = True")),
             "Kowhai Downs");
   EXPECT_EQ(notices.Calls(), std::vector<bool>{false});
@@ -82,7 +79,7 @@ TEST_F(SaveTest, AFarmNameLongerThanTheTaxEntityKeepsIsRefusedBeforeAnythingIsWr
   Open(14);
   C().txt_FarmName[0]->SetText(longest);
   EXPECT_TRUE(cmd_OK_Click(*window, 0, false));
-  EXPECT_EQ(vb::CStr(FarmDetail("Farm Name")), longest);
+  EXPECT_EQ(vb::CStr(StoredFarmDetail("Farm Name")), longest);
   EXPECT_EQ(vb::CStr(Scalar(FarmPath(), "SELECT PartnerName FROM Partners WHERE PartnerDefault = True")), longest);
   EXPECT_TRUE(Reports().empty());
 }
@@ -124,7 +121,7 @@ TEST_F(SaveTest, AnAreaOfZeroStaysOutsideTheFarmEditions) {
   SetFarm("[Effective Area] = 0");
   Open(16);
   EXPECT_TRUE(cmd_OK_Click(*window, 0, false));
-  EXPECT_EQ(vb::CDbl(FarmDetail("Effective Area")), 0);
+  EXPECT_EQ(vb::CDbl(StoredFarmDetail("Effective Area")), 0);
 }
 
 // A name box left empty refuses the page before any of it is written: the stored name stays, and
@@ -161,7 +158,7 @@ TEST_F(SaveTest, AClearedFarmNameIsNeverStored) {
   EXPECT_EQ(C().tab_Setup->CurrTab(), 0);
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_EQ(Boxes()[0].prompt, "You must fill Farm Name.");
-  EXPECT_EQ(vb::CStr(FarmDetail("Farm Name")), "Kowhai Downs Station");
+  EXPECT_EQ(vb::CStr(StoredFarmDetail("Farm Name")), "Kowhai Downs Station");
 
   window->close();  // the title bar's close box
   QApplication::processEvents();
@@ -169,12 +166,12 @@ TEST_F(SaveTest, AClearedFarmNameIsNeverStored) {
   ASSERT_EQ(Boxes().size(), 2u);
   EXPECT_EQ(Boxes()[1].prompt, "Description - You must fill Farm Name.(-2147221405) was generated in "
                                "frm_Setup.Query_Unload");
-  EXPECT_EQ(vb::CStr(FarmDetail("Farm Name")), "Kowhai Downs Station");
+  EXPECT_EQ(vb::CStr(StoredFarmDetail("Farm Name")), "Kowhai Downs Station");
 
   C().txt_FarmName[0]->SetText("Kowhai Downs");
   C().tab_Setup->SetCurrTab(4);
   EXPECT_EQ(C().tab_Setup->CurrTab(), 4);
-  EXPECT_EQ(vb::CStr(FarmDetail("Farm Name")), "Kowhai Downs");
+  EXPECT_EQ(vb::CStr(StoredFarmDetail("Farm Name")), "Kowhai Downs");
 }
 
 TEST_F(SaveTest, TheDiaryUnitsFollowTheUnitsBoxWhenTheyHoldAValue) {
@@ -193,7 +190,7 @@ TEST_F(SaveTest, TheDiaryUnitsFollowTheUnitsBoxWhenTheyHoldAValue) {
     Open(14);
     C().cboUnits->SetText(QString::fromLatin1(c.shown));
     EXPECT_TRUE(cmd_OK_Click(*window, 0, false));
-    const vb::Variant units = FarmDetail("Diary Units");
+    const vb::Variant units = StoredFarmDetail("Diary Units");
     EXPECT_EQ(units.IsNull(), c.expected.IsNull());
     if (!c.expected.IsNull()) {
       EXPECT_EQ(vb::CStr(units), vb::CStr(c.expected));
@@ -293,7 +290,7 @@ TEST_F(GSTSaveTest, ARateNeverSetTakesTheConfiguredRateOrTheCountrys) {
     SetFarm("[GST Rate] = 0");
     Open(14);
     EXPECT_TRUE(SaveGST());
-    EXPECT_FLOAT_EQ(static_cast<float>(vb::CDbl(FarmDetail("GST Rate"))), static_cast<float>(c.rate));
+    EXPECT_FLOAT_EQ(static_cast<float>(vb::CDbl(StoredFarmDetail("GST Rate"))), static_cast<float>(c.rate));
     window->Pages() = PageTable{};
     window->Unload();
     window.reset();
@@ -305,9 +302,9 @@ TEST_F(GSTSaveTest, WithoutValueAddedTaxThePageWritesNothing) {
   Open(14);
   C().txt_Regist[1]->SetText("999-888-777");
   EXPECT_TRUE(cmd_OK_Click(*window, TabOf(3), false));
-  EXPECT_EQ(vb::CDbl(FarmDetail("GST Rate")), 0);
-  EXPECT_EQ(vb::CDbl(FarmDetail("GST Period")), 0);
-  EXPECT_EQ(vb::CStr(FarmDetail("GST Reg Number")), "111-222-333");
+  EXPECT_EQ(vb::CDbl(StoredFarmDetail("GST Rate")), 0);
+  EXPECT_EQ(vb::CDbl(StoredFarmDetail("GST Period")), 0);
+  EXPECT_EQ(vb::CStr(StoredFarmDetail("GST Reg Number")), "111-222-333");
 }
 
 TEST_F(GSTSaveTest, AChangedStartDateIsStoredOnlyWhenTheUserConfirmsIt) {
@@ -325,13 +322,13 @@ TEST_F(GSTSaveTest, AChangedStartDateIsStoredOnlyWhenTheUserConfirmsIt) {
     EXPECT_TRUE(SaveGST());
     EXPECT_EQ(StartDateWarnings(before), 1);
     if (answer) {
-      EXPECT_EQ(vb::CDate(FarmDetail("GST Start Date")), vb::DateSerial(2026, 10, 1));
+      EXPECT_EQ(vb::CDate(StoredFarmDetail("GST Start Date")), vb::DateSerial(2026, 10, 1));
       ASSERT_EQ(Boxes().size(), before + 2);
       EXPECT_TRUE(Boxes().back().prompt.startsWith("Delete GST returns dated 1/10/2026 or after"))
           << Boxes().back().prompt.toStdString();
       EXPECT_EQ(Returns(), QStringList{"20"});
     } else {
-      EXPECT_EQ(vb::CDate(FarmDetail("GST Start Date")), vb::DateSerial(2026, 4, 1));
+      EXPECT_EQ(vb::CDate(StoredFarmDetail("GST Start Date")), vb::DateSerial(2026, 4, 1));
       EXPECT_EQ(Boxes().size(), before + 1);
       EXPECT_EQ(Returns(), (QStringList{"20", "21"}));
       EXPECT_EQ(C().txt_GSTDate[0]->Text(), "1/04/2026");
@@ -350,15 +347,15 @@ TEST_F(GSTSaveTest, TheRegistrationNumberGoesIntoTheEntityAndThePeriodIsAtLeastO
   C().txt_GSTDate[0]->SetText("1/04/2026");
   C().txt_Regist[0]->SetText("123-456-789");
   EXPECT_TRUE(SaveGST());
-  EXPECT_EQ(vb::CStr(FarmDetail("GST Reg Number")), "123-456-789");
+  EXPECT_EQ(vb::CStr(StoredFarmDetail("GST Reg Number")), "123-456-789");
   EXPECT_EQ(vb::CStr(Scalar(FarmPath(), "SELECT PartnerGSTNum FROM Partners WHERE PartnerID = 1")), "123-456-789");
-  EXPECT_EQ(vb::CDbl(FarmDetail("GST Period")), 1);
+  EXPECT_EQ(vb::CDbl(StoredFarmDetail("GST Period")), 1);
   EXPECT_EQ(StartDateWarnings(), 0);  // the start date did not change
 
   // A blank number changes neither.
   C().txt_Regist[0]->SetText("");
   EXPECT_TRUE(SaveGST());
-  EXPECT_EQ(vb::CStr(FarmDetail("GST Reg Number")), "123-456-789");
+  EXPECT_EQ(vb::CStr(StoredFarmDetail("GST Reg Number")), "123-456-789");
   EXPECT_EQ(notices.Calls().size(), 1u);
 }
 
@@ -380,8 +377,8 @@ TEST_F(SaveTest, TheBudgetDateGoesIntoTheSeasonsBudgetStartRowWhateverTheDateOrd
     EXPECT_TRUE(cmd_OK_Click(*window, 4, false));
     EXPECT_EQ(vb::CDate(Scalar(FarmPath(), "SELECT BgtStartDate FROM BudgetStart WHERE Season = 2025")),
               vb::DateSerial(2025, 7, 1));
-    EXPECT_EQ(vb::CDate(FarmDetail("Budget Year")), vb::DateSerial(2025, 7, 1));
-    EXPECT_DOUBLE_EQ(vb::CDbl(FarmDetail("OD Interest Rate")), 9.5);
+    EXPECT_EQ(vb::CDate(StoredFarmDetail("Budget Year")), vb::DateSerial(2025, 7, 1));
+    EXPECT_DOUBLE_EQ(vb::CDbl(StoredFarmDetail("OD Interest Rate")), 9.5);
     window->Pages() = PageTable{};
     window->Unload();
     window.reset();
@@ -399,7 +396,7 @@ TEST_F(SaveTest, TheDiaryEditionNeedsACurrentSeasonAndLeavesBudgetStartAlone) {
   EXPECT_FALSE(cmd_OK_Click(*window, TabOf(4), false));
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_EQ(Boxes()[0].prompt, "You must fill Current Season.");
-  EXPECT_EQ(vb::CDate(FarmDetail("Budget Year")), vb::DateSerial(2025, 7, 1));
+  EXPECT_EQ(vb::CDate(StoredFarmDetail("Budget Year")), vb::DateSerial(2025, 7, 1));
   EXPECT_EQ(vb::CDate(Scalar(FarmPath(), "SELECT BgtStartDate FROM BudgetStart WHERE Season = 2025")),
             vb::DateSerial(2000, 1, 1));
 }

@@ -6,30 +6,38 @@
 
 #include "platform/editors/testing/RecordingStockClassEditor.h"
 #include "platform/vb/Regional.h"
+#include "tests/support/ProcessLocale.h"
 
 namespace settings::test {
 namespace {
 
 class StockClassLocaleTest : public StockTest {
  protected:
+  // The user's region is the process's, as the program reads it at its start: not the New
+  // Zealand settings the list pages' fixture pins.
+  void SetUp() override {
+    StockTest::SetUp();
+    vb::Regional::ResetToProcessLocale();
+  }
   // A new class opens in the stock-class editor: the recording one here.
   editors::testing::RecordingStockClassEditors editors;
 };
 
 TEST_F(StockClassLocaleTest, TheNumberIsReadAsTheRegionWritesIt) {
-  const bool comma = vb::Regional::Current().decimalSeparator == QLatin1Char(',');
+  // Written as the process locale writes numbers ("1.200" and "2,5" in Germany).
+  const korimo::test::ProcessNumbers numbers = korimo::test::ProcessLocaleNumbers();
   const struct {
-    const char* typed;
+    QString typed;
     int stored;
-  } cases[] = {{comma ? "1.200" : "1,200", 1200}, {comma ? "2,5" : "2.5", 2}, {comma ? "3,5" : "3.5", 4}};
+  } cases[] = {{numbers.Written("1_200"), 1200}, {numbers.Written("2.5"), 2}, {numbers.Written("3.5"), 4}};
   OpenStock();
   int n = 0;
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.typed);
+    SCOPED_TRACE(c.typed.toStdString());
     const QString name = QStringLiteral("Mob %1").arg(++n);
     WithDialogs<frm_addStock>([&] { Page().cmd_AddStock->Click(); }, {[&](frm_addStock& d) {
                                 d.txt_StockName->SetText(name);
-                                d.txt_NumberInMob->SetText(QString::fromLatin1(c.typed));
+                                d.txt_NumberInMob->SetText(c.typed);
                                 d.cmd_Okay->Click();
                                 EXPECT_FALSE(d.Loaded());
                               }});

@@ -185,6 +185,24 @@ TEST_F(StockTest, ANameAnotherClassHasIsToldOnceAndTheGridSaysNothingOfItsOwn) {
             (QStringList{"Ewes", "Hoggets"}));
 }
 
+// A listed class whose stock type another program cleared takes the type of its tab when its
+// name is edited, with the new name.
+TEST_F(StockTest, AClassWithoutAStockTypeTakesItsTabsTypeWithAnEditedName) {
+  AddClass("Ewes", 1);
+  const std::int32_t hoggets = AddClass("Hoggets", 1);
+  StockPage& page = OpenStock();
+  ASSERT_EQ(ListedNames(), (QStringList{"Ewes", "Hoggets"}));
+  Farm(QStringLiteral("UPDATE [Stock Class Names] SET [Stock Type ID] = Null WHERE [Class ID] = %1").arg(hoggets));
+  TypeInto(page.tgrd_StockNames, 1, 0, QStringLiteral("Hoggs"));
+  ClickCell(page.tgrd_StockNames, 0, 0);
+  EXPECT_EQ(FarmRows(QStringLiteral("SELECT [Class Name], [Stock Type ID] FROM [Stock Class Names] WHERE [Class ID] = "
+                                    "%1")
+                         .arg(hoggets)),
+            QStringList{"Hoggs|1"});
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_TRUE(Reports().empty()) << ReportsText().toStdString();
+}
+
 // --- the stock import program ---------------------------------------------------------------------
 
 class StockImportTest : public StockTest {

@@ -1,7 +1,7 @@
 // The budget GST account's rules on a farm file built from its definition: the account's name by
 // its code, and a change of account that removes the old account's budget lines and no other,
 // whatever the region, or none when the file refuses one of them.
-#include "settings/core/BudgetGSTAccount.h"
+#include "settings/core/BudgetGSTAccountRules.h"
 #include "settings/core/tests/SettingsFixture.h"
 
 #include "platform/vb/Conversions.h"

@@ -1,6 +1,7 @@
 #pragma once
-// The Planner page's budget GST account: the account's name, and what a change of account does
-// to the budget.
+// The rules of the Planner page's budget GST account (the page's box and picker are the window's,
+// settings/windows/BudgetGSTAccount.h): the account's name as stored, and what a change of account
+// does to the budget.
 #include "platform/dao/Dao.h"
 #include "platform/vb/Variant.h"
 

@@ -1,5 +1,6 @@
-// The occupation module: the wages page's members that fill the occupation combo and the two lists
-// of the chosen occupation and item kind, move items between them and save the selected list.
+// The wages page's occupation lists, the old occupation module's procedures as the page's members:
+// they fill the occupation combo and the two lists of the chosen occupation and item kind, move
+// items between them and save the selected list.
 #include "settings/windows/WagesPage.h"
 
 #include "settings/core/OccupationItems.h"

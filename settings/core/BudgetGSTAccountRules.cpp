@@ -1,4 +1,4 @@
-#include "settings/core/BudgetGSTAccount.h"
+#include "settings/core/BudgetGSTAccountRules.h"
 
 namespace settings {
 
