@@ -105,15 +105,15 @@ TEST_F(SaveTest, ALongerFarmNameStoredAlreadyNeverKeepsTheUserOnThePage) {
   C().txt_FarmName[4]->SetText("12 Ridge Road");
   EXPECT_TRUE(cmd_OK_Click(*window, 0, false));
   EXPECT_TRUE(Boxes().empty()) << Boxes().front().prompt.toStdString();
-  EXPECT_EQ(vb::CStr(FarmDetail("Address1")), "12 Ridge Road");
-  EXPECT_EQ(vb::CStr(FarmDetail("Farm Name")), stored);
+  EXPECT_EQ(vb::CStr(StoredFarmDetail("Address1")), "12 Ridge Road");
+  EXPECT_EQ(vb::CStr(StoredFarmDetail("Farm Name")), stored);
   EXPECT_EQ(vb::CStr(Scalar(FarmPath(), "SELECT PartnerName FROM Partners WHERE PartnerDefault = True")), entity);
 
   C().txt_FarmName[0]->SetText(stored.left(39));
   EXPECT_FALSE(cmd_OK_Click(*window, 0, false));
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_EQ(Boxes()[0].heading, "Invalid Entry");
-  EXPECT_EQ(vb::CStr(FarmDetail("Farm Name")), stored);
+  EXPECT_EQ(vb::CStr(StoredFarmDetail("Farm Name")), stored);
   EXPECT_TRUE(Reports().empty());
 }
 

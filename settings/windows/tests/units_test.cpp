@@ -52,7 +52,7 @@ class UnitsTest : public SetupTest {
   }
 
   void Farm(const QString& sql) const { Exec(FarmPath(), sql); }
-  QString FarmText(const QString& field) const { return forms::FieldText(FarmDetail(field)); }
+  QString FarmText(const QString& field) const { return forms::FieldText(StoredFarmDetail(field)); }
   void Diary(const QString& sql) const { Exec(GetDiaryFileName(), sql); }
   // The diary's three shown columns, row by row.
   QStringList FieldDefinitions() const {
@@ -118,7 +118,7 @@ TEST_F(UnitsTest, TheStoredUnitsAreTickedAndAClickRewritesTheFieldDefinitions) {
   EXPECT_TRUE(Close());
   EXPECT_EQ(FarmText("Diary Units"), "I");
   // The area the box showed rounded was not typed: the stored one stays.
-  EXPECT_FLOAT_EQ(static_cast<float>(vb::CDbl(FarmDetail("Effective Area"))), 512.4f);
+  EXPECT_FLOAT_EQ(static_cast<float>(vb::CDbl(StoredFarmDetail("Effective Area"))), 512.4f);
   EXPECT_TRUE(Boxes().empty());
   EXPECT_TRUE(Reports().empty()) << ReportsText().toStdString();
 }
@@ -174,7 +174,7 @@ TEST_F(UnitsTest, AnEmptyNameAsksAndOKKeepsTheDialog) {
     EXPECT_EQ(box.style, 6);
     EXPECT_TRUE(box.launchFlag);
     // Nothing of the farm details is written either way.
-    EXPECT_EQ(vb::CDbl(FarmDetail("GST Rate")), 15);
+    EXPECT_EQ(vb::CDbl(StoredFarmDetail("GST Rate")), 15);
     EXPECT_EQ(FarmText("Farm Name"), "Kowhai Downs Station");
     const QString office = forms::FieldText(
         Scalar(FarmPath(), "SELECT BusName FROM Addresses INNER JOIN PayeInfo ON Addresses.AddressID = "
@@ -207,7 +207,7 @@ TEST_F(UnitsTest, OutsideTheFarmEditionsTheUnitsAndAreaStayAsStored) {
     w.txt_farmname->SetText("Riverside Club");
     ASSERT_TRUE(Close());
     EXPECT_EQ(FarmText("Diary Units"), "I");
-    EXPECT_EQ(vb::CDbl(FarmDetail("Effective Area")), 250);
+    EXPECT_EQ(vb::CDbl(StoredFarmDetail("Effective Area")), 250);
     EXPECT_EQ(FarmText("Farm Name"), "Riverside Club");
     EXPECT_EQ(FieldDefinitions(), (QStringList{"Weight|kg|x*1", "Weight|kg|x*1", "Weight|kg|x*1"}));
   }
@@ -248,8 +248,8 @@ TEST_F(UnitsTest, WhatTheUserTypedIsHandedOnAndStored) {
   w.txtTaxoffice->SetText("IRD Hamilton");
   ASSERT_TRUE(Close());
   EXPECT_EQ(FarmText("Farm Name"), "Kowhai Downs");
-  EXPECT_EQ(vb::CDbl(FarmDetail("Effective Area")), 300);
-  EXPECT_FLOAT_EQ(static_cast<float>(vb::CDbl(FarmDetail("GST Rate"))), 12.5f);
+  EXPECT_EQ(vb::CDbl(StoredFarmDetail("Effective Area")), 300);
+  EXPECT_FLOAT_EQ(static_cast<float>(vb::CDbl(StoredFarmDetail("GST Rate"))), 12.5f);
   EXPECT_FLOAT_EQ(static_cast<float>(vb::CDbl(Scalar(FarmPath(), "SELECT [Rate %] FROM TaxRates WHERE TaxRateNumber = 1"))),
                   12.5f);
   EXPECT_EQ(ReadIni("TAX", "CashBasis", GetIniPath()), "N");
@@ -275,7 +275,7 @@ TEST_F(UnitsTest, AFailedSaveKeepsTheDialogAndItsEntries) {
   PlantTrigger(FarmPath(), "DROP TRIGGER refuse_rate;");
   EXPECT_TRUE(Close());
   EXPECT_EQ(FarmText("Farm Name"), "Kowhai Downs");
-  EXPECT_FLOAT_EQ(static_cast<float>(vb::CDbl(FarmDetail("GST Rate"))), 12.5f);
+  EXPECT_FLOAT_EQ(static_cast<float>(vb::CDbl(StoredFarmDetail("GST Rate"))), 12.5f);
 }
 
 }  // namespace
