@@ -57,6 +57,43 @@ class DemoTest : public korimo::test::TempFolderTest {
     EXPECT_TRUE(started.WageDB.IsNothing());
   }
 
+  // A data file spoiled in one way, and the engine's error number its start is told with.
+  struct SpoiledFile {
+    const char* kind;
+    std::function<void()> spoil;
+    int number;
+  };
+  // Each way of spoiling `file` keeps the wage book from starting with one box, which names the
+  // file between `opening` and `closing` and gives the engine's number; nothing is logged besides
+  // and nobody is sent to the address book. The file is put back after each case.
+  template <std::size_t N>
+  void EachSpoiledFileIsToldOnce(const QString& file, const QString& opening, const QString& closing,
+                                 const SpoiledFile (&cases)[N]) {
+    qputenv("KORIMO_PROGRAM_PATH", temp.Path("nowhere").toUtf8());  // no address book to start
+    for (const SpoiledFile& k : cases) {
+      SCOPED_TRACE(k.kind);
+      const QString saved = file + ".saved";
+      ASSERT_TRUE(QFile::copy(file, saved));
+      k.spoil();
+      suite::ScopedComponents components;
+      components.messageBox.Answer(suite::kAnswerOk);
+      StartsNoWindow(false);
+      ASSERT_EQ(components.messageBox.Calls().size(), 1u);
+      const suite::MessageBoxCall& box = components.messageBox.Calls()[0];
+      EXPECT_EQ(box.heading, "An Error has Occurred");
+      EXPECT_EQ(box.style, 6);
+      EXPECT_EQ(box.buttons, 0);
+      EXPECT_EQ(box.detail, QStringLiteral("Error %1").arg(k.number));
+      EXPECT_TRUE(box.prompt.startsWith(opening + "\r\n" + file + "\r\n\r\n")) << box.prompt.toStdString();
+      EXPECT_TRUE(box.prompt.endsWith(closing)) << box.prompt.toStdString();
+      EXPECT_TRUE(components.errorLog.Reports().empty()) << "told once, in the box";
+      EXPECT_EQ(forms::Screen::MousePointer(), forms::vbDefault);
+      QFileInfo(file).isDir() ? QDir().rmdir(file) : QFile::remove(file);
+      ASSERT_TRUE(QFile::rename(saved, file));
+    }
+    qunsetenv("KORIMO_PROGRAM_PATH");
+  }
+
   WageSession session;
   forms::Form window;
   WageControls c;
@@ -221,11 +258,7 @@ TEST_F(DemoTest, StartSessionWithoutListedEmployeesClosesTheDatabaseAndShowsNoWi
 TEST_F(DemoTest, StartSessionWithAFarmFileThatCannotBeReadNamesTheFileAndSendsNoOneToTheAddressBook) {
   CloseWageDatabase(session);
   const QString farm = test::FarmPath(temp);
-  struct Case {
-    const char* kind;
-    std::function<void()> spoil;
-    int number;
-  } cases[] = {
+  const SpoiledFile cases[] = {
       {"random bytes",
        [&] {
          QByteArray bytes(8192, Qt::Uninitialized);
@@ -259,31 +292,8 @@ TEST_F(DemoTest, StartSessionWithAFarmFileThatCannotBeReadNamesTheFileAndSendsNo
        },
        3078},
   };
-  qputenv("KORIMO_PROGRAM_PATH", temp.Path("nowhere").toUtf8());  // no address book to start
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.kind);
-    const QString saved = temp.Path("Farm32.saved");
-    ASSERT_TRUE(QFile::copy(farm, saved));
-    k.spoil();
-    suite::ScopedComponents components;
-    components.messageBox.Answer(suite::kAnswerOk);
-    StartsNoWindow(false);
-    ASSERT_EQ(components.messageBox.Calls().size(), 1u);
-    const suite::MessageBoxCall& box = components.messageBox.Calls()[0];
-    EXPECT_EQ(box.heading, "An Error has Occurred");
-    EXPECT_EQ(box.style, 6);
-    EXPECT_EQ(box.buttons, 0);
-    EXPECT_EQ(box.detail, QStringLiteral("Error %1").arg(k.number));
-    EXPECT_TRUE(box.prompt.startsWith("The farm's data file could not be read:\r\n" + farm + "\r\n\r\n"))
-        << box.prompt.toStdString();
-    EXPECT_TRUE(box.prompt.endsWith("The wage book lists its employees from this file and cannot start without it."))
-        << box.prompt.toStdString();
-    EXPECT_TRUE(components.errorLog.Reports().empty()) << "told once, in the box";
-    EXPECT_EQ(forms::Screen::MousePointer(), forms::vbDefault);
-    QFileInfo(farm).isDir() ? QDir().rmdir(farm) : QFile::remove(farm);
-    ASSERT_TRUE(QFile::rename(saved, farm));
-  }
-  qunsetenv("KORIMO_PROGRAM_PATH");
+  EachSpoiledFileIsToldOnce(farm, "The farm's data file could not be read:",
+                            "The wage book lists its employees from this file and cannot start without it.", cases);
   // The farm file whole again: the wage book starts.
   WageSession started;
   test::WindowsDouble windows{started};
@@ -305,11 +315,7 @@ TEST_F(DemoTest, StartSessionWithAFarmFileThatCannotBeReadNamesTheFileAndSendsNo
 TEST_F(DemoTest, StartSessionWithAWageFileWhoseEmployeesCannotBeReadNamesTheFile) {
   CloseWageDatabase(session);
   const QString wage = test::WagePath(temp);
-  const struct Case {
-    const char* kind;
-    std::function<void()> spoil;
-    int number;
-  } cases[] = {
+  const SpoiledFile cases[] = {
       {"the farm file in its place",
        [&] {
          ASSERT_TRUE(QFile::remove(wage));
@@ -320,27 +326,7 @@ TEST_F(DemoTest, StartSessionWithAWageFileWhoseEmployeesCannotBeReadNamesTheFile
       {"an employee's field missing", [&] { test::Exec(wage, "ALTER TABLE Employees DROP COLUMN IRDNumber"); },
        3265},
   };
-  qputenv("KORIMO_PROGRAM_PATH", temp.Path("nowhere").toUtf8());  // no address book to start
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.kind);
-    const QString saved = temp.Path("Wage32.saved");
-    ASSERT_TRUE(QFile::copy(wage, saved));
-    k.spoil();
-    suite::ScopedComponents components;
-    components.messageBox.Answer(suite::kAnswerOk);
-    StartsNoWindow(false);
-    ASSERT_EQ(components.messageBox.Calls().size(), 1u);
-    const suite::MessageBoxCall& box = components.messageBox.Calls()[0];
-    EXPECT_EQ(box.heading, "An Error has Occurred");
-    EXPECT_EQ(box.detail, QStringLiteral("Error %1").arg(k.number));
-    EXPECT_TRUE(box.prompt.startsWith("The wage book's data file could not be read:\r\n" + wage + "\r\n\r\n"))
-        << box.prompt.toStdString();
-    EXPECT_TRUE(box.prompt.endsWith("cannot start without it.")) << box.prompt.toStdString();
-    EXPECT_TRUE(components.errorLog.Reports().empty()) << "told once, in the box";
-    ASSERT_TRUE(QFile::remove(wage));
-    ASSERT_TRUE(QFile::rename(saved, wage));
-  }
-  qunsetenv("KORIMO_PROGRAM_PATH");
+  EachSpoiledFileIsToldOnce(wage, "The wage book's data file could not be read:", "cannot start without it.", cases);
 }
 
 }  // namespace
