@@ -22,6 +22,12 @@ struct Box {
 
 class StartupRunTest : public korimo::test::TempFolderTest {
  protected:
+  // The wage book ended by itself (not killed at its deadline, -1, nor crashed, -2) with a failure.
+  static void FailedByItself(int code) {
+    EXPECT_NE(code, 0);
+    EXPECT_NE(code, -1);
+    EXPECT_NE(code, -2);
+  }
   // Runs KRWageBook with the arguments; returns its exit code (-1 when it did not end by itself).
   int RunWageBook(const QStringList& arguments, const QString& programPath = QStringLiteral(KORIMO_STANDIN_DIR)) {
     temp.WriteFile("script.txt", "");  // no answers: every box is answered as dismissed (OK)
@@ -113,9 +119,7 @@ TEST_F(StartupRunTest, AMissingWageDatabaseIsShownOnceAndTheProgramFails) {
   test::CopyDemo(temp);
   ASSERT_TRUE(QFile::remove(test::WagePath(temp)));
   const int code = RunWageBook({"demo"});
-  EXPECT_NE(code, 0);
-  EXPECT_NE(code, -1);  // it ended by itself
-  EXPECT_NE(code, -2);  // and did not crash
+  FailedByItself(code);
   const auto boxes = Boxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].heading, "An Error has Occurred");
@@ -155,9 +159,7 @@ TEST_F(StartupRunTest, AnUnreadableDataFileIsNamedInOneBoxTheAddressBookIsNotSta
     const QString path = c.file(temp);
     c.spoil(path);
     const int code = RunWageBook({"demo"});
-    EXPECT_NE(code, 0);
-    EXPECT_NE(code, -1);  // it ended by itself
-    EXPECT_NE(code, -2);  // and did not crash
+    FailedByItself(code);
     const auto boxes = Boxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].heading, "An Error has Occurred");
