@@ -2,7 +2,7 @@
 # and every target's links) and `layering_breaches` (the check catches planted breaches),
 # `number_text` (no number converted through the C library's locale) and `number_text_breaches`,
 # run by CTest; `korimo_headers` (every header outside the tests compiles alone) and
-# `korimo_sources` (so does every source file outside the tests), part of the build.
+# `korimo_sources` (so does every source file outside the tests), part of the plain build.
 # Included at the end of the top CMakeLists.txt, when every target exists.
 
 function(korimo_collect_targets dir out)
@@ -101,6 +101,17 @@ add_test(NAME number_text_breaches COMMAND ${CMAKE_COMMAND} -DKORIMO_SOURCE_DIR=
                                            -DKORIMO_SCRATCH=${PROJECT_BINARY_DIR}/number-text-scratch
                                            -P ${PROJECT_SOURCE_DIR}/cmake/tests/NumberTextBreaches.cmake)
 
+# Every target of the tree, for the checks below and for the top CMakeLists.txt after them.
+korimo_collect_targets(${PROJECT_SOURCE_DIR} all_targets)
+
+# The two checks below, every header and every source file compiled alone, are the plain build's
+# (`make test`): a file parses alike with and without the sanitizers, and in the sanitized build
+# (`.ci/run`) they were two fifths of the build on two cores (2,440 of 6,430 s of compile time,
+# measured) for nothing the plain build does not find.
+if(KORIMO_SANITIZE)
+  return()
+endif()
+
 # Every header outside the tests, each compiled alone in a source file of its own, so that each
 # keeps including what it uses: built with everything else, so a header that does not compile
 # alone fails the build.
@@ -130,7 +141,6 @@ set_target_properties(korimo_headers PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC 
 # (-fsyntax-only) was out of date at every build, so every build parsed every header again.
 target_compile_options(korimo_headers PRIVATE -O0 -g0)
 # Every library of the tree, for its include folders and definitions.
-korimo_collect_targets(${PROJECT_SOURCE_DIR} all_targets)
 foreach(target ${all_targets})
   get_target_property(type ${target} TYPE)
   if(type STREQUAL "STATIC_LIBRARY")
@@ -149,7 +159,7 @@ endif()
 # parses (cmake/parse-only.sh).
 # The tests' files are left out: they are most of the files again and each parses GoogleTest
 # besides, while a test that forgot an include fails nothing but its own build.
-# The build's own launcher (ccache in the sanitized build) runs under it.
+# The build's own launcher runs under it.
 set(korimo_parse_only sh ${PROJECT_SOURCE_DIR}/cmake/parse-only.sh ${CMAKE_CXX_COMPILER_LAUNCHER})
 set(korimo_alone_targets "")
 set(korimo_alone_seen "")
