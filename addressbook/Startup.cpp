@@ -76,12 +76,7 @@ int Main(const QStringList& arguments) {
       RunEmployeePicker(state, id);
       return 0;
     }
-    auto window = std::make_unique<frmAddresses>(state);
-    window->SetDeleteOnUnload(true);
-    window->Show(state.BookModal ? forms::vbModal : forms::vbModeless);
-    // Loaded, the window goes when it is unloaded.
-    frmAddresses* shown = window.release();
-    if (state.BookModal || !shown->Loaded()) return 0;
+    if (!ShowAddressWindow(state, state.BookModal)) return 0;
   } catch (const std::exception& e) {
     // A data set the address book cannot open: told once, as every program tells an error at its
     // start, and no window opens.
@@ -92,15 +87,30 @@ int Main(const QStringList& arguments) {
   return QApplication::exec();
 }
 
-void RunEmployeePicker(BookState& book, std::int32_t& AddressID) {
+bool ShowAddressWindow(BookState& book, bool modal) {
+  auto window = std::make_unique<frmAddresses>(book);
+  if (modal) {
+    window->Show(forms::vbModal);
+    return false;
+  }
+  window->SetDeleteOnUnload(true);
+  window->Show(forms::vbModeless);
+  if (!window->Loaded()) return false;
+  // Loaded, the window goes when it is unloaded.
+  window.release();
+  return true;
+}
+
+void ShowEmployees(BookState& book, std::int32_t& AddressID) {
   book.BookMode = 1;
   book.Title = QStringLiteral("Employees");
   book.BookAddressID = AddressID;
-  {
-    frmAddresses window(book);
-    window.Show(forms::vbModal);
-  }
+  ShowAddressWindow(book, true);
   AddressID = book.BookAddressID;
+}
+
+void RunEmployeePicker(BookState& book, std::int32_t& AddressID) {
+  ShowEmployees(book, AddressID);
   const krlink::WindowHandle wageWindow = krlink::FindWindow(QStringLiteral("Rovevudo"));
   if (wageWindow != 0) krlink::SendMessage(wageWindow, GetTestMessageId(), AddressID, 0);
 }

@@ -16,7 +16,6 @@
 #include "platform/forms/KeyCodes.h"
 #include "platform/forms/Lists.h"
 #include "platform/forms/Runtime.h"
-#include "platform/link/Link.h"
 #include "platform/suite/testing/ScopedComponents.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/VbError.h"
@@ -25,11 +24,8 @@
 #include "tools/mkdata/Builder.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
-#include <QProcess>
 #include <QSignalBlocker>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
 
 #include <sqlite3.h>
@@ -95,31 +91,17 @@ class Window : public frmAddresses {
   }
 };
 
-class WindowTest : public korimo::test::TempFolderTest {
+class WindowTest : public DemoBookTest {
  protected:
-  void SetUp() override {
-    korimo::test::CopyDemo(temp);
-    previousQuit = forms::SetQuitAction([] {});
-    // A link folder of the test's own: windows of tests running beside it stay out of FindWindow.
-    savedLinkDir = qgetenv("KORIMO_LINK_DIR");
-    qputenv("KORIMO_LINK_DIR", temp.Path("link").toUtf8());
-  }
   void TearDown() override {
     if (window && window->Loaded()) {
       components.requireAllAnswersUsed = false;
       window->Unload();
     }
     window.reset();
-    forms::SetQuitAction(previousQuit);
-    if (savedLinkDir.isNull()) {
-      qunsetenv("KORIMO_LINK_DIR");
-    } else {
-      qputenv("KORIMO_LINK_DIR", savedLinkDir);
-    }
+    DemoBookTest::TearDown();
   }
 
-  QString FarmPath() const { return temp.Path("public/data/Farm32.mdb"); }
-  QString WagePath() const { return temp.Path("public/data/Wage32.mdb"); }
   void AppendIni(const QByteArray& text) const {
     const QByteArray ini = temp.ReadFile("public/Korimo/Common/Korimo.ini");
     temp.WriteFile("public/Korimo/Common/Korimo.ini", ini + "\n" + text);
@@ -166,10 +148,6 @@ class WindowTest : public korimo::test::TempFolderTest {
     return components.messageBox.Calls().back();
   }
 
-  BookState book;
-  suite::ScopedComponents components;
-  std::function<void()> previousQuit;
-  QByteArray savedLinkDir;
   std::unique_ptr<Window> window;
 };
 
@@ -707,33 +685,21 @@ TEST_F(WindowTest, AFailedLoadLeavesOnlyClose) {
 }
 
 TEST_F(WindowTest, ThePickerReportsTheNamePickedToTheWageWindow) {
-  QProcess receiver;
-  receiver.start(KORIMO_TEST_RECEIVER, {"Rovevudo", temp.Path("received.txt")});
-  ASSERT_TRUE(receiver.waitForStarted(10000));
-  QDeadlineTimer deadline(20000);
-  while (krlink::FindWindow("Rovevudo") == 0 && !deadline.hasExpired()) QThread::msleep(20);
-  ASSERT_NE(krlink::FindWindow("Rovevudo"), 0u);
+  StartWageWindow("received.txt");
 
   QStringList seen;
-  QTimer::singleShot(0, [&seen] {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      auto* picker = qobject_cast<frmAddresses*>(w);
-      if (picker == nullptr || !picker->Loaded()) continue;
-      QApplication::setActiveWindow(picker);  // as the desktop does for a window shown
-      seen << picker->Caption();
-      auto* names = picker->Control<forms::ComboBox>("cmbName");
-      seen << names->Text();
-      names->SetListIndex(names->findText("Priya Sharma"));
-      picker->Control<forms::CommandButton>("cmdClose")->click();
-    }
+  WhenShown([&seen](frmAddresses& picker) {
+    seen << picker.Caption();
+    auto* names = picker.Control<forms::ComboBox>("cmbName");
+    seen << names->Text();
+    names->SetListIndex(names->findText("Priya Sharma"));
+    picker.Control<forms::CommandButton>("cmdClose")->click();
   });
   std::int32_t id = 1;
   RunEmployeePicker(book, id);
   EXPECT_EQ(seen, (QStringList{"Employees", "Aroha Ngata"}));
   EXPECT_EQ(id, 3);
   EXPECT_EQ(temp.ReadLines("received.txt"), QStringList{"message 3 0"});
-  receiver.kill();
-  receiver.waitForFinished(5000);
 }
 
 }  // namespace
