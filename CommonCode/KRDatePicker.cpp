@@ -21,6 +21,7 @@
 #include "CommonCode/KRDatePickerButton.h"
 #include "CommonCode/KRDatePickerDates.h"
 #include "CommonCode/KRDatePickerPropertyBag.h"
+#include "CommonCode/krWindowHelpers.h"
 
 namespace D = KRDatePickerDates;
 namespace L = KRDatePickerLayout;
@@ -198,6 +199,8 @@ void KRDatePicker::BuildCalendar() {
   picOK->setGeometry(L::ToPixels(L::OkButton()));
   connect(picOK, &KRDatePickerButton::Clicked, this, [this] { OkAction(); });
 
+  // The calendar's window never takes the keyboard from the host window, so none of its parts
+  // takes Qt's focus: the OK and Today buttons take the control's own (SetButtonFocus).
   for (QWidget* w : picCanvas->findChildren<QWidget*>()) {
     w->setFocusPolicy(Qt::NoFocus);
     w->installEventFilter(this);
@@ -497,6 +500,46 @@ void KRDatePicker::TodayAction() {
   OkAction();
 }
 
+bool KRDatePicker::picOK_KeyDown(int key) { return CalendarButtonKeyDown(key, &KRDatePicker::OkAction); }
+
+bool KRDatePicker::picToday_KeyDown(int key) { return CalendarButtonKeyDown(key, &KRDatePicker::TodayAction); }
+
+bool KRDatePicker::CalendarButtonKeyDown(int key, void (KRDatePicker::*action)()) {
+  if (!enabled_ || !droppedDown_) return false;
+  switch (key) {
+    case Qt::Key_Return: case Qt::Key_Enter: case Qt::Key_Space: (this->*action)(); return true;
+    case Qt::Key_Escape: CloseDropDown(); return true;
+    // On as a Tab would: a Tab key-down, typed once this key is done.
+    case Qt::Key_Right: case Qt::Key_Down: SendKey(9, true); return true;
+    // Left and Up leave the focus where it is.
+    default: return false;
+  }
+}
+
+bool KRDatePicker::TabThroughCalendar(bool forward) {
+  if (forward) {
+    if (focusedButton_ == picOK) {
+      // On to the host's next control: the focus leaves the control, which closes the calendar.
+      SetButtonFocus(nullptr);
+      return false;
+    }
+    SetButtonFocus(focusedButton_ == picToday ? picOK : picToday);
+    return true;
+  }
+  if (focusedButton_ == nullptr) return false;  // back from the drop-down button to the text area
+  SetButtonFocus(focusedButton_ == picOK ? picToday : nullptr);
+  return true;
+}
+
+void KRDatePicker::SetButtonFocus(KRDatePickerButton* button) {
+  if (button != nullptr && !picDrop->hasFocus()) picDrop->setFocus(Qt::OtherFocusReason);
+  if (button == focusedButton_) return;
+  if (focusedButton_ != nullptr) focusedButton_->SetFocused(false);
+  focusedButton_ = button;
+  if (button != nullptr) button->SetFocused(true);
+  DrawButtons();
+}
+
 void KRDatePicker::StepViewMonth(int months) { SetViewDate(D::AddMonths(ViewDate(), months)); }
 
 bool KRDatePicker::Text1_KeyDown(int key) {
@@ -686,6 +729,7 @@ void KRDatePicker::PositionPopup() {
 
 void KRDatePicker::HidePopup() {
   if (!droppedDown_) return;
+  SetButtonFocus(nullptr);
   picCanvas->hide();
   droppedDown_ = false;
   forms::SetKeepsDialogKeys(this, false);
@@ -742,7 +786,10 @@ void KRDatePicker::HideMonthList() {
   // A row remembered from this showing must not choose a month at the next plain click on the title.
   rememberedRow_.reset();
   HighlightMonthRow(std::nullopt);
-  if (droppedDown_) picDrop->setFocus();
+  if (droppedDown_) {
+    SetButtonFocus(nullptr);
+    picDrop->setFocus();
+  }
 }
 
 void KRDatePicker::HighlightMonthRow(std::optional<int> row) {
@@ -786,6 +833,12 @@ void KRDatePicker::ApplyThemeColours() {
   Text1->setPalette(text);
   picCanvas->update();
   update();
+}
+
+void KRDatePicker::DrawButtons() {
+  if (!droppedDown_ || !themed_) return;
+  picOK->update();
+  picToday->update();
 }
 
 void KRDatePicker::Restyle() {
@@ -837,8 +890,27 @@ bool KRDatePicker::eventFilter(QObject* watched, QEvent* event) {
     return false;
   }
   if (watched == picDrop) {
-    if (event->type() == QEvent::KeyPress) return picDrop_KeyDown(static_cast<QKeyEvent*>(event)->key());
-    if (event->type() == QEvent::FocusOut) CloseIfFocusLeft();
+    if (event->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (enabled_ && droppedDown_ && (key == Qt::Key_Tab || key == Qt::Key_Backtab))
+        return TabThroughCalendar(key == Qt::Key_Tab);
+      if (focusedButton_ == picOK) return picOK_KeyDown(key);
+      if (focusedButton_ == picToday) return picToday_KeyDown(key);
+      return picDrop_KeyDown(key);
+    }
+    if (event->type() == QEvent::FocusOut) {
+      // A calendar button loses the focus with the drop-down button that holds it for it, unless
+      // the focus went nowhere but the calendar itself, activated by the window system (it gives
+      // the activation back to the host window at once).
+      if (QApplication::focusWidget() != nullptr || !FocusIsInside()) SetButtonFocus(nullptr);
+      CloseIfFocusLeft();
+    }
+    return false;
+  }
+  if ((watched == picOK || watched == picToday) && event->type() == QEvent::MouseButtonPress &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && enabled_ && droppedDown_) {
+    // Pressed, a button takes the focus, as a click on a button gives it.
+    SetButtonFocus(static_cast<KRDatePickerButton*>(watched));
     return false;
   }
   if ((watched == picCanvas || watched == picListBox) && event->type() == QEvent::WindowActivate) {

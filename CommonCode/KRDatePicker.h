@@ -123,6 +123,17 @@ class KRDatePicker : public QWidget {
   void StepViewMonth(int months);
   bool Text1_KeyDown(int key);
   bool picDrop_KeyDown(int key);
+  bool picOK_KeyDown(int key);
+  bool picToday_KeyDown(int key);
+  // What the OK and Today buttons share of their keys; `action` is the button's own.
+  bool CalendarButtonKeyDown(int key, void (KRDatePicker::*action)());
+  // Tab and Shift+Tab while the calendar is open: the drop-down button, then Today, then OK;
+  // a Tab from OK leaves the control. True when the focus stayed within the control.
+  bool TabThroughCalendar(bool forward);
+  // Gives the keyboard focus to a calendar button (nullptr: to none; the drop-down button keeps
+  // it). The host window keeps the keyboard while the calendar is open, on the drop-down button,
+  // whose keys then go to the focused calendar button.
+  void SetButtonFocus(KRDatePickerButton* button);
   void picDrop_Click();
   bool CalendarMouse(QObject* watched, QEvent* event);
   void lblDateTitle_MouseDown();
@@ -146,6 +157,7 @@ class KRDatePicker : public QWidget {
   void ChooseButtonStyle();
   void ApplyThemeColours();
   void ArrangeDropButton();
+  void DrawButtons();
   void Restyle();
   void SetHandCursor(QWidget* w, bool hand);
 
@@ -187,6 +199,7 @@ class KRDatePicker : public QWidget {
   QLabel* lblDateDescription = nullptr;
   KRDatePickerButton* picOK = nullptr;
   KRDatePickerButton* picToday = nullptr;
+  KRDatePickerButton* focusedButton_ = nullptr;  // the calendar button holding the focus, if any
   QWidget* picListBox = nullptr;
   std::array<QLabel*, KRDatePickerLayout::kMonthListRows> lblSelDate{};
   std::array<vb::Date, KRDatePickerLayout::kMonthListRows> monthRows_{};

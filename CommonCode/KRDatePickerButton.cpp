@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPen>
 #include <QStyle>
 #include <QStyleOptionButton>
 
@@ -50,16 +51,6 @@ void KRDatePickerButton::leaveEvent(QEvent*) {
   if (interactive_) SetState(kNormal);
 }
 
-void KRDatePickerButton::focusInEvent(QFocusEvent* e) {
-  QWidget::focusInEvent(e);
-  update();
-}
-
-void KRDatePickerButton::focusOutEvent(QFocusEvent* e) {
-  QWidget::focusOutEvent(e);
-  update();
-}
-
 void KRDatePickerButton::paintEvent(QPaintEvent*) {
   QPainter p(this);
   // What shows around the button is its parent's background.
@@ -78,9 +69,16 @@ void KRDatePickerButton::paintEvent(QPaintEvent*) {
     default: opt.state |= QStyle::State_Enabled; break;
   }
   if (kind_ == Kind::Push) {
-    if (hasFocus()) opt.state |= QStyle::State_HasFocus;
     opt.text = caption_;
     s->drawControl(QStyle::CE_PushButton, &opt, &p, this);
+    if (focused_) {
+      // The focus rectangle: dotted, 3 pixels in from every edge.
+      QPen dotted(palette().color(QPalette::ButtonText), 0);
+      dotted.setDashPattern({1, 1});
+      p.setPen(dotted);
+      p.setBrush(Qt::NoBrush);
+      p.drawRect(rect().adjusted(3, 3, -4, -4));
+    }
     return;
   }
   s->drawPrimitive(QStyle::PE_PanelButtonCommand, &opt, &p, this);

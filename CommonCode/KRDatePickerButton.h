@@ -18,6 +18,11 @@ class KRDatePickerButton : public QWidget {
   // A disabled button keeps state 4 whatever the pointer does and reports no clicks.
   void SetInteractive(bool interactive);
   QString Caption() const { return caption_; }
+  // Whether the button holds the keyboard focus, as its picker says: a calendar button sits on a
+  // pop-up that never takes the keyboard from the host window, so the picker keeps the keys and
+  // tells the button. A focused push button is drawn with a focus rectangle, once redrawn.
+  bool Focused() const { return focused_; }
+  void SetFocused(bool focused) { focused_ = focused; }
 
  signals:
   void Clicked();
@@ -28,8 +33,6 @@ class KRDatePickerButton : public QWidget {
   void mouseMoveEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
   void leaveEvent(QEvent*) override;
-  void focusInEvent(QFocusEvent* e) override;
-  void focusOutEvent(QFocusEvent* e) override;
 
  private:
   void FollowPointer(Qt::MouseButtons buttons);
@@ -38,4 +41,5 @@ class KRDatePickerButton : public QWidget {
   QString caption_;
   int state_ = kNormal;
   bool interactive_ = true;
+  bool focused_ = false;
 };

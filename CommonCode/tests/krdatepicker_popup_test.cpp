@@ -259,6 +259,167 @@ TEST_F(KRDatePickerPopup, FocusLeavingTheControlClosesWithoutSelecting) {
   EXPECT_TRUE(host.changes.empty());
 }
 
+// ---- the OK and Today buttons by keyboard ----
+
+class KRDatePickerButtonKeys : public KRDatePickerPopup {
+ protected:
+  KRDatePickerButton* Ok() const { return host.Part<KRDatePickerButton>(QStringLiteral("picOK")); }
+  KRDatePickerButton* TodayButton() const { return host.Part<KRDatePickerButton>(QStringLiteral("picToday")); }
+  // The calendar button holding the focus: "picToday", "picOK" or "" for none.
+  std::string Focused() const {
+    if (Ok()->Focused()) return TodayButton()->Focused() ? "both" : "picOK";
+    return TodayButton()->Focused() ? "picToday" : "";
+  }
+  // A key typed into the window and whatever it typed itself (a Tab key-down) done.
+  void KeyAndWhatFollows(int key) {
+    Key(key);
+    QApplication::processEvents();
+  }
+};
+
+TEST_F(KRDatePickerButtonKeys, TabTakesTheFocusToTodayThenOkThenOutOfTheControl) {
+  Open(Ymd(2009, 1, 31));
+  EXPECT_EQ(Focused(), "");
+  Key(Qt::Key_Tab);
+  EXPECT_EQ(Focused(), "picToday");
+  EXPECT_TRUE(host.picker->DroppedDown());
+  EXPECT_TRUE(host.window->isActiveWindow()) << "the host keeps the keyboard";
+  Key(Qt::Key_Tab);
+  EXPECT_EQ(Focused(), "picOK");
+  Key(Qt::Key_Backtab);
+  EXPECT_EQ(Focused(), "picToday");
+  Key(Qt::Key_Backtab);
+  EXPECT_EQ(Focused(), "");
+  EXPECT_TRUE(host.Drop()->hasFocus());
+  EXPECT_TRUE(host.picker->DroppedDown());
+  Key(Qt::Key_Tab);
+  Key(Qt::Key_Tab);
+  Key(Qt::Key_Tab);
+  EXPECT_TRUE(host.after->hasFocus());
+  EXPECT_FALSE(host.picker->DroppedDown());
+  EXPECT_EQ(Focused(), "");
+  EXPECT_TRUE(host.changes.empty());
+}
+
+TEST_F(KRDatePickerButtonKeys, KeysOnAFocusedButton) {
+  struct Case {
+    int tabs;  // 1 Today, 2 OK
+    int key;
+    bool open;             // the calendar afterwards
+    const char* focused;   // the button focused afterwards
+    bool selectsPending;   // the highlighted date (one day on) was selected
+    bool selectsToday;
+    bool leftTheControl;   // the focus went on to the next control
+  };
+  const Case cases[] = {
+      {2, Qt::Key_Return, false, "", true, false, false},
+      {2, Qt::Key_Enter, false, "", true, false, false},
+      {2, Qt::Key_Space, false, "", true, false, false},
+      {1, Qt::Key_Return, false, "", false, true, false},
+      {1, Qt::Key_Space, false, "", false, true, false},
+      {2, Qt::Key_Escape, false, "", false, false, false},
+      {1, Qt::Key_Escape, false, "", false, false, false},
+      {1, Qt::Key_Right, true, "picOK", false, false, false},
+      {1, Qt::Key_Down, true, "picOK", false, false, false},
+      {2, Qt::Key_Right, false, "", false, false, true},
+      {2, Qt::Key_Down, false, "", false, false, true},
+      {1, Qt::Key_Left, true, "picToday", false, false, false},
+      {2, Qt::Key_Up, true, "picOK", false, false, false},
+      {2, Qt::Key_PageDown, true, "picOK", false, false, false},
+  };
+  const vb::Date from = Ymd(2001, 5, 5);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "tabs " << c.tabs << " key " << c.key);
+    host.Text()->setFocus();
+    Open(from);
+    Key(Qt::Key_Right);  // the highlighted date one day on, not yet selected
+    for (int i = 0; i < c.tabs; ++i) Key(Qt::Key_Tab);
+    KeyAndWhatFollows(c.key);
+    EXPECT_EQ(host.picker->DroppedDown(), c.open);
+    EXPECT_EQ(Focused(), c.focused);
+    const vb::Date selected = c.selectsToday ? D::Today() : c.selectsPending ? D::AddDays(from, 1) : from;
+    EXPECT_EQ(host.picker->DateSelected(), selected);
+    EXPECT_EQ(host.changes.size(), c.selectsPending || c.selectsToday ? 1u : 0u);
+    EXPECT_EQ(host.picker->PendingDate(), c.selectsToday ? D::Today() : D::AddDays(from, 1));
+    if (c.selectsPending || c.selectsToday) EXPECT_TRUE(host.Text()->hasFocus());
+    EXPECT_EQ(host.after->hasFocus(), c.leftTheControl);
+    host.picker->CloseDropDown();
+  }
+}
+
+TEST_F(KRDatePickerButtonKeys, FocusLeavingTheControlFromAButtonClosesTheCalendar) {
+  Open(Ymd(2009, 1, 31));
+  Key(Qt::Key_Tab);
+  Key(Qt::Key_Tab);
+  ASSERT_EQ(Focused(), "picOK");
+  host.after->setFocus();
+  EXPECT_FALSE(host.picker->DroppedDown());
+  EXPECT_EQ(Focused(), "");
+  EXPECT_EQ(host.picker->DateSelected(), Ymd(2009, 1, 31));
+  // The month list gives the focus back to the drop-down button.
+  Open(Ymd(2009, 1, 31));
+  Key(Qt::Key_Tab);
+  QTest::mousePress(host.Title(), Qt::LeftButton, {}, QPoint(5, 8));
+  QTest::mouseRelease(host.Title(), Qt::LeftButton, {}, QPoint(5, 8));
+  EXPECT_EQ(Focused(), "");
+  EXPECT_TRUE(host.Drop()->hasFocus());
+  EXPECT_TRUE(host.picker->DroppedDown());
+}
+
+TEST_F(KRDatePickerButtonKeys, APressGivesTheButtonTheFocus) {
+  Open(Ymd(2009, 1, 31));
+  host.Text()->setFocus();
+  // Pressed and dragged off before the release: the focus, but no click.
+  QTest::mousePress(Ok(), Qt::LeftButton);
+  QTest::mouseMove(Ok(), QPoint(-5, -5));
+  QTest::mouseRelease(Ok(), Qt::LeftButton, {}, QPoint(-5, -5));
+  EXPECT_TRUE(host.picker->DroppedDown());
+  EXPECT_EQ(Focused(), "picOK");
+  Key(Qt::Key_Space);
+  EXPECT_FALSE(host.picker->DroppedDown());
+  EXPECT_TRUE(host.Text()->hasFocus());
+}
+
+// The focus rectangle: a dotted outline 3 pixels in from every edge of the focused button, the
+// rest of the button drawn as without the focus.
+TEST_F(KRDatePickerButtonKeys, AFocusedButtonShowsItsFocusRectangle) {
+  Open(Ymd(2009, 1, 31));
+  for (int tabs : {1, 2}) {
+    KRDatePickerButton* button = tabs == 1 ? TodayButton() : Ok();
+    SCOPED_TRACE(button->objectName().toStdString());
+    host.picker->CloseDropDown();
+    Open(Ymd(2009, 1, 31));
+    const QImage plain = button->grab().toImage();
+    for (int i = 0; i < tabs; ++i) Key(Qt::Key_Tab);
+    ASSERT_TRUE(button->Focused());
+    const QImage focused = button->grab().toImage();
+    ASSERT_EQ(plain.size(), focused.size());
+    const QRect outline = QRect(QPoint(0, 0), plain.size()).adjusted(3, 3, -3, -3);
+    int top = 0, bottom = 0, left = 0, right = 0, elsewhere = 0;
+    for (int y = 0; y < plain.height(); ++y) {
+      for (int x = 0; x < plain.width(); ++x) {
+        if (plain.pixel(x, y) == focused.pixel(x, y)) continue;
+        const bool onX = x >= outline.left() && x <= outline.right();
+        const bool onY = y >= outline.top() && y <= outline.bottom();
+        if (y == outline.top() && onX) ++top;
+        else if (y == outline.bottom() && onX) ++bottom;
+        else if (x == outline.left() && onY) ++left;
+        else if (x == outline.right() && onY) ++right;
+        else ++elsewhere;
+      }
+    }
+    EXPECT_GT(top, 5);
+    EXPECT_GT(bottom, 5);
+    EXPECT_GT(left, 1);
+    EXPECT_GT(right, 1);
+    EXPECT_EQ(elsewhere, 0);
+    // Without the focus again, the button is drawn as before.
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(button->Focused());
+    EXPECT_EQ(button->grab().toImage(), plain);
+  }
+}
+
 TEST_F(KRDatePickerPopup, BrowsedMonthStaysAfterEscapeUntilSomethingIsHighlighted) {
   Open(Ymd(2009, 1, 31));
   QTest::mouseClick(host.Part("imgRight"), Qt::LeftButton);
@@ -570,13 +731,18 @@ TEST(KRDatePickerOnAWindow, EscapeAndEnterCloseTheCalendarNotTheWindow) {
   form.Show();
   form.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-  for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
-    picker->DropDown();
-    ASSERT_TRUE(picker->DroppedDown());
-    QTest::keyClick(QApplication::focusWidget(), key);
-    EXPECT_FALSE(picker->DroppedDown()) << key;
-    EXPECT_EQ(commits + cancels, 0) << key;
-    EXPECT_TRUE(form.isVisible());
+  // On the drop-down button, and on the focused Today button.
+  for (const int tabs : {0, 1}) {
+    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
+      picker->DropDown();
+      ASSERT_TRUE(picker->DroppedDown());
+      for (int i = 0; i < tabs; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      ASSERT_TRUE(picker->DroppedDown());
+      QTest::keyClick(QApplication::focusWidget(), key);
+      EXPECT_FALSE(picker->DroppedDown()) << key;
+      EXPECT_EQ(commits + cancels, 0) << key;
+      EXPECT_TRUE(form.isVisible());
+    }
   }
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
   EXPECT_EQ(cancels, 1);

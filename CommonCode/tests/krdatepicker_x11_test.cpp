@@ -4,7 +4,7 @@
 // same on a desktop and on a build machine without a display.
 //
 // With KRDATEPICKER_SCREENSHOT=<file.png> set, one test also saves the screen with the
-// calendar dropped down.
+// calendar dropped down and its OK button holding the focus.
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -182,6 +182,28 @@ TEST_F(KRDatePickerX11, MonthListCentresOnTheTitleAndScrollsWhileHeldAbove) {
   EXPECT_EQ(title->text(), QStringLiteral("October 2008"));
 }
 
+// Keys typed into the host window reach the calendar button that holds the focus, while the host
+// window stays the active one and the calendar never takes the keyboard.
+TEST_F(KRDatePickerX11, KeysTypedIntoTheHostReachTheFocusedCalendarButton) {
+  Open(Ymd(2009, 3, 31));
+  QWindow* native = host.window->windowHandle();
+  auto* today = host.Part<KRDatePickerButton>(QStringLiteral("picToday"));
+  auto* ok = host.Part<KRDatePickerButton>(QStringLiteral("picOK"));
+  QTest::keyClick(native, Qt::Key_Right);
+  QTest::keyClick(native, Qt::Key_Tab);
+  EXPECT_TRUE(today->Focused());
+  QTest::keyClick(native, Qt::Key_Down);
+  Settle();
+  EXPECT_FALSE(today->Focused());
+  EXPECT_TRUE(ok->Focused());
+  EXPECT_TRUE(host.window->isActiveWindow());
+  EXPECT_FALSE(host.Canvas()->isActiveWindow());
+  QTest::keyClick(native, Qt::Key_Return);
+  EXPECT_FALSE(host.picker->DroppedDown());
+  EXPECT_EQ(host.picker->DateSelected(), Ymd(2009, 4, 1));
+  EXPECT_TRUE(host.Text()->hasFocus());
+}
+
 TEST_F(KRDatePickerX11, WatchingEndsWithTheControl) {
   EXPECT_EQ(host.HookCount(), 2);
   Open(Ymd(2009, 3, 31));
@@ -201,6 +223,9 @@ TEST_F(KRDatePickerX11, Screenshot) {
   host.picker->SetFirstDayOfWeek(2);
   Open(Ymd(2009, 3, 17));
   QTest::keyClick(host.Drop(), Qt::Key_Right);
+  // The OK button holds the focus: its focus rectangle shows.
+  QTest::keyClick(host.Drop(), Qt::Key_Tab);
+  QTest::keyClick(host.Drop(), Qt::Key_Tab);
   QTest::qWait(300);
   const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0, 80, 80, 360, 280);
   ASSERT_TRUE(screen.save(QString::fromLocal8Bit(file)));

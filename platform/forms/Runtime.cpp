@@ -92,11 +92,22 @@ namespace detail {
 namespace {
 QPointer<Engine> gEngine;
 
+// The form a widget is in, or the form a window of its own (a box, a dialog) is shown over.
 Form* FormOf(QWidget* widget) {
   for (QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
     if (auto* form = qobject_cast<Form*>(w)) return form;
   }
   return nullptr;
+}
+
+// Whether a widget is part of the form's own window: a control of it, or a pop-up one of its
+// controls opens (a menu, a drop-down list), which Qt makes a window of its own. A box or a
+// dialog shown over the form is another window: its keys are its own, not the form's.
+bool InFormWindow(const QWidget* widget, const Form* form) {
+  for (const QWidget* w = widget; w != nullptr && w != form; w = w->parentWidget()) {
+    if (w->isWindow() && w->windowType() != Qt::Popup) return false;
+  }
+  return true;
 }
 
 constexpr char kKeepsDialogKeys[] = "korimoKeepsDialogKeys";
@@ -359,9 +370,13 @@ bool Engine::eventFilter(QObject* watched, QEvent* event) {
   Form* form = FormOf(receiver);
   Control* control = ControlOf(receiver);
   if (form == nullptr && control == nullptr) return false;
+  // A key in a box over a form (a message, an input box, a modal form's own box) answers the box
+  // alone: the form's key preview and its Default and Cancel buttons take only the keys of its
+  // own window. Its help still answers F1, as the owner of the box.
+  const bool formsOwnKey = form != nullptr && InFormWindow(receiver, form);
   const QPointer<QWidget> handledBy(receiver);
-  const bool handled =
-      type == QEvent::KeyPress ? OnKeyPress(receiver, form, control, key) : OnKeyRelease(form, control, key);
+  const bool handled = type == QEvent::KeyPress ? OnKeyPress(receiver, form, formsOwnKey, control, key)
+                                                : OnKeyRelease(formsOwnKey ? form : nullptr, control, key);
   // A handler that ran an event loop (a pop-up menu, a modal window) saw other keys meanwhile;
   // this key is still the one that may go on to the parents next.
   lastKey_ = signature;
@@ -374,8 +389,8 @@ Engine::KeySignature Engine::SignatureOf(const QKeyEvent* event) {
                       event->timestamp()};
 }
 
-bool Engine::OnKeyPress(QWidget* receiver, Form* form, Control* control, QKeyEvent* event) {
-  const bool preview = form != nullptr && form->KeyPreview();
+bool Engine::OnKeyPress(QWidget* receiver, Form* form, bool formsOwnKey, Control* control, QKeyEvent* event) {
+  const bool preview = formsOwnKey && form->KeyPreview();
   int keyCode = VbKeyCode(event->key(), event->modifiers());
   const int shift = VbShift(event->modifiers());
   if (keyCode != 0) {
@@ -383,7 +398,7 @@ bool Engine::OnKeyPress(QWidget* receiver, Form* form, Control* control, QKeyEve
       Guard("Form_KeyDown", [&] { form->Form_KeyDown(keyCode, shift); });
       if (keyCode == 0) return true;
     }
-    if (form != nullptr && shift == 0 && !KeepsDialogKeys(receiver, form)) {
+    if (formsOwnKey && shift == 0 && !KeepsDialogKeys(receiver, form)) {
       CommandButton* button = nullptr;
       if (keyCode == vbKeyReturn && (control == nullptr || !control->TakesReturn())) button = form->DefaultButton();
       if (keyCode == vbKeyEscape) button = form->CancelButton();

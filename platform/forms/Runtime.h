@@ -9,6 +9,9 @@
 //     set to 0 swallows the key); Enter / Escape then go to the form's Default / Cancel button;
 //     then the form's KeyPress (with KeyPreview) and the control's KeyPress (0 swallows the
 //     character, another code replaces it).
+//   - a key in a window of its own shown over a form (a message box, an input box, any dialog)
+//     is that window's alone: the form's KeyPreview and its Default / Cancel buttons take only
+//     the keys of the form's own window and of the pop-ups its controls open (menus, lists).
 #include <QList>
 #include <QString>
 

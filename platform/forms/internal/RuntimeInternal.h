@@ -45,7 +45,9 @@ class Engine : public QObject {
  private:
   explicit Engine(QObject* parent);
   void OnFocusChanged(QWidget* old, QWidget* now);
-  bool OnKeyPress(QWidget* receiver, Form* form, Control* control, QKeyEvent* event);
+  // form: the form the receiver is in or is shown over; formsOwnKey: the receiver is in the
+  // form's own window (not in a box over it).
+  bool OnKeyPress(QWidget* receiver, Form* form, bool formsOwnKey, Control* control, QKeyEvent* event);
   bool OnKeyRelease(Form* form, Control* control, QKeyEvent* event);
 
   QList<QPointer<Form>> loaded_;

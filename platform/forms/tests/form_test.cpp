@@ -9,12 +9,18 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
 #include <utility>
 
 namespace forms {
@@ -356,6 +362,89 @@ TEST_F(KeyPreviewTest, EnterAndEscapeClickTheDefaultAndCancelButtons) {
   EXPECT_FALSE(ok->Default());
   EXPECT_EQ(form.DefaultButton(), other);
 }
+
+// A box shown over a modal form (a message box, an input box) answers its own keys: Enter and
+// Escape close the box alone, with its own answer, and neither the form's key preview nor its
+// Default and Cancel buttons see them; the form stays as it was.
+struct BoxKeyCase {
+  const char* box;
+  Qt::Key key;
+  int result;  // the box's answer
+};
+
+void PrintTo(const BoxKeyCase& c, std::ostream* out) {
+  *out << c.box << (c.key == Qt::Key_Return ? " Enter" : " Escape");
+}
+
+class BoxOverAModalForm : public FormTest, public ::testing::WithParamInterface<BoxKeyCase> {};
+
+TEST_P(BoxOverAModalForm, EnterAndEscapeAnswerTheBoxAlone) {
+  const BoxKeyCase& c = GetParam();
+  LifeForm form("frmCommit", &log);
+  form.SetKeyPreview(true);
+  auto* ok = new CommandButton(&form, "cmdOK");
+  auto* cancel = new CommandButton(&form, "cmdCancel");
+  ok->SetDefault(true);
+  cancel->SetCancel(true);
+  int boxes = 0;
+  std::function<void()> showBox;
+  for (auto* b : {ok, cancel}) {
+    const QString n = b->Name();
+    QObject::connect(b, &CommandButton::Click, [this, n, &showBox] {
+      log(n + ".Click");
+      if (n == "cmdOK") showBox();  // as the commit dialog's refusal
+    });
+    b->show();
+  }
+  QStringList closedBy;     // how each box ended: its answer, or "still open" after the key
+  showBox = [&] {
+    ++boxes;
+    if (boxes > 1) return;  // a box the key stacked over the first: counted, never shown
+    std::unique_ptr<QDialog> box;
+    if (QString(c.box) == "message") {
+      box = std::make_unique<QMessageBox>(QMessageBox::Information, "Korimo", "Need reference",
+                                          QMessageBox::Ok | QMessageBox::Cancel, &form);
+    } else {
+      auto* input = new QInputDialog(&form);
+      input->setLabelText("Enter Enterprise Name");
+      box.reset(input);
+    }
+    QPointer<QDialog> shown(box.get());
+    QTimer::singleShot(0, [&, shown] {
+      if (!shown) return;
+      QApplication::setActiveWindow(shown);  // in front, its default button or its line holding the focus
+      QWidget* focus = shown->focusWidget() != nullptr ? shown->focusWidget() : shown.data();
+      QTest::keyClick(focus, c.key);
+      if (shown && shown->isVisible()) {
+        closedBy << "still open";
+        shown->done(-1);
+      }
+    });
+    const int answer = box->exec();
+    closedBy << QString::number(answer);
+  };
+  bool openAfterBox = false;
+  QTimer::singleShot(0, [&] {
+    showBox();
+    openAfterBox = form.Loaded() && form.isVisible() && form.isModal();
+    form.Unload();
+  });
+  form.Show(vbModal);
+  EXPECT_EQ(boxes, 1) << log.Joined().toStdString();
+  EXPECT_EQ(closedBy, QStringList{QString::number(c.result)});
+  EXPECT_TRUE(openAfterBox);
+  EXPECT_FALSE(log.events.contains("cmdCancel.Click")) << log.Joined().toStdString();
+  for (const QString& e : log.events) EXPECT_FALSE(e.startsWith("Form.Key")) << e.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, BoxOverAModalForm,
+                         ::testing::Values(BoxKeyCase{"message", Qt::Key_Return, QMessageBox::Ok},
+                                           BoxKeyCase{"message", Qt::Key_Escape, QMessageBox::Cancel},
+                                           BoxKeyCase{"input", Qt::Key_Return, QDialog::Accepted},
+                                           BoxKeyCase{"input", Qt::Key_Escape, QDialog::Rejected}),
+                         [](const ::testing::TestParamInfo<BoxKeyCase>& info) {
+                           return std::string(info.param.box) + (info.param.key == Qt::Key_Return ? "Enter" : "Escape");
+                         });
 
 TEST(FormLookupTest, ControlsByNameAndArrayIndex) {
   Form f(nullptr, "frmWage");
