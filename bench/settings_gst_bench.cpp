@@ -11,6 +11,7 @@
 #include "bench/support/VacuumInto.h"
 #include "settings/core/GSTTypes.h"
 #include "settings/core/SettingsSession.h"
+#include "settings/windows/ProgramWindows.h"
 
 #include "CommonCode/Messages.h"
 #include "CommonCode/krFunctions.h"
@@ -131,6 +132,9 @@ void BM_ResetTaxReturns(benchmark::State& state) {
   ReturnsData& data = Data();
   settings::SettingsSession session;
   session.gGSTTrans = true;
+  // The question asked as the program asks it, through its windows.
+  settings::ProgramWindows windows;
+  session.SetWindows(windows);
   const suite::MessageBoxFactory previous = suite::CurrentMessageBoxFactory();
   suite::ScriptedMessageBox box;
   suite::SetMessageBoxFactory([box] { return box.MakeComponent(); });

@@ -16,6 +16,7 @@
 #include "bench/support/Smoke.h"
 #include "settings/core/SettingsSession.h"
 #include "settings/core/krReadGlobals.h"
+#include "settings/windows/ProgramWindows.h"
 #include "settings/windows/StockPage.h"
 #include "settings/windows/bas_StockSetup.h"
 #include "settings/windows/frm_setup.h"
@@ -114,10 +115,12 @@ StockData& ListData() {
 // benchmark ends, while the application still runs.
 struct StockWindow {
   settings::SettingsSession session;
+  settings::ProgramWindows windows;
   std::unique_ptr<settings::frm_setup> window;
   settings::StockPage* page = nullptr;
 
   StockWindow() {
+    session.SetWindows(windows);
     dao::Database farm = dao::DBEngine().OpenDatabase(GetDataFileName());
     session.gGSTTrans = settings::getGSTTrans(farm);
     farm.Close();

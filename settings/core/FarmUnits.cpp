@@ -61,12 +61,13 @@ float TypedArea(const QString& typed) {
 }
 
 // Writes the changed fields into the first [Farm Details] row; the farm's tax entity takes a
-// changed name.
-void WriteFarmRow(const SettingsSession& session, dao::Database& db, const FarmUnitsValues& values,
-                  SaveNotices& told) {
+// changed name in the same transaction. True when the entity was written; `procedure` names the
+// step a failure comes from.
+bool WriteFarmRow(const SettingsSession& session, dao::Database& db, const FarmUnitsValues& values,
+                  QString& procedure) {
   dao::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT * FROM [Farm Details]"), dao::dbOpenDynaset);
   dao::ScopedClose closing(rs);
-  if (rs.EOF_()) return;
+  if (rs.EOF_()) return false;
   const bool farmEdition = IsFarmEdition(session.gLaunchOption);
   const vb::Variant nameBefore = rs.Fields(QStringLiteral("Farm Name")).Value();
   RowChanges row(rs);
@@ -76,8 +77,9 @@ void WriteFarmRow(const SettingsSession& session, dao::Database& db, const FarmU
   if (farmEdition && values.area) row.Set(QStringLiteral("Effective Area"), vb::Variant(TypedArea(*values.area)));
   if (values.rate) row.Set(QStringLiteral("GST Rate"), vb::Variant(TypedRate(*values.rate)));
   row.Write();
-  if (values.name && !values.name->isEmpty() && !SameStoredValue(nameBefore, vb::Variant(*values.name)))
-    UpdatePartnerTable(db, *values.name, QStringLiteral("PartnerName"), told);
+  if (!values.name || values.name->isEmpty() || SameStoredValue(nameBefore, vb::Variant(*values.name))) return false;
+  procedure = QStringLiteral("UpdatePartnerTable");
+  return WritePartnerField(db, *values.name, QStringLiteral("PartnerName"));
 }
 
 }  // namespace
@@ -85,9 +87,10 @@ void WriteFarmRow(const SettingsSession& session, dao::Database& db, const FarmU
 FarmUnitsSaved SaveFarmUnits(const SettingsSession& session, dao::Database& db, const FarmUnitsValues& values) {
   FarmUnitsSaved result;
   QString procedure = QStringLiteral("UpdateFarmDetails");
+  bool entityWritten = false;
   try {
     dao::Transaction transaction(db);
-    WriteFarmRow(session, db, values, result.told);
+    entityWritten = WriteFarmRow(session, db, values, procedure);
     if (values.rate) {
       procedure = QStringLiteral("UpdateTaxRates");
       SetTaxRates(db, TypedRate(*values.rate));
@@ -98,6 +101,8 @@ FarmUnitsSaved SaveFarmUnits(const SettingsSession& session, dao::Database& db, 
     result.failed = true;
     return result;
   }
+  // Other programs hear of the entity's new name once it is stored.
+  if (entityWritten) TellTaxEntitiesChanged();
   if (values.cashBasis) {
     const QString basis = *values.cashBasis ? QStringLiteral("Y") : QStringLiteral("N");
     try {
@@ -208,12 +213,12 @@ void CompletePayeInfo(const SettingsSession& session, dao::Database& db) {
     rs.Update();
   }
   rs.Close();
-  for (const auto& [code, name] : accounts) AddPayeSecondaryCode(db, code, name);
+  for (const auto& [code, name] : accounts) CompletePayeSecondaryCode(db, code, name);
 }
 
 std::int32_t MainAccountOf(std::int32_t account) { return account / 100; }
 
-void AddPayeSecondaryCode(dao::Database& db, std::int32_t account, const QString& accountName) {
+void CompletePayeSecondaryCode(dao::Database& db, std::int32_t account, const QString& accountName) {
   const std::int32_t main = MainAccountOf(account);
   dao::Recordset rs = db.OpenRecordset(
       QStringLiteral("Select Distinctrow [Account Name], TaxNumber From [Account Codes] Where [Account Code] = ") +
@@ -229,15 +234,34 @@ void AddPayeSecondaryCode(dao::Database& db, std::int32_t account, const QString
                             QStringLiteral("From [Secondary codes] Where [Secondary Codes ID]= ") +
                             QString::number(account),
                         dao::dbOpenDynaset);
-  if (!rs.EOF_()) return;
-  rs.AddNew();
-  rs.Fields(QStringLiteral("Secondary Codes ID")).SetValue(vb::Variant(account));
-  rs.Fields(QStringLiteral("Main code ID")).SetValue(vb::Variant(main));
-  for (int column = 2; column <= 5; ++column) rs.Fields(column).SetValue(vb::Variant(accountName));
+  const bool added = rs.EOF_();
+  // The four names (the third to sixth columns): a new code's are the account's name, an existing
+  // code's are the user's, only an empty one taking the account's name.
+  std::vector<std::pair<int, QString>> names;
+  for (int column = 2; column <= 5; ++column) {
+    const vb::Variant held = added ? vb::Variant::Null() : rs.Fields(column).Value();
+    names.emplace_back(column, held.IsNullOrEmpty() || vb::CStr(held).isEmpty() ? accountName : vb::CStr(held));
+  }
   const QString mainText = mainName.IsNull() ? QString() : vb::CStr(mainName);
-  rs.Fields(QStringLiteral("Cached Name")).SetValue(vb::Variant(mainText + QStringLiteral(" : ") + accountName));
-  rs.Fields(QStringLiteral("TaxnumID")).SetValue(vb::Variant(taxNumber.IsNull() ? 0 : vb::CLng(taxNumber)));
-  rs.Update();
+  // The display name follows the main account's name and the code's own Name.
+  const QString cached = mainText + QStringLiteral(" : ") + names.front().second;
+  const vb::Variant taxnum(taxNumber.IsNull() ? 0 : vb::CLng(taxNumber));
+  if (added) {
+    rs.AddNew();
+    rs.Fields(QStringLiteral("Secondary Codes ID")).SetValue(vb::Variant(account));
+    rs.Fields(QStringLiteral("Main code ID")).SetValue(vb::Variant(main));
+    for (const auto& [column, name] : names) rs.Fields(column).SetValue(vb::Variant(name));
+    rs.Fields(QStringLiteral("Cached Name")).SetValue(vb::Variant(cached));
+    rs.Fields(QStringLiteral("TaxnumID")).SetValue(taxnum);
+    rs.Update();
+    return;
+  }
+  RowChanges row(rs);
+  row.Set(QStringLiteral("Main code ID"), vb::Variant(main));
+  for (const auto& [column, name] : names) row.Set(rs.Fields(column).Name(), vb::Variant(name));
+  row.Set(QStringLiteral("Cached Name"), vb::Variant(cached));
+  row.Set(QStringLiteral("TaxnumID"), taxnum);
+  row.Write();
 }
 
 QString TaxOfficeName() {

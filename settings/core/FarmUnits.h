@@ -36,13 +36,15 @@ struct FarmUnitsSaved {
   SaveNotices told;
 };
 
-// In one transaction of `db`: the first [Farm Details] row's Farm Name (and the farm's tax entity
-// when it changed, UpdatePartnerTable), for the farm editions its Diary Units ("M" or "I") and
+// In one transaction of `db`: the first [Farm Details] row's Farm Name and, when it changed, the
+// farm's tax entity (WritePartnerField), for the farm editions its Diary Units ("M" or "I") and
 // Effective Area (a typed area that is no number, 0 or less is stored as 1), and its GST Rate
 // with every TaxRates rate above 0 (a typed rate that is no number keeps GetGSTRate). A field
-// holding the value already is not written. Once committed, [TAX] CashBasis "Y" for the first
-// basis, "N" for the second, when it changed. A failure (reported under "UpdateFarmDetails", or
-// "UpdateTaxRates" for the rates) rolls every write back.
+// holding the value already is not written. Once committed, the tax entity notice when the entity
+// took the name, and [TAX] CashBasis "Y" for the first basis, "N" for the second, when it changed.
+// A failure (reported under "UpdateFarmDetails", "UpdatePartnerTable" for the entity, or
+// "UpdateTaxRates" for the rates) rolls every write back. The caller refuses a name longer than
+// the entity keeps (EntityNameRefused) before it calls.
 FarmUnitsSaved SaveFarmUnits(const SettingsSession& session, dao::Database& db, const FarmUnitsValues& values);
 
 // Every TaxRates row whose [Rate %] is above 0 and not the rate takes it, as a number whatever the
@@ -63,19 +65,22 @@ bool CommitOrCollect(dao::Database& db, const QString& procedure, SaveNotices& t
 
 // The PayeInfo row (a new one when the table has none) gets each of its values but ITaxStart that
 // is Null from the configuration's defaults; each of the four accounts (as stored, or as filled)
-// gets its secondary code (AddPayeSecondaryCode) named "PAYE Account" ("PAYG" in Australia),
-// "Wage Account", "PAYE Payment Account" and "Adjust Account". Raises what the database refuses;
-// the caller holds the transaction.
+// gets its secondary code up to date (CompletePayeSecondaryCode) named "PAYE Account" ("PAYG" in
+// Australia), "Wage Account", "PAYE Payment Account" and "Adjust Account". Writes only what is
+// missing or out of date: a complete row and codes write nothing. Raises what the database
+// refuses; the caller holds the transaction.
 void CompletePayeInfo(const SettingsSession& session, dao::Database& db);
 
 // The main account a secondary code lies under: secondary codes are numbered main × 100 + n.
 std::int32_t MainAccountOf(std::int32_t account);
 
-// A [Secondary Codes] row for the account when its main account (MainAccountOf) is in [Account
-// Codes] and the code is not there yet: the four names `accountName`, [Cached Name] the main
-// account's name, " : " and `accountName`, TaxnumID the main account's TaxNumber. A code there
-// already keeps the names the user gave it. Raises what the database refuses.
-void AddPayeSecondaryCode(dao::Database& db, std::int32_t account, const QString& accountName);
+// The account's [Secondary Codes] row, when its main account (MainAccountOf) is in [Account
+// Codes]. A new code: the four names `accountName`, [Main Code ID] the main account, [Cached
+// Name] the main account's name, " : " and `accountName`, TaxnumID the main account's TaxNumber.
+// A code there already keeps the names the user gave it (an empty one takes `accountName`); its
+// [Main Code ID], TaxnumID and [Cached Name] (the main account's name, " : " and its Name) are
+// brought up to date, written only where they differ. Raises what the database refuses.
+void CompletePayeSecondaryCode(dao::Database& db, std::int32_t account, const QString& accountName);
 
 // [IMPORT] TaxOfficeName of the configuration; when empty "ATO Tax Office" (country 61), "Tax
 // Office" (598), else "Inland Revenue".

@@ -11,12 +11,8 @@
 #include "platform/dao/Dao.h"
 #include "platform/dao/ScopedClose.h"
 #include "platform/dao/Transaction.h"
-#include "platform/suite/Components.h"
 #include "platform/vb/Conversions.h"
-#include "platform/vb/Format.h"
 #include "platform/vb/VbError.h"
-
-#include <QCoreApplication>
 
 #include <array>
 #include <exception>
@@ -120,13 +116,7 @@ void ReleaseGSTTypesArray(SettingsSession& session) { session.gGSTTypes.reset();
 
 bool ValidateGSTDate(const SettingsSession& session, const QString& /*dateText*/) {
   try {
-    const QString prompt =
-        TranslateText(QStringLiteral("It is recommended that the |0| start date is the date that |0| first needed to "
-                                     "be accounted for, not the begining of the current year."),
-                      {vb::Variant(GetTaxName())}) +
-        QStringLiteral("\r\n\r\n") + QStringLiteral("Do you still want to make this change?");
-    return MsgBoxStub(prompt, vbYesNo, GetFirmName(), QStringLiteral("Please Confirm"),
-                      QStringLiteral("GST Date Changed"), kMsgStyleQuestion, session.TrueSwitch) == vbYes;
+    return session.Windows().ConfirmGSTStartDate(session);
   } catch (const std::exception& e) {
     ReportError(e, QStringLiteral("ValidateGSTDate"));
     return false;
@@ -144,19 +134,10 @@ std::optional<TaxReturnsFrom> AskTaxReturnsReset(const SettingsSession& session,
                               QStringLiteral("ORDER BY RtnType, TaxReturns.TaxReturnID;"),
                           dao::dbOpenSnapshot);
     if (rs.EOF_()) {
-      if (IsDebugMode())
-        suite::MsgBox(QStringLiteral("No returns to delete"), suite::kIconInformation | suite::kButtonsOk,
-                      QCoreApplication::applicationName());
+      if (IsDebugMode()) session.Windows().TellNoTaxReturnsToDelete(session);
       return std::nullopt;
     }
-    const std::vector<vb::Variant> texts{vb::Variant(vb::Format(vb::Variant(date), QStringLiteral("short date"))),
-                                         vb::Variant(GetTaxName())};
-    if (MsgBoxStub(TranslateText(
-                       QStringLiteral("Delete |1| returns dated |0| or after to enable them to be regenerated"), texts),
-                   vbYesNo, GetFirmName(), QStringLiteral("Please Confirm"), QString(), kMsgStyleQuestion,
-                   session.TrueSwitch) != vbYes) {
-      return std::nullopt;
-    }
+    if (!session.Windows().ConfirmTaxReturnsDeletion(session, date)) return std::nullopt;
     TaxReturnsFrom first;
     for (int kind = 0; kind < 3; ++kind) {
       rs.FindFirst(QStringLiteral("RtnType=") + QString::number(kind));

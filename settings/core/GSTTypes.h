@@ -36,13 +36,14 @@ void SaveValues(SettingsSession& session, dao::Recordset& rs, int row, std::int3
 // Lets go of gGSTTypes (the window unloads).
 void ReleaseGSTTypesArray(SettingsSession& session);
 
-// The warning before a changed GST start date is stored: true only for Yes. Errors are reported
-// ("ValidateGSTDate") and give false.
+// The warning before a changed GST start date is stored, asked through the session's windows
+// (ConfirmGSTStartDate): true only for Yes. Errors are reported ("ValidateGSTDate") and give false.
 bool ValidateGSTDate(const SettingsSession& session, const QString& dateText);
 // The removal of the tax returns from a changed GST start date, in two steps, so that the page
 // save asks before its transaction begins. The first: without the TaxTypes table nothing;
 // otherwise the returns of every kind that start on or after the date: none found is told only in
-// debug mode ("No returns to delete"); else, after the user's Yes, the lowest return number of
+// debug mode (TellNoTaxReturnsToDelete); else, after the user's Yes to the question asked through
+// the session's windows (ConfirmTaxReturnsDeletion), the lowest return number of
 // each kind (0 GST, 1 PAYE, 2 income tax) among them. Nothing after No, and nothing after an
 // error, which is reported ("ResetTaxReturns"). The second: per kind the returns from that number
 // on are deleted and TransactionDetails' reference to that kind (TaxReturnID, PAYERtnID,

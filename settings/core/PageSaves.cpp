@@ -332,4 +332,11 @@ int LongestEntityName(dao::Database& db) {
   }
 }
 
+QString EntityNameRefused(dao::Database& db, const QString& name, const QString& label) {
+  const int longest = LongestEntityName(db);
+  if (longest <= 0 || name.size() <= longest) return QString();
+  return TranslateText(QStringLiteral("|0| can be at most |1| characters long, as the tax entity keeps no more."),
+                       {vb::Variant(label), vb::Variant(longest)});
+}
+
 }  // namespace settings

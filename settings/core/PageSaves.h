@@ -156,5 +156,8 @@ bool SameStoredValue(const vb::Variant& stored, const vb::Variant& value);
 // The longest farm name the tax entity (Partners.PartnerName) keeps: the farm page refuses a
 // longer one before anything is written. 0 when the field's size cannot be read.
 int LongestEntityName(dao::Database& db);
+// The words that refuse a name longer than the tax entity keeps, before anything is written: "<label>
+// can be at most <n> characters long, as the tax entity keeps no more."; "" when the name fits.
+QString EntityNameRefused(dao::Database& db, const QString& name, const QString& label);
 
 }  // namespace settings

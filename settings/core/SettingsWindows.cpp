@@ -16,6 +16,22 @@ bool SettingsWindows::ChooseStockClass(SettingsSession&, std::int32_t, const QSt
   NotAvailable("ChooseStockClass");
 }
 
+bool SettingsWindows::ConfirmStockClassDeletion(const SettingsSession&, const QString&) {
+  NotAvailable("ConfirmStockClassDeletion");
+}
+
+void SettingsWindows::TellStockClassDeleted(const SettingsSession&, const QString&) {
+  NotAvailable("TellStockClassDeleted");
+}
+
+bool SettingsWindows::ConfirmGSTStartDate(const SettingsSession&) { NotAvailable("ConfirmGSTStartDate"); }
+
+void SettingsWindows::TellNoTaxReturnsToDelete(const SettingsSession&) { NotAvailable("TellNoTaxReturnsToDelete"); }
+
+bool SettingsWindows::ConfirmTaxReturnsDeletion(const SettingsSession&, vb::Date) {
+  NotAvailable("ConfirmTaxReturnsDeletion");
+}
+
 SettingsWindows& SettingsWindows::None() {
   static SettingsWindows none;
   return none;

@@ -7,7 +7,6 @@
 #include "CommonCode/Messages.h"
 #include "CommonCode/krDaoHelpers.h"
 #include "CommonCode/krFunctions.h"
-#include "CommonCode/krTranslation.h"
 #include "platform/dao/Dao.h"
 #include "platform/dao/ScopedClose.h"
 #include "platform/dao/Transaction.h"
@@ -339,12 +338,7 @@ bool DeleteTheMob(SettingsSession& session, std::int32_t classId, const QString&
     }
     return false;
   }
-  MsgBoxStub(TranslateText(QStringLiteral("|0| has been deleted from Stock Lists."), {vb::Variant(className)}) +
-                 QStringLiteral("\r\r") +
-                 QStringLiteral("Neither stock reconciliation in the Budget nor the generated statements in the Diary "
-                                "have been adjusted."),
-             vbOKOnly, GetFirmName(), QStringLiteral("Stock Deletion Confirmed"), QString(), kMsgStyleInformation,
-             session.TrueSwitch);
+  session.Windows().TellStockClassDeleted(session, className);
   return true;
 }
 
@@ -356,9 +350,7 @@ void DeleteStockMob(SettingsSession& session, std::int32_t classId, const QStrin
     QString chosenName;
     if (used) {
       if (!session.Windows().ChooseStockClass(session, classId, className, chosenId, chosenName)) return;
-    } else if (MsgBoxStub(TranslateText(QStringLiteral("Delete |0|?"), {vb::Variant(className)}), vbYesNo,
-                          GetFirmName(), QStringLiteral("Please Confirm"), QString(), kMsgStyleQuestion,
-                          session.TrueSwitch) != vbYes) {
+    } else if (!session.Windows().ConfirmStockClassDeletion(session, className)) {
       return;
     }
     if (chosenId != 0 && !RenameMobEntries(session, chosenId, classId, chosenName, className)) return;

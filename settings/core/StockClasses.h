@@ -4,8 +4,9 @@
 // type a listed class lacks, the sort option, finding a class by name, and the deletion of a class
 // with the moves of its entries.
 // Texts reach SQL as bound values, so a name with an apostrophe is only data. The deletion asks
-// the user which class takes over a used class's entries through the session's windows
-// (SettingsWindows::ChooseStockClass).
+// the user and tells him through the session's windows (SettingsWindows): which class takes over a
+// used class's entries (ChooseStockClass), whether to delete an unused one
+// (ConfirmStockClassDeletion), and that the class is deleted (TellStockClassDeleted).
 //
 // The procedures without a handler of their own let errors reach the calling handler.
 #include "platform/dao/Dao.h"
@@ -64,10 +65,11 @@ void RemapDiaryMobs(SettingsSession& session, std::int32_t oldId, std::int32_t n
 // In one transaction of the farm file: the name tables' entries renamed to `newName` (none when
 // it is empty), then the class's season rows, its row and its reconciliations deleted; then the
 // confirmation. A failure is reported (a rename as "Unable to complete mapping <old> to <new>",
-// a delete as "SETUP", "DeleteTheMob"), nothing of the transaction stays and the answer is false.
+// a delete as "SETUP", "DeleteTheMob"), nothing of the transaction stays and the answer is false;
+// once committed, the deletion is told through the windows (TellStockClassDeleted).
 bool DeleteTheMob(SettingsSession& session, std::int32_t classId, const QString& className, const QString& newName);
 // The whole deletion of a class: the usage check, then the chooser (a used class) or one question
-// (an unused one), then the moves and the delete.
+// (an unused one), both through the windows, then the moves and the delete.
 void DeleteStockMob(SettingsSession& session, std::int32_t classId, const QString& className);
 
 }  // namespace settings

@@ -27,38 +27,44 @@ void ReadmenuOptions(SettingsSession& session) {
   }
 }
 
-void UpdatePartnerTable(dao::Database& db, const QString& value, const QString& fieldName, SaveNotices& told) {
-  dao::Recordset rs;
+bool WritePartnerField(dao::Database& db, const QString& value, const QString& fieldName) {
+  // The farm's own entity is the default one; the lowest PartnerID decides among several.
+  dao::Recordset rs =
+      db.OpenRecordset(QStringLiteral("SELECT * FROM Partners WHERE PartnerDefault = True ORDER BY PartnerID;"),
+                       dao::dbOpenDynaset);
   dao::ScopedClose closing(rs);
-  try {
-    // The farm's own entity is the default one; the lowest PartnerID decides among several.
-    rs = db.OpenRecordset(QStringLiteral("SELECT * FROM Partners WHERE PartnerDefault = True ORDER BY PartnerID;"),
-                          dao::dbOpenDynaset);
-    if (rs.BOF() && rs.EOF_()) {
-      rs.Close();
-      rs = db.OpenRecordset(QStringLiteral("SELECT * FROM Partners ORDER BY PartnerID;"), dao::dbOpenDynaset);
-    }
-    const vb::Variant stored(ReplaceQuotes(value));
-    if (rs.BOF() && rs.EOF_()) {
-      rs.AddNew();
-      rs.Fields(QStringLiteral("PartnerDefault")).SetValue(vb::Variant(true));
-    } else {
-      rs.MoveFirst();
-      // A page saved with nothing changed writes nothing (a read-only file refuses even that).
-      const vb::Variant held = rs.Fields(fieldName).Value();
-      if (!held.IsNull() && vb::CStr(held) == vb::CStr(stored)) return;
-      rs.Edit();
-    }
-    rs.Fields(fieldName).SetValue(stored);
-    rs.Update();
+  if (rs.BOF() && rs.EOF_()) {
     rs.Close();
+    rs = db.OpenRecordset(QStringLiteral("SELECT * FROM Partners ORDER BY PartnerID;"), dao::dbOpenDynaset);
+  }
+  const vb::Variant stored(ReplaceQuotes(value));
+  if (rs.BOF() && rs.EOF_()) {
+    rs.AddNew();
+    rs.Fields(QStringLiteral("PartnerDefault")).SetValue(vb::Variant(true));
+  } else {
+    rs.MoveFirst();
+    // A page saved with nothing changed writes nothing (a read-only file refuses even that).
+    const vb::Variant held = rs.Fields(fieldName).Value();
+    if (!held.IsNull() && vb::CStr(held) == vb::CStr(stored)) return false;
+    rs.Edit();
+  }
+  // A refused write's pending edit is dropped with the recordset.
+  rs.Fields(fieldName).SetValue(stored);
+  rs.Update();
+  return true;
+}
 
-    if (const auto notice = suite::CreateTaxEntityNotice()) {
-      bool flag = false;
-      notice->EntitiesChanged(flag);
-    }
+void TellTaxEntitiesChanged() {
+  if (const auto notice = suite::CreateTaxEntityNotice()) {
+    bool flag = false;
+    notice->EntitiesChanged(flag);
+  }
+}
+
+void UpdatePartnerTable(dao::Database& db, const QString& value, const QString& fieldName, SaveNotices& told) {
+  try {
+    if (WritePartnerField(db, value, fieldName)) TellTaxEntitiesChanged();
   } catch (const vb::VbError& e) {
-    // The pending edit of the failing row is dropped with the recordset.
     told.Failure(e, QStringLiteral("UpdatePartnerTable"));
   }
 }

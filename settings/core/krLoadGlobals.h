@@ -24,6 +24,13 @@ void ReadmenuOptions(SettingsSession& session);
 // for the caller to tell once its transaction has ended.
 void UpdatePartnerTable(dao::Database& db, const QString& value, const QString& fieldName, SaveNotices& told);
 
+// The write of UpdatePartnerTable alone: true when the field took the value, false when it held it
+// already. Raises what the database refuses, the row left as it was; the caller holds the
+// transaction and tells the notice (TellTaxEntitiesChanged) once it is committed.
+bool WritePartnerField(dao::Database& db, const QString& value, const QString& fieldName);
+// The suite's tax entity notice: the entities changed.
+void TellTaxEntitiesChanged();
+
 // The text with every apostrophe replaced by a grave accent, as other parts of the suite compare
 // entity names.
 QString ReplaceQuotes(const QString& text);

@@ -470,14 +470,10 @@ QString FarmPageRefused(frm_setup& frm) {
   // the page (the entity takes the name only when it changes).
   forms::TextBox* box = frm.C().txt_FarmName[0];
   if (!frm.C().dat_FarmDetails->DataChanged(box)) return QString();
-  const QString name = box->Text();
-  const int longest = LongestEntityName(frm.Session().gFarmDatabase);
-  if (longest <= 0 || name.size() <= longest) return QString();
   const QString label =
       IsFarmEdition(frm.Session().gLaunchOption) ? QStringLiteral("Farm Name") : QStringLiteral("Name");
-  return TranslateText(QStringLiteral("|0| can be at most |1| characters long, as the tax entity keeps no more. "
-                                      "Nothing of the page was saved."),
-                       {vb::Variant(label), vb::Variant(longest)});
+  const QString refused = EntityNameRefused(frm.Session().gFarmDatabase, box->Text(), label);
+  return refused.isEmpty() ? refused : refused + QStringLiteral(" Nothing of the page was saved.");
 }
 
 QString FarmPageMissing(frm_setup& frm) {

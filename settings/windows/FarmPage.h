@@ -29,7 +29,7 @@ void ShowFarmRow(frm_setup& frm);
 // "Name"; "" when the box holds a name.
 QString FarmPageMissing(frm_setup& frm);
 // What the farm page refuses in its name box: a name longer than the tax entity keeps
-// (LongestEntityName), told in words of what fits; "" when the name fits.
+// (EntityNameRefused), told in words of what fits; "" when the name fits.
 QString FarmPageRefused(frm_setup& frm);
 
 // The range of the budget season box: the current season's year and the first and last seasons

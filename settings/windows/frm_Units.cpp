@@ -1,6 +1,7 @@
 #include "settings/windows/frm_Units.h"
 
 #include "settings/core/FarmUnits.h"
+#include "settings/core/PageSaves.h"
 #include "settings/core/Reporting.h"
 #include "settings/core/SettingsSession.h"
 #include "settings/core/krReadGlobals.h"
@@ -157,20 +158,16 @@ void frm_Units::Form_Load() {
 }
 
 void frm_Units::Form_Unload(int& cancel) {
-  failed_ = false;
-  edited_ = false;
   bool nameGiven = true;
   const bool ok = UpdateFarmDetails(nameGiven);
-  // An empty name the user wants to give after all, or farm details that could not be stored.
-  if ((!nameGiven && ok) || failed_) {
+  // The name is to be given again: the dialog stays with the user's entries.
+  if (!nameGiven && ok) {
     cancel = 1;
     return;
   }
+  // A failed step was told once its transaction had ended; the next still runs, and the dialog
+  // goes, so that a file that takes no writes never holds the user in it.
   UpdatePAYEInfo();
-  if (failed_) {
-    cancel = 1;
-    return;
-  }
   dao::CloseHandle(db_);
   db_ = dao::Database();
 }
@@ -217,34 +214,46 @@ void frm_Units::updatefielddefs(const QString& UnitType) {
 
 // --- the save -------------------------------------------------------------------------------------
 
+// The words of the name by edition, as the empty name's question and a too long name's refusal
+// give them: "Farm Name" (farm editions), "Business Name" (11), "Club Name" (16), else none.
+QString frm_Units::NameWord() const {
+  if (IsFarmEdition(session_.gLaunchOption)) return QStringLiteral("Farm Name");
+  if (session_.gLaunchOption == 11) return QStringLiteral("Business Name");
+  if (session_.gLaunchOption == 16) return QStringLiteral("Club Name");
+  return QString();
+}
+
 bool frm_Units::UpdateFarmDetails(bool& nameGiven) {
   nameGiven = !txt_farmname->Text().trimmed().isEmpty();
   if (!nameGiven) {
-    QString prompt;
-    if (IsFarmEdition(session_.gLaunchOption)) {
-      prompt = QStringLiteral("|0| Farm Name");
-    } else if (session_.gLaunchOption == 11) {
-      prompt = QStringLiteral("|0| Business Name");
-    } else if (session_.gLaunchOption == 16) {
-      prompt = QStringLiteral("|0| Club Name");
-    }
-    if (!prompt.isEmpty()) prompt = TranslateText(prompt, {vb::Variant(QStringLiteral("Need"))});
+    QString prompt = NameWord();
+    if (!prompt.isEmpty()) prompt = TranslateText(QStringLiteral("|0| ") + prompt, {vb::Variant(QStringLiteral("Need"))});
     return MsgBoxStub(prompt, vbOKCancel, GetFirmName(), QStringLiteral("Please Confirm"), QString(),
                       kMsgStyleInformation, session_.TrueSwitch) == vbOK;
   }
   FarmUnitsValues values;
   values.name = Changed(txt_farmname->Text(), shownName_);
+  // The name goes into the tax entity too: one longer than it keeps is refused before anything is
+  // written, and is to be given again. Only a name typed is checked, so a longer one stored already
+  // never keeps the dialog open.
+  if (values.name) {
+    const QString word = NameWord();
+    const QString refused =
+        EntityNameRefused(db_, *values.name, word.isEmpty() ? QStringLiteral("Name") : word);
+    if (!refused.isEmpty()) {
+      MsgBoxStub(refused + QStringLiteral(" Nothing was saved."), vbOKOnly, GetFirmName(),
+                 QStringLiteral("Invalid Entry"), QString(), kMsgStyleInvalidEntry, session_.TrueSwitch);
+      nameGiven = false;
+      return true;
+    }
+  }
   values.area = Changed(txt_farmarea->Text(), shownArea_);
   if (mMetricUnits != shownMetric_) values.metricUnits = mMetricUnits;
   values.rate = Changed(txt_taxrate->Text(), shownRate_);
   if (cmb_taxbasis->ListIndex() != shownBasis_) values.cashBasis = cmb_taxbasis->ListIndex() == 0;
-  edited_ = values.name || values.area || values.metricUnits || values.rate || values.cashBasis;
   FarmUnitsSaved saved = SaveFarmUnits(session_, db_, values);
   saved.told.Tell(session_);
-  if (saved.failed) {
-    failed_ = true;
-    return false;
-  }
+  if (saved.failed) return false;
   // What is stored now is what a later close compares with.
   shownName_ = txt_farmname->Text();
   shownArea_ = txt_farmarea->Text();
@@ -263,12 +272,9 @@ bool frm_Units::UpdateTaxRates(float rate) {
 
 bool frm_Units::UpdatePAYEInfo() {
   const QString office = txtTaxoffice->Text();
-  // A dialog only looked at completes nothing.
-  if (!edited_ && office == shownTaxOffice_) return false;
   SaveNotices told;
   const bool done = SaveTaxOffice(session_, db_, office, office != shownTaxOffice_, told);
   told.Tell(session_);
-  if (!done && !office.isEmpty()) failed_ = true;
   if (done) shownTaxOffice_ = office;
   return done;
 }
@@ -284,7 +290,7 @@ bool frm_Units::CheckPAYEAccounts() {
 void frm_Units::CheckPayeAcctsSecCodes(std::int32_t account, const QString& accountName) {
   SaveNotices told;
   CommitOrCollect(db_, QStringLiteral(" CheckPayeAcctsseccode"), told,
-                  [&] { AddPayeSecondaryCode(db_, account, accountName); });
+                  [&] { CompletePayeSecondaryCode(db_, account, accountName); });
   told.Tell(session_);
 }
 

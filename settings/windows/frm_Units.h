@@ -1,12 +1,14 @@
 #pragma once
 // The dialog "Setup Information": a farm's (business's, club's) name, the effective area and the
 // units of measure (farm editions only), the GST rate and accounting basis, and the tax office.
-// It is the program's own form; nothing in the program opens it. Closing it saves what the user
-// changed through the core's rules (FarmUnits.h): the farm details with the GST rates in one
-// transaction, the basis into the configuration, then the tax office's address with the missing
-// PayeInfo values and the PAYE accounts' secondary codes in another. What a rule has to tell is
-// told once its transaction has ended; a failure of either keeps the dialog open with the user's
-// entries. Choosing a unit system rewrites the diary's field definitions at once, all rows or none.
+// It is the program's own form; nothing in the program opens it. Every close saves through the
+// core's rules (FarmUnits.h): what the user changed of the farm details, with the farm's tax entity
+// and the GST rates, in one transaction, the basis into the configuration, then, with a tax office,
+// its address (when changed or missing) with the PayeInfo values and the PAYE accounts' secondary
+// codes completed, in another; each writes only what is missing or changed. What a step has to
+// tell, a failure among it, is told once its transaction has ended, and the dialog goes all the
+// same; only a name to be given again (empty, or longer than the tax entity keeps) keeps it open.
+// Choosing a unit system rewrites the diary's field definitions at once, all rows or none.
 #include "platform/dao/Database.h"
 #include "platform/forms/Form.h"
 
@@ -55,11 +57,11 @@ class frm_Units : public forms::Form {
   // [IMPORT] TaxOfficeName, else "ATO Tax Office" (61), "Tax Office" (598) or "Inland Revenue".
   QString GetTaxofficename();
   // Fills every empty PayeInfo value with its configured default (a row of defaults when the
-  // table has none) and gives the four PAYE accounts their missing secondary codes, in one
+  // table has none) and brings the four PAYE accounts' secondary codes up to date, in one
   // transaction. A failure is reported (" CheckPAYEAccounts") and gives false.
   bool CheckPAYEAccounts();
-  // The account's missing [Secondary Codes] row under its main account, named accountName. A
-  // failure is reported (" CheckPayeAcctsseccode").
+  // The account's [Secondary Codes] row under its main account: a missing one named accountName,
+  // an existing one keeping its names. A failure is reported (" CheckPayeAcctsseccode").
   void CheckPayeAcctsSecCodes(std::int32_t account, const QString& accountName);
   // The diary's [Field Definition] rows from the system's columns ("Metric", "Imperial"), farm
   // editions only, all rows or none; a failure is told once the diary is let go.
@@ -80,17 +82,19 @@ class frm_Units : public forms::Form {
   void Build();
   void Connect();
   void UnloadUnitsForm();
-  // The tax office's address, then the PAYE settings' missing values, as one piece of work, when
-  // the user changed anything in the dialog. False without a tax office, when nothing was changed,
-  // and on a failure (reported).
+  // With a tax office, its address (when changed or missing), then the PAYE settings' missing
+  // values and secondary codes, as one piece of work, on every close. False without a tax office
+  // and on a failure (told).
   bool UpdatePAYEInfo();
-  // The farm details the user changed, with the GST rates, as one piece of work, then the basis.
-  // nameGiven comes back false for an empty name: the user was asked, and the result is whether
-  // they chose OK (nothing written). A failure is reported and gives false.
+  // The farm details the user changed, with the tax entity and the GST rates, as one piece of work,
+  // then the basis. nameGiven comes back false when the name is to be given again: empty (the user
+  // was asked, and the result is whether they chose OK) or longer than the tax entity keeps (told,
+  // and the result is true); nothing is written then. A failure is told and gives false.
   bool UpdateFarmDetails(bool& nameGiven);
   // Every TaxRates rate above 0 takes the rate, in one transaction. A failure is reported
   // ("UpdateTaxRates") and gives false.
   bool UpdateTaxRates(float rate);
+  QString NameWord() const;
 
   SettingsSession& session_;
   dao::Database db_;
@@ -101,10 +105,6 @@ class frm_Units : public forms::Form {
   QString shownTaxOffice_;
   int shownBasis_ = -1;
   bool shownMetric_ = false;
-  // The closing hands the core a value the user changed: the PAYE settings are completed too.
-  bool edited_ = false;
-  // A step of the save failed (reported): the dialog stays open.
-  bool failed_ = false;
 };
 
 }  // namespace settings

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,12 +16,14 @@
 
 namespace korimo::test {
 
+bool BecomeNobody() { return ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0; }
+
 int RunAsNobody(const std::function<int()>& check) {
   const pid_t child = ::fork();
   if (child < 0) return -1;
   if (child == 0) {
     ::unsetenv("XDG_RUNTIME_DIR");
-    if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(10);
+    if (!BecomeNobody()) ::_exit(10);
     int result = 0;
     try {
       result = check();
@@ -34,6 +37,24 @@ int RunAsNobody(const std::function<int()>& check) {
   int status = 0;
   if (::waitpid(child, &status, 0) != child) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+ScopedNobody::ScopedNobody() {
+  const int count = ::getgroups(0, nullptr);
+  if (count < 0) return;
+  groups_.resize(static_cast<std::size_t>(count));
+  if (::getgroups(count, groups_.data()) != count) return;
+  // The groups first: once the user is "nobody" the process may no longer change them.
+  if (::setgroups(0, nullptr) != 0) return;
+  switched_ = true;
+  ok_ = ::setegid(kNobody) == 0 && ::seteuid(kNobody) == 0;
+}
+
+ScopedNobody::~ScopedNobody() {
+  if (!switched_) return;
+  // The user back first, whose right it is to set the group and the groups. A process left as
+  // "nobody" would run every later test so: it ends here instead.
+  if (::seteuid(0) != 0 || ::setegid(0) != 0 || ::setgroups(groups_.size(), groups_.data()) != 0) std::abort();
 }
 
 bool NobodyCanRun(const QString& program) {

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QTemporaryDir;
 
@@ -14,10 +15,34 @@ namespace korimo::test {
 
 inline constexpr uid_t kNobody = 65534;
 
-// Runs `check` in a forked child switched to "nobody" and gives its result as the child's exit
-// status: an uncaught VbError gives 20 + its number % 20, any other exception 19, a failed switch
-// 10; -1 when the child could not be run.
+// Turns the calling process into "nobody" for good: first it drops every supplementary group (the
+// administrator's groups would otherwise go with him, and a file only the administrator's group may
+// write would stay writable), then takes his group and his user. False when a step is refused.
+// For a forked child, before it runs a check or starts a program.
+bool BecomeNobody();
+
+// Runs `check` in a forked child switched to "nobody" (BecomeNobody) and gives its result as the
+// child's exit status: an uncaught VbError gives 20 + its number % 20, any other exception 19, a
+// failed switch 10; -1 when the child could not be run.
 int RunAsNobody(const std::function<int()>& check);
+
+// The calling process acts as "nobody" while the object lives: no supplementary group, his group
+// and his user as the effective ones; the administrator's ids and groups come back when it goes.
+// Ok() says whether the switch was made.
+class ScopedNobody {
+ public:
+  ScopedNobody();
+  ~ScopedNobody();
+  ScopedNobody(const ScopedNobody&) = delete;
+  ScopedNobody& operator=(const ScopedNobody&) = delete;
+
+  bool Ok() const { return ok_; }
+
+ private:
+  std::vector<gid_t> groups_;
+  bool switched_ = false;
+  bool ok_ = false;
+};
 
 // Whether "nobody" can run the program where it is (every folder above it open to him).
 bool NobodyCanRun(const QString& program);

@@ -7,6 +7,7 @@
 
 #include "CommonCode/krFunctions.h"
 #include "platform/dao/DaoErrors.h"
+#include "platform/suite/TaxEntities.h"
 #include "platform/vb/Conversions.h"
 #include "tools/dbdump/DbDump.h"
 #include "tools/mkdata/Builder.h"
@@ -140,9 +141,35 @@ TEST_F(FarmUnitsTest, ARefusedRateUndoesTheFarmDetails) {
   EXPECT_EQ(ReadIni("TAX", "CashBasis", GetIniPath()), "Y");
 }
 
+// The farm's tax entity takes a changed name in the farm row's transaction: an entity that refuses
+// it undoes the farm row too, the failure named as the entity's update, and no program is told of
+// a new name. Stored, the entity is told of once the transaction has ended.
+TEST_F(FarmUnitsTest, TheTaxEntityTakesTheNameWithTheFarmRowOrNeitherDoes) {
+  session.gLaunchOption = 14;
+  suite::RecordingTaxEntityNotice notices;
+  PlantInFarm("CREATE TRIGGER refuse BEFORE UPDATE ON Partners BEGIN SELECT RAISE(ABORT, 'entity refused'); END;");
+  const QString farm = FarmRows();
+  FarmUnitsValues values;
+  values.name = QStringLiteral("Riverside");
+  values.rate = QStringLiteral("12.5");
+  EXPECT_FALSE(Save(values));
+  ASSERT_EQ(Reports().size(), 1u);
+  EXPECT_TRUE(Reports()[0].sourceAndProcedure.endsWith("UpdatePartnerTable"))
+      << Reports()[0].sourceAndProcedure.toStdString();
+  EXPECT_EQ(FarmRows(), farm);
+  EXPECT_TRUE(notices.Calls().empty());
+
+  PlantInFarm("DROP TRIGGER refuse;");
+  EXPECT_TRUE(Save(values));
+  EXPECT_EQ(Text("SELECT [Farm Name] FROM [Farm Details]"), "Riverside");
+  EXPECT_EQ(Text("SELECT PartnerName FROM Partners"), "Riverside");
+  EXPECT_EQ(notices.Calls(), std::vector<bool>{false});
+}
+
 // An empty PayeInfo gets one row of the configuration's defaults, the tax office a new address kept
 // in it, and the four accounts their missing secondary codes under 4010 with the country's PAYE
-// word; a code there already keeps the name the user gave it.
+// word; a code there already keeps the names the user gave it, its main account, tax number and
+// display name brought up to date. Completed once, a second completion writes nothing.
 TEST_F(FarmUnitsTest, TheTaxOfficeCompletesThePayeSettings) {
   const struct {
     const char* country;
@@ -155,7 +182,8 @@ TEST_F(FarmUnitsTest, TheTaxOfficeCompletesThePayeSettings) {
     Farm("DELETE FROM PayeInfo");
     Farm("DELETE FROM Addresses");
     Farm("DELETE FROM [Secondary Codes] WHERE [Secondary Codes ID] IN (401001, 401005, 401008, 401051)");
-    Farm("UPDATE [Secondary Codes] SET Name = 'Tax owed' WHERE [Secondary Codes ID] = 401002");
+    Farm("UPDATE [Secondary Codes] SET Name = 'Tax owed', [Main Code ID] = 4020, TaxNumID = 0, [Cached Name] = Null "
+         "WHERE [Secondary Codes ID] = 401002");
     ASSERT_TRUE(SaveOffice(QStringLiteral("IRD Hamilton"), false));
     const QString address = Text("SELECT PayeAddressID FROM PayeInfo");
     EXPECT_EQ(Text(QStringLiteral("SELECT BusName FROM Addresses WHERE AddressID = %1").arg(address).toLatin1()),
@@ -171,12 +199,15 @@ TEST_F(FarmUnitsTest, TheTaxOfficeCompletesThePayeSettings) {
                                  "Englishname, Spanishname, Portuguesename FROM [Secondary Codes] WHERE "
                                  "[Secondary Codes ID] IN (401001, 401002, 401005, 401051) ORDER BY [Secondary Codes ID]"),
               QStringList({"401001|4010|Wage Account|PAYE : Wage Account|4|Wage Account|Wage Account|Wage Account",
-                           "401002|4010|Tax owed|PAYE : PAYE Account|4|PAYE Account|PAYE Account|PAYE Account",
+                           "401002|4010|Tax owed|PAYE : Tax owed|4|PAYE Account|PAYE Account|PAYE Account",
                            "401005|4010|" + paye + " Payment Account|PAYE : " + paye + " Payment Account|4|" + paye +
                                " Payment Account|" + paye + " Payment Account|" + paye + " Payment Account",
                            "401051|4010|Adjust Account|PAYE : Adjust Account|4|Adjust Account|Adjust Account|"
                            "Adjust Account"}));
     EXPECT_TRUE(Reports().empty());
+    const QString complete = FarmRows();
+    EXPECT_TRUE(SaveOffice(QStringLiteral("IRD Hamilton"), false));
+    EXPECT_EQ(FarmRows(), complete);
   }
 }
 

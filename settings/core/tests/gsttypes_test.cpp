@@ -1,7 +1,10 @@
 // The GST settings' rules on a farm file built from its definition (country 64, the four NZ
 // types): the page's types written back all or none, the warning before a changed start date,
-// and the removal of the tax returns from that date on.
+// and the removal of the tax returns from that date on. The questions go through the session's
+// windows, here a double that answers them (ProgramWindows words them): the core shows no box of
+// its own for them.
 #include "settings/core/GSTTypes.h"
+#include "settings/core/tests/DateQuestions.h"
 #include "settings/core/tests/SettingsFixture.h"
 #include "settings/core/tests/TaxRows.h"
 
@@ -19,6 +22,7 @@ class GSTTypesTest : public SettingsTest {
     // The boxes are recorded and answered as each test scripts them.
     components.requireAllAnswersUsed = false;
     components.messageBox.SetUnexpectedHandler([](const QString&) {});
+    session.SetWindows(questions);
   }
   vb::Variant Value(const QString& sql) { return FirstValue(session.gFarmDatabase, sql); }
   QStringList Column(const QString& sql) { return korimo::test::Rows(session.gFarmDatabase, sql); }
@@ -32,6 +36,8 @@ class GSTTypesTest : public SettingsTest {
   }
   const std::vector<suite::MessageBoxCall>& Boxes() const { return components.messageBox.Calls(); }
   const std::vector<suite::ErrorReport>& Reports() const { return components.errorLog.Reports(); }
+
+  DateQuestions questions;
 };
 
 // --- the types ------------------------------------------------------------------------------------
@@ -166,19 +172,17 @@ TEST_F(TypesSaveTest, ARowWhoseRecordIsGoneIsToldAndTheOthersAreStored) {
 // --- the start date -------------------------------------------------------------------------------
 
 TEST_F(GSTTypesTest, TheStartDateWarningIsTrueOnlyForYes) {
-  for (const int answer : {suite::kAnswerYes, suite::kAnswerNo}) {
-    components.messageBox.Answer(answer);
-    EXPECT_EQ(ValidateGSTDate(session, "1/04/2026"), answer == suite::kAnswerYes);
+  for (const bool yes : {true, false}) {
+    questions.keepDate = yes;
+    EXPECT_EQ(ValidateGSTDate(session, "1/04/2026"), yes);
   }
-  ASSERT_EQ(Boxes().size(), 2u);
-  const suite::MessageBoxCall& box = Boxes()[0];
-  EXPECT_EQ(box.prompt,
-            "It is recommended that the GST start date is the date that GST first needed to be accounted for, not the "
-            "begining of the current year.\r\n\r\nDo you still want to make this change?");
-  EXPECT_EQ(box.buttons, 4);
-  EXPECT_EQ(box.heading, "Please Confirm");
-  EXPECT_EQ(box.detail, "GST Date Changed");
-  EXPECT_EQ(box.style, 9);
+  EXPECT_EQ(questions.asked, (QStringList{"start date", "start date"}));
+  EXPECT_TRUE(Boxes().empty()) << Boxes().front().prompt.toStdString();
+  // Without windows to ask through, the warning fails loudly and the date stays.
+  session.SetWindows(SettingsWindows::None());
+  EXPECT_FALSE(ValidateGSTDate(session, "1/04/2026"));
+  ASSERT_EQ(Reports().size(), 1u);
+  EXPECT_EQ(Reports()[0].description, "ConfirmGSTStartDate is not available");
 }
 
 class ResetTest : public GSTTypesTest {
@@ -208,18 +212,10 @@ TEST_F(ResetTest, YesRemovesEachKindFromItsFirstReturnOnTheDateAndClearsTheLines
   for (const char* region : {"en_NZ", "de_DE"}) {
     SCOPED_TRACE(region);
     vb::ScopedRegional regional{QString::fromLatin1(region)};
-    const std::size_t before = Boxes().size();
-    components.messageBox.Answer(suite::kAnswerYes);
+    questions.asked.clear();
     Reset();
-    ASSERT_EQ(Boxes().size(), before + 1);
-    const suite::MessageBoxCall& box = Boxes().back();
-    EXPECT_EQ(box.prompt, QString::fromLatin1(region) == "en_NZ"
-                              ? "Delete GST returns dated 1/04/2026 or after to enable them to be regenerated"
-                              : "Delete GST returns dated 01.04.2026 or after to enable them to be regenerated");
-    EXPECT_EQ(box.buttons, 4);
-    EXPECT_EQ(box.heading, "Please Confirm");
-    EXPECT_EQ(box.detail, "");
-    EXPECT_EQ(box.style, 9);
+    EXPECT_EQ(questions.asked, QStringList{"returns from 2026-04-01"});
+    EXPECT_TRUE(Boxes().empty()) << Boxes().front().prompt.toStdString();
     // GST from 13 (14 goes too), PAYE from 15, income tax from 16.
     EXPECT_EQ(Returns(), (QStringList{"10", "11", "12"}));
     EXPECT_EQ(Lines("TaxReturnID"), (QStringList{"10", "11", "12", "0", "0", "0", "0", "0"}));
@@ -232,9 +228,9 @@ TEST_F(ResetTest, YesRemovesEachKindFromItsFirstReturnOnTheDateAndClearsTheLines
 
 TEST_F(ResetTest, NoDeletesNothing) {
   const QString before = Dump();
-  components.messageBox.Answer(suite::kAnswerNo);
+  questions.deleteReturns = false;
   Reset();
-  EXPECT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(questions.asked, QStringList{"returns from 2026-04-01"});
   EXPECT_EQ(Dump(), before);
 }
 
@@ -243,13 +239,10 @@ TEST_F(ResetTest, WithoutReturnsFromTheDateNothingIsAskedAndDebugModeSaysSo) {
   for (const bool debug : {false, true}) {
     SCOPED_TRACE(debug);
     if (debug) WriteIni("[DEBUG]\r\nDebug=Y\r\n");
-    const std::size_t before = Boxes().size();
+    questions.asked.clear();
     Reset();
-    ASSERT_EQ(Boxes().size(), before + (debug ? 1 : 0));
-    if (debug) {
-      EXPECT_EQ(Boxes().back().prompt, "No returns to delete");
-      EXPECT_TRUE(Boxes().back().plain);
-    }
+    EXPECT_EQ(questions.asked, debug ? QStringList{"no returns"} : QStringList{});
+    EXPECT_TRUE(Boxes().empty());
   }
 }
 
@@ -258,19 +251,19 @@ TEST_F(ResetTest, AFailedDeletionLeavesEveryReturnAndLine) {
       "CREATE TRIGGER refuse_paye BEFORE DELETE ON TaxReturns WHEN OLD.RtnType = 1 BEGIN "
       "SELECT RAISE(ABORT, 'return refused'); END;");
   const QString before = Dump();
-  components.messageBox.Answer(suite::kAnswerYes);
   Reset();
   EXPECT_EQ(Dump(), before);
-  ASSERT_EQ(Boxes().size(), 2u);
-  EXPECT_TRUE(Boxes()[1].prompt.startsWith("Error deleting TAX Returns: ")) << Boxes()[1].prompt.toStdString();
-  EXPECT_EQ(Boxes()[1].heading, "An Error has Occurred");
-  EXPECT_EQ(Boxes()[1].style, 6);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_TRUE(Boxes()[0].prompt.startsWith("Error deleting TAX Returns: ")) << Boxes()[0].prompt.toStdString();
+  EXPECT_EQ(Boxes()[0].heading, "An Error has Occurred");
+  EXPECT_EQ(Boxes()[0].style, 6);
 }
 
 TEST_F(ResetTest, WithoutTheTypesTableNothingHappens) {
   session.gGSTTrans = false;
   const QString before = Dump();
   Reset();
+  EXPECT_TRUE(questions.asked.isEmpty());
   EXPECT_TRUE(Boxes().empty());
   EXPECT_EQ(Dump(), before);
 }

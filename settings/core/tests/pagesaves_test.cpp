@@ -2,7 +2,7 @@
 // as the boxes would hold them, in the save's transaction on the demo farm, and the stored rows
 // come out. Dates and numbers are typed as each region writes them.
 #include "settings/core/PageSaves.h"
-
+#include "settings/core/tests/DateQuestions.h"
 
 #include "CommonCode/Messages.h"
 #include "platform/dao/Transaction.h"
@@ -238,9 +238,13 @@ TEST_F(GSTPageSaveTest, AChangedStartDateIsStoredWhenConfirmedOrGivesTheStoredDa
       SetFarm("[GST Start Date] = #4/1/2026#");
       PlantReturns();
       // The warning; once confirmed, the question before the returns from the date on are removed.
-      components.messageBox.Answer(confirmed ? vbYes : vbNo);
-      if (confirmed) components.messageBox.Answer(vbYes);
+      DateQuestions questions;
+      questions.keepDate = confirmed;
+      session.SetWindows(questions);
       const GSTPageSaved result = SaveGST(GSTPageValues{0, QString(), QString::fromLatin1(c.typed), QString()});
+      session.SetWindows(SettingsWindows::None());
+      EXPECT_EQ(questions.asked,
+                confirmed ? (QStringList{"start date", "returns from 2026-10-01"}) : QStringList{"start date"});
       EXPECT_TRUE(result.saved);
       if (confirmed) {
         EXPECT_FALSE(result.refusedDate);

@@ -1,6 +1,7 @@
 // The deletion of a stock class as the core runs it, without a window: the chooser is asked
 // through the session's windows for a used class, and the answer decides what is moved and
-// deleted; an unused class is deleted after one question. A session that was given no windows
+// deleted; an unused class is deleted after one question, asked through the windows too, which
+// also tell the deletion: the core shows no box of its own. A session that was given no windows
 // fails loudly and changes nothing. The moves and deletes run in three transactions, each write
 // step failing in turn through the session's seam.
 #include "settings/core/SettingsWindows.h"
@@ -20,13 +21,17 @@
 namespace settings::test {
 namespace {
 
-// The chooser's answer, given by the test, and the classes it was asked about.
+// The windows' answers, given by the test: the classes the chooser was asked about, the classes
+// whose deletion was asked (answered `deleteIt`) and those told as deleted.
 class ChooserDouble : public SettingsWindows {
  public:
   bool goOn = true;
   std::int32_t chosenId = 0;
   QString chosenName;
+  bool deleteIt = true;
   QStringList asked;
+  QStringList confirmed;
+  QStringList toldDeleted;
 
   bool ChooseStockClass(SettingsSession&, std::int32_t classId, const QString& className, std::int32_t& id,
                         QString& name) override {
@@ -35,6 +40,11 @@ class ChooserDouble : public SettingsWindows {
     name = chosenName;
     return goOn;
   }
+  bool ConfirmStockClassDeletion(const SettingsSession&, const QString& className) override {
+    confirmed << className;
+    return deleteIt;
+  }
+  void TellStockClassDeleted(const SettingsSession&, const QString& className) override { toldDeleted << className; }
 };
 
 class StockDeletionTest : public SettingsTest {
@@ -129,10 +139,6 @@ class StockMovesTest : public StockDeletionTest, public StockClassRows {
   ChooserDouble chooser;
 };
 
-const QString kConfirmation = QStringLiteral(
-    "Hoggets has been deleted from Stock Lists.\r\rNeither stock reconciliation in the Budget nor the generated "
-    "statements in the Diary have been adjusted.");
-
 TEST_F(StockMovesTest, TheChosenClassTakesOverEveryEntryAndTheClassIsDeleted) {
   UsedHoggets();
   Choose(ewes, QStringLiteral("Ewes"));
@@ -144,37 +150,32 @@ TEST_F(StockMovesTest, TheChosenClassTakesOverEveryEntryAndTheClassIsDeleted) {
   EXPECT_EQ(ClassNames(), (QStringList{"Ewes", "Steers"}));
   EXPECT_EQ(SeasonRows(hoggets), QStringList{});
   EXPECT_EQ(FarmRows("SELECT Count(*) FROM [Stock Reconciliations]"), QStringList{"0"});
-  ASSERT_FALSE(Boxes().empty());
-  EXPECT_EQ(LastBox().prompt, kConfirmation);
-  EXPECT_EQ(LastBox().heading, "Stock Deletion Confirmed");
-  EXPECT_EQ(LastBox().buttons, 0);
-  EXPECT_EQ(LastBox().style, 6);
+  EXPECT_TRUE(chooser.confirmed.isEmpty());
+  EXPECT_EQ(chooser.toldDeleted, QStringList{"Hoggets"});
+  EXPECT_TRUE(Boxes().empty());
   EXPECT_TRUE(Reports().empty());
 }
 
+// The question and the confirmation go through the windows (ProgramWindows words them): the core
+// shows no box of its own.
 TEST_F(StockMovesTest, AnUnusedClassIsDeletedAfterOneQuestion) {
-  for (const int answer : {suite::kAnswerNo, suite::kAnswerYes}) {
-    SCOPED_TRACE(answer);
+  for (const bool yes : {false, true}) {
+    SCOPED_TRACE(yes);
     Farm("DELETE FROM [Stock Details]");
     Farm("DELETE FROM [Stock Class Names]");
     AddClass("Ewes", 1);
     const std::int32_t unused = AddClass("Hoggets", 1);
     AddSeason(unused, 2007);
-    components.messageBox.Answer(answer);
-    const std::size_t before = Boxes().size();
+    chooser.deleteIt = yes;
+    chooser.confirmed.clear();
+    chooser.toldDeleted.clear();
     DeleteStockMob(session, unused, QStringLiteral("Hoggets"));
     EXPECT_TRUE(chooser.asked.isEmpty());
-    ASSERT_EQ(Boxes().size(), before + (answer == suite::kAnswerYes ? 2 : 1));
-    const suite::MessageBoxCall& question = Boxes()[before];
-    EXPECT_EQ(question.prompt, "Delete Hoggets?");
-    EXPECT_EQ(question.buttons, 4);
-    EXPECT_EQ(question.heading, "Please Confirm");
-    EXPECT_EQ(question.style, 9);
-    if (answer == suite::kAnswerYes) {
-      EXPECT_EQ(LastBox().heading, "Stock Deletion Confirmed");
-    }
-    EXPECT_EQ(ClassNames(), answer == suite::kAnswerYes ? QStringList{"Ewes"} : (QStringList{"Ewes", "Hoggets"}));
-    EXPECT_EQ(SeasonRows(unused).size(), answer == suite::kAnswerYes ? 0 : 1);
+    EXPECT_EQ(chooser.confirmed, QStringList{"Hoggets"});
+    EXPECT_EQ(chooser.toldDeleted, yes ? QStringList{"Hoggets"} : QStringList{});
+    EXPECT_TRUE(Boxes().empty()) << Boxes().front().prompt.toStdString();
+    EXPECT_EQ(ClassNames(), yes ? QStringList{"Ewes"} : (QStringList{"Ewes", "Hoggets"}));
+    EXPECT_EQ(SeasonRows(unused).size(), yes ? 0 : 1);
     EXPECT_TRUE(Reports().empty());
   }
 }
@@ -251,6 +252,7 @@ TEST_F(StockMovesTest, AFailureAtAnyWriteStepLeavesTheClassWhollyThereOrGoneAndA
     };
     const std::size_t reportsBefore = Reports().size();
     const std::size_t boxesBefore = Boxes().size();
+    chooser.toldDeleted.clear();
     DeleteStockMob(session, hoggets, QStringLiteral("Hoggets"));
     ASSERT_EQ(Reports().size(), reportsBefore + 1);
     EXPECT_TRUE(Reports().back().sourceAndProcedure.endsWith(texts[i]))
@@ -261,6 +263,7 @@ TEST_F(StockMovesTest, AFailureAtAnyWriteStepLeavesTheClassWhollyThereOrGoneAndA
     ASSERT_EQ(Boxes().size(), boxesBefore + 1);
     EXPECT_EQ(LastBox().heading, "An Error has Occurred");
     EXPECT_EQ(LastBox().prompt, "Description - " + injected + "(5) was generated in " + texts[i].trimmed());
+    EXPECT_TRUE(chooser.toldDeleted.isEmpty());
     // Still there with every name, and its reconciliation.
     EXPECT_EQ(ClassNames(), (QStringList{"Ewes", "Hoggets", "Steers"}));
     EXPECT_EQ(NameRows(), (QStringList{"Hoggets", "Hoggets", "Hoggets", "Hoggets"}));
@@ -271,7 +274,7 @@ TEST_F(StockMovesTest, AFailureAtAnyWriteStepLeavesTheClassWhollyThereOrGoneAndA
     EXPECT_EQ(ClassNames(), (QStringList{"Ewes", "Steers"}));
     EXPECT_EQ(NameRows(), (QStringList{"Ewes", "Ewes", "Ewes", "Ewes"}));
     EXPECT_EQ(DiaryEntries(), (QStringList{"1 Ewes 2007", "2 Ewes 2007", "3 Ewes 2008", "4 Ewes 2008"}));
-    EXPECT_EQ(LastBox().heading, "Stock Deletion Confirmed");
+    EXPECT_EQ(chooser.toldDeleted, QStringList{"Hoggets"});
   }
 }
 

@@ -26,7 +26,10 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
+#include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,6 +67,33 @@ TEST_F(ClosingTest, ClosingWithNothingChangedWritesNothing) {
 
 // --- a data set that cannot be written ---------------------------------------------------------------
 
+// The administrator's process with the administrator's group among its supplementary groups while
+// the object lives, as a root shell often has it (the tests may start with none): what "nobody" is
+// to be refused then stays refused only when he leaves those groups behind.
+class WithAdministratorsGroup {
+ public:
+  WithAdministratorsGroup() {
+    const int count = ::getgroups(0, nullptr);
+    if (count < 0) return;
+    groups_.resize(static_cast<std::size_t>(count));
+    if (::getgroups(count, groups_.data()) != count) return;
+    const gid_t administrators = 0;
+    ok_ = ::setgroups(1, &administrators) == 0;
+  }
+  ~WithAdministratorsGroup() {
+    if (ok_) {
+      EXPECT_EQ(::setgroups(groups_.size(), groups_.data()), 0);
+    }
+  }
+  WithAdministratorsGroup(const WithAdministratorsGroup&) = delete;
+  WithAdministratorsGroup& operator=(const WithAdministratorsGroup&) = delete;
+  bool Ok() const { return ok_; }
+
+ private:
+  std::vector<gid_t> groups_;
+  bool ok_ = false;
+};
+
 // The real program on a copy of the demo, run as the user "nobody" (the tests run as the
 // administrator, whom no permission stops), opened and closed from outside with nothing changed.
 class ReadOnlyRun : public korimo::test::TempFolderTest {
@@ -92,14 +122,8 @@ class ReadOnlyRun : public korimo::test::TempFolderTest {
   static constexpr uid_t kNobody = korimo::test::kNobody;
   // The test takes the user's identity for the link to its window, which only the user may use.
   struct AsNobody {
-    AsNobody() {
-      EXPECT_EQ(::setegid(kNobody), 0);
-      EXPECT_EQ(::seteuid(kNobody), 0);
-    }
-    ~AsNobody() {
-      EXPECT_EQ(::seteuid(0), 0);
-      EXPECT_EQ(::setegid(0), 0);
-    }
+    AsNobody() { EXPECT_TRUE(user.Ok()); }
+    korimo::test::ScopedNobody user;
   };
   static void Permit(const QString& path, mode_t mode) {
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0) << path.toStdString();
@@ -126,7 +150,7 @@ class ReadOnlyRun : public korimo::test::TempFolderTest {
     temp.SetEnv("KORIMO_LINK_DIR", temp.Path("link").toUtf8());
     process.setProcessEnvironment(env);
     process.setChildProcessModifier([] {
-      if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(99);
+      if (!korimo::test::BecomeNobody()) ::_exit(99);
     });
     process.start(program->Path(), {QStringLiteral("/TRUE")});
     if (!process.waitForStarted(10000)) return {QStringLiteral("not started: ") + process.errorString()};
@@ -202,10 +226,61 @@ TEST(ProgramForNobodyTest, AProgramInAPrivateFolderIsRunFromACopy) {
   EXPECT_TRUE(missing.Why().contains("KRNone")) << missing.Why().toStdString();
 }
 
+// "nobody" takes none of the administrator's groups along: a file and a folder only the
+// administrator's group may write refuse him, run as him in a child and acted as by the test.
+TEST(RunAsNobodyTest, WhatOnlyTheAdministratorsGroupMayWriteRefusesHim) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs to run as the administrator to switch users";
+  QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/korimo-group-XXXXXX"));
+  ASSERT_TRUE(folder.isValid());
+  ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0755), 0);
+  const QByteArray file = QFile::encodeName(folder.filePath("Farm32.mdb"));
+  const QByteArray inner = QFile::encodeName(folder.filePath("data"));
+  const QByteArray added = inner + "/Added.mdb";
+  {
+    QFile made(QString::fromLocal8Bit(file));
+    ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+  }
+  ASSERT_EQ(::mkdir(inner.constData(), 0775), 0);
+  ASSERT_EQ(::chown(file.constData(), 0, 0), 0);
+  ASSERT_EQ(::chown(inner.constData(), 0, 0), 0);
+  ASSERT_EQ(::chmod(file.constData(), 0660), 0);
+  ASSERT_EQ(::chmod(inner.constData(), 0775), 0);
+  // 0 when both writes are refused, 1 or 2 for the write that went through.
+  const auto writes = [&] {
+    const int opened = ::open(file.constData(), O_WRONLY);
+    if (opened >= 0) {
+      ::close(opened);
+      return 1;
+    }
+    const int created = ::open(added.constData(), O_WRONLY | O_CREAT, 0644);
+    if (created >= 0) {
+      ::close(created);
+      ::unlink(added.constData());
+      return 2;
+    }
+    return 0;
+  };
+  const WithAdministratorsGroup administrators;
+  ASSERT_TRUE(administrators.Ok());
+  EXPECT_EQ(korimo::test::RunAsNobody(writes), 0);
+  int asUser = -1;
+  {
+    const korimo::test::ScopedNobody user;
+    ASSERT_TRUE(user.Ok());
+    asUser = writes();
+  }
+  EXPECT_EQ(asUser, 0);
+  // The administrator's identity and groups are back.
+  EXPECT_EQ(::geteuid(), 0u);
+  EXPECT_EQ(::getegid(), 0u);
+  EXPECT_EQ(writes(), 1);
+}
+
 // One cause, one box: whether the data files are write-protected, their folder is, or the whole
 // public folder with the configuration and the error log, closing tells once that the farm file
 // cannot be written, or its folder when the file alone could be, and that nothing was saved, and
-// tries no save.
+// tries no save. The administrator's process holds the administrator's group, which the program
+// run as the user does not take along: a data set only that group may write is read-only to him.
 TEST_F(ReadOnlyRun, ADataSetThatCannotBeWrittenIsToldOnceOnClosing) {
   const QString farm = DataFolder() + QStringLiteral("/Farm32.mdb");
   const QString fileTold =
@@ -237,7 +312,11 @@ TEST_F(ReadOnlyRun, ADataSetThatCannotBeWrittenIsToldOnceOnClosing) {
        },
        folderTold},
       {"public folder read-only", [&] { PermitAll(temp.PublicDocuments(), 0555, 0444); }, fileTold},
+      {"writable by the administrator's group alone", [&] { PermitAll(temp.PublicDocuments(), 0775, 0664); },
+       fileTold},
   };
+  const WithAdministratorsGroup administrators;
+  ASSERT_TRUE(administrators.Ok());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PermitAll(temp.PublicDocuments(), 0755, 0644);

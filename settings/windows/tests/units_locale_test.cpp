@@ -6,7 +6,7 @@
 #include "settings/windows/tests/SetupFixture.h"
 
 #include "platform/forms/Controls.h"
-#include "platform/vb/Regional.h"
+#include "tests/support/ProcessLocale.h"
 
 namespace settings::test {
 namespace {
@@ -20,8 +20,10 @@ struct Region {
 const Region kNewZealand{"en_NZ", "300.5", "12.5", "12,5%"};
 const Region kGermany{"de_DE", "300,5", "12,5", "12.5%"};
 
+// The region the process runs in, as the C library writes its numbers: never as the program's own
+// regional settings read it, which are what the test checks.
 const Region& ProcessRegion() {
-  return vb::Regional::Current().decimalSeparator == QLatin1Char(',') ? kGermany : kNewZealand;
+  return korimo::test::ProcessLocaleNumbers().decimalMark == QLatin1Char(',') ? kGermany : kNewZealand;
 }
 
 class UnitsLocaleTest : public SetupTest {

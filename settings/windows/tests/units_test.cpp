@@ -11,6 +11,7 @@
 #include "platform/forms/DataControl.h"
 #include "platform/forms/Lists.h"
 #include "platform/vb/Regional.h"
+#include "tools/dbdump/DbDump.h"
 
 namespace settings::test {
 namespace {
@@ -147,46 +148,48 @@ TEST_F(UnitsTest, ABlankRequiredCaptionIsToldAndLeavesEveryFieldDefinitionAsItWa
 }
 
 // An empty name asks first; OK keeps the dialog, Cancel closes it without the farm details while
-// the tax office and the PAYE settings are still seen to.
-TEST_F(UnitsTest, AnEmptyNameAsksAndOKKeepsTheDialog) {
+// the tax office and the PAYE settings are still seen to. Each case on a demo farm of its own.
+struct EmptyNameCase {
+  int option;
+  int answer;
+  const char* prompt;
+};
+
+class EmptyNameTest : public UnitsTest, public ::testing::WithParamInterface<EmptyNameCase> {};
+
+TEST_P(EmptyNameTest, AnEmptyNameAsksAndOKKeepsTheDialog) {
+  const EmptyNameCase& c = GetParam();
   session.TrueSwitch = true;
-  const struct {
-    int option;
-    int answer;
-    const char* prompt;
-  } cases[] = {{14, vbOK, "Need Farm Name"}, {11, vbCancel, "Need Business Name"}, {16, vbCancel, "Need Club Name"}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.prompt);
-    frm_Units& w = Load(c.option);
-    w.txt_farmname->SetText("  ");
-    w.txt_taxrate->SetText("20");
-    w.txtTaxoffice->SetText("IRD Hamilton");
-    components.messageBox.Answer(c.answer);
-    const std::size_t before = Boxes().size();
-    EXPECT_EQ(Close(), c.answer == vbCancel);
-    ASSERT_EQ(Boxes().size(), before + 1);
-    const suite::MessageBoxCall& box = Boxes().back();
-    EXPECT_EQ(box.prompt, c.prompt);
-    EXPECT_EQ(box.buttons, 1);
-    EXPECT_EQ(box.title, GetFirmName());
-    EXPECT_EQ(box.heading, "Please Confirm");
-    EXPECT_EQ(box.detail, "");
-    EXPECT_EQ(box.style, 6);
-    EXPECT_TRUE(box.launchFlag);
-    // Nothing of the farm details is written either way.
-    EXPECT_EQ(vb::CDbl(StoredFarmDetail("GST Rate")), 15);
-    EXPECT_EQ(FarmText("Farm Name"), "Kowhai Downs Station");
-    const QString office = forms::FieldText(
-        Scalar(FarmPath(), "SELECT BusName FROM Addresses INNER JOIN PayeInfo ON Addresses.AddressID = "
-                           "PayeInfo.PayeAddressID"));
-    EXPECT_EQ(office == "IRD Hamilton", c.answer == vbCancel) << office.toStdString();
-    if (units->Loaded()) {
-      units->txt_farmname->SetText("Kowhai Downs Station");
-      units->txt_taxrate->SetText("15");
-      ASSERT_TRUE(Close());
-    }
-  }
+  const QString officeQuery = QStringLiteral(
+      "SELECT BusName FROM Addresses INNER JOIN PayeInfo ON Addresses.AddressID = PayeInfo.PayeAddressID");
+  ASSERT_NE(forms::FieldText(Scalar(FarmPath(), officeQuery)), "IRD Hamilton");
+  frm_Units& w = Load(c.option);
+  w.txt_farmname->SetText("  ");
+  w.txt_taxrate->SetText("20");
+  w.txtTaxoffice->SetText("IRD Hamilton");
+  components.messageBox.Answer(c.answer);
+  EXPECT_EQ(Close(), c.answer == vbCancel);
+  ASSERT_EQ(Boxes().size(), 1u);
+  const suite::MessageBoxCall& box = Boxes().back();
+  EXPECT_EQ(box.prompt, c.prompt);
+  EXPECT_EQ(box.buttons, 1);
+  EXPECT_EQ(box.title, GetFirmName());
+  EXPECT_EQ(box.heading, "Please Confirm");
+  EXPECT_EQ(box.detail, "");
+  EXPECT_EQ(box.style, 6);
+  EXPECT_TRUE(box.launchFlag);
+  // Nothing of the farm details is written either way.
+  EXPECT_EQ(vb::CDbl(StoredFarmDetail("GST Rate")), 15);
+  EXPECT_EQ(FarmText("Farm Name"), "Kowhai Downs Station");
+  const QString office = forms::FieldText(Scalar(FarmPath(), officeQuery));
+  EXPECT_EQ(office == "IRD Hamilton", c.answer == vbCancel) << office.toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Editions, EmptyNameTest,
+                         ::testing::Values(EmptyNameCase{14, vbOK, "Need Farm Name"},
+                                           EmptyNameCase{14, vbCancel, "Need Farm Name"},
+                                           EmptyNameCase{11, vbCancel, "Need Business Name"},
+                                           EmptyNameCase{16, vbCancel, "Need Club Name"}));
 
 // Outside the farm editions the name reads as the edition's and the units and area are hidden;
 // closing stores the name and leaves the units, the area and the diary as they are.
@@ -213,9 +216,13 @@ TEST_F(UnitsTest, OutsideTheFarmEditionsTheUnitsAndAreaStayAsStored) {
   }
 }
 
-// Opened and closed (by OK and by Escape) with nothing changed: no data file and no configuration
-// file is written, for every edition.
+// Opened and closed (by OK and by Escape) with nothing changed on a farm whose PAYE settings are
+// complete (as the first close on the demo, whose PayeInfo is empty, leaves them): no data file and
+// no configuration file is written, for every edition.
 TEST_F(UnitsTest, ClosingWithNothingChangedWritesNothing) {
+  Load(14);
+  ASSERT_TRUE(Close());
+  ASSERT_EQ(forms::FieldText(Scalar(FarmPath(), "SELECT Count(*) FROM PayeInfo")), "1");
   for (const int option : {14, 11}) {
     for (const bool escape : {false, true}) {
       SCOPED_TRACE(option * 10 + escape);
@@ -235,6 +242,34 @@ TEST_F(UnitsTest, ClosingWithNothingChangedWritesNothing) {
       EXPECT_TRUE(Reports().empty()) << ReportsText().toStdString();
     }
   }
+}
+
+// Every close completes the PAYE settings, also one with nothing typed: the missing PayeInfo
+// values from the configuration, the PAYE accounts' missing secondary codes, and an existing
+// code's main account, tax number and display name, its names as the user gave them. Nothing the
+// user sees is written.
+TEST_F(UnitsTest, EveryCloseCompletesThePayeSettings) {
+  Farm("DELETE FROM PayeInfo");
+  Farm("INSERT INTO PayeInfo (PayeAccount, WageAccount, PaymentAccount, PayeNonCash, TaxFreq) "
+       "VALUES (401002, 401001, 401005, False, 2)");
+  Farm("DELETE FROM [Secondary Codes] WHERE [Secondary Codes ID] = 401008");
+  Farm("UPDATE [Secondary Codes] SET Name = 'Tax owed', [Main Code ID] = 4020, TaxNumID = 0, [Cached Name] = 'old' "
+       "WHERE [Secondary Codes ID] = 401002");
+  const QString farmRow = korimo::test::Rows(FarmPath(), "SELECT * FROM [Farm Details]").join('\n');
+  Load(14);
+  EXPECT_TRUE(Close());
+  EXPECT_EQ(forms::FieldText(Scalar(FarmPath(), "SELECT PayeFreq FROM PayeInfo")), "1");
+  EXPECT_EQ(forms::FieldText(Scalar(FarmPath(), "SELECT AdjustAccount FROM PayeInfo")), "401008");
+  // What the row held stays.
+  EXPECT_EQ(korimo::test::Rows(FarmPath(), "SELECT PayeAccount, WageAccount, PaymentAccount, TaxFreq FROM PayeInfo"),
+            QStringList{"401002|401001|401005|2"});
+  EXPECT_EQ(korimo::test::Rows(FarmPath(), "SELECT [Secondary Codes ID], [Main Code ID], Name, [Cached Name], TaxNumID "
+                                           "FROM [Secondary Codes] WHERE [Secondary Codes ID] IN (401002, 401008) "
+                                           "ORDER BY [Secondary Codes ID]"),
+            (QStringList{"401002|4010|Tax owed|PAYE : Tax owed|4", "401008|4010|Adjust Account|PAYE : Adjust Account|4"}));
+  EXPECT_EQ(korimo::test::Rows(FarmPath(), "SELECT * FROM [Farm Details]").join('\n'), farmRow);
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_TRUE(Reports().empty()) << ReportsText().toStdString();
 }
 
 // What the user typed reaches the farm details, the GST rates, the configuration and the tax
@@ -259,23 +294,84 @@ TEST_F(UnitsTest, WhatTheUserTypedIsHandedOnAndStored) {
   EXPECT_TRUE(Reports().empty()) << ReportsText().toStdString();
 }
 
-// A failed save is reported once the transaction has ended and keeps the dialog with the user's
-// entries; the next close, once the file takes the write, stores them.
-TEST_F(UnitsTest, AFailedSaveKeepsTheDialogAndItsEntries) {
+// A failed save is told, naming the step that failed, once its transaction has ended; the next
+// step still runs and the dialog goes, by OK, Escape or the close box alike, however lasting the
+// failure: a file that refuses the writes never holds the user in the dialog. (The same cause in
+// two steps is shown once in a user action, and logged twice.)
+TEST_F(UnitsTest, AFailedSaveIsToldAndTheDialogGoes) {
   PlantTrigger(FarmPath(),
                "CREATE TRIGGER refuse_rate BEFORE UPDATE ON TaxRates BEGIN SELECT RAISE(ABORT, 'rate refused'); END;");
+  // The tax office's address cannot be found: the PAYE settings fail for a cause of their own.
+  PlantTrigger(FarmPath(), "ALTER TABLE Addresses RENAME TO AddressesGone;");
+  for (const char* way : {"OK", "Escape", "close box"}) {
+    SCOPED_TRACE(way);
+    frm_Units& w = Load(14);
+    w.show();
+    w.txt_farmname->SetText("Kowhai Downs");
+    w.txt_taxrate->SetText("12.5");
+    const std::size_t reports = Reports().size();
+    const std::size_t boxes = Boxes().size();
+    if (way == std::string("OK")) {
+      w.cmd_Okay->Click();
+    } else if (way == std::string("Escape")) {
+      w.txt_taxrate->setFocus();
+      QTest::keyClick(w.txt_taxrate, Qt::Key_Escape);
+    } else {
+      w.close();
+    }
+    QApplication::processEvents();
+    EXPECT_FALSE(w.Loaded());
+    ASSERT_EQ(Reports().size(), reports + 2) << ReportsText().toStdString();
+    EXPECT_TRUE(Reports()[reports].sourceAndProcedure.endsWith("UpdateTaxRates")) << ReportsText().toStdString();
+    EXPECT_TRUE(Reports()[reports + 1].sourceAndProcedure.endsWith(" UpdatePAYEInfo")) << ReportsText().toStdString();
+    ASSERT_EQ(Boxes().size(), boxes + 2);
+    EXPECT_EQ(Boxes()[boxes].heading, "An Error has Occurred");
+    EXPECT_TRUE(Boxes()[boxes].prompt.endsWith("was generated in UpdateTaxRates")) << Boxes()[boxes].prompt.toStdString();
+    EXPECT_TRUE(Boxes()[boxes + 1].prompt.endsWith("was generated in UpdatePAYEInfo"))
+        << Boxes()[boxes + 1].prompt.toStdString();
+    // Nothing of either step is stored.
+    EXPECT_EQ(FarmText("Farm Name"), "Kowhai Downs Station");
+    EXPECT_EQ(vb::CDbl(StoredFarmDetail("GST Rate")), 15);
+    EXPECT_EQ(forms::FieldText(Scalar(FarmPath(), "SELECT Count(*) FROM PayeInfo")), "0");
+  }
+}
+
+// The farm name goes into the tax entity too, which keeps 30 characters: a longer name typed is
+// refused before anything is written and the dialog stays with it; a name of 30 characters is
+// stored in the farm row and the entity together. A longer name stored already never keeps the
+// dialog open.
+TEST_F(UnitsTest, AFarmNameLongerThanTheTaxEntityKeepsIsRefusedBeforeAnythingIsWritten) {
+  const QString longest = QStringLiteral("Kowhai Downs Station and Hills");  // 30 characters
+  ASSERT_EQ(longest.size(), 30);
+  const QString entity = QStringLiteral("SELECT PartnerName FROM Partners WHERE PartnerDefault = True");
+  const QString before = dbdump::DumpFile(FarmPath(), dbdump::Options{true});
   frm_Units& w = Load(14);
-  w.txt_farmname->SetText("Kowhai Downs");
+  w.txt_farmname->SetText(longest + QStringLiteral("!"));
   w.txt_taxrate->SetText("12.5");
+  w.txtTaxoffice->SetText("IRD Hamilton");
   EXPECT_FALSE(Close());
-  ASSERT_EQ(Reports().size(), 1u);
-  EXPECT_TRUE(Reports()[0].sourceAndProcedure.endsWith("UpdateTaxRates")) << ReportsText().toStdString();
-  EXPECT_EQ(FarmText("Farm Name"), "Kowhai Downs Station");
-  EXPECT_EQ(w.txt_farmname->Text(), "Kowhai Downs");
-  PlantTrigger(FarmPath(), "DROP TRIGGER refuse_rate;");
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].prompt,
+            "Farm Name can be at most 30 characters long, as the tax entity keeps no more. Nothing was saved.");
+  EXPECT_EQ(Boxes()[0].heading, "Invalid Entry");
+  EXPECT_EQ(dbdump::DumpFile(FarmPath(), dbdump::Options{true}), before);
+  EXPECT_EQ(w.txt_farmname->Text(), longest + QStringLiteral("!"));
+
+  w.txt_farmname->SetText(longest);
   EXPECT_TRUE(Close());
-  EXPECT_EQ(FarmText("Farm Name"), "Kowhai Downs");
+  EXPECT_EQ(FarmText("Farm Name"), longest);
+  EXPECT_EQ(forms::FieldText(Scalar(FarmPath(), entity)), longest);
   EXPECT_FLOAT_EQ(static_cast<float>(vb::CDbl(StoredFarmDetail("GST Rate"))), 12.5f);
+  EXPECT_TRUE(Reports().empty()) << ReportsText().toStdString();
+
+  const QString stored = QStringLiteral("Kowhai Downs Station of the Upper Valley");  // 40 characters
+  Farm(QStringLiteral("UPDATE [Farm Details] SET [Farm Name] = '") + stored + QStringLiteral("'"));
+  frm_Units& again = Load(14);
+  again.txt_taxrate->SetText("15");
+  EXPECT_TRUE(Close());
+  EXPECT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(FarmText("Farm Name"), stored);
+  EXPECT_EQ(forms::FieldText(Scalar(FarmPath(), entity)), longest);
 }
 
 }  // namespace
