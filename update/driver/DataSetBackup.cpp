@@ -17,6 +17,7 @@
 #include "CommonCode/krFunctions.h"
 #include "CommonCode/krTranslation.h"
 #include "platform/dao/Dao.h"
+#include "platform/profile/Owners.h"
 #include "platform/profile/Paths.h"
 #include "platform/vb/VbError.h"
 #include "update/driver/FileOps.h"
@@ -32,7 +33,10 @@ constexpr int kBackupsKept = 3;
 QByteArray Native(const QString& path) { return QFile::encodeName(path); }
 
 void MakeFolder(const QString& path) {
-  if (::mkdir(Native(path).constData(), 0777) == 0) return;
+  if (::mkdir(Native(path).constData(), 0777) == 0) {
+    profile::OwnLikeFolder(path);
+    return;
+  }
   const int error = errno;
   if (error == EEXIST && QFileInfo(path).isDir()) return;
   RaiseFileError(error);
@@ -126,6 +130,8 @@ QString BackUpDataSet(const QString& dataSetFolder, const QStringList& files, co
       if (::close(fd) != 0) RaiseFileError(errno);
     }
     written << description;
+    // The backup is the data set's owner's, also after a run by the administrator.
+    profile::OwnLikeFolder(work);
     QStringList folders;
     for (const QString& file : written) {
       SyncPath(file);
