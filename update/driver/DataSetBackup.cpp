@@ -179,9 +179,8 @@ bool Refused(DataSetSafeguard& safeguard, const QString& path) {
   // would put a copy in the link's place and leave the file it leads to behind.
   if (info.isSymLink()) {
     return Refuse(safeguard,
-                  QStringLiteral("|0| is a link to another file, not a database, so this data set has not been "
-                                 "updated. Put the database the link leads to in its place and run the update "
-                                 "again."),
+                  dao::LinkedDatabaseText(QStringLiteral("|0|"), QStringLiteral("this data set has not been updated"),
+                                          QStringLiteral("run the update again")),
                   path, QStringLiteral("|0| is a link"));
   }
   if (info.isDir()) {
