@@ -130,6 +130,33 @@ class RunTest : public korimo::test::TempFolderTest {
     return child.exitStatus() == QProcess::CrashExit ? -1 : child.exitCode();
   }
 
+  // Starts a program of the suite on the configured data set, its first window closed once drawn:
+  // its exit status (-1 when it had to be killed), what it printed and its boxes.
+  struct Started {
+    int status = -1;
+    QString printed;
+    QStringList boxes;
+  };
+  Started Start(const QString& program, const QStringList& arguments, const QString& name) {
+    const QString transcript = temp.Path(name + "-boxes.txt");
+    QFile::remove(transcript);
+    QProcessEnvironment env = korimo::test::ScriptedProgramEnvironment(temp.WriteFile("script.txt", ""), transcript);
+    env.insert("KORIMO_FIRST_PAINT", "quit");
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(program, arguments);
+    Started started;
+    if (!process.waitForFinished(30000)) {
+      process.kill();
+      process.waitForFinished();
+    } else if (process.exitStatus() == QProcess::NormalExit) {
+      started.status = process.exitCode();
+    }
+    started.printed = QString::fromUtf8(process.readAllStandardOutput());
+    started.boxes = temp.ReadLines(name + "-boxes.txt");
+    return started;
+  }
+
   // Copies of the test's folders (public documents with the data set and the common folder, the
   // Windows folder and the program directory) whose configuration names their own folders, so
   // that several children run side by side.

@@ -42,32 +42,6 @@ class UndecidedUpdateTest : public RunTest {
     ASSERT_TRUE(record.open(QIODevice::ReadWrite));
     ASSERT_TRUE(record.resize(record.size() / 2));
   }
-
-  // Starts a program of the suite on the configured data set, its first window closed once drawn:
-  // its exit status (-1 when it had to be killed), what it printed and its boxes.
-  struct Started {
-    int status = -1;
-    QString printed;
-    QStringList boxes;
-  };
-  Started Start(const QString& program, const QStringList& arguments, const QString& name) {
-    const QString transcript = temp.Path(name + "-boxes.txt");
-    QProcessEnvironment env = korimo::test::ScriptedProgramEnvironment(temp.WriteFile("script.txt", ""), transcript);
-    env.insert("KORIMO_FIRST_PAINT", "quit");
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(program, arguments);
-    Started started;
-    if (!process.waitForFinished(30000)) {
-      process.kill();
-      process.waitForFinished();
-    } else if (process.exitStatus() == QProcess::NormalExit) {
-      started.status = process.exitCode();
-    }
-    started.printed = QString::fromUtf8(process.readAllStandardOutput());
-    started.boxes = temp.ReadLines(name + "-boxes.txt");
-    return started;
-  }
 };
 
 TEST_F(UndecidedUpdateTest, NoProgramOpensTheSetAndEitherAnswerKeepsEveryEntry) {
