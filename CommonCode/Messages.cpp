@@ -7,6 +7,7 @@
 #include "CommonCode/krFunctions.h"
 #include "CommonCode/krTranslation.h"
 #include "CommonCode/krWindowHelpers.h"
+#include "platform/dao/DaoErrors.h"
 #include "platform/forms/Runtime.h"
 #include "platform/profile/Paths.h"
 #include "platform/profile/WriteRefused.h"
@@ -274,6 +275,9 @@ bool StartProgram(const QString& programName, InterruptedUpdates interrupted) {
       updating << folder;
       return;
     }
+    // A set held while its record stood whose record has gone since was made whole meanwhile (the
+    // update program, or another program's start, finished it just then).
+    if (vb::ToVbError(error).Number() == dao::kErrFileInUse && !QFileInfo::exists(UpdateRenamesPath(folder))) return;
     LogError(error, QStringLiteral("FinishInterruptedUpdates"), folder);
     told << UpdateNotCompletedText(folder, error);
     choiceNeeded = choiceNeeded || dynamic_cast<const UpdateRenamesChoiceNeeded*>(&error) != nullptr;
