@@ -37,15 +37,9 @@ class UpdateAtWorkTest : public korimo::test::TempFolderTest {
     WriteIni("FileList", "File1", folder + "/Farm32.mdb", temp.CommonFolder() + "/Korimo.ini");
   }
   void TearDown() override { dao::SetInUseDescription({}); }
-  void Write(const QString& name, const QByteArray& text) const {
-    QFile file(folder + "/" + name);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(text);
-  }
+  void Write(const QString& name, const QByteArray& text) const { temp.WriteFile("data/" + name, text); }
   QString Read(const QString& name) const {
-    QFile file(folder + "/" + name);
-    if (!file.open(QIODevice::ReadOnly)) return "missing";
-    return QString::fromUtf8(file.readAll());
+    return QFileInfo::exists(folder + "/" + name) ? QString::fromUtf8(temp.ReadFile("data/" + name)) : "missing";
   }
   // An update in its last renames: the record written, Farm32.mdb's copy renamed, Wage32.mdb's not.
   void StopInTheRenames() const {

@@ -130,6 +130,20 @@ class RunTest : public korimo::test::TempFolderTest {
     return child.exitStatus() == QProcess::CrashExit ? -1 : child.exitCode();
   }
 
+  // The other programs of the suite, as the suite's menu starts them.
+  struct OtherProgram {
+    const char* name;
+    const char* program;
+    QStringList arguments;
+  };
+  static const std::vector<OtherProgram>& OtherPrograms() {
+    static const std::vector<OtherProgram> programs = {
+        {"wage book", KORIMO_WAGEBOOK, {"demo"}},
+        {"address book", KORIMO_ADDRESS_BOOK, {"0,0,False,False"}},
+        {"settings", KORIMO_SETTINGS, {"/TRUE"}},
+    };
+    return programs;
+  }
   // Starts a program of the suite on the configured data set, its first window closed once drawn:
   // its exit status (-1 when it had to be killed), what it printed and its boxes.
   struct Started {

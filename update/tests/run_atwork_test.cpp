@@ -63,15 +63,6 @@ TEST_F(RunTest, AProgramStartedWhileTheUpdateIsAtWorkSaysSoAndChangesNothing) {
       {"early in the run", steps.indexOf("copy Wage32Staged.mdb"), false},
       {"in the last renames", wageRename, true},
   };
-  const struct {
-    const char* name;
-    const char* program;
-    QStringList arguments;
-  } programs[] = {
-      {"wage book", KORIMO_WAGEBOOK, {"demo"}},
-      {"address book", KORIMO_ADDRESS_BOOK, {"0,0,False,False"}},
-      {"settings", KORIMO_SETTINGS, {"/TRUE"}},
-  };
   for (const auto& stop : stops) {
     SCOPED_TRACE(stop.where);
     ASSERT_GT(stop.step, 0);
@@ -85,7 +76,7 @@ TEST_F(RunTest, AProgramStartedWhileTheUpdateIsAtWorkSaysSoAndChangesNothing) {
     ASSERT_TRUE(WaitUntilStopped(update.processId()));
     EXPECT_EQ(QFileInfo::exists(folder + "/KorimoUpdate.renames"), stop.recordStands);
     const QStringList before = Listing(folder);
-    for (const auto& p : programs) {
+    for (const OtherProgram& p : OtherPrograms()) {
       const Started started = Start(p.program, p.arguments, p.name);
       EXPECT_NE(started.status, 0) << p.name;
       EXPECT_NE(started.status, -1) << p.name;

@@ -50,16 +50,7 @@ TEST_F(UndecidedUpdateTest, NoProgramOpensTheSetAndEitherAnswerKeepsEveryEntry) 
   KillBeforeTheWageRename();
   const Dumps killed = DumpSet();
 
-  const struct {
-    const char* name;
-    const char* program;
-    QStringList arguments;
-  } programs[] = {
-      {"wage book", KORIMO_WAGEBOOK, {"demo"}},
-      {"address book", KORIMO_ADDRESS_BOOK, {}},
-      {"settings", KORIMO_SETTINGS, {"/TRUE"}},
-  };
-  for (const auto& p : programs) {
+  for (const OtherProgram& p : OtherPrograms()) {
     const Started started = Start(p.program, p.arguments, p.name);
     EXPECT_NE(started.status, 0) << p.name;
     EXPECT_NE(started.status, -1) << p.name;
