@@ -171,6 +171,17 @@ class RunTest : public korimo::test::TempFolderTest {
     return started;
   }
 
+  // Starts the program on a data set it refuses: it ends by itself with a failure, draws no window
+  // and shows one box, whose line of the transcript this gives ("" for any other number of boxes).
+  QString RefusedBox(const OtherProgram& p) {
+    const Started started = Start(p.program, p.arguments, p.name);
+    EXPECT_NE(started.status, 0) << p.name;
+    EXPECT_NE(started.status, -1) << p.name;
+    EXPECT_FALSE(started.printed.contains("first paint")) << p.name;
+    EXPECT_EQ(started.boxes.size(), 1) << p.name << ": " << started.boxes.join('\n').toStdString();
+    return started.boxes.size() == 1 ? started.boxes[0] : QString();
+  }
+
   // Copies of the test's folders (public documents with the data set and the common folder, the
   // Windows folder and the program directory) whose configuration names their own folders, so
   // that several children run side by side.

@@ -77,12 +77,8 @@ TEST_F(RunTest, AProgramStartedWhileTheUpdateIsAtWorkSaysSoAndChangesNothing) {
     EXPECT_EQ(QFileInfo::exists(folder + "/KorimoUpdate.renames"), stop.recordStands);
     const QStringList before = Listing(folder);
     for (const OtherProgram& p : OtherPrograms()) {
-      const Started started = Start(p.program, p.arguments, p.name);
-      EXPECT_NE(started.status, 0) << p.name;
-      EXPECT_NE(started.status, -1) << p.name;
-      EXPECT_FALSE(started.printed.contains("first paint")) << p.name;
-      ASSERT_EQ(started.boxes.size(), 1) << p.name << ": " << started.boxes.join('\n').toStdString();
-      EXPECT_TRUE(started.boxes[0].contains(atWork)) << p.name << ": " << started.boxes[0].toStdString();
+      const QString box = RefusedBox(p);
+      EXPECT_TRUE(box.contains(atWork)) << p.name << ": " << box.toStdString();
       EXPECT_EQ(Listing(folder), before) << p.name;
     }
     ::kill(static_cast<pid_t>(update.processId()), SIGCONT);

@@ -51,12 +51,7 @@ TEST_F(UndecidedUpdateTest, NoProgramOpensTheSetAndEitherAnswerKeepsEveryEntry) 
   const Dumps killed = DumpSet();
 
   for (const OtherProgram& p : OtherPrograms()) {
-    const Started started = Start(p.program, p.arguments, p.name);
-    EXPECT_NE(started.status, 0) << p.name;
-    EXPECT_NE(started.status, -1) << p.name;
-    EXPECT_FALSE(started.printed.contains("first paint")) << p.name;
-    ASSERT_EQ(started.boxes.size(), 1) << p.name << ": " << started.boxes.join('\n').toStdString();
-    const QString& box = started.boxes[0];
+    const QString box = RefusedBox(p);
     EXPECT_TRUE(box.contains("The last update of " + folder + " was stopped while it renamed")) << p.name;
     EXPECT_TRUE(box.contains("Nothing has been opened")) << p.name;
     EXPECT_TRUE(box.contains("Start the update program: it asks whether to finish that update or to put back"))
