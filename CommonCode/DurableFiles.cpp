@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/profile/Owners.h"
 #include "platform/vb/VbError.h"
 
 namespace {
@@ -91,12 +92,17 @@ void CopyBytes(const QString& from, const QString& to) {
 
 void KeepAccessOf(const QString& file, const QString& replacement) {
   struct stat old {};
-  if (::lstat(QFile::encodeName(file).constData(), &old) != 0 || !S_ISREG(old.st_mode)) return;
+  if (::lstat(QFile::encodeName(file).constData(), &old) != 0) {
+    // A file made anew is the data folder's owner's, as the rest of the set.
+    if (errno == ENOENT) profile::OwnLikeFolder(replacement);
+    return;
+  }
+  if (!S_ISREG(old.st_mode)) return;
   const QByteArray path = QFile::encodeName(replacement);
   struct stat now {};
   if (::stat(path.constData(), &now) != 0) RaiseFileError(errno);
-  // A group this process is no member of stays as it is: only the owner's group is then given.
-  if (now.st_gid != old.st_gid) (void)::chown(path.constData(), static_cast<uid_t>(-1), old.st_gid);
+  // The owner first: giving a file away clears bits the permissions then set again.
+  profile::KeepOwner(replacement, old);
   if (::chmod(path.constData(), old.st_mode & 0777) != 0) RaiseFileError(errno);
 }
 

@@ -21,8 +21,10 @@ void CopyBytes(const QString& from, const QString& to);
 void RenameFile(const QString& from, const QString& to);
 
 // Gives `replacement`, a new file about to take `file`'s name, the permission bits of `file` and,
-// where this process may set it, its group: another login or a shared group reads and writes the
-// new file as it did the old one. Nothing when no plain file has that name.
+// where this process may set them, its owner and group (profile::KeepOwner): its owner, another
+// login or a shared group reads and writes the new file as they did the old one, also after a run
+// by the administrator. Where nothing has that name, the new file gets the owner and group of the
+// folder it is made in (profile::OwnLikeFolder); nothing for anything but a plain file.
 void KeepAccessOf(const QString& file, const QString& replacement);
 
 // Writes a whole buffer to an open file.

@@ -1,11 +1,13 @@
 #include "CommonCode/Messages.h"
 #include "CommonCode/ErrorBox.h"
 
+#include "CommonCode/UpdateAtWork.h"
 #include "CommonCode/UpdateRenames.h"
 #include "CommonCode/krAppGlobals.h"
 #include "CommonCode/krFunctions.h"
 #include "CommonCode/krTranslation.h"
 #include "CommonCode/krWindowHelpers.h"
+#include "platform/dao/DaoErrors.h"
 #include "platform/forms/Runtime.h"
 #include "platform/profile/Paths.h"
 #include "platform/profile/WriteRefused.h"
@@ -67,20 +69,27 @@ QString UpdateNotCompletedText(const QString& folder, const std::exception& erro
   return TranslateText(text, {folder, vb::ToVbError(error).Description()});
 }
 
-// Tells in one box each data set an interrupted update left that the start could not set right,
-// and what to do; where a record of renames stands (`opened` false), that nothing was opened.
-void TellUpdatesNotCompleted(const QStringList& told, bool choiceNeeded, bool opened) {
+// Tells in one box each data set the update program is at work on (`updating`) and each an
+// interrupted update left that the start could not set right (`told`), and what to do; where a
+// record of renames stands (`opened` false), that nothing was opened.
+void TellUpdatesNotCompleted(const QStringList& updating, const QStringList& told, bool choiceNeeded, bool opened) {
   const QString crlf = QStringLiteral("\r\n");
-  QString prompt = told.join(crlf + crlf) + crlf + crlf;
-  if (!opened)
-    prompt +=
-        QStringLiteral("Nothing has been opened, so that nothing is written to a data set that is partly updated. ");
-  prompt += choiceNeeded ? QStringLiteral(
+  QStringList paragraphs;
+  for (const QString& folder : updating) paragraphs << UpdateAtWorkText(folder);
+  QString heading = QStringLiteral("Update in Progress");
+  if (!told.isEmpty()) {
+    heading = QStringLiteral("A Problem has Occurred");
+    QString last;
+    if (!opened)
+      last =
+          QStringLiteral("Nothing has been opened, so that nothing is written to a data set that is partly updated. ");
+    last += choiceNeeded ? QStringLiteral(
                                "Start the update program: it asks whether to finish that update or to put back the "
                                "data set's latest backup.")
                          : QStringLiteral("Start the update program again, or put back the data set's latest backup.");
-  MsgBoxStub(prompt, vbOKOnly, GetFirmName(), QStringLiteral("A Problem has Occurred"), QString(), kMsgStyleInformation,
-             false);
+    paragraphs << told << last;
+  }
+  MsgBoxStub(paragraphs.join(crlf + crlf), vbOKOnly, GetFirmName(), heading, QString(), kMsgStyleInformation, false);
 }
 
 }  // namespace
@@ -253,19 +262,31 @@ bool StartProgram(const QString& programName, InterruptedUpdates interrupted) {
   // only once the renames are finished or undone: before any database is opened. While its
   // record stands the set is partly updated, and what a program wrote to it could be lost by the
   // update's finishing or putting back: no program but the update opens anything then.
+  // A file of a data set the update program is at work on is told as that wherever it is met.
+  TellFilesTheUpdateHolds();
+  QStringList updating;
   QStringList told;
   bool choiceNeeded = false;
   bool partlyUpdated = false;
   FinishInterruptedUpdates([&](const QString& folder, const std::exception& error) {
+    // The update program at work on the set (in its last renames, or asking about an earlier
+    // update's) is no stopped update: the set is whole once it has finished.
+    if (UpdateIsAtWork(folder)) {
+      updating << folder;
+      return;
+    }
+    // A set held while its record stood whose record has gone since was made whole meanwhile (the
+    // update program, or another program's start, finished it just then).
+    if (vb::ToVbError(error).Number() == dao::kErrFileInUse && !QFileInfo::exists(UpdateRenamesPath(folder))) return;
     LogError(error, QStringLiteral("FinishInterruptedUpdates"), folder);
     told << UpdateNotCompletedText(folder, error);
     choiceNeeded = choiceNeeded || dynamic_cast<const UpdateRenamesChoiceNeeded*>(&error) != nullptr;
     partlyUpdated = partlyUpdated || QFileInfo::exists(UpdateRenamesPath(folder));
   });
   // The update program tells each data set it cannot finish when it updates it.
-  if (told.isEmpty() || interrupted == InterruptedUpdates::Logged) return true;
-  TellUpdatesNotCompleted(told, choiceNeeded, !partlyUpdated);
-  return !partlyUpdated;
+  if ((told.isEmpty() && updating.isEmpty()) || interrupted == InterruptedUpdates::Logged) return true;
+  TellUpdatesNotCompleted(updating, told, choiceNeeded, !partlyUpdated);
+  return !partlyUpdated && updating.isEmpty();
 }
 
 void ShowInvalidExecution(const QString& programName) {

@@ -99,12 +99,16 @@ void TellSettingsNotSaved(const QString& path);
 // one its error reports carry; empty keeps the application's own) and the one error path for
 // event handlers: an error that escapes a window's event is reported and shown (ReportError with
 // the event's name as the procedure), and the program goes on; a file of settings that cannot be
-// written is told through TellSettingsNotSaved. Last, what an interrupted update left in the
-// configured data sets is set right (FinishInterruptedUpdates). A data set where that cannot be
-// done now, its record of renames standing, is logged; the update program goes on (it tells it
-// for each data set it updates, and asks the user where the choice is theirs), any other program
-// is told in one box for all of them that nothing was opened and what to do, and StartProgram
-// returns false: the program then ends with a failure before it opens anything.
+// written is told through TellSettingsNotSaved; a database file of a data set the update program
+// is at work on is told as that (TellFilesTheUpdateHolds). Last, what an interrupted update left
+// in the configured data sets is set right (FinishInterruptedUpdates). A data set where that
+// cannot be done now, its record of renames standing, is logged; the update program goes on (it
+// tells it for each data set it updates, and asks the user where the choice is theirs), any other
+// program is told in one box for all of them that nothing was opened and what to do, and
+// StartProgram returns false: the program then ends with a failure before it opens anything. A
+// data set the update program is at work on meanwhile (UpdateIsAtWork) is no interrupted update:
+// the box says that the update program is updating it and to start again when it has finished
+// (UpdateAtWorkText), nothing is logged or changed, and StartProgram returns false.
 enum class InterruptedUpdates { Told, Logged };
 bool StartProgram(const QString& programName, InterruptedUpdates interrupted = InterruptedUpdates::Told);
 

@@ -1,7 +1,9 @@
 // The real program, run with a dialog script and no display: refused command lines, and the
 // employee picker's report to the wage window.
 #include "CommonCode/KRAPIWindows.h"
+#include "CommonCode/UpdateAtWork.h"
 #include "platform/dao/FileHold.h"
+#include "platform/suite/Calls.h"
 #include "platform/link/Link.h"
 #include "tests/support/DataSets.h"
 #include "tests/support/ScriptedProgram.h"
@@ -10,6 +12,8 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QThread>
@@ -19,6 +23,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -144,30 +150,52 @@ TEST_F(ProgramTest, OrdinaryRunsSendNothing) {
   EXPECT_TRUE(temp.ReadLines("calls.txt").isEmpty());
 }
 
-// A data set the address book cannot use (held by a running update, or a file missing): one box
-// with the engine's own words, as the other programs tell it at their start, no window, and the
-// program fails; the picker alike.
+// A data set the address book cannot use (held by the update program at work on it or by another
+// program, a file missing or a link in its place): one box, as the other programs tell it at their
+// start, no window, and the program fails; the picker alike. The update program at work is told
+// as that, a link as the update program tells it, the rest in the engine's own words.
 TEST_F(ProgramTest, ADataSetThatCannotBeOpenedIsToldInOneBoxAndNoWindowOpens) {
   const QString data = temp.PublicDocuments() + "/data";
+  const QString away = temp.Path("elsewhere/Wage32.mdb");
   struct Case {
     const char* name;
-    std::function<std::unique_ptr<dao::FileHold>()> spoil;
+    std::function<std::shared_ptr<void>()> spoil;
     const char* detail;
+    QString prompt;  // the whole prompt where it is fixed
   };
   const Case cases[] = {
-      {"held by an update", [&] { return std::make_unique<dao::FileHold>(data + "/Wage32.mdb"); }, "Error 3045"},
+      {"held by the update program",
+       [&] {
+         return std::make_shared<std::pair<UpdateAtWork, dao::FileHold>>(
+             std::piecewise_construct, std::forward_as_tuple(data), std::forward_as_tuple(data + "/Wage32.mdb"));
+       },
+       "Error 3045",
+       "The update program is updating the data set in " + data +
+           " now. Start this program again when the update has finished."},
+      {"held by another program", [&] { return std::make_shared<dao::FileHold>(data + "/Wage32.mdb"); }, "Error 3045",
+       "Could not use '" + data + "/Wage32.mdb'; file already in use."},
       {"the farm file missing",
        [&] {
          EXPECT_TRUE(QFile::rename(data + "/Farm32.mdb", data + "/Farm32.away"));
          return nullptr;
        },
-       "Error 3024"},
+       "Error 3024", ""},
+      {"a link in the wage file's place",
+       [&] {
+         EXPECT_TRUE(QDir().mkpath(QFileInfo(away).absolutePath()));
+         EXPECT_TRUE(QFile::rename(data + "/Wage32.mdb", away));
+         EXPECT_TRUE(QFile::link(away, data + "/Wage32.mdb"));
+         return nullptr;
+       },
+       "Error 3051",
+       data + "/Wage32.mdb is a link to another file, not a database, so it has not been opened. Put the database the "
+              "link leads to in its place and start the program again."},
   };
   for (const Case& c : cases) {
     for (const QString& line : {QString("0,0,False,False"), QString("1,3,True,True")}) {
       SCOPED_TRACE(std::string(c.name) + " " + line.toStdString());
       QFile::remove(temp.Path("calls.txt"));
-      const std::unique_ptr<dao::FileHold> hold = c.spoil();
+      const std::shared_ptr<void> hold = c.spoil();
       Start({line});
       EXPECT_EQ(Finish(), 1);
       const QStringList calls = temp.ReadLines("calls.txt");
@@ -179,7 +207,12 @@ TEST_F(ProgramTest, ADataSetThatCannotBeOpenedIsToldInOneBoxAndNoWindowOpens) {
       EXPECT_TRUE(fields[1].contains(data)) << fields[1].toStdString();
       EXPECT_EQ(fields[4], "An Error has Occurred");
       EXPECT_EQ(fields[5], c.detail);
+      if (!c.prompt.isEmpty()) {
+        EXPECT_EQ(suite::UnescapeField(fields[1]), c.prompt);
+      }
       QFile::rename(data + "/Farm32.away", data + "/Farm32.mdb");
+      if (QFileInfo(data + "/Wage32.mdb").isSymLink() && QFile::remove(data + "/Wage32.mdb"))
+        QFile::rename(away, data + "/Wage32.mdb");
     }
   }
 }

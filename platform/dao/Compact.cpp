@@ -65,7 +65,7 @@ struct Copying {
     if (QFileInfo::exists(destination)) RaiseDao(kErrDatabaseExists, kEngineSource);
     Connection::CloseKept(from);
     lock = FileLock::Acquire(from, FileLock::Mode::Exclusive);
-    if (!lock) RaiseDao(kErrFileInUse, kEngineSource, {source});
+    if (!lock) RaiseFileInUse(kEngineSource, source);
   }
   QString from;
   QString destination;

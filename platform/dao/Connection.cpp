@@ -175,7 +175,7 @@ std::shared_ptr<Connection> Connection::Open(const QString& path, bool readOnly,
   // In a read-only folder the file is read without the side files writing needs.
   const bool folderReadOnly = !FolderIsWritable(resolved);
   auto lock = FileLock::Acquire(resolved, exclusive ? FileLock::Mode::Exclusive : FileLock::Mode::Shared);
-  if (!lock) RaiseDao(kErrFileInUse, source, {path});
+  if (!lock) RaiseFileInUse(source, path);
   sqlite3* db = nullptr;
   // A reader opens the file for writing but refuses writes itself (query_only): only then does
   // the last connection to close take away the -wal and -shm files it needed.

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "platform/jet/DaoErrors.h"
+#include "platform/vb/VbError.h"
 
 namespace dao {
 
@@ -26,6 +27,14 @@ constexpr char kHeader[] = "SQLite format 3";  // 16 bytes with its terminating 
 void CheckDatabaseFile(const QString& nativePath, const QString& given, const QString& source) {
   const QByteArray name = QFile::encodeName(nativePath);
   struct stat st {};
+  // The engine opens no database through a link (its log and lock files would stand beside the
+  // link, apart from the file's own).
+  if (!nativePath.isEmpty() && ::lstat(name.constData(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    throw vb::VbError(kErrCannotOpenFile,
+                      LinkedDatabaseText(given, QStringLiteral("it has not been opened"),
+                                         QStringLiteral("start the program again")),
+                      source);
+  }
   if (nativePath.isEmpty() || ::stat(name.constData(), &st) != 0 || S_ISDIR(st.st_mode))
     RaiseDao(kErrFileNotFound, source, {given});
   if (!S_ISREG(st.st_mode)) RaiseDao(kErrUnrecognizedFormat, source, {given});

@@ -33,10 +33,18 @@ class FileHold {
   FileHold(const FileHold&) = delete;
   FileHold& operator=(const FileHold&) = delete;
 
+  // Holds a name in a folder, whether a file has it or not, for as long as the object lives: a
+  // mark of work this program does there that other programs look for (IsHeldByAnotherProgram),
+  // never a file anyone opens. 3045 when another program holds the name.
+  static FileHold Name(const QString& path);
+
   // The held file's native path.
   const QString& Path() const { return path_; }
 
  private:
+  FileHold() = default;
+  // Takes the lock file open as `fd` as this program's hold.
+  void Register(int fd, const QString& lockPath);
   void Release();
   QString path_;
   std::shared_ptr<FileLock> hold_;

@@ -239,7 +239,25 @@ bool HeldByAnotherProgram(const QString& path) {
   return false;
 }
 
+InUseDescription& InUseDescriber() {
+  static InUseDescription describe;
+  return describe;
+}
+
 }  // namespace
+
+InUseDescription SetInUseDescription(InUseDescription describe) {
+  return std::exchange(InUseDescriber(), std::move(describe));
+}
+
+void RaiseFileInUse(const QString& source, const QString& path) {
+  QString description;
+  if (InUseDescriber()) description = InUseDescriber()(path);
+  if (description.isEmpty()) RaiseDao(kErrFileInUse, source, {path});
+  throw vb::VbError(kErrFileInUse, description, source);
+}
+
+bool IsHeldByAnotherProgram(const QString& path) { return HeldByAnotherProgram(profile::NativePath(path)); }
 
 std::unique_ptr<FileLock> FileLock::Acquire(const QString& path, Mode mode) {
   struct stat st {};
@@ -282,23 +300,45 @@ FileHold::FileHold(const QString& path) : path_(profile::NativePath(path)) {
     if ((hold_ = OwnHold(lockPath))) return;
   }
   const Locked locked = TakeLockFile(place, st.st_mode & 0666, LOCK_EX);
-  if (locked.fd < 0) RaiseDao(kErrFileInUse, detail::kEngineSource, {path});
-  hold_ = std::shared_ptr<FileLock>(new FileLock(locked.fd, locked.path));
-  {
-    OwnHolds& holds = Holds();
-    const std::lock_guard<std::mutex> guard(holds.mutex);
-    holds.byLockPath[locked.path] = hold_;
-  }
+  if (locked.fd < 0) RaiseFileInUse(detail::kEngineSource, path);
+  Register(locked.fd, locked.path);
   // Nobody may have the file open now: whoever opens it from here on finds the hold. One who was
   // opening it just then gives up at once on finding the hold, so a lock met here is looked at
   // again a few times before the file counts as in use.
   for (int attempt = 0; !FileLock::Acquire(path_, FileLock::Mode::Exclusive); ++attempt) {
     if (attempt == kHoldAttempts) {
       Release();
-      RaiseDao(kErrFileInUse, detail::kEngineSource, {path});
+      RaiseFileInUse(detail::kEngineSource, path);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
+}
+
+FileHold FileHold::Name(const QString& path) {
+  FileHold hold;
+  hold.path_ = profile::NativePath(path);
+  const LockPlace place = HoldPlace(hold.path_);
+  for (const QString& lockPath : HoldPaths(place)) {
+    if ((hold.hold_ = OwnHold(lockPath))) return hold;
+  }
+  // Readable by all: whoever may look into the folder may see the mark. A program looking (with
+  // a shared lock of a moment) may stand in the way just then: it is tried again a few times.
+  for (int attempt = 0;; ++attempt) {
+    const Locked locked = TakeLockFile(place, 0644, LOCK_EX);
+    if (locked.fd >= 0) {
+      hold.Register(locked.fd, locked.path);
+      return hold;
+    }
+    if (attempt == kHoldAttempts) RaiseDao(kErrFileInUse, detail::kEngineSource, {path});
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+void FileHold::Register(int fd, const QString& lockPath) {
+  hold_ = std::shared_ptr<FileLock>(new FileLock(fd, lockPath));
+  OwnHolds& holds = Holds();
+  const std::lock_guard<std::mutex> guard(holds.mutex);
+  holds.byLockPath[lockPath] = hold_;
 }
 
 FileHold::~FileHold() { Release(); }

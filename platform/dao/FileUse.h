@@ -3,11 +3,24 @@
 // CreateFile without sharing) would find.
 #include <QString>
 
+#include <functional>
+
 namespace dao {
 
 // True while a database layer in any process has the file open, or another program holds it
 // (FileHold). This program's own holds do not count. Paths as the programs write them (see
 // profile::NativePath).
 bool IsFileInUse(const QString& path);
+
+// True while another program holds the name (FileHold, FileHold::Name); this program's own holds
+// do not count.
+bool IsHeldByAnotherProgram(const QString& path);
+
+// The words for a database file another program is using (3045, "Could not use '<file>'; file
+// already in use."), from the routine the program installs at its start: a program that knows why
+// the file is in use (the update program at work on its data set) says so; "" keeps the engine's
+// words. Returns the routine it replaces; none is set at first.
+using InUseDescription = std::function<QString(const QString& path)>;
+InUseDescription SetInUseDescription(InUseDescription describe);
 
 }  // namespace dao

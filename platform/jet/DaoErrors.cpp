@@ -134,6 +134,12 @@ void RaiseOpenFailure(int rc, int systemError, const QString& source, const QStr
   RaiseDao(kErrCannotOpenFile, source, {path});
 }
 
+QString LinkedDatabaseText(const QString& path, const QString& outcome, const QString& again) {
+  return QStringLiteral("%1 is a link to another file, not a database, so %2. Put the database the link leads to in its "
+                        "place and %3.")
+      .arg(path, outcome, again);
+}
+
 void RaiseSqlite(sqlite3* db, int rc, const QString& source, SqlContext context) {
   const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
   if (IsDiskFull(rc, db ? sqlite3_system_errno(db) : 0)) RaiseDao(kErrDiskFull, source);

@@ -89,4 +89,10 @@ bool IsDiskFull(int rc, int systemError);
 // exclusively or no permission).
 [[noreturn]] void RaiseOpenFailure(int rc, int systemError, const QString& source, const QString& path);
 
+// The words for a database file that is a link to another file, which no program opens, backs up
+// or replaces (the update program would put its copies in the link's place): "<path> is a link to
+// another file, not a database, so <outcome>. Put the database the link leads to in its place and
+// <again>." The engine refuses to open one (3051) in them, the update program a data set with one.
+QString LinkedDatabaseText(const QString& path, const QString& outcome, const QString& again);
+
 }  // namespace dao

@@ -1,6 +1,7 @@
 #include "platform/profile/PrivateProfile.h"
 
 #include "platform/profile/Folders.h"
+#include "platform/profile/Owners.h"
 #include "platform/profile/Paths.h"
 #include "platform/profile/TextFile.h"
 #include "platform/vb/VbError.h"
@@ -230,6 +231,8 @@ bool WritePrivateProfileString(const QString& section, const QString& key, const
     }
   }
   SetEntry(doc, sectionName, keyName, value);
+  struct stat replaced {};
+  const bool replacing = ::stat(QFile::encodeName(path).constData(), &replaced) == 0;
   QSaveFile out(path);
   if (!out.open(QIODevice::WriteOnly)) return false;
   const QByteArray bytes = SerializeText(doc);
@@ -237,7 +240,12 @@ bool WritePrivateProfileString(const QString& section, const QString& key, const
     out.cancelWriting();
     return false;
   }
-  return out.commit();
+  // The file written in its place is whoever's the old one was, also when the administrator
+  // writes it.
+  if (replacing) KeepOwner(static_cast<int>(out.handle()), replaced);
+  if (!out.commit()) return false;
+  if (!replacing) OwnLikeFolder(path);
+  return true;
 }
 
 }  // namespace profile

@@ -1,5 +1,6 @@
 #include "platform/profile/TextFile.h"
 
+#include "platform/profile/Owners.h"
 #include "platform/profile/Paths.h"
 #include "platform/vb/VbError.h"
 
@@ -234,8 +235,13 @@ std::shared_ptr<const TextDocument> ReadTextFileIfExists(const QString& nativePa
 bool AppendToLogFile(const QString& nativePath, const QByteArray& bytes) noexcept {
   try {
     if (IsReadOnlyFile(nativePath)) return false;
-    const int fd = ::open(QFile::encodeName(nativePath).constData(),
-                          O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+    const QByteArray name = QFile::encodeName(nativePath);
+    int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0 && errno == ENOENT) {
+      fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+      // A log the administrator starts in a user's folder is that user's, as the folder.
+      if (fd >= 0) OwnLikeFolder(nativePath);
+    }
     if (fd < 0) return false;
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

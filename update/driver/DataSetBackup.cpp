@@ -17,6 +17,7 @@
 #include "CommonCode/krFunctions.h"
 #include "CommonCode/krTranslation.h"
 #include "platform/dao/Dao.h"
+#include "platform/profile/Owners.h"
 #include "platform/profile/Paths.h"
 #include "platform/vb/VbError.h"
 #include "update/driver/FileOps.h"
@@ -32,7 +33,10 @@ constexpr int kBackupsKept = 3;
 QByteArray Native(const QString& path) { return QFile::encodeName(path); }
 
 void MakeFolder(const QString& path) {
-  if (::mkdir(Native(path).constData(), 0777) == 0) return;
+  if (::mkdir(Native(path).constData(), 0777) == 0) {
+    profile::OwnLikeFolder(path);
+    return;
+  }
   const int error = errno;
   if (error == EEXIST && QFileInfo(path).isDir()) return;
   RaiseFileError(error);
@@ -126,6 +130,8 @@ QString BackUpDataSet(const QString& dataSetFolder, const QStringList& files, co
       if (::close(fd) != 0) RaiseFileError(errno);
     }
     written << description;
+    // The backup is the data set's owner's, also after a run by the administrator.
+    profile::OwnLikeFolder(work);
     QStringList folders;
     for (const QString& file : written) {
       SyncPath(file);
@@ -173,9 +179,8 @@ bool Refused(DataSetSafeguard& safeguard, const QString& path) {
   // would put a copy in the link's place and leave the file it leads to behind.
   if (info.isSymLink()) {
     return Refuse(safeguard,
-                  QStringLiteral("|0| is a link to another file, not a database, so this data set has not been "
-                                 "updated. Put the database the link leads to in its place and run the update "
-                                 "again."),
+                  dao::LinkedDatabaseText(QStringLiteral("|0|"), QStringLiteral("this data set has not been updated"),
+                                          QStringLiteral("run the update again")),
                   path, QStringLiteral("|0| is a link"));
   }
   if (info.isDir()) {

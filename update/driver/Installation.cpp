@@ -27,6 +27,7 @@
 #include "platform/dao/Dao.h"
 #include "platform/dao/ScopedClose.h"
 #include "platform/dao/FileUse.h"
+#include "platform/profile/Owners.h"
 #include "platform/profile/Paths.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Format.h"
@@ -314,7 +315,9 @@ void BackupFile(UpdateSession& session, const QString& fileName, const QString& 
     // The backup folder, and a folder the name brings along (map\), one level each.
     const QString root = profile::NativePath(GetProgramDirectory() + QStringLiteral("\\backup"));
     for (const QString& each : {root, folder}) {
-      if (!QFileInfo(each).isDir() && !QDir().mkdir(each)) vb::Raise(vb::kErrPathNotFound);
+      if (QFileInfo(each).isDir()) continue;
+      if (!QDir().mkdir(each)) vb::Raise(vb::kErrPathNotFound);
+      profile::OwnLikeFolder(each);
     }
     // The new backup is whole before it takes the place of the earlier one.
     const QString working = QDir(folder).filePath(QStringLiteral(".%1.backup").arg(QFileInfo(native).fileName()));
@@ -322,6 +325,7 @@ void BackupFile(UpdateSession& session, const QString& fileName, const QString& 
     try {
       FaultPoint(session, QStringLiteral("backup ") + QFileInfo(native).fileName());
       CopyIntoBackup(profile::NativePath(FilePath), working);
+      profile::OwnLikeFolder(working);
       SyncPath(working);
       FaultPoint(session, QStringLiteral("rename ") + QFileInfo(working).fileName());
       RenameFile(working, native);

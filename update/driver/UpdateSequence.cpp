@@ -20,6 +20,7 @@
 #include "update/driver/StartUp.h"
 
 #include "CommonCode/Messages.h"
+#include "CommonCode/UpdateAtWork.h"
 #include "CommonCode/UpdateRenames.h"
 #include "CommonCode/krFunctions.h"
 #include "CommonCode/krTranslation.h"
@@ -437,6 +438,9 @@ bool UpdateDataSet(UpdateSession& session, const QString& DataSetFolder, std::in
   // What fails in the data set's update is told by the loop's summary (a comma run by its exit
   // status), not as it happens: a run left to itself is never held by a box.
   const CallerTellsFailures toldAtTheEnd;
+  // From the first look at the set until it is done with it, the other programs find the update
+  // at work on it (outliving the holds and copies below).
+  const UpdateAtWork atWork(DataSetFolder);
   DataSetSafeguard safeguard;
   DataSetStaging staging;
   try {

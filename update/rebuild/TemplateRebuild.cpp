@@ -12,6 +12,7 @@
 #include "platform/dao/Dao.h"
 #include "platform/dao/ScopedClose.h"
 #include "platform/dao/Transaction.h"
+#include "platform/profile/Owners.h"
 #include "platform/profile/Paths.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/VbError.h"
@@ -196,7 +197,8 @@ bool UpdateData(UpdateSession& session, const QString& TemplateName, const QStri
       } catch (const vb::VbError& e) {
         // The first map rebuild of a data set makes its map folder.
         if (e.Number() != vb::kErrPathNotFound || attempt > 0) throw;
-        QDir().mkdir(profile::NativePath(base + QStringLiteral("map")));
+        if (QDir().mkdir(profile::NativePath(base + QStringLiteral("map"))))
+          profile::OwnLikeFolder(profile::NativePath(base + QStringLiteral("map")));
       }
     }
 

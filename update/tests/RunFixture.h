@@ -130,6 +130,58 @@ class RunTest : public korimo::test::TempFolderTest {
     return child.exitStatus() == QProcess::CrashExit ? -1 : child.exitCode();
   }
 
+  // The other programs of the suite, as the suite's menu starts them.
+  struct OtherProgram {
+    const char* name;
+    const char* program;
+    QStringList arguments;
+  };
+  static const std::vector<OtherProgram>& OtherPrograms() {
+    static const std::vector<OtherProgram> programs = {
+        {"wage book", KORIMO_WAGEBOOK, {"demo"}},
+        {"address book", KORIMO_ADDRESS_BOOK, {"0,0,False,False"}},
+        {"settings", KORIMO_SETTINGS, {"/TRUE"}},
+    };
+    return programs;
+  }
+  // Starts a program of the suite on the configured data set, its first window closed once drawn:
+  // its exit status (-1 when it had to be killed), what it printed and its boxes.
+  struct Started {
+    int status = -1;
+    QString printed;
+    QStringList boxes;
+  };
+  Started Start(const QString& program, const QStringList& arguments, const QString& name) {
+    const QString transcript = temp.Path(name + "-boxes.txt");
+    QFile::remove(transcript);
+    QProcessEnvironment env = korimo::test::ScriptedProgramEnvironment(temp.WriteFile("script.txt", ""), transcript);
+    env.insert("KORIMO_FIRST_PAINT", "quit");
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(program, arguments);
+    Started started;
+    if (!process.waitForFinished(30000)) {
+      process.kill();
+      process.waitForFinished();
+    } else if (process.exitStatus() == QProcess::NormalExit) {
+      started.status = process.exitCode();
+    }
+    started.printed = QString::fromUtf8(process.readAllStandardOutput());
+    started.boxes = temp.ReadLines(name + "-boxes.txt");
+    return started;
+  }
+
+  // Starts the program on a data set it refuses: it ends by itself with a failure, draws no window
+  // and shows one box, whose line of the transcript this gives ("" for any other number of boxes).
+  QString RefusedBox(const OtherProgram& p) {
+    const Started started = Start(p.program, p.arguments, p.name);
+    EXPECT_NE(started.status, 0) << p.name;
+    EXPECT_NE(started.status, -1) << p.name;
+    EXPECT_FALSE(started.printed.contains("first paint")) << p.name;
+    EXPECT_EQ(started.boxes.size(), 1) << p.name << ": " << started.boxes.join('\n').toStdString();
+    return started.boxes.size() == 1 ? started.boxes[0] : QString();
+  }
+
   // Copies of the test's folders (public documents with the data set and the common folder, the
   // Windows folder and the program directory) whose configuration names their own folders, so
   // that several children run side by side.

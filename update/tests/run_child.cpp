@@ -4,9 +4,10 @@
 // "Done", 1 otherwise. With "start" it does only what every other program of the suite does
 // first (StartProgram) and ends, 1 when that opens nothing (a data set an update left partly
 // done); with "switch" it runs as a comma switch does, with no one to answer a
-// box.
+// box; with "stop" and a number it stops itself (SIGSTOP) at that write step, until it is let go on
+// (SIGCONT).
 //
-//   update_run_child <data-set folder> <edition code> [count | start | switch | <step to die at>]
+//   update_run_child <data-set folder> <edition code> [count | start | switch | stop <step> | <step to die at>]
 #include "update/ProgramSteps.h"
 #include "update/driver/UpdateSequence.h"
 #include "update/driver/UpdateSession.h"
@@ -46,6 +47,11 @@ int main(int argc, char** argv) {
     session.FaultPoint = [](const QString& point) {
       std::printf("%s\n", qPrintable(point));
       std::fflush(stdout);
+    };
+  } else if (argc > 4 && std::strcmp(argv[3], "stop") == 0) {
+    const int stopAt = std::atoi(argv[4]);
+    session.FaultPoint = [&step, stopAt](const QString&) {
+      if (step++ == stopAt) std::raise(SIGSTOP);
     };
   } else if (argc > 3) {
     const int dieAt = std::atoi(argv[3]);

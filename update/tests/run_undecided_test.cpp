@@ -42,32 +42,6 @@ class UndecidedUpdateTest : public RunTest {
     ASSERT_TRUE(record.open(QIODevice::ReadWrite));
     ASSERT_TRUE(record.resize(record.size() / 2));
   }
-
-  // Starts a program of the suite on the configured data set, its first window closed once drawn:
-  // its exit status (-1 when it had to be killed), what it printed and its boxes.
-  struct Started {
-    int status = -1;
-    QString printed;
-    QStringList boxes;
-  };
-  Started Start(const QString& program, const QStringList& arguments, const QString& name) {
-    const QString transcript = temp.Path(name + "-boxes.txt");
-    QProcessEnvironment env = korimo::test::ScriptedProgramEnvironment(temp.WriteFile("script.txt", ""), transcript);
-    env.insert("KORIMO_FIRST_PAINT", "quit");
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(program, arguments);
-    Started started;
-    if (!process.waitForFinished(30000)) {
-      process.kill();
-      process.waitForFinished();
-    } else if (process.exitStatus() == QProcess::NormalExit) {
-      started.status = process.exitCode();
-    }
-    started.printed = QString::fromUtf8(process.readAllStandardOutput());
-    started.boxes = temp.ReadLines(name + "-boxes.txt");
-    return started;
-  }
 };
 
 TEST_F(UndecidedUpdateTest, NoProgramOpensTheSetAndEitherAnswerKeepsEveryEntry) {
@@ -76,22 +50,8 @@ TEST_F(UndecidedUpdateTest, NoProgramOpensTheSetAndEitherAnswerKeepsEveryEntry) 
   KillBeforeTheWageRename();
   const Dumps killed = DumpSet();
 
-  const struct {
-    const char* name;
-    const char* program;
-    QStringList arguments;
-  } programs[] = {
-      {"wage book", KORIMO_WAGEBOOK, {"demo"}},
-      {"address book", KORIMO_ADDRESS_BOOK, {}},
-      {"settings", KORIMO_SETTINGS, {"/TRUE"}},
-  };
-  for (const auto& p : programs) {
-    const Started started = Start(p.program, p.arguments, p.name);
-    EXPECT_NE(started.status, 0) << p.name;
-    EXPECT_NE(started.status, -1) << p.name;
-    EXPECT_FALSE(started.printed.contains("first paint")) << p.name;
-    ASSERT_EQ(started.boxes.size(), 1) << p.name << ": " << started.boxes.join('\n').toStdString();
-    const QString& box = started.boxes[0];
+  for (const OtherProgram& p : OtherPrograms()) {
+    const QString box = RefusedBox(p);
     EXPECT_TRUE(box.contains("The last update of " + folder + " was stopped while it renamed")) << p.name;
     EXPECT_TRUE(box.contains("Nothing has been opened")) << p.name;
     EXPECT_TRUE(box.contains("Start the update program: it asks whether to finish that update or to put back"))

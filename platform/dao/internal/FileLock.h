@@ -33,6 +33,10 @@ class FileLock {
   QString path_;
 };
 
+// Raises 3045 for a file another program is using, in the words the program installed for it
+// (SetInUseDescription), else the engine's.
+[[noreturn]] void RaiseFileInUse(const QString& source, const QString& path);
+
 // The old file statements refused a file another program had open: FileCopy and Kill with
 // error 70 (Permission denied), Name with 75 (Path/File access error).
 enum class FileOperation { Copy, Delete, Rename };

@@ -2,6 +2,8 @@
 // every message box is answered from a script and written to a transcript.
 #include "WageFixture.h"
 
+#include "CommonCode/UpdateAtWork.h"
+#include "platform/dao/FileHold.h"
 #include "platform/suite/Calls.h"
 #include "tests/support/ScriptedProgram.h"
 
@@ -11,6 +13,9 @@
 #include <QTest>
 
 #include <functional>
+#include <memory>
+#include <tuple>
+#include <utility>
 
 namespace wagebook {
 namespace {
@@ -164,6 +169,52 @@ TEST_F(StartupRunTest, AnUnreadableDataFileIsNamedInOneBoxTheAddressBookIsNotSta
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].heading, "An Error has Occurred");
     EXPECT_TRUE(boxes[0].prompt.contains(path)) << boxes[0].prompt.toStdString();
+    EXPECT_EQ(boxes[0].detail, c.detail);
+    QTest::qWait(200);
+    EXPECT_TRUE(StandInStarts().isEmpty());
+  }
+}
+
+// A wage file the program cannot open at its start is told in one box that says why and what to
+// do: the update program at work on the data set (early in an update, before its last renames),
+// or a link in the file's place, in the update program's own words for a link. The program fails
+// and starts nothing.
+TEST_F(StartupRunTest, AWageFileHeldByTheUpdateOrALinkIsToldAsWhatItIs) {
+  const struct {
+    const char* kind;
+    std::function<std::shared_ptr<void>(const QString& wage)> spoil;
+    const char* detail;
+    QString prompt;
+  } cases[] = {
+      {"held by the update program",
+       [](const QString& wage) {
+         return std::make_shared<std::pair<UpdateAtWork, dao::FileHold>>(
+             std::piecewise_construct, std::forward_as_tuple(QFileInfo(wage).absolutePath()),
+             std::forward_as_tuple(wage));
+       },
+       "Error 3045",
+       "The update program is updating the data set in " + test::DataFolder(temp) +
+           " now. Start this program again when the update has finished."},
+      {"a link",
+       [this](const QString& wage) {
+         EXPECT_TRUE(QFile::rename(wage, temp.Path("Wage32.mdb")));
+         EXPECT_TRUE(QFile::link(temp.Path("Wage32.mdb"), wage));
+         return nullptr;
+       },
+       "Error 3051",
+       test::WagePath(temp) +
+           " is a link to another file, not a database, so it has not been opened. Put the database the link "
+           "leads to in its place and start the program again."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    test::CopyDemo(temp);
+    QFile::remove(temp.Path("transcript.txt"));
+    const std::shared_ptr<void> kept = c.spoil(test::WagePath(temp));
+    FailedByItself(RunWageBook({"demo"}));
+    const auto boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].prompt, c.prompt);
     EXPECT_EQ(boxes[0].detail, c.detail);
     QTest::qWait(200);
     EXPECT_TRUE(StandInStarts().isEmpty());

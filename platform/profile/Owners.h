@@ -1,0 +1,27 @@
+#pragma once
+// Who owns what the programs write into a user's folders. A program the administrator runs over a
+// user's data (the update after an installation, say) would leave each file it replaces or makes
+// the administrator's, and the user could then no longer write it: the file keeps, or gets, the
+// owner and group of what it replaces, or of the folder it is made in. A program that may not give
+// a file away (any user but the administrator) leaves the owner as it is and keeps the group where
+// it is a member of it, as it always did.
+#include <QString>
+
+#include <sys/stat.h>
+
+namespace profile {
+
+// Gives the file open as `fd` the owner and group of `replaced` (what it takes the place of)
+// where this program may: the owner as the administrator, else the group where this program is a
+// member of it. Nothing when it has them already; a refusal is no error.
+void KeepOwner(int fd, const struct stat& replaced);
+// The same for the file at `path` (a link is not followed).
+void KeepOwner(const QString& path, const struct stat& replaced);
+
+// Gives a file or folder this program has just made the owner and group of the folder that holds
+// it, and so everything in a folder so made, when this program runs as another user than that
+// folder's owner and may give them (the administrator). Links are not followed; nothing happens
+// for any other user, and a refusal is no error.
+void OwnLikeFolder(const QString& path);
+
+}  // namespace profile
