@@ -2,6 +2,7 @@
 #include "platform/link/internal/LinkInternal.h"
 #include "platform/link/WindowEndpoint.h"
 
+#include "tests/support/OtherUser.h"
 #include "tests/support/TempFolder.h"
 
 #include <QCoreApplication>
@@ -334,7 +335,7 @@ TEST_F(LinkTest, RequestFromAnotherUserIsDroppedByTheReceiver) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     // Exit 0: dropped without an answer; 1: answered; 2: could not even connect.
-    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+    if (!korimo::test::BecomeNobody()) ::_exit(3);
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
