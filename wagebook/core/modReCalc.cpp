@@ -215,9 +215,9 @@ bool WorkOutShownPayForCommit(WageSession& session, WageControls& Form, bool& Re
   if (NotCalculatedPart(session, wageID).isEmpty()) return true;
   Reworked = true;
   // As the window works out a pay whose lines changed: its PAYE, deductions and contributions on
-  // the total taxable it shows, then the payslip with every total, written to the pay.
+  // the total taxable it shows, then the payslip shown with every total, written to the pay.
   session.Windows().ReCalcPAYE(session, Form);
-  session.Windows().RefreshPaySlip(session, Form);
+  session.Windows().ShowPaySlipGrid(session, Form);
   Form.datPays->UpdateRecord();
   const NotWorkedOut still = ReadNotWorkedOut(session, wageID);
   if (still.part.isEmpty()) return true;

@@ -265,7 +265,7 @@ TEST_F(CommitDialogTest, APayWhosePayeWasNeverWorkedOutIsWorkedOutAgainBeforeItI
       w.lblTakehome->SetCaption(::Money(500));
     }
   };
-  windows.onRefreshPaySlip = [](WageSession&, WageControls&) {};
+  windows.onShowPaySlipGrid = [](WageSession&, WageControls&) {};
   const QString newFigures = "The PAYE of this pay has been worked out again on its total taxable of " + ::Money(620) +
                              ": PAYE " + ::Money(130) + ", take-home pay " + ::Money(500) +
                              ".\r\n\r\nCommit the pay with these figures?";
@@ -346,7 +346,7 @@ TEST_F(CommitDialogTest, APayWithLinesThatCouldNotBeWorkedOutIsWorkedOutAgainBef
     ShowNotCalculated(mark == QLatin1String("DeductionsNotCalculated") ? "deductions" : "employer contributions",
                       "The deduction's item is missing.");
   };
-  windows.onRefreshPaySlip = [](WageSession&, WageControls&) {};
+  windows.onShowPaySlipGrid = [](WageSession&, WageControls&) {};
   const struct {
     const char* mark;
     const char* prompt;

@@ -472,7 +472,9 @@ TEST_F(PayTotalsTest, APayOnAnOlderDataSetAfterAWholeUpdateCommitsAsShown) {
                 QStringLiteral(KORIMO_UPDATE_DIR)});
   ASSERT_TRUE(update.waitForFinished(300000));
   ASSERT_EQ(update.exitStatus(), QProcess::NormalExit);
-  ASSERT_EQ(update.exitCode(), 0) << temp.ReadLines("transcript.txt").join("\n").toStdString();
+  ASSERT_EQ(update.exitCode(), 0) << temp.ReadLines("transcript.txt").join("\n").toStdString()
+                                  << update.readAllStandardError().toStdString()
+                                  << update.readAllStandardOutput().toStdString();
   // The cashbook entry older programs left without its running balance, as the cashbook leaves it
   // once the account has been opened there (the posting carries on from it).
   test::Exec(test::FarmPath(temp), QStringLiteral("UPDATE Transactions SET Balance = Amount, [Count] = 1 WHERE "
