@@ -24,6 +24,7 @@
 #include "platform/vb/Format.h"
 #include "platform/vb/Regional.h"
 #include "tests/support/Money.h"
+#include "tests/support/Files.h"
 #include "tests/support/ProcessLocale.h"
 #include "tests/support/QtPrint.h"
 #include "tests/support/ScriptedProgram.h"
@@ -464,12 +465,13 @@ TEST_F(PayTotalsTest, APayOnAnOlderDataSetAfterAWholeUpdateCommitsAsShown) {
   QDir(temp.PublicDocuments()).removeRecursively();
   mkdata::BuildAgedDemo(test::Definitions(), temp.PublicDocuments());
   temp.WriteFile("script.txt", "");
+  // The update program's own folder as installed (its map pictures), one for this run alone.
+  const QString program = temp.Path("prog");
+  korimo::test::CopyTree(QStringLiteral(KORIMO_UPDATE_DIR "/Templates"), program + QStringLiteral("/Templates"));
   QProcess update;
   update.setProcessEnvironment(
       korimo::test::ScriptedProgramEnvironment(temp.Path("script.txt"), temp.Path("transcript.txt")));
-  update.start(QStringLiteral(KORIMO_UPDATE),
-               {QStringLiteral("EN64,") + test::DataFolder(temp) + QStringLiteral(",") +
-                QStringLiteral(KORIMO_UPDATE_DIR)});
+  update.start(QStringLiteral(KORIMO_UPDATE), {QStringLiteral("EN64,") + test::DataFolder(temp) + QStringLiteral(",") + program});
   ASSERT_TRUE(update.waitForFinished(300000));
   ASSERT_EQ(update.exitStatus(), QProcess::NormalExit);
   ASSERT_EQ(update.exitCode(), 0) << temp.ReadLines("transcript.txt").join("\n").toStdString()
