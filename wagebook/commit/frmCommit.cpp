@@ -12,6 +12,7 @@
 #include "platform/forms/Runtime.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/DateTime.h"
+#include "platform/vb/Format.h"
 #include "platform/vb/Regional.h"
 #include "platform/vb/VbError.h"
 #include "wagebook/commit/PAYEinform.h"
@@ -229,16 +230,9 @@ void frmCommit::cmd_Commit_Click(int Index) {
     }
     // The pay is judged as the window shows it: its pending edits (the total labels) written.
     if (!reprint_) wage_.datPays->UpdateRecord();
-    forms::DataRecordset pay = wage_.datPays->Recordset();
-    const std::int32_t wageID = vb::CLng(pay.Fields(QStringLiteral("WageID")).Value());
-    // A figure of the pay that could not be worked out is never paid out or posted as it stands.
-    const QString notCalculated = reprint_ ? QString() : NotCalculatedPart(session_, wageID);
-    if (!notCalculated.isEmpty()) {
-      ShowError(TranslateText(QStringLiteral("The |0| of this pay could not be calculated. Recalculate the pay before "
-                                             "committing it."),
-                              {vb::Variant(notCalculated)}));
-      return;
-    }
+    // A figure of the pay that is not worked out is never paid out or posted as it stands: the pay
+    // is worked out again first, and new figures are shown before they are committed.
+    if (!reprint_ && !WorkedOutForCommit()) return;
     payPeriod = TranslateText(QStringLiteral("|0| up to |1|"),
                               {vb::Variant(GetEmpIntervalName(session_)), vb::Variant(wage_.lblPayDate->Caption())});
     payDate = KRDatePicker_PayDate->DateSelected();
@@ -298,6 +292,24 @@ void frmCommit::cmd_Commit_Click(int Index) {
     }
   }
   Unload();
+}
+
+bool frmCommit::WorkedOutForCommit() {
+  const QString paye = wage_.lblPaye->Caption();
+  const QString takeHome = wage_.lblTakehome->Caption();
+  bool reworked = false;
+  if (!WorkOutShownPayForCommit(session_, wage_, reworked)) return false;
+  if (!reworked || (wage_.lblPaye->Caption() == paye && wage_.lblTakehome->Caption() == takeHome)) return true;
+  const vb::Variant taxable(wage_.lblTotalTaxable->Caption());
+  const QString prompt = TranslateText(
+      QStringLiteral("The |0| of this pay has been worked out again on its total taxable of |1|: |0| |2|, take-home "
+                     "pay |3|.\r\n\r\nCommit the pay with these figures?"),
+      {vb::Variant(GetPayeName()),
+       vb::Variant(vb::IsNumeric(taxable) ? vb::Format(vb::Variant(vb::CCur(taxable)), QStringLiteral("Currency"))
+                                          : wage_.lblTotalTaxable->Caption()),
+       vb::Variant(wage_.lblPaye->Caption()), vb::Variant(wage_.lblTakehome->Caption())});
+  return MsgBoxStub(prompt, vbYesNo, GetFirmName(), QStringLiteral("Please Confirm"), QString(), kMsgStyleQuestion,
+                    true) == vbYes;
 }
 
 CommitOutcome frmCommit::SaveReference(vb::Date payDate, bool post, const QString& payPeriod) {

@@ -71,6 +71,10 @@ class frmCommit : public forms::Form {
   // when `post` is set, in one transaction over both files.
   CommitOutcome SaveReference(vb::Date payDate, bool post, const QString& payPeriod);
   void ShowError(const QString& prompt);
+  // Whether the pay may be committed as the window now shows it: a pay with a figure not worked
+  // out is worked out again (WorkOutShownPayForCommit), and when that changed its PAYE or
+  // take-home pay the user is shown the new figures and asked whether to commit with them.
+  bool WorkedOutForCommit();
   bool PayCommitted();
 
   WageSession& session_;

@@ -56,16 +56,22 @@ float GetPayIntervalID(WageSession& session) {
 
 vb::Currency GetKiwiSaverCredit(WageSession&, vb::Date) { return vb::Currency{}; }
 
+vb::Currency LineCents(vb::Currency amount) {
+  std::int64_t cents = amount.raw / 100;
+  const std::int64_t rest = amount.raw % 100;
+  if (rest >= 50) ++cents;
+  if (rest <= -50) --cents;
+  return vb::Currency::FromRaw(cents * 100);
+}
+
 vb::Currency SumOfTaxableAllow(dao::Database& db, std::int32_t WageID) {
   dao::Recordset rs = db.OpenRecordset(
-      QStringLiteral("SELECT TaxAllowDetails.WageID, Sum(TaxAllowDetails.TaxableAllow) AS SumOfTaxableAllow "
-                     "From TaxAllowDetails GROUP BY TaxAllowDetails.WageID HAVING TaxAllowDetails.WageID=") +
-          QString::number(WageID),
-      dao::dbOpenDynaset);
+      QStringLiteral("SELECT TaxableAllow FROM TaxAllowDetails WHERE WageID = ") + QString::number(WageID),
+      dao::dbOpenSnapshot, dao::dbReadOnly);
   vb::Currency sum{};
-  if (!rs.EOF_()) {
-    const vb::Variant value = rs.Fields(QStringLiteral("SumOfTaxableAllow")).Value();
-    if (!value.IsNull()) sum = vb::CCur(value);
+  for (; !rs.EOF_(); rs.MoveNext()) {
+    const vb::Variant value = rs.Fields(0).Value();
+    if (!value.IsNull()) sum += LineCents(vb::CCur(value));
   }
   rs.Close();
   return sum;

@@ -1,6 +1,7 @@
 #pragma once
 // Lookups of the current employee's pay interval, KiwiSaver membership and taxable allowances,
-// the query of a pay's payment lines, and the ESCT of an employer contribution. Each opens its
+// the query of a pay's payment lines, the ESCT of an employer contribution, and the rule by which
+// a pay line's amount counts in the pay's totals (LineCents). Each opens its
 // query on the wage database, reads it and closes it; nothing is cached. None catches errors: a
 // failing database reaches the caller.
 #include "platform/dao/Dao.h"
@@ -25,7 +26,14 @@ QString GetEmpIntervalName(WageSession& session);
 // The KiwiSaver tax credit of a pay: 0 in every case; it reads nothing, so it cannot fail.
 vb::Currency GetKiwiSaverCredit(WageSession& session, vb::Date payDate);
 
-// The sum of the pay's TaxAllowDetails.TaxableAllow; 0 without lines.
+// A line's amount as it counts in its pay's totals: to the cent the pay shows it at (the currency
+// format's rounding, halves away from zero). A line keeps its stored amount; every total of a pay
+// (gross, taxable allowances, total taxable and with it the PAYE, the payslip, the posting) is the
+// sum of its lines so counted, so that each is the figure the window shows.
+vb::Currency LineCents(vb::Currency amount);
+
+// The sum of the pay's TaxAllowDetails.TaxableAllow, each line counted at its cents (LineCents);
+// 0 without lines.
 vb::Currency SumOfTaxableAllow(dao::Database& db, std::int32_t WageID);
 
 // True unless the employee's KiwiSaverEnrolled is 0. An employee without an Employees row raises

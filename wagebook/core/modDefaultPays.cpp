@@ -12,6 +12,7 @@
 #include "wagebook/core/modPayDetails.h"
 #include "wagebook/core/RowValues.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace wagebook {
@@ -179,7 +180,7 @@ void updateSalary(dao::Recordset& Lines, std::int32_t WageID, std::int32_t Payme
       Lines.Fields(QStringLiteral("EquivPayRate")).SetValue(vb::Variant(Salary));
     }
     Lines.Update();
-    Gross += Salary;
+    Gross += LineCents(Salary);
     return;
   }
 }
@@ -194,54 +195,77 @@ void ShowNoPaymentsNotice(const QString& UnitOfPay) {
 bool AddDefaultPayments(WageSession& session, std::int32_t LastWageID, std::int32_t WageID, vb::Currency& Gross,
                         vb::Currency PayRate, std::int32_t EmployeeTypeID, float WeeksPerPay, float PaysPerYear,
                         bool FirstPay, std::int32_t EmployeeID, const QString& UnitOfPay, DefaultLinesMode mode) {
-  // The last pay's units by item, first line of an item first.
-  std::vector<std::pair<std::int32_t, float>> lastUnits;
+  // The last pay's lines by item (first line of an item first): their units, and their rates.
+  struct LastLine {
+    std::int32_t item;
+    float units;
+    vb::Variant rate;
+  };
+  std::vector<LastLine> lastLines;
   {
     dao::Recordset last = session.WageDB.OpenRecordset(GetPaymentLinesSQL(LastWageID, true), dao::dbOpenSnapshot);
     for (; !last.EOF_(); last.MoveNext()) {
       const vb::Variant id = last.Fields(QStringLiteral("PaymentNameID")).Value();
       // A last line without units counts as none.
-      lastUnits.emplace_back(id.IsNull() ? 0 : vb::CLng(id), SingleOrZero(last.Fields(QStringLiteral("DetailHours")).Value()));
+      lastLines.push_back({id.IsNull() ? 0 : vb::CLng(id), SingleOrZero(last.Fields(QStringLiteral("DetailHours")).Value()),
+                           last.Fields(QStringLiteral("EquivPayRate")).Value()});
     }
     last.Close();
   }
+  const auto lastLine = [&](std::int32_t item) -> const LastLine* {
+    if (FirstPay) return nullptr;
+    for (const LastLine& line : lastLines)
+      if (line.item == item) return &line;
+    return nullptr;
+  };
+
+  struct Item {
+    std::int32_t id;
+    vb::Variant standardHours, calculation;
+    bool salary;
+  };
+  std::vector<Item> items;
+  {
+    dao::Recordset rs = session.WageDB.OpenRecordset(GetPaymentTypesSQL(EmployeeTypeID), dao::dbOpenSnapshot);
+    for (; !rs.EOF_(); rs.MoveNext()) {
+      const vb::Variant salary = rs.Fields(QStringLiteral("Salary")).Value();
+      items.push_back({vb::CLng(rs.Fields(QStringLiteral("PaymentNameID")).Value()),
+                       rs.Fields(QStringLiteral("Standardhours")).Value(), rs.Fields(QStringLiteral("Calculation")).Value(),
+                       !salary.IsNull() && vb::CBool(salary)});
+    }
+    rs.Close();
+  }
+  // An occupation paid a salary has the employee's pay rate as a salary, not as a rate per unit:
+  // its other lines keep the rate the last pay had for them.
+  const bool salaried = std::any_of(items.begin(), items.end(), [](const Item& item) { return item.salary; });
+
   Gross = vb::Currency{};
   std::int32_t salaryItem = 0;
   vb::Currency yearlyTotal{};
   dao::Recordset lines = PayLines(session, PayItemKindOf(kPayItemPayments).Lines(), WageID);
   dao::ScopedClose closing(lines);
-  dao::Recordset items = session.WageDB.OpenRecordset(GetPaymentTypesSQL(EmployeeTypeID), dao::dbOpenSnapshot);
-  for (; !items.EOF_(); items.MoveNext()) {
-    const std::int32_t item = vb::CLng(items.Fields(QStringLiteral("PaymentNameID")).Value());
+  for (const Item& item : items) {
     lines.AddNew();
     lines.Fields(QStringLiteral("WageID")).SetValue(vb::Variant(WageID));
-    lines.Fields(QStringLiteral("PaymentNameID")).SetValue(vb::Variant(item));
-    const vb::Variant standard = items.Fields(QStringLiteral("Standardhours")).Value();
-    float units = standard.IsNullOrEmpty()
+    lines.Fields(QStringLiteral("PaymentNameID")).SetValue(vb::Variant(item.id));
+    float units = item.standardHours.IsNullOrEmpty()
                       ? 0.0f
-                      : static_cast<float>(vb::CDbl(standard) * static_cast<double>(WeeksPerPay));
-    if (!FirstPay) {
-      for (const auto& [id, lastUnit] : lastUnits)
-        if (id == item) {
-          units = lastUnit;
-          break;
-        }
-    }
+                      : static_cast<float>(vb::CDbl(item.standardHours) * static_cast<double>(WeeksPerPay));
+    const LastLine* last = lastLine(item.id);
+    if (last) units = last->units;
     lines.Fields(QStringLiteral("DetailHours")).SetValue(vb::Variant(units));
-    const vb::Variant salary = items.Fields(QStringLiteral("Salary")).Value();
-    if (!salary.IsNull() && vb::CBool(salary)) {
-      salaryItem = item;
+    if (item.salary) {
+      salaryItem = item.id;
     } else {
-      const vb::Variant calculation = items.Fields(QStringLiteral("Calculation")).Value();
-      const vb::Currency rate = vb::CCur(PayRate.ToDouble() * (calculation.IsNull() ? 0.0 : vb::CDbl(calculation)));
+      vb::Currency rate = vb::CCur(PayRate.ToDouble() * (item.calculation.IsNull() ? 0.0 : vb::CDbl(item.calculation)));
+      if (salaried && last && !last->rate.IsNullOrEmpty()) rate = vb::CCur(last->rate);
       const vb::Currency payment = vb::Currency::FromDouble(static_cast<double>(units) * rate.ToDouble());
       lines.Fields(QStringLiteral("EquivPayRate")).SetValue(vb::Variant(rate));
       lines.Fields(QStringLiteral("Payment")).SetValue(vb::Variant(payment));
-      Gross += payment;
+      Gross += LineCents(payment);
     }
     lines.Update();
   }
-  items.Close();
   if (salaryItem > 0) {
     dao::Recordset employee = session.WageDB.OpenRecordset(
         QStringLiteral("SELECT DISTINCTROW employees.[YearlyTotal] from employees where employees.[employeeid] = ") +

@@ -28,11 +28,14 @@ vb::Currency CalcSalary(vb::Currency YearlyTotal, float PaysPerYear);
 
 // Puts the salary into the first line of Lines with the pay and item given: the amount, and a
 // rate of the salary over the line's units (1 unit at the full salary when it has none); adds
-// it to Gross. Nothing without such a line.
+// it to Gross at its cents (LineCents). Nothing without such a line.
 void updateSalary(dao::Recordset& Lines, std::int32_t WageID, std::int32_t PaymentNameID, vb::Currency Salary,
                   vb::Currency& Gross);
 
-// Adds the payment lines of pay WageID and returns their total in Gross. Returns True when the
+// Adds the payment lines of pay WageID and returns their total in Gross, each line counted at its
+// cents (LineCents), as the window shows the gross. A line is rated at the pay rate times its
+// item's multiplier, but in an occupation paid a salary (whose pay rate is a salary, not a rate
+// per unit) a line the last pay had keeps that pay's rate. Returns True when the
 // pay has neither a yearly total nor any payment: the "No payments set up" notice is then due
 // (shown here when alone, left to the caller inside a pay). Failures reach the caller.
 bool AddDefaultPayments(WageSession& session, std::int32_t LastWageID, std::int32_t WageID, vb::Currency& Gross,

@@ -199,9 +199,9 @@ vb::Currency RoundedPaye(vb::Currency PAYE) { return vb::CCur(vb::Format(PAYE, Q
 
 bool PayeStandsWorkedOut(WageSession& session, std::int32_t WageID) {
   dao::Recordset rs = session.WageDB.OpenRecordset(
-      QStringLiteral("SELECT Wages.TotalTaxable AS Taxable, Wages.PAYE AS PayPaye, TaxDetails.TaxableAmount AS "
-                     "TaxedAmount, TaxDetails.PAYE AS TaxedPaye FROM Wages LEFT JOIN TaxDetails ON Wages.WageID = "
-                     "TaxDetails.WageID WHERE Wages.WageID = ") +
+      QStringLiteral("SELECT Wages.TotalTaxable AS Taxable, Wages.PAYE AS PayPaye, Wages.OneOff AS OneOff, "
+                     "TaxDetails.TaxableAmount AS TaxedAmount, TaxDetails.PAYE AS TaxedPaye FROM Wages LEFT JOIN "
+                     "TaxDetails ON Wages.WageID = TaxDetails.WageID WHERE Wages.WageID = ") +
           QString::number(WageID),
       dao::dbOpenSnapshot, dao::dbReadOnly);
   dao::ScopedClose closing(rs);
@@ -209,7 +209,10 @@ bool PayeStandsWorkedOut(WageSession& session, std::int32_t WageID) {
     const vb::Currency taxable = vb::CCur(NullToZero(rs.Fields(QStringLiteral("Taxable")).Value()));
     if (taxable <= vb::Currency{}) return true;
     const vb::Variant taxedAmount = rs.Fields(QStringLiteral("TaxedAmount")).Value();
-    if (taxedAmount.IsNull() || vb::CCur(taxedAmount) != taxable) return false;
+    // A one-off payment given no flat-rate tax type has no tax details: its PAYE is the one it
+    // was given (0, or what the user typed).
+    if (taxedAmount.IsNull()) return vb::CBool(NullToZero(rs.Fields(QStringLiteral("OneOff")).Value()));
+    if (vb::CCur(taxedAmount) != taxable) return false;
     if (RoundedPaye(vb::CCur(NullToZero(rs.Fields(QStringLiteral("TaxedPaye")).Value()))) !=
         RoundedPaye(vb::CCur(NullToZero(rs.Fields(QStringLiteral("PayPaye")).Value()))))
       return false;
@@ -274,7 +277,8 @@ vb::Currency CalcOneOffPAYE(WageSession& session, std::int32_t TaxTypeID, vb::Cu
                         QString::number(TaxTypeID) + QStringLiteral(" ORDER BY upperlimit;");
   std::int32_t process = 3;
   vb::Currency paye{};
-  CalcPAYEBySteps(session, steps, Amount, 1.0f, Details, paye, process, trace);
+  // Taxed on its whole dollars, as a regular pay at a flat rate is (the one-off's tax types are flat).
+  CalcPAYEBySteps(session, steps, vb::CCur(vb::Int(Amount)), 1.0f, Details, paye, process, trace);
   Details.TaxableAmount = Amount;
   Details.TaxTypeID = TaxTypeID;
   Details.PayIntervalID = GetOneOffInterval(session);
@@ -319,30 +323,35 @@ void SavePAYE(WageSession& session, vb::Currency PAYE) {
   if (PAYE < vb::Currency{}) return;
   const std::int32_t wageID = session.CurrentWageID;
   dao::Transaction transaction(session.WageDB);
+  // The PAYE typed is the pay's as it stands: its row is on the pay's total taxable.
+  dao::Recordset pay = session.WageDB.OpenRecordset(
+      QStringLiteral("SELECT Wages.TotalTaxable, Employees.TaxTypeID, Employees.PayIntervalID "
+                     "FROM Wages LEFT JOIN Employees ON Wages.EmployeeID = Employees.EmployeeID WHERE Wages.WageID = ") +
+          QString::number(wageID),
+      dao::dbOpenSnapshot, dao::dbReadOnly);
+  if (pay.EOF_()) dao::RaiseDao(dao::kErrNoCurrentRecord, QStringLiteral("DAO.Field"));
+  const vb::Currency taxable = vb::CCur(NullToZero(pay.Fields(QStringLiteral("TotalTaxable")).Value()));
+  const std::int32_t taxType = vb::CLng(NullToZero(pay.Fields(QStringLiteral("TaxTypeID")).Value()));
+  const std::int32_t interval = vb::CLng(NullToZero(pay.Fields(QStringLiteral("PayIntervalID")).Value()));
+  pay.Close();
   dao::Recordset rs = session.WageDB.OpenRecordset(
-      QStringLiteral("Select distinctrow PAYE from TaxDetails where WageID = ") + QString::number(wageID),
+      QStringLiteral("Select distinctrow PAYE, TaxableAmount from TaxDetails where WageID = ") + QString::number(wageID),
       dao::dbOpenDynaset);
   if (!rs.EOF_()) {
     rs.Edit();
     rs.Fields(QStringLiteral("PAYE")).SetValue(PAYE);
+    rs.Fields(QStringLiteral("TaxableAmount")).SetValue(taxable);
     rs.Update();
     rs.Close();
   } else {
     rs.Close();
-    // A pay without tax details (its calculation failed, or its taxable amount was 0): the row
-    // is made from the pay and its employee.
-    dao::Recordset pay = session.WageDB.OpenRecordset(
-        QStringLiteral("SELECT Wages.TotalTaxable, Employees.TaxTypeID, Employees.PayIntervalID "
-                       "FROM Wages LEFT JOIN Employees ON Wages.EmployeeID = Employees.EmployeeID WHERE Wages.WageID = ") +
-            QString::number(wageID),
-        dao::dbOpenSnapshot, dao::dbReadOnly);
-    if (pay.EOF_()) dao::RaiseDao(dao::kErrNoCurrentRecord, QStringLiteral("DAO.Field"));
+    // A pay without tax details (its calculation failed, its taxable amount was 0, a one-off
+    // without a tax type): the row is made from the pay and its employee.
     TaxDetailsRec details;
-    details.TaxableAmount = vb::CCur(NullToZero(pay.Fields(QStringLiteral("TotalTaxable")).Value()));
-    details.TaxTypeID = vb::CLng(NullToZero(pay.Fields(QStringLiteral("TaxTypeID")).Value()));
-    details.PayIntervalID = vb::CLng(NullToZero(pay.Fields(QStringLiteral("PayIntervalID")).Value()));
+    details.TaxableAmount = taxable;
+    details.TaxTypeID = taxType;
+    details.PayIntervalID = interval;
     details.PAYE = PAYE;
-    pay.Close();
     AddTaxDetails(session, wageID, details);
   }
   SetNotCalculatedMark(session, wageID, kPayeNotCalculated, false);

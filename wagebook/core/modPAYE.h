@@ -90,7 +90,8 @@ vb::Currency RoundedPaye(vb::Currency PAYE);
 
 // Whether the PAYE of pay WageID stands worked out for the pay as it is stored: a pay with a
 // total taxable above 0 has its TaxDetails row, on that total, with the pay's PAYE (both as
-// RoundedPaye takes them). A pay without a taxable amount needs no row, and a pay not found has
+// RoundedPaye takes them). A pay without a taxable amount needs no row, nor does a one-off
+// payment given no flat-rate tax type (its PAYE is the one it was given), and a pay not found has
 // nothing to check. A PAYE never worked out (a calculation that failed without a word, a row
 // gone) fails this, and such a pay must not be committed (NotCalculatedPart).
 bool PayeStandsWorkedOut(WageSession& session, std::int32_t WageID);
@@ -117,7 +118,8 @@ TaxCodeCredit TaxCodeCredits(const QString& taxCode, vb::Currency x, float PaysP
 // Adds the pay's TaxDetails row when Details.TaxableAmount is above 0.
 void SaveTaxDetails(WageSession& session, std::int32_t WageID, const TaxDetailsRec& Details);
 
-// The PAYE of a one-off payment of Amount at the steps of the tax type chosen for it, without a
+// The PAYE of a one-off payment of Amount at the steps of the tax type chosen for it (a flat rate,
+// on the whole dollars of the payment, as a regular pay at a flat rate is taxed), without a
 // pay interval's equations; Details gets the PAYE, the amount, the type and the one-off interval.
 // The debug trace is shown at the end, or handed back in `trace`.
 vb::Currency CalcOneOffPAYE(WageSession& session, std::int32_t TaxTypeID, vb::Currency Amount, TaxDetailsRec& Details,
@@ -130,9 +132,10 @@ vb::Currency CalcOneOffPAYE(WageSession& session, std::int32_t TaxTypeID, vb::Cu
 std::optional<QString> ReCalcOneOffPAYE(WageSession& session, std::int32_t WageID, vb::Currency TaxableAmount,
                                         QString* failure = nullptr);
 
-// Stores a PAYE typed and confirmed by the user (0 included) on the current pay, adding the
-// pay's TaxDetails row when it has none (the employee's pay interval and tax type, the pay's
-// total taxable), and clears the pay's not-calculated mark. A negative PAYE changes nothing.
+// Stores a PAYE typed and confirmed by the user (0 included) on the current pay, on the pay's
+// total taxable as stored, adding the pay's TaxDetails row when it has none (the employee's pay
+// interval and tax type), and clears the pay's not-calculated mark. A negative PAYE changes
+// nothing. The caller writes the window's pending totals first.
 void SavePAYE(WageSession& session, vb::Currency PAYE);
 
 }  // namespace wagebook

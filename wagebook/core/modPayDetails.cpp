@@ -141,8 +141,16 @@ namespace wagebook {
 
 namespace {
 
+// A money column of the grid, each line counted at its cents (LineCents) as the pay's totals are.
 vb::Currency SumAsMoney(const WageSession& session, std::int32_t column) {
-  return vb::Currency::FromDouble(SumXArrayColumn(session.WageXArray, column));
+  const grid::XArray& lines = session.WageXArray;
+  vb::Currency total{};
+  for (int r = 0; r <= lines.UpperBound(1); ++r) {
+    const vb::Variant cell = lines.Value(r, column);
+    if (cell.IsNullOrEmpty() || !vb::IsNumeric(cell)) continue;
+    total += LineCents(vb::CCur(cell));
+  }
+  return total;
 }
 
 QString AsCurrency(vb::Currency value) { return vb::Format(vb::Variant(value), QStringLiteral("Currency")); }

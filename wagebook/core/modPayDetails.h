@@ -82,7 +82,7 @@ void SaveWageGrid(WageSession& session, WageControls& Form);
 void AfterDetailEdit(WageSession& session, WageControls& Form, std::int16_t ColIndex, const QString& CellText,
                      grid::TDBGrid& Grid);
 
-// The totals of the detail grid (WageXArray), money summed exactly.
+// The totals of the detail grid (WageXArray), each line counted at its cents (LineCents).
 void ShowDeductionTotal(WageSession& session, WageControls& Form);
 void ShowContributionTotal(WageSession& session, WageControls& Form);
 void ShowNonTaxTotal(WageSession& session, WageControls& Form);

@@ -120,18 +120,18 @@ void ReCalcShownPay(WageSession& session, WageControls& Form, bool TellPayeFailu
       RoundCents(vb::Variant(Form.lblTaxable->Caption())) + RoundCents(vb::Variant(Form.lblGross->Caption()));
   Form.lblTotalTaxable->SetCaption(Plain(taxableTotal));
 
+  // The taxable allowances that do not count for KiwiSaver, each at its cents as the total is.
   vb::Currency excluded{};
   {
     dao::Recordset rs = session.WageDB.OpenRecordset(
-        QStringLiteral("SELECT Sum(TaxAllowDetails.TaxableAllow) AS SumOfTaxableAllow ") +
+        QStringLiteral("SELECT TaxAllowDetails.TaxableAllow ") +
             QStringLiteral("FROM TaxAllowName INNER JOIN TaxAllowDetails ON TaxAllowName.TaxNameID = "
                            "TaxAllowDetails.TaxNameID ") +
             QStringLiteral("WHERE TaxAllowName.ExcludeKiwiSaver=True AND TaxAllowDetails.[WageID]= ") +
             Id(session.CurrentWageID),
         dao::dbOpenSnapshot);
     dao::ScopedClose closing(rs);
-    if (!rs.EOF_() && !rs.BOF())
-      excluded = vb::CCur(NullToZero(rs.Fields(QStringLiteral("SumOfTaxableAllow")).Value()));
+    for (; !rs.EOF_(); rs.MoveNext()) excluded += LineCents(vb::CCur(NullToZero(rs.Fields(0).Value())));
     rs.Close();
   }
 
@@ -177,22 +177,59 @@ void ReCalcPAYE(WageSession& session, WageControls& Form, bool TellPayeFailure, 
   ReCalcShownPay(session, Form, TellPayeFailure, &JustWorkedOut);
 }
 
-QString NotCalculatedPart(WageSession& session, std::int32_t WageID) {
+namespace {
+
+// What of pay WageID is not worked out (NotCalculatedPart), and whether that part carries its
+// mark (a calculation of it failed, and the user was told why).
+struct NotWorkedOut {
+  QString part;
+  bool marked = false;
+};
+
+NotWorkedOut ReadNotWorkedOut(WageSession& session, std::int32_t WageID) {
   dao::Recordset rs = session.WageDB.OpenRecordset(
       QStringLiteral("SELECT PayeNotCalculated, DeductionsNotCalculated, ContributionsNotCalculated FROM Wages "
                      "WHERE WageID = ") +
           Id(WageID),
       dao::dbOpenSnapshot, dao::dbReadOnly);
   dao::ScopedClose closing(rs);
-  if (rs.EOF_()) return QString();
+  if (rs.EOF_()) return {};
   const auto marked = [&rs](int field) {
     const vb::Variant value = rs.Fields(field).Value();
     return !value.IsNull() && vb::CBool(value);
   };
-  if (marked(0) || !PayeStandsWorkedOut(session, WageID)) return GetPayeName();
-  if (marked(1)) return QString::fromLatin1(kDeductionLines.name);
-  if (marked(2)) return QString::fromLatin1(kContributionLines.name);
-  return QString();
+  if (marked(0)) return {GetPayeName(), true};
+  if (!PayeStandsWorkedOut(session, WageID)) return {GetPayeName(), false};
+  if (marked(1)) return {QString::fromLatin1(kDeductionLines.name), true};
+  if (marked(2)) return {QString::fromLatin1(kContributionLines.name), true};
+  return {};
+}
+
+}  // namespace
+
+QString NotCalculatedPart(WageSession& session, std::int32_t WageID) { return ReadNotWorkedOut(session, WageID).part; }
+
+bool WorkOutShownPayForCommit(WageSession& session, WageControls& Form, bool& Reworked) {
+  Reworked = false;
+  const std::int32_t wageID = session.CurrentWageID;
+  if (NotCalculatedPart(session, wageID).isEmpty()) return true;
+  Reworked = true;
+  // As the window works out a pay whose lines changed: its PAYE, deductions and contributions on
+  // the total taxable it shows, then the payslip shown with every total, written to the pay.
+  session.Windows().ReCalcPAYE(session, Form);
+  session.Windows().ShowPaySlipGrid(session, Form);
+  Form.datPays->UpdateRecord();
+  const NotWorkedOut still = ReadNotWorkedOut(session, wageID);
+  if (still.part.isEmpty()) return true;
+  // A calculation that failed has told why. A PAYE kept as typed that does not agree with the pay
+  // is told here, with the steps that work it out.
+  if (!still.marked) {
+    ShowNotCalculated(still.part, TranslateText(QStringLiteral("Type the |0| again in the |0| box, or change a line of "
+                                                               "the pay, to have it worked out on the pay as it "
+                                                               "stands."),
+                                                {vb::Variant(still.part)}));
+  }
+  return false;
 }
 
 void UpdateDeductions(WageSession& session, vb::Currency TaxableTotal, std::int32_t WageID, forms::Label& DeductLabel,

@@ -60,6 +60,14 @@ void UpdateContributions(WageSession& session, vb::Currency KiwiSaverTaxable, st
 // edits first.
 QString NotCalculatedPart(WageSession& session, std::int32_t WageID);
 
+// Before the shown pay (CurrentWageID) is committed, as the window shows it (its pending edits
+// written): when a figure of it is not worked out (NotCalculatedPart), the pay is worked out again
+// as the window works out a pay whose lines changed (ReCalcPAYE, which tells the user of a
+// calculation that fails, and why), and its payslip is shown anew with its totals, which are
+// written to it. Returns True when the pay then stands worked out; Reworked says whether it had to
+// be worked out again. A pay still not worked out is never committed; the user has been told why.
+bool WorkOutShownPayForCommit(WageSession& session, WageControls& Form, bool& Reworked);
+
 // The pays' data control moved (Pays is its recordset). While the program reloads the pays it
 // only keeps CurrentWageID, first adding a first pay for an employee without any; a move by the
 // user shows the pay's detail, and a list left without pays offers to remove the employee, or

@@ -502,11 +502,12 @@ vb::Currency FillPaySlip(WageSession& session, const QString& Heading, const QSt
       // Refunds (negative lines) are printed and counted like any other line; only lines
       // without an amount stay out.
       if (amount.IsNull() || vb::CCur(amount) == vb::Currency{}) continue;
-      const QString amountText = SlipText(amount);
+      // The section adds what it prints, each line at its cents as every total of the pay counts
+      // it, so the total agrees with its lines to the cent.
+      const vb::Currency cents = LineCents(vb::CCur(amount));
       AddPaySlipRec(rs, QStringLiteral("    ") + NameText(lines.Fields(0).Value()), SlipText(lines.Fields(1).Value()),
-                    SlipText(lines.Fields(2).Value()), amountText, QString());
-      // The section adds what it prints, so the total agrees with its lines to the cent.
-      total += vb::CCur(vb::Variant(amountText));
+                    SlipText(lines.Fields(2).Value()), SlipText(cents), QString());
+      total += cents;
     }
   }
   if (TotalLine) {

@@ -859,6 +859,9 @@ bool frmWage::CheckTypedPaye() {
   const bool wasEmpty = OldPayeText_.trimmed().isEmpty();
   if (!wasEmpty && !(vb::IsNumeric(old) && RoundCents(typed) != RoundCents(old))) return false;
   const vb::Currency amount = RoundCents(typed);
+  // The PAYE typed is for the pay as the window shows it: its totals are written first, so that
+  // the tax details take the total taxable shown.
+  controls_.datPays->UpdateRecord();
   if (ConfirmPayeOverwrite(session_, amount)) {
     session_.PayeOverrideWageID = session_.CurrentWageID;
     controls_.lblPaye->SetCaption(vb::Format(vb::Variant(amount), QStringLiteral("currency")));

@@ -12,7 +12,11 @@
 #include "wagebook/commit/frmPayeInfo.h"
 #include "wagebook/commit/tests/CashbookFixture.h"
 #include "wagebook/core/WageControls.h"
+#include "wagebook/core/modPAYE.h"
+#include "wagebook/core/modReCalc.h"
 #include "wagebook/core/tests/WindowsDouble.h"
+#include "platform/vb/Format.h"
+#include "tests/support/Money.h"
 
 #include <QApplication>
 
@@ -213,7 +217,7 @@ TEST_F(CommitDialogTest, ChecksBeforeAnythingIsStored) {
   const QString wage = WageDump();
   const QString farm = FarmDump();
   suite::ScopedComponents components;
-  components.messageBox.Answers({suite::kAnswerOk, suite::kAnswerOk});
+  components.messageBox.Answer(suite::kAnswerOk);
   auto dialog = Open();
   dialog->show();
   QApplication::setActiveWindow(dialog.get());
@@ -228,89 +232,142 @@ TEST_F(CommitDialogTest, ChecksBeforeAnythingIsStored) {
   EXPECT_TRUE(dialog->Loaded());
   EXPECT_EQ(QApplication::focusWidget(), dialog->txtReference);
 
-  // A pay whose PAYE could not be worked out is refused.
-  Wage("UPDATE Wages SET PayeNotCalculated = True");
-  dialog->txtReference->SetText("5");
-  dialog->cmdCommit->SetValue(true);
-  ASSERT_EQ(components.messageBox.Calls().size(), 2u);
-  EXPECT_EQ(components.messageBox.Calls()[1].prompt,
-            "The PAYE of this pay could not be calculated. Recalculate the pay before committing it.");
-  EXPECT_EQ(components.messageBox.Calls()[1].heading, "An Error has Occurred");
-  EXPECT_EQ(components.messageBox.Calls()[1].style, 6);
-  EXPECT_TRUE(dialog->Loaded());
-  Wage("UPDATE Wages SET PayeNotCalculated = False");
   EXPECT_EQ(WageDump(), wage);
   EXPECT_EQ(FarmDump(), farm);
   EXPECT_TRUE(printed.empty());
 }
 
-// A pay with a taxable amount whose PAYE does not stand worked out (no tax details, or details
-// that do not agree with the pay) is refused as a pay marked so is, whatever left it so.
-TEST_F(CommitDialogTest, APayWhosePayeWasNeverWorkedOutIsRefused) {
+// A pay whose PAYE does not stand worked out on what it holds (no tax details, details on another
+// amount or with another PAYE, or a calculation that failed and marked it) is never committed as
+// it stands: the dialog has the window work it out again (doubles here) before anything is stored.
+// The same PAYE commits with no box; a new one is shown with the take-home pay and committed only
+// on Yes; a calculation that fails again commits nothing (the recalculation told why). A PAYE
+// that stands is not worked out again.
+TEST_F(CommitDialogTest, APayWhosePayeWasNeverWorkedOutIsWorkedOutAgainBeforeItIsCommitted) {
   SwitchWageCash(session, true);
   WageFileID(session, true);
   suite::ScopedComponents components;
+  int recalculations = 0;
+  bool failing = false;
+  // The window's recalculation: the PAYE worked out on the total taxable (130 on 620) and shown,
+  // or a failure that marks the pay and is told.
+  windows.onReCalcPAYE = [&](WageSession&, WageControls& w) {
+    ++recalculations;
+    if (failing) {
+      Wage("UPDATE Wages SET PayeNotCalculated = True");
+      ShowPayeNotCalculated("Invalid use of Null");
+      return;
+    }
+    Wage("DELETE FROM TaxDetails WHERE WageID = 1");
+    TaxDetails(1, 620, 130);
+    if (vb::CCur(vb::Variant(w.lblPaye->Caption())) != Cur(130)) {
+      w.lblPaye->SetCaption(::Money(130));
+      w.lblTakehome->SetCaption(::Money(500));
+    }
+  };
+  windows.onShowPaySlipGrid = [](WageSession&, WageControls&) {};
+  const QString newFigures = "The PAYE of this pay has been worked out again on its total taxable of " + ::Money(620) +
+                             ": PAYE " + ::Money(130) + ", take-home pay " + ::Money(500) +
+                             ".\r\n\r\nCommit the pay with these figures?";
   const struct {
+    const char* name;
     QStringList changes;
-    bool refused;
+    int recalculations;
+    const char* prompt;  // the box the commit shows, answered by `answer`
+    int answer;
+    bool committed;
   } cases[] = {
-      {{"DELETE FROM TaxDetails"}, true},
+      {"no tax details", {"DELETE FROM TaxDetails"}, 1, nullptr, 0, true},
+      {"details on another amount", {"UPDATE TaxDetails SET TaxableAmount = 6.2"}, 1, nullptr, 0, true},
+      {"details with another PAYE", {"UPDATE TaxDetails SET PAYE = 13"}, 1, nullptr, 0, true},
       // As a taxable amount misread as nothing leaves it: no PAYE, no details, no mark.
-      {{"UPDATE Wages SET PAYE = 0", "DELETE FROM TaxDetails"}, true},
-      {{"UPDATE TaxDetails SET TaxableAmount = 6.2"}, true},
-      {{"UPDATE TaxDetails SET PAYE = 13"}, true},
-      {{"UPDATE TaxDetails SET PAYE = 129.9951"}, false},  // worked out to four decimals, shown to the cent
+      {"no PAYE and no details, answered No", {"UPDATE Wages SET PAYE = 0", "DELETE FROM TaxDetails"}, 1, "new", suite::kAnswerNo,
+       false},
+      {"no PAYE and no details, answered Yes", {"UPDATE Wages SET PAYE = 0", "DELETE FROM TaxDetails"}, 1, "new",
+       suite::kAnswerYes, true},
+      {"a calculation that failed and fails again", {"UPDATE Wages SET PayeNotCalculated = True"}, 1,
+       "The PAYE of this pay could not be calculated. It cannot be committed until it is.\r\n\r\nInvalid use of Null",
+       suite::kAnswerOk, false},
+      {"worked out to four decimals, shown to the cent", {"UPDATE TaxDetails SET PAYE = 129.9951"}, 0, nullptr, 0, true},
   };
   for (const auto& k : cases) {
-    SCOPED_TRACE(k.changes.join("; ").toStdString());
+    SCOPED_TRACE(k.name);
     for (const QString& change : k.changes) Wage(change);
+    failing = QLatin1String(k.name).startsWith(QLatin1String("a calculation that failed"));
     ShowPay(1);
-    const QString wage = WageDump();
     const QString farm = FarmDump();
     const std::size_t seen = components.messageBox.Calls().size();
-    if (k.refused) components.messageBox.Answer(suite::kAnswerOk);
+    if (k.prompt) components.messageBox.Answer(k.answer);
+    recalculations = 0;
     auto dialog = Open();
     dialog->cmdCommit->SetValue(true);
-    if (k.refused) {
+    EXPECT_EQ(recalculations, k.recalculations);
+    if (k.prompt) {
       ASSERT_EQ(components.messageBox.Calls().size(), seen + 1);
       EXPECT_EQ(components.messageBox.Calls()[seen].prompt,
-                "The PAYE of this pay could not be calculated. Recalculate the pay before committing it.");
-      EXPECT_EQ(components.messageBox.Calls()[seen].heading, "An Error has Occurred");
-      EXPECT_TRUE(dialog->Loaded());
-      EXPECT_EQ(WageDump(), wage);
-      EXPECT_EQ(FarmDump(), farm);
+                QLatin1String(k.prompt) == QLatin1String("new") ? newFigures : QString::fromLatin1(k.prompt));
     } else {
       EXPECT_EQ(components.messageBox.Calls().size(), seen);
-      EXPECT_FALSE(dialog->Loaded());
-      EXPECT_EQ(PayRow(), "1|14/03/2010");
     }
+    EXPECT_EQ(dialog->Loaded(), !k.committed);
+    if (k.committed) {
+      EXPECT_NE(PayRow().section('|', 0, 0), "Null");
+      EXPECT_EQ(PayRow().section('|', 1), "14/03/2010");
+      EXPECT_EQ(NotCalculatedPart(session, 1), "");
+      EXPECT_EQ(vb::CCur(test::FirstValue(session.WageDB, "SELECT PAYE FROM Wages WHERE WageID = 1")), Cur(130));
+    } else {
+      EXPECT_EQ(PayRow(), "Null|Null");
+      EXPECT_EQ(FarmDump(), farm);
+    }
+    dialog.reset();
+    Wage("UPDATE Wages SET Reference = Null, PaymentDate = Null, PAYE = 130, TakeHome = 500, PayeNotCalculated = False");
     Wage("DELETE FROM TaxDetails");
-    Wage("UPDATE Wages SET PAYE = 130");
     TaxDetails(1, 620, 130);
+    Farm("DELETE FROM TransactionDetails WHERE TransactionsID IN (SELECT TransactionsID FROM Transactions WHERE "
+         "Reference IS NOT NULL AND Reference <> '')");
+    Farm("DELETE FROM Transactions WHERE Reference IS NOT NULL AND Reference <> ''");
+    Farm("DELETE FROM WagePostings");
   }
   EXPECT_TRUE(components.errorLog.Reports().empty());
 }
 
-TEST_F(CommitDialogTest, APayWithLinesThatCouldNotBeWorkedOutIsRefused) {
+// Lines that could not be worked out are worked out again the same way: refused while they still
+// cannot be, committed once they are.
+TEST_F(CommitDialogTest, APayWithLinesThatCouldNotBeWorkedOutIsWorkedOutAgainBeforeItIsCommitted) {
   WageFileID(session, true);
   suite::ScopedComponents components;
-  auto dialog = Open();
-  // The cashbook is asked for (the box stores its switch as it is ticked): nothing is posted.
-  dialog->chkCashbook->SetValue(1);
-  const QString wage = WageDump();
-  const QString farm = FarmDump();
+  bool failing = true;
+  const char* mark = nullptr;
+  windows.onReCalcPAYE = [&](WageSession&, WageControls&) {
+    if (!failing) {
+      Wage(QStringLiteral("UPDATE Wages SET %1 = False").arg(QString::fromLatin1(mark)));
+      return;
+    }
+    ShowNotCalculated(mark == QLatin1String("DeductionsNotCalculated") ? "deductions" : "employer contributions",
+                      "The deduction's item is missing.");
+  };
+  windows.onShowPaySlipGrid = [](WageSession&, WageControls&) {};
   const struct {
     const char* mark;
     const char* prompt;
   } cases[] = {
       {"DeductionsNotCalculated",
-       "The deductions of this pay could not be calculated. Recalculate the pay before committing it."},
+       "The deductions of this pay could not be calculated. It cannot be committed until it is.\r\n\r\nThe deduction's "
+       "item is missing."},
       {"ContributionsNotCalculated",
-       "The employer contributions of this pay could not be calculated. Recalculate the pay before committing it."},
+       "The employer contributions of this pay could not be calculated. It cannot be committed until it "
+       "is.\r\n\r\nThe deduction's item is missing."},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.mark);
+    mark = k.mark;
+    failing = true;
     Wage(QStringLiteral("UPDATE Wages SET %1 = True").arg(QString::fromLatin1(k.mark)));
+    ShowPay(1);
+    auto dialog = Open();
+    // The cashbook is asked for (the box stores its switch as it is ticked): nothing is posted.
+    dialog->chkCashbook->SetValue(1);
+    const QString farm = FarmDump();
     const std::size_t seen = components.messageBox.Calls().size();
     components.messageBox.Answer(suite::kAnswerOk);
     dialog->txtReference->SetText("5");
@@ -319,11 +376,18 @@ TEST_F(CommitDialogTest, APayWithLinesThatCouldNotBeWorkedOutIsRefused) {
     EXPECT_EQ(components.messageBox.Calls()[seen].prompt, k.prompt);
     EXPECT_EQ(components.messageBox.Calls()[seen].heading, "An Error has Occurred");
     EXPECT_TRUE(dialog->Loaded());
-    Wage(QStringLiteral("UPDATE Wages SET %1 = False").arg(QString::fromLatin1(k.mark)));
-    EXPECT_EQ(WageDump(), wage);
+    EXPECT_EQ(PayRow(), "Null|Null");
     EXPECT_EQ(FarmDump(), farm);
+    // Worked out at last: committed with no box.
+    failing = false;
+    dialog->chkCashbook->SetValue(0);
+    dialog->cmdCommit->SetValue(true);
+    EXPECT_EQ(components.messageBox.Calls().size(), seen + 1);
+    EXPECT_FALSE(dialog->Loaded());
+    EXPECT_EQ(PayRow().section('|', 0, 0), "5");
+    Wage("UPDATE Wages SET Reference = Null, PaymentDate = Null");
   }
-  EXPECT_TRUE(printed.empty());
+  EXPECT_EQ(printed.size(), 2u);
 }
 
 TEST_F(CommitDialogTest, CancelInThePayeWindowShowsNothingAndStoresNothing) {

@@ -107,6 +107,52 @@ TEST_F(DefaultPaysTest, LaterPayTakesTheLastUnitsAtTodaysRate) {
   EXPECT_EQ(Count(QStringLiteral("SELECT Count(*) FROM PaymentDetails WHERE WageID = 2")), 1);  // 13 not carried
 }
 
+// The gross of the new lines counts each at its cents, as the window shows them: 75.5 hours at
+// 23.45 are 1,770.475 (shown 1,770.48) and 2.5 at 35.175 are 87.9375 (87.94), 1,858.42 where
+// their exact sum rounds to 1,858.41. The lines keep their amounts.
+TEST_F(DefaultPaysTest, TheGrossCountsEachLineAtItsCents) {
+  Wage(QStringLiteral("INSERT INTO PaymentNames (PaymentNameID, PayUnitname, Calculation, Salary) VALUES (14, 'Hour', 1, False)"));
+  Type(5, 14, QStringLiteral("40"), 1);
+  Type(5, 11, QStringLiteral("0"), 2);
+  Wage(QStringLiteral("INSERT INTO PaymentDetails (WageID, PaymentNameID, DetailHours, EquivPayRate, Payment) VALUES (1, 14, 75.5, 23.45, 1770.475)"));
+  Wage(QStringLiteral("INSERT INTO PaymentDetails (WageID, PaymentNameID, DetailHours, EquivPayRate, Payment) VALUES (1, 11, 2.5, 35.175, 87.9375)"));
+  AddDefaultPayments(session, 1, 2, Gross, Cur(23.45), 5, 1, 26.07f, false, 1, QStringLiteral("Hour"));
+  EXPECT_EQ(PayLine(2, 14).payment, 1770.475);
+  EXPECT_EQ(PayLine(2, 11).payment, 87.9375);
+  EXPECT_EQ(Gross, Cur(1858.42));
+}
+
+// In an occupation paid a salary the employee's pay rate is a salary, not a rate per unit: a
+// line the last pay had keeps the rate it had (3.3 Public Holiday units at 43.27, not at 1.5 times
+// a month's pay); a line the last pay did not have, and every line of an hourly occupation, is
+// rated at the pay rate times the item's multiplier.
+TEST_F(DefaultPaysTest, ASalariedEmployeesOtherLinesKeepTheLastPaysRate) {
+  Wage(QStringLiteral("UPDATE Employees SET YearlyTotal = 75000"));
+  Wage(QStringLiteral("INSERT INTO PaymentNames (PaymentNameID, PayUnitname, Calculation, Salary) VALUES (14, 'Public Holiday', 1.5, False)"));
+  Type(6, 12, QStringLiteral("0"), 0);
+  Type(6, 14, QStringLiteral("0"), 1);
+  Type(6, 11, QStringLiteral("0"), 2);
+  Wage(QStringLiteral("INSERT INTO PaymentDetails (WageID, PaymentNameID, DetailHours, EquivPayRate, Payment) VALUES (1, 12, 1, 6250, 6250)"));
+  Wage(QStringLiteral("INSERT INTO PaymentDetails (WageID, PaymentNameID, DetailHours, EquivPayRate, Payment) VALUES (1, 14, 3.3, 43.27, 142.791)"));
+  AddDefaultPayments(session, 1, 2, Gross, Cur(6250), 6, 4.345f, 12, false, 1, QStringLiteral("Month"));
+  Line l = PayLine(2, 14);
+  EXPECT_FLOAT_EQ(static_cast<float>(l.units), 3.3f);
+  EXPECT_EQ(l.rate, 43.27);
+  EXPECT_EQ(l.payment, 142.791);
+  EXPECT_EQ(PayLine(2, 12).payment, 6250);
+  EXPECT_EQ(PayLine(2, 11).rate, 9375);  // not on the last pay: the pay rate times 1.5, for no units
+  EXPECT_EQ(PayLine(2, 11).payment, 0);
+  EXPECT_EQ(Gross, Cur(6392.79));
+
+  // The same lines of an hourly occupation follow today's rate.
+  Type(5, 14, QStringLiteral("0"), 1);
+  Wage(QStringLiteral("INSERT INTO PaymentDetails (WageID, PaymentNameID, DetailHours, EquivPayRate, Payment) VALUES (3, 14, 3.3, 43.27, 142.791)"));
+  AddDefaultPayments(session, 3, 4, Gross, Cur(30), 5, 1, 52.14f, false, 1, QStringLiteral("Hour"));
+  l = PayLine(4, 14);
+  EXPECT_EQ(l.rate, 45);
+  EXPECT_EQ(Gross, Cur(148.5));
+}
+
 TEST_F(DefaultPaysTest, AllowancesCarriedFromTheLastPay) {
   Wage(QStringLiteral("INSERT INTO TaxAllowName (TaxNameID, taxAllowancename, taxallowrate) VALUES (2, 'Tools', 0.5)"));
   Wage(QStringLiteral("INSERT INTO TaxAllowTypes (EmployeeTypeID, TaxNameID, Orderinlist) VALUES (5, 1, 1)"));

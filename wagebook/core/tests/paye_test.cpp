@@ -248,6 +248,62 @@ TEST_F(PayeCalcTest, SavePayeAddsTheMissingRowAndClearsTheMark) {
   EXPECT_EQ(Count(QStringLiteral("SELECT Count(*) FROM TaxDetails")), 1);
 }
 
+// A PAYE typed for a pay is the pay's as it stands: its row moves onto the pay's total taxable,
+// so that the commit finds it worked out on what the pay holds.
+TEST_F(PayeCalcTest, ATypedPayeStandsOnThePaysTotalTaxable) {
+  Employee(kMain, kTwoWeekly, QStringLiteral("M"), 1858.42);
+  Wage(QStringLiteral("INSERT INTO TaxDetails (WageID, PayIntervalID, TaxableAmount, TaxTypeID, PAYE) "
+                      "VALUES (1, 2, 1858.41, 1, 315.72)"));
+  Wage(QStringLiteral("UPDATE Wages SET PAYE = 350 WHERE WageID = 1"));
+  EXPECT_EQ(NotCalculatedPart(session, 1), "PAYE");
+  SavePAYE(session, Cur(350));
+  EXPECT_EQ(vb::CCur(Value(QStringLiteral("SELECT TaxableAmount FROM TaxDetails WHERE WageID = 1"))), Cur(1858.42));
+  EXPECT_EQ(vb::CCur(StoredPaye()), Cur(350));
+  EXPECT_EQ(NotCalculatedPart(session, 1), "");
+}
+
+// The PAYE of a pay stands worked out when its tax details are on its total taxable with its
+// PAYE; a one-off payment given no flat-rate tax type has none and keeps the PAYE it was given.
+TEST_F(PayeCalcTest, WhenAPayeStandsWorkedOut) {
+  Employee(kMain, kTwoWeekly, QStringLiteral("M"), 1234.56);
+  const struct {
+    const char* name;
+    bool oneOff;
+    const char* details;  // the row's TaxableAmount and PAYE; no row without
+    bool stands;
+  } cases[] = {
+      {"regular without details", false, nullptr, false},
+      {"regular on its total", false, "1234.56, 0", true},
+      {"regular on another total", false, "1234.55, 0", false},
+      {"regular with another PAYE", false, "1234.56, 151.16", false},
+      {"one-off without a tax type", true, nullptr, true},
+      {"one-off on its total", true, "1234.56, 0", true},
+      {"one-off on another total", true, "1000, 0", false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    Wage(QStringLiteral("DELETE FROM TaxDetails"));
+    Wage(QStringLiteral("UPDATE Wages SET PAYE = 0, OneOff = %1").arg(k.oneOff ? "True" : "False"));
+    if (k.details)
+      Wage(QStringLiteral("INSERT INTO TaxDetails (WageID, PayIntervalID, TaxTypeID, TaxableAmount, PAYE) "
+                          "VALUES (1, 5, 2, %1)")
+               .arg(QString::fromLatin1(k.details)));
+    EXPECT_EQ(wagebook::PayeStandsWorkedOut(session, 1), k.stands);
+  }
+}
+
+// A one-off payment at a flat rate is taxed on its whole dollars, as Inland Revenue taxes a flat
+// rate and as a regular pay at a flat rate is: 1,234 at 12.25 % is 151.165, so 151.16.
+TEST_F(PayeCalcTest, AOneOffIsTaxedOnItsWholeDollars) {
+  Employee(kMain, kTwoWeekly, QStringLiteral("M"), 1234.56);
+  wagebook::TaxDetailsRec details;
+  const vb::Currency paye = wagebook::CalcOneOffPAYE(session, kSecondaryBottom, Cur(1234.56), details);
+  EXPECT_EQ(wagebook::RoundedPaye(paye), Cur(151.16));
+  EXPECT_EQ(details.TaxableAmount, Cur(1234.56));
+  EXPECT_EQ(details.TaxTypeID, kSecondaryBottom);
+  EXPECT_EQ(details.PayIntervalID, kOneOff);
+}
+
 TEST_F(PayeCalcTest, DebugTraceIsShownOrHandedBack) {
   WriteSetting(QStringLiteral("DEBUG"), QStringLiteral("Debug"), QStringLiteral("Y"));
   Employee(kMain, kWeekly, QStringLiteral("M"), 1000);

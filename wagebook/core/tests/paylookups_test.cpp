@@ -1,5 +1,5 @@
 // Lookups of the current employee's pay interval, KiwiSaver membership and taxable allowances,
-// the payment lines query, and the ESCT of a contribution line.
+// the payment lines query, the ESCT of a contribution line, and the cents a line counts at.
 #include "wagebook/core/PayLookups.h"
 
 #include "platform/vb/Regional.h"
@@ -49,6 +49,12 @@ TEST_F(WagePayTest, SumOfTaxableAllowAndKiwiSaverMembership) {
   Wage(QStringLiteral("INSERT INTO TaxAllowDetails (WageID, TaxNameID, Amountcalcon, taxallowrate, TaxableAllow) "
                       "VALUES (2, 1, 10, 1, 99)"));
   EXPECT_EQ(SumOfTaxableAllow(session.WageDB, 1), Cur(110.75));
+  // Each line counts at its cents, as the window shows it: 12.345 and 7.125 are 12.35 and 7.13.
+  Wage(QStringLiteral("INSERT INTO TaxAllowDetails (WageID, TaxNameID, Amountcalcon, taxallowrate, TaxableAllow) "
+                      "VALUES (3, 1, 8.23, 1.5, 12.345)"));
+  Wage(QStringLiteral("INSERT INTO TaxAllowDetails (WageID, TaxNameID, Amountcalcon, taxallowrate, TaxableAllow) "
+                      "VALUES (3, 1, 2.85, 2.5, 7.125)"));
+  EXPECT_EQ(SumOfTaxableAllow(session.WageDB, 3), Cur(19.48));
 
   EXPECT_TRUE(IsKiwiSaverEnrolled(session.WageDB, 1));
   Wage(QStringLiteral("UPDATE Employees SET KiwiSaverEnrolled = False"));
@@ -58,6 +64,23 @@ TEST_F(WagePayTest, SumOfTaxableAllowAndKiwiSaverMembership) {
     ADD_FAILURE() << "an employee without a row must raise";
   } catch (const vb::VbError& e) {
     EXPECT_EQ(e.Number(), 3021);
+  }
+}
+
+// A line's amount as it counts in its pay's totals: the cents the currency format shows, halves
+// away from zero, whatever the region.
+TEST(LineCentsTest, TheCentsTheWindowShows) {
+  const struct {
+    double amount, cents;
+  } cases[] = {{1770.475, 1770.48}, {87.9375, 87.94}, {11.725, 11.73}, {11.7249, 11.72}, {12.345, 12.35},
+               {142.791, 142.79}, {-0.005, -0.01}, {-12.3449, -12.34}, {0.0049, 0}, {2120, 2120}};
+  for (const char* region : {"en_NZ", "de_DE"}) {
+    vb::ScopedRegional regional{QString::fromLatin1(region)};
+    for (const auto& k : cases) {
+      EXPECT_EQ(LineCents(Cur(k.amount)), Cur(k.cents)) << k.amount;
+      EXPECT_EQ(LineCents(Cur(k.amount)), vb::CCur(vb::Variant(vb::Format(vb::Variant(Cur(k.amount)), "Fixed"))))
+          << k.amount << " as the payslip prints it";
+    }
   }
 }
 

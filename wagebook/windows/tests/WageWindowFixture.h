@@ -17,6 +17,7 @@
 #include "platform/grid/TDBGrid.h"
 #include "platform/suite/testing/ScopedComponents.h"
 #include "platform/vb/Conversions.h"
+#include "tools/dbdump/DbDump.h"
 #include "wagebook/core/tests/ChooseEmployee.h"
 
 #include <QApplication>
@@ -89,6 +90,34 @@ class WageWindowTest : public korimo::test::TempFolderTest {
       QTest::keyClick(target, ch.toLatin1());
     }
   }
+
+  // The rows a query gives, each as the file dump writes values (the same in every region).
+  static QStringList DumpRows(dao::Database& db, const QString& sql) {
+    dao::Recordset rs = db.OpenRecordset(sql, dao::dbOpenSnapshot);
+    QStringList rows;
+    for (; !rs.EOF_(); rs.MoveNext()) {
+      QStringList values;
+      for (int i = 0; i < rs.Fields().Count(); ++i) values << dbdump::FormatValue(rs.Fields(i).Value());
+      rows << values.join(QStringLiteral(", "));
+    }
+    rs.Close();
+    return rows;
+  }
+
+  // The pay the window shows.
+  int ShownWageID() { return vb::CLng(c->datPays->Recordset().Fields(QStringLiteral("WageID")).Value()); }
+
+  // A text typed into a cell of the detail grid of a kind (shown by its total's label, e.g.
+  // &frmWage::lblGross_Click), taken with Enter.
+  void TypeInDetail(void (frmWage::*show)(), int row, int col, const QString& text) {
+    (window->*show)();
+    c->tgrdwages->setFocus();
+    c->tgrdwages->SetRow(row);
+    c->tgrdwages->SetCol(col);
+    TypeInGrid(text);
+    PressInCell(Qt::Key_Return);
+  }
+  void TypeInPayment(int row, int col, const QString& text) { TypeInDetail(&frmWage::lblGross_Click, row, col, text); }
 
   // A key in the open cell editor; the editor takes Enter through a queued call.
   void PressInCell(Qt::Key key) {

@@ -42,7 +42,6 @@ class PayCommandsTest : public test::WageWindowTest {
     calls.clear();
   }
   int Pays() { return vb::CLng(WageValue(QStringLiteral("SELECT Count(*) FROM Wages"))); }
-  int ShownWageID() { return vb::CLng(c->datPays->Recordset().Fields(QStringLiteral("WageID")).Value()); }
   // Rows of each pay table for one pay.
   std::vector<int> Rows(int wageID) {
     std::vector<int> rows;

@@ -60,18 +60,6 @@ class PayFiguresTest : public test::WageWindowTest {
     added = ShownWageID();
     ASSERT_TRUE(WageValue(QStringLiteral("SELECT Reference FROM Wages WHERE WageID = %1").arg(added)).IsNull());
   }
-  int ShownWageID() { return vb::CLng(c->datPays->Recordset().Fields(QStringLiteral("WageID")).Value()); }
-
-  // A number typed into a cell of the payments grid, taken with Enter.
-  void TypeInPayment(int row, int col, const QString& text) {
-    window->lblGross_Click();
-    c->tgrdwages->setFocus();
-    c->tgrdwages->SetRow(row);
-    c->tgrdwages->SetCol(col);
-    TypeInGrid(text);
-    PressInCell(Qt::Key_Return);
-  }
-
   // The window's totals, and the pay's row as stored, in the same words.
   QString Shown() {
     return QStringList{c->lblGross->Caption(), c->lblTotalTaxable->Caption(), c->lblPaye->Caption(),

@@ -21,21 +21,8 @@ using test::ModalDriver;
 
 class PayFlowTest : public test::WageWindowTest {
  protected:
-  // The rows a query gives, each as the file dump writes values (the same in every region).
-  static QStringList Rows(dao::Database& db, const QString& sql) {
-    dao::Recordset rs = db.OpenRecordset(sql, dao::dbOpenSnapshot);
-    QStringList rows;
-    for (; !rs.EOF_(); rs.MoveNext()) {
-      QStringList values;
-      for (int i = 0; i < rs.Fields().Count(); ++i) values << dbdump::FormatValue(rs.Fields(i).Value());
-      rows << values.join(QStringLiteral(", "));
-    }
-    rs.Close();
-    return rows;
-  }
   // Rows as one text, a row a line, for a failure that shows them.
   static std::string Text(const QStringList& rows) { return rows.join(QLatin1Char('\n')).toStdString(); }
-  int ShownWageID() { return vb::CLng(c->datPays->Recordset().Fields(QStringLiteral("WageID")).Value()); }
 };
 
 struct Expected {
@@ -124,7 +111,7 @@ TEST_F(PayFlowTest, EachEmployeesPayIsStoredAndPostedAlikeInEveryRegion) {
 
     const QString pay = QString::number(added);
     const auto lines = [this, &pay](const char* fields, const char* table) {
-      return Text(Rows(session.WageDB, QStringLiteral("SELECT %1 FROM %2 WHERE WageID = %3")
+      return Text(DumpRows(session.WageDB, QStringLiteral("SELECT %1 FROM %2 WHERE WageID = %3")
                                            .arg(QString::fromLatin1(fields), QString::fromLatin1(table), pay)));
     };
     EXPECT_EQ(lines("Gross, TaxAllow, TotalTaxable, PAYE, NonTaxAllow, Deductions, TakeHome, KiwiSaverContribution, "
@@ -140,11 +127,11 @@ TEST_F(PayFlowTest, EachEmployeesPayIsStoredAndPostedAlikeInEveryRegion) {
     const QString posted =
         QStringLiteral("SELECT TransactionsID FROM Transactions WHERE Reference = ") + dao::JetTextLiteral(reference);
     EXPECT_EQ(
-        Text(Rows(farm, QStringLiteral("SELECT [Date], AddressID, Amount, BanksID, PayDate, Balance FROM Transactions "
+        Text(DumpRows(farm, QStringLiteral("SELECT [Date], AddressID, Amount, BanksID, PayDate, Balance FROM Transactions "
                                        "WHERE TransactionsID IN (%1) ORDER BY TransactionsID")
                             .arg(posted))),
         Text(e.transactions));
-    EXPECT_EQ(Text(Rows(farm, QStringLiteral("SELECT [Account Code], [Net Amount], [Gross Amount], [GST Amount], "
+    EXPECT_EQ(Text(DumpRows(farm, QStringLiteral("SELECT [Account Code], [Net Amount], [Gross Amount], [GST Amount], "
                                              "[Enterprise Code] FROM TransactionDetails WHERE TransactionsID IN (%1) "
                                              "ORDER BY TransactionsID, [Account Code]")
                                   .arg(posted))),
