@@ -564,7 +564,7 @@ UpdateRenamesResult DecideFromFiles(const QString& dataSetFolder, const QString&
   }
   const bool putBackOffered = noPutBack.isEmpty();
   const UpdateRenamesChoice choice =
-      choose ? choose(UpdateRenamesQuestion{profile::NativePath(dataSetFolder), why,
+      choose ? choose(UpdateRenamesQuestion{profile::NativePath(dataSetFolder), why, false,
                                             putBackOffered ? backup : QString(), noPutBack,
                                             putBackOffered ? madeByRun : QStringList()})
              : UpdateRenamesChoice::Leave;
@@ -983,7 +983,7 @@ UpdateRenamesResult FinishUpdateRenames(const QString& dataSetFolder, const Upda
     } else {
       const QString why = TranslateText(QStringLiteral("|0| names a rename that was lost"), {record});
       const UpdateRenamesChoice choice =
-          choose ? choose(UpdateRenamesQuestion{profile::NativePath(dataSetFolder), why, QString(), noPutBack, {}})
+          choose ? choose(UpdateRenamesQuestion{profile::NativePath(dataSetFolder), why, true, QString(), noPutBack, {}})
                  : UpdateRenamesChoice::Leave;
       if (choice != UpdateRenamesChoice::Finish) throw UpdateRenamesChoiceNeeded(why);
       FinishPending(entries);

@@ -188,6 +188,9 @@ struct UpdateRenamesQuestion {
   // Why the renames cannot be finished or put back without the user: "<record> cannot be read
   // (...)", or "<record> names a rename that was lost".
   QString why;
+  // The record could be read, but a rename it names was lost (a later one made): the set goes back
+  // only as far as the backup allows.
+  bool renameLost = false;
   // The run's backup, when it gives back the whole set as before the update; "" otherwise (only
   // Finish or Leave), and `noPutBack` says why ("no backup made by that update is left", "<copy>
   // is damaged: ...", "<backup> lacks <file>, which that update had renamed").

@@ -534,6 +534,7 @@ TEST_F(UpdateRenamesTest, PuttingBackIsOfferedOnlyWhereTheRunsBackupGivesBackThe
         });
         ASSERT_EQ(questions.size(), 1u) << where;
         EXPECT_EQ(questions[0].noPutBack, whyNot) << where;
+        EXPECT_EQ(questions[0].renameLost, !cutShort) << where;
         EXPECT_EQ(questions[0].backup, whyNot.isEmpty() ? folder + "/" + run : QString()) << where;
         EXPECT_EQ(questions[0].madeByRun, whyNot.isEmpty() ? QStringList{"Wizards.mdb"} : QStringList()) << where;
         if (answer == UpdateRenamesChoice::Finish) {

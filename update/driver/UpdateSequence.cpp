@@ -214,18 +214,23 @@ UpdateRenamesChooser AskHowToFinish(const UpdateSession& session) {
   if (session.SwitchRun) return {};
   return [](const UpdateRenamesQuestion& question) {
     const QString crlf = QStringLiteral("\r\n");
-    QString prompt = TranslateText(QStringLiteral("The last update of |0| was stopped while it renamed the data set's "
-                                                  "files, and its record of them cannot be followed: |1|."),
-                                   {question.folder, question.why}) +
-                     crlf + crlf;
+    QString prompt =
+        (question.renameLost
+             ? TranslateText(QStringLiteral("The last update of |0| was stopped while it renamed the data set's files, "
+                                            "and one of the renames its record names was lost (|1|)."),
+                             {question.folder, UpdateRenamesPath(question.folder)})
+             : TranslateText(QStringLiteral("The last update of |0| was stopped while it renamed the data set's files, "
+                                            "and its record of them cannot be followed: |1|."),
+                             {question.folder, question.why})) +
+        crlf + crlf;
     const QString finishes = QStringLiteral(
         "finishes the renames: each file not yet renamed takes the copy that update made of it, which holds all "
         "the file held and that update's changes; the data set as that update left it.");
     std::int32_t buttons = vbOKCancel;
     if (question.backup.isEmpty()) {
-      prompt += QStringLiteral("OK ") + finishes + crlf +
-                TranslateText(QStringLiteral("The data set cannot be put back as it was before that update: |0|."),
-                              {question.noPutBack});
+      prompt += TranslateText(QStringLiteral("The data set cannot be put back as it was before that update: |0|."),
+                              {question.noPutBack}) +
+                crlf + crlf + QStringLiteral("OK ") + finishes;
     } else {
       buttons = vbYesNoCancel;
       prompt += QStringLiteral("Yes ") + finishes + crlf +

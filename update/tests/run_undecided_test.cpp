@@ -252,6 +252,8 @@ TEST_F(UndecidedUpdateTest, ADamagedBackupCopyIsNeverLaidOverAFile) {
 
   EXPECT_EQ(UpdateAnswering("No"), 1);
   const QString box = AskedBox();
+  EXPECT_TRUE(box.contains("and one of the renames its record names was lost (" + folder + "/KorimoUpdate.renames)"))
+      << box.toStdString();
   EXPECT_TRUE(box.contains("The data set cannot be put back as it was before that update: the backup's copy " +
                            damaged + " is damaged (it is not as it was when it was made)."))
       << box.toStdString();
