@@ -135,11 +135,13 @@ QByteArray Checksum(const QByteArray& body) {
   return QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex();
 }
 
-// The SHA-256 of a file's bytes (hex); "" when it cannot be read.
+// The BLAKE2b-256 of a file's bytes (hex, as `b2sum -l 256` shows it); "" when it cannot be read.
+// A backup checksums every database it holds: BLAKE2b proves a copy whole as surely as SHA-256 and
+// costs a fraction of its time.
 QByteArray FileChecksum(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return QByteArray();
-  QCryptographicHash hash(QCryptographicHash::Sha256);
+  QCryptographicHash hash(QCryptographicHash::Blake2b_256);
   if (!hash.addData(&file)) return QByteArray();
   return hash.result().toHex();
 }
@@ -714,8 +716,8 @@ BackupCopyNote NoteBackupCopy(const QString& relative, const QString& copy, cons
   Identity original;
   if (!PlainFile(copy, &copied) || !PlainFile(file, &original)) vb::Raise(vb::kErrFileNotFound);
   note.size = copied.size;
-  note.sha256 = FileChecksum(copy);
-  if (note.sha256.isEmpty()) vb::Raise(vb::kErrPathFileAccess, copy + QStringLiteral(" cannot be read"));
+  note.checksum = FileChecksum(copy);
+  if (note.checksum.isEmpty()) vb::Raise(vb::kErrPathFileAccess, copy + QStringLiteral(" cannot be read"));
   note.fileDevice = original.device;
   note.fileInode = original.inode;
   note.fileSize = original.size;
@@ -731,7 +733,7 @@ QByteArray BackupDescriptionText(const QString& dataSetFolder, const QDateTime& 
                         .toUtf8();
   for (const BackupCopyNote& c : copies) {
     text += kNotedCopyTag + c.file.toUtf8() + '\t' + QByteArray::number(static_cast<qlonglong>(c.size)) + '\t' +
-            c.sha256 + '\t' + QByteArray::number(c.fileDevice) + '\t' + QByteArray::number(c.fileInode) + '\t' +
+            c.checksum + '\t' + QByteArray::number(c.fileDevice) + '\t' + QByteArray::number(c.fileInode) + '\t' +
             QByteArray::number(static_cast<qlonglong>(c.fileSize)) + '\t' +
             QByteArray::number(static_cast<qlonglong>(c.fileModified)) + '\n';
   }
@@ -764,14 +766,14 @@ bool ReadBackupNotes(const QString& backupFolder, const QString& dataSetFolder, 
     note.file = QString::fromUtf8(fields[0]);
     bool ok[5] = {};
     note.size = fields[1].toLongLong(&ok[0]);
-    note.sha256 = fields[2];
+    note.checksum = fields[2];
     note.fileDevice = fields[3].toULongLong(&ok[1]);
     note.fileInode = fields[4].toULongLong(&ok[2]);
     note.fileSize = fields[5].toLongLong(&ok[3]);
     note.fileModified = fields[6].toLongLong(&ok[4]);
     for (const bool each : ok)
       if (!each) return false;
-    if (!PlainRelative(note.file) || note.sha256.size() != 64 || NoteOf(read, note.file) != nullptr) return false;
+    if (!PlainRelative(note.file) || note.checksum.size() != 64 || NoteOf(read, note.file) != nullptr) return false;
     read.push_back(note);
   }
   notes = std::move(read);
@@ -792,14 +794,14 @@ bool UntouchedSinceBackup(const QString& file, const BackupCopyNote& note) {
 
 bool HoldsBackedUpBytes(const QString& file, const BackupCopyNote& note) {
   Identity identity;
-  return PlainFile(file, &identity) && identity.size == note.size && FileChecksum(file) == note.sha256;
+  return PlainFile(file, &identity) && identity.size == note.size && FileChecksum(file) == note.checksum;
 }
 
 QString WhyCopyNotWhole(const QString& copy, const BackupCopyNote& note) {
   Identity identity;
   if (!PlainFile(copy, &identity))
     return TranslateText(QStringLiteral("the backup's copy |0| is missing"), {copy});
-  if (identity.size != note.size || FileChecksum(copy) != note.sha256) {
+  if (identity.size != note.size || FileChecksum(copy) != note.checksum) {
     return TranslateText(QStringLiteral("the backup's copy |0| is damaged (it is not as it was when it was made)"),
                          {copy});
   }

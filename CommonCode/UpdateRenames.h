@@ -17,7 +17,7 @@
 // run's backup back is the user's.
 //
 // The record names the run's backup (backup/<time>/), and the backup's DataSet.txt notes, for
-// each file it holds, the copy's size and SHA-256 as it was made and the identity the set's file
+// each file it holds, the copy's size and checksum (BLAKE2b-256) as it was made and the identity the set's file
 // had then (device, inode, size, modification time). The set is held from the backup to the last
 // rename, so the files whose copies have not yet taken their names still have those identities:
 // that is how the run's backup is known, from the record or, where the record cannot be read,
@@ -70,12 +70,13 @@ QString DataSetBackupRoot(const QString& dataSetFolder);
 QStringList DataSetBackups(const QString& dataSetFolder);
 
 // What a backup notes of one copy it holds: the file's place (relative to the data set's folder
-// and to the backup, "/" between folders), the copy's size and SHA-256 (hex) as it was made, and
+// and to the backup, "/" between folders), the copy's size and BLAKE2b-256 checksum (hex, as `b2sum -l 256`
+// shows it) as it was made, and
 // the identity the set's file had then.
 struct BackupCopyNote {
   QString file;
   std::int64_t size = 0;
-  QByteArray sha256;
+  QByteArray checksum;
   std::uint64_t fileDevice = 0;
   std::uint64_t fileInode = 0;
   std::int64_t fileSize = 0;
