@@ -41,11 +41,11 @@ void CopyIntoBackup(const QString& from, const QString& to);
 // Copies the data set's files into backup/<time>/ of the folder (a file under the folder keeps
 // its place there, any other its file name), with DataSet.txt naming the folder and the time and
 // noting each copy's size and checksum and its file's identity (BackupDescriptionText; the
-// backups are listed by DataSetBackups, UpdateRenames.h), and keeps the three latest backups. The backup is written in a folder of its own that takes its
-// name only when whole (a time at or before the latest backup's moves on to the second after
-// it, so that the new one is the latest); whatever fails is
-// raised as vb::VbError with no part of this backup left. Returns the backup's folder, or ""
-// when there are no files.
+// backups are listed by DataSetBackups, UpdateRenames.h), and keeps the three latest backups.
+// The backup is written in a folder of its own that takes its name only when whole (a time at or
+// before the latest backup's moves on to the second after it, so that the new one is the
+// latest); whatever fails is raised as vb::VbError with no part of this backup left. Returns the
+// backup's folder, or "" when there are no files.
 QString BackUpDataSet(const QString& dataSetFolder, const QStringList& files, const QDateTime& time,
                       const BackupCopy& copy = CopyIntoBackup);
 
