@@ -20,8 +20,8 @@ FileStepWatch& Watch() {
   return watch;
 }
 
-void Watched(FileStep step, const QString& path) {
-  if (Watch()) Watch()(step, path);
+void Watched(FileStep step, const QString& path, const QString& to = QString()) {
+  if (Watch()) Watch()(step, path, to);
 }
 
 }  // namespace
@@ -107,7 +107,7 @@ void KeepAccessOf(const QString& file, const QString& replacement) {
 }
 
 void RenameFile(const QString& from, const QString& to) {
-  Watched(FileStep::Rename, from);
+  Watched(FileStep::Rename, from, to);
   if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) RaiseFileError(errno);
 }
 

@@ -34,9 +34,10 @@ void WriteAll(int fd, const char* data, qint64 size);
 void RemoveFile(const QString& path);
 
 // The steps above that decide what a power cut leaves on the disk, as each is about to act: a
-// flush (a file's or a folder's), a rename (of `path`) and a removal. A test sets a watch that
-// keeps what the disk itself holds and cuts the power between two of them; none is set otherwise.
+// flush (a file's or a folder's), a rename (of `path` to `to`; `to` is "" for the others) and a
+// removal. A test sets a watch that keeps what the disk itself holds and cuts the power between two
+// of them; none is set otherwise.
 enum class FileStep { Flush, Rename, Remove };
-using FileStepWatch = std::function<void(FileStep step, const QString& path)>;
+using FileStepWatch = std::function<void(FileStep step, const QString& path, const QString& to)>;
 // Sets the watch (an empty one: none) and returns the one it replaces.
 FileStepWatch SetFileStepWatch(FileStepWatch watch);

@@ -85,8 +85,9 @@ void TellUpdatesNotCompleted(const QStringList& updating, const QStringList& tol
           QStringLiteral("Nothing has been opened, so that nothing is written to a data set that is partly updated. ");
     last += choiceNeeded ? QStringLiteral(
                                "Start the update program: it asks whether to finish that update or to put back the "
-                               "data set's latest backup.")
-                         : QStringLiteral("Start the update program again, or put back the data set's latest backup.");
+                               "backup that update made, where that backup can give the data set back as it was.")
+                         : QStringLiteral("Start the update program again once the cause is mended: it finishes that "
+                                          "update.");
     paragraphs << told << last;
   }
   MsgBoxStub(paragraphs.join(crlf + crlf), vbOKOnly, GetFirmName(), heading, QString(), kMsgStyleInformation, false);

@@ -13,7 +13,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <utility>
 
 #include "CommonCode/DurableFiles.h"
 #include "CommonCode/krFunctions.h"
@@ -28,13 +30,18 @@
 namespace {
 
 const QString kRecordName = QStringLiteral("KorimoUpdate.renames");
-const QByteArray kFirstLine = "KorimoUpdate renames 2\n";
+const QByteArray kFirstLine = "KorimoUpdate renames 3\n";
+const QByteArray kBackupTag = "backup\t";
 const QByteArray kChecksumTag = "sha256\t";
 // A record names a data set's databases: far less than this.
 constexpr qint64 kLargestRecord = 64 * 1024;
 const char* const kLogs[] = {"-wal", "-journal", "-shm"};
 constexpr qsizetype kExtensionLength = 4;
 const QString kDescribedFolderTag = QStringLiteral("Data set: ");
+const QByteArray kNotedCopyTag = "Copy: ";
+const QByteArray kNotesChecksumTag = "Checksum: ";
+// A backup's DataSet.txt notes a data set's databases: far less than this.
+constexpr qint64 kLargestDescription = 64 * 1024;
 
 QString UnreadableText(const QString& dataSetFolder, const QString& why) {
   return TranslateText(QStringLiteral("|0| cannot be read (|1|)"), {UpdateRenamesPath(dataSetFolder), why});
@@ -106,6 +113,15 @@ QString InFolder(const QString& dataSetFolder, const QString& root, const QStrin
   return path;
 }
 
+// A backup's path of the record: as InFolder, or in a folder that is gone (a backup removed since,
+// which is no backup to put back).
+QString BackupInFolder(const QString& dataSetFolder, const QString& root, const QString& relative) {
+  if (!PlainRelative(relative)) Unreadable(dataSetFolder, QStringLiteral("a name outside the data set: ") + relative);
+  const QString path = root + QLatin1Char('/') + relative;
+  if (!Present(QFileInfo(path).absolutePath())) return path;
+  return InFolder(dataSetFolder, root, relative);
+}
+
 QString Relative(const QString& root, const QString& path) {
   const QString folder = QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
   if (folder.isEmpty() || (folder != root && !folder.startsWith(root + QLatin1Char('/'))))
@@ -117,6 +133,17 @@ QString Relative(const QString& root, const QString& path) {
 
 QByteArray Checksum(const QByteArray& body) {
   return QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex();
+}
+
+// The BLAKE2b-256 of a file's bytes (hex, as `b2sum -l 256` shows it); "" when it cannot be read.
+// A backup checksums every database it holds: BLAKE2b proves a copy whole as surely as SHA-256 and
+// costs a fraction of its time.
+QByteArray FileChecksum(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return QByteArray();
+  QCryptographicHash hash(QCryptographicHash::Blake2b_256);
+  if (!hash.addData(&file)) return QByteArray();
+  return hash.result().toHex();
 }
 
 bool HasLoggedChanges(const QString& file) {
@@ -178,42 +205,97 @@ QStringList FilesOf(const std::vector<Entry>& entries) {
   return files;
 }
 
-std::vector<Entry> NativeEntries(const QString& dataSetFolder, const std::vector<UpdateRename>& renames) {
+// A record as read: the backup it names (relative, "" for none) and its renames.
+struct Record {
+  QString backup;
+  std::vector<UpdateRename> renames;
+};
+
+std::vector<Entry> NativeEntries(const QString& dataSetFolder, const Record& record) {
   const QString root = CanonicalFolder(dataSetFolder);
+  if (!record.backup.isEmpty()) BackupInFolder(dataSetFolder, root, record.backup);
   std::vector<Entry> entries;
   QSet<QString> files;
-  for (const UpdateRename& r : renames) {
+  for (const UpdateRename& r : record.renames) {
     const QString copy = InFolder(dataSetFolder, root, r.copy);
     const QString file = InFolder(dataSetFolder, root, r.file);
     // A copy renamed onto another file than its own would give that file another database.
     if (!IsOwnCopy(copy, file)) Unreadable(dataSetFolder, QStringLiteral("a copy named for another file: ") + r.copy);
     if (files.contains(file)) Unreadable(dataSetFolder, QStringLiteral("a file named twice: ") + r.file);
     files.insert(file);
-    const QString backup = r.backup.isEmpty() ? QString() : InFolder(dataSetFolder, root, r.backup);
+    // Every file's copy lies at its place in the backup the record names.
+    if (!r.backup.isEmpty() && (record.backup.isEmpty() || r.backup != record.backup + QLatin1Char('/') + r.file))
+      Unreadable(dataSetFolder, QStringLiteral("a copy outside the record's backup: ") + r.backup);
+    const QString backup = r.backup.isEmpty() ? QString() : BackupInFolder(dataSetFolder, root, r.backup);
     entries.push_back({copy, file, backup, r});
   }
   return entries;
 }
 
-// Puts the set back as before the run: each file that took its copy gets its backup again (a
-// file the run made goes), the others are as they were; the copies go.
-void PutBack(const std::vector<Entry>& entries) {
-  for (const Entry& e : entries) {
-    if (StateOf(e) == RenameState::Made && !e.backup.isEmpty() && !PlainFile(e.backup))
-      vb::Raise(vb::kErrFileNotFound, e.backup + QStringLiteral(" is missing from the backup"));
-    CheckNoLoggedChanges(e.file);
+QString NoBackupText() { return TranslateText(QStringLiteral("no backup made by that update is left"), {}); }
+
+// The run's backup the record names, and why it cannot give back the set as before the run ("" when
+// it can): it must be there and whole, be the run's (each file the record found noted with the
+// identity the record found, and no file the run made noted), and hold each file whose copy has
+// taken its name as it was made.
+QString WhyNoPutBack(const QString& dataSetFolder, const QString& backupFolder, const std::vector<Entry>& entries,
+                     std::vector<BackupCopyNote>& notes) {
+  bool needed = false;
+  for (const Entry& e : entries) needed = needed || (StateOf(e) == RenameState::Made && e.recorded.fileExists);
+  if (!needed) return QString();
+  if (backupFolder.isEmpty() || !QFileInfo(backupFolder).isDir()) return NoBackupText();
+  if (!ReadBackupNotes(backupFolder, dataSetFolder, notes)) {
+    return TranslateText(QStringLiteral("|0| is damaged or names another data set"),
+                         {backupFolder + QLatin1Char('/') + kBackupDescriptionFile});
   }
   for (const Entry& e : entries) {
+    const BackupCopyNote* note = NoteOf(notes, e.recorded.file);
+    const bool same = note != nullptr && note->fileDevice == e.recorded.fileDevice &&
+                      note->fileInode == e.recorded.fileInode && note->fileSize == e.recorded.fileSize &&
+                      note->fileModified == e.recorded.fileModified;
+    if (e.recorded.fileExists ? !same : note != nullptr)
+      return TranslateText(QStringLiteral("|0| is not the backup of that update"), {backupFolder});
+  }
+  for (const Entry& e : entries) {
+    if (StateOf(e) != RenameState::Made || !e.recorded.fileExists) continue;
+    const QString why = WhyCopyNotWhole(e.backup, *NoteOf(notes, e.recorded.file));
+    if (!why.isEmpty()) return why;
+  }
+  return QString();
+}
+
+// Puts the set back as before the run (WhyNoPutBack has found the backup whole): each file that
+// took its copy gets its backup again (a file the run made goes), the others are as they were;
+// the copies go.
+void PutBack(const std::vector<Entry>& entries, const std::vector<BackupCopyNote>& notes) {
+  for (const Entry& e : entries) CheckNoLoggedChanges(e.file);
+  for (const Entry& e : entries) {
     if (StateOf(e) == RenameState::Made) {
-      if (e.backup.isEmpty()) {
-        QFile::remove(e.file);
+      if (!e.recorded.fileExists) {
+        NamingTheFile(TranslateText(QStringLiteral("removing |0|, which that update made"), {e.file}),
+                      [&] { RemoveFile(e.file); });
       } else {
-        PutBackFromBackup(e.backup, e.file);
+        PutBackFromBackup(e.backup, e.file, *NoteOf(notes, e.recorded.file));
       }
     }
     RemoveLogs(e.file);
     QFile::remove(e.copy);
     RemoveLogs(e.copy);
+  }
+}
+
+// The copies still to take their files' names take them (a file whose copy is gone stays as it
+// is).
+void FinishPending(const std::vector<Entry>& entries) {
+  for (const Entry& e : entries)
+    if (StateOf(e) == RenameState::Pending) CheckNoLoggedChanges(e.file);
+  for (const Entry& e : entries) {
+    if (StateOf(e) != RenameState::Pending) continue;
+    NamingTheFile(TranslateText(QStringLiteral("putting the updated copy of |0| in its place"), {e.file}), [&] {
+      SyncPath(e.copy);
+      RenameFile(e.copy, e.file);
+    });
+    RemoveLogs(e.file);
   }
 }
 
@@ -237,12 +319,28 @@ bool HoldSet(const std::vector<Entry>& entries, std::vector<dao::FileHold>& hold
   return HoldFiles(paths, holds);
 }
 
-QByteArray ReadRecordBytes(const QString& dataSetFolder, const QString& path) {
-  if (IsLink(path) || !PlainFile(path)) Unreadable(dataSetFolder, QStringLiteral("not a plain file"));
+QByteArray ReadSmallFile(const QString& path, qint64 largest, QString* why) {
+  if (IsLink(path) || !PlainFile(path)) {
+    *why = QStringLiteral("not a plain file");
+    return QByteArray();
+  }
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) Unreadable(dataSetFolder, file.errorString());
-  if (file.size() > kLargestRecord) Unreadable(dataSetFolder, QStringLiteral("too large"));
+  if (!file.open(QIODevice::ReadOnly)) {
+    *why = file.errorString();
+    return QByteArray();
+  }
+  if (file.size() > largest) {
+    *why = QStringLiteral("too large");
+    return QByteArray();
+  }
   return file.readAll();
+}
+
+QByteArray ReadRecordBytes(const QString& dataSetFolder, const QString& path) {
+  QString why;
+  const QByteArray bytes = ReadSmallFile(path, kLargestRecord, &why);
+  if (!why.isEmpty()) Unreadable(dataSetFolder, why);
+  return bytes;
 }
 
 QByteArray Field(bool present, std::uint64_t value) { return present ? QByteArray::number(value) : QByteArray("-"); }
@@ -250,16 +348,33 @@ QByteArray Field(bool present, std::int64_t value) {
   return present ? QByteArray::number(static_cast<qlonglong>(value)) : QByteArray("-");
 }
 
-std::vector<UpdateRename> ParseRecord(const QString& dataSetFolder, const QByteArray& bytes) {
+// The backup folder the renames' backup copies lie in ("" when none has one): each at its file's
+// place in one backup.
+QString BackupOfRenames(const std::vector<UpdateRename>& renames) {
+  QString backup;
+  for (const UpdateRename& r : renames) {
+    if (r.backup.isEmpty()) continue;
+    if (!r.backup.endsWith(QLatin1Char('/') + r.file)) vb::Raise(vb::kErrInvalidProcedureCall);
+    const QString folder = r.backup.left(r.backup.size() - r.file.size() - 1);
+    if (!backup.isEmpty() && folder != backup) vb::Raise(vb::kErrInvalidProcedureCall);
+    backup = folder;
+  }
+  return backup;
+}
+
+Record ParseRecord(const QString& dataSetFolder, const QByteArray& bytes) {
   if (!bytes.startsWith(kFirstLine) || !bytes.endsWith('\n')) Unreadable(dataSetFolder, QStringLiteral("not whole"));
   const qsizetype last = bytes.lastIndexOf('\n', bytes.size() - 2) + 1;
   const QByteArray body = bytes.left(last);
   const QByteArray checksumLine = bytes.mid(last, bytes.size() - last - 1);
   if (!checksumLine.startsWith(kChecksumTag) || checksumLine.mid(kChecksumTag.size()) != Checksum(body))
     Unreadable(dataSetFolder, QStringLiteral("not whole"));
-  std::vector<UpdateRename> renames;
+  Record record;
   const QList<QByteArray> lines = body.mid(kFirstLine.size()).split('\n');
-  for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+  if (lines.isEmpty() || !lines[0].startsWith(kBackupTag)) Unreadable(dataSetFolder, QStringLiteral("not whole"));
+  const QByteArray backup = lines[0].mid(kBackupTag.size());
+  record.backup = backup == "-" ? QString() : QString::fromUtf8(backup);
+  for (qsizetype i = 1; i + 1 < lines.size(); ++i) {
     const QList<QByteArray> fields = lines[i].split('\t');
     if (fields.size() != 10 || fields[0] != "rename") Unreadable(dataSetFolder, QStringLiteral("not whole"));
     UpdateRename r;
@@ -280,9 +395,9 @@ std::vector<UpdateRename> ParseRecord(const QString& dataSetFolder, const QByteA
     }
     for (const bool each : ok)
       if (!each) Unreadable(dataSetFolder, QStringLiteral("not whole"));
-    renames.push_back(r);
+    record.renames.push_back(r);
   }
-  return renames;
+  return record;
 }
 
 // What the files themselves say, for a record that cannot be followed.
@@ -302,16 +417,18 @@ bool IsSetFile(const QString& root, const QString& file) {
   return false;
 }
 
-// The folders of a data set the update's copies lie in: its own and its map folder.
+// The folders of a data set the update's copies lie in: its own and its map folder (as the folder
+// spells it).
 QStringList CopyFolders(const QString& root) {
   QStringList folders{root};
-  const QString map = root + QStringLiteral("/map");
+  const QString map = profile::ResolveCase(root + QStringLiteral("/map"));
   if (QFileInfo(map).isDir() && !IsLink(map)) folders << map;
   return folders;
 }
 
 // The run's copies in the set's folders: those of the set's databases, and of any other file
-// that lies beside its copy (the main data file under its own name).
+// that lies beside its copy (the main data file under its own name). The file is named as its
+// copy spells it, which is as the folder spells it (the run names each copy after its file).
 std::vector<FoundCopy> FindCopies(const QString& root) {
   static const QRegularExpression copyName(QStringLiteral("^(.+)Staged(\\.mdb)$"),
                                            QRegularExpression::CaseInsensitiveOption);
@@ -330,62 +447,69 @@ std::vector<FoundCopy> FindCopies(const QString& root) {
   return copies;
 }
 
-// The latest backup of the folder, when its DataSet.txt names this folder: "" otherwise (a
-// folder copied with its backups names the folder it came from).
-QString LatestBackup(const QString& root) {
-  const QStringList backups = DataSetBackups(root);
-  if (backups.isEmpty()) return QString();
-  const QString backup = backups.last();
-  QFile description(backup + QLatin1Char('/') + kBackupDescriptionFile);
-  if (IsLink(backup) || !description.open(QIODevice::ReadOnly)) return QString();
-  const QString firstLine = QString::fromUtf8(description.readLine(4096)).trimmed();
-  if (!firstLine.startsWith(kDescribedFolderTag)) return QString();
-  const QString named = QFileInfo(profile::NativePath(firstLine.mid(kDescribedFolderTag.size()))).canonicalFilePath();
-  return named == root ? backup : QString();
+// The run's backup as the files show it: the latest backup of the folder, whole and naming this
+// folder, that notes each file whose copy is still there (its rename never acted) with the
+// identity it has now, at least one of them. An older backup cannot: every run gives each file it
+// copies a new one. "" when there is none (the run's backup gone or damaged, or no file left to
+// tell it by).
+QString FindRunBackup(const QString& root, const std::vector<FoundCopy>& copies, std::vector<BackupCopyNote>& notes) {
+  QStringList backups = DataSetBackups(root);
+  std::reverse(backups.begin(), backups.end());
+  for (const QString& backup : backups) {
+    if (IsLink(backup) || !ReadBackupNotes(backup, root, notes)) continue;
+    int matched = 0;
+    bool other = false;
+    for (const FoundCopy& c : copies) {
+      const BackupCopyNote* note = NoteOf(notes, QDir(root).relativeFilePath(c.file));
+      if (!Present(c.file)) {
+        // A file the run made has no note; one noted has gone since.
+        other = other || note != nullptr;
+      } else if (note != nullptr && UntouchedSinceBackup(c.file, *note)) {
+        ++matched;
+      } else {
+        other = true;
+      }
+    }
+    if (matched > 0 && !other) return backup;
+  }
+  notes.clear();
+  return QString();
 }
 
-// The set's databases, relative to its folder: the usual ones, those of the copies and those the
-// backup holds.
-QStringList SetFiles(const QString& root, const std::vector<FoundCopy>& copies, const QString& backup) {
+// The set's databases, relative to its folder and spelt as the folder spells them (the folder's
+// own entries found without regard to letter case): the usual ones, those of the copies and those
+// the backup notes. A name the folder lacks is spelt as the copy or the backup spells it.
+QStringList SetFiles(const QString& root, const std::vector<FoundCopy>& copies,
+                     const std::vector<BackupCopyNote>& notes) {
   QStringList names;
   const auto add = [&names](const QString& name) {
     for (const QString& each : names)
       if (each.compare(name, Qt::CaseInsensitive) == 0) return;
     names << name;
   };
-  for (const QString& name : DataSetFileNames()) add(name);
-  for (const FoundCopy& c : copies) add(QDir(root).relativeFilePath(c.file));
-  if (!backup.isEmpty()) {
-    for (QDirIterator it(backup, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
-      const QString relative = QDir(backup).relativeFilePath(it.next());
-      if (relative != kBackupDescriptionFile) add(relative);
-    }
+  for (const QString& name : DataSetFileNames()) {
+    const QString spelt = profile::ResolveCase(root + QLatin1Char('/') + name);
+    if (Present(spelt)) add(QDir(root).relativeFilePath(spelt));
   }
+  for (const FoundCopy& c : copies) add(QDir(root).relativeFilePath(c.file));
+  for (const BackupCopyNote& note : notes) add(note.file);
+  for (const QString& name : DataSetFileNames()) add(name);
   return names;
 }
 
-bool SameBytes(const QString& a, const QString& b) {
-  QFile first(a), second(b);
-  if (first.size() != second.size() || !first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly))
-    return false;
-  constexpr qint64 kChunk = 1 << 20;
-  while (!first.atEnd()) {
-    if (first.read(kChunk) != second.read(kChunk)) return false;
-  }
-  return true;
+QStringList InRoot(const QString& root, const QStringList& names) {
+  QStringList paths;
+  for (const QString& name : names) paths << root + QLatin1Char('/') + name;
+  return paths;
 }
 
-// Whether every database of the set is as the backup holds it (none the backup lacks is there):
-// no rename has acted.
-bool AsInBackup(const QString& root, const QStringList& names, const QString& backup) {
+// Whether every database of the set is as the run's backup noted it (none it does not note is
+// there): no rename has acted.
+bool NoRenameActed(const QString& root, const QStringList& names, const std::vector<BackupCopyNote>& notes) {
   for (const QString& name : names) {
     const QString file = root + QLatin1Char('/') + name;
-    const QString saved = backup + QLatin1Char('/') + name;
-    if (PlainFile(saved)) {
-      if (!PlainFile(file) || HasLoggedChanges(file) || !SameBytes(file, saved)) return false;
-    } else if (Present(file)) {
-      return false;
-    }
+    const BackupCopyNote* note = NoteOf(notes, name);
+    if (note != nullptr ? !UntouchedSinceBackup(file, *note) || HasLoggedChanges(file) : Present(file)) return false;
   }
   return true;
 }
@@ -405,11 +529,11 @@ UpdateRenamesResult DecideFromFiles(const QString& dataSetFolder, const QString&
   const QString root = CanonicalFolder(dataSetFolder);
   if (root.isEmpty()) vb::Raise(vb::kErrPathFileAccess, why);
   const std::vector<FoundCopy> copies = FindCopies(root);
-  const QString backup = LatestBackup(root);
-  const QStringList names = SetFiles(root, copies, backup);
+  std::vector<BackupCopyNote> notes;
+  const QString backup = FindRunBackup(root, copies, notes);
+  const QStringList names = SetFiles(root, copies, notes);
   std::vector<dao::FileHold> holds;
-  QStringList held;
-  for (const QString& name : names) held << root + QLatin1Char('/') + name;
+  QStringList held = InRoot(root, names);
   for (const FoundCopy& c : copies) held << c.copy;
   if (!HoldFiles(held, holds)) return UpdateRenamesResult::InUse;
   if (!Present(record)) return UpdateRenamesResult::None;
@@ -420,28 +544,41 @@ UpdateRenamesResult DecideFromFiles(const QString& dataSetFolder, const QString&
     return UpdateRenamesResult::Dropped;
   }
   // No rename acted: the set is as before, and the copies are the stopped run's only.
-  if (!backup.isEmpty() && AsInBackup(root, names, backup)) {
+  if (!backup.isEmpty() && NoRenameActed(root, names, notes)) {
     for (const FoundCopy& c : copies) RemoveStagedLeftovers(c.file);
     SyncFolders(held);
     RemoveRecordFiles(dataSetFolder, root, names);
     return UpdateRenamesResult::Dropped;
   }
-  QStringList notInBackup;
-  if (!backup.isEmpty()) {
-    for (const QString& name : names)
-      if (PlainFile(root + QLatin1Char('/') + name) && !PlainFile(backup + QLatin1Char('/') + name))
-        notInBackup << name;
+  // Putting back gives back the set as before the run, or is not offered: each file the backup
+  // notes and whose copy has taken its name (it is no longer as noted) needs its copy whole; a
+  // file it does not note, there without a copy, was made by the run and goes.
+  QString noPutBack = backup.isEmpty() ? NoBackupText() : QString();
+  QStringList madeByRun;
+  for (const QString& name : backup.isEmpty() ? QStringList() : names) {
+    const QString file = root + QLatin1Char('/') + name;
+    const BackupCopyNote* note = NoteOf(notes, name);
+    if (note == nullptr) {
+      if (PlainFile(file) && !Present(StagedCopyPath(file))) madeByRun << name;
+    } else if (!UntouchedSinceBackup(file, *note) && noPutBack.isEmpty()) {
+      noPutBack = WhyCopyNotWhole(backup + QLatin1Char('/') + note->file, *note);
+    }
   }
+  const bool putBackOffered = noPutBack.isEmpty();
   const UpdateRenamesChoice choice =
-      choose ? choose(UpdateRenamesQuestion{profile::NativePath(dataSetFolder), why, backup, notInBackup})
+      choose ? choose(UpdateRenamesQuestion{profile::NativePath(dataSetFolder), why, false,
+                                            putBackOffered ? backup : QString(), noPutBack,
+                                            putBackOffered ? madeByRun : QStringList()})
              : UpdateRenamesChoice::Leave;
   if (choice == UpdateRenamesChoice::Finish) {
     for (const FoundCopy& c : copies) CheckNoLoggedChanges(c.file);
     QStringList renamed;
     for (const FoundCopy& c : copies) {
-      SyncPath(c.copy);
-      RemoveLogs(c.file);
-      RenameFile(c.copy, c.file);
+      NamingTheFile(TranslateText(QStringLiteral("putting the updated copy of |0| in its place"), {c.file}), [&] {
+        SyncPath(c.copy);
+        RemoveLogs(c.file);
+        RenameFile(c.copy, c.file);
+      });
       RemoveStagedLeftovers(c.file);
       renamed << c.file;
     }
@@ -449,17 +586,19 @@ UpdateRenamesResult DecideFromFiles(const QString& dataSetFolder, const QString&
     RemoveRecordFiles(dataSetFolder, root, names);
     return UpdateRenamesResult::Finished;
   }
-  if (choice == UpdateRenamesChoice::PutBack && !backup.isEmpty()) {
+  if (choice == UpdateRenamesChoice::PutBack && putBackOffered) {
     for (const QString& name : names) CheckNoLoggedChanges(root + QLatin1Char('/') + name);
     for (const QString& name : names) {
       const QString file = root + QLatin1Char('/') + name;
-      const QString saved = backup + QLatin1Char('/') + name;
-      // A file whose copy is still there never took it: it holds what it held when the update
-      // stopped. One the backup does not hold may be the only copy of its rows (backups cleared
-      // to make room): it stays too, as the question said.
-      const bool renamed = !Present(StagedCopyPath(file));
-      // A file as the backup holds it is not written again.
-      if (renamed && PlainFile(saved) && (!PlainFile(file) || !SameBytes(file, saved))) PutBackFromBackup(saved, file);
+      const BackupCopyNote* note = NoteOf(notes, name);
+      // A file as the backup noted it (its copy never took its name) holds what it held before
+      // the run, and is not written again.
+      if (note != nullptr && !UntouchedSinceBackup(file, *note)) {
+        PutBackFromBackup(backup + QLatin1Char('/') + note->file, file, *note);
+      } else if (madeByRun.contains(name)) {
+        NamingTheFile(TranslateText(QStringLiteral("removing |0|, which that update made"), {file}),
+                      [&] { RemoveFile(file); });
+      }
       RemoveLogs(file);
     }
     for (const FoundCopy& c : copies) RemoveStagedLeftovers(c.file);
@@ -478,9 +617,8 @@ void RemoveUnrecordedCopies(const QString& dataSetFolder) {
   const QString working = UpdateRenamesPath(dataSetFolder) + QStringLiteral(".new");
   const std::vector<FoundCopy> copies = FindCopies(root);
   if (copies.empty() && !Present(working)) return;
-  QStringList held;
-  for (const FoundCopy& c : copies) held << c.file << c.copy;
-  for (const QString& name : DataSetFileNames()) held << root + QLatin1Char('/') + name;
+  QStringList held = InRoot(root, SetFiles(root, copies, {}));
+  for (const FoundCopy& c : copies) held << c.copy;
   std::vector<dao::FileHold> holds;
   if (!HoldFiles(held, holds)) return;
   // The update may have written its record meanwhile.
@@ -571,11 +709,103 @@ QStringList DataSetBackups(const QString& dataSetFolder) {
   return backups;
 }
 
-QByteArray BackupDescriptionText(const QString& dataSetFolder, const QDateTime& at) {
-  return (kDescribedFolderTag +
-          QStringLiteral("%1\nBacked up: %2\n")
-              .arg(QDir::toNativeSeparators(dataSetFolder), at.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))))
-      .toUtf8();
+BackupCopyNote NoteBackupCopy(const QString& relative, const QString& copy, const QString& file) {
+  BackupCopyNote note;
+  note.file = relative;
+  Identity copied;
+  Identity original;
+  if (!PlainFile(copy, &copied) || !PlainFile(file, &original)) vb::Raise(vb::kErrFileNotFound);
+  note.size = copied.size;
+  note.checksum = FileChecksum(copy);
+  if (note.checksum.isEmpty()) vb::Raise(vb::kErrPathFileAccess, copy + QStringLiteral(" cannot be read"));
+  note.fileDevice = original.device;
+  note.fileInode = original.inode;
+  note.fileSize = original.size;
+  note.fileModified = original.modified;
+  return note;
+}
+
+QByteArray BackupDescriptionText(const QString& dataSetFolder, const QDateTime& at,
+                                 const std::vector<BackupCopyNote>& copies) {
+  QByteArray text = (kDescribedFolderTag + QStringLiteral("%1\nBacked up: %2\n")
+                                               .arg(QDir::toNativeSeparators(dataSetFolder),
+                                                    at.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))))
+                        .toUtf8();
+  for (const BackupCopyNote& c : copies) {
+    text += kNotedCopyTag + c.file.toUtf8() + '\t' + QByteArray::number(static_cast<qlonglong>(c.size)) + '\t' +
+            c.checksum + '\t' + QByteArray::number(c.fileDevice) + '\t' + QByteArray::number(c.fileInode) + '\t' +
+            QByteArray::number(static_cast<qlonglong>(c.fileSize)) + '\t' +
+            QByteArray::number(static_cast<qlonglong>(c.fileModified)) + '\n';
+  }
+  return text + kNotesChecksumTag + Checksum(text) + '\n';
+}
+
+bool ReadBackupNotes(const QString& backupFolder, const QString& dataSetFolder, std::vector<BackupCopyNote>& notes) {
+  notes.clear();
+  if (IsLink(backupFolder)) return false;
+  QString why;
+  const QByteArray bytes =
+      ReadSmallFile(backupFolder + QLatin1Char('/') + kBackupDescriptionFile, kLargestDescription, &why);
+  if (!why.isEmpty() || !bytes.endsWith('\n')) return false;
+  const qsizetype last = bytes.lastIndexOf('\n', bytes.size() - 2) + 1;
+  const QByteArray body = bytes.left(last);
+  const QByteArray checksumLine = bytes.mid(last, bytes.size() - last - 1);
+  if (!checksumLine.startsWith(kNotesChecksumTag) || checksumLine.mid(kNotesChecksumTag.size()) != Checksum(body))
+    return false;
+  const QList<QByteArray> lines = body.split('\n');
+  if (lines.size() < 3 || !lines[0].startsWith(kDescribedFolderTag.toUtf8())) return false;
+  const QString named = QFileInfo(profile::NativePath(QString::fromUtf8(lines[0].mid(kDescribedFolderTag.size()))))
+                            .canonicalFilePath();
+  if (named.isEmpty() || named != CanonicalFolder(dataSetFolder)) return false;
+  std::vector<BackupCopyNote> read;
+  for (qsizetype i = 2; i + 1 < lines.size(); ++i) {
+    if (!lines[i].startsWith(kNotedCopyTag)) return false;
+    const QList<QByteArray> fields = lines[i].mid(kNotedCopyTag.size()).split('\t');
+    if (fields.size() != 7) return false;
+    BackupCopyNote note;
+    note.file = QString::fromUtf8(fields[0]);
+    bool ok[5] = {};
+    note.size = fields[1].toLongLong(&ok[0]);
+    note.checksum = fields[2];
+    note.fileDevice = fields[3].toULongLong(&ok[1]);
+    note.fileInode = fields[4].toULongLong(&ok[2]);
+    note.fileSize = fields[5].toLongLong(&ok[3]);
+    note.fileModified = fields[6].toLongLong(&ok[4]);
+    for (const bool each : ok)
+      if (!each) return false;
+    if (!PlainRelative(note.file) || note.checksum.size() != 64 || NoteOf(read, note.file) != nullptr) return false;
+    read.push_back(note);
+  }
+  notes = std::move(read);
+  return true;
+}
+
+const BackupCopyNote* NoteOf(const std::vector<BackupCopyNote>& notes, const QString& relative) {
+  for (const BackupCopyNote& note : notes)
+    if (note.file.compare(relative, Qt::CaseInsensitive) == 0) return &note;
+  return nullptr;
+}
+
+bool UntouchedSinceBackup(const QString& file, const BackupCopyNote& note) {
+  Identity now;
+  return PlainFile(file, &now) && now.device == note.fileDevice && now.inode == note.fileInode &&
+         now.size == note.fileSize && now.modified == note.fileModified;
+}
+
+bool HoldsBackedUpBytes(const QString& file, const BackupCopyNote& note) {
+  Identity identity;
+  return PlainFile(file, &identity) && identity.size == note.size && FileChecksum(file) == note.checksum;
+}
+
+QString WhyCopyNotWhole(const QString& copy, const BackupCopyNote& note) {
+  Identity identity;
+  if (!PlainFile(copy, &identity))
+    return TranslateText(QStringLiteral("the backup's copy |0| is missing"), {copy});
+  if (identity.size != note.size || FileChecksum(copy) != note.checksum) {
+    return TranslateText(QStringLiteral("the backup's copy |0| is damaged (it is not as it was when it was made)"),
+                         {copy});
+  }
+  return QString();
 }
 
 QString UpdateRenamesPath(const QString& dataSetFolder) {
@@ -606,7 +836,8 @@ UpdateRename DescribeUpdateRename(const QString& dataSetFolder, const QString& c
 }
 
 void WriteUpdateRenames(const QString& dataSetFolder, const std::vector<UpdateRename>& renames) {
-  QByteArray body = kFirstLine;
+  const QString backup = BackupOfRenames(renames);
+  QByteArray body = kFirstLine + kBackupTag + (backup.isEmpty() ? QByteArray("-") : backup.toUtf8()) + '\n';
   for (const UpdateRename& r : renames) {
     body += "rename\t" + r.copy.toUtf8() + '\t' + r.file.toUtf8() + '\t' +
             (r.backup.isEmpty() ? QByteArray("-") : r.backup.toUtf8()) + '\t' + QByteArray::number(r.device) + '\t' +
@@ -617,56 +848,85 @@ void WriteUpdateRenames(const QString& dataSetFolder, const std::vector<UpdateRe
   const QByteArray text = body + kChecksumTag + Checksum(body) + '\n';
   const QString record = UpdateRenamesPath(dataSetFolder);
   const QString working = record + QStringLiteral(".new");
-  QFile::remove(working);
-  const int fd = ::open(QFile::encodeName(working).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) RaiseFileError(errno);
-  try {
-    WriteAll(fd, text.constData(), text.size());
-  } catch (...) {
-    ::close(fd);
+  NamingTheFile(TranslateText(QStringLiteral("writing |0|"), {record}), [&] {
     QFile::remove(working);
-    throw;
-  }
-  if (::close(fd) != 0) {
-    const int error = errno;
-    QFile::remove(working);
-    RaiseFileError(error);
-  }
-  try {
-    SyncPath(working);
-    RenameFile(working, record);
-  } catch (...) {
-    QFile::remove(working);
-    throw;
-  }
-  SyncPath(QFileInfo(record).absolutePath());
+    const int fd = ::open(QFile::encodeName(working).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) RaiseFileError(errno);
+    try {
+      WriteAll(fd, text.constData(), text.size());
+    } catch (...) {
+      ::close(fd);
+      QFile::remove(working);
+      throw;
+    }
+    if (::close(fd) != 0) {
+      const int error = errno;
+      QFile::remove(working);
+      RaiseFileError(error);
+    }
+    try {
+      SyncPath(working);
+      RenameFile(working, record);
+    } catch (...) {
+      QFile::remove(working);
+      throw;
+    }
+    SyncPath(QFileInfo(record).absolutePath());
+  });
 }
 
 void RemoveUpdateRenames(const QString& dataSetFolder) {
   const QString record = UpdateRenamesPath(dataSetFolder);
-  RemoveFile(record);
-  SyncPath(QFileInfo(record).absolutePath());
+  NamingTheFile(TranslateText(QStringLiteral("removing |0|"), {record}), [&] {
+    RemoveFile(record);
+    SyncPath(QFileInfo(record).absolutePath());
+  });
 }
 
 std::vector<UpdateRename> ReadUpdateRenames(const QString& dataSetFolder) {
-  return ParseRecord(dataSetFolder, ReadRecordBytes(dataSetFolder, UpdateRenamesPath(dataSetFolder)));
+  return ParseRecord(dataSetFolder, ReadRecordBytes(dataSetFolder, UpdateRenamesPath(dataSetFolder))).renames;
 }
 
-void PutBackFromBackup(const QString& backupCopy, const QString& file) {
+QString ReadUpdateRenamesBackup(const QString& dataSetFolder) {
+  return ParseRecord(dataSetFolder, ReadRecordBytes(dataSetFolder, UpdateRenamesPath(dataSetFolder))).backup;
+}
+
+void PutBackFromBackup(const QString& backupCopy, const QString& file, const BackupCopyNote& note) {
   const QFileInfo target(file);
   const QString working = target.absoluteDir().filePath(QStringLiteral(".%1.restore").arg(target.fileName()));
-  QFile::remove(working);
-  try {
-    CopyBytes(backupCopy, working);
-    QFile::setPermissions(working, QFile::permissions(backupCopy));
-    KeepAccessOf(file, working);
-    SyncPath(working);
-    // A log of the run's file would be laid over the file put back.
-    RemoveLogs(file);
-    RenameFile(working, file);
-  } catch (...) {
+  NamingTheFile(TranslateText(QStringLiteral("putting back |0| from |1|"), {file, backupCopy}), [&] {
     QFile::remove(working);
+    try {
+      CopyBytes(backupCopy, working);
+      // What is laid over the file is what the backup noted, checked as copied.
+      const QString damaged = WhyCopyNotWhole(working, note);
+      if (!damaged.isEmpty()) {
+        vb::Raise(vb::kErrPathFileAccess,
+                  TranslateText(QStringLiteral("the backup's copy |0| is damaged (it is not as it was when it was "
+                                               "made)"),
+                                {backupCopy}));
+      }
+      QFile::setPermissions(working, QFile::permissions(backupCopy));
+      KeepAccessOf(file, working);
+      SyncPath(working);
+      // A log of the run's file would be laid over the file put back.
+      RemoveLogs(file);
+      RenameFile(working, file);
+    } catch (...) {
+      QFile::remove(working);
+      throw;
+    }
+  });
+}
+
+void NamingTheFile(const QString& doing, const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const UpdateRenamesChoiceNeeded&) {
     throw;
+  } catch (const vb::VbError& e) {
+    throw vb::VbError(e.Number(), TranslateText(QStringLiteral("|0| (while |1|)"), {e.Description(), doing}),
+                      e.Source());
   }
 }
 
@@ -679,10 +939,12 @@ UpdateRenamesResult FinishUpdateRenames(const QString& dataSetFolder, const Upda
     return UpdateRenamesResult::None;
   }
   QByteArray bytes;
+  Record parsed;
   std::vector<Entry> entries;
   try {
     bytes = ReadRecordBytes(dataSetFolder, record);
-    entries = NativeEntries(dataSetFolder, ParseRecord(dataSetFolder, bytes));
+    parsed = ParseRecord(dataSetFolder, bytes);
+    entries = NativeEntries(dataSetFolder, parsed);
   } catch (const vb::VbError& e) {
     if (e.Number() != vb::kErrPathFileAccess) throw;
     return DecideFromFiles(dataSetFolder, e.Description(), choose);
@@ -710,17 +972,24 @@ UpdateRenamesResult FinishUpdateRenames(const QString& dataSetFolder, const Upda
   }
   UpdateRenamesResult result = UpdateRenamesResult::Finished;
   if (whole && !untouched) {
-    for (const Entry& e : entries)
-      if (StateOf(e) == RenameState::Pending) CheckNoLoggedChanges(e.file);
-    for (const Entry& e : entries) {
-      if (StateOf(e) != RenameState::Pending) continue;
-      SyncPath(e.copy);
-      RenameFile(e.copy, e.file);
-      RemoveLogs(e.file);
-    }
+    FinishPending(entries);
   } else {
-    PutBack(entries);
-    result = UpdateRenamesResult::PutBack;
+    // A rename was lost (or a copy went): the set goes back as before the run, from the run's
+    // backup only and only where that backup can give back every file whose copy took its name.
+    const QString backup = parsed.backup.isEmpty() ? QString() : CanonicalFolder(dataSetFolder) + QLatin1Char('/') + parsed.backup;
+    std::vector<BackupCopyNote> notes;
+    const QString noPutBack = WhyNoPutBack(dataSetFolder, backup, entries, notes);
+    if (noPutBack.isEmpty()) {
+      PutBack(entries, notes);
+      result = UpdateRenamesResult::PutBack;
+    } else {
+      const QString why = TranslateText(QStringLiteral("|0| names a rename that was lost"), {record});
+      const UpdateRenamesChoice choice =
+          choose ? choose(UpdateRenamesQuestion{profile::NativePath(dataSetFolder), why, true, QString(), noPutBack, {}})
+                 : UpdateRenamesChoice::Leave;
+      if (choice != UpdateRenamesChoice::Finish) throw UpdateRenamesChoiceNeeded(why);
+      FinishPending(entries);
+    }
   }
   SyncFolders(FilesOf(entries));
   RemoveUpdateRenames(dataSetFolder);
@@ -728,8 +997,14 @@ UpdateRenamesResult FinishUpdateRenames(const QString& dataSetFolder, const Upda
 }
 
 void PutBackUpdateRenames(const QString& dataSetFolder) {
-  const std::vector<Entry> entries = NativeEntries(dataSetFolder, ReadUpdateRenames(dataSetFolder));
-  PutBack(entries);
+  const Record parsed = ParseRecord(dataSetFolder, ReadRecordBytes(dataSetFolder, UpdateRenamesPath(dataSetFolder)));
+  const std::vector<Entry> entries = NativeEntries(dataSetFolder, parsed);
+  const QString backup =
+      parsed.backup.isEmpty() ? QString() : CanonicalFolder(dataSetFolder) + QLatin1Char('/') + parsed.backup;
+  std::vector<BackupCopyNote> notes;
+  const QString noPutBack = WhyNoPutBack(dataSetFolder, backup, entries, notes);
+  if (!noPutBack.isEmpty()) vb::Raise(vb::kErrPathFileAccess, noPutBack);
+  PutBack(entries, notes);
   SyncFolders(FilesOf(entries));
   RemoveUpdateRenames(dataSetFolder);
 }

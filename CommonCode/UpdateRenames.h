@@ -12,9 +12,18 @@
 // a plain file inside the data set's folder, each copy is its file's own (<name>Staged.mdb beside
 // it), and the files are those it was written for (a record carried along with a copied folder
 // names other files). A record that cannot be followed is decided from the files themselves: with
-// no copy left there is nothing to do; with every file as the latest backup of the folder holds
-// it no rename has acted, and the copies go; otherwise the choice between finishing the renames
-// and putting the backup back is the user's.
+// no copy left there is nothing to do; with every file as the run's backup noted it no rename has
+// acted, and the copies go; otherwise the choice between finishing the renames and putting the
+// run's backup back is the user's.
+//
+// The record names the run's backup (backup/<time>/), and the backup's DataSet.txt notes, for
+// each file it holds, the copy's size and checksum (BLAKE2b-256) as it was made and the identity the set's file
+// had then (device, inode, size, modification time). The set is held from the backup to the last
+// rename, so the files whose copies have not yet taken their names still have those identities:
+// that is how the run's backup is known, from the record or, where the record cannot be read,
+// from the files. A backup is put back only when it is the run's and each copy it gives back is
+// as it was made; where it cannot give back the whole set as before the run, the set is finished
+// or left as it is, never put back in part or from another backup.
 #include <QByteArray>
 #include <QDateTime>
 #include <QRegularExpression>
@@ -60,15 +69,57 @@ QString DataSetBackupRoot(const QString& dataSetFolder);
 // paths).
 QStringList DataSetBackups(const QString& dataSetFolder);
 
-// The file in a backup that names the data set's folder it was made of and its time, and its text.
+// What a backup notes of one copy it holds: the file's place (relative to the data set's folder
+// and to the backup, "/" between folders), the copy's size and BLAKE2b-256 checksum (hex, as `b2sum -l 256`
+// shows it) as it was made, and
+// the identity the set's file had then.
+struct BackupCopyNote {
+  QString file;
+  std::int64_t size = 0;
+  QByteArray checksum;
+  std::uint64_t fileDevice = 0;
+  std::uint64_t fileInode = 0;
+  std::int64_t fileSize = 0;
+  std::int64_t fileModified = 0;  // nanoseconds since 1970
+};
+
+// The note of a copy just made in a backup (native paths): its size and checksum, read from the
+// copy, and the identity of the set's file it was made of. Failures arrive as vb::VbError.
+BackupCopyNote NoteBackupCopy(const QString& relative, const QString& copy, const QString& file);
+
+// The file in a backup that names the data set's folder it was made of and its time, and notes
+// each copy it holds, and its text (its last line a checksum of the others).
 inline const QString kBackupDescriptionFile = QStringLiteral("DataSet.txt");
-QByteArray BackupDescriptionText(const QString& dataSetFolder, const QDateTime& at);
+QByteArray BackupDescriptionText(const QString& dataSetFolder, const QDateTime& at,
+                                 const std::vector<BackupCopyNote>& copies);
+
+// A backup's notes, read from its DataSet.txt: false (and nothing) when the file is not there or
+// not whole, or names another data set's folder than `dataSetFolder`.
+bool ReadBackupNotes(const QString& backupFolder, const QString& dataSetFolder, std::vector<BackupCopyNote>& notes);
+
+// The note of a file (relative to the data set's folder, compared without regard to letter case);
+// nullptr when the backup holds none.
+const BackupCopyNote* NoteOf(const std::vector<BackupCopyNote>& notes, const QString& relative);
+
+// Whether the file at a path is the one the note was taken of, untouched since (its identity).
+bool UntouchedSinceBackup(const QString& file, const BackupCopyNote& note);
+
+// Whether the file at a path holds the bytes the backup's copy was made with (its size and
+// checksum as noted): a file backed up byte for byte, or with its log folded in first, holds
+// them until something writes to it.
+bool HoldsBackedUpBytes(const QString& file, const BackupCopyNote& note);
+
+// Why the copy at a path cannot be put back ("" when it is a plain file as it was made: its size
+// and checksum as noted).
+QString WhyCopyNotWhole(const QString& copy, const BackupCopyNote& note);
 
 // One rename of the record; paths relative to the data set's folder, "/" between folders.
 struct UpdateRename {
   QString copy;
   QString file;
-  QString backup;  // the file's copy in the run's backup; "" for a file the run made
+  // The file's copy in the run's backup; "" for a file the run made. Every copy of a record lies
+  // in one backup, which the record names.
+  QString backup;
   // The copy's identity on the disk, which its rename keeps: a file under the file's name with
   // it has taken its copy already.
   std::uint64_t device = 0;
@@ -91,8 +142,10 @@ QString UpdateRenamesPath(const QString& dataSetFolder);
 UpdateRename DescribeUpdateRename(const QString& dataSetFolder, const QString& copy, const QString& file,
                                   const QString& backup);
 
-// Writes the record whole (a working name, flushed, renamed, the folder flushed). Failures
-// arrive as vb::VbError with no record left.
+// Writes the record whole (a working name, flushed, renamed, the folder flushed), naming the
+// backup its renames' copies lie in. Copies in more than one backup, or a backup copy not at its
+// file's place in the backup, raise 5. Failures arrive as vb::VbError, naming the record, with no
+// record left.
 void WriteUpdateRenames(const QString& dataSetFolder, const std::vector<UpdateRename>& renames);
 
 // Removes the record once every rename is made, and flushes the folder.
@@ -101,10 +154,18 @@ void RemoveUpdateRenames(const QString& dataSetFolder);
 // The record's renames. A record that is not whole or names a path outside the folder raises 75
 // with what is wrong.
 std::vector<UpdateRename> ReadUpdateRenames(const QString& dataSetFolder);
+// The backup the record names (relative to the folder, "/" between folders; "" for none).
+QString ReadUpdateRenamesBackup(const QString& dataSetFolder);
 
-// Puts the copy in the run's backup over a file: written beside it under a working name that
-// takes the file's name when whole, the file's logs going (they were the run's).
-void PutBackFromBackup(const QString& backupCopy, const QString& file);
+// Puts the copy in the run's backup over a file: copied beside it under a working name, checked
+// against the backup's note (a copy that is not as it was made raises 75 and the file stays as it
+// is), and given the file's name, the file's logs going (they were the run's).
+void PutBackFromBackup(const QString& backupCopy, const QString& file, const BackupCopyNote& note);
+
+// Runs one step of the update's last phase on a file; a vb::VbError it raises comes again with its
+// number and source and with what was being done after its description ("Disk full (while putting
+// the updated copy of <file> in its place)"), so that the user is told which file failed.
+void NamingTheFile(const QString& doing, const std::function<void()>& step);
 
 enum class UpdateRenamesResult {
   None,      // no record
@@ -114,27 +175,37 @@ enum class UpdateRenamesResult {
   InUse,     // another program holds the set (an update still at work): nothing done
 };
 
-// What the user chooses for a record that cannot be followed where renames have acted.
+// What the user chooses for a record that cannot be followed where renames have acted, or one
+// whose lost renames the run's backup cannot undo.
 enum class UpdateRenamesChoice {
   Finish,   // the copies left take their files' names: the set as the update left it
-  PutBack,  // the files whose copies took their names get the latest backup's copies back (the
-            // set as before the update); a file whose copy is still there, and one the backup does
-            // not hold, is kept as it is
+  PutBack,  // the set as before the update: the files whose copies took their names get the run's
+            // backup's copies back, the files the run made go; a file whose copy is still there is
+            // as it was before (offered only where the run's backup can do all that)
   Leave,    // nothing now
 };
 struct UpdateRenamesQuestion {
   QString folder;
-  QString why;     // why the record cannot be followed: "<record> cannot be read (...)"
-  QString backup;  // the latest backup of the folder, "" when there is none (only Finish or Leave)
-  // The set's databases the backup does not hold (relative to the folder, "/" between folders):
-  // putting the backup back keeps them as they are.
-  QStringList notInBackup;
+  // Why the renames cannot be finished or put back without the user: "<record> cannot be read
+  // (...)", or "<record> names a rename that was lost".
+  QString why;
+  // The record could be read, but a rename it names was lost (a later one made): the set goes back
+  // only as far as the backup allows.
+  bool renameLost = false;
+  // The run's backup, when it gives back the whole set as before the update; "" otherwise (only
+  // Finish or Leave), and `noPutBack` says why ("no backup made by that update is left", "<copy>
+  // is damaged: ...", "<backup> lacks <file>, which that update had renamed").
+  QString backup;
+  QString noPutBack;
+  // The set's databases that update made (relative to the folder, "/" between folders, as the
+  // folder spells them): putting the backup back removes them.
+  QStringList madeByRun;
 };
 using UpdateRenamesChooser = std::function<UpdateRenamesChoice(const UpdateRenamesQuestion&)>;
 
 // Raised where the choice is the user's and no one was asked, or the user left the set as it is:
 // the update program can finish the set (it asks). Its description says why the record cannot be
-// followed.
+// followed (UpdateRenamesQuestion::why).
 class UpdateRenamesChoiceNeeded : public vb::VbError {
  public:
   explicit UpdateRenamesChoiceNeeded(const QString& why);
@@ -148,7 +219,9 @@ class UpdateRenamesChoiceNeeded : public vb::VbError {
 UpdateRenamesResult FinishUpdateRenames(const QString& dataSetFolder, const UpdateRenamesChooser& choose = {});
 
 // Puts back the backup of every file the record names that took its copy (a file the run made
-// goes), removes the copies and then the record: what the update does when a rename fails.
+// goes), removes the copies and then the record: what the update does when a rename fails. Where
+// the run's backup cannot give back the set as before (a copy not as it was made, or missing) it
+// raises 75 with nothing changed, and the record stays.
 void PutBackUpdateRenames(const QString& dataSetFolder);
 
 // What every program's start does (StartProgram): FinishUpdateRenames for the data root, the

@@ -3,6 +3,7 @@
 // set's folder, renames a copy onto another file or names files that have changed is not followed
 // but decided from the files; a set another program holds is left alone.
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,6 +21,7 @@
 #include "platform/vb/VbError.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ErrorOf.h"
+#include "tests/support/QtPrint.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -46,6 +48,7 @@ class UpdateRenamesTest : public korimo::test::TempFolderTest {
     Write("map/Map.mdb", "map before");
     Write("backup/run/Farm32.mdb", "farm before");
     Write("backup/run/map/Map.mdb", "map before");
+    WriteNotes("backup/run", folder, {"Farm32.mdb", "map/Map.mdb"});
     Write("Farm32Staged.mdb", "farm after");
     Write("map/MapStaged.mdb", "map after");
     Write("WizardsStaged.mdb", "wizards after");
@@ -57,6 +60,14 @@ class UpdateRenamesTest : public korimo::test::TempFolderTest {
     QFile file(folder + "/" + name);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(text);
+  }
+  // The backup's DataSet.txt as the update writes it, naming `namedFolder` and noting each of
+  // `files` as the backup and the folder hold them now.
+  void WriteNotes(const QString& backup, const QString& namedFolder, const QStringList& files) const {
+    std::vector<BackupCopyNote> notes;
+    for (const QString& file : files)
+      notes.push_back(NoteBackupCopy(file, folder + "/" + backup + "/" + file, folder + "/" + file));
+    Write(backup + "/DataSet.txt", BackupDescriptionText(namedFolder, QDateTime(QDate(2026, 12, 16), QTime(6, 0)), notes));
   }
   QString Read(const QString& name) const {
     QFile file(folder + "/" + name);
@@ -83,8 +94,8 @@ class UpdateRenamesTest : public korimo::test::TempFolderTest {
                       QFile::rename(folder + "/" + renames[i].copy, folder + "/" + renames[i].file)));
   }
   // A record with the given lines and a right checksum.
-  void WriteRawRecord(const QByteArray& lines) const {
-    const QByteArray body = "KorimoUpdate renames 2\n" + lines;
+  void WriteRawRecord(const QByteArray& lines, const QByteArray& backup = "-") const {
+    const QByteArray body = "KorimoUpdate renames 3\nbackup\t" + backup + "\n" + lines;
     Write("KorimoUpdate.renames",
           body + "sha256\t" + QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex() + "\n");
   }
@@ -98,13 +109,16 @@ class UpdateRenamesTest : public korimo::test::TempFolderTest {
            field(static_cast<qlonglong>(identity.fileSize)) + "\t" +
            field(static_cast<qlonglong>(identity.fileModified)) + "\n";
   }
-  // A backup of the folder as the update makes it, with the files as they were before the run.
-  QString WriteBackup(const QString& namedFolder) {
-    const QString backup = "backup/2026-12-16 06.00.00";
-    QDir().mkpath(folder + "/" + backup + "/map");
-    Write(backup + "/Farm32.mdb", "farm before");
-    Write(backup + "/map/Map.mdb", "map before");
-    Write(backup + "/DataSet.txt", ("Data set: " + namedFolder + "\nBacked up: 2026-12-16 06:00:00\n").toUtf8());
+  // A backup of the folder as the update makes it, with the files as they were before the run
+  // (as they are now) and their identities noted.
+  QString WriteBackup(const QString& namedFolder, const QString& time = "2026-12-16 06.00.00",
+                      const QStringList& files = {"Farm32.mdb", "map/Map.mdb"}) {
+    const QString backup = "backup/" + time;
+    for (const QString& file : files) {
+      QDir().mkpath(QFileInfo(folder + "/" + backup + "/" + file).absolutePath());
+      EXPECT_TRUE(QFile::copy(folder + "/" + file, folder + "/" + backup + "/" + file));
+    }
+    WriteNotes(backup, namedFolder, files);
     return folder + "/" + backup;
   }
   // The record as it stands, spoilt as a damaged disk or a hostile hand would.
@@ -134,6 +148,7 @@ TEST_F(UpdateRenamesTest, TheRecordIsReadBackAsWritten) {
   EXPECT_EQ(read[1].backup, "backup/run/map/Map.mdb");
   EXPECT_EQ(read[2].backup, "");
   EXPECT_EQ(read[2].inode, renames[2].inode);
+  EXPECT_EQ(ReadUpdateRenamesBackup(folder), "backup/run");
   RemoveUpdateRenames(folder);
   EXPECT_EQ(FinishUpdateRenames(folder), UpdateRenamesResult::None);
   EXPECT_EQ(Set(), before);
@@ -335,7 +350,10 @@ TEST_F(UpdateRenamesTest, ACopyGoneWithItsBackupLeavesItsFileAsItWas) {
 }
 
 // A record that cannot be followed is decided from the files: which copies are left, and whether
-// the files are as the folder's latest backup holds them.
+// the files are as the run's backup noted them. The run's backup is the one that notes the files
+// whose copies have not taken their names with the identities they have; where no such file is
+// left (only the copy of the file the run makes), none is the run's, and putting back is not
+// offered.
 TEST_F(UpdateRenamesTest, ARecordThatCannotBeFollowedIsDecidedFromTheFiles) {
   const struct {
     const char* what;
@@ -343,25 +361,30 @@ TEST_F(UpdateRenamesTest, ARecordThatCannotBeFollowedIsDecidedFromTheFiles) {
     bool ownBackup;              // the latest backup names this folder
     UpdateRenamesChoice choice;  // what the user answers, when asked
     bool asked;
+    bool offered;                // putting back is offered
     UpdateRenamesResult result;  // what is done; None: nothing (the choice is needed)
     QStringList set;
   } cases[] = {
       // clang-format off
-      {"every copy took its name", 3, true, UpdateRenamesChoice::Leave, false, UpdateRenamesResult::Dropped,
+      {"every copy took its name", 3, true, UpdateRenamesChoice::Leave, false, false, UpdateRenamesResult::Dropped,
        {"farm after", "map after", "wizards after"}},
-      {"every copy took its name, no backup", 3, false, UpdateRenamesChoice::Leave, false,
+      {"every copy took its name, no backup", 3, false, UpdateRenamesChoice::Leave, false, false,
        UpdateRenamesResult::Dropped, {"farm after", "map after", "wizards after"}},
-      {"no rename acted", 0, true, UpdateRenamesChoice::Leave, false, UpdateRenamesResult::Dropped,
+      {"no rename acted", 0, true, UpdateRenamesChoice::Leave, false, false, UpdateRenamesResult::Dropped,
        {"farm before", "map before", "missing"}},
-      {"one rename acted, finished", 1, true, UpdateRenamesChoice::Finish, true, UpdateRenamesResult::Finished,
+      {"one rename acted, finished", 1, true, UpdateRenamesChoice::Finish, true, true, UpdateRenamesResult::Finished,
        {"farm after", "map after", "wizards after"}},
-      {"two acted, put back", 2, true, UpdateRenamesChoice::PutBack, true, UpdateRenamesResult::PutBack,
+      {"one acted, put back", 1, true, UpdateRenamesChoice::PutBack, true, true, UpdateRenamesResult::PutBack,
        {"farm before", "map before", "missing"}},
-      {"one acted, left", 1, true, UpdateRenamesChoice::Leave, true, UpdateRenamesResult::None,
+      {"two acted, nothing left to tell the backup by", 2, true, UpdateRenamesChoice::PutBack, true, false,
+       UpdateRenamesResult::None, {"farm after", "map after", "missing"}},
+      {"one acted, left", 1, true, UpdateRenamesChoice::Leave, true, true, UpdateRenamesResult::None,
        {"farm after", "map before", "missing"}},
-      {"no backup of the folder, finished", 2, false, UpdateRenamesChoice::Finish, true,
+      {"no backup of the folder, finished", 2, false, UpdateRenamesChoice::Finish, true, false,
        UpdateRenamesResult::Finished, {"farm after", "map after", "wizards after"}},
-      {"no rename acted, no backup of the folder", 0, false, UpdateRenamesChoice::Leave, true,
+      {"no backup of the folder, put back", 1, false, UpdateRenamesChoice::PutBack, true, false,
+       UpdateRenamesResult::None, {"farm after", "map before", "missing"}},
+      {"no rename acted, no backup of the folder", 0, false, UpdateRenamesChoice::Leave, true, false,
        UpdateRenamesResult::None, {"farm before", "map before", "missing"}},
       // clang-format on
   };
@@ -398,7 +421,8 @@ TEST_F(UpdateRenamesTest, ARecordThatCannotBeFollowedIsDecidedFromTheFiles) {
       ASSERT_EQ(questions.size(), k.asked ? 1u : 0u) << where;
       if (k.asked) {
         EXPECT_TRUE(questions[0].why.startsWith(folder + "/KorimoUpdate.renames cannot be read (")) << where;
-        EXPECT_EQ(questions[0].backup, k.ownBackup ? backup : QString()) << where;
+        EXPECT_EQ(questions[0].backup, k.offered ? backup : QString()) << where;
+        EXPECT_EQ(questions[0].noPutBack, k.offered ? QString() : "no backup made by that update is left") << where;
       }
       if (k.result == UpdateRenamesResult::None) {
         EXPECT_EQ(error.Number(), vb::kErrPathFileAccess) << where;
@@ -419,34 +443,195 @@ TEST_F(UpdateRenamesTest, ARecordThatCannotBeFollowedIsDecidedFromTheFiles) {
   }
 }
 
-// Putting the backup back gives back the files whose copies took their names, and nothing else:
-// a file whose copy is still there holds what it held when the update stopped (here a row written
-// since), and a database the backup does not hold (backups cleared to make room) may hold the only
-// copy of its rows. Both stay as they are, and the question names the ones the backup lacks.
-TEST_F(UpdateRenamesTest, PuttingBackKeepsWhatNoCopyReplacedAndWhatTheBackupLacks) {
-  WriteBackup(folder);
-  Write("Wage32.mdb", "wage with its pays");
-  Write("Wage32Staged.mdb", "wage after");
-  Write("Export.mdb", "export of the user's");
-  renames.push_back(Describe("Wage32Staged.mdb", "Wage32.mdb", "backup/run/Wage32.mdb"));
+// Putting the backup back gives back the set as before the run or is not offered: only the run's
+// own backup (not an older one, after later rows were entered), only copies as they were made, and
+// a file the run made goes. Where the backup cannot do that, the user may finish the renames or
+// leave the set; a program's start changes nothing. Both for a record cut short (decided from the
+// files) and for a whole record one of whose renames a power cut lost.
+TEST_F(UpdateRenamesTest, PuttingBackIsOfferedOnlyWhereTheRunsBackupGivesBackTheWholeSet) {
+  const QString run = "backup/2026-12-16 06.00.00";
+  const struct {
+    const char* what;
+    std::function<void()> spoil;
+    QString cutShort;  // why putting back is not offered; "" when it is
+    QString lost;
+  } cases[] = {
+      {"the run's backup whole", [] {}, "", ""},
+      {"the run's backup removed", [&] { QDir(folder + "/" + run).removeRecursively(); },
+       "no backup made by that update is left", "no backup made by that update is left"},
+      {"its copy of Farm32.mdb cut short",
+       [&] { Write(run + "/Farm32.mdb", "farm"); },
+       "the backup's copy " + folder + "/" + run + "/Farm32.mdb is damaged (it is not as it was when it was made)",
+       "the backup's copy " + folder + "/" + run + "/Farm32.mdb is damaged (it is not as it was when it was made)"},
+      {"its copy of Farm32.mdb gone", [&] { QFile::remove(folder + "/" + run + "/Farm32.mdb"); },
+       "the backup's copy " + folder + "/" + run + "/Farm32.mdb is missing",
+       "the backup's copy " + folder + "/" + run + "/Farm32.mdb is missing"},
+      {"its DataSet.txt changed", [&] {
+         QByteArray text = temp.ReadFile("data/" + run + "/DataSet.txt");
+         text[text.size() / 2] = static_cast<char>(text[text.size() / 2] ^ 0x01);
+         Write(run + "/DataSet.txt", text);
+       },
+       "no backup made by that update is left",
+       folder + "/" + run + "/DataSet.txt is damaged or names another data set"},
+  };
+  const QStringList before4{"farm before", "missing", "wage before", "map before"};
+  const QStringList after4{"farm after", "wizards after", "wage after", "map after"};
+  const auto set4 = [this] { return QStringList{Read("Farm32.mdb"), Read("Wizards.mdb"), Read("Wage32.mdb"), Read("map/Map.mdb")}; };
+  for (const bool cutShort : {true, false}) {
+    for (const auto& k : cases) {
+      for (const UpdateRenamesChoice answer : {UpdateRenamesChoice::PutBack, UpdateRenamesChoice::Finish}) {
+        const std::string where = std::string(cutShort ? "record cut short, " : "a rename lost, ") + k.what +
+                                  (answer == UpdateRenamesChoice::PutBack ? ", put back" : ", finish");
+        QDir(folder).removeRecursively();
+        SetUp();
+        // An older backup, of the files an earlier update replaced since.
+        Write("Farm32.mdb", "farm older!");
+        Write("Wage32.mdb", "wage older!");
+        Write("map/Map.mdb", "map older!");
+        WriteBackup(folder, "2026-12-15 06.00.00", {"Farm32.mdb", "map/Map.mdb", "Wage32.mdb"});
+        for (const char* name : {"Farm32.mdb", "Wage32.mdb", "map/Map.mdb"}) QFile::remove(folder + "/" + name);
+        Write("Farm32.mdb", "farm before");
+        Write("map/Map.mdb", "map before");
+        Write("Wage32.mdb", "wage before");
+        Write("Wage32Staged.mdb", "wage after");
+        // The run's backup; its renames: Farm32, Wizards (the run's own), Wage32, Map.
+        WriteBackup(folder, "2026-12-16 06.00.00", {"Farm32.mdb", "map/Map.mdb", "Wage32.mdb"});
+        renames = {Describe("Farm32Staged.mdb", "Farm32.mdb", run + "/Farm32.mdb"),
+                   Describe("WizardsStaged.mdb", "Wizards.mdb", ""),
+                   Describe("Wage32Staged.mdb", "Wage32.mdb", run + "/Wage32.mdb"),
+                   Describe("map/MapStaged.mdb", "map/Map.mdb", run + "/map/Map.mdb")};
+        WriteUpdateRenames(folder, renames);
+        RenameFirst(2);
+        if (cutShort) {
+          Damage("cut short");
+        } else {
+          // Map's rename reached the disk, Wage32's did not.
+          ASSERT_TRUE(QFile::remove(folder + "/map/Map.mdb"));
+          ASSERT_TRUE(QFile::rename(folder + "/map/MapStaged.mdb", folder + "/map/Map.mdb"));
+        }
+        k.spoil();
+        const QString whyNot = cutShort ? k.cutShort : k.lost;
+        const QStringList stopped = set4();
+        // A program's start: where the backup cannot put the set back, it changes nothing.
+        if (!cutShort) {
+          const vb::VbError error = RaisedBy([&] { FinishUpdateRenames(folder); });
+          if (whyNot.isEmpty()) {
+            EXPECT_EQ(error.Number(), 0) << where << ": " << qPrintable(error.Description());
+            EXPECT_EQ(set4(), before4) << where;
+            EXPECT_EQ(Left(), QStringList()) << where;
+            continue;
+          }
+          EXPECT_EQ(error.Description(), folder + "/KorimoUpdate.renames names a rename that was lost") << where;
+          EXPECT_EQ(set4(), stopped) << where;
+        }
+        std::vector<UpdateRenamesQuestion> questions;
+        UpdateRenamesResult result = UpdateRenamesResult::None;
+        const vb::VbError error = RaisedBy([&] {
+          result = FinishUpdateRenames(folder, [&](const UpdateRenamesQuestion& q) {
+            questions.push_back(q);
+            return answer;
+          });
+        });
+        ASSERT_EQ(questions.size(), 1u) << where;
+        EXPECT_EQ(questions[0].noPutBack, whyNot) << where;
+        EXPECT_EQ(questions[0].renameLost, !cutShort) << where;
+        EXPECT_EQ(questions[0].backup, whyNot.isEmpty() ? folder + "/" + run : QString()) << where;
+        EXPECT_EQ(questions[0].madeByRun, whyNot.isEmpty() ? QStringList{"Wizards.mdb"} : QStringList()) << where;
+        if (answer == UpdateRenamesChoice::Finish) {
+          EXPECT_EQ(result, UpdateRenamesResult::Finished) << where;
+          EXPECT_EQ(set4(), after4) << where;
+        } else if (whyNot.isEmpty()) {
+          EXPECT_EQ(result, UpdateRenamesResult::PutBack) << where;
+          EXPECT_EQ(set4(), before4) << where;
+        } else {
+          // Not offered: nothing is put back, the set stays as the stop left it.
+          EXPECT_EQ(error.Number(), vb::kErrPathFileAccess) << where;
+          EXPECT_EQ(set4(), stopped) << where;
+          EXPECT_TRUE(QFileInfo::exists(folder + "/KorimoUpdate.renames")) << where;
+          continue;
+        }
+        EXPECT_EQ(Left(), QStringList()) << where;
+        EXPECT_FALSE(QFileInfo::exists(folder + "/Wage32Staged.mdb")) << where;
+      }
+    }
+  }
+}
+
+// Where a rename fails in the update, the set is put back through the record only from the run's
+// backup as it was made: a damaged copy raises, with every file as it is and the record kept.
+TEST_F(UpdateRenamesTest, AFailedRenameLaysNoDamagedCopyOverAFile) {
   WriteUpdateRenames(folder, renames);
-  Damage("cut short");
-  RenameFirst(1);
-  Write("map/Map.mdb", "map with a row written since");
-  std::vector<UpdateRenamesQuestion> questions;
-  EXPECT_EQ(FinishUpdateRenames(folder,
-                                [&](const UpdateRenamesQuestion& q) {
-                                  questions.push_back(q);
-                                  return UpdateRenamesChoice::PutBack;
-                                }),
-            UpdateRenamesResult::PutBack);
-  ASSERT_EQ(questions.size(), 1u);
-  EXPECT_EQ(questions[0].notInBackup, (QStringList{"Wage32.mdb", "Export.mdb"}));
-  EXPECT_EQ(Set(), (QStringList{"farm before", "map with a row written since", "missing"}));
-  EXPECT_EQ(Read("Wage32.mdb"), "wage with its pays");
-  EXPECT_EQ(Read("Export.mdb"), "export of the user's");
-  EXPECT_EQ(Left(), QStringList());
-  EXPECT_FALSE(QFileInfo::exists(folder + "/Wage32Staged.mdb"));
+  RenameFirst(2);
+  Write("backup/run/Farm32.mdb", "farm");
+  const vb::VbError error = RaisedBy([&] { PutBackUpdateRenames(folder); });
+  EXPECT_EQ(error.Number(), vb::kErrPathFileAccess);
+  EXPECT_EQ(error.Description(), "the backup's copy " + folder +
+                                     "/backup/run/Farm32.mdb is damaged (it is not as it was when it was made)");
+  EXPECT_EQ(Set(), (QStringList{"farm after", "map after", "missing"}));
+  EXPECT_TRUE(QFileInfo::exists(folder + "/KorimoUpdate.renames"));
+  // Even laid over by hand, a copy that changed between the check and the copy is not put in place.
+  const std::vector<BackupCopyNote> notes = [&] {
+    std::vector<BackupCopyNote> read;
+    EXPECT_TRUE(ReadBackupNotes(folder + "/backup/run", folder, read));
+    return read;
+  }();
+  EXPECT_EQ(ErrorOf([&] { PutBackFromBackup(folder + "/backup/run/Farm32.mdb", folder + "/Farm32.mdb", notes[0]); }),
+            vb::kErrPathFileAccess);
+  EXPECT_EQ(Read("Farm32.mdb"), "farm after");
+  EXPECT_EQ(QDir(folder).entryList({"*.restore"}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+// A set copied from another system, its files named in other letters (farm32.MDB, MAP/map.mdb):
+// its files are found from the folder's own entries in every step. Stopped right after
+// farm32.MDB's rename with its record cut short, the set is not taken for one no rename acted on:
+// the update asks, putting back gives back farm32.MDB as before, and finishing makes the rest.
+TEST_F(UpdateRenamesTest, FilesNamedInOtherLettersAreTheSetsOwn) {
+  for (const UpdateRenamesChoice answer : {UpdateRenamesChoice::PutBack, UpdateRenamesChoice::Finish}) {
+    SCOPED_TRACE(answer == UpdateRenamesChoice::PutBack ? "put back" : "finish");
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder + "/MAP");
+    Write("farm32.MDB", "farm before");
+    Write("MAP/map.mdb", "map before");
+    Write("WAGE32.mdb", "wage before");
+    Write("farm32Staged.MDB", "farm after");
+    Write("MAP/mapStaged.mdb", "map after");
+    Write("WAGE32Staged.mdb", "wage after");
+    const QString backup = WriteBackup(folder, "2026-12-16 06.00.00", {"farm32.MDB", "MAP/map.mdb", "WAGE32.mdb"});
+    const QString run = QDir(folder).relativeFilePath(backup);
+    WriteUpdateRenames(folder, {Describe("farm32Staged.MDB", "farm32.MDB", run + "/farm32.MDB"),
+                                Describe("WAGE32Staged.mdb", "WAGE32.mdb", run + "/WAGE32.mdb"),
+                                Describe("MAP/mapStaged.mdb", "MAP/map.mdb", run + "/MAP/map.mdb")});
+    ASSERT_TRUE(QFile::remove(folder + "/farm32.MDB"));
+    ASSERT_TRUE(QFile::rename(folder + "/farm32Staged.MDB", folder + "/farm32.MDB"));
+    Damage("cut short");
+    // No program's start takes it for a set no rename acted on: the choice is the user's.
+    bool choiceNeeded = false;
+    try {
+      FinishUpdateRenames(folder);
+    } catch (const UpdateRenamesChoiceNeeded&) {
+      choiceNeeded = true;
+    }
+    EXPECT_TRUE(choiceNeeded);
+    EXPECT_EQ(Read("farm32.MDB"), "farm after");
+    EXPECT_TRUE(QFileInfo::exists(folder + "/WAGE32Staged.mdb"));
+    std::vector<UpdateRenamesQuestion> questions;
+    EXPECT_EQ(FinishUpdateRenames(folder,
+                                  [&](const UpdateRenamesQuestion& q) {
+                                    questions.push_back(q);
+                                    return answer;
+                                  }),
+              answer == UpdateRenamesChoice::PutBack ? UpdateRenamesResult::PutBack : UpdateRenamesResult::Finished);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].backup, backup);
+    const QStringList expected = answer == UpdateRenamesChoice::PutBack
+                                     ? QStringList{"farm before", "map before", "wage before"}
+                                     : QStringList{"farm after", "map after", "wage after"};
+    EXPECT_EQ((QStringList{Read("farm32.MDB"), Read("MAP/map.mdb"), Read("WAGE32.mdb")}), expected);
+    // Nothing under the suite's own spelling of the names, and no copy left.
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), (QStringList{"farm32.MDB", "WAGE32.mdb"}));
+    EXPECT_EQ(QDir(folder + "/MAP").entryList(QDir::Files), QStringList{"map.mdb"});
+    EXPECT_FALSE(QFileInfo::exists(folder + "/map"));
+  }
 }
 
 // While a record of renames stands after the start's attempt, a program opens nothing: one box for
@@ -493,7 +678,7 @@ TEST_F(UpdateRenamesTest, AProgramOpensNothingWhileARecordStands) {
        },
        false,
        {"The last update of " + folder + " was stopped before it finished", "Nothing has been opened",
-        "Start the update program again"}},
+        "Start the update program again once the cause is mended: it finishes that update."}},
       {"two records cut short",
        [&] {
          WriteBackup(folder);
@@ -599,7 +784,8 @@ TEST_F(UpdateRenamesTest, EveryProgramsStartFinishesTheConfiguredDataSets) {
                 root +
                 "/KorimoUpdate.renames cannot be read (not whole)).\r\n\r\nNothing has been opened, so that "
                 "nothing is written to a data set that is partly updated. Start the update program: it asks "
-                "whether to finish that update or to put back the data set's latest backup.");
+                "whether to finish that update or to put back the backup that update made, where that backup can "
+                "give the data set back as it was.");
   ASSERT_EQ(components.errorLog.Reports().size(), 1u);
   EXPECT_EQ(components.errorLog.Reports()[0].extra, root);
   EXPECT_TRUE(QFileInfo::exists(root + "/KorimoUpdate.renames"));

@@ -110,14 +110,19 @@ QString BackUpDataSet(const QString& dataSetFolder, const QStringList& files, co
   MakeFolder(work);
   try {
     QStringList written;
+    std::vector<BackupCopyNote> notes;
     for (const QString& file : files) {
-      const QString target = QDir(work).filePath(PlaceInBackup(folder, file));
+      const QString place = PlaceInBackup(folder, file);
+      const QString target = QDir(work).filePath(place);
       if (!QDir().mkpath(QFileInfo(target).absolutePath())) vb::Raise(vb::kErrPathFileAccess);
       copy(file, target);
+      // Noted once the copy is made: the file as it stays, held, until the run's renames (a copy
+      // through the engine folds its log into it first).
+      notes.push_back(NoteBackupCopy(place, target, file));
       written << target;
     }
     const QString description = QDir(work).filePath(kBackupDescriptionFile);
-    const QByteArray text = BackupDescriptionText(folder, at);
+    const QByteArray text = BackupDescriptionText(folder, at, notes);
     {
       const int fd = ::open(Native(description).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
       if (fd < 0) RaiseFileError(errno);
@@ -155,7 +160,23 @@ QString BackupCopyOf(const QString& backupFolder, const QString& dataSetFolder, 
 }
 
 void RestoreDataSet(const QString& backupFolder, const QString& dataSetFolder, const QStringList& files) {
-  for (const QString& file : files) PutBackFromBackup(BackupCopyOf(backupFolder, dataSetFolder, file), file);
+  std::vector<BackupCopyNote> notes;
+  if (!ReadBackupNotes(backupFolder, dataSetFolder, notes)) {
+    vb::Raise(vb::kErrPathFileAccess,
+              TranslateText(QStringLiteral("|0| is damaged or names another data set"),
+                            {QDir(backupFolder).filePath(kBackupDescriptionFile)}));
+  }
+  const QString folder = profile::NativePath(dataSetFolder);
+  for (const QString& file : files) {
+    const BackupCopyNote* note = NoteOf(notes, PlaceInBackup(folder, file));
+    if (note == nullptr) {
+      vb::Raise(vb::kErrFileNotFound,
+                TranslateText(QStringLiteral("|0| does not hold |1|"), {backupFolder, QFileInfo(file).fileName()}));
+    }
+    // A file that holds what the backup holds (the run worked on its copies and left it as it
+    // was) is not written again.
+    if (!HoldsBackedUpBytes(file, *note)) PutBackFromBackup(BackupCopyOf(backupFolder, dataSetFolder, file), file, *note);
+  }
 }
 
 namespace {
@@ -259,7 +280,10 @@ bool SafeguardDataSet(const QString& dataSetFolder, const QString& mainDataFileP
 
 void UndoFailedRun(DataSetSafeguard& safeguard, const QString& dataSetFolder) {
   const QString backup = std::exchange(safeguard.backup, QString());
-  if (!backup.isEmpty()) RestoreDataSet(backup, dataSetFolder, safeguard.files);
+  // While the record of the run's renames stands, it decides how the set is put back (at the next
+  // start, when it could not be now).
+  if (backup.isEmpty() || QFileInfo::exists(UpdateRenamesPath(dataSetFolder))) return;
+  RestoreDataSet(backup, dataSetFolder, safeguard.files);
 }
 
 }  // namespace update

@@ -39,22 +39,24 @@ using BackupCopy = std::function<void(const QString& from, const QString& to)>;
 void CopyIntoBackup(const QString& from, const QString& to);
 
 // Copies the data set's files into backup/<time>/ of the folder (a file under the folder keeps
-// its place there, any other its file name), with DataSet.txt naming the folder and the time
-// (BackupDescriptionText; the backups are listed by DataSetBackups, UpdateRenames.h), and
-// keeps the three latest backups. The backup is written in a folder of its own that takes its
-// name only when whole (a time at or before the latest backup's moves on to the second after
-// it, so that the new one is the latest); whatever fails is
-// raised as vb::VbError with no part of this backup left. Returns the backup's folder, or ""
-// when there are no files.
+// its place there, any other its file name), with DataSet.txt naming the folder and the time and
+// noting each copy's size and checksum and its file's identity (BackupDescriptionText; the
+// backups are listed by DataSetBackups, UpdateRenames.h), and keeps the three latest backups.
+// The backup is written in a folder of its own that takes its name only when whole (a time at or
+// before the latest backup's moves on to the second after it, so that the new one is the
+// latest); whatever fails is raised as vb::VbError with no part of this backup left. Returns the
+// backup's folder, or "" when there are no files.
 QString BackUpDataSet(const QString& dataSetFolder, const QStringList& files, const QDateTime& time,
                       const BackupCopy& copy = CopyIntoBackup);
 
 // Where a backup holds its copy of one of `files` (as given to BackUpDataSet).
 QString BackupCopyOf(const QString& backupFolder, const QString& dataSetFolder, const QString& file);
 
-// Undoes a failed run: each of `files` (as given to BackUpDataSet) is copied back from the backup
-// under a working name beside it that takes the file's name when whole, what the engine kept
-// beside the file of the run going with it. Failures arrive as vb::VbError.
+// Undoes a failed run: each of `files` (as given to BackUpDataSet) that is no longer as the backup
+// noted it is copied back from the backup under a working name beside it, checked against the
+// backup's note, and takes the file's name, what the engine kept beside the file of the run going
+// with it. A backup whose DataSet.txt is not whole, or a copy not as it was made, raises with the
+// file left as it is. Failures arrive as vb::VbError.
 void RestoreDataSet(const QString& backupFolder, const QString& dataSetFolder, const QStringList& files);
 
 // What keeps a data set safe while its update runs: its databases held for this program until the
@@ -75,7 +77,8 @@ struct DataSetSafeguard {
 bool SafeguardDataSet(const QString& dataSetFolder, const QString& mainDataFilePath, DataSetSafeguard& safeguard,
                       const BackupCopy& copy = CopyIntoBackup);
 
-// Copies the safeguard's backup back once (a run that failed); nothing without a backup.
+// Copies the safeguard's backup back once (a run that failed; RestoreDataSet); nothing without a
+// backup, nor while the record of the run's renames stands (it decides).
 void UndoFailedRun(DataSetSafeguard& safeguard, const QString& dataSetFolder);
 
 }  // namespace update

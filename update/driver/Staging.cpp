@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include "CommonCode/UpdateRenames.h"
+#include "CommonCode/krTranslation.h"
 #include "platform/dao/Dao.h"
 #include "platform/dao/FileUse.h"
 #include "platform/vb/IgnoreError.h"
@@ -90,13 +91,18 @@ void DataSetStaging::Commit(UpdateSession& session, const QString& dataSetFolder
     // Every copy, and the folder that holds its name, is on the disk before the record of the
     // renames takes its name: a record that stands never names a copy a power cut has torn.
     for (const auto& [file, copy] : made) {
-      FaultPoint(session, QStringLiteral("sync ") + QFileInfo(copy).fileName());
-      // Whatever made the copy (an install from the common folder, a rebuild from a template),
-      // it takes the file's permissions and group with its name.
-      KeepAccessOf(file, copy);
-      SyncPath(copy);
+      NamingTheFile(TranslateText(QStringLiteral("writing the updated copy of |0| to the disk"), {file}), [&] {
+        FaultPoint(session, QStringLiteral("sync ") + QFileInfo(copy).fileName());
+        // Whatever made the copy (an install from the common folder, a rebuild from a template),
+        // it takes the file's permissions and group with its name.
+        KeepAccessOf(file, copy);
+        SyncPath(copy);
+      });
     }
-    for (const QString& folder : folders) SyncPath(folder);
+    for (const QString& folder : folders) {
+      NamingTheFile(TranslateText(QStringLiteral("writing the names in |0| to the disk"), {folder}),
+                    [&] { SyncPath(folder); });
+    }
     for (const auto& [file, copy] : made) {
       const QString backup = backedUp.contains(file) ? BackupCopyOf(backupFolder, dataSetFolder, file) : QString();
       renames.push_back(DescribeUpdateRename(dataSetFolder, copy, file, backup));
@@ -115,8 +121,12 @@ void DataSetStaging::Commit(UpdateSession& session, const QString& dataSetFolder
     // Each folder goes to the disk once, after its last rename and before the record goes: until
     // then the record stands for every rename, made or lost.
     for (size_t i = 0; i < made.size(); ++i) {
-      ReplaceDataFile(session, made[i].second, made[i].first, /*callerFlushes=*/true);
-      if (i + 1 == made.size() || folderOf(made[i + 1]) != folderOf(made[i])) SyncPath(folderOf(made[i]));
+      NamingTheFile(TranslateText(QStringLiteral("putting the updated copy of |0| in its place"), {made[i].first}),
+                    [&] { ReplaceDataFile(session, made[i].second, made[i].first, /*callerFlushes=*/true); });
+      if (i + 1 == made.size() || folderOf(made[i + 1]) != folderOf(made[i])) {
+        NamingTheFile(TranslateText(QStringLiteral("writing the names in |0| to the disk"), {folderOf(made[i])}),
+                      [&] { SyncPath(folderOf(made[i])); });
+      }
     }
     FaultPoint(session, QStringLiteral("remove ") + QFileInfo(UpdateRenamesPath(dataSetFolder)).fileName());
     RemoveUpdateRenames(dataSetFolder);

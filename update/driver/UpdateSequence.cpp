@@ -207,45 +207,54 @@ bool UserWantsDataSet(const QString& DataSetFolder) {
 }
 
 // Where an earlier run was stopped while its copies took their files' names and its record of
-// them cannot be followed, the user chooses between finishing the renames and putting back the
-// latest backup. A run by a comma switch asks no one: the data set stays as it is, and the log
-// and the exit status tell.
+// them cannot be followed (or names renames that were lost), the user chooses between finishing
+// the renames and putting back that run's backup; where the backup cannot give back the whole set
+// as before that run, putting back is not offered and the box says why. A run by a comma switch
+// asks no one: the data set stays as it is, and the log and the exit status tell.
 UpdateRenamesChooser AskHowToFinish(const UpdateSession& session) {
   if (session.SwitchRun) return {};
   return [](const UpdateRenamesQuestion& question) {
     const QString crlf = QStringLiteral("\r\n");
-    QString prompt = TranslateText(QStringLiteral("The last update of |0| was stopped while it renamed the data set's "
-                                                  "files, and its record of them cannot be followed: |1|."),
-                                   {question.folder, question.why}) +
-                     crlf + crlf;
+    QString prompt =
+        (question.renameLost
+             ? TranslateText(QStringLiteral("The last update of |0| was stopped while it renamed the data set's files, "
+                                            "and one of the renames its record names was lost (|1|)."),
+                             {question.folder, UpdateRenamesPath(question.folder)})
+             : TranslateText(QStringLiteral("The last update of |0| was stopped while it renamed the data set's files, "
+                                            "and its record of them cannot be followed: |1|."),
+                             {question.folder, question.why})) +
+        crlf + crlf;
     const QString finishes = QStringLiteral(
         "finishes the renames: each file not yet renamed takes the copy that update made of it, which holds all "
         "the file held and that update's changes; the data set as that update left it.");
     std::int32_t buttons = vbOKCancel;
     if (question.backup.isEmpty()) {
-      prompt +=
-          QStringLiteral("OK ") + finishes + QStringLiteral(" (There is no backup of this data set to put back.)");
+      prompt += TranslateText(QStringLiteral("The data set cannot be put back as it was before that update: |0|."),
+                              {question.noPutBack}) +
+                crlf + crlf + QStringLiteral("OK ") + finishes;
     } else {
       buttons = vbYesNoCancel;
       prompt += QStringLiteral("Yes ") + finishes + crlf +
-                TranslateText(QStringLiteral("No puts back the backup |0|: each file that update had renamed goes back "
-                                             "as it was before that update; the files not yet renamed are kept as "
-                                             "they are."),
+                TranslateText(QStringLiteral("No puts back that update's backup |0|: the data set as it was before "
+                                             "that update (each file that update had renamed goes back as it was; "
+                                             "the files not yet renamed are as they were)."),
                               {question.backup});
-      if (!question.notInBackup.isEmpty()) {
-        const QString kept = question.notInBackup.size() == 1
-                                 ? QStringLiteral("|0| is not in the backup and is kept as it is.")
-                                 : QStringLiteral("|0| are not in the backup and are kept as they are.");
-        prompt += QLatin1Char(' ') + TranslateText(kept, {question.notInBackup.join(QStringLiteral(", "))});
+      if (!question.madeByRun.isEmpty()) {
+        const QString made = question.madeByRun.size() == 1
+                                 ? QStringLiteral("|0| was made by that update and goes.")
+                                 : QStringLiteral("|0| were made by that update and go.");
+        prompt += QLatin1Char(' ') + TranslateText(made, {question.madeByRun.join(QStringLiteral(", "))});
       }
     }
-    prompt += crlf + QStringLiteral(
-                         "Cancel leaves the data set as it is for now; the programs of the suite open nothing of it "
-                         "until it is finished or put back.");
+    prompt += crlf + (question.backup.isEmpty()
+                          ? QStringLiteral("Cancel leaves the data set as it is for now; the programs of the suite "
+                                           "open nothing of it until it is finished.")
+                          : QStringLiteral("Cancel leaves the data set as it is for now; the programs of the suite "
+                                           "open nothing of it until it is finished or put back."));
     const std::int32_t answer = MsgBoxStub(prompt, buttons, GetFirmName(), QStringLiteral("Please Confirm"), QString(),
                                            kMsgStyleQuestion, false);
     if (answer == vbYes || (answer == vbOK && question.backup.isEmpty())) return UpdateRenamesChoice::Finish;
-    if (answer == vbNo) return UpdateRenamesChoice::PutBack;
+    if (answer == vbNo && !question.backup.isEmpty()) return UpdateRenamesChoice::PutBack;
     return UpdateRenamesChoice::Leave;
   };
 }

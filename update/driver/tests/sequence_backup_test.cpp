@@ -73,8 +73,23 @@ TEST_F(BackupTest, TheBackupEqualsTheFilesAndNamesTheFolderAndTime) {
   EXPECT_TRUE(QFileInfo::exists(backup + QStringLiteral("/map/Map.mdb")));
   EXPECT_EQ(Dumps(backup), before);
   EXPECT_EQ(Dumps(folder), before);
-  EXPECT_EQ(QString::fromUtf8(temp.ReadFile(QDir(temp.Root()).relativeFilePath(backup + QStringLiteral("/DataSet.txt")))),
-            QStringLiteral("Data set: %1\nBacked up: 2026-03-31 14:05:09\n").arg(folder));
+  const QString description =
+      QString::fromUtf8(temp.ReadFile(QDir(temp.Root()).relativeFilePath(backup + QStringLiteral("/DataSet.txt"))));
+  EXPECT_TRUE(description.startsWith(QStringLiteral("Data set: %1\nBacked up: 2026-03-31 14:05:09\nCopy: Farm32.mdb\t")
+                                         .arg(folder)))
+      << qPrintable(description);
+  // Each copy is noted with its size and checksum, and its file with the identity it keeps until
+  // the run's renames.
+  std::vector<BackupCopyNote> notes;
+  ASSERT_TRUE(ReadBackupNotes(backup, folder, notes));
+  ASSERT_EQ(notes.size(), static_cast<size_t>(files.size()));
+  for (size_t i = 0; i < notes.size(); ++i) {
+    const QString file = files[static_cast<qsizetype>(i)];
+    EXPECT_EQ(notes[i].file, QDir(folder).relativeFilePath(file));
+    EXPECT_EQ(WhyCopyNotWhole(backup + QLatin1Char('/') + notes[i].file, notes[i]), QString());
+    EXPECT_TRUE(UntouchedSinceBackup(file, notes[i])) << qPrintable(file);
+  }
+  EXPECT_FALSE(ReadBackupNotes(backup, temp.Path(QStringLiteral("elsewhere")), notes));
   EXPECT_EQ(BackupFolderEntries(), QStringList{"2026-03-31 14.05.09"});
   // A backup stands alone: nothing of the write-ahead log beside it.
   EXPECT_TRUE(QDir(backup).entryList({"*-wal", "*-shm"}, QDir::Files | QDir::Hidden).isEmpty());

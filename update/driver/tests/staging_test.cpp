@@ -13,6 +13,7 @@
 #include <iterator>
 #include <map>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@
 #include "platform/profile/Paths.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ErrorOf.h"
+#include "tests/support/QtPrint.h"
 #include "tests/support/TempFolder.h"
 #include "tools/dbdump/DbDump.h"
 #include "update/driver/DataSetBackup.h"
@@ -113,10 +115,13 @@ TEST_F(StagingTest, TheStepsWriteTheCopiesAndTheFilesTakeThemOnlyAtTheEnd) {
 }
 
 // A power cut under the copies' renames: the folders and files as the disk holds them, with
-// nothing of what only the page cache held. A folder's names count from its last flush, a file's
-// bytes from its own; a file never flushed is empty. Every file a folder's flushed names lead to
-// is kept alive by a link of its own (`keep`), so that the disk after a cut is laid back with each
-// file's identity (device and inode), by which the next start knows a copy from its file.
+// nothing of what only the page cache held. A folder's names count from its last flush, and of the
+// renames and removals in it since, those a cut keeps (some, in the order they were made: the
+// disk's journal keeps a folder's changes in order, but what reaches the disk of one folder says
+// nothing of another); a file's bytes count from its own flush, and a file never flushed is empty.
+// Every file a folder's names lead to is kept alive by a link of its own (`keep`), so that the
+// disk after a cut is laid back with each file's identity (device and inode), by which the next
+// start knows a copy from its file.
 struct PowerCut {};
 
 class PowerCutDisk {
@@ -128,8 +133,10 @@ class PowerCutDisk {
   // Everything now in the folders is on the disk.
   void Start() {
     entries_.clear();
+    unflushed_.clear();
     bytes_.clear();
     steps.clear();
+    stepFolders_.clear();
     cut = false;
     for (const QString& folder : folders_) {
       FlushFolder(folder);
@@ -141,7 +148,7 @@ class PowerCutDisk {
   // Farm32Staged.mdb"); the power goes before the step `cutAt` names (its `seen`-th one before it
   // counted), and from then on nothing reaches the disk.
   FileStepWatch Watch(const QString& cutAt = QString(), qsizetype seen = 0) {
-    return [this, cutAt, seen](FileStep step, const QString& path) {
+    return [this, cutAt, seen](FileStep step, const QString& path, const QString& to) {
       if (cut) return;
       const QFileInfo info(path);
       const bool folder = step == FileStep::Flush && info.isDir();
@@ -154,16 +161,45 @@ class PowerCutDisk {
         throw PowerCut{};
       }
       steps << label;
-      if (folder) FlushFolder(QDir::cleanPath(info.absoluteFilePath()));
-      else if (step == FileStep::Flush) FlushFile(path);
+      const QString named = folder ? QDir::cleanPath(info.absoluteFilePath()) : QDir::cleanPath(info.absolutePath());
+      stepFolders_ << (step == FileStep::Flush && !folder ? QString() : named);
+      if (folder) {
+        FlushFolder(named);
+      } else if (step == FileStep::Flush) {
+        FlushFile(path);
+      } else {
+        Unflushed(step, path, to);
+      }
     };
   }
 
-  // The folders as the disk holds them after the power came back.
-  void LayBack() {
+  // How many renames and removals each folder held unflushed before the `step`-th step of the
+  // last run.
+  std::map<QString, int> UnflushedBefore(qsizetype step) const {
+    std::map<QString, int> counts;
+    for (const QString& folder : folders_) counts[folder] = 0;
+    for (qsizetype i = 0; i < step && i < stepFolders_.size(); ++i) {
+      const QString& folder = stepFolders_[i];
+      if (folder.isEmpty()) continue;
+      counts[folder] = steps[i].startsWith(QLatin1String("flush ")) ? 0 : counts[folder] + 1;
+    }
+    return counts;
+  }
+
+  // The folders as the disk holds them after the power came back: each folder's flushed names,
+  // then the first `kept` of its renames and removals since (none when not given).
+  void LayBack(const std::map<QString, int>& kept = {}) {
     for (const QString& folder : folders_) {
+      std::map<QString, ino_t> names = entries_[folder];
+      const auto keptHere = kept.find(folder);
+      const int count = keptHere == kept.end() ? 0 : keptHere->second;
+      for (int i = 0; i < count; ++i) {
+        const Change& change = unflushed_[folder].at(static_cast<size_t>(i));
+        names.erase(change.name);
+        if (!change.to.isEmpty()) names[change.to] = change.inode;
+      }
       for (const auto& [name, inode] : Files(folder)) ASSERT_TRUE(QFile::remove(folder + QLatin1Char('/') + name));
-      for (const auto& [name, inode] : entries_[folder]) {
+      for (const auto& [name, inode] : names) {
         const QByteArray path = QFile::encodeName(folder + QLatin1Char('/') + name);
         ASSERT_EQ(::link(QFile::encodeName(Kept(inode)).constData(), path.constData()), 0) << name.toStdString();
         const auto flushed = bytes_.find(inode);
@@ -191,6 +227,12 @@ class PowerCutDisk {
     QByteArray bytes;
     struct timespec modified;
   };
+  // A rename (to a name of the same folder) or a removal (`to` "") not yet flushed.
+  struct Change {
+    QString name;
+    QString to;
+    ino_t inode = 0;
+  };
 
   // The plain files of a folder (not the locks the programs hold files by).
   static std::map<QString, ino_t> Files(const QString& folder) {
@@ -211,6 +253,7 @@ class PowerCutDisk {
   void FlushFolder(const QString& folder) {
     if (!folders_.contains(folder)) return;
     entries_[folder] = Files(folder);
+    unflushed_[folder].clear();
     for (const auto& [name, inode] : entries_[folder]) Keep(folder + QLatin1Char('/') + name, inode);
   }
   void FlushFile(const QString& path) {
@@ -221,18 +264,37 @@ class PowerCutDisk {
     Keep(path, st.st_ino);
     bytes_[st.st_ino] = {file.readAll(), st.st_mtim};
   }
+  void Unflushed(FileStep step, const QString& path, const QString& to) {
+    const QFileInfo info(path);
+    const QString folder = QDir::cleanPath(info.absolutePath());
+    if (!folders_.contains(folder)) return;
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return;
+    Change change{info.fileName(), QString(), st.st_ino};
+    if (step == FileStep::Rename) {
+      ASSERT_EQ(QDir::cleanPath(QFileInfo(to).absolutePath()), folder);
+      change.to = QFileInfo(to).fileName();
+      Keep(path, st.st_ino);
+    }
+    unflushed_[folder].push_back(change);
+  }
 
   QStringList folders_;
   QString keep_;
+  QStringList stepFolders_;  // each step's folder: the one flushed, renamed in or removed from
   std::map<QString, std::map<QString, ino_t>> entries_;
+  std::map<QString, std::vector<Change>> unflushed_;
   std::map<ino_t, Flushed> bytes_;
 };
 
 // The copies take their files' names as SQLite commits a transaction: cut the power at any flush,
-// rename or removal of the last step, and the next start finds the whole set as before the run
-// while the record of the renames was not on the disk, and as after it from then on, with nothing
-// of the run left over. A flush left out (a copy's, or a folder's before the record or after the
-// renames) leaves some cut with a file torn, missing or of the other side.
+// rename or removal of the last step, with any number of the renames and removals each folder has
+// not flushed kept, and the next start finds the whole set as before the run while the record of
+// the renames was not on the disk, and as after it from then on, with nothing of the run left
+// over. A flush left out (a copy's, or a folder's before the record or after the renames) leaves
+// some cut with a file torn, missing or of the other side; renames made in two folders by turns
+// with one flush of each at the end leave some cut with a later folder's rename kept and an
+// earlier one's lost, which the next start cannot finish.
 TEST_F(StagingTest, APowerCutAtAnyStepOfTheRenamesLeavesTheSetBeforeOrAfter) {
   const QString map = folder + QStringLiteral("/map/Map.mdb");
   const QStringList set = {farm, wage, map, internet};
@@ -255,9 +317,9 @@ TEST_F(StagingTest, APowerCutAtAnyStepOfTheRenamesLeavesTheSetBeforeOrAfter) {
   const QStringList before = dumps();
   PowerCutDisk disk({folder, folder + QStringLiteral("/map")}, temp.Path(QStringLiteral("kept")));
   // The set as it was, each file a new one; the run's steps on the copies; the commit, its power
-  // cut before the step `cutAt` names (after `seen` of its kind); the disk as the cut left it. The
-  // set as the run makes it.
-  const auto run = [&](const QString& cutAt, qsizetype seen) {
+  // cut before the step `cutAt` names (after `seen` of its kind); the disk as the cut left it, with
+  // the first `kept` of each folder's unflushed renames and removals. The set as the run makes it.
+  const auto run = [&](const QString& cutAt, qsizetype seen, const std::map<QString, int>& kept) {
     for (const QString& file : set) {
       RemoveStagedLeftovers(file);
       QFile::remove(file);
@@ -283,12 +345,12 @@ TEST_F(StagingTest, APowerCutAtAnyStepOfTheRenamesLeavesTheSetBeforeOrAfter) {
       }
       SetFileStepWatch(previous);
     }
-    disk.LayBack();
+    disk.LayBack(kept);
     return after;
   };
 
   // Each step of the renames, in order, and the side of the run a power cut before it leaves the
-  // set on.
+  // set on (before the record's flush: after, where the cut kept the record's rename).
   const struct {
     const char* step;
     bool after;
@@ -313,31 +375,61 @@ TEST_F(StagingTest, APowerCutAtAnyStepOfTheRenamesLeavesTheSetBeforeOrAfter) {
       {"flush data/", true},
   };
   const int count = static_cast<int>(std::size(cuts));
-  // The step that runs to its end first, then a cut before each of its steps.
-  const QStringList after = run(QString(), 0);
+  // The step that runs to its end first, then a cut before each of its steps, with each number of
+  // each folder's unflushed renames and removals kept.
+  const QStringList after = run(QString(), 0, {});
   for (int i = 0; i < set.size(); ++i) ASSERT_NE(after[i], before[i]) << set[i].toStdString();
   QStringList expectedSteps;
   for (const auto& cut : cuts) expectedSteps << QString::fromLatin1(cut.step);
   EXPECT_EQ(disk.steps, expectedSteps) << disk.steps.join(", ").toStdString();
-  std::vector<int> order{count};
-  for (int k = 0; k < count; ++k) order.push_back(k);
-  for (const int k : order) {
-    const QString where = k < count ? QStringLiteral("cut before step %1 (%2)").arg(k).arg(cuts[k].step)
-                                    : QStringLiteral("cut after the last step");
+  // Each cut, and how many of each folder's unflushed renames and removals it keeps.
+  std::vector<std::pair<int, std::map<QString, int>>> order{{count, {}}};
+  int keptSome = 0;
+  const std::vector<std::map<QString, int>> unflushed = [&] {
+    std::vector<std::map<QString, int>> each;
+    for (int k = 0; k < count; ++k) each.push_back(disk.UnflushedBefore(k));
+    return each;
+  }();
+  for (int k = 0; k < count; ++k) {
+    std::vector<std::map<QString, int>> kepts{{}};
+    for (const auto& [name, unflushedHere] : unflushed[static_cast<size_t>(k)]) {
+      std::vector<std::map<QString, int>> more;
+      for (const auto& kept : kepts) {
+        for (int n = 0; n <= unflushedHere; ++n) {
+          std::map<QString, int> each = kept;
+          each[name] = n;
+          more.push_back(each);
+        }
+      }
+      kepts = more;
+    }
+    for (const auto& kept : kepts) {
+      order.emplace_back(k, kept);
+      for (const auto& [name, n] : kept) keptSome += n > 0 ? 1 : 0;
+    }
+  }
+  // Some cut keeps an unflushed rename, and some keeps one in each folder.
+  EXPECT_GE(keptSome, 6);
+  for (const auto& [k, kept] : order) {
+    QString where = k < count ? QStringLiteral("cut before step %1 (%2)").arg(k).arg(cuts[k].step)
+                              : QStringLiteral("cut after the last step");
+    for (const auto& [name, n] : kept)
+      if (n > 0) where += QStringLiteral(", %1 unflushed in %2/ kept").arg(n).arg(QFileInfo(name).fileName());
     SCOPED_TRACE(where.toStdString());
     if (k < count) {
-      run(expectedSteps[k], expectedSteps.mid(0, k).count(expectedSteps[k]));
+      run(expectedSteps[k], expectedSteps.mid(0, k).count(expectedSteps[k]), kept);
       if (!disk.cut) {
         ADD_FAILURE() << "no such step";
         continue;
       }
     }
+    const bool recordOnDisk = QFileInfo::exists(UpdateRenamesPath(folder));
     // What every program's start does first.
     FinishInterruptedUpdates([](const QString& f, const std::exception& e) {
       ADD_FAILURE() << f.toStdString() << ": " << e.what();
     });
     const QStringList now = dumps();
-    const bool asAfter = k == count || cuts[k].after;
+    const bool asAfter = k == count || cuts[k].after || recordOnDisk;
     for (int i = 0; i < set.size(); ++i) {
       EXPECT_TRUE(now[i] == (asAfter ? after[i] : before[i]))
           << QFileInfo(set[i]).fileName().toStdString() << " is "
@@ -401,6 +493,49 @@ TEST_F(StagingTest, AFailedRenamePutsTheWholeSetBack) {
   EXPECT_EQ(Dump(wage), wageBefore);
   EXPECT_FALSE(QFileInfo::exists(internet));
   EXPECT_EQ(Beside(), beside);
+}
+
+// A step of the last phase that the system refuses (a full disk) names the user's file it was
+// working on, never only "Disk full", nor the run's copy; the set is put back.
+TEST_F(StagingTest, AFailureOfTheLastStepNamesTheFile) {
+  const struct {
+    const char* step;
+    QString told;
+  } cases[] = {
+      {"flush Wage32Staged.mdb", "Disk full (while writing the updated copy of " + wage + " to the disk)"},
+      {"flush data/", "Disk full (while writing the names in " + folder + " to the disk)"},
+      {"rename KorimoUpdate.renames.new", "Disk full (while writing " + folder + "/KorimoUpdate.renames)"},
+      {"rename Wage32Staged.mdb", "Disk full (while putting the updated copy of " + wage + " in its place)"},
+      {"remove KorimoUpdate.renames", "Disk full (while removing " + folder + "/KorimoUpdate.renames)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.step);
+    // Each run's own backup: a set put back is made of new files.
+    backup = BackUpDataSet(folder, {farm, wage}, QDateTime::currentDateTime());
+    DataSetStaging staging;
+    staging.Stage(session, files);
+    Change(farm);
+    Change(wage);
+    const FileStepWatch previous = SetFileStepWatch([&](FileStep step, const QString& path, const QString&) {
+      const QFileInfo info(path);
+      const QString label = step == FileStep::Flush    ? QStringLiteral("flush ") + info.fileName() +
+                                                             (info.isDir() ? QStringLiteral("/") : QString())
+                            : step == FileStep::Rename ? QStringLiteral("rename ") + info.fileName()
+                                                       : QStringLiteral("remove ") + info.fileName();
+      if (label == QLatin1String(c.step)) vb::Raise(vb::kErrDiskFull);
+    });
+    QString told;
+    try {
+      Commit(staging);
+    } catch (const vb::VbError& e) {
+      told = e.Description();
+      EXPECT_EQ(e.Number(), vb::kErrDiskFull);
+    }
+    SetFileStepWatch(previous);
+    EXPECT_EQ(told, c.told);
+    EXPECT_EQ(Dump(farm), farmBefore);
+    EXPECT_EQ(Dump(wage), wageBefore);
+  }
 }
 
 TEST_F(StagingTest, WhatAnEarlierRunLeftUnderTheCopiesNamesGoesFirst) {
