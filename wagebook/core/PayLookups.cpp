@@ -64,15 +64,20 @@ vb::Currency LineCents(vb::Currency amount) {
   return vb::Currency::FromRaw(cents * 100);
 }
 
+vb::Currency SumOfLineCents(dao::Recordset& lines) {
+  vb::Currency sum{};
+  for (; !lines.EOF_(); lines.MoveNext()) {
+    const vb::Variant value = lines.Fields(0).Value();
+    if (!value.IsNull()) sum += LineCents(vb::CCur(value));
+  }
+  return sum;
+}
+
 vb::Currency SumOfTaxableAllow(dao::Database& db, std::int32_t WageID) {
   dao::Recordset rs = db.OpenRecordset(
       QStringLiteral("SELECT TaxableAllow FROM TaxAllowDetails WHERE WageID = ") + QString::number(WageID),
       dao::dbOpenSnapshot, dao::dbReadOnly);
-  vb::Currency sum{};
-  for (; !rs.EOF_(); rs.MoveNext()) {
-    const vb::Variant value = rs.Fields(0).Value();
-    if (!value.IsNull()) sum += LineCents(vb::CCur(value));
-  }
+  const vb::Currency sum = SumOfLineCents(rs);
   rs.Close();
   return sum;
 }

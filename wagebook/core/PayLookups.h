@@ -32,6 +32,10 @@ vb::Currency GetKiwiSaverCredit(WageSession& session, vb::Date payDate);
 // sum of its lines so counted, so that each is the figure the window shows.
 vb::Currency LineCents(vb::Currency amount);
 
+// The sum of the amounts in the first field of the rows of `lines` from where it stands, each at
+// its cents (LineCents); Null counts as 0. The recordset is left at its end.
+vb::Currency SumOfLineCents(dao::Recordset& lines);
+
 // The sum of the pay's TaxAllowDetails.TaxableAllow, each line counted at its cents (LineCents);
 // 0 without lines.
 vb::Currency SumOfTaxableAllow(dao::Database& db, std::int32_t WageID);

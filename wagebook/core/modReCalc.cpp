@@ -131,7 +131,7 @@ void ReCalcShownPay(WageSession& session, WageControls& Form, bool TellPayeFailu
             Id(session.CurrentWageID),
         dao::dbOpenSnapshot);
     dao::ScopedClose closing(rs);
-    for (; !rs.EOF_(); rs.MoveNext()) excluded += LineCents(vb::CCur(NullToZero(rs.Fields(0).Value())));
+    excluded = SumOfLineCents(rs);
     rs.Close();
   }
 
