@@ -23,6 +23,7 @@
 #include "platform/dao/DaoErrors.h"
 #include "platform/dao/FileHold.h"
 #include "platform/profile/Folders.h"
+#include "platform/profile/Owners.h"
 #include "platform/profile/Paths.h"
 #include "platform/profile/PrivateProfile.h"
 #include "platform/vb/VbError.h"
@@ -864,6 +865,9 @@ void WriteUpdateRenames(const QString& dataSetFolder, const std::vector<UpdateRe
       QFile::remove(working);
       RaiseFileError(error);
     }
+    // The record is the data set's owner's, as the rest of the set, also in a run by the
+    // administrator: the owner's next start reads and removes it.
+    profile::OwnLikeFolder(working);
     try {
       SyncPath(working);
       RenameFile(working, record);

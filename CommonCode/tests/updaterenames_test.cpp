@@ -8,6 +8,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -21,6 +25,7 @@
 #include "platform/vb/VbError.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ErrorOf.h"
+#include "tests/support/OtherUser.h"
 #include "tests/support/QtPrint.h"
 #include "tests/support/TempFolder.h"
 
@@ -152,6 +157,25 @@ TEST_F(UpdateRenamesTest, TheRecordIsReadBackAsWritten) {
   RemoveUpdateRenames(folder);
   EXPECT_EQ(FinishUpdateRenames(folder), UpdateRenamesResult::None);
   EXPECT_EQ(Set(), before);
+}
+
+// A record the administrator's update writes in a user's data set is the user's, as the rest of
+// the set, whatever the administrator's umask: the user's next start reads it and removes it.
+TEST_F(UpdateRenamesTest, ARecordTheAdministratorWritesIsTheSetOwners) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs to run as the administrator to give files away";
+  const passwd* user = ::getpwuid(korimo::test::kNobody);
+  ASSERT_NE(user, nullptr);
+  ASSERT_EQ(::chmod(QFile::encodeName(temp.Root()).constData(), 0755), 0);
+  ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), korimo::test::kNobody, user->pw_gid), 0);
+  const mode_t mask = ::umask(077);
+  WriteUpdateRenames(folder, renames);
+  ::umask(mask);
+  struct stat st {};
+  ASSERT_EQ(::lstat(QFile::encodeName(UpdateRenamesPath(folder)).constData(), &st), 0);
+  EXPECT_EQ(st.st_uid, korimo::test::kNobody);
+  EXPECT_EQ(st.st_gid, user->pw_gid);
+  EXPECT_EQ(korimo::test::RunAsNobody([this] { return ReadUpdateRenames(folder).size() == renames.size() ? 0 : 1; }),
+            0);
 }
 
 // Stopped before the first rename, between two, or after the last: the start makes the rest.

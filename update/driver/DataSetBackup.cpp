@@ -167,16 +167,23 @@ void RestoreDataSet(const QString& backupFolder, const QString& dataSetFolder, c
                             {QDir(backupFolder).filePath(kBackupDescriptionFile)}));
   }
   const QString folder = profile::NativePath(dataSetFolder);
+  // The files the run changed, each copy to put back proved whole before any file is written: a
+  // file as the backup noted it (the run worked on its copies and left it as it was), told by its
+  // identity without reading it, or one that holds what the backup holds, is not written again.
+  std::vector<std::pair<QString, const BackupCopyNote*>> changed;
   for (const QString& file : files) {
     const BackupCopyNote* note = NoteOf(notes, PlaceInBackup(folder, file));
     if (note == nullptr) {
       vb::Raise(vb::kErrFileNotFound,
                 TranslateText(QStringLiteral("|0| does not hold |1|"), {backupFolder, QFileInfo(file).fileName()}));
     }
-    // A file that holds what the backup holds (the run worked on its copies and left it as it
-    // was) is not written again.
-    if (!HoldsBackedUpBytes(file, *note)) PutBackFromBackup(BackupCopyOf(backupFolder, dataSetFolder, file), file, *note);
+    if (UntouchedSinceBackup(file, *note) || HoldsBackedUpBytes(file, *note)) continue;
+    const QString damaged = WhyCopyNotWhole(BackupCopyOf(backupFolder, dataSetFolder, file), *note);
+    if (!damaged.isEmpty()) vb::Raise(vb::kErrPathFileAccess, damaged);
+    changed.emplace_back(file, note);
   }
+  for (const auto& [file, note] : changed)
+    PutBackFromBackup(BackupCopyOf(backupFolder, dataSetFolder, file), file, *note);
 }
 
 namespace {

@@ -55,8 +55,9 @@ QString BackupCopyOf(const QString& backupFolder, const QString& dataSetFolder, 
 // Undoes a failed run: each of `files` (as given to BackUpDataSet) that is no longer as the backup
 // noted it is copied back from the backup under a working name beside it, checked against the
 // backup's note, and takes the file's name, what the engine kept beside the file of the run going
-// with it. A backup whose DataSet.txt is not whole, or a copy not as it was made, raises with the
-// file left as it is. Failures arrive as vb::VbError.
+// with it. A backup whose DataSet.txt is not whole, or a copy not as it was made, raises with every
+// file left as it is (each copy to put back is proved before the first is). Failures arrive as
+// vb::VbError.
 void RestoreDataSet(const QString& backupFolder, const QString& dataSetFolder, const QStringList& files);
 
 // What keeps a data set safe while its update runs: its databases held for this program until the

@@ -3,6 +3,7 @@
 #include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/KeyCodes.h"
+#include "platform/forms/Lists.h"
 #include "platform/forms/Menu.h"
 #include "platform/forms/Timer.h"
 #include "platform/forms/tests/Recorder.h"
@@ -361,6 +362,56 @@ TEST_F(KeyPreviewTest, EnterAndEscapeClickTheDefaultAndCancelButtons) {
   other->SetDefault(true);
   EXPECT_FALSE(ok->Default());
   EXPECT_EQ(form.DefaultButton(), other);
+}
+
+// A drop-down list or a menu open on the form keeps Enter and Escape, as a dropped-down combo
+// box and a menu did: Enter chooses the entry or the item, Escape closes the list or the menu;
+// neither clicks the form's Default or Cancel button, and the form stays as it was.
+TEST_F(KeyPreviewTest, AnOpenListOrMenuKeepsEnterAndEscape) {
+  auto* ok = new CommandButton(&form, "cmdOK");
+  auto* cancel = new CommandButton(&form, "cmdCancel");
+  ok->SetDefault(true);
+  cancel->SetCancel(true);
+  for (auto* b : {ok, cancel}) {
+    const QString n = b->Name();
+    QObject::connect(b, &CommandButton::Click, [this, n] { log(n + ".Click"); });
+    b->show();
+  }
+  auto* combo = new ComboBox(&form, "cboType", -1, vbComboDropdownList);
+  combo->AddItem("PAYE");
+  combo->AddItem("WT");
+  combo->SetListIndex(0);
+  QObject::connect(combo, &ComboBox::Click, [this, combo] { log("cboType.Click " + combo->Text()); });
+  combo->show();
+  auto* popupMenu = new Menu(&form, "mnuPop", "Pop");
+  popupMenu->SetVisible(false);
+  auto* item = new Menu(&form, "mnuItem", "Item", popupMenu);
+  QObject::connect(item, &Menu::Click, [this] { log("mnuItem.Click"); });
+  log.Clear();
+  // The key goes where the application gives it: the open pop-up's focused part.
+  const auto typeIntoPopup = [](Qt::Key key) {
+    QWidget* popup = QApplication::activePopupWidget();
+    if (popup == nullptr) return false;
+    QTest::keyClick(popup->focusWidget() != nullptr ? popup->focusWidget() : popup, key);
+    return true;
+  };
+  for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
+    SCOPED_TRACE(key == Qt::Key_Return ? "Enter" : "Escape");
+    combo->setFocus();
+    static_cast<QComboBox*>(combo)->showPopup();  // as a click on its arrow
+    ASSERT_TRUE(typeIntoPopup(Qt::Key_Down));
+    ASSERT_TRUE(typeIntoPopup(key));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the list stays open";
+    bool typed = false;
+    QTimer::singleShot(0, [&] {
+      typed = typeIntoPopup(Qt::Key_Down) && typeIntoPopup(key);
+      if (QWidget* still = QApplication::activePopupWidget()) still->close();
+    });
+    form.PopupMenu(popupMenu, 0, 0);
+    EXPECT_TRUE(typed);
+  }
+  EXPECT_EQ(log.Joined(), "cboType.Click WT,mnuItem.Click");
+  EXPECT_TRUE(form.isVisible());
 }
 
 // A box shown over a modal form (a message box, an input box) answers its own keys: Enter and

@@ -181,9 +181,26 @@ TEST_F(BackupTest, ARunKilledDuringTheBackupLeavesNothingThatLooksWhole) {
   EXPECT_EQ(BackupFolderEntries(), QStringList{"2026-03-31 14.05.09"});
 }
 
+// What this process has read so far (the kernel's count of the bytes its reads asked for).
+qint64 BytesRead() {
+  QFile io(QStringLiteral("/proc/self/io"));
+  if (!io.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : io.readAll().split('\n'))
+    if (line.startsWith("rchar:")) return line.mid(6).trimmed().toLongLong();
+  return -1;
+}
+
 TEST_F(BackupTest, CopyingTheBackupBackUndoesARun) {
   const QStringList before = Dumps(folder);
   const QString backup = BackUpDataSet(folder, files, time);
+  // A run that changed nothing (it worked on its copies) leaves files that are not read again, let
+  // alone written.
+  qint64 setSize = 0;
+  for (const QString& file : files) setSize += QFileInfo(file).size();
+  const qint64 readBefore = BytesRead();
+  RestoreDataSet(backup, folder, files);
+  if (readBefore >= 0) EXPECT_LT(BytesRead() - readBefore, setSize / 10);
+  EXPECT_EQ(Dumps(folder), before);
   // A run that changed one file, replaced another by a rename and took a third away.
   const QString wage = folder + QStringLiteral("/Wage32.mdb");
   {
@@ -195,7 +212,16 @@ TEST_F(BackupTest, CopyingTheBackupBackUndoesARun) {
   ASSERT_TRUE(QFile::remove(map));
   ASSERT_TRUE(QFile::rename(map + QStringLiteral(".new"), map));
   ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/Export.mdb")));
-  ASSERT_NE(Dumps(folder), before);
+  const QStringList changed = Dumps(folder);
+  ASSERT_NE(changed, before);
+  // A copy that is not as it was made puts nothing back: every copy to put back is proved whole
+  // before the first file is written (map/Map.mdb's comes before Wage32.mdb's).
+  const QString wageCopy = QDir(temp.Root()).relativeFilePath(backup + QStringLiteral("/Wage32.mdb"));
+  const QByteArray wholeCopy = temp.ReadFile(wageCopy);
+  temp.WriteFile(wageCopy, wholeCopy.left(wholeCopy.size() / 2));
+  EXPECT_EQ(ErrorOf([&] { RestoreDataSet(backup, folder, files); }), vb::kErrPathFileAccess);
+  EXPECT_EQ(Dumps(folder), changed);
+  temp.WriteFile(wageCopy, wholeCopy);
   RestoreDataSet(backup, folder, files);
   EXPECT_EQ(Dumps(folder), before);
   EXPECT_TRUE(QDir(folder).entryList({"*.restore"}, QDir::Files | QDir::Hidden).isEmpty());
