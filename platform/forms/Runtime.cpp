@@ -110,6 +110,15 @@ bool InFormWindow(const QWidget* widget, const Form* form) {
   return true;
 }
 
+// The widget lies in a pop-up of the form (an open drop-down list, a menu): the pop-up keeps
+// Enter and Escape, which choose its entry or close it, and the form's buttons never see them.
+bool InPopup(const QWidget* widget, const Form* form) {
+  for (const QWidget* w = widget; w != nullptr && w != form; w = w->parentWidget()) {
+    if (w->isWindow() && w->windowType() == Qt::Popup) return true;
+  }
+  return false;
+}
+
 constexpr char kKeepsDialogKeys[] = "korimoKeepsDialogKeys";
 
 // The receiver, or a widget holding it inside the form, keeps Enter and Escape for itself.
@@ -398,7 +407,7 @@ bool Engine::OnKeyPress(QWidget* receiver, Form* form, bool formsOwnKey, Control
       Guard("Form_KeyDown", [&] { form->Form_KeyDown(keyCode, shift); });
       if (keyCode == 0) return true;
     }
-    if (formsOwnKey && shift == 0 && !KeepsDialogKeys(receiver, form)) {
+    if (formsOwnKey && shift == 0 && !KeepsDialogKeys(receiver, form) && !InPopup(receiver, form)) {
       CommandButton* button = nullptr;
       if (keyCode == vbKeyReturn && (control == nullptr || !control->TakesReturn())) button = form->DefaultButton();
       if (keyCode == vbKeyEscape) button = form->CancelButton();
