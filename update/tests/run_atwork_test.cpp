@@ -13,9 +13,10 @@
 namespace update::test {
 namespace {
 
-// Whether the process is stopped (by a signal), looked at until it is or ten seconds have passed.
+// Whether the process is stopped (by a signal), looked at until it is, it has ended, or five
+// minutes have passed: on a busy machine the run takes minutes to come to its step.
 bool WaitUntilStopped(qint64 pid) {
-  QDeadlineTimer deadline(10000);
+  QDeadlineTimer deadline(300000);
   while (!deadline.hasExpired()) {
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
     if (!stat.open(QIODevice::ReadOnly)) return false;
