@@ -4,6 +4,8 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <functional>
+
 #include "tests/support/DaoFixture.h"
 #include "platform/vb/Conversions.h"
 
@@ -113,28 +115,60 @@ TEST_F(WorkspaceTest, ExecuteSkipsFailingRowsUnlessFailOnError) {
 // Run by the test below in a second process: adds rows and bumps a shared counter.
 constexpr int kWritesPerProcess = 1000;
 
+// A writer kept waiting past the engine's patience by the other process's unbroken run of commits
+// (each one waiting on the disk, on a busy machine) is refused as "currently locked", as the old
+// engine refused it, and the refused write changes nothing: it is made again, as a program's user
+// would. What the test holds to is that no write is lost and none is made twice.
+constexpr int kLockedAttempts = 20;
+
+void Retrying(const std::function<void()>& write, const std::function<void()>& undo) {
+  for (int attempt = 1;; ++attempt) {
+    try {
+      write();
+      return;
+    } catch (const vb::VbError& e) {
+      if (e.Number() != kErrCurrentlyLocked || attempt == kLockedAttempts) throw;
+      undo();
+    }
+  }
+}
+
 void WriteMany(const QString& path, const QString& who) {
   Database db = DBEngine().OpenDatabase(path);
   Workspace ws = DBEngine().Workspaces(0);
   Recordset log = db.OpenRecordset(QStringLiteral("Log"), dbOpenDynaset);
   Recordset counter = db.OpenRecordset(QStringLiteral("Counter"), dbOpenDynaset);
+  const auto cancelEdits = [&] {
+    for (Recordset* rs : {&counter, &log})
+      if (rs->EditMode() != dbEditNone) rs->CancelUpdate();
+  };
+  const auto addLogRow = [&] {
+    log.AddNew();
+    log["Who"] = who;
+    log.Update();
+  };
   for (int i = 0; i < kWritesPerProcess; ++i) {
     if (i % 2 == 0) {
       // A read-modify-write inside a transaction: the row is locked from Edit to commit.
-      ws.BeginTrans();
-      counter.MoveFirst();
-      counter.Edit();
-      counter["Value"] = vb::CLng(counter["Value"].Value()) + 1;
-      counter.Update();
-      log.AddNew();
-      log["Who"] = who;
-      log.Update();
-      ws.CommitTrans();
+      Retrying(
+          [&] {
+            ws.BeginTrans();
+            counter.MoveFirst();
+            counter.Edit();
+            counter["Value"] = vb::CLng(counter["Value"].Value()) + 1;
+            counter.Update();
+            addLogRow();
+            ws.CommitTrans();
+          },
+          [&] {
+            cancelEdits();
+            // A refused commit has ended the transaction already.
+            const int rolledBack = ErrorOf([&] { ws.Rollback(); });
+            if (rolledBack != 0 && rolledBack != kErrNoTransaction) FAIL() << "Rollback raised " << rolledBack;
+          });
     } else {
-      db.Execute(QStringLiteral("UPDATE Counter SET [Value] = [Value] + 1"), dbFailOnError);
-      log.AddNew();
-      log["Who"] = who;
-      log.Update();
+      Retrying([&] { db.Execute(QStringLiteral("UPDATE Counter SET [Value] = [Value] + 1"), dbFailOnError); }, [] {});
+      Retrying(addLogRow, cancelEdits);
     }
   }
 }
