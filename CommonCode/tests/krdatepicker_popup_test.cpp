@@ -341,7 +341,9 @@ TEST_F(KRDatePickerButtonKeys, KeysOnAFocusedButton) {
     EXPECT_EQ(host.picker->DateSelected(), selected);
     EXPECT_EQ(host.changes.size(), c.selectsPending || c.selectsToday ? 1u : 0u);
     EXPECT_EQ(host.picker->PendingDate(), c.selectsToday ? D::Today() : D::AddDays(from, 1));
-    if (c.selectsPending || c.selectsToday) EXPECT_TRUE(host.Text()->hasFocus());
+    if (c.selectsPending || c.selectsToday) {
+      EXPECT_TRUE(host.Text()->hasFocus());
+    }
     EXPECT_EQ(host.after->hasFocus(), c.leftTheControl);
     host.picker->CloseDropDown();
   }
