@@ -372,7 +372,9 @@ TEST_F(FindSeekTest, SnapshotKeepsEveryKindOfValueOverManyRows) {
     EXPECT_EQ(rs["T"].Value().Get<vb::Date>().days, 45000.25 + i);
     EXPECT_EQ(rs["X"].Value().Get<QString>(), i % 5 == 0 ? QString() : QStringLiteral("Text %1 ü").arg(i));
     EXPECT_EQ(rs["M"].Value().Get<QString>(), i == 4001 ? longText : QStringLiteral("m%1").arg(i));
-    if (i % 4 == 0) EXPECT_TRUE(rs["G"].Value().IsNull() || rs["G"].Value().Get<QByteArray>().isEmpty());
+    if (i % 4 == 0) {
+      EXPECT_TRUE(rs["G"].Value().IsNull() || rs["G"].Value().Get<QByteArray>().isEmpty());
+    }
     else EXPECT_EQ(rs["G"].Value().Get<QByteArray>(), QByteArray(i % 4, static_cast<char>(i)));
   };
   // A dynaset reads the same values a batch at a time, the long text among them.

@@ -243,7 +243,9 @@ TEST(DescriptionRowsTest, DescribeEachFieldAsTheEngineReportsIt) {
     EXPECT_EQ(row[5].ToDouble(), expected[i].size);
     EXPECT_EQ(row[6], Value::MakeBoolean(expected[i].zeroLength));
     EXPECT_EQ(row[7].ToDouble(), expected[i].seq);
-    if (expected[i].defaultValue) EXPECT_EQ(row[8].text, QString::fromLatin1(expected[i].defaultValue));
+    if (expected[i].defaultValue) {
+      EXPECT_EQ(row[8].text, QString::fromLatin1(expected[i].defaultValue));
+    }
     else EXPECT_TRUE(row[8].IsNull());
     EXPECT_EQ(row[11].text, QStringLiteral("NEW"));
   }

@@ -199,7 +199,9 @@ TEST_F(BackupTest, CopyingTheBackupBackUndoesARun) {
   for (const QString& file : files) setSize += QFileInfo(file).size();
   const qint64 readBefore = BytesRead();
   RestoreDataSet(backup, folder, files);
-  if (readBefore >= 0) EXPECT_LT(BytesRead() - readBefore, setSize / 10);
+  if (readBefore >= 0) {
+    EXPECT_LT(BytesRead() - readBefore, setSize / 10);
+  }
   EXPECT_EQ(Dumps(folder), before);
   // A run that changed one file, replaced another by a rename and took a third away.
   const QString wage = folder + QStringLiteral("/Wage32.mdb");

@@ -323,7 +323,9 @@ TEST_F(StagingTest, APowerCutAtAnyStepOfTheRenamesLeavesTheSetBeforeOrAfter) {
     for (const QString& file : set) {
       RemoveStagedLeftovers(file);
       QFile::remove(file);
-      if (file != internet) EXPECT_TRUE(QFile::copy(pristine + QLatin1Char('/') + QFileInfo(file).fileName(), file));
+      if (file != internet) {
+        EXPECT_TRUE(QFile::copy(pristine + QLatin1Char('/') + QFileInfo(file).fileName(), file));
+      }
     }
     QFile::remove(UpdateRenamesPath(folder));
     disk.Start();

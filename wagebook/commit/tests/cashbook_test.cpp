@@ -200,7 +200,9 @@ TEST_F(CashbookTest, FailuresStoreNothingAndReturnTheDescription) {
     const QString before = FarmDump();
     suite::ScopedComponents components;
     const QString result = Post(test::FarmPath(temp), session);
-    if (c.result.isEmpty()) EXPECT_FALSE(result.isEmpty());
+    if (c.result.isEmpty()) {
+      EXPECT_FALSE(result.isEmpty());
+    }
     else if (c.result.startsWith("the last entry")) EXPECT_TRUE(result.contains(c.result)) << result.toStdString();
     else EXPECT_EQ(result, c.result);
     EXPECT_EQ(FarmDump(), before);
