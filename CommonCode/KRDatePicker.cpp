@@ -713,8 +713,8 @@ void KRDatePicker::DropDown() {
 
 void KRDatePicker::ShowPopup() {
   droppedDown_ = true;
-  // Enter and Escape act on the open calendar, not on the window's buttons.
-  forms::SetKeepsDialogKeys(this, true);
+  // Enter and Escape act on the open calendar, not on the window's key preview or its buttons.
+  forms::SetPopupOpen(this, true);
   PositionPopup();
   picDrop->setFocus();
 }
@@ -732,7 +732,7 @@ void KRDatePicker::HidePopup() {
   SetButtonFocus(nullptr);
   picCanvas->hide();
   droppedDown_ = false;
-  forms::SetKeepsDialogKeys(this, false);
+  forms::SetPopupOpen(this, false);
 }
 
 void KRDatePicker::CloseDropDown() {

@@ -110,16 +110,19 @@ bool InFormWindow(const QWidget* widget, const Form* form) {
   return true;
 }
 
-// The widget lies in a pop-up of the form (an open drop-down list, a menu): the pop-up keeps
-// Enter and Escape, which choose its entry or close it, and the form's buttons never see them.
+constexpr char kKeepsDialogKeys[] = "korimoKeepsDialogKeys";
+constexpr char kPopupOpen[] = "korimoPopupOpen";
+
+// The widget lies in a pop-up of the form (an open drop-down list, a menu), or in a control of it
+// whose own pop-up is open and takes the keys through the control (a date box's calendar): the
+// pop-up keeps Enter and Escape, which choose its entry or close it.
 bool InPopup(const QWidget* widget, const Form* form) {
   for (const QWidget* w = widget; w != nullptr && w != form; w = w->parentWidget()) {
     if (w->isWindow() && w->windowType() == Qt::Popup) return true;
+    if (w->property(kPopupOpen).toBool()) return true;
   }
   return false;
 }
-
-constexpr char kKeepsDialogKeys[] = "korimoKeepsDialogKeys";
 
 // The receiver, or a widget holding it inside the form, keeps Enter and Escape for itself.
 bool KeepsDialogKeys(QWidget* receiver, Form* form) {
@@ -399,9 +402,15 @@ Engine::KeySignature Engine::SignatureOf(const QKeyEvent* event) {
 }
 
 bool Engine::OnKeyPress(QWidget* receiver, Form* form, bool formsOwnKey, Control* control, QKeyEvent* event) {
-  const bool preview = formsOwnKey && form->KeyPreview();
   int keyCode = VbKeyCode(event->key(), event->modifiers());
   const int shift = VbShift(event->modifiers());
+  // Enter and Escape typed in an open pop-up choose its entry or close it, whatever the form
+  // makes of them elsewhere (a preview that turns Enter into Tab would move the focus instead,
+  // and the choice would be lost): neither the key preview nor the Default and Cancel buttons
+  // see them. Its other keys the form still sees first.
+  const bool popupsOwnKey =
+      formsOwnKey && (keyCode == vbKeyReturn || keyCode == vbKeyEscape) && InPopup(receiver, form);
+  const bool preview = formsOwnKey && form->KeyPreview() && !popupsOwnKey;
   if (keyCode != 0) {
     if (preview) {
       Guard("Form_KeyDown", [&] { form->Form_KeyDown(keyCode, shift); });
@@ -468,6 +477,10 @@ void InstallRuntime() { detail::Engine::Get(); }
 
 void SetKeepsDialogKeys(QWidget* widget, bool keeps) {
   if (widget != nullptr) widget->setProperty(detail::kKeepsDialogKeys, keeps);
+}
+
+void SetPopupOpen(QWidget* widget, bool open) {
+  if (widget != nullptr) widget->setProperty(detail::kPopupOpen, open);
 }
 
 namespace {

@@ -121,9 +121,16 @@ using HelpRequestHandler = std::function<void(const QString& helpFile, int conte
 // Returns the handler that was in force; an empty function removes it.
 HelpRequestHandler SetHelpRequestHandler(HelpRequestHandler handler);
 
-// A widget showing an open drop-down of its own (a calendar, a list) keeps Enter and Escape for
-// it while set: the form's Default and Cancel buttons do not take them.
+// A widget that ends or drops an entry of its own with Enter and Escape (a grid's cell editor)
+// keeps them while set: the form's Default and Cancel buttons do not take them. The form's key
+// preview still sees them first.
 void SetKeepsDialogKeys(QWidget* widget, bool keeps);
+
+// A control whose pop-up is open while set, the keys typed into the pop-up arriving at the control
+// (a date box's calendar, which never takes the keyboard from the form): Enter and Escape typed in
+// the control are the pop-up's, as in a pop-up window of the form (a drop-down list, a menu), and
+// neither the form's key preview nor its Default and Cancel buttons see them.
+void SetPopupOpen(QWidget* widget, bool open);
 
 // Installs the focus and key handling. Forms and controls do it on their creation.
 void InstallRuntime();

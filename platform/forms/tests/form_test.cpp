@@ -5,12 +5,15 @@
 #include "platform/forms/KeyCodes.h"
 #include "platform/forms/Lists.h"
 #include "platform/forms/Menu.h"
+#include "platform/forms/Runtime.h"
 #include "platform/forms/Timer.h"
 #include "platform/forms/tests/Recorder.h"
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QInputDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
@@ -70,6 +73,19 @@ class LifeForm : public Form {
 
  private:
   Recorder* log_;
+};
+
+// Tells each key pressed in the widget it watches; the key goes on to it.
+class KeyWatch : public QObject {
+ public:
+  KeyWatch(QObject* parent, std::function<void(int)> seen) : QObject(parent), seen_(std::move(seen)) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) seen_(static_cast<QKeyEvent*>(event)->key());
+    return false;
+  }
+
+ private:
+  std::function<void(int)> seen_;
 };
 
 class FormTest : public ::testing::Test {
@@ -412,6 +428,62 @@ TEST_F(KeyPreviewTest, AnOpenListOrMenuKeepsEnterAndEscape) {
   }
   EXPECT_EQ(log.Joined(), "cboType.Click WT,mnuItem.Click");
   EXPECT_TRUE(form.isVisible());
+}
+
+// Under a key preview that takes Enter for itself (as a window that turns Enter into Tab), Enter
+// and Escape typed in an open pop-up are still the pop-up's: an open drop-down list chooses its
+// entry, and a control whose own pop-up is open (a date box's calendar, its keys arriving at the
+// control) gets them, not the form. The form still sees the pop-up's other keys, and Enter
+// everywhere else.
+TEST_F(KeyPreviewTest, APreviewThatTakesEnterLeavesEnterAndEscapeToAnOpenPopup) {
+  form.SetKeyPreview(true);
+  form.swallowKeyCode = vbKeyReturn;
+  auto* ok = new CommandButton(&form, "cmdOK");
+  ok->SetDefault(true);
+  QObject::connect(ok, &CommandButton::Click, [this] { log("cmdOK.Click"); });
+  ok->show();
+  auto* combo = new ComboBox(&form, "cboType", -1, vbComboDropdownList);
+  combo->AddItem("PAYE");
+  combo->AddItem("WT");
+  combo->SetListIndex(0);
+  combo->show();
+  auto* dateBox = new QWidget(&form);
+  auto* dateButton = new QLineEdit(dateBox);
+  dateButton->setObjectName("picDrop");
+  QStringList reached;  // the keys the date box's button got
+  dateButton->installEventFilter(new KeyWatch(dateButton, [&](int key) { reached << QString::number(key); }));
+  dateBox->show();
+
+  combo->setFocus();
+  log.Clear();
+  static_cast<QComboBox*>(combo)->showPopup();
+  QWidget* list = QApplication::activePopupWidget();
+  ASSERT_NE(list, nullptr);
+  QWidget* listFocus = list->focusWidget() != nullptr ? list->focusWidget() : list;
+  QTest::keyClick(listFocus, Qt::Key_Down);
+  QTest::keyClick(listFocus, Qt::Key_Return);
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the list stays open";
+  EXPECT_EQ(combo->Text(), "WT");
+  EXPECT_EQ(log.Joined(), "Form.KeyDown 40 0") << "the form sees the list's other keys only";
+
+  log.Clear();
+  forms::SetPopupOpen(dateBox, true);
+  dateButton->setFocus();
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape, Qt::Key_Right}) QTest::keyClick(dateButton, key);
+  EXPECT_EQ(reached, (QStringList{QString::number(Qt::Key_Return), QString::number(Qt::Key_Escape),
+                                  QString::number(Qt::Key_Right)}));
+  EXPECT_EQ(log.Joined(), "Form.KeyDown 39 0") << "the form sees the pop-up's other keys only";
+
+  // Closed, the control's keys are the form's again.
+  forms::SetPopupOpen(dateBox, false);
+  reached.clear();
+  log.Clear();
+  QTest::keyClick(dateButton, Qt::Key_Return);
+  EXPECT_TRUE(reached.isEmpty());
+  EXPECT_EQ(log.Joined(), "Form.KeyDown 13 0");
+  log.Clear();
+  QTest::keyClick(form.txtName, Qt::Key_Return);
+  EXPECT_EQ(log.Joined(), "Form.KeyDown 13 0");
 }
 
 // A box shown over a modal form (a message box, an input box) answers its own keys: Enter and
