@@ -277,8 +277,10 @@ vb::Currency CalcOneOffPAYE(WageSession& session, std::int32_t TaxTypeID, vb::Cu
                         QString::number(TaxTypeID) + QStringLiteral(" ORDER BY upperlimit;");
   std::int32_t process = 3;
   vb::Currency paye{};
-  // Taxed on its whole dollars, as a regular pay at a flat rate is (the one-off's tax types are flat).
-  CalcPAYEBySteps(session, steps, vb::CCur(vb::Int(Amount)), 1.0f, Details, paye, process, trace);
+  // An extra pay is taxed with its cents, unlike a regular pay at a flat rate (CalcPAYE): Inland
+  // Revenue's extra-pay method takes the payment itself times the rate and the levy, and only
+  // the result is cut to cents (by the stored equation).
+  CalcPAYEBySteps(session, steps, Amount, 1.0f, Details, paye, process, trace);
   Details.TaxableAmount = Amount;
   Details.TaxTypeID = TaxTypeID;
   Details.PayIntervalID = GetOneOffInterval(session);

@@ -118,9 +118,11 @@ TaxCodeCredit TaxCodeCredits(const QString& taxCode, vb::Currency x, float PaysP
 // Adds the pay's TaxDetails row when Details.TaxableAmount is above 0.
 void SaveTaxDetails(WageSession& session, std::int32_t WageID, const TaxDetailsRec& Details);
 
-// The PAYE of a one-off payment of Amount at the steps of the tax type chosen for it (a flat rate,
-// on the whole dollars of the payment, as a regular pay at a flat rate is taxed), without a
-// pay interval's equations; Details gets the PAYE, the amount, the type and the one-off interval.
+// The PAYE of a one-off payment of Amount at the steps of the tax type chosen for it (a flat rate
+// that holds the earners' levy where the type carries it), on the payment with its cents, as
+// extra pay is taxed (a regular pay at a flat rate drops them), the result cut to cents by the
+// stored equation of a flat rate; without a pay interval's equations. Details gets the PAYE, the
+// amount, the type and the one-off interval.
 // The debug trace is shown at the end, or handed back in `trace`.
 vb::Currency CalcOneOffPAYE(WageSession& session, std::int32_t TaxTypeID, vb::Currency Amount, TaxDetailsRec& Details,
                             QString* trace = nullptr);

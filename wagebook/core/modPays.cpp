@@ -1,6 +1,7 @@
 #include "wagebook/core/modPays.h"
 
 #include "CommonCode/Messages.h"
+#include "CommonCode/krAppGlobals.h"
 #include "CommonCode/krFunctions.h"
 #include "CommonCode/krTranslation.h"
 #include "platform/dao/Dao.h"
@@ -44,6 +45,70 @@ int MonthsPerPay(float PaysPerYear) {
   return std::max(1, static_cast<int>(std::floor(static_cast<double>(months) + 0.5)));
 }
 
+// The sum of the first field of the rows of `sql`, each line at its cents (SumOfLineCents).
+vb::Currency SumOfLines(dao::Database& db, const QString& sql) {
+  dao::Recordset lines = db.OpenRecordset(sql, dao::dbOpenSnapshot, dao::dbReadOnly);
+  dao::ScopedClose closing(lines);
+  return SumOfLineCents(lines);
+}
+
+// The figures of a pay just added, worked out from its own lines and tax details as the payslip
+// works them out, written to its row: nothing it copied from the last pay stands for its own
+// (a reader of the file, or the pay opened again, sees the pay the window shows). A PAYE that
+// could not be worked out (PayeWorked false) leaves the row's PAYE as it is, the pay marked, and
+// the take-home follows that PAYE.
+void StoreAddedPayFigures(WageSession& session, std::int32_t WageID, vb::Currency TotalTaxable, vb::Date PayDate,
+                          bool PayeWorked) {
+  dao::Database& db = session.WageDB;
+  const QString pay = Id(WageID);
+  double hours = 0;
+  {
+    dao::Recordset lines =
+        db.OpenRecordset(QStringLiteral("SELECT DetailHours FROM PaymentDetails WHERE WageID = ") + pay,
+                         dao::dbOpenSnapshot, dao::dbReadOnly);
+    dao::ScopedClose closing(lines);
+    for (; !lines.EOF_(); lines.MoveNext()) hours += vb::CDbl(NullToZero(lines.Fields(0).Value()));
+  }
+  // The PAYE paid: every positive PAYE of its tax details (none when it could not be worked out).
+  vb::Currency paye{};
+  {
+    dao::Recordset taxed = db.OpenRecordset(QStringLiteral("SELECT PAYE FROM TaxDetails WHERE WageID = ") + pay,
+                                            dao::dbOpenSnapshot, dao::dbReadOnly);
+    dao::ScopedClose closing(taxed);
+    for (; !taxed.EOF_(); taxed.MoveNext()) {
+      const vb::Variant value = taxed.Fields(0).Value();
+      if (!value.IsNull() && vb::CCur(value) > vb::Currency{}) paye += vb::CCur(value);
+    }
+  }
+  const vb::Currency nonTax =
+      SumOfLines(db, QStringLiteral("SELECT NonTaxAllow FROM NonTaxAllowDetails WHERE WageID = ") + pay);
+  const vb::Currency deductions =
+      SumOfLines(db, QStringLiteral("SELECT Deductions FROM DeductionDetails WHERE WageID = ") + pay);
+  const vb::Currency contributions =
+      SumOfLines(db, QStringLiteral("SELECT Contributions FROM ContributionDetails WHERE WageID = ") + pay);
+  const vb::Currency esct =
+      SumOfLines(db, QStringLiteral("SELECT ESCT FROM ContributionDetails WHERE WageID = ") + pay);
+  const vb::Currency credit = GetKiwiSaverCredit(session, PayDate);
+
+  dao::Recordset row = db.OpenRecordset(
+      QStringLiteral("SELECT Hours, PAYE, NonTaxAllow, Deductions, TakeHome, KiwiSaverContribution, ESCTDeductions, "
+                     "TaxCreditKiwiSaver FROM Wages WHERE WageID = ") +
+          pay,
+      dao::dbOpenDynaset);
+  dao::ScopedClose closing(row);
+  if (!PayeWorked) paye = vb::CCur(NullToZero(row.Fields(QStringLiteral("PAYE")).Value()));
+  row.Edit();
+  row.Fields(QStringLiteral("Hours")).SetValue(vb::Variant(static_cast<float>(hours)));
+  row.Fields(QStringLiteral("PAYE")).SetValue(vb::Variant(LineCents(paye)));
+  row.Fields(QStringLiteral("NonTaxAllow")).SetValue(vb::Variant(nonTax));
+  row.Fields(QStringLiteral("Deductions")).SetValue(vb::Variant(deductions));
+  row.Fields(QStringLiteral("TakeHome")).SetValue(vb::Variant(LineCents(TotalTaxable - paye + nonTax - deductions)));
+  row.Fields(QStringLiteral("KiwiSaverContribution")).SetValue(vb::Variant(contributions));
+  row.Fields(QStringLiteral("ESCTDeductions")).SetValue(vb::Variant(esct));
+  row.Fields(QStringLiteral("TaxCreditKiwiSaver"))
+      .SetValue(vb::Variant(credit < contributions ? credit : contributions));
+  row.Update();
+}
 
 }  // namespace
 
@@ -126,6 +191,7 @@ bool AddPayment(WageSession& session, std::int32_t EmployeeID, std::optional<vb:
         CalcPAYE(session, EmployeeID, wageID, taxable, paysPerYear, &trace, &payeFailure);
     payeFailed = !paye.has_value();
     if (paye) worked = PayeWorkedOut{EmployeeID, wageID, taxable, paysPerYear, *paye, trace};
+    StoreAddedPayFigures(session, wageID, taxable, PayDate ? *PayDate : session.Today(), !payeFailed);
 
     transaction.Commit();
   } catch (const std::exception& e) {

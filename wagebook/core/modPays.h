@@ -20,7 +20,11 @@ bool AddnextPay(WageSession& session, WageControls& window);
 // Adds one regular pay for the current employee (EmployeeID is CurrentEmployeeID) and shows it.
 // Without a PayDate the date is worked out (GetAddDate) and handed back. Steps 1-14 (interval,
 // last pay, date, the Wages row, the copied totals, the default lines, PAYE) run in one
-// transaction: any failure leaves nothing of the pay, is shown once and gives False. A PAYE that
+// transaction, which ends by writing the pay's own figures to its row (hours, PAYE, non-taxable
+// allowances, deductions, take-home, contributions, ESCT and credit, worked out from its lines
+// and tax details as the payslip works them out, in place of those copied from the last pay; a
+// PAYE that could not be worked out leaves the copied one, the take-home following it): any
+// failure leaves nothing of the pay, is shown once and gives False. A PAYE that
 // cannot be worked out is no failure: the pay stays, marked, and the user is told. Then the pays
 // are reloaded, the last one shown and worked out again (ReCalcPAYE, SetTakeHome); errors of
 // those steps reach the caller.

@@ -292,16 +292,64 @@ TEST_F(PayeCalcTest, WhenAPayeStandsWorkedOut) {
   }
 }
 
-// A one-off payment at a flat rate is taxed on its whole dollars, as Inland Revenue taxes a flat
-// rate and as a regular pay at a flat rate is: 1,234 at 12.25 % is 151.165, so 151.16.
-TEST_F(PayeCalcTest, AOneOffIsTaxedOnItsWholeDollars) {
+// A one-off payment is extra pay: taxed with its cents, the rate and the earners' levy (1.75 %,
+// held in the step rate of the types that carry it) applied to the payment itself and only the
+// sum cut to cents. A regular pay at the same flat rate would drop the cents first (the last
+// column, which the one-off must not give).
+TEST_F(PayeCalcTest, AOneOffIsTaxedWithItsCents) {
   Employee(kMain, kTwoWeekly, QStringLiteral("M"), 1234.56);
-  wagebook::TaxDetailsRec details;
-  const vb::Currency paye = wagebook::CalcOneOffPAYE(session, kSecondaryBottom, Cur(1234.56), details);
-  EXPECT_EQ(wagebook::RoundedPaye(paye), Cur(151.16));
-  EXPECT_EQ(details.TaxableAmount, Cur(1234.56));
-  EXPECT_EQ(details.TaxTypeID, kSecondaryBottom);
-  EXPECT_EQ(details.PayIntervalID, kOneOff);
+  constexpr int kLumpSum = 9;
+  const struct {
+    int taxType;
+    double amount;
+    double paye;         // tax + levy on the amount with its cents, cut to cents
+    double wholeDollar;  // the same on the whole dollars
+  } cases[] = {
+      // SB: 1,234.56 x 10.5 % = 129.6288, x 1.75 % = 21.6048; 151.2336 -> 151.23
+      // (whole dollars: 1,234 x 12.25 % = 151.165 -> 151.16).
+      {kSecondaryBottom, 1234.56, 151.23, 151.16},
+      // SB: 1,234.58 x 10.5 % = 129.6309, x 1.75 % = 21.60515; 151.23605 -> 151.23, cut, not
+      // rounded up to 151.24.
+      {kSecondaryBottom, 1234.58, 151.23, 151.16},
+      // S: 1,500.75 x 17.5 % = 262.63125, x 1.75 % = 26.263125; 288.894375 -> 288.89
+      // (1,500 x 19.25 % = 288.75).
+      {kSecondary, 1500.75, 288.89, 288.75},
+      // ND: 100.99 x 45 % = 45.4455, x 1.75 % = 1.767325; 47.212825 -> 47.21 (100 x 46.75 % = 46.75).
+      {kNoDeclaration, 100.99, 47.21, 46.75},
+      // CAE: 0.99 x 17.5 % = 0.17325, x 1.75 % = 0.017325; 0.190575 -> 0.19 (nothing on $0).
+      {kCasualAgricultural, 0.99, 0.19, 0},
+      // Lump Sum at the 12.54 % its name states, levy included: 999.99 x 12.54 % = 125.398746
+      // -> 125.39 (999 x 12.54 % = 125.2746 -> 125.27).
+      {kLumpSum, 999.99, 125.39, 125.27},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(testing::Message() << "type " << k.taxType << " on " << k.amount);
+    wagebook::TaxDetailsRec details;
+    const vb::Currency paye = wagebook::CalcOneOffPAYE(session, k.taxType, Cur(k.amount), details);
+    EXPECT_EQ(paye, Cur(k.paye));
+    EXPECT_NE(paye, Cur(k.wholeDollar));
+    EXPECT_EQ(details.PAYE, Cur(k.paye));
+    EXPECT_EQ(details.TaxableAmount, Cur(k.amount));
+    EXPECT_EQ(details.TaxTypeID, k.taxType);
+    EXPECT_EQ(details.PayIntervalID, kOneOff);
+  }
+}
+
+// A one-off's PAYE worked out again (after its amount was changed in the grid) takes the cents
+// too: SB on 1,500.75 is 157.57875 tax and 26.263125 levy, 183.841875 -> 183.84 (on 1,500 it was
+// 183.75). The tax details move onto the new amount.
+TEST_F(PayeCalcTest, AOneOffWorkedOutAgainKeepsItsCents) {
+  Employee(kMain, kTwoWeekly, QStringLiteral("M"), 1500);
+  Wage(QStringLiteral("UPDATE Wages SET OneOff = True, Gross = 1500, PAYE = 183.75 WHERE WageID = 1"));
+  Wage(
+      QStringLiteral("INSERT INTO TaxDetails (WageID, PayIntervalID, TaxableAmount, TaxTypeID, PAYE) "
+                     "VALUES (1, 5, 1500, 2, 183.75)"));
+  const std::optional<QString> paye = wagebook::ReCalcOneOffPAYE(session, 1, Cur(1500.75));
+  ASSERT_TRUE(paye.has_value());
+  EXPECT_EQ(*paye, vb::Format(Cur(183.84), QStringLiteral("Currency")));
+  EXPECT_EQ(vb::CCur(Value(QStringLiteral("SELECT TaxableAmount FROM TaxDetails WHERE WageID = 1"))), Cur(1500.75));
+  EXPECT_EQ(vb::CCur(StoredPaye()), Cur(183.84));
+  EXPECT_EQ(vb::CLng(Value(QStringLiteral("SELECT TaxTypeID FROM TaxDetails WHERE WageID = 1"))), kSecondaryBottom);
 }
 
 TEST_F(PayeCalcTest, DebugTraceIsShownOrHandedBack) {

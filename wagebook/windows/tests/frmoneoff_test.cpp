@@ -254,7 +254,9 @@ TEST_F(OneOffTest, BoxesPutBackWhatTheyHadAndDatesAreReformatted) {
   EXPECT_EQ(w.Text1[1]->Text(), "$1,234.50");
   Type(w.Text1[1], "12x", w.Text1[2]);
   EXPECT_EQ(w.Text1[1]->Text(), "$1,234.50");
-  EXPECT_EQ(w.Text1[2]->Text(), "$185.10");  // worked out again for what the box holds: 15 % of $1,234
+  // Worked out again for what the box holds, with its cents: 15 % of $1,234.50 is 185.175, which
+  // this data set, with no equation to cut it to cents, rounds.
+  EXPECT_EQ(w.Text1[2]->Text(), "$185.18");
 
   Type(w.Text1[0], "5/1/27", w.cmbPayName);
   EXPECT_EQ(w.Text1[0]->Text(), "5/01/2027");

@@ -126,15 +126,16 @@ class PayTotalsTest : public test::WageWindowTest {
   }
 
   // A one-off payment of `amount` dated after every regular pay, taxed at `taxType` (none: the
-  // dialog's list is left as it is).
-  void OneOff(const char* amount, const char* taxType) {
+  // dialog's list is left as it is); the dialog shows the PAYE `shown` before OK.
+  void OneOff(const char* amount, const char* taxType, double shown) {
     ModalDriver<frmOneOff> dialog{QStringLiteral("frmOneOff")};
-    dialog.Then([amount, taxType](frmOneOff& d) {
+    dialog.Then([amount, taxType, shown](frmOneOff& d) {
       d.Text1[0]->SetText(vb::Format(vb::Variant(vb::DateSerial(2026, 12, 20)), QStringLiteral("Short Date")));
       d.Text1[1]->setFocus();
       d.Text1[1]->SetText(Typed(amount));
       d.cmbTaxType->setFocus();
       if (taxType) d.cmbTaxType->SetListIndex(d.cmbTaxType->findText(QString::fromLatin1(taxType)));
+      EXPECT_EQ(d.Text1[2]->Text(), Money(shown)) << "the PAYE the dialog shows";
       d.cmdOK->SetValue(true);
     });
     QTest::mouseClick(c->cmdOneOff, Qt::LeftButton);
@@ -282,15 +283,26 @@ const Case kCases[] = {
        t.TypeInPayment(0, 2, Typed("79.5"));
      },
      2106.75, 2126.23, 375.84, 1750.39, {"1, 79.5, 26.5, 2106.75", "2, 0, 39.75, 0"}},
-    // Secondary Bottom (10.5 % and the levy, 12.25 %) on the whole dollars: 1,234 x 12.25 % is
-    // 151.165.
-    {"OneOffAtAFlatRate", {}, "Sharma, Priya", [](PayTotalsTest& t) { t.OneOff("1234.56", "Secondary Bottom - SB"); },
-     1234.56, 1234.56, 151.16, 1083.40, {"1, 1, 1234.56, 1234.56"}},
+    // A one-off is extra pay, taxed with its cents at Secondary Bottom: tax 10.5 % and levy
+    // 1.75 % of 1,234.56 are 129.6288 + 21.6048 = 151.2336, cut to 151.23 (not 151.16, 12.25 %
+    // of the whole dollars); take-home 1,234.56 - 151.23 = 1,083.33.
+    {"OneOffAtAFlatRate", {}, "Sharma, Priya",
+     [](PayTotalsTest& t) { t.OneOff("1234.56", "Secondary Bottom - SB", 151.23); }, 1234.56, 1234.56, 151.23,
+     1083.33, {"1, 1, 1234.56, 1234.56"}},
+    // A one-off of 1,500 (183.75: 157.50 + 26.25) whose amount is changed to 1,500.75 in the grid:
+    // 157.57875 + 26.263125 = 183.841875, cut to 183.84 (not 183.75 again); take-home 1,316.91.
+    {"OneOffAmountChangedInTheGrid", {}, "Sharma, Priya",
+     [](PayTotalsTest& t) {
+       t.OneOff("1500", "Secondary Bottom - SB", 183.75);
+       t.TypeInPayment(0, 3, Typed("1500.75"));
+     },
+     1500.75, 1500.75, 183.84, 1316.91, {"1, 1, 1500.75, 1500.75"}},
     {"OneOffWithoutAFlatRateType", kNoFlatRateType, "Sharma, Priya",
-     [](PayTotalsTest& t) { t.OneOff("1234.56", nullptr); }, 1234.56, 1234.56, 0, 1234.56, {"1, 1, 1234.56, 1234.56"}},
+     [](PayTotalsTest& t) { t.OneOff("1234.56", nullptr, 0); }, 1234.56, 1234.56, 0, 1234.56,
+     {"1, 1, 1234.56, 1234.56"}},
     {"OneOffWithoutAFlatRateTypeAndATypedPaye", kNoFlatRateType, "Sharma, Priya",
      [](PayTotalsTest& t) {
-       t.OneOff("1234.56", nullptr);
+       t.OneOff("1234.56", nullptr, 0);
        t.TypePaye("200");
      },
      1234.56, 1234.56, 200, 1034.56, {"1, 1, 1234.56, 1234.56"}, 1},
@@ -362,6 +374,65 @@ TEST_P(PayTotalsTable, ThePayeIsWorkedOutOnTheTotalShownAndThePayCommitsAsShown)
 
 INSTANTIATE_TEST_SUITE_P(Pays, PayTotalsTable, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// Add writes the new pay's own figures to its row in the transaction that writes its lines: read
+// straight from the file, before the window writes anything, the row holds what the window shows
+// and what its tax details hold, not the figures copied from the last pay.
+struct AddCase {
+  const char* name;
+  QStringList before;
+  const char* employee;
+  double paye, takeHome;
+};
+
+class AddStoresTable : public PayTotalsTest, public ::testing::WithParamInterface<AddCase> {};
+
+TEST_P(AddStoresTable, AddStoresThePaysOwnFigures) {
+  const AddCase& k = GetParam();
+  StartOn(k.before, QString::fromLatin1(k.employee));
+  Add();
+  const int pay = ShownWageID();
+  EXPECT_EQ(c->lblPaye->Caption(), Money(k.paye));
+  EXPECT_EQ(c->lblTakehome->Caption(), Money(k.takeHome));
+
+  dao::Database file = dao::DBEngine().OpenDatabase(test::WagePath(temp), false, true);
+  const auto stored = [&file, pay](const QString& field) {
+    return T(vb::CCur(NullToZero(
+        test::FirstValue(file, QStringLiteral("SELECT %1 FROM Wages WHERE WageID = %2").arg(field).arg(pay)))));
+  };
+  EXPECT_EQ(stored(QStringLiteral("PAYE")), T(Cur(k.paye)));
+  EXPECT_EQ(stored(QStringLiteral("TakeHome")), T(Cur(k.takeHome)));
+  // Every figure the window shows of the pay.
+  for (const TotalLabelField& t : kTotalLabelFields) {
+    if (t.label == &WageControls::lblPayDate) continue;
+    const vb::Variant shown((c->*(t.label))->Caption());
+    SCOPED_TRACE(t.field);
+    ASSERT_TRUE(vb::IsNumeric(shown)) << (c->*(t.label))->Caption().toStdString();
+    EXPECT_EQ(stored(QString::fromLatin1(t.field)), T(vb::CCur(shown)));
+  }
+  // And what its tax details hold.
+  const auto taxed = [&file, pay](const char* field) {
+    return vb::CCur(
+        test::FirstValue(file, QStringLiteral("SELECT %1 FROM TaxDetails WHERE WageID = %2").arg(field).arg(pay)));
+  };
+  EXPECT_EQ(T(RoundedPaye(taxed("PAYE"))), T(Cur(k.paye)));
+  EXPECT_EQ(T(taxed("TaxableAmount")), stored(QStringLiteral("TotalTaxable")));
+  file.Close();
+  EXPECT_TRUE(components.messageBox.Calls().empty());
+  EXPECT_TRUE(components.errorLog.Reports().empty());
+}
+
+// The figures are those of the pay table above (Priya's 1,858.42 two-weekly: 315.72, with no
+// deductions 1,542.70; Aroha's salary with its second line and her KiwiSaver; Priya's taxable
+// allowances).
+const AddCase kAddCases[] = {
+    {"Priya", kPriyaAtFractions, "Sharma, Priya", 315.72, 1542.70},
+    {"ArohaWithASecondLine", kArohaWithASecondLine, "Ngata, Aroha", 1381.38, 4787.67},
+    {"PriyaWithTaxableAllowances", kPriyaWithAllowances, "Sharma, Priya", 380.06, 1759.42},
+};
+
+INSTANTIATE_TEST_SUITE_P(Pays, AddStoresTable, ::testing::ValuesIn(kAddCases),
+                         [](const ::testing::TestParamInfo<AddCase>& info) { return std::string(info.param.name); });
 
 // A pay whose PAYE was never worked out on what it holds (its tax details gone, or on another
 // amount, as a pay an earlier program left) is worked out again by the commit: a PAYE that comes
