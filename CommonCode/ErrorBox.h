@@ -2,7 +2,9 @@
 // The standard error box the programs show for a failure they caught:
 // "Description - <description>(<number>) was generated in <place>", title "<firm> Error",
 // heading "An Error has Occurred", detail "Error <number>", OK, style 6. `flag` is the launch
-// flag the message box takes. Every window that tells a caught failure this way calls it.
+// flag the message box takes. Every window that tells a caught failure this way calls it. A file
+// the update program holds is no failure: it is told in the plain "Update in Progress" box instead
+// (UpdateAtWorkIn).
 #include <QString>
 
 #include <cstdint>

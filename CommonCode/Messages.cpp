@@ -93,6 +93,17 @@ void TellUpdatesNotCompleted(const QStringList& updating, const QStringList& tol
   MsgBoxStub(paragraphs.join(crlf + crlf), vbOKOnly, GetFirmName(), heading, QString(), kMsgStyleInformation, false);
 }
 
+// A failure whose cause is the update program at work on a data set is no fault: it is told as
+// the state it is, in the box a program's start tells it in, with no error number. False for any
+// other failure.
+bool ToldAsUpdateAtWork(int number, const QString& description) {
+  const QString text = UpdateAtWorkIn(number, description);
+  if (text.isEmpty()) return false;
+  MsgBoxStub(text, vbOKOnly, GetFirmName(), QStringLiteral("Update in Progress"), QString(), kMsgStyleInformation,
+             false);
+  return true;
+}
+
 }  // namespace
 
 std::int32_t MsgBoxStub(const QString& prompt, std::int32_t buttons, const QString& title, const QString& heading,
@@ -169,7 +180,9 @@ bool CallerTells() { return !CallersTelling().empty() && CallersTelling().back()
 
 void SendAndShow(const QString& description, int number, const QString& source, const QString& procedure,
                  const QString& extra, std::int32_t code, bool flag) {
-  SendReport(description, number, source, procedure, extra, code, flag);
+  // The update program at work is nothing to log.
+  if (UpdateAtWorkIn(number, description).isEmpty())
+    SendReport(description, number, source, procedure, extra, code, flag);
   if (!CallerTells() && FirstTimeInAction(number, description)) ShowErrorBox(number, description, procedure.trimmed());
 }
 
@@ -209,6 +222,7 @@ QString ProgramSource() {
 void SetReportCodeFromCaller(bool value) { reportCodeFromCaller = value; }
 
 void ShowErrorBox(std::int32_t number, const QString& description, const QString& place, bool flag) {
+  if (ToldAsUpdateAtWork(number, description)) return;
   MsgBoxStub(QStringLiteral("Description - ") + description + QStringLiteral("(%1) was generated in ").arg(number) +
                  place,
              vbOKOnly, GetFirmName() + QStringLiteral(" Error"), QStringLiteral("An Error has Occurred"),
@@ -216,6 +230,7 @@ void ShowErrorBox(std::int32_t number, const QString& description, const QString
 }
 
 void ShowErrorMessage(std::int32_t number, const QString& description) {
+  if (ToldAsUpdateAtWork(number, description)) return;
   MsgBoxStub(description, vbOKOnly, GetFirmName(), QStringLiteral("An Error has Occurred"),
              QStringLiteral("Error %1").arg(number), kMsgStyleInformation, false);
 }

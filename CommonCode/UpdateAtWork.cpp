@@ -1,8 +1,10 @@
 #include "CommonCode/UpdateAtWork.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 #include "CommonCode/krTranslation.h"
+#include "platform/dao/DaoErrors.h"
 #include "platform/dao/FileUse.h"
 #include "platform/profile/Paths.h"
 #include "platform/vb/VbError.h"
@@ -13,6 +15,13 @@ namespace {
 // has it.
 QString MarkName(const QString& dataSetFolder) {
   return profile::JoinPath(profile::NativePath(dataSetFolder), QStringLiteral("KorimoUpdate"));
+}
+
+// The texts files were told with because the update program was at work on their data set: a
+// failure that carries one is that, and no fault (UpdateAtWorkIn).
+QSet<QString>& ToldAtWork() {
+  static QSet<QString> told;
+  return told;
 }
 
 }  // namespace
@@ -50,6 +59,16 @@ QString UpdateAtWorkText(const QString& dataSetFolder) {
 void TellFilesTheUpdateHolds() {
   dao::SetInUseDescription([](const QString& path) {
     const QString folder = DataSetUpdatedNow(path);
-    return folder.isEmpty() ? QString() : UpdateAtWorkText(folder);
+    if (folder.isEmpty()) return QString();
+    const QString text = UpdateAtWorkText(folder);
+    ToldAtWork().insert(text);
+    return text;
   });
+}
+
+QString UpdateAtWorkIn(int number, const QString& description) {
+  if (number != dao::kErrFileInUse) return QString();
+  for (const QString& text : ToldAtWork())
+    if (description.contains(text)) return text;
+  return QString();
 }

@@ -34,3 +34,8 @@ QString UpdateAtWorkText(const QString& dataSetFolder);
 // Has the database layer tell a file of a data set the update program is at work on as that
 // (UpdateAtWorkText) instead of only "file already in use" (dao::SetInUseDescription).
 void TellFilesTheUpdateHolds();
+
+// The words of a failure (its number and description) whose cause is the update program at work:
+// the text a file of a data set was told with (TellFilesTheUpdateHolds) when the failure is a file
+// in use (3045) that carries it, whatever was put before it on the way; "" for any other failure.
+QString UpdateAtWorkIn(int number, const QString& description);

@@ -14,9 +14,9 @@ if [ ! -f "$demo/.built" ]; then
   "$build/tools/mkdata/mkdata" --demo "$KORIMO_PUBLIC_DOCUMENTS"
   touch "$demo/.built"
 fi
-# The programs find one another (the wage book's Modules menu) in their build folders.
-root="$(cd "$build" && pwd)"
-export KORIMO_PROGRAM_PATH="$root/addressbook:$root/settings${KORIMO_PROGRAM_PATH:+:$KORIMO_PROGRAM_PATH}"
+# The programs find one another (the wage book's Modules and Tools menus) in their build folders.
+folders="$(bash "$(dirname "$0")/program-path.sh" "$build")"
+export KORIMO_PROGRAM_PATH="$folders${KORIMO_PROGRAM_PATH:+:$KORIMO_PROGRAM_PATH}"
 # Each program with the command line the suite's menu gives it.
 case "$program" in
   KRWageBook) path="$build/wagebook/KRWageBook" args=(demo) name="the wage book" ;;

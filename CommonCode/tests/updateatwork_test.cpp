@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CommonCode/ErrorBox.h"
 #include "CommonCode/Messages.h"
 #include "CommonCode/UpdateAtWork.h"
 #include "CommonCode/UpdateRenames.h"
@@ -164,6 +165,52 @@ TEST_F(UpdateAtWorkTest, AFileTheUpdateHoldsIsToldAsTheSetBeingUpdated) {
   // This program's own mark is no other program's.
   const UpdateAtWork own(folder);
   EXPECT_FALSE(UpdateIsAtWork(folder));
+}
+
+// Wherever a file the update holds is met (a program's start opening its database, a window's
+// event), the failure is told as the update at work: the plain box of an update in progress with
+// no error number, nothing logged, whatever routine's name was put before it on the way. A file
+// another program merely has is still an error.
+TEST_F(UpdateAtWorkTest, AFileTheUpdateHoldsIsToldInThePlainBoxNotAsAnError) {
+  dao::DBEngine().CreateDatabase(folder + "/Wage32.mdb").Close();
+  TellFilesTheUpdateHolds();
+  for (const bool asTheUpdate : {true, false}) {
+    SCOPED_TRACE(asTheUpdate ? "the update program" : "another program");
+    auto other = Holding(asTheUpdate, {"Wage32.mdb"});
+    ASSERT_EQ(other->Ready(), 0);
+    vb::VbError refused(0, QString());
+    try {
+      dao::DBEngine().OpenDatabase(folder + "/Wage32.mdb").Close();
+    } catch (const vb::VbError& e) {
+      refused = e;
+    }
+    ASSERT_EQ(refused.Number(), dao::kErrFileInUse);
+    const vb::VbError wrapped(refused.Number(), "MapFormRs - Open\r\n" + refused.Description(), refused.Source());
+    const std::vector<std::function<void()>> tellings = {
+        [&] { ShowErrorMessage(refused.Number(), refused.Description()); },
+        [&] { ShowErrorBox(refused.Number(), refused.Description(), "Form_Load"); },
+        [&] { ReportError(wrapped, "StartSession"); },
+    };
+    for (size_t i = 0; i < tellings.size(); ++i) {
+      SCOPED_TRACE(i);
+      suite::ScopedComponents components;
+      components.messageBox.Answer(suite::kAnswerOk);
+      tellings[i]();
+      ASSERT_EQ(components.messageBox.Calls().size(), 1u);
+      const suite::MessageBoxCall& box = components.messageBox.Calls()[0];
+      if (asTheUpdate) {
+        EXPECT_EQ(box.heading, "Update in Progress");
+        EXPECT_EQ(box.prompt, AtWork());
+        EXPECT_EQ(box.detail, "");
+        EXPECT_TRUE(components.errorLog.Reports().empty());
+      } else {
+        EXPECT_EQ(box.heading, "An Error has Occurred");
+        EXPECT_EQ(box.detail, "Error 3045");
+        EXPECT_EQ(components.errorLog.Reports().size(), i == 2 ? 1u : 0u);
+      }
+    }
+    EXPECT_EQ(other->Release(), 0);
+  }
 }
 
 }  // namespace

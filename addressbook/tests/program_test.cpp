@@ -160,8 +160,8 @@ TEST_F(ProgramTest, ADataSetThatCannotBeOpenedIsToldInOneBoxAndNoWindowOpens) {
   struct Case {
     const char* name;
     std::function<std::shared_ptr<void>()> spoil;
-    const char* detail;
-    QString prompt;  // the whole prompt where it is fixed
+    const char* detail;  // "": the plain box of an update in progress, no error
+    QString prompt;      // the whole prompt where it is fixed
   };
   const Case cases[] = {
       {"held by the update program",
@@ -169,7 +169,7 @@ TEST_F(ProgramTest, ADataSetThatCannotBeOpenedIsToldInOneBoxAndNoWindowOpens) {
          return std::make_shared<std::pair<UpdateAtWork, dao::FileHold>>(
              std::piecewise_construct, std::forward_as_tuple(data), std::forward_as_tuple(data + "/Wage32.mdb"));
        },
-       "Error 3045",
+       "",
        "The update program is updating the data set in " + data +
            " now. Start this program again when the update has finished."},
       {"held by another program", [&] { return std::make_shared<dao::FileHold>(data + "/Wage32.mdb"); }, "Error 3045",
@@ -205,7 +205,7 @@ TEST_F(ProgramTest, ADataSetThatCannotBeOpenedIsToldInOneBoxAndNoWindowOpens) {
       EXPECT_EQ(fields[0], "MsgBox");
       EXPECT_FALSE(fields[1].contains("was generated in")) << fields[1].toStdString();
       EXPECT_TRUE(fields[1].contains(data)) << fields[1].toStdString();
-      EXPECT_EQ(fields[4], "An Error has Occurred");
+      EXPECT_EQ(fields[4], *c.detail ? "An Error has Occurred" : "Update in Progress");
       EXPECT_EQ(fields[5], c.detail);
       if (!c.prompt.isEmpty()) {
         EXPECT_EQ(suite::UnescapeField(fields[1]), c.prompt);

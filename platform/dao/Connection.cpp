@@ -70,6 +70,11 @@ KeepFilesOpen::~KeepFilesOpen() {
   KeptFiles& kept = Kept();
   if (logs_ == KeptLogs::Folded) --kept.foldingScopes;
   if (--kept.scopes > 0) return;
+  CloseKeptFiles();
+}
+
+void CloseKeptFiles() {
+  KeptFiles& kept = Kept();
   std::vector<KeptFile> files = std::move(kept.files);
   kept.files.clear();
   for (KeptFile& file : files) file.connection->Close();

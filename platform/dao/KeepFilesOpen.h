@@ -19,6 +19,11 @@ enum class KeptLogs {
   LeftOpen,
 };
 
+// Closes every file kept open now, as the end of the last scope would: what a program does before
+// it hands its files to another program that needs them to itself. A file let go later while a
+// scope lives is kept again.
+void CloseKeptFiles();
+
 class KeepFilesOpen {
  public:
   // The logs are folded when any scope that lives asks for it.

@@ -1,8 +1,9 @@
 // The update program at work on a data set, stopped where a farmer starting another program meets
-// it: early in its run (the set held, no record of renames yet) and in its last renames (the
-// record standing). Each program then says that the update program is updating the data set and
-// to start again when it has finished, and changes nothing; let go on, the update ends "Done" and
-// the programs open the set again.
+// it: at its first step, early in its run (the set held, no record of renames yet), in its middle,
+// in its last renames (the record standing) and at its last step. Each program then says, in the
+// plain box of an update in progress and not as an error, that the update program is updating the
+// data set and to start again when it has finished, and changes nothing; let go on, the update
+// ends "Done" and the programs open the set again.
 #include <QDeadlineTimer>
 #include <QThread>
 
@@ -61,12 +62,15 @@ TEST_F(RunTest, AProgramStartedWhileTheUpdateIsAtWorkSaysSoAndChangesNothing) {
     qsizetype step;
     bool recordStands;
   } stops[] = {
+      {"at the first step", 0, false},
       {"early in the run", steps.indexOf("copy Wage32Staged.mdb"), false},
+      {"in the middle of the run", (steps.indexOf("copy Wage32Staged.mdb") + recorded) / 2, false},
       {"in the last renames", wageRename, true},
+      {"at the last step", steps.size() - 1, true},
   };
   for (const auto& stop : stops) {
     SCOPED_TRACE(stop.where);
-    ASSERT_GT(stop.step, 0);
+    ASSERT_GE(stop.step, 0);
     QDir(folder).removeRecursively();
     Restore();
     QProcess update;
@@ -78,8 +82,12 @@ TEST_F(RunTest, AProgramStartedWhileTheUpdateIsAtWorkSaysSoAndChangesNothing) {
     EXPECT_EQ(QFileInfo::exists(folder + "/KorimoUpdate.renames"), stop.recordStands);
     const QStringList before = Listing(folder);
     for (const OtherProgram& p : OtherPrograms()) {
-      const QString box = RefusedBox(p);
-      EXPECT_TRUE(box.contains(atWork)) << p.name << ": " << box.toStdString();
+      // The box's fields: kind, prompt, buttons, title, heading, detail, style, ...
+      const QStringList box = RefusedBox(p).split('\t');
+      EXPECT_EQ(box.value(0), "MsgBox") << p.name;
+      EXPECT_EQ(box.value(1), atWork) << p.name;
+      EXPECT_EQ(box.value(4), "Update in Progress") << p.name;
+      EXPECT_EQ(box.value(5), "") << p.name << ": no error number";
       EXPECT_EQ(Listing(folder), before) << p.name;
     }
     ::kill(static_cast<pid_t>(update.processId()), SIGCONT);

@@ -177,8 +177,8 @@ TEST_F(StartupRunTest, AnUnreadableDataFileIsNamedInOneBoxTheAddressBookIsNotSta
 
 // A wage file the program cannot open at its start is told in one box that says why and what to
 // do: the update program at work on the data set (early in an update, before its last renames),
-// or a link in the file's place, in the update program's own words for a link. The program fails
-// and starts nothing.
+// in the plain box of an update in progress, or a link in the file's place, in the update
+// program's own words for a link. The program fails and starts nothing.
 TEST_F(StartupRunTest, AWageFileHeldByTheUpdateOrALinkIsToldAsWhatItIs) {
   const struct {
     const char* kind;
@@ -192,7 +192,7 @@ TEST_F(StartupRunTest, AWageFileHeldByTheUpdateOrALinkIsToldAsWhatItIs) {
              std::piecewise_construct, std::forward_as_tuple(QFileInfo(wage).absolutePath()),
              std::forward_as_tuple(wage));
        },
-       "Error 3045",
+       "",
        "The update program is updating the data set in " + test::DataFolder(temp) +
            " now. Start this program again when the update has finished."},
       {"a link",
@@ -216,6 +216,8 @@ TEST_F(StartupRunTest, AWageFileHeldByTheUpdateOrALinkIsToldAsWhatItIs) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].prompt, c.prompt);
     EXPECT_EQ(boxes[0].detail, c.detail);
+    // The update at work is the expected state, told as such; a link is an error.
+    EXPECT_EQ(boxes[0].heading, *c.detail ? "An Error has Occurred" : "Update in Progress");
     QTest::qWait(200);
     EXPECT_TRUE(StandInStarts().isEmpty());
   }

@@ -44,16 +44,20 @@ TEST_F(MenuHostTest, AddressBookStartsWithItsArgumentsAndASecondChoiceRaisesIt) 
   EXPECT_EQ(standIns.Starts().size(), 1);
 }
 
-TEST_F(MenuHostTest, TheWageBookItselfDoesNothingAndAMissingProgramRaises) {
+TEST_F(MenuHostTest, TheWageBookItselfDoesNothingAndAMissingProgramIsToldPlainly) {
   HandOverMenuChoice(session, 0, "Wages");
   EXPECT_TRUE(session.StartedPrograms.empty());
-  try {
-    HandOverMenuChoice(session, 0, "Settings");  // no settings program beside the tests
-    ADD_FAILURE() << "a missing program went unnoticed";
-  } catch (const vb::VbError& e) {
-    EXPECT_EQ(e.Number(), 53);
-    EXPECT_TRUE(e.Description().contains("KRSettings"));
-  }
+  components.messageBox.Answer(1);
+  HandOverMenuChoice(session, 0, "Settings");  // no settings program beside the tests
+  EXPECT_TRUE(session.StartedPrograms.empty());
+  ASSERT_EQ(components.messageBox.Calls().size(), 1u);
+  const suite::MessageBoxCall& call = components.messageBox.Calls()[0];
+  EXPECT_EQ(call.heading, "Program Not Found");
+  EXPECT_TRUE(
+      call.prompt.startsWith("Settings needs the program KRSettings, which was not found. It was looked for in: " +
+                             QString(KORIMO_STANDIN_DIR) + ", "))
+      << call.prompt.toStdString();
+  EXPECT_EQ(call.detail, "");
   EXPECT_EQ(forms::Screen::MousePointer(), forms::vbDefault);
 }
 

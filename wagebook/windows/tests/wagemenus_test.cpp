@@ -1,20 +1,29 @@
 // The suite menus, help and hand-off on the real main window over the demo data set: F1 opening
 // the wage book's help page in the help window, the modules menu popping up under its title
-// button, and a host starting the wage book under its module name and closing it.
+// button, a host starting the wage book under its module name and closing it, and the Tools
+// menu's Update Databases, with the programs found as `make demo` finds them.
 #include "WageWindowFixture.h"
 
 #include "wagebook/windows/PHWage.h"
 
 #include "CommonCode/Messages.h"
 #include "CommonCode/krFunctions.h"
+#include "platform/dao/KeepFilesOpen.h"
 #include "platform/forms/Geometry.h"
 #include "platform/forms/Menu.h"
+#include "platform/link/Link.h"
 #include "platform/suite/Help.h"
+#include "tests/support/Files.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTimer>
+
+#include <csignal>
 
 namespace wagebook {
 namespace {
@@ -27,6 +36,35 @@ class WageMenusTest : public WageWindowTest {
     WageWindowTest::SetUp();
     // The program's folder, where the build puts the help files beside the wage book.
     WriteSetting(QStringLiteral("KORIMO"), QStringLiteral("ProgramDirectory"), QStringLiteral(KORIMO_PROGRAM_DIR));
+  }
+
+  // The folders `make demo` puts on KORIMO_PROGRAM_PATH for this build, as its script prints them.
+  static QByteArray DemoProgramPath() {
+    QProcess script;
+    script.start(QStringLiteral("bash"),
+                 {QStringLiteral(KORIMO_PROGRAM_PATH_SCRIPT), QStringLiteral(KORIMO_BUILD_DIR)});
+    EXPECT_TRUE(script.waitForFinished(30000));
+    EXPECT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
+    return script.readAllStandardOutput().trimmed();
+  }
+
+  // Chooses an item of the Tools menu as the user does: the title bar's Tools button pops the menu
+  // up, and the item is clicked in it.
+  void ChooseTool(const QString& caption) {
+    bool chosen = false;
+    QTimer::singleShot(50, [&] {
+      if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+        for (QAction* action : menu->actions()) {
+          if (action->text() != caption) continue;
+          QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+          chosen = true;
+        }
+        if (!chosen) menu->close();
+      }
+    });
+    QTest::mouseClick(c->els_TitleButton[1], Qt::LeftButton);
+    QTest::qWait(100);
+    EXPECT_TRUE(chosen) << caption.toStdString() << " is not in the Tools menu";
   }
 
   // The key, sent where the keyboard's input goes.
@@ -118,6 +156,79 @@ TEST_F(WageMenusTest, AHostStartsTheWageBookUnderItsModuleNameAndFinishClosesEve
   EXPECT_TRUE(session.WageDB.IsNothing());
   EXPECT_FALSE(wage->isVisible());
   EXPECT_EQ(krlink::FindWindow(QStringLiteral("Rovevudo")), 0u);
+}
+
+// Update Databases, with the programs found where `make demo` finds them: the wage book closes as
+// a host closes it, letting go of every file of the data set (the farm file it keeps open between
+// lookups too), and the update program it starts then holds the set and updates it.
+TEST_F(WageMenusTest, UpdateDatabasesLetsGoOfTheSetAndTheUpdateProgramUpdatesIt) {
+  temp.SetEnv("KORIMO_PROGRAM_PATH", DemoProgramPath());
+  // The update program's boxes are answered and recorded; its map pictures from a program folder
+  // of the test's own.
+  temp.SetEnv("KORIMO_DIALOG_SCRIPT", temp.WriteFile("script.txt", "").toUtf8());
+  temp.SetEnv("KORIMO_DIALOG_TRANSCRIPT", temp.Path("update-boxes.txt").toUtf8());
+  const QString program = temp.Path("prog");
+  korimo::test::CopyTree(QStringLiteral(KORIMO_UPDATE_DIR "/Templates"), program + "/Templates");
+  WriteSetting(QStringLiteral("KORIMO"), QStringLiteral("ProgramDirectory"), program);
+  // As the program runs: the files it opens for its lookups stay open between them.
+  dao::KeepFilesOpen keepFiles(dao::KeptLogs::LeftOpen);
+  Start();
+  ASSERT_FALSE(session.MainWindow.isNull());
+
+  ChooseTool("Update Databases");
+  const auto started = session.StartedPrograms.find("korimoupdate");
+  ASSERT_NE(started, session.StartedPrograms.end())
+      << components.messageBox.Calls().size() << " boxes, the first: "
+      << (components.messageBox.Calls().empty() ? std::string()
+                                                : components.messageBox.Calls()[0].prompt.toStdString());
+  const std::int64_t pid = started->second;
+  const auto end = qScopeGuard([pid] {
+    if (krlink::IsProcessAlive(pid)) ::kill(static_cast<pid_t>(pid), SIGKILL);
+  });
+  // The wage book closed as its host closes it: every window unloaded, its database closed.
+  EXPECT_TRUE(session.MainWindow.isNull());
+  EXPECT_TRUE(forms::Forms().isEmpty());
+  EXPECT_TRUE(session.WageDB.IsNothing());
+  EXPECT_TRUE(components.messageBox.Calls().empty());
+
+  QDeadlineTimer deadline(300000);
+  while (krlink::IsProcessAlive(pid) && !deadline.hasExpired()) QTest::qWait(50);
+  ASSERT_FALSE(krlink::IsProcessAlive(pid)) << "the update did not end";
+  // The update held the set: it was not refused as in use, and it backed the set up and updated it.
+  const QStringList boxes = temp.ReadLines("update-boxes.txt");
+  EXPECT_FALSE(boxes.join('\n').contains("in use")) << boxes.join('\n').toStdString();
+  const QString data = test::DataFolder(temp);
+  EXPECT_EQ(QDir(data + "/backup").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+  EXPECT_FALSE(QFileInfo::exists(data + "/KorimoUpdate.renames"));
+  EXPECT_TRUE(QDir(data).entryList({"*Staged*"}, QDir::Files).isEmpty());
+}
+
+// Without the update program, the choice tells so plainly, with where it was looked for, and the
+// wage book stays as it was.
+TEST_F(WageMenusTest, UpdateDatabasesWithoutTheUpdateProgramSaysSoAndClosesNothing) {
+  temp.SetEnv("KORIMO_PROGRAM_PATH", temp.Path("programs").toUtf8());
+  Start();
+  components.messageBox.Answer(suite::kAnswerOk);
+  ChooseTool("Update Databases");
+  ASSERT_EQ(components.messageBox.Calls().size(), 1u);
+  const suite::MessageBoxCall& box = components.messageBox.Calls()[0];
+  EXPECT_EQ(box.heading, "Program Not Found");
+  EXPECT_EQ(box.detail, "");
+  EXPECT_EQ(box.buttons, 0);
+  EXPECT_TRUE(
+      box.prompt.startsWith("Update Databases needs the program KorimoUpdate, which was not found. It was "
+                            "looked for in: " +
+                            temp.Path("programs") + ", "))
+      << box.prompt.toStdString();
+  EXPECT_TRUE(
+      box.prompt.endsWith("Nothing was closed or changed. Install KorimoUpdate with the other Korimo "
+                          "programs, then choose Update Databases again."))
+      << box.prompt.toStdString();
+  EXPECT_TRUE(components.errorLog.Reports().empty());
+  ASSERT_FALSE(session.MainWindow.isNull());
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_FALSE(session.WageDB.IsNothing());
+  EXPECT_EQ(c->cboEmployee->Text(), "Ngata, Aroha");
 }
 
 }  // namespace
