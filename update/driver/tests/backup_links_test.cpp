@@ -93,6 +93,7 @@ TEST_F(BackupLinksTest, TheBackupFollowsNoLinkPlantedInTheSet) {
     files = DataSetDatabases(folder, folder + QStringLiteral("\\Farm32.mdb"));
     suite::ScopedComponents components;
     if (*c.told != '\0') components.messageBox.Answer(vbOK);
+    components.requireAllAnswersUsed = false;
     DataSetSafeguard safeguard;
     bool safe = false;
     try {
@@ -105,9 +106,9 @@ TEST_F(BackupLinksTest, TheBackupFollowsNoLinkPlantedInTheSet) {
       EXPECT_TRUE(components.messageBox.Calls().empty());
     } else {
       EXPECT_FALSE(safe);
-      ASSERT_EQ(components.messageBox.Calls().size(), 1u);
-      EXPECT_TRUE(components.messageBox.Calls()[0].prompt.startsWith(In(QLatin1String(c.told)) + " is a link"))
-          << components.messageBox.Calls()[0].prompt.toStdString();
+      EXPECT_EQ(components.messageBox.Calls().size(), 1u);
+      const QString prompt = components.messageBox.Calls().empty() ? QString() : components.messageBox.Calls()[0].prompt;
+      EXPECT_TRUE(prompt.startsWith(In(QLatin1String(c.told)) + " is a link")) << prompt.toStdString();
       EXPECT_EQ(safeguard.refused, QLatin1String(c.told) + " is a link");
     }
     safeguard = {};
