@@ -18,7 +18,7 @@
 void SyncPath(const QString& path);
 
 // Copies a plain file byte for byte into a new file (one already at `to` is an error, and so is a
-// link at either name).
+// link at `to`, or at `from` unless it is the running user's own link to his own file).
 void CopyBytes(const QString& from, const QString& to);
 
 // Gives `from` the name `to` in one step, replacing a file of that name.

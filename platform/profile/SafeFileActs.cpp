@@ -276,19 +276,12 @@ QString FollowedPath(const QString& path) {
 }
 
 OpenFile OpenFolder(const QString& path) {
-  const QString absolute = Absolute(path);
-  if (absolute == QLatin1String("/")) {
-    const int fd = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) RaiseFileActError(errno);
-    return OpenFile(fd);
-  }
-  const Place place = OpenPlace(absolute);
-  const int fd = ::openat(place.folder.Fd(), place.name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd >= 0) return OpenFile(fd);
-  const int error = errno;
-  if ((error == ELOOP || error == ENOTDIR) && IsLinkAt(place.folder.Fd(), place.name))
-    vb::Raise(vb::kErrPathFileAccess, LinkText(path));
-  RaiseFileActError(error);
+  // Every name of the path is walked as a folder, the last too: a link there is followed as any
+  // link on the way (a data root the user keeps behind a link of his own), or refused by name.
+  const OpenFile walked = Walk(StepsOf(QFile::encodeName(Absolute(path)), true));
+  const int fd = ::openat(walked.Fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) RaiseFileActError(errno);
+  return OpenFile(fd);
 }
 
 EntryKind KindOf(const QString& path) {
@@ -362,7 +355,9 @@ OpenFile OpenOwnFile(const QString& path) {
 }
 
 void CopyFileBytes(const QString& from, const QString& to, mode_t mode) {
-  OpenFile in = OpenFileToRead(from);
+  // A skeleton the administrator keeps as a link of his own to a file of his own is read where it
+  // leads; a link another user planted is refused.
+  OpenFile in = OpenFileToRead(from, LastLink::FollowOwn);
   OpenFile out = CreateNewFile(to, mode);
   // The mode asked for, whatever the umask.
   SetMode(out.Fd(), mode);
@@ -510,8 +505,9 @@ void SyncEntry(const QString& path) {
   if (absolute == QLatin1String("/")) {
     file = OpenFolder(absolute);
   } else {
-    Place place = OpenPlace(absolute);
-    place.path = path;
+    // A flush writes nothing new; a folder the user keeps as a link of his own is flushed where it
+    // leads, any other link is refused.
+    const Place place = OpenFollowedPlace(absolute);
     file = OpenFile(OpenAt(place, O_RDONLY | O_NONBLOCK));
   }
   if (::fsync(file.Fd()) != 0 && errno != EINVAL) RaiseFileActError(errno);

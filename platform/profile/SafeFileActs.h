@@ -77,7 +77,8 @@ Place OpenFollowedPlace(const QString& path);
 // The path of the file a LastLink::FollowOwn act reaches (as the kernel names its folder).
 QString FollowedPath(const QString& path);
 
-// A folder, open for reading by descriptor (O_DIRECTORY); a link in its place is refused.
+// A folder, open for reading by descriptor (O_DIRECTORY); every name of the path, the last one too,
+// is walked as a folder on the way (a link followed only where MayFollowLink allows it).
 OpenFile OpenFolder(const QString& path);
 
 // What is at a path, a link taken as a link; None when nothing is there (nor its folder).
@@ -101,7 +102,8 @@ OpenFile OpenFileToAppend(const QString& path, mode_t mode, LastLink last, bool*
 // link is refused, and so is a file with another name (a hard link), which would be another's.
 OpenFile OpenOwnFile(const QString& path);
 
-// Copies a plain file (OpenFileToRead) byte for byte into a new one (CreateNewFile), whose
+// Copies a plain file (OpenFileToRead, a link followed as LastLink::FollowOwn) byte for byte into
+// a new one (CreateNewFile), whose
 // permission bits are then `mode` whatever the umask.
 void CopyFileBytes(const QString& from, const QString& to, mode_t mode = 0600);
 
@@ -136,7 +138,7 @@ void MakeFolders(const QString& path, mode_t mode = 0777);
 // to), sorted by name.
 QStringList FolderEntries(const QString& folder, EntryKind kind);
 
-// Writes what a file or folder holds to the disk itself (a link is refused).
+// Writes what a file or folder holds to the disk itself (its last name followed as LastLink::FollowOwn).
 void SyncEntry(const QString& path);
 
 // Whether `path` lies inside the folder `root` (lexically, after cleaning) with no link from below

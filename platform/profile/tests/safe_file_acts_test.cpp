@@ -132,6 +132,8 @@ TEST_F(SafeFileActsTest, ALinkPlantedByAnotherUserLeadsNoActOutOfTheFolder) {
        [](auto& t) { return PlantLink(t.In("KRErrors.log"), t.victim->File()); },
        [](auto& t) { profile::OpenFileToAppend(t.In("KRErrors.log"), 0666, profile::LastLink::FollowOwn); },
        "KRErrors.log is a link", nullptr},
+      {"a folder listed that is a link", [](auto& t) { return PlantLink(t.In("map"), t.victim->Folder()); },
+       [](auto& t) { profile::FolderEntries(t.In("map"), profile::EntryKind::File); }, "map is a link", nullptr},
       {"a folder's backups listed, one a link",
        [](auto& t) { return PlantLink(t.In("2024-01-01 00.00.00"), t.victim->Folder()); },
        [](auto& t) {
