@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/profile/Owners.h"
+#include "platform/profile/SafeFileActs.h"
 #include "platform/vb/VbError.h"
 
 namespace {
@@ -28,27 +29,11 @@ void Watched(FileStep step, const QString& path, const QString& to = QString()) 
 
 FileStepWatch SetFileStepWatch(FileStepWatch watch) { return std::exchange(Watch(), std::move(watch)); }
 
-void RaiseFileError(int error) {
-  switch (error) {
-    case ENOSPC:
-    case EDQUOT: vb::Raise(vb::kErrDiskFull);
-    case ENOENT:
-    case ENOTDIR: vb::Raise(vb::kErrPathNotFound);
-    case EACCES:
-    case EPERM:
-    case EROFS: vb::Raise(vb::kErrPermissionDenied);
-    default: vb::Raise(vb::kErrPathFileAccess);
-  }
-}
+void RaiseFileError(int error) { profile::RaiseFileActError(error); }
 
 void SyncPath(const QString& path) {
   Watched(FileStep::Flush, path);
-  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) RaiseFileError(errno);
-  const int rc = ::fsync(fd);
-  const int error = errno;
-  ::close(fd);
-  if (rc != 0 && error != EINVAL) RaiseFileError(error);
+  profile::SyncEntry(path);
 }
 
 void WriteAll(int fd, const char* data, qint64 size) {
@@ -63,32 +48,7 @@ void WriteAll(int fd, const char* data, qint64 size) {
   }
 }
 
-void CopyBytes(const QString& from, const QString& to) {
-  const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) RaiseFileError(errno);
-  const int out = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (out < 0) {
-    const int error = errno;
-    ::close(in);
-    RaiseFileError(error);
-  }
-  try {
-    char buffer[65536];
-    for (;;) {
-      const ssize_t n = ::read(in, buffer, sizeof buffer);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) RaiseFileError(errno);
-      if (n == 0) break;
-      WriteAll(out, buffer, n);
-    }
-  } catch (...) {
-    ::close(in);
-    ::close(out);
-    throw;
-  }
-  ::close(in);
-  if (::close(out) != 0) RaiseFileError(errno);
-}
+void CopyBytes(const QString& from, const QString& to) { profile::CopyFileBytes(from, to, 0600); }
 
 void KeepAccessOf(const QString& file, const QString& replacement) {
   struct stat old {};
@@ -98,20 +58,34 @@ void KeepAccessOf(const QString& file, const QString& replacement) {
     return;
   }
   if (!S_ISREG(old.st_mode)) return;
-  const QByteArray path = QFile::encodeName(replacement);
-  struct stat now {};
-  if (::stat(path.constData(), &now) != 0) RaiseFileError(errno);
+  // Set on the file this program made, never through a link or on a file of another name too.
+  const profile::OpenFile made = profile::OpenOwnFile(replacement);
   // The owner first: giving a file away clears bits the permissions then set again.
-  profile::KeepOwner(replacement, old);
-  if (::chmod(path.constData(), old.st_mode & 0777) != 0) RaiseFileError(errno);
+  profile::KeepOwner(made.Fd(), old);
+  profile::SetMode(made.Fd(), old.st_mode & 0777);
+}
+
+void TakePermissionsOf(const QString& from, const QString& to, mode_t added) {
+  struct stat source {};
+  if (::lstat(QFile::encodeName(from).constData(), &source) != 0 || !S_ISREG(source.st_mode)) return;
+  const profile::OpenFile made = profile::OpenOwnFile(to);
+  profile::SetMode(made.Fd(), (source.st_mode & 0777) | added);
 }
 
 void RenameFile(const QString& from, const QString& to) {
   Watched(FileStep::Rename, from, to);
-  if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) RaiseFileError(errno);
+  profile::RenameEntry(from, to);
 }
 
 void RemoveFile(const QString& path) {
   Watched(FileStep::Remove, path);
-  if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT) RaiseFileError(errno);
+  profile::RemoveEntry(path);
+}
+
+void DiscardFile(const QString& path) noexcept {
+  try {
+    profile::RemoveEntry(path);
+  } catch (...) {
+    // What cannot be removed now goes at a later run.
+  }
 }

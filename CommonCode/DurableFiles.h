@@ -2,8 +2,11 @@
 // File operations with the runtime's error numbers for what must survive a power cut: a file is
 // written to the disk itself before a rename makes it count, so that a folder holds either the
 // old file or the whole new one. The update program replaces data files this way, and every
-// program's start finishes what an interrupted update left (UpdateRenames.h).
+// program's start finishes what an interrupted update left (UpdateRenames.h). Each act goes through
+// profile/SafeFileActs.h: none is led out of a data set's folder by a link planted there.
 #include <QString>
+
+#include <sys/types.h>
 
 #include <functional>
 
@@ -14,7 +17,8 @@
 // Writes what the file (or folder) holds to the disk itself.
 void SyncPath(const QString& path);
 
-// Copies a file byte for byte into a new file (one already at `to` is an error).
+// Copies a plain file byte for byte into a new file (one already at `to` is an error, and so is a
+// link at `to`, or at `from` unless it is the running user's own link to his own file).
 void CopyBytes(const QString& from, const QString& to);
 
 // Gives `from` the name `to` in one step, replacing a file of that name.
@@ -24,14 +28,24 @@ void RenameFile(const QString& from, const QString& to);
 // where this process may set them, its owner and group (profile::KeepOwner): its owner, another
 // login or a shared group reads and writes the new file as they did the old one, also after a run
 // by the administrator. Where nothing has that name, the new file gets the owner and group of the
-// folder it is made in (profile::OwnLikeFolder); nothing for anything but a plain file.
+// folder it is made in (profile::OwnLikeFolder); nothing for anything but a plain file. Both are set
+// on the new file's descriptor: a link, or a file with another name too (a hard link), in its place
+// is refused.
 void KeepAccessOf(const QString& file, const QString& replacement);
+
+// Gives `to`, a file this program made, the permission bits of the plain file `from` and `added`,
+// set on its descriptor as KeepAccessOf; nothing when `from` is no plain file.
+void TakePermissionsOf(const QString& from, const QString& to, mode_t added = 0);
 
 // Writes a whole buffer to an open file.
 void WriteAll(int fd, const char* data, qint64 size);
 
-// Removes a file (one not there is no error).
+// Removes a file, a link as a link (one not there is no error).
 void RemoveFile(const QString& path);
+
+// Removes a file or a link as RemoveFile does, without the watch below and without a word when it
+// cannot: what a run left under its working names, which a later run removes again.
+void DiscardFile(const QString& path) noexcept;
 
 // The steps above that decide what a power cut leaves on the disk, as each is about to act: a
 // flush (a file's or a folder's), a rename (of `path` to `to`; `to` is "" for the others) and a

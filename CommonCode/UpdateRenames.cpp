@@ -26,6 +26,7 @@
 #include "platform/profile/Owners.h"
 #include "platform/profile/Paths.h"
 #include "platform/profile/PrivateProfile.h"
+#include "platform/profile/SafeFileActs.h"
 #include "platform/vb/VbError.h"
 
 namespace {
@@ -105,10 +106,20 @@ QString CanonicalFolder(const QString& dataSetFolder) {
   return QFileInfo(profile::NativePath(dataSetFolder)).canonicalFilePath();
 }
 
+// Why a path is no name of the data set whose folder is `root` although it lies below it: a link
+// on its way, the folder or file it names included ("" when there is none).
+QString LinkOnTheWay(const QString& root, const QString& path) {
+  QString link;
+  profile::InsideWithoutLink(root, path, &link);
+  return link.isEmpty() ? QString() : LinkInSetText(path, link);
+}
+
 // A path of the record as a native path in the folder; raises for one that leads elsewhere.
 QString InFolder(const QString& dataSetFolder, const QString& root, const QString& relative) {
   if (!PlainRelative(relative)) Unreadable(dataSetFolder, QStringLiteral("a name outside the data set: ") + relative);
   const QString path = root + QLatin1Char('/') + relative;
+  const QString linked = LinkOnTheWay(root, path);
+  if (!linked.isEmpty()) Unreadable(dataSetFolder, linked);
   if (!FolderInside(root, path) || IsLink(path))
     Unreadable(dataSetFolder, QStringLiteral("a name outside the data set: ") + relative);
   return path;
@@ -124,6 +135,8 @@ QString BackupInFolder(const QString& dataSetFolder, const QString& root, const 
 }
 
 QString Relative(const QString& root, const QString& path) {
+  const QString linked = LinkOnTheWay(root, QFileInfo(path).absolutePath());
+  if (!linked.isEmpty()) vb::Raise(vb::kErrPathFileAccess, linked);
   const QString folder = QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
   if (folder.isEmpty() || (folder != root && !folder.startsWith(root + QLatin1Char('/'))))
     vb::Raise(vb::kErrPathFileAccess, path + QStringLiteral(" is not in the data set's folder"));
@@ -140,8 +153,14 @@ QByteArray Checksum(const QByteArray& body) {
 // A backup checksums every database it holds: BLAKE2b proves a copy whole as surely as SHA-256 and
 // costs a fraction of its time.
 QByteArray FileChecksum(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return QByteArray();
+  profile::OpenFile open;
+  try {
+    open = profile::OpenFileToRead(path);
+  } catch (const vb::VbError&) {
+    return QByteArray();
+  }
+  QFile file;
+  if (!file.open(open.Fd(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) return QByteArray();
   QCryptographicHash hash(QCryptographicHash::Blake2b_256);
   if (!hash.addData(&file)) return QByteArray();
   return hash.result().toHex();
@@ -159,7 +178,7 @@ void CheckNoLoggedChanges(const QString& file) {
 }
 
 void RemoveLogs(const QString& file) {
-  for (const char* log : kLogs) QFile::remove(file + QLatin1String(log));
+  for (const char* log : kLogs) DiscardFile(file + QLatin1String(log));
 }
 
 // Pending: the copy still to take the file's name, the file as the record found it. Made: the
@@ -280,7 +299,7 @@ void PutBack(const std::vector<Entry>& entries, const std::vector<BackupCopyNote
       }
     }
     RemoveLogs(e.file);
-    QFile::remove(e.copy);
+    DiscardFile(e.copy);
     RemoveLogs(e.copy);
   }
 }
@@ -325,8 +344,15 @@ QByteArray ReadSmallFile(const QString& path, qint64 largest, QString* why) {
     *why = QStringLiteral("not a plain file");
     return QByteArray();
   }
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
+  profile::OpenFile open;
+  try {
+    open = profile::OpenFileToRead(path);
+  } catch (const vb::VbError& e) {
+    *why = e.Description();
+    return QByteArray();
+  }
+  QFile file;
+  if (!file.open(open.Fd(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
     *why = file.errorString();
     return QByteArray();
   }
@@ -436,7 +462,7 @@ std::vector<FoundCopy> FindCopies(const QString& root) {
   std::vector<FoundCopy> copies;
   for (const QString& folder : CopyFolders(root)) {
     const QDir dir(folder);
-    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+    for (const QString& name : profile::FolderEntries(folder, profile::EntryKind::File)) {
       const QRegularExpressionMatch match = copyName.match(name);
       if (!match.hasMatch()) continue;
       const QString copy = dir.filePath(name);
@@ -519,7 +545,7 @@ bool NoRenameActed(const QString& root, const QStringList& names, const std::vec
 void RemoveRecordFiles(const QString& dataSetFolder, const QString& root, const QStringList& names) {
   for (const QString& name : names) RemoveStagedLeftovers(root + QLatin1Char('/') + name);
   const QString record = UpdateRenamesPath(dataSetFolder);
-  QFile::remove(record + QStringLiteral(".new"));
+  DiscardFile(record + QStringLiteral(".new"));
   RemoveUpdateRenames(dataSetFolder);
 }
 
@@ -533,6 +559,15 @@ UpdateRenamesResult DecideFromFiles(const QString& dataSetFolder, const QString&
   std::vector<BackupCopyNote> notes;
   const QString backup = FindRunBackup(root, copies, notes);
   const QStringList names = SetFiles(root, copies, notes);
+  // Every name the set is finished or put back by is checked as the record's names are: inside the
+  // folder, with no link on the way (a backup's notes name what its DataSet.txt says).
+  for (const QString& name : names) {
+    const QString path = root + QLatin1Char('/') + name;
+    const QString linked = LinkOnTheWay(root, path);
+    if (!linked.isEmpty()) vb::Raise(vb::kErrPathFileAccess, linked);
+    if (!PlainRelative(name))
+      vb::Raise(vb::kErrPathFileAccess, TranslateText(QStringLiteral("|0| is not in the data set's folder"), {path}));
+  }
   std::vector<dao::FileHold> holds;
   QStringList held = InRoot(root, names);
   for (const FoundCopy& c : copies) held << c.copy;
@@ -625,7 +660,7 @@ void RemoveUnrecordedCopies(const QString& dataSetFolder) {
   // The update may have written its record meanwhile.
   if (Present(UpdateRenamesPath(dataSetFolder))) return;
   for (const FoundCopy& c : copies) RemoveStagedLeftovers(c.file);
-  QFile::remove(working);
+  DiscardFile(working);
 }
 
 // The folders whose data sets a program may open: the data root, the folders of the configured
@@ -693,8 +728,16 @@ void RemoveStagedLeftovers(const QString& file) {
   if (file.size() < kExtensionLength) return;
   const QDir folder = QFileInfo(file).absoluteDir();
   const QRegularExpression family = StagedFamily(file);
-  for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
-    if (family.match(name).hasMatch()) QFile::remove(folder.filePath(name));
+  QStringList names;
+  try {
+    // A link of the family's names goes as a link.
+    names = profile::FolderEntries(folder.path(), profile::EntryKind::File) +
+            profile::FolderEntries(folder.path(), profile::EntryKind::Link);
+  } catch (const vb::VbError&) {
+    return;  // no folder, nothing left in it
+  }
+  for (const QString& name : names)
+    if (family.match(name).hasMatch()) DiscardFile(folder.filePath(name));
 }
 
 QString DataSetBackupRoot(const QString& dataSetFolder) {
@@ -705,7 +748,15 @@ QStringList DataSetBackups(const QString& dataSetFolder) {
   static const QRegularExpression backupName(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}\\.\\d{2}\\.\\d{2}$"));
   const QDir root(DataSetBackupRoot(dataSetFolder));
   QStringList backups;
-  for (const QString& name : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+  // A link, in place of the backups' folder or of a backup, is no backup.
+  if (profile::KindOf(root.path()) != profile::EntryKind::Folder) return backups;
+  QStringList names;
+  try {
+    names = profile::FolderEntries(root.path(), profile::EntryKind::Folder);
+  } catch (const vb::VbError&) {
+    return backups;
+  }
+  for (const QString& name : names)
     if (backupName.match(name).hasMatch()) backups << root.filePath(name);
   return backups;
 }
@@ -809,6 +860,13 @@ QString WhyCopyNotWhole(const QString& copy, const BackupCopyNote& note) {
   return QString();
 }
 
+QString LinkInSetText(const QString& path, const QString& link) {
+  return TranslateText(
+      QStringLiteral("|0| is not in the data set's folder, since |1| is a link. Put the folder or file "
+                     "the link leads to in its place (or remove the link) and run the update again."),
+      {QDir::toNativeSeparators(path), QDir::toNativeSeparators(link)});
+}
+
 QString UpdateRenamesPath(const QString& dataSetFolder) {
   return profile::JoinPath(profile::NativePath(dataSetFolder), kRecordName);
 }
@@ -816,6 +874,11 @@ QString UpdateRenamesPath(const QString& dataSetFolder) {
 UpdateRename DescribeUpdateRename(const QString& dataSetFolder, const QString& copy, const QString& file,
                                   const QString& backup) {
   const QString root = CanonicalFolder(dataSetFolder);
+  // A folder of the set that is a link is told as such (its canonical path lies elsewhere).
+  for (const QString& each : {copy, file, backup}) {
+    const QString linked = each.isEmpty() ? QString() : LinkOnTheWay(profile::NativePath(dataSetFolder), each);
+    if (!linked.isEmpty()) vb::Raise(vb::kErrPathFileAccess, linked);
+  }
   UpdateRename r;
   r.copy = Relative(root, copy);
   r.file = Relative(root, file);
@@ -850,20 +913,14 @@ void WriteUpdateRenames(const QString& dataSetFolder, const std::vector<UpdateRe
   const QString record = UpdateRenamesPath(dataSetFolder);
   const QString working = record + QStringLiteral(".new");
   NamingTheFile(TranslateText(QStringLiteral("writing |0|"), {record}), [&] {
-    QFile::remove(working);
-    const int fd = ::open(QFile::encodeName(working).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) RaiseFileError(errno);
+    DiscardFile(working);
     try {
-      WriteAll(fd, text.constData(), text.size());
+      profile::OpenFile out = profile::CreateNewFile(working, 0666);
+      WriteAll(out.Fd(), text.constData(), text.size());
+      out.Close();
     } catch (...) {
-      ::close(fd);
-      QFile::remove(working);
+      DiscardFile(working);
       throw;
-    }
-    if (::close(fd) != 0) {
-      const int error = errno;
-      QFile::remove(working);
-      RaiseFileError(error);
     }
     // The record is the data set's owner's, as the rest of the set, also in a run by the
     // administrator: the owner's next start reads and removes it.
@@ -872,7 +929,7 @@ void WriteUpdateRenames(const QString& dataSetFolder, const std::vector<UpdateRe
       SyncPath(working);
       RenameFile(working, record);
     } catch (...) {
-      QFile::remove(working);
+      DiscardFile(working);
       throw;
     }
     SyncPath(QFileInfo(record).absolutePath());
@@ -899,7 +956,7 @@ void PutBackFromBackup(const QString& backupCopy, const QString& file, const Bac
   const QFileInfo target(file);
   const QString working = target.absoluteDir().filePath(QStringLiteral(".%1.restore").arg(target.fileName()));
   NamingTheFile(TranslateText(QStringLiteral("putting back |0| from |1|"), {file, backupCopy}), [&] {
-    QFile::remove(working);
+    DiscardFile(working);
     try {
       CopyBytes(backupCopy, working);
       // What is laid over the file is what the backup noted, checked as copied.
@@ -910,14 +967,14 @@ void PutBackFromBackup(const QString& backupCopy, const QString& file, const Bac
                                                "made)"),
                                 {backupCopy}));
       }
-      QFile::setPermissions(working, QFile::permissions(backupCopy));
+      TakePermissionsOf(backupCopy, working);
       KeepAccessOf(file, working);
       SyncPath(working);
       // A log of the run's file would be laid over the file put back.
       RemoveLogs(file);
       RenameFile(working, file);
     } catch (...) {
-      QFile::remove(working);
+      DiscardFile(working);
       throw;
     }
   });

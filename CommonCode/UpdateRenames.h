@@ -133,6 +133,10 @@ struct UpdateRename {
   std::int64_t fileModified = 0;  // nanoseconds since 1970
 };
 
+// Why `path` is no name of its data set: "<path> is not in the data set's folder, since <link> is a
+// link", with what to do.
+QString LinkInSetText(const QString& path, const QString& link);
+
 // The record's path in a data-set folder (a native path).
 QString UpdateRenamesPath(const QString& dataSetFolder);
 

@@ -1,30 +1,52 @@
 #include "platform/profile/Owners.h"
 
-#include <QDirIterator>
-#include <QFile>
-#include <QFileInfo>
+#include "platform/profile/SafeFileActs.h"
+#include "platform/vb/VbError.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <vector>
 
 namespace profile {
 
 namespace {
 
 // The owner and group `now` should take from `wanted`: the owner where this program may give it,
-// else the group alone; `give` sets them (0 when set).
+// else the group alone; `give` sets them (0 when set). A file with another name besides (a hard
+// link) may be another's file and is left alone.
 template <typename Give>
 void TakeOwner(const struct stat& now, const struct stat& wanted, Give give) {
+  if (S_ISREG(now.st_mode) && now.st_nlink != 1) return;
   if (now.st_uid != wanted.st_uid && give(wanted.st_uid, wanted.st_gid) == 0) return;
   // A group this program is no member of stays as it is.
   if (now.st_gid != wanted.st_gid) (void)give(static_cast<uid_t>(-1), wanted.st_gid);
 }
 
-void GiveOwner(const QByteArray& path, const struct stat& folder) {
+// Gives the entry `name` of the open folder, and everything in it when it is a folder, the owner and
+// group of `folder`; links are left as they are and never followed.
+void GiveOwner(int parent, const char* name, const struct stat& folder) {
   struct stat now {};
-  if (::lstat(path.constData(), &now) != 0 || S_ISLNK(now.st_mode)) return;
+  if (::fstatat(parent, name, &now, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(now.st_mode)) return;
+  if (S_ISREG(now.st_mode) && now.st_nlink != 1) return;
   if (now.st_uid != folder.st_uid || now.st_gid != folder.st_gid)
-    (void)::lchown(path.constData(), folder.st_uid, folder.st_gid);
+    (void)::fchownat(parent, name, folder.st_uid, folder.st_gid, AT_SYMLINK_NOFOLLOW);
+  if (!S_ISDIR(now.st_mode)) return;
+  const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return;
+  DIR* dir = ::fdopendir(fd);
+  if (dir == nullptr) {
+    ::close(fd);
+    return;
+  }
+  std::vector<QByteArray> names;
+  while (const dirent* entry = ::readdir(dir)) {
+    const QByteArray each(entry->d_name);
+    if (each != "." && each != "..") names.push_back(each);
+  }
+  for (const QByteArray& each : names) GiveOwner(::dirfd(dir), each.constData(), folder);
+  ::closedir(dir);
 }
 
 }  // namespace
@@ -36,25 +58,31 @@ void KeepOwner(int fd, const struct stat& replaced) {
 }
 
 void KeepOwner(const QString& path, const struct stat& replaced) {
-  const QByteArray name = QFile::encodeName(path);
-  struct stat now {};
-  if (::lstat(name.constData(), &now) != 0 || S_ISLNK(now.st_mode)) return;
-  TakeOwner(now, replaced, [&name](uid_t uid, gid_t gid) { return ::lchown(name.constData(), uid, gid); });
+  try {
+    const Place place = OpenPlace(path);
+    struct stat now {};
+    if (::fstatat(place.folder.Fd(), place.name.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(now.st_mode))
+      return;
+    TakeOwner(now, replaced, [&place](uid_t uid, gid_t gid) {
+      return ::fchownat(place.folder.Fd(), place.name.constData(), uid, gid, AT_SYMLINK_NOFOLLOW);
+    });
+  } catch (const vb::VbError&) {
+    // A path this program cannot reach without a link it does not follow keeps its owner.
+  }
 }
 
 void OwnLikeFolder(const QString& path) {
-  const QFileInfo info(path);
-  struct stat folder {};
-  if (::stat(QFile::encodeName(info.absolutePath()).constData(), &folder) != 0) return;
-  // The folder's owner writes there himself; any other user but the administrator cannot give a
-  // file away.
-  if (folder.st_uid == ::geteuid() || ::geteuid() != 0) return;
-  GiveOwner(QFile::encodeName(path), folder);
-  if (!info.isDir() || info.isSymLink()) return;
-  for (QDirIterator it(path, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                       QDirIterator::Subdirectories);
-       it.hasNext();)
-    GiveOwner(QFile::encodeName(it.next()), folder);
+  // Any other user but the administrator cannot give a file away.
+  if (::geteuid() != 0) return;
+  try {
+    const Place place = OpenPlace(path);
+    struct stat folder {};
+    // The folder's owner writes there himself.
+    if (::fstat(place.folder.Fd(), &folder) != 0 || folder.st_uid == ::geteuid()) return;
+    GiveOwner(place.folder.Fd(), place.name.constData(), folder);
+  } catch (const vb::VbError&) {
+    // Nothing is given away through a link this program does not follow.
+  }
 }
 
 }  // namespace profile

@@ -3,13 +3,13 @@
 #include "platform/profile/Folders.h"
 #include "platform/profile/Owners.h"
 #include "platform/profile/Paths.h"
+#include "platform/profile/SafeFileActs.h"
 #include "platform/profile/TextFile.h"
 #include "platform/vb/VbError.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -92,7 +92,7 @@ class WriteLock {
  public:
   explicit WriteLock(const QString& path) : name_(QFile::encodeName(path + QStringLiteral(".lock"))) {
     for (;;) {
-      fd_ = ::open(name_.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+      fd_ = ::open(name_.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
       if (fd_ < 0) return;
       while (::flock(fd_, LOCK_EX) != 0) {
         if (errno != EINTR) {
@@ -211,12 +211,17 @@ bool WritePrivateProfileString(const QString& section, const QString& key, const
   }
   QString path = ProfileFilePath(file);
   if (path.isEmpty()) return false;
-  const QFileInfo info(path);
-  if (info.isSymLink()) path = info.canonicalFilePath();  // write through the link, keep the link
-  if (path.isEmpty()) return false;
   const QString folder = QFileInfo(path).absolutePath();
   // The Windows folder always existed on the old system; its stand-in is made on first use.
   if (!QFileInfo::exists(folder) && folder == WindowsFolder() && !QDir().mkpath(folder)) return false;
+  try {
+    // A file the user keeps as a link of his own is written where it leads, the link kept; no
+    // other link is followed (another user's link in a shared folder would lead the write to a
+    // file of the one who runs the program).
+    path = FollowedPath(path);
+  } catch (const vb::VbError&) {
+    return false;
+  }
 
   WriteLock lock(path);
   if (!lock.Held()) return false;
@@ -232,18 +237,14 @@ bool WritePrivateProfileString(const QString& section, const QString& key, const
   }
   SetEntry(doc, sectionName, keyName, value);
   struct stat replaced {};
-  const bool replacing = ::stat(QFile::encodeName(path).constData(), &replaced) == 0;
-  QSaveFile out(path);
-  if (!out.open(QIODevice::WriteOnly)) return false;
-  const QByteArray bytes = SerializeText(doc);
-  if (out.write(bytes) != bytes.size()) {
-    out.cancelWriting();
+  const bool replacing = ::lstat(QFile::encodeName(path).constData(), &replaced) == 0;
+  try {
+    // Written under a new name beside it and renamed; the file written in its place is whoever's
+    // the old one was, with its permissions, also when the administrator writes it.
+    ReplaceFileContent(path, SerializeText(doc), replacing ? &replaced : nullptr);
+  } catch (const vb::VbError&) {
     return false;
   }
-  // The file written in its place is whoever's the old one was, also when the administrator
-  // writes it.
-  if (replacing) KeepOwner(static_cast<int>(out.handle()), replaced);
-  if (!out.commit()) return false;
   if (!replacing) OwnLikeFolder(path);
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/profile/Owners.h"
 #include "platform/profile/Paths.h"
+#include "platform/profile/SafeFileActs.h"
 #include "platform/vb/VbError.h"
 
 #include <QFile>
@@ -235,27 +236,19 @@ std::shared_ptr<const TextDocument> ReadTextFileIfExists(const QString& nativePa
 bool AppendToLogFile(const QString& nativePath, const QByteArray& bytes) noexcept {
   try {
     if (IsReadOnlyFile(nativePath)) return false;
-    const QByteArray name = QFile::encodeName(nativePath);
-    int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0 && errno == ENOENT) {
-      fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
-      // A log the administrator starts in a user's folder is that user's, as the folder.
-      if (fd >= 0) OwnLikeFolder(nativePath);
-    }
-    if (fd < 0) return false;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-      ::close(fd);
-      return false;
-    }
+    // A log the user keeps as a link of his own is written where it leads; no other link is
+    // followed, and a pipe or device in its place is refused.
+    bool made = false;
+    OpenFile file = OpenFileToAppend(nativePath, 0666, LastLink::FollowOwn, &made);
+    // A log the administrator starts in a user's folder is that user's, as the folder.
+    if (made) OwnLikeFolder(nativePath);
     qsizetype done = 0;
     while (done < bytes.size()) {
-      const ssize_t wrote = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+      const ssize_t wrote = ::write(file.Fd(), bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
       if (wrote < 0 && errno == EINTR) continue;
       if (wrote <= 0) break;
       done += wrote;
     }
-    ::close(fd);
     return done == bytes.size();
   } catch (...) {
     return false;

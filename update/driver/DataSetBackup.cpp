@@ -19,6 +19,7 @@
 #include "platform/dao/Dao.h"
 #include "platform/profile/Owners.h"
 #include "platform/profile/Paths.h"
+#include "platform/profile/SafeFileActs.h"
 #include "platform/vb/VbError.h"
 #include "update/driver/FileOps.h"
 
@@ -32,14 +33,18 @@ constexpr int kBackupsKept = 3;
 
 QByteArray Native(const QString& path) { return QFile::encodeName(path); }
 
-void MakeFolder(const QString& path) {
-  if (::mkdir(Native(path).constData(), 0777) == 0) {
-    profile::OwnLikeFolder(path);
-    return;
+// Removes a folder with everything in it, or a link as a link; what cannot be removed stays.
+void RemoveQuietly(const QString& path) {
+  try {
+    profile::RemoveTree(path);
+  } catch (const vb::VbError&) {
   }
-  const int error = errno;
-  if (error == EEXIST && QFileInfo(path).isDir()) return;
-  RaiseFileError(error);
+}
+
+// A folder of the set's backups, the data set's owner's when made (a link in its place is refused
+// by name).
+void MakeBackupRoot(const QString& path) {
+  if (profile::MakeFolder(path)) profile::OwnLikeFolder(path);
 }
 
 // Where a file of the set goes in its backup: its place under the data-set folder, else its name.
@@ -91,11 +96,15 @@ QString BackUpDataSet(const QString& dataSetFolder, const QStringList& files, co
   if (files.isEmpty()) return QString();
   const QString folder = profile::NativePath(dataSetFolder);
   const QString root = DataSetBackupRoot(dataSetFolder);
-  MakeFolder(root);
-  // What a run that was stopped half-way left behind is no backup.
+  MakeBackupRoot(root);
+  // What a run that was stopped half-way left behind is no backup; a link of that name is
+  // removed as a link.
   const QDir rootDir(root);
-  for (const QString& name : rootDir.entryList({kIncomplete + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden))
-    QDir(rootDir.filePath(name)).removeRecursively();
+  for (const profile::EntryKind kind :
+       {profile::EntryKind::Folder, profile::EntryKind::Link, profile::EntryKind::File}) {
+    for (const QString& name : profile::FolderEntries(root, kind))
+      if (name.startsWith(kIncomplete)) RemoveQuietly(rootDir.filePath(name));
+  }
   // The new backup sorts after every other, so that keeping the latest never drops it.
   QDateTime at = time;
   const QStringList earlier = DataSetBackups(dataSetFolder);
@@ -103,18 +112,18 @@ QString BackUpDataSet(const QString& dataSetFolder, const QStringList& files, co
     const QDateTime latest = QDateTime::fromString(QFileInfo(earlier.last()).fileName(), kFolderFormat);
     if (latest.isValid() && latest >= at) at = latest.addSecs(1);
   }
-  while (QFileInfo::exists(rootDir.filePath(at.toString(kFolderFormat)))) at = at.addSecs(1);
+  while (profile::KindOf(rootDir.filePath(at.toString(kFolderFormat))) != profile::EntryKind::None) at = at.addSecs(1);
   const QString name = at.toString(kFolderFormat);
   const QString work = rootDir.filePath(kIncomplete + name);
   const QString done = rootDir.filePath(name);
-  MakeFolder(work);
+  MakeBackupRoot(work);
   try {
     QStringList written;
     std::vector<BackupCopyNote> notes;
     for (const QString& file : files) {
       const QString place = PlaceInBackup(folder, file);
       const QString target = QDir(work).filePath(place);
-      if (!QDir().mkpath(QFileInfo(target).absolutePath())) vb::Raise(vb::kErrPathFileAccess);
+      profile::MakeFolders(QFileInfo(target).absolutePath());
       copy(file, target);
       // Noted once the copy is made: the file as it stays, held, until the run's renames (a copy
       // through the engine folds its log into it first).
@@ -124,15 +133,9 @@ QString BackUpDataSet(const QString& dataSetFolder, const QStringList& files, co
     const QString description = QDir(work).filePath(kBackupDescriptionFile);
     const QByteArray text = BackupDescriptionText(folder, at, notes);
     {
-      const int fd = ::open(Native(description).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-      if (fd < 0) RaiseFileError(errno);
-      try {
-        WriteAll(fd, text.constData(), text.size());
-      } catch (...) {
-        ::close(fd);
-        throw;
-      }
-      if (::close(fd) != 0) RaiseFileError(errno);
+      profile::OpenFile out = profile::CreateNewFile(description, 0666);
+      WriteAll(out.Fd(), text.constData(), text.size());
+      out.Close();
     }
     written << description;
     // The backup is the data set's owner's, also after a run by the administrator.
@@ -147,11 +150,11 @@ QString BackUpDataSet(const QString& dataSetFolder, const QStringList& files, co
     RenameFile(work, done);
     SyncPath(root);
   } catch (...) {
-    QDir(work).removeRecursively();
+    RemoveQuietly(work);
     throw;
   }
   const QStringList backups = DataSetBackups(dataSetFolder);
-  for (qsizetype i = 0; i + kBackupsKept < backups.size(); ++i) QDir(backups[i]).removeRecursively();
+  for (qsizetype i = 0; i + kBackupsKept < backups.size(); ++i) RemoveQuietly(backups[i]);
   return done;
 }
 
@@ -253,6 +256,24 @@ bool CopyPlaceTaken(DataSetSafeguard& safeguard, const QString& path) {
   return false;
 }
 
+// Whether a folder of the set (its backups' folder, the folder of one of its databases, as the map
+// folder) is a link, which would lead the run's copies, backup and record out of the set (told in
+// a box).
+bool LinkedFolder(DataSetSafeguard& safeguard, const QString& folder, const QString& mainDataFilePath) {
+  QStringList folders{DataSetBackupRoot(folder)};
+  for (const QString& path : DataSetDatabasePaths(folder, mainDataFilePath)) folders << QFileInfo(path).absolutePath();
+  for (const QString& each : folders) {
+    QString link;
+    if (profile::InsideWithoutLink(folder, each, &link) || link.isEmpty()) continue;
+    return Refuse(safeguard,
+                  QStringLiteral("|0| is a link to a folder, so this data set has not been updated: the update works "
+                                 "only in the data set's own folders. Put the folder the link leads to in its place "
+                                 "(or remove the link) and run the update again."),
+                  link, QStringLiteral("|0| is a link"));
+  }
+  return false;
+}
+
 }  // namespace
 
 bool SafeguardDataSet(const QString& dataSetFolder, const QString& mainDataFilePath, DataSetSafeguard& safeguard,
@@ -260,6 +281,7 @@ bool SafeguardDataSet(const QString& dataSetFolder, const QString& mainDataFileP
   safeguard.refused.clear();
   // An edition without a main data file names the folder itself as the file.
   const QString folder = QDir::cleanPath(profile::NativePath(dataSetFolder));
+  if (LinkedFolder(safeguard, folder, mainDataFilePath)) return false;
   for (const QString& path : DataSetDatabasePaths(dataSetFolder, mainDataFilePath))
     if (QDir::cleanPath(path) != folder && (Refused(safeguard, path) || CopyPlaceTaken(safeguard, path))) return false;
   safeguard.files = DataSetDatabases(dataSetFolder, mainDataFilePath);

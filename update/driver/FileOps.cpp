@@ -1,9 +1,10 @@
 #include "update/driver/FileOps.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+
+#include <sys/stat.h>
 
 #include "platform/dao/Dao.h"
 #include "platform/dao/FileHold.h"
@@ -31,10 +32,10 @@ void CopyDataFile(const QString& from, const QString& to, bool compact) {
     else dao::DBEngine().CopyDatabase(from, to);
   } catch (const vb::VbError& e) {
     if (e.Number() != dao::kErrUnrecognizedFormat) throw;
-    QFile::remove(to);
+    DiscardFile(to);
     CopyBytes(from, to);
   }
-  QFile::setPermissions(to, QFile::permissions(from));
+  TakePermissionsOf(from, to);
 }
 
 void CopyHeldFile(const QString& from, const QString& to) {
@@ -46,7 +47,7 @@ void CopyHeldFile(const QString& from, const QString& to) {
   // Held for the copy, as the engine locks a file it copies: 3045 when another program has it.
   const dao::FileHold hold(from);
   CopyBytes(from, to);
-  QFile::setPermissions(to, QFile::permissions(from));
+  TakePermissionsOf(from, to);
 }
 
 void FaultPoint(UpdateSession& session, const QString& point) {
@@ -70,24 +71,24 @@ void ReplaceDataFile(UpdateSession& session, const QString& from, const QString&
   }
   FaultPoint(session, QStringLiteral("rename ") + QFileInfo(from).fileName());
   RenameFile(from, to);
-  for (const QString& log : kLogs) QFile::remove(to + log);
+  for (const QString& log : kLogs) DiscardFile(to + log);
   if (flush && !callerFlushes) SyncPath(QFileInfo(to).absolutePath());
 }
 
 void CopyReplacing(UpdateSession& session, const QString& from, const QString& to) {
   const QFileInfo target(to);
   const QString working = target.absoluteDir().filePath(QStringLiteral(".%1.copy").arg(target.fileName()));
-  QFile::remove(working);
+  DiscardFile(working);
   try {
     FaultPoint(session, QStringLiteral("copy ") + target.fileName());
     CopyBytes(from, working);
-    QFile::setPermissions(working, QFile::permissions(from) | QFileDevice::WriteOwner);
+    TakePermissionsOf(from, working, S_IWUSR);
     KeepAccessOf(to, working);
     if (!dao::IsFlushedLater(to)) SyncPath(working);
     FaultPoint(session, QStringLiteral("rename ") + target.fileName());
     RenameFile(working, to);
   } catch (...) {
-    QFile::remove(working);
+    DiscardFile(working);
     throw;
   }
 }

@@ -29,6 +29,7 @@
 #include "platform/dao/FileUse.h"
 #include "platform/profile/Owners.h"
 #include "platform/profile/Paths.h"
+#include "platform/profile/SafeFileActs.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Format.h"
 #include "platform/vb/VbError.h"
@@ -57,7 +58,7 @@ std::int32_t Megabytes(double bytes) {
 QString InstallPath(const QString& target) { return profile::InsertBeforeExtension(target, QStringLiteral("Install")); }
 
 void RemoveWithLogs(const QString& path) {
-  for (const char* side : {"", "-wal", "-shm", "-journal"}) QFile::remove(path + QLatin1String(side));
+  for (const char* side : {"", "-wal", "-shm", "-journal"}) DiscardFile(path + QLatin1String(side));
 }
 
 // What a file's Version table says.
@@ -315,9 +316,7 @@ void BackupFile(UpdateSession& session, const QString& fileName, const QString& 
     // The backup folder, and a folder the name brings along (map\), one level each.
     const QString root = profile::NativePath(GetProgramDirectory() + QStringLiteral("\\backup"));
     for (const QString& each : {root, folder}) {
-      if (QFileInfo(each).isDir()) continue;
-      if (!QDir().mkdir(each)) vb::Raise(vb::kErrPathNotFound);
-      profile::OwnLikeFolder(each);
+      if (profile::MakeFolder(each)) profile::OwnLikeFolder(each);
     }
     // The new backup is whole before it takes the place of the earlier one.
     const QString working = QDir(folder).filePath(QStringLiteral(".%1.backup").arg(QFileInfo(native).fileName()));

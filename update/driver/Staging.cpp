@@ -44,7 +44,7 @@ void DataSetStaging::Stage(UpdateSession& session, const QStringList& files) {
         CopyHeldFile(file, copy);
         holds_.emplace_back(copy);
       } catch (...) {
-        QFile::remove(copy);
+        DiscardFile(copy);
         throw;
       }
     }

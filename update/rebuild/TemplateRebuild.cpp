@@ -14,6 +14,7 @@
 #include "platform/dao/Transaction.h"
 #include "platform/profile/Owners.h"
 #include "platform/profile/Paths.h"
+#include "platform/profile/SafeFileActs.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/VbError.h"
 #include "update/driver/FileOps.h"
@@ -39,7 +40,7 @@ bool Exists(const QString& path) { return profile::IsOrdinaryFile(profile::Nativ
 
 void RemoveWithLogs(const QString& path) {
   const QString native = profile::NativePath(path);
-  for (const char* side : {"", "-wal", "-shm", "-journal"}) QFile::remove(native + QLatin1String(side));
+  for (const char* side : {"", "-wal", "-shm", "-journal"}) DiscardFile(native + QLatin1String(side));
 }
 
 // The folder with its separator at the end, in the folder's own spelling.
@@ -197,7 +198,7 @@ bool UpdateData(UpdateSession& session, const QString& TemplateName, const QStri
       } catch (const vb::VbError& e) {
         // The first map rebuild of a data set makes its map folder.
         if (e.Number() != vb::kErrPathNotFound || attempt > 0) throw;
-        if (QDir().mkdir(profile::NativePath(base + QStringLiteral("map"))))
+        if (profile::MakeFolder(profile::NativePath(base + QStringLiteral("map"))))
           profile::OwnLikeFolder(profile::NativePath(base + QStringLiteral("map")));
       }
     }

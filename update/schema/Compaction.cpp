@@ -41,13 +41,13 @@ double CompactDatabase(UpdateSession& session, const QString& FilePath, bool asL
       if (asLeft && !HasFreePages(file)) CopyHeldFile(file, back);
       else dao::DBEngine().CompactDatabase(file, back, dao::dbLangGeneral, dao::dbVersion30);
     } catch (...) {
-      if (!taken) QFile::remove(back);
+      if (!taken) DiscardFile(back);
       throw;
     }
     made = back;
     FaultPoint(session, QStringLiteral("compacted ") + QFileInfo(file).fileName());
     if (QFileInfo(back).size() < 1) {
-      QFile::remove(back);
+      DiscardFile(back);
       return -1;
     }
     ReplaceDataFile(session, back, file);
@@ -55,7 +55,7 @@ double CompactDatabase(UpdateSession& session, const QString& FilePath, bool asL
     session.CompactedFile = file;
     return static_cast<double>(QFileInfo(file).size());
   } catch (const std::exception& e) {
-    if (!made.isEmpty()) QFile::remove(made);
+    if (!made.isEmpty()) DiscardFile(made);
     LogError(e, QStringLiteral("CompactDatabase"));
   }
   return 0;

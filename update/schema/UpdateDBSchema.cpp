@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "CommonCode/DurableFiles.h"
 #include "CommonCode/KRAPIUtils.h"
 #include "CommonCode/Messages.h"
 #include "CommonCode/krTranslation.h"
@@ -25,7 +26,7 @@ namespace {
 void RemoveWorkFiles(const QString& work) {
   for (const QString& file : {work, BackPath(work)})
     for (const QString& side : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
-      QFile::remove(file + side);
+      DiscardFile(file + side);
 }
 
 }  // namespace

@@ -1,0 +1,534 @@
+#include "platform/profile/SafeFileActs.h"
+
+#include "platform/profile/Owners.h"
+#include "platform/vb/VbError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <deque>
+#include <utility>
+
+namespace profile {
+
+namespace {
+
+constexpr int kMostLinks = 40;
+
+QString Absolute(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
+
+int OpenRoot() {
+  const int fd = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) RaiseFileActError(errno);
+  return fd;
+}
+
+// One name still to walk; `shown` is the path as given up to it, "" for a name a link led to.
+struct Step {
+  QByteArray name;
+  QString shown;
+};
+
+std::deque<Step> StepsOf(const QByteArray& path, bool shown) {
+  std::deque<Step> steps;
+  QString walked;
+  for (const QByteArray& part : path.split('/')) {
+    if (part.isEmpty() || part == ".") continue;
+    walked += QLatin1Char('/') + QFile::decodeName(part);
+    steps.push_back({part, shown ? walked : QString()});
+  }
+  return steps;
+}
+
+QByteArray ReadLinkAt(int folder, const QByteArray& name) {
+  QByteArray target(4096, '\0');
+  const ssize_t n = ::readlinkat(folder, name.constData(), target.data(), static_cast<size_t>(target.size()));
+  if (n < 0) RaiseFileActError(errno);
+  if (n >= target.size()) RaiseFileActError(ENAMETOOLONG);
+  target.truncate(n);
+  return target;
+}
+
+// Walks from the root through the steps, each folder opened O_PATH by descriptor; a link is
+// followed only where MayFollowLink allows it.
+OpenFile Walk(std::deque<Step> steps) {
+  OpenFile current(OpenRoot());
+  int links = 0;
+  QString shown = QStringLiteral("/");
+  while (!steps.empty()) {
+    const Step step = steps.front();
+    steps.pop_front();
+    if (!step.shown.isEmpty()) shown = step.shown;
+    if (step.name == "..") {
+      const int up = ::openat(current.Fd(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+      if (up < 0) RaiseFileActError(errno);
+      current = OpenFile(up);
+      continue;
+    }
+    struct stat st {};
+    if (::fstatat(current.Fd(), step.name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) RaiseFileActError(errno);
+    if (S_ISLNK(st.st_mode)) {
+      if (!MayFollowLink(current.Fd(), step.name.constData(), st)) vb::Raise(vb::kErrPathFileAccess, LinkText(shown));
+      if (++links > kMostLinks) RaiseFileActError(ELOOP);
+      const QByteArray target = ReadLinkAt(current.Fd(), step.name);
+      // What the link leads to is told by the link's own name.
+      const std::deque<Step> more = StepsOf(target, false);
+      steps.insert(steps.begin(), more.begin(), more.end());
+      if (target.startsWith('/')) current = OpenFile(OpenRoot());
+      continue;
+    }
+    if (!S_ISDIR(st.st_mode)) RaiseFileActError(ENOTDIR);
+    const int next = ::openat(current.Fd(), step.name.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (next < 0) {
+      // Made a link since it was looked at.
+      if (errno == ELOOP || errno == ENOTDIR) vb::Raise(vb::kErrPathFileAccess, LinkText(shown));
+      RaiseFileActError(errno);
+    }
+    current = OpenFile(next);
+  }
+  return current;
+}
+
+// The path the kernel knows an open folder by.
+QString PathOf(const OpenFile& folder) {
+  const QByteArray proc = "/proc/self/fd/" + QByteArray::number(folder.Fd());
+  QByteArray target(4096, '\0');
+  const ssize_t n = ::readlink(proc.constData(), target.data(), static_cast<size_t>(target.size()));
+  if (n < 0 || n >= target.size()) RaiseFileActError(n < 0 ? errno : ENAMETOOLONG);
+  target.truncate(n);
+  return QFile::decodeName(target);
+}
+
+OpenFile Duplicate(const OpenFile& file) {
+  const int fd = ::fcntl(file.Fd(), F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) RaiseFileActError(errno);
+  return OpenFile(fd);
+}
+
+bool IsLinkAt(int folder, const QByteArray& name) {
+  struct stat st {};
+  return ::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
+}
+
+// An open at a place that refuses a link in the last name: a link raises LinkText.
+int OpenAt(const Place& place, int flags, mode_t mode = 0) {
+  const int fd = ::openat(place.folder.Fd(), place.name.constData(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
+  if (fd >= 0) return fd;
+  const int error = errno;
+  if ((error == ELOOP || error == EEXIST || error == ENOTDIR) && IsLinkAt(place.folder.Fd(), place.name))
+    vb::Raise(vb::kErrPathFileAccess, LinkText(place.path));
+  RaiseFileActError(error);
+}
+
+void CheckPlainFile(int fd, const QString& path) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) RaiseFileActError(errno);
+  if (!S_ISREG(st.st_mode))
+    vb::Raise(vb::kErrPathFileAccess, QStringLiteral("%1 is not a plain file").arg(QDir::toNativeSeparators(path)));
+}
+
+void WriteWhole(int fd, const char* data, qint64 size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      RaiseFileActError(errno);
+    }
+    data += n;
+    size -= n;
+  }
+}
+
+// Removes everything in the open folder, never following a link.
+void EmptyFolder(int folder) {
+  const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listed < 0) RaiseFileActError(errno);
+  DIR* dir = ::fdopendir(listed);
+  if (dir == nullptr) {
+    const int error = errno;
+    ::close(listed);
+    RaiseFileActError(error);
+  }
+  std::vector<QByteArray> names;
+  while (const dirent* entry = ::readdir(dir)) {
+    const QByteArray name(entry->d_name);
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(dir);
+  for (const QByteArray& name : names) {
+    struct stat st {};
+    if (::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno == ENOENT) continue;
+      RaiseFileActError(errno);
+    }
+    if (S_ISDIR(st.st_mode)) {
+      const int sub = ::openat(folder, name.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (sub < 0) RaiseFileActError(errno);
+      OpenFile held(sub);
+      EmptyFolder(held.Fd());
+      if (::unlinkat(folder, name.constData(), AT_REMOVEDIR) != 0 && errno != ENOENT) RaiseFileActError(errno);
+    } else if (::unlinkat(folder, name.constData(), 0) != 0 && errno != ENOENT) {
+      RaiseFileActError(errno);
+    }
+  }
+}
+
+}  // namespace
+
+OpenFile::~OpenFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+OpenFile::OpenFile(OpenFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+OpenFile& OpenFile::operator=(OpenFile&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+void OpenFile::Close() {
+  const int fd = std::exchange(fd_, -1);
+  if (fd >= 0 && ::close(fd) != 0 && errno != EINTR) RaiseFileActError(errno);
+}
+
+void RaiseFileActError(int error, const QString& path) {
+  switch (error) {
+    case ENOSPC:
+    case EDQUOT: vb::Raise(vb::kErrDiskFull);
+    case ENOENT:
+    case ENOTDIR: vb::Raise(vb::kErrPathNotFound);
+    case EACCES:
+    case EPERM:
+    case EROFS: vb::Raise(vb::kErrPermissionDenied);
+    case ELOOP:
+      if (!path.isEmpty()) vb::Raise(vb::kErrPathFileAccess, LinkText(path));
+      vb::Raise(vb::kErrPathFileAccess);
+    default: vb::Raise(vb::kErrPathFileAccess);
+  }
+}
+
+QString LinkText(const QString& path) {
+  return QStringLiteral(
+             "%1 is a link, which the programs do not follow in a folder another user may write. Put the file or "
+             "folder it leads to in its place (or remove the link) and try again.")
+      .arg(QDir::toNativeSeparators(path));
+}
+
+bool MayFollowLink(int folder, const char* name, const struct stat& link) {
+  const uid_t self = ::geteuid();
+  // The running user's own link to his own file or folder.
+  struct stat target {};
+  if (link.st_uid == self && ::fstatat(folder, name, &target, 0) == 0 && target.st_uid == self) return true;
+  // A link that only the administrator or the running user can have put there: a folder no one
+  // else may write (the system's own links, /lib or /var/run).
+  struct stat holder {};
+  if (::fstat(folder, &holder) != 0) return false;
+  const bool trustedLink = (link.st_uid == 0 || link.st_uid == self) && link.st_nlink == 1;
+  const bool trustedFolder =
+      (holder.st_uid == 0 || holder.st_uid == self) && (holder.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+  return trustedLink && trustedFolder;
+}
+
+Place OpenPlace(const QString& path) {
+  const QString absolute = Absolute(path);
+  const qsizetype slash = absolute.lastIndexOf(QLatin1Char('/'));
+  const QString name = absolute.mid(slash + 1);
+  if (name.isEmpty()) RaiseFileActError(EISDIR);
+  const QString folder = slash <= 0 ? QStringLiteral("/") : absolute.left(slash);
+  Place place;
+  place.folder = Walk(StepsOf(QFile::encodeName(folder), true));
+  place.name = QFile::encodeName(name);
+  place.path = path;
+  return place;
+}
+
+Place OpenFollowedPlace(const QString& path) {
+  QString current = path;
+  for (int links = 0;; ++links) {
+    Place place = OpenPlace(current);
+    struct stat st {};
+    if (::fstatat(place.folder.Fd(), place.name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode)) {
+      place.path = path;
+      return place;
+    }
+    if (!MayFollowLink(place.folder.Fd(), place.name.constData(), st))
+      vb::Raise(vb::kErrPathFileAccess, LinkText(current));
+    if (links >= kMostLinks) RaiseFileActError(ELOOP);
+    const QString target = QFile::decodeName(ReadLinkAt(place.folder.Fd(), place.name));
+    current = target.startsWith(QLatin1Char('/')) ? target : PathOf(place.folder) + QLatin1Char('/') + target;
+  }
+}
+
+QString FollowedPath(const QString& path) {
+  const Place place = OpenFollowedPlace(path);
+  return PathOf(place.folder) + QLatin1Char('/') + QFile::decodeName(place.name);
+}
+
+OpenFile OpenFolder(const QString& path) {
+  // Every name of the path is walked as a folder, the last too: a link there is followed as any
+  // link on the way (a data root the user keeps behind a link of his own), or refused by name.
+  const OpenFile walked = Walk(StepsOf(QFile::encodeName(Absolute(path)), true));
+  const int fd = ::openat(walked.Fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) RaiseFileActError(errno);
+  return OpenFile(fd);
+}
+
+EntryKind KindOf(const QString& path) {
+  try {
+    const Place place = OpenPlace(path);
+    struct stat st {};
+    if (::fstatat(place.folder.Fd(), place.name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) return EntryKind::None;
+    if (S_ISLNK(st.st_mode)) return EntryKind::Link;
+    if (S_ISDIR(st.st_mode)) return EntryKind::Folder;
+    if (S_ISREG(st.st_mode)) return EntryKind::File;
+    return EntryKind::Other;
+  } catch (const vb::VbError& e) {
+    if (e.Number() == vb::kErrPathNotFound) return EntryKind::None;
+    throw;
+  }
+}
+
+OpenFile CreateNewFile(const QString& path, mode_t mode) {
+  const Place place = OpenPlace(path);
+  return OpenFile(OpenAt(place, O_WRONLY | O_CREAT | O_EXCL, mode & 07777));
+}
+
+OpenFile OpenFileToRead(const QString& path, LastLink last) {
+  const Place place = last == LastLink::FollowOwn ? OpenFollowedPlace(path) : OpenPlace(path);
+  OpenFile file(OpenAt(place, O_RDONLY | O_NONBLOCK));
+  CheckPlainFile(file.Fd(), path);
+  return file;
+}
+
+OpenFile OpenFileToAppend(const QString& path, mode_t mode, LastLink last, bool* made) {
+  if (made != nullptr) *made = false;
+  const Place place = last == LastLink::FollowOwn ? OpenFollowedPlace(path) : OpenPlace(path);
+  for (int tries = 0;; ++tries) {
+    const int fd =
+        ::openat(place.folder.Fd(), place.name.constData(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+      OpenFile file(fd);
+      CheckPlainFile(file.Fd(), path);
+      return file;
+    }
+    if (errno != ENOENT || tries > 3) {
+      const int error = errno;
+      if (error == ELOOP && IsLinkAt(place.folder.Fd(), place.name)) vb::Raise(vb::kErrPathFileAccess, LinkText(path));
+      RaiseFileActError(error);
+    }
+    const int created = ::openat(place.folder.Fd(), place.name.constData(),
+                                 O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 07777);
+    if (created >= 0) {
+      if (made != nullptr) *made = true;
+      return OpenFile(created);
+    }
+    // Another program made it meanwhile: opened as it is.
+    if (errno != EEXIST) RaiseFileActError(errno);
+  }
+}
+
+OpenFile OpenOwnFile(const QString& path) {
+  const Place place = OpenPlace(path);
+  OpenFile file(OpenAt(place, O_RDONLY | O_NONBLOCK));
+  struct stat st {};
+  if (::fstat(file.Fd(), &st) != 0) RaiseFileActError(errno);
+  if (!S_ISREG(st.st_mode))
+    vb::Raise(vb::kErrPathFileAccess, QStringLiteral("%1 is not a plain file").arg(QDir::toNativeSeparators(path)));
+  if (st.st_nlink != 1) {
+    vb::Raise(vb::kErrPathFileAccess,
+              QStringLiteral("%1 has another name too (a hard link), so it is not the file the program made. Remove "
+                             "it and try again.")
+                  .arg(QDir::toNativeSeparators(path)));
+  }
+  return file;
+}
+
+void CopyFileBytes(const QString& from, const QString& to, mode_t mode) {
+  // A skeleton the administrator keeps as a link of his own to a file of his own is read where it
+  // leads; a link another user planted is refused.
+  OpenFile in = OpenFileToRead(from, LastLink::FollowOwn);
+  OpenFile out = CreateNewFile(to, mode);
+  // The mode asked for, whatever the umask.
+  SetMode(out.Fd(), mode);
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(in.Fd(), buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) RaiseFileActError(errno);
+    if (n == 0) break;
+    WriteWhole(out.Fd(), buffer, n);
+  }
+  out.Close();
+}
+
+mode_t ModeOf(const QString& path) {
+  const OpenFile file = OpenFileToRead(path);
+  struct stat st {};
+  if (::fstat(file.Fd(), &st) != 0) RaiseFileActError(errno);
+  return st.st_mode & 07777;
+}
+
+void SetMode(int fd, mode_t mode) {
+  if (::fchmod(fd, mode & 07777) != 0) RaiseFileActError(errno);
+}
+
+void ReplaceFileContent(const QString& path, const QByteArray& bytes, const struct stat* keep) {
+  const Place place = OpenPlace(path);
+  const QByteArray workingName = "." + place.name + ".new";
+  const Place working{Duplicate(place.folder), workingName,
+                      QFileInfo(path).absolutePath() + QLatin1Char('/') + QFile::decodeName(workingName)};
+  // What a write stopped before its rename left.
+  if (::unlinkat(working.folder.Fd(), workingName.constData(), 0) != 0 && errno != ENOENT) RaiseFileActError(errno);
+  try {
+    OpenFile out(OpenAt(working, O_WRONLY | O_CREAT | O_EXCL, 0666));
+    WriteWhole(out.Fd(), bytes.constData(), bytes.size());
+    if (keep != nullptr) {
+      // The owner first: giving a file away clears bits the permissions then set again.
+      KeepOwner(out.Fd(), *keep);
+      SetMode(out.Fd(), keep->st_mode & 07777);
+    }
+    if (::fsync(out.Fd()) != 0 && errno != EINVAL) RaiseFileActError(errno);
+    out.Close();
+    if (::renameat(place.folder.Fd(), workingName.constData(), place.folder.Fd(), place.name.constData()) != 0)
+      RaiseFileActError(errno);
+  } catch (...) {
+    ::unlinkat(place.folder.Fd(), workingName.constData(), 0);
+    throw;
+  }
+}
+
+void RenameEntry(const QString& from, const QString& to) {
+  const Place source = OpenPlace(from);
+  const Place target = OpenPlace(to);
+  if (::renameat(source.folder.Fd(), source.name.constData(), target.folder.Fd(), target.name.constData()) != 0)
+    RaiseFileActError(errno);
+}
+
+void RemoveEntry(const QString& path) {
+  Place place;
+  try {
+    place = OpenPlace(path);
+  } catch (const vb::VbError& e) {
+    // No folder, no file.
+    if (e.Number() == vb::kErrPathNotFound) return;
+    throw;
+  }
+  if (::unlinkat(place.folder.Fd(), place.name.constData(), 0) != 0 && errno != ENOENT) RaiseFileActError(errno);
+}
+
+void RemoveTree(const QString& path) {
+  Place place;
+  try {
+    place = OpenPlace(path);
+  } catch (const vb::VbError& e) {
+    if (e.Number() == vb::kErrPathNotFound) return;
+    throw;
+  }
+  struct stat st {};
+  if (::fstatat(place.folder.Fd(), place.name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno == ENOENT) return;
+    RaiseFileActError(errno);
+  }
+  if (S_ISDIR(st.st_mode)) {
+    const int fd = ::openat(place.folder.Fd(), place.name.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) RaiseFileActError(errno);
+    OpenFile folder(fd);
+    EmptyFolder(folder.Fd());
+    if (::unlinkat(place.folder.Fd(), place.name.constData(), AT_REMOVEDIR) != 0 && errno != ENOENT)
+      RaiseFileActError(errno);
+    return;
+  }
+  if (::unlinkat(place.folder.Fd(), place.name.constData(), 0) != 0 && errno != ENOENT) RaiseFileActError(errno);
+}
+
+bool MakeFolder(const QString& path, mode_t mode) {
+  const Place place = OpenPlace(path);
+  if (::mkdirat(place.folder.Fd(), place.name.constData(), mode) == 0) return true;
+  const int error = errno;
+  struct stat st {};
+  if (error == EEXIST && ::fstatat(place.folder.Fd(), place.name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (S_ISDIR(st.st_mode)) return false;
+    if (S_ISLNK(st.st_mode)) vb::Raise(vb::kErrPathFileAccess, LinkText(path));
+  }
+  RaiseFileActError(error);
+}
+
+void MakeFolders(const QString& path, mode_t mode) {
+  const QString absolute = Absolute(path);
+  if (absolute == QLatin1String("/")) return;
+  if (KindOf(QFileInfo(absolute).absolutePath()) == EntryKind::None)
+    MakeFolders(QFileInfo(absolute).absolutePath(), mode);
+  MakeFolder(absolute, mode);
+}
+
+QStringList FolderEntries(const QString& folder, EntryKind kind) {
+  const OpenFile open = OpenFolder(folder);
+  const int listed = ::openat(open.Fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listed < 0) RaiseFileActError(errno);
+  DIR* dir = ::fdopendir(listed);
+  if (dir == nullptr) {
+    const int error = errno;
+    ::close(listed);
+    RaiseFileActError(error);
+  }
+  QStringList names;
+  while (const dirent* entry = ::readdir(dir)) {
+    const QByteArray name(entry->d_name);
+    if (name == "." || name == "..") continue;
+    struct stat st {};
+    if (::fstatat(open.Fd(), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    const EntryKind is = S_ISLNK(st.st_mode)   ? EntryKind::Link
+                         : S_ISDIR(st.st_mode) ? EntryKind::Folder
+                         : S_ISREG(st.st_mode) ? EntryKind::File
+                                               : EntryKind::Other;
+    if (is == kind) names << QFile::decodeName(name);
+  }
+  ::closedir(dir);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void SyncEntry(const QString& path) {
+  const QString absolute = Absolute(path);
+  OpenFile file;
+  if (absolute == QLatin1String("/")) {
+    file = OpenFolder(absolute);
+  } else {
+    // A flush writes nothing new; a folder the user keeps as a link of his own is flushed where it
+    // leads, any other link is refused.
+    const Place place = OpenFollowedPlace(absolute);
+    file = OpenFile(OpenAt(place, O_RDONLY | O_NONBLOCK));
+  }
+  if (::fsync(file.Fd()) != 0 && errno != EINVAL) RaiseFileActError(errno);
+}
+
+bool InsideWithoutLink(const QString& root, const QString& path, QString* link) {
+  if (link != nullptr) link->clear();
+  const QString base = Absolute(root);
+  const QString full = Absolute(path);
+  if (full == base || !full.startsWith(base == QLatin1String("/") ? base : base + QLatin1Char('/'))) return false;
+  QString walked = base;
+  for (const QString& part : full.mid(base.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+    walked += QLatin1Char('/') + part;
+    struct stat st {};
+    if (::lstat(QFile::encodeName(walked).constData(), &st) != 0) return true;  // nothing there yet
+    if (S_ISLNK(st.st_mode)) {
+      if (link != nullptr) *link = walked;
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace profile

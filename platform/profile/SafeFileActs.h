@@ -1,0 +1,148 @@
+#pragma once
+// File acts for folders another user may write (a data set's folder, the common folder, a backup):
+// none of them is led elsewhere by a link planted there, whoever runs it and whenever the link
+// appears. Each act reaches the folder it works in by descriptor, one folder at a time from the
+// root of the file system, and acts on names in that folder (the *at calls), so that no folder on
+// the way can be swapped for a link between a check and the act.
+//
+// A link met on the way is followed only where no other user can have put it there: the link and
+// what it leads to are both the running user's, or the link is the administrator's or the running
+// user's in a folder that only the administrator or the running user may write (the kernel's
+// protected_symlinks rule, made strict). The last name of a path is never followed unless the act
+// says so (the settings file and the error log, which a user may keep as a link of his own): a link
+// there is removed as a link, refused as a file to read, write, copy, chmod or chown, and refused
+// in place of a folder. A refusal raises vb::VbError 75 whose description names the link and says
+// what to do (LinkText).
+//
+// Failed calls raise vb::VbError with the runtime's numbers: 61 disk full, 76 path not found, 70
+// permission denied, 75 otherwise.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+namespace profile {
+
+// An open descriptor, closed when the object goes.
+class OpenFile {
+ public:
+  OpenFile() = default;
+  explicit OpenFile(int fd) : fd_(fd) {}
+  ~OpenFile();
+  OpenFile(OpenFile&& other) noexcept;
+  OpenFile& operator=(OpenFile&& other) noexcept;
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+
+  int Fd() const { return fd_; }
+  explicit operator bool() const { return fd_ >= 0; }
+  // Closes the descriptor; a close that fails (a write the disk refused at last) raises.
+  void Close();
+
+ private:
+  int fd_ = -1;
+};
+
+// A failed call (errno) as the runtime reports it: 61 disk full, 76 path not found, 70 permission
+// denied, 75 otherwise; a link met where none may be followed, 75 with LinkText(path).
+[[noreturn]] void RaiseFileActError(int error, const QString& path = QString());
+
+// "<path> is a link. ..." with the step that works: what every refused link raises.
+QString LinkText(const QString& path);
+
+// Whether the link `name` in the open folder `folder` (whose status, not followed, is `link`) may
+// be followed by this program (see above).
+bool MayFollowLink(int folder, const char* name, const struct stat& link);
+
+// What the last name of a path may be when it is a link.
+enum class LastLink {
+  Refused,    // never followed: refused, or acted on as the link itself
+  FollowOwn,  // followed where MayFollowLink allows it (the settings file, the error log)
+};
+
+// The folder that holds a path's last name, open by descriptor, and that name. `path` is made
+// absolute and clean first; a path without a last name (the root) raises 75.
+struct Place {
+  OpenFile folder;
+  QByteArray name;
+  QString path;  // the path as given, for what is told
+};
+Place OpenPlace(const QString& path);
+
+// Where a LastLink::FollowOwn act ends: the place of the file the path leads to (itself when it is
+// no link, the place its allowed links lead to otherwise).
+Place OpenFollowedPlace(const QString& path);
+// The path of the file a LastLink::FollowOwn act reaches (as the kernel names its folder).
+QString FollowedPath(const QString& path);
+
+// A folder, open for reading by descriptor (O_DIRECTORY); every name of the path, the last one too,
+// is walked as a folder on the way (a link followed only where MayFollowLink allows it).
+OpenFile OpenFolder(const QString& path);
+
+// What is at a path, a link taken as a link; None when nothing is there (nor its folder).
+enum class EntryKind { None, File, Folder, Link, Other };
+EntryKind KindOf(const QString& path);
+
+// A file made new: O_CREAT|O_EXCL|O_NOFOLLOW, open for writing, with `mode` (the umask applies;
+// SetMode sets bits on the descriptor). Anything already at the name (a link too) is an
+// error: 75, with LinkText for a link.
+OpenFile CreateNewFile(const QString& path, mode_t mode = 0600);
+
+// A plain file open for reading (O_NOFOLLOW, not blocking on a pipe), checked on its descriptor:
+// a link raises LinkText (unless `last` allows it), anything but a plain file 75.
+OpenFile OpenFileToRead(const QString& path, LastLink last = LastLink::Refused);
+
+// A plain file open for writing at its end (O_APPEND), made new with `mode` when it is missing; as
+// OpenFileToRead for a link or anything but a plain file. `made` says whether it was made now.
+OpenFile OpenFileToAppend(const QString& path, mode_t mode, LastLink last, bool* made = nullptr);
+
+// A plain file this program made and is about to give its permissions and owner, open for that: a
+// link is refused, and so is a file with another name (a hard link), which would be another's.
+OpenFile OpenOwnFile(const QString& path);
+
+// Copies a plain file (OpenFileToRead, a link followed as LastLink::FollowOwn) byte for byte into
+// a new one (CreateNewFile), whose
+// permission bits are then `mode` whatever the umask.
+void CopyFileBytes(const QString& from, const QString& to, mode_t mode = 0600);
+
+// The permission bits of a plain file, not followed (raises as OpenFileToRead).
+mode_t ModeOf(const QString& path);
+
+// Sets the permission bits of an open file on its descriptor.
+void SetMode(int fd, mode_t mode);
+
+// Writes `bytes` as the file's whole content: under a working name beside it (made new), flushed,
+// then given the name by one rename; `keep` (when given) the status of the file replaced, whose
+// permission bits the new one takes, and its owner and group where this program may give them.
+void ReplaceFileContent(const QString& path, const QByteArray& bytes, const struct stat* keep);
+
+// Gives an entry another name in one step (renameat); links are renamed as links.
+void RenameEntry(const QString& from, const QString& to);
+
+// Removes a file or a link (as a link); nothing there is no error. A folder raises 75.
+void RemoveEntry(const QString& path);
+
+// Removes whatever is at a path: a link as a link, a folder with everything in it (walked by
+// descriptor, never into a link); nothing there is no error.
+void RemoveTree(const QString& path);
+
+// Makes a folder with `mode` (the umask applies); one already there is no error, a link there is
+// refused. True when it was made now.
+bool MakeFolder(const QString& path, mode_t mode = 0777);
+// The same for every missing folder of a path.
+void MakeFolders(const QString& path, mode_t mode = 0777);
+
+// The names of a folder's entries of one kind (a link is a Link, never the folder or file it leads
+// to), sorted by name.
+QStringList FolderEntries(const QString& folder, EntryKind kind);
+
+// Writes what a file or folder holds to the disk itself (its last name followed as LastLink::FollowOwn).
+void SyncEntry(const QString& path);
+
+// Whether `path` lies inside the folder `root` (lexically, after cleaning) with no link from below
+// `root` to its last name, that included; `link` gets the first link met ("" for none).
+bool InsideWithoutLink(const QString& root, const QString& path, QString* link = nullptr);
+
+}  // namespace profile

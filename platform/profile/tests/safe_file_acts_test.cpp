@@ -1,0 +1,235 @@
+// No file act of the programs is led out of a folder another user writes by a link he planted
+// there: a link is removed as a link, refused as a file or folder to write, copy, chmod or chown
+// (told by name), and a victim outside the folder keeps its content, owner and mode. A link of the
+// running user's own to his own file is still followed where the user keeps his settings or log
+// that way.
+#include "platform/profile/Owners.h"
+#include "platform/profile/PrivateProfile.h"
+#include "platform/profile/SafeFileActs.h"
+#include "platform/profile/TextFile.h"
+#include "platform/vb/VbError.h"
+
+#include "tests/support/PlantedLinks.h"
+#include "tests/support/TempFolder.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using korimo::test::kNobody;
+using korimo::test::PlantHardLink;
+using korimo::test::PlantLink;
+using korimo::test::Victim;
+
+class SafeFileActsTest : public korimo::test::TempFolderTest {
+ public:
+  void SetUp() override {
+    if (::geteuid() != 0) GTEST_SKIP() << "plants another user's links: needs the administrator";
+    ASSERT_EQ(::chmod(QFile::encodeName(temp.Root()).constData(), 0755), 0);
+    Fresh(0);
+  }
+  // A set of nobody's and a victim of the administrator's, new for case `n`.
+  void Fresh(int n) {
+    set = temp.Path(QStringLiteral("set%1").arg(n));
+    ASSERT_TRUE(korimo::test::MakeOthersFolder(set));
+    victim = std::make_unique<Victim>(temp.Path(QStringLiteral("victim%1").arg(n)));
+    plain = set + QStringLiteral("/plain.mdb");
+    QFile file(plain);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("the set's own bytes");
+  }
+  QString In(const char* name) const { return set + QLatin1Char('/') + QLatin1String(name); }
+  QString set;
+  QString plain;
+  std::unique_ptr<Victim> victim;
+};
+
+// What an act meets: the error it raised ("" for none).
+QString ErrorOf(const std::function<void()>& act) {
+  try {
+    act();
+  } catch (const vb::VbError& e) {
+    return e.Description().isEmpty() ? QStringLiteral("error %1").arg(e.Number()) : e.Description();
+  }
+  return QString();
+}
+
+struct LinkCase {
+  const char* name;
+  // Plants the link(s) in the set; false when it could not.
+  std::function<bool(SafeFileActsTest&)> plant;
+  std::function<void(SafeFileActsTest&)> act;
+  // The error names the link ("" : the act goes on, treating the link as a link).
+  const char* told;
+  // What stands afterwards (checked when given).
+  std::function<bool(SafeFileActsTest&)> after;
+};
+
+bool Gone(const QString& path) {
+  struct stat st {};
+  return ::lstat(QFile::encodeName(path).constData(), &st) != 0;
+}
+
+TEST_F(SafeFileActsTest, ALinkPlantedByAnotherUserLeadsNoActOutOfTheFolder) {
+  const LinkCase cases[] = {
+      {"a tree removed whose name is a link to a folder",
+       [](auto& t) { return PlantLink(t.In(".incomplete-x"), t.victim->Folder()); },
+       [](auto& t) { profile::RemoveTree(t.In(".incomplete-x")); }, "",
+       [](auto& t) { return Gone(t.In(".incomplete-x")); }},
+      {"a tree removed that holds a link to a folder",
+       [](auto& t) { return QDir().mkdir(t.In("old")) && PlantLink(t.In("old/inner"), t.victim->Folder()); },
+       [](auto& t) { profile::RemoveTree(t.In("old")); }, "", [](auto& t) { return Gone(t.In("old")); }},
+      {"a file removed that is a link", [](auto& t) { return PlantLink(t.In("gone.mdb"), t.victim->File()); },
+       [](auto& t) { profile::RemoveEntry(t.In("gone.mdb")); }, "", [](auto& t) { return Gone(t.In("gone.mdb")); }},
+      {"a file copied from a link", [](auto& t) { return PlantLink(t.In("from.mdb"), t.victim->File()); },
+       [](auto& t) { profile::CopyFileBytes(t.In("from.mdb"), t.In("copy.mdb")); }, "from.mdb is a link",
+       [](auto& t) { return Gone(t.In("copy.mdb")); }},
+      {"a file copied onto a link", [](auto& t) { return PlantLink(t.In("to.mdb"), t.victim->File()); },
+       [](auto& t) { profile::CopyFileBytes(t.plain, t.In("to.mdb")); }, "to.mdb is a link", nullptr},
+      {"a file copied onto a link to a name not there yet",
+       [](auto& t) { return PlantLink(t.In("to.mdb"), t.victim->Folder() + QStringLiteral("/made")); },
+       [](auto& t) { profile::CopyFileBytes(t.plain, t.In("to.mdb")); }, "to.mdb is a link", nullptr},
+      {"a file made in a folder that is a link", [](auto& t) { return PlantLink(t.In("map"), t.victim->Folder()); },
+       [](auto& t) { profile::CreateNewFile(t.In("map/MapImage.vsr")); }, "map is a link", nullptr},
+      {"a folder made in a folder that is a link",
+       [](auto& t) { return PlantLink(t.In("backup"), t.victim->Folder()); },
+       [](auto& t) { profile::MakeFolders(t.In("backup/2024/map")); }, "backup is a link", nullptr},
+      {"a folder made where a link stands", [](auto& t) { return PlantLink(t.In("backup"), t.victim->Folder()); },
+       [](auto& t) { profile::MakeFolder(t.In("backup")); }, "backup is a link", nullptr},
+      {"a file renamed into a folder that is a link",
+       [](auto& t) { return PlantLink(t.In("map"), t.victim->Folder()); },
+       [](auto& t) { profile::RenameEntry(t.plain, t.In("map/secret")); }, "map is a link",
+       [](auto& t) { return !Gone(t.plain); }},
+      {"a file whose mode and owner are set, a link",
+       [](auto& t) { return PlantLink(t.In("made.mdb"), t.victim->File()); },
+       [](auto& t) {
+         const profile::OpenFile file = profile::OpenOwnFile(t.In("made.mdb"));
+         profile::SetMode(file.Fd(), 0666);
+       },
+       "made.mdb is a link", nullptr},
+      {"a file whose mode and owner are set, a hard link",
+       [](auto& t) { return PlantHardLink(t.In("made.mdb"), t.victim->File()); },
+       [](auto& t) {
+         const profile::OpenFile file = profile::OpenOwnFile(t.In("made.mdb"));
+         profile::SetMode(file.Fd(), 0666);
+       },
+       "made.mdb has another name too", nullptr},
+      {"a file replaced in a folder that is a link", [](auto& t) { return PlantLink(t.In("sub"), t.victim->Folder()); },
+       [](auto& t) { profile::ReplaceFileContent(t.In("sub/secret"), "the set's bytes", nullptr); }, "sub is a link",
+       nullptr},
+      {"a file flushed that is a link", [](auto& t) { return PlantLink(t.In("flushed.mdb"), t.victim->File()); },
+       [](auto& t) { profile::SyncEntry(t.In("flushed.mdb")); }, "flushed.mdb is a link", nullptr},
+      {"a log appended to that is another's link",
+       [](auto& t) { return PlantLink(t.In("KRErrors.log"), t.victim->File()); },
+       [](auto& t) { profile::OpenFileToAppend(t.In("KRErrors.log"), 0666, profile::LastLink::FollowOwn); },
+       "KRErrors.log is a link", nullptr},
+      {"a folder listed that is a link", [](auto& t) { return PlantLink(t.In("map"), t.victim->Folder()); },
+       [](auto& t) { profile::FolderEntries(t.In("map"), profile::EntryKind::File); }, "map is a link", nullptr},
+      {"a folder's backups listed, one a link",
+       [](auto& t) { return PlantLink(t.In("2024-01-01 00.00.00"), t.victim->Folder()); },
+       [](auto& t) {
+         if (!profile::FolderEntries(t.set, profile::EntryKind::Folder).isEmpty())
+           vb::Raise(vb::kErrInternal, "listed");
+       },
+       "", nullptr},
+  };
+  int n = 0;
+  for (const LinkCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fresh(++n);
+    ASSERT_TRUE(c.plant(*this));
+    const QString error = ErrorOf([&] { c.act(*this); });
+    if (*c.told == '\0') {
+      EXPECT_EQ(error, QString());
+    } else {
+      EXPECT_TRUE(error.contains(QLatin1String(c.told))) << error.toStdString();
+    }
+    if (c.after) EXPECT_TRUE(c.after(*this));
+    EXPECT_TRUE(victim->Unchanged());
+  }
+}
+
+TEST_F(SafeFileActsTest, TheRunningUsersOwnLinkToHisOwnFileIsFollowedAndNoOtherIs) {
+  struct Case {
+    const char* name;
+    uid_t linkOwner;
+    bool targetIsOthers;
+    bool followed;
+  };
+  const Case cases[] = {
+      {"his own link to his own file", 0, false, true},
+      {"another's link to his file", kNobody, false, false},
+      {"his own link to another's file", 0, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString own = temp.Path(QStringLiteral("own"));
+    ASSERT_TRUE(QDir().mkpath(own));
+    const QString target = own + QStringLiteral("/Korimo.ini");
+    QFile::remove(target);
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[KORIMO]\r\n");
+    file.close();
+    if (c.targetIsOthers) ASSERT_EQ(::chown(QFile::encodeName(target).constData(), kNobody, kNobody), 0);
+    const QString link = In("Korimo.ini");
+    QFile::remove(link);
+    ASSERT_TRUE(PlantLink(link, target, c.linkOwner));
+    const auto before = korimo::test::StateOf(target);
+    EXPECT_EQ(
+        profile::WritePrivateProfileString(QStringLiteral("KORIMO"), QStringLiteral("Key"), QStringLiteral("1"), link),
+        c.followed);
+    EXPECT_EQ(profile::AppendToLogFile(link, "a line\n"), c.followed);
+    // The link stays a link either way.
+    EXPECT_EQ(profile::KindOf(link), profile::EntryKind::Link);
+    if (!c.followed) EXPECT_EQ(korimo::test::StateOf(target), before);
+    if (c.followed) EXPECT_TRUE(korimo::test::StateOf(target).content.contains("Key=1"));
+  }
+}
+
+TEST_F(SafeFileActsTest, TheSettingsAndTheLogAreNotWrittenThroughAnotherUsersLink) {
+  // As the administrator, over a folder of nobody's: each act fails and the victim stays as it was.
+  const QString ini = In("Korimo.ini");
+  const QString log = In("KRErrors.log");
+  ASSERT_TRUE(PlantLink(ini, victim->File()));
+  ASSERT_TRUE(PlantLink(log, victim->File()));
+  EXPECT_FALSE(
+      profile::WritePrivateProfileString(QStringLiteral("KORIMO"), QStringLiteral("Key"), QStringLiteral("1"), ini));
+  EXPECT_FALSE(profile::AppendToLogFile(log, "a line\n"));
+  EXPECT_TRUE(victim->Unchanged());
+}
+
+TEST_F(SafeFileActsTest, WhatTheAdministratorMakesInAUsersFolderIsGivenWithoutFollowingALink) {
+  // A folder made by the administrator in nobody's set, with a link planted in it that leads to the
+  // victim: the folder and what is in it become nobody's, the victim stays the administrator's.
+  const QString made = In("backup");
+  ASSERT_TRUE(QDir().mkdir(made));
+  ASSERT_TRUE(PlantLink(made + QStringLiteral("/inside"), victim->Folder(), 0));
+  ASSERT_TRUE(PlantHardLink(made + QStringLiteral("/hard"), victim->File()));
+  profile::OwnLikeFolder(made);
+  EXPECT_EQ(korimo::test::StateOf(made).uid, kNobody);
+  EXPECT_TRUE(victim->Unchanged());
+}
+
+TEST_F(SafeFileActsTest, TheNamesInsideAFolderAreToldWithTheFirstLinkOnTheirWay) {
+  ASSERT_TRUE(PlantLink(In("map"), victim->Folder()));
+  ASSERT_TRUE(QDir().mkdir(In("real")));
+  QString link;
+  EXPECT_FALSE(profile::InsideWithoutLink(set, In("map/Map.mdb"), &link));
+  EXPECT_EQ(link, In("map"));
+  EXPECT_TRUE(profile::InsideWithoutLink(set, In("real/Map.mdb"), &link));
+  EXPECT_EQ(link, QString());
+  EXPECT_FALSE(profile::InsideWithoutLink(set, temp.Path(QStringLiteral("elsewhere/Map.mdb")), &link));
+  EXPECT_EQ(link, QString());
+}
+
+}  // namespace
