@@ -83,8 +83,9 @@ void TellUpdatesNotCompleted(const QStringList& updating, const QStringList& tol
     heading = QStringLiteral("A Problem has Occurred");
     paragraphs << othersSets;
     if (told.isEmpty())
-      paragraphs << QStringLiteral("Nothing has been opened, so that nothing is written to a data set that is partly "
-                                   "updated.");
+      paragraphs << QStringLiteral(
+          "Nothing has been opened, so that nothing is written to a data set that is partly "
+          "updated.");
   }
   if (!told.isEmpty()) {
     heading = QStringLiteral("A Problem has Occurred");

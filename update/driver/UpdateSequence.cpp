@@ -447,8 +447,8 @@ void RefuseOtherUsersDataSet(UpdateSession& session, const QString& DataSetFolde
     LogError(text, QString(), QStringLiteral("UpdateDataSet"));
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
   } else {
-    MsgBoxStub(text, vbOKOnly, GetFirmName(), QStringLiteral("A Problem has Occurred"), QString(),
-               kMsgStyleInformation, false);
+    MsgBoxStub(text, vbOKOnly, GetFirmName(), QStringLiteral("A Problem has Occurred"), QString(), kMsgStyleInformation,
+               false);
   }
   session.DataSetToldCause = TranslateText(QStringLiteral("belongs to the user |0|"), {owner});
   EndDataSetLine(session, IncompleteEnding(session, QString()));
