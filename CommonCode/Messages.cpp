@@ -1,6 +1,6 @@
 #include "CommonCode/Messages.h"
+#include "CommonCode/DataSetOwner.h"
 #include "CommonCode/ErrorBox.h"
-
 #include "CommonCode/UpdateAtWork.h"
 #include "CommonCode/UpdateRenames.h"
 #include "CommonCode/krAppGlobals.h"
@@ -69,14 +69,24 @@ QString UpdateNotCompletedText(const QString& folder, const std::exception& erro
   return TranslateText(text, {folder, vb::ToVbError(error).Description()});
 }
 
-// Tells in one box each data set the update program is at work on (`updating`) and each an
-// interrupted update left that the start could not set right (`told`), and what to do; where a
-// record of renames stands (`opened` false), that nothing was opened.
-void TellUpdatesNotCompleted(const QStringList& updating, const QStringList& told, bool choiceNeeded, bool opened) {
+// Tells in one box each data set the update program is at work on (`updating`), each an
+// interrupted update left in a set of another user's (`othersSets`, each told whole) and each
+// that the start could not set right (`told`), and what to do; where a record of renames stands
+// (`opened` false), that nothing was opened.
+void TellUpdatesNotCompleted(const QStringList& updating, const QStringList& told, const QStringList& othersSets,
+                             bool choiceNeeded, bool opened) {
   const QString crlf = QStringLiteral("\r\n");
   QStringList paragraphs;
   for (const QString& folder : updating) paragraphs << UpdateAtWorkText(folder);
   QString heading = QStringLiteral("Update in Progress");
+  if (!othersSets.isEmpty()) {
+    heading = QStringLiteral("A Problem has Occurred");
+    paragraphs << othersSets;
+    if (told.isEmpty())
+      paragraphs << QStringLiteral(
+          "Nothing has been opened, so that nothing is written to a data set that is partly "
+          "updated.");
+  }
   if (!told.isEmpty()) {
     heading = QStringLiteral("A Problem has Occurred");
     QString last;
@@ -284,7 +294,15 @@ bool StartProgram(const QString& programName, InterruptedUpdates interrupted) {
   QStringList told;
   bool choiceNeeded = false;
   bool partlyUpdated = false;
+  QStringList othersSets;
   FinishInterruptedUpdates([&](const QString& folder, const std::exception& error) {
+    // A set of another user's, left for his own update program: told as that, its record stands.
+    if (dynamic_cast<const DataSetOfAnotherUser*>(&error) != nullptr) {
+      LogError(error, QStringLiteral("FinishInterruptedUpdates"), folder);
+      othersSets << vb::ToVbError(error).Description();
+      partlyUpdated = true;
+      return;
+    }
     // The update program at work on the set (in its last renames, or asking about an earlier
     // update's) is no stopped update: the set is whole once it has finished.
     if (UpdateIsAtWork(folder)) {
@@ -300,8 +318,9 @@ bool StartProgram(const QString& programName, InterruptedUpdates interrupted) {
     partlyUpdated = partlyUpdated || QFileInfo::exists(UpdateRenamesPath(folder));
   });
   // The update program tells each data set it cannot finish when it updates it.
-  if ((told.isEmpty() && updating.isEmpty()) || interrupted == InterruptedUpdates::Logged) return true;
-  TellUpdatesNotCompleted(updating, told, choiceNeeded, !partlyUpdated);
+  if ((told.isEmpty() && updating.isEmpty() && othersSets.isEmpty()) || interrupted == InterruptedUpdates::Logged)
+    return true;
+  TellUpdatesNotCompleted(updating, told, othersSets, choiceNeeded, !partlyUpdated);
   return !partlyUpdated && updating.isEmpty();
 }
 

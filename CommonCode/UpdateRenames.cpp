@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "CommonCode/DataSetOwner.h"
 #include "CommonCode/DurableFiles.h"
 #include "CommonCode/krFunctions.h"
 #include "CommonCode/krTranslation.h"
@@ -1073,6 +1074,17 @@ void PutBackUpdateRenames(const QString& dataSetFolder) {
 void FinishInterruptedUpdates(const std::function<void(const QString&, const std::exception&)>& notFinished) {
   for (const QString& folder : ConfiguredDataSetFolders()) {
     try {
+      // A set of another user's is his to finish (DataSetOwner.h): what a run left there waits
+      // for his update program, and is told where a record of renames stands.
+      if (const QString owner = OtherUserOwningDataSet(folder); !owner.isEmpty()) {
+        if (Present(UpdateRenamesPath(folder))) {
+          throw DataSetOfAnotherUser(
+              folder, owner,
+              TranslateText(QStringLiteral("the update that was stopped in it has not been finished"), {}),
+              TranslateText(QStringLiteral("it finishes that update"), {}));
+        }
+        continue;
+      }
       // A set another program holds while its record stands (an update at its last renames, or
       // a program deciding it at its own start) is no whole set yet either.
       if (FinishUpdateRenames(folder) == UpdateRenamesResult::InUse && Present(UpdateRenamesPath(folder)))

@@ -19,6 +19,7 @@
 #include "update/driver/Staging.h"
 #include "update/driver/StartUp.h"
 
+#include "CommonCode/DataSetOwner.h"
 #include "CommonCode/Messages.h"
 #include "CommonCode/UpdateAtWork.h"
 #include "CommonCode/UpdateRenames.h"
@@ -35,6 +36,7 @@
 #include <QDir>
 #include <QRegularExpression>
 
+#include <cstdio>
 #include <memory>
 
 namespace update {
@@ -433,6 +435,25 @@ void RunClosingSteps(UpdateSession& session, const QString& DataSetFolder) {
   steps.ConvertDiaryToGrid(session, InDataSet(DataSetFolder, QStringLiteral("Diary.mdb")), session.MainDataFilePath);
 }
 
+// The data set of another user's, run by the administrator: its line and a box (a run by a comma
+// switch, which may have no one to answer it, logs and prints it instead) say whose it is and to
+// run the update as him; nothing in the set is touched.
+void RefuseOtherUsersDataSet(UpdateSession& session, const QString& DataSetFolder, const QString& owner) {
+  AddDataSetLine(session, DataSetFolder);
+  const QString text =
+      DataSetOfAnotherUserText(DataSetFolder, owner, TranslateText(QStringLiteral("it has not been updated"), {}),
+                               TranslateText(QStringLiteral("it updates the data set"), {}));
+  if (session.SwitchRun) {
+    LogError(text, QString(), QStringLiteral("UpdateDataSet"));
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+  } else {
+    MsgBoxStub(text, vbOKOnly, GetFirmName(), QStringLiteral("A Problem has Occurred"), QString(), kMsgStyleInformation,
+               false);
+  }
+  session.DataSetToldCause = TranslateText(QStringLiteral("belongs to the user |0|"), {owner});
+  EndDataSetLine(session, IncompleteEnding(session, QString()));
+}
+
 }  // namespace
 
 bool UpdateDataSet(UpdateSession& session, const QString& DataSetFolder, std::int16_t ListIndex) {
@@ -447,6 +468,12 @@ bool UpdateDataSet(UpdateSession& session, const QString& DataSetFolder, std::in
   // What fails in the data set's update is told by the loop's summary (a comma run by its exit
   // status), not as it happens: a run left to itself is never held by a box.
   const CallerTellsFailures toldAtTheEnd;
+  // A set another user owns is his to update (CommonCode/DataSetOwner.h): nothing in it is
+  // touched, not even the update's mark.
+  if (const QString owner = OtherUserOwningDataSet(DataSetFolder); !owner.isEmpty()) {
+    RefuseOtherUsersDataSet(session, DataSetFolder, owner);
+    return false;
+  }
   // From the first look at the set until it is done with it, the other programs find the update
   // at work on it (outliving the holds and copies below).
   const UpdateAtWork atWork(DataSetFolder);

@@ -2,6 +2,8 @@
 // The whole update of a data set on copies of the demo data set, run by a child program
 // (update_run_child) as the program runs it: the data set saved and put back, its databases
 // dumped, and copies of the test's folders on which several children run side by side.
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -10,6 +12,9 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSet>
+#include <QThread>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -44,6 +49,55 @@ using Dumps = std::map<QString, QString>;
 
 // Children run side by side, each on a copy of the test's folders.
 constexpr int kLanes = 4;
+// Everything in the folder and below it, the folder itself included; links are not followed.
+inline QStringList Tree(const QString& root) {
+  QStringList paths{root};
+  for (QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                       QDirIterator::Subdirectories);
+       it.hasNext();)
+    paths << it.next();
+  paths.sort();
+  return paths;
+}
+
+// Each path's kind, permissions, owner, group and contents (a link's target), one a line.
+inline QStringList Described(const QStringList& paths) {
+  QStringList lines;
+  for (const QString& path : paths) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) {
+      lines << path + " missing";
+      continue;
+    }
+    QString what;
+    if (S_ISLNK(st.st_mode)) {
+      what = "-> " + QFileInfo(path).symLinkTarget();
+    } else if (S_ISREG(st.st_mode)) {
+      QFile file(path);
+      what = file.open(QIODevice::ReadOnly)
+                 ? QString::fromLatin1(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex())
+                 : QStringLiteral("unreadable");
+    }
+    lines << QStringLiteral("%1 %2 %3:%4 %5").arg(path).arg(st.st_mode, 0, 8).arg(st.st_uid).arg(st.st_gid).arg(what);
+  }
+  return lines;
+}
+
+// Whether the process is stopped (by a signal), looked at until it is, it has ended, or five
+// minutes have passed: on a busy machine the run takes minutes to come to its step.
+inline bool WaitUntilStopped(qint64 pid) {
+  QDeadlineTimer deadline(300000);
+  while (!deadline.hasExpired()) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return false;
+    const QByteArray text = stat.readAll();
+    // The state follows the program's name in parentheses.
+    const qsizetype close = text.lastIndexOf(')');
+    if (close > 0 && text.mid(close + 2, 1) == "T") return true;
+    QThread::msleep(20);
+  }
+  return false;
+}
 
 class RunTest : public korimo::test::TempFolderTest {
  protected:

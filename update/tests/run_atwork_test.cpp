@@ -14,21 +14,6 @@
 namespace update::test {
 namespace {
 
-// Whether the process is stopped (by a signal), looked at until it is, it has ended, or five
-// minutes have passed: on a busy machine the run takes minutes to come to its step.
-bool WaitUntilStopped(qint64 pid) {
-  QDeadlineTimer deadline(300000);
-  while (!deadline.hasExpired()) {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly)) return false;
-    const QByteArray text = stat.readAll();
-    // The state follows the program's name in parentheses.
-    const qsizetype close = text.lastIndexOf(')');
-    if (close > 0 && text.mid(close + 2, 1) == "T") return true;
-    QThread::msleep(20);
-  }
-  return false;
-}
 
 // Every file of the folder with its size and time of change, the lock files the programs make
 // beside the databases left out.

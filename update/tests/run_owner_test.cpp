@@ -1,6 +1,7 @@
-// An update the administrator runs over a data set a user owns leaves every file it replaces or
-// makes the user's: the set's databases, its backups and the files of the common folder, so that
-// the user opens and writes each of them and runs the next update himself.
+// An update the administrator runs over a data set a user owns refuses the set and changes
+// nothing in it: the box says whose the set is and to run the update as him. The user's own run
+// then updates it, leaves every file his, and he opens and writes each of them and runs the next
+// update himself.
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -14,17 +15,29 @@ namespace {
 
 using korimo::test::kNobody;
 
-// Everything in the folder and below it, the folder itself included.
-QStringList Tree(const QString& root) {
-  QStringList paths{root};
-  for (QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                       QDirIterator::Subdirectories);
-       it.hasNext();)
-    paths << it.next();
-  return paths;
-}
 
-TEST_F(RunTest, AnUpdateByTheAdministratorLeavesTheUsersSetHis) {
+
+class OwnerTest : public RunTest {
+ protected:
+  // The update program run by the user "nobody" on the set: its exit status.
+  int RunAsNobody(const QString& program) {
+    QProcess child;
+    QProcessEnvironment env =
+        korimo::test::ScriptedProgramEnvironment(temp.Path("out/script.txt"), temp.Path("out/transcript.txt"));
+    env.remove("XDG_RUNTIME_DIR");
+    child.setProcessEnvironment(env);
+    child.setChildProcessModifier([] {
+      if (!korimo::test::BecomeNobody()) ::_exit(99);
+    });
+    child.start(program, {folder, QString::number(edition)});
+    if (!child.waitForFinished(120000)) return -1;
+    EXPECT_EQ(child.exitCode(), 0) << temp.ReadLines("out/transcript.txt").join("\n").toStdString()
+                                   << child.readAllStandardError().toStdString();
+    return child.exitCode();
+  }
+};
+
+TEST_F(OwnerTest, AnUpdateByTheAdministratorRefusesTheUsersSetWhichHeUpdatesHimself) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs to run as the administrator to switch users";
   const korimo::test::ProgramForNobody program(RUN_CHILD);
   ASSERT_FALSE(program.Path().isEmpty()) << program.Why().toStdString();
@@ -36,18 +49,34 @@ TEST_F(RunTest, AnUpdateByTheAdministratorLeavesTheUsersSetHis) {
   ASSERT_TRUE(QDir().mkpath(earlier));
   ASSERT_TRUE(QFile::copy(folder + "/Wage32.mdb", earlier + "/Wage32.mdb"));
   ASSERT_TRUE(QDir().mkpath(temp.Path("out")));
+  temp.WriteFile("out/script.txt", "");
   QFile::remove(temp.CommonFolder() + "/KRErrors.log");
   for (const QString& path : Tree(temp.Root()))
     ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), kNobody, group), 0) << path.toStdString();
   ASSERT_EQ(::chmod(QFile::encodeName(temp.Root()).constData(), 0755), 0);
 
-  ASSERT_EQ(RunChild({}), 0) << temp.ReadLines("transcript.txt").join("\n").toStdString();
-  // It backed the set up, the files it replaced in the program directory too, and logged.
+  const QStringList users = Tree(temp.PublicDocuments()) + Tree(temp.Path("prog"));
+  const QStringList before = Described(users);
+
+  ASSERT_EQ(RunChild({}), 1);
+  const QStringList boxes = temp.ReadLines("transcript.txt");
+  ASSERT_EQ(boxes.size(), 1) << boxes.join("\n").toStdString();
+  EXPECT_TRUE(boxes[0].contains("The data set in " + folder +
+                                " belongs to the user nobody. This program runs as the administrator (root), who "
+                                "does no work in a data set another user owns, so it has not been updated: nothing "
+                                "in it has been changed. Log in as nobody and start the update program there: it "
+                                "updates the data set."))
+      << boxes[0].toStdString();
+  // Every file and folder of the user's as it was: contents, owner, group and permissions.
+  EXPECT_EQ(Described(Tree(temp.PublicDocuments()) + Tree(temp.Path("prog"))), before);
+
+  // The user runs the update himself: it backs the set up, the files it replaced in the program
+  // directory too, and logs; everything stays his.
+  ASSERT_EQ(RunAsNobody(program.Path()), 0);
   ASSERT_EQ(DataSetBackups(folder).size(), 2);
   ASSERT_TRUE(QFileInfo(temp.Path("prog/backup")).isDir());
   ASSERT_TRUE(QFileInfo::exists(temp.CommonFolder() + "/KRErrors.log"));
-  const QStringList users = Tree(temp.PublicDocuments()) + Tree(temp.Path("prog"));
-  for (const QString& path : users) {
+  for (const QString& path : Tree(temp.PublicDocuments()) + Tree(temp.Path("prog"))) {
     struct stat st {};
     ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
     EXPECT_EQ(st.st_uid, kNobody) << path.toStdString();
@@ -73,18 +102,7 @@ TEST_F(RunTest, AnUpdateByTheAdministratorLeavesTheUsersSetHis) {
     });
     EXPECT_EQ(opened, 0) << name.toStdString();
   }
-  QProcess child;
-  QProcessEnvironment env =
-      korimo::test::ScriptedProgramEnvironment(temp.Path("script.txt"), temp.Path("out/transcript.txt"));
-  env.remove("XDG_RUNTIME_DIR");
-  child.setProcessEnvironment(env);
-  child.setChildProcessModifier([] {
-    if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(99);
-  });
-  child.start(program.Path(), {folder, QString::number(edition)});
-  ASSERT_TRUE(child.waitForFinished(120000));
-  EXPECT_EQ(child.exitCode(), 0) << temp.ReadLines("out/transcript.txt").join("\n").toStdString()
-                                 << child.readAllStandardError().toStdString();
+  EXPECT_EQ(RunAsNobody(program.Path()), 0);
   EXPECT_EQ(DataSetBackups(folder).size(), 3);
 }
 

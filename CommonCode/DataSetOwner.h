@@ -1,0 +1,32 @@
+#pragma once
+// A data set another user owns is his to update. The administrator's programs do no work in it:
+// every file act there would have to out-think a link or a swap its owner may lay at any moment,
+// with the rights of the administrator. The owner's own run does the work with his own rights,
+// as a version-control tool refuses a repository another user owns and a database server will not
+// run as the administrator. The programs tell that and leave the set as it is.
+//
+// A set is another user's when the administrator runs the program and its folder (the folder a
+// link at its name leads to, and that link) is owned by any other user. A root-owned folder that
+// holds a file or folder of another user's stays the administrator's to update: that user cannot
+// lay a name in it, and could not update it himself.
+#include <QString>
+
+#include "platform/vb/VbError.h"
+
+// The name of the user (his number where the system knows no name) who owns the data set in the
+// folder while the administrator runs this program; "" when it is this program's to work in
+// (any other program's user, a set of the administrator's own, or a folder that is not there).
+QString OtherUserOwningDataSet(const QString& dataSetFolder);
+
+// What the update program and the other programs tell of such a set: whose it is, that nothing
+// in it was changed (`what` says what was not done), and to start the update program as its owner
+// (`step` says what it does there).
+QString DataSetOfAnotherUserText(const QString& dataSetFolder, const QString& owner, const QString& what,
+                                 const QString& step);
+
+// Raised for a data set of another user's that a program's start leaves alone: its description
+// is DataSetOfAnotherUserText.
+class DataSetOfAnotherUser : public vb::VbError {
+ public:
+  DataSetOfAnotherUser(const QString& dataSetFolder, const QString& owner, const QString& what, const QString& step);
+};
