@@ -140,7 +140,9 @@ TEST_F(UpdateRenamesLinksTest, NoActOfTheUpdateReachesPastALinkInTheSet) {
     } else {
       EXPECT_TRUE(error.contains(QLatin1String(c.told))) << error.toStdString();
     }
-    if (c.after) EXPECT_TRUE(c.after(*this));
+    if (c.after) {
+      EXPECT_TRUE(c.after(*this));
+    }
     EXPECT_TRUE(victim->Unchanged());
   }
 }

@@ -178,7 +178,9 @@ class LinkTest : public RunTest {
     EXPECT_EQ(Victim(), victimBefore);
     // The boxes and the log name a run's copy by its file's name.
     const QString name = QFileInfo(Place(c.at)).fileName().replace("Staged.mdb", ".mdb");
-    if (run.status != 0) EXPECT_TRUE(run.told.contains(name)) << "the link is not named in:\n" << run.told.toStdString();
+    if (run.status != 0) {
+      EXPECT_TRUE(run.told.contains(name)) << "the link is not named in:\n" << run.told.toStdString();
+    }
   }
 
   // The steps of an uninterrupted run, one a line.
@@ -189,7 +191,9 @@ class LinkTest : public RunTest {
     QDir(folder).removeRecursively();
     Restore();
     for (const LinkCase& c : kCases)
-      if (*c.step != '\0') ASSERT_GT(steps.indexOf(c.step), 0) << c.step;
+      if (*c.step != '\0') {
+        ASSERT_GT(steps.indexOf(c.step), 0) << c.step;
+      }
   }
 
   std::unique_ptr<korimo::test::ProgramForNobody> program;

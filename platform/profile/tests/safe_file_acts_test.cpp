@@ -153,7 +153,9 @@ TEST_F(SafeFileActsTest, ALinkPlantedByAnotherUserLeadsNoActOutOfTheFolder) {
     } else {
       EXPECT_TRUE(error.contains(QLatin1String(c.told))) << error.toStdString();
     }
-    if (c.after) EXPECT_TRUE(c.after(*this));
+    if (c.after) {
+      EXPECT_TRUE(c.after(*this));
+    }
     EXPECT_TRUE(victim->Unchanged());
   }
 }
@@ -180,7 +182,9 @@ TEST_F(SafeFileActsTest, TheRunningUsersOwnLinkToHisOwnFileIsFollowedAndNoOtherI
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("[KORIMO]\r\n");
     file.close();
-    if (c.targetIsOthers) ASSERT_EQ(::chown(QFile::encodeName(target).constData(), kNobody, kNobody), 0);
+    if (c.targetIsOthers) {
+      ASSERT_EQ(::chown(QFile::encodeName(target).constData(), kNobody, kNobody), 0);
+    }
     const QString link = In("Korimo.ini");
     QFile::remove(link);
     ASSERT_TRUE(PlantLink(link, target, c.linkOwner));
@@ -191,8 +195,12 @@ TEST_F(SafeFileActsTest, TheRunningUsersOwnLinkToHisOwnFileIsFollowedAndNoOtherI
     EXPECT_EQ(profile::AppendToLogFile(link, "a line\n"), c.followed);
     // The link stays a link either way.
     EXPECT_EQ(profile::KindOf(link), profile::EntryKind::Link);
-    if (!c.followed) EXPECT_EQ(korimo::test::StateOf(target), before);
-    if (c.followed) EXPECT_TRUE(korimo::test::StateOf(target).content.contains("Key=1"));
+    if (!c.followed) {
+      EXPECT_EQ(korimo::test::StateOf(target), before);
+    }
+    if (c.followed) {
+      EXPECT_TRUE(korimo::test::StateOf(target).content.contains("Key=1"));
+    }
   }
 }
 

@@ -112,7 +112,9 @@ TEST_F(BackupLinksTest, TheBackupFollowsNoLinkPlantedInTheSet) {
       EXPECT_EQ(safeguard.refused, QLatin1String(c.told) + " is a link");
     }
     safeguard = {};
-    if (c.after) EXPECT_TRUE(c.after(*this));
+    if (c.after) {
+      EXPECT_TRUE(c.after(*this));
+    }
     EXPECT_TRUE(victim->Unchanged());
   }
 }
