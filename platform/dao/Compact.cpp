@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <sqlite3.h>
@@ -13,6 +14,8 @@
 #include "platform/dao/internal/DatabaseFile.h"
 #include "platform/dao/internal/FileLock.h"
 #include "platform/profile/Paths.h"
+#include "platform/profile/SafeFileActs.h"
+#include "platform/vb/VbError.h"
 
 namespace dao {
 
@@ -62,7 +65,20 @@ struct Copying {
       : from(profile::NativePath(source)), destination(profile::NativePath(destinationGiven)) {
     CheckDatabaseFile(from, source, kEngineSource);
     if (destinationGiven.isEmpty()) RaiseDao(kErrInvalidArgument, kEngineSource);
-    if (QFileInfo::exists(destination)) RaiseDao(kErrDatabaseExists, kEngineSource);
+    // Anything at the name, a link that leads nowhere too, stops the copy: the engine would write
+    // the copy wherever a link planted there leads.
+    if (const QString link = profile::RefusedLinkOnTheWay(destination); !link.isEmpty())
+      throw vb::VbError(kErrCannotOpenFile, profile::LinkText(link), kEngineSource);
+    struct stat st {};
+    if (::lstat(QFile::encodeName(destination).constData(), &st) == 0) {
+      if (S_ISLNK(st.st_mode)) {
+        throw vb::VbError(kErrCannotOpenFile,
+                          LinkedDatabaseText(destinationGiven, QStringLiteral("nothing has been written to it"),
+                                             QStringLiteral("start the program again")),
+                          kEngineSource);
+      }
+      RaiseDao(kErrDatabaseExists, kEngineSource);
+    }
     Connection::CloseKept(from);
     lock = FileLock::Acquire(from, FileLock::Mode::Exclusive);
     if (!lock) RaiseFileInUse(kEngineSource, source);

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "platform/jet/DaoErrors.h"
+#include "platform/profile/SafeFileActs.h"
 #include "platform/vb/VbError.h"
 
 namespace dao {
@@ -35,6 +36,10 @@ void CheckDatabaseFile(const QString& nativePath, const QString& given, const QS
                                          QStringLiteral("start the program again")),
                       source);
   }
+  // Nor through a link on the way that another user may have laid (a data set's map folder made a
+  // link while the update works on it): the engine resolves every link of a path by its name.
+  if (const QString link = profile::RefusedLinkOnTheWay(nativePath); !link.isEmpty())
+    throw vb::VbError(kErrCannotOpenFile, profile::LinkText(link), source);
   if (nativePath.isEmpty() || ::stat(name.constData(), &st) != 0 || S_ISDIR(st.st_mode))
     RaiseDao(kErrFileNotFound, source, {given});
   if (!S_ISREG(st.st_mode)) RaiseDao(kErrUnrecognizedFormat, source, {given});

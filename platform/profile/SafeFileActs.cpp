@@ -58,8 +58,9 @@ QByteArray ReadLinkAt(int folder, const QByteArray& name) {
 }
 
 // Walks from the root through the steps, each folder opened O_PATH by descriptor; a link is
-// followed only where MayFollowLink allows it.
-OpenFile Walk(std::deque<Step> steps) {
+// followed only where MayFollowLink allows it. A link refused raises LinkText, or with `refused`
+// given is named there and the walk ends with no folder.
+OpenFile Walk(std::deque<Step> steps, QString* refused = nullptr) {
   OpenFile current(OpenRoot());
   int links = 0;
   QString shown = QStringLiteral("/");
@@ -76,7 +77,13 @@ OpenFile Walk(std::deque<Step> steps) {
     struct stat st {};
     if (::fstatat(current.Fd(), step.name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) RaiseFileActError(errno);
     if (S_ISLNK(st.st_mode)) {
-      if (!MayFollowLink(current.Fd(), step.name.constData(), st)) vb::Raise(vb::kErrPathFileAccess, LinkText(shown));
+      if (!MayFollowLink(current.Fd(), step.name.constData(), st)) {
+        if (refused != nullptr) {
+          *refused = shown;
+          return OpenFile();
+        }
+        vb::Raise(vb::kErrPathFileAccess, LinkText(shown));
+      }
       if (++links > kMostLinks) RaiseFileActError(ELOOP);
       const QByteArray target = ReadLinkAt(current.Fd(), step.name);
       // What the link leads to is told by the link's own name.
@@ -89,7 +96,13 @@ OpenFile Walk(std::deque<Step> steps) {
     const int next = ::openat(current.Fd(), step.name.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (next < 0) {
       // Made a link since it was looked at.
-      if (errno == ELOOP || errno == ENOTDIR) vb::Raise(vb::kErrPathFileAccess, LinkText(shown));
+      if (errno == ELOOP || errno == ENOTDIR) {
+        if (refused != nullptr) {
+          *refused = shown;
+          return OpenFile();
+        }
+        vb::Raise(vb::kErrPathFileAccess, LinkText(shown));
+      }
       RaiseFileActError(errno);
     }
     current = OpenFile(next);
@@ -251,6 +264,20 @@ Place OpenPlace(const QString& path) {
   place.name = QFile::encodeName(name);
   place.path = path;
   return place;
+}
+
+QString RefusedLinkOnTheWay(const QString& path) {
+  const QString absolute = Absolute(path);
+  const qsizetype slash = absolute.lastIndexOf(QLatin1Char('/'));
+  const QString folder = slash <= 0 ? QStringLiteral("/") : absolute.left(slash);
+  QString refused;
+  try {
+    Walk(StepsOf(QFile::encodeName(folder), true), &refused);
+  } catch (const vb::VbError&) {
+    // A folder missing or closed on the way is the opener's to tell; only a link is named here.
+    return QString();
+  }
+  return refused;
 }
 
 Place OpenFollowedPlace(const QString& path) {

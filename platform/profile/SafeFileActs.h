@@ -71,6 +71,12 @@ struct Place {
 };
 Place OpenPlace(const QString& path);
 
+// The first link on the way to the folder that holds a path's last name that this program may not
+// follow (see above), as the path names it; "" when there is none (or the way is missing or
+// closed, which the caller's own open tells). For a file another library opens by its path (the
+// database engine): a check just before it opens, not an act by descriptor.
+QString RefusedLinkOnTheWay(const QString& path);
+
 // Where a LastLink::FollowOwn act ends: the place of the file the path leads to (itself when it is
 // no link, the place its allowed links lead to otherwise).
 Place OpenFollowedPlace(const QString& path);

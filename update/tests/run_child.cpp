@@ -60,6 +60,11 @@ int main(int argc, char** argv) {
     };
   }
   const bool done = update::UpdateDataSet(session, folder, 0) && session.DataSetDone;
+  // What the summary would tell of a set that did not end "Done", for the tests to read.
+  if (!done) {
+    for (const QString& report : session.DataSetReports) std::printf("%s\n", qPrintable(report));
+    for (const auto& [set, reason] : session.ProblemReasons) std::printf("%s: %s\n", qPrintable(set), qPrintable(reason));
+  }
   std::fflush(stdout);
   return done ? 0 : 1;
 }

@@ -176,10 +176,13 @@ class LinkTest : public RunTest {
   // The victim's file and folder as they were; a run that did not come through named the link.
   void ExpectVictimKeptAndLinkTold(const LinkCase& c, const Run& run) {
     EXPECT_EQ(Victim(), victimBefore);
-    // The boxes and the log name a run's copy by its file's name.
-    const QString name = QFileInfo(Place(c.at)).fileName().replace("Staged.mdb", ".mdb");
+    // A run's copy is named as the copy, or by its file's name where a box tells it.
+    const QString link = QFileInfo(Place(c.at)).fileName();
+    const QString name = QString(link).replace("Staged.mdb", ".mdb");
     if (run.status != 0) {
-      EXPECT_TRUE(run.told.contains(name)) << "the link is not named in:\n" << run.told.toStdString();
+      EXPECT_TRUE(run.told.contains(link) || run.told.contains(name))
+          << "the link is not named (status " << run.status << ") in:\n"
+          << run.told.toStdString();
     }
   }
 
@@ -280,19 +283,23 @@ TEST_F(LinkTest, TheAdministratorFollowsNoLinkAUsersGroupLaysInHisSet) {
   }
 }
 
-// The user "nobody" updates his own set, in which another user (here the administrator, whom no
-// permission stops) lays links to nobody's own file and folder: no link is followed.
+// The user "nobody" updates his own set and common folder, which a group he shares with another
+// user may write, and that user lays links to nobody's own file and folder: no link is followed.
 TEST_F(LinkTest, AUserFollowsNoLinkAnotherLaysInHisSet) {
   CountSteps();
   const gid_t group = NobodysGroup();
+  // Another user of the group, with no name on the system: the links are his.
+  constexpr uid_t kOtherUser = 4242;
   for (const LinkCase& c : kCases) {
     // His run writes no setting through a link another laid at his settings file: nothing to
     // show here.
     if (QString(c.at) == "common/Korimo.ini") continue;
     SCOPED_TRACE(c.name);
     Lay(kNobody, group, kNobody, group);
-    if (*c.step == '\0') LayCaseLink(c, 0, 0);
-    ExpectVictimKeptAndLinkTold(c, RunWithLink(c, kNobody, 0, 0));
+    for (const QString& shared : {folder, folder + "/map", folder + "/backup", temp.CommonFolder()})
+      ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0775), 0);
+    if (*c.step == '\0') LayCaseLink(c, kOtherUser, group);
+    ExpectVictimKeptAndLinkTold(c, RunWithLink(c, kNobody, kOtherUser, group));
   }
 }
 

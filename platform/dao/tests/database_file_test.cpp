@@ -218,6 +218,23 @@ TEST_F(DatabaseFileTest, AnIOErrorOfAFullDiskIsAFullDisk) {
   }
 }
 
+// A copy's name in a folder another user may write can be a link laid there, one that leads
+// nowhere yet too: the copy is never written where it leads.
+TEST_F(DatabaseFileTest, ACopyIsNeverWrittenThroughALinkAtItsName) {
+  const QString source = MakeDatabase(PathOf("Farm32.mdb"), "T");
+  QDir().mkpath(temp.Path("outside"));
+  const QString victim = temp.Path("outside/victim.mdb");
+  const QString link = temp.Path("Farm32Back.mdb");
+  ASSERT_EQ(::symlink(QFile::encodeName(victim).constData(), QFile::encodeName(link).constData()), 0);
+  const std::function<void()> copies[] = {[&] { DBEngine().CompactDatabase(source, link); },
+                                          [&] { DBEngine().CopyDatabase(source, link); }};
+  for (const auto& copy : copies) {
+    EXPECT_EQ(ErrorOf(copy), kErrCannotOpenFile);
+    EXPECT_FALSE(QFileInfo::exists(victim)) << "the copy went where the link leads";
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+  }
+}
+
 TEST_F(DatabaseFileTest, PipesAndDevicesAreRefusedWithoutWaiting) {
   const QString fifo = temp.Path("Pipe.mdb");
   ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
