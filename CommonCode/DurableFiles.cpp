@@ -36,17 +36,7 @@ void SyncPath(const QString& path) {
   profile::SyncEntry(path);
 }
 
-void WriteAll(int fd, const char* data, qint64 size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      RaiseFileError(errno);
-    }
-    data += n;
-    size -= n;
-  }
-}
+void WriteAll(int fd, const char* data, qint64 size) { profile::WriteWhole(fd, data, size); }
 
 void CopyBytes(const QString& from, const QString& to) { profile::CopyFileBytes(from, to, 0600); }
 

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <deque>
+#include <optional>
 #include <utility>
 
 namespace profile {
@@ -148,17 +149,6 @@ void CheckPlainFile(int fd, const QString& path) {
     vb::Raise(vb::kErrPathFileAccess, QStringLiteral("%1 is not a plain file").arg(QDir::toNativeSeparators(path)));
 }
 
-void WriteWhole(int fd, const char* data, qint64 size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      RaiseFileActError(errno);
-    }
-    data += n;
-    size -= n;
-  }
-}
 
 // Removes everything in the open folder, never following a link.
 void EmptyFolder(int folder) {
@@ -228,6 +218,18 @@ void RaiseFileActError(int error, const QString& path) {
       if (!path.isEmpty()) vb::Raise(vb::kErrPathFileAccess, LinkText(path));
       vb::Raise(vb::kErrPathFileAccess);
     default: vb::Raise(vb::kErrPathFileAccess);
+  }
+}
+
+void WriteWhole(int fd, const char* data, qint64 size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      RaiseFileActError(errno);
+    }
+    data += n;
+    size -= n;
   }
 }
 
@@ -442,26 +444,27 @@ void RenameEntry(const QString& from, const QString& to) {
     RaiseFileActError(errno);
 }
 
-void RemoveEntry(const QString& path) {
-  Place place;
+// The place of a path, or none where its folder is missing (nothing there to act on).
+std::optional<Place> PlaceIfThere(const QString& path) {
   try {
-    place = OpenPlace(path);
+    return OpenPlace(path);
   } catch (const vb::VbError& e) {
-    // No folder, no file.
-    if (e.Number() == vb::kErrPathNotFound) return;
+    if (e.Number() == vb::kErrPathNotFound) return std::nullopt;
     throw;
   }
-  if (::unlinkat(place.folder.Fd(), place.name.constData(), 0) != 0 && errno != ENOENT) RaiseFileActError(errno);
+}
+
+void RemoveEntry(const QString& path) {
+  // No folder, no file.
+  const std::optional<Place> place = PlaceIfThere(path);
+  if (!place) return;
+  if (::unlinkat(place->folder.Fd(), place->name.constData(), 0) != 0 && errno != ENOENT) RaiseFileActError(errno);
 }
 
 void RemoveTree(const QString& path) {
-  Place place;
-  try {
-    place = OpenPlace(path);
-  } catch (const vb::VbError& e) {
-    if (e.Number() == vb::kErrPathNotFound) return;
-    throw;
-  }
+  const std::optional<Place> there = PlaceIfThere(path);
+  if (!there) return;
+  const Place& place = *there;
   struct stat st {};
   if (::fstatat(place.folder.Fd(), place.name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
     if (errno == ENOENT) return;

@@ -49,6 +49,9 @@ class OpenFile {
 // denied, 75 otherwise; a link met where none may be followed, 75 with LinkText(path).
 [[noreturn]] void RaiseFileActError(int error, const QString& path = QString());
 
+// Writes a whole buffer to an open file (raises as RaiseFileActError).
+void WriteWhole(int fd, const char* data, qint64 size);
+
 // "<path> is a link. ..." with the step that works: what every refused link raises.
 QString LinkText(const QString& path);
 
