@@ -150,8 +150,8 @@ void CheckPlainFile(int fd, const QString& path) {
 }
 
 
-// Removes everything in the open folder, never following a link.
-void EmptyFolder(int folder) {
+// The names in the open folder, "." and ".." aside.
+std::vector<QByteArray> NamesIn(int folder) {
   const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (listed < 0) RaiseFileActError(errno);
   DIR* dir = ::fdopendir(listed);
@@ -166,7 +166,12 @@ void EmptyFolder(int folder) {
     if (name != "." && name != "..") names.push_back(name);
   }
   ::closedir(dir);
-  for (const QByteArray& name : names) {
+  return names;
+}
+
+// Removes everything in the open folder, never following a link.
+void EmptyFolder(int folder) {
+  for (const QByteArray& name : NamesIn(folder)) {
     struct stat st {};
     if (::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
       if (errno == ENOENT) continue;
@@ -504,27 +509,16 @@ void MakeFolders(const QString& path, mode_t mode) {
 
 QStringList FolderEntries(const QString& folder, EntryKind kind) {
   const OpenFile open = OpenFolder(folder);
-  const int listed = ::openat(open.Fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listed < 0) RaiseFileActError(errno);
-  DIR* dir = ::fdopendir(listed);
-  if (dir == nullptr) {
-    const int error = errno;
-    ::close(listed);
-    RaiseFileActError(error);
-  }
   QStringList names;
-  while (const dirent* entry = ::readdir(dir)) {
-    const QByteArray name(entry->d_name);
-    if (name == "." || name == "..") continue;
+  for (const QByteArray& name : NamesIn(open.Fd())) {
     struct stat st {};
-    if (::fstatat(open.Fd(), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (::fstatat(open.Fd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     const EntryKind is = S_ISLNK(st.st_mode)   ? EntryKind::Link
                          : S_ISDIR(st.st_mode) ? EntryKind::Folder
                          : S_ISREG(st.st_mode) ? EntryKind::File
                                                : EntryKind::Other;
     if (is == kind) names << QFile::decodeName(name);
   }
-  ::closedir(dir);
   std::sort(names.begin(), names.end());
   return names;
 }
