@@ -28,13 +28,9 @@ using korimo::test::PlantHardLink;
 using korimo::test::PlantLink;
 using korimo::test::Victim;
 
-class UpdateRenamesLinksTest : public korimo::test::TempFolderTest {
+class UpdateRenamesLinksTest : public korimo::test::PlantedLinksTest {
  public:
-  void SetUp() override {
-    if (::geteuid() != 0) GTEST_SKIP() << "plants another user's links: needs the administrator";
-    ASSERT_EQ(::chmod(QFile::encodeName(temp.Root()).constData(), 0755), 0);
-    Fresh(0);
-  }
+  void SetUpLinks() override { Fresh(0); }
   // A data set of nobody's with its main data file and the run's copy of it, and a victim of the
   // administrator's, new for case `n`.
   void Fresh(int n) {

@@ -3,7 +3,6 @@
 #include "platform/profile/SafeFileActs.h"
 #include "platform/vb/VbError.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -33,20 +32,16 @@ void GiveOwner(int parent, const char* name, const struct stat& folder) {
   if (now.st_uid != folder.st_uid || now.st_gid != folder.st_gid)
     (void)::fchownat(parent, name, folder.st_uid, folder.st_gid, AT_SYMLINK_NOFOLLOW);
   if (!S_ISDIR(now.st_mode)) return;
-  const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  const int fd = ::openat(parent, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return;
-  DIR* dir = ::fdopendir(fd);
-  if (dir == nullptr) {
-    ::close(fd);
-    return;
-  }
+  const OpenFile held(fd);
   std::vector<QByteArray> names;
-  while (const dirent* entry = ::readdir(dir)) {
-    const QByteArray each(entry->d_name);
-    if (each != "." && each != "..") names.push_back(each);
+  try {
+    names = NamesIn(held.Fd());
+  } catch (const vb::VbError&) {
+    return;  // a folder this program cannot read keeps its entries' owners
   }
-  for (const QByteArray& each : names) GiveOwner(::dirfd(dir), each.constData(), folder);
-  ::closedir(dir);
+  for (const QByteArray& each : names) GiveOwner(held.Fd(), each.constData(), folder);
 }
 
 }  // namespace

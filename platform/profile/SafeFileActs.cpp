@@ -150,24 +150,6 @@ void CheckPlainFile(int fd, const QString& path) {
 }
 
 
-// The names in the open folder, "." and ".." aside.
-std::vector<QByteArray> NamesIn(int folder) {
-  const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listed < 0) RaiseFileActError(errno);
-  DIR* dir = ::fdopendir(listed);
-  if (dir == nullptr) {
-    const int error = errno;
-    ::close(listed);
-    RaiseFileActError(error);
-  }
-  std::vector<QByteArray> names;
-  while (const dirent* entry = ::readdir(dir)) {
-    const QByteArray name(entry->d_name);
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  ::closedir(dir);
-  return names;
-}
 
 // Removes everything in the open folder, never following a link.
 void EmptyFolder(int folder) {
@@ -236,6 +218,24 @@ void WriteWhole(int fd, const char* data, qint64 size) {
     data += n;
     size -= n;
   }
+}
+
+std::vector<QByteArray> NamesIn(int folder) {
+  const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listed < 0) RaiseFileActError(errno);
+  DIR* dir = ::fdopendir(listed);
+  if (dir == nullptr) {
+    const int error = errno;
+    ::close(listed);
+    RaiseFileActError(error);
+  }
+  std::vector<QByteArray> names;
+  while (const dirent* entry = ::readdir(dir)) {
+    const QByteArray name(entry->d_name);
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(dir);
+  return names;
 }
 
 QString LinkText(const QString& path) {

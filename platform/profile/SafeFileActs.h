@@ -23,6 +23,8 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <vector>
+
 namespace profile {
 
 // An open descriptor, closed when the object goes.
@@ -48,6 +50,9 @@ class OpenFile {
 // A failed call (errno) as the runtime reports it: 61 disk full, 76 path not found, 70 permission
 // denied, 75 otherwise; a link met where none may be followed, 75 with LinkText(path).
 [[noreturn]] void RaiseFileActError(int error, const QString& path = QString());
+
+// The names in an open folder, "." and ".." aside (raises as RaiseFileActError).
+std::vector<QByteArray> NamesIn(int folder);
 
 // Writes a whole buffer to an open file (raises as RaiseFileActError).
 void WriteWhole(int fd, const char* data, qint64 size);

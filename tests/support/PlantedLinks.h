@@ -14,7 +14,10 @@
 
 #include <map>
 
+#include <gtest/gtest.h>
+
 #include "tests/support/OtherUser.h"
+#include "tests/support/TempFolder.h"
 
 namespace korimo::test {
 
@@ -97,5 +100,19 @@ inline bool MakeOthersFolder(const QString& path) {
   return QDir().mkpath(path) && ::chown(QFile::encodeName(path).constData(), kNobody, static_cast<gid_t>(-1)) == 0 &&
          ::chmod(QFile::encodeName(path).constData(), 0755) == 0;
 }
+
+// A test that plants another user's links: run by the administrator alone (skipped otherwise), its
+// temporary folder open to that user; the test's own set-up (SetUpLinks) follows.
+class PlantedLinksTest : public TempFolderTest {
+ public:
+  void SetUp() override {
+    if (::geteuid() != 0) GTEST_SKIP() << "plants another user's links: needs the administrator";
+    ASSERT_EQ(::chmod(QFile::encodeName(temp.Root()).constData(), 0755), 0);
+    SetUpLinks();
+  }
+
+ protected:
+  virtual void SetUpLinks() = 0;
+};
 
 }  // namespace korimo::test

@@ -30,13 +30,9 @@ using korimo::test::PlantHardLink;
 using korimo::test::PlantLink;
 using korimo::test::Victim;
 
-class SafeFileActsTest : public korimo::test::TempFolderTest {
+class SafeFileActsTest : public korimo::test::PlantedLinksTest {
  public:
-  void SetUp() override {
-    if (::geteuid() != 0) GTEST_SKIP() << "plants another user's links: needs the administrator";
-    ASSERT_EQ(::chmod(QFile::encodeName(temp.Root()).constData(), 0755), 0);
-    Fresh(0);
-  }
+  void SetUpLinks() override { Fresh(0); }
   // A set of nobody's and a victim of the administrator's, new for case `n`.
   void Fresh(int n) {
     set = temp.Path(QStringLiteral("set%1").arg(n));

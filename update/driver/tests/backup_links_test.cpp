@@ -28,11 +28,9 @@ namespace {
 using korimo::test::PlantLink;
 using korimo::test::Victim;
 
-class BackupLinksTest : public korimo::test::TempFolderTest {
+class BackupLinksTest : public korimo::test::PlantedLinksTest {
  public:
-  void SetUp() override {
-    if (::geteuid() != 0) GTEST_SKIP() << "plants another user's links: needs the administrator";
-    ASSERT_EQ(::chmod(QFile::encodeName(temp.Root()).constData(), 0755), 0);
+  void SetUpLinks() override {
     CopyOfDemo(temp);
     folder = temp.PublicDocuments() + QStringLiteral("/data");
     files = DataSetDatabases(folder, folder + QStringLiteral("\\Farm32.mdb"));
