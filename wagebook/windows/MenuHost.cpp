@@ -10,7 +10,6 @@
 #include "platform/link/Link.h"
 #include "platform/link/Programs.h"
 #include "platform/suite/MenuProvider.h"
-#include "platform/vb/IgnoreError.h"
 #include "platform/vb/Strings.h"
 #include "platform/vb/VbError.h"
 
@@ -69,7 +68,8 @@ void LetGoAndUpdate(WageSession& session, const QString& caption, const QString&
                     const QStringList& arguments) {
   const QString path = FindOrTell(caption, program);
   if (path.isEmpty()) return;
-  vb::TryIgnoring(vb::IgnoredErrors::AnyError(), [] { forms::UnloadAllForms(); });
+  // A failure to close is the choice's to report: nothing is started then.
+  forms::UnloadAllForms();
   // A window that stayed has said why: the set is still open, and nothing is started.
   if (!session.MainWindow.isNull()) return;
   dao::CloseKeptFiles();
