@@ -38,7 +38,6 @@ void SyncPath(const QString& path) {
 
 void WriteAll(int fd, const char* data, qint64 size) { profile::WriteWhole(fd, data, size); }
 
-void CopyBytes(const QString& from, const QString& to) { profile::CopyFileBytes(from, to, 0600); }
 
 void KeepAccessOf(const QString& file, const QString& replacement) {
   struct stat old {};
@@ -55,11 +54,33 @@ void KeepAccessOf(const QString& file, const QString& replacement) {
   profile::SetMode(made.Fd(), old.st_mode & 0777);
 }
 
+void CopyBytes(const QString& from, const QString& to, struct stat* read) {
+  profile::CopyFileBytes(from, to, 0600, read);
+}
+
+void TakePermissionsOf(const struct stat& source, const QString& to, mode_t added) {
+  if (!S_ISREG(source.st_mode)) return;
+  const profile::OpenFile made = profile::OpenOwnFile(to);
+  // The owner first: giving a file away clears bits the permissions then set again.
+  profile::KeepOwner(made.Fd(), source);
+  struct stat now {};
+  if (::fstat(made.Fd(), &now) != 0) RaiseFileError(errno);
+  mode_t mode = (source.st_mode & 0777) | added;
+  // A group the copy could not be given may do with it only what everyone may.
+  if (now.st_gid != source.st_gid) mode = (mode & ~static_cast<mode_t>(S_IRWXG)) | (mode & ((mode & S_IRWXO) << 3));
+  profile::SetMode(made.Fd(), mode);
+}
+
 void TakePermissionsOf(const QString& from, const QString& to, mode_t added) {
   struct stat source {};
-  if (::lstat(QFile::encodeName(from).constData(), &source) != 0 || !S_ISREG(source.st_mode)) return;
-  const profile::OpenFile made = profile::OpenOwnFile(to);
-  profile::SetMode(made.Fd(), (source.st_mode & 0777) | added);
+  try {
+    // Looked at on the file's own descriptor, a link not followed.
+    const profile::OpenFile file = profile::OpenFileToRead(from);
+    if (::fstat(file.Fd(), &source) != 0) return;
+  } catch (const vb::VbError&) {
+    return;
+  }
+  TakePermissionsOf(source, to, added);
 }
 
 void RenameFile(const QString& from, const QString& to) {

@@ -65,15 +65,33 @@ bool PlainRelative(const QString& path) {
   return true;
 }
 
-// Whether the path's folder is the data set's folder or one below it, links followed.
-bool FolderInside(const QString& root, const QString& path) {
-  const QString folder = QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
-  return !folder.isEmpty() && (folder == root || folder.startsWith(root + QLatin1Char('/')));
-}
-
 bool IsLink(const QString& path) {
   struct stat st {};
   return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// Why a path is no name of the data set whose folder is `root` although it lies below it: a link
+// on its way that this program may not follow, or a link in place of the file it names (unless
+// `folder` says the path names a folder), "" when there is none. A folder of the set the user
+// keeps behind his own link to his own folder (a bigger disk for the backups or the map) is the
+// set's, as every file act reaches it.
+QString LinkOnTheWay(const QString& root, const QString& path, bool folder = false) {
+  QString link;
+  profile::InsideWithoutLink(root, path, &link);
+  if (link.isEmpty()) return QString();
+  const bool last = QDir::cleanPath(link) == QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+  if ((folder || !last) && profile::RefusedLinkToFolder(link).isEmpty())
+    return last ? QString() : LinkOnTheWay(link, path, folder);
+  return LinkInSetText(path, link);
+}
+
+// Whether the path's folder is there, the data set's folder or one below it, with no link on its
+// way but those the set may keep (LinkOnTheWay).
+bool FolderInside(const QString& root, const QString& path) {
+  const QString folder = QDir::cleanPath(QFileInfo(path).absolutePath());
+  if (folder == root) return true;
+  return folder.startsWith(root + QLatin1Char('/')) && QFileInfo(folder).isDir() &&
+         LinkOnTheWay(root, folder, true).isEmpty();
 }
 
 // A plain file's identity on the disk.
@@ -107,14 +125,6 @@ QString CanonicalFolder(const QString& dataSetFolder) {
   return QFileInfo(profile::NativePath(dataSetFolder)).canonicalFilePath();
 }
 
-// Why a path is no name of the data set whose folder is `root` although it lies below it: a link
-// on its way, the folder or file it names included ("" when there is none).
-QString LinkOnTheWay(const QString& root, const QString& path) {
-  QString link;
-  profile::InsideWithoutLink(root, path, &link);
-  return link.isEmpty() ? QString() : LinkInSetText(path, link);
-}
-
 // A path of the record as a native path in the folder; raises for one that leads elsewhere.
 QString InFolder(const QString& dataSetFolder, const QString& root, const QString& relative) {
   if (!PlainRelative(relative)) Unreadable(dataSetFolder, QStringLiteral("a name outside the data set: ") + relative);
@@ -135,10 +145,18 @@ QString BackupInFolder(const QString& dataSetFolder, const QString& root, const 
   return InFolder(dataSetFolder, root, relative);
 }
 
-QString Relative(const QString& root, const QString& path) {
-  const QString linked = LinkOnTheWay(root, QFileInfo(path).absolutePath());
+// `path`, a name in the data set whose folder is `given` (`root` as the kernel names it), relative
+// to that folder: as the kernel names the path's folder, or, for a folder of the set kept behind a
+// link the user may follow, as the set names it.
+QString Relative(const QString& root, const QString& given, const QString& path) {
+  const QString linked = LinkOnTheWay(root, QFileInfo(path).absolutePath(), true);
   if (!linked.isEmpty()) vb::Raise(vb::kErrPathFileAccess, linked);
-  const QString folder = QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
+  QString folder = QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
+  const QString set = QDir::cleanPath(QFileInfo(given).absoluteFilePath());
+  const QString named = QDir::cleanPath(QFileInfo(path).absolutePath());
+  if (!folder.isEmpty() && folder != root && !folder.startsWith(root + QLatin1Char('/')) &&
+      named.startsWith(set + QLatin1Char('/')) && LinkOnTheWay(set, named, true).isEmpty())
+    folder = root + named.mid(set.size());
   if (folder.isEmpty() || (folder != root && !folder.startsWith(root + QLatin1Char('/'))))
     vb::Raise(vb::kErrPathFileAccess, path + QStringLiteral(" is not in the data set's folder"));
   const QString relative = QDir(root).relativeFilePath(folder + QLatin1Char('/') + QFileInfo(path).fileName());
@@ -450,7 +468,7 @@ bool IsSetFile(const QString& root, const QString& file) {
 QStringList CopyFolders(const QString& root) {
   QStringList folders{root};
   const QString map = profile::ResolveCase(root + QStringLiteral("/map"));
-  if (QFileInfo(map).isDir() && !IsLink(map)) folders << map;
+  if (QFileInfo(map).isDir() && LinkOnTheWay(root, map, true).isEmpty()) folders << map;
   return folders;
 }
 
@@ -749,8 +767,10 @@ QStringList DataSetBackups(const QString& dataSetFolder) {
   static const QRegularExpression backupName(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}\\.\\d{2}\\.\\d{2}$"));
   const QDir root(DataSetBackupRoot(dataSetFolder));
   QStringList backups;
-  // A link, in place of the backups' folder or of a backup, is no backup.
-  if (profile::KindOf(root.path()) != profile::EntryKind::Folder) return backups;
+  // A link in place of a backup is no backup, and a link in place of the backups' folder leads to
+  // none unless it may be followed (the user's own to his own folder: FolderEntries refuses others).
+  const profile::EntryKind kind = profile::KindOf(root.path());
+  if (kind != profile::EntryKind::Folder && kind != profile::EntryKind::Link) return backups;
   QStringList names;
   try {
     names = profile::FolderEntries(root.path(), profile::EntryKind::Folder);
@@ -881,9 +901,10 @@ UpdateRename DescribeUpdateRename(const QString& dataSetFolder, const QString& c
     if (!linked.isEmpty()) vb::Raise(vb::kErrPathFileAccess, linked);
   }
   UpdateRename r;
-  r.copy = Relative(root, copy);
-  r.file = Relative(root, file);
-  r.backup = backup.isEmpty() ? QString() : Relative(root, backup);
+  const QString given = profile::NativePath(dataSetFolder);
+  r.copy = Relative(root, given, copy);
+  r.file = Relative(root, given, file);
+  r.backup = backup.isEmpty() ? QString() : Relative(root, given, backup);
   if (!IsOwnCopy(r.copy, r.file))
     vb::Raise(vb::kErrPathFileAccess, copy + QStringLiteral(" is not the copy of ") + file);
   Identity copyIdentity;
@@ -959,7 +980,8 @@ void PutBackFromBackup(const QString& backupCopy, const QString& file, const Bac
   NamingTheFile(TranslateText(QStringLiteral("putting back |0| from |1|"), {file, backupCopy}), [&] {
     DiscardFile(working);
     try {
-      CopyBytes(backupCopy, working);
+      struct stat read {};
+      CopyBytes(backupCopy, working, &read);
       // What is laid over the file is what the backup noted, checked as copied.
       const QString damaged = WhyCopyNotWhole(working, note);
       if (!damaged.isEmpty()) {
@@ -968,7 +990,7 @@ void PutBackFromBackup(const QString& backupCopy, const QString& file, const Bac
                                                "made)"),
                                 {backupCopy}));
       }
-      TakePermissionsOf(backupCopy, working);
+      TakePermissionsOf(read, working);
       KeepAccessOf(file, working);
       SyncPath(working);
       // A log of the run's file would be laid over the file put back.

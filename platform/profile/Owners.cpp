@@ -44,6 +44,32 @@ void GiveOwner(int parent, const char* name, const struct stat& folder) {
   for (const QByteArray& each : names) GiveOwner(held.Fd(), each.constData(), folder);
 }
 
+// The open folder whose owner and group what this program makes in the open folder `folder` takes:
+// that folder, unless its owner can have made it only as one who may write the folder above it
+// (another user's folder his group, or everyone, may write: a subfolder maker's, say a `backup/`
+// a group member made in the administrator's shared data set), then the folder above it, asked
+// the same. A folder whose owner also owns the folder above it is asked about that one; a folder
+// in one that only its owner may write was given its owner by one who could. Each folder is looked
+// at by descriptor.
+OpenFile OwnersFolder(int folder) {
+  const auto duplicate = [](int fd) { return OpenFile(::fcntl(fd, F_DUPFD_CLOEXEC, 0)); };
+  OpenFile owners = duplicate(folder);
+  OpenFile at = duplicate(folder);
+  while (at) {
+    struct stat here {};
+    struct stat above {};
+    OpenFile up(::openat(at.Fd(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!up || ::fstat(at.Fd(), &here) != 0 || ::fstat(up.Fd(), &above) != 0) break;
+    if (above.st_dev == here.st_dev && above.st_ino == here.st_ino) break;  // the root
+    if (above.st_uid != here.st_uid) {
+      if ((above.st_mode & (S_IWGRP | S_IWOTH)) == 0) break;
+      owners = duplicate(up.Fd());
+    }
+    at = std::move(up);
+  }
+  return owners;
+}
+
 }  // namespace
 
 void KeepOwner(int fd, const struct stat& replaced) {
@@ -71,9 +97,13 @@ void OwnLikeFolder(const QString& path) {
   if (::geteuid() != 0) return;
   try {
     const Place place = OpenPlace(path);
+    const OpenFile owners = OwnersFolder(place.folder.Fd());
     struct stat folder {};
-    // The folder's owner writes there himself.
-    if (::fstat(place.folder.Fd(), &folder) != 0 || folder.st_uid == ::geteuid()) return;
+    struct stat holder {};
+    if (!owners || ::fstat(owners.Fd(), &folder) != 0 || ::fstat(place.folder.Fd(), &holder) != 0) return;
+    // The folder's owner writes there himself; in a subfolder maker's folder what is made takes the
+    // owner and group of the folder that is not his (the administrator's own, say).
+    if (folder.st_dev == holder.st_dev && folder.st_ino == holder.st_ino && folder.st_uid == ::geteuid()) return;
     GiveOwner(place.folder.Fd(), place.name.constData(), folder);
   } catch (const vb::VbError&) {
     // Nothing is given away through a link this program does not follow.

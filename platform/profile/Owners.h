@@ -20,8 +20,11 @@ void KeepOwner(const QString& path, const struct stat& replaced);
 
 // Gives a file or folder this program has just made the owner and group of the folder that holds
 // it, and so everything in a folder so made, when this program runs as another user than that
-// folder's owner and may give them (the administrator). Links are not followed; nothing happens
-// for any other user, and a refusal is no error.
+// folder's owner and may give them (the administrator). A folder another user made in a folder not
+// his that his group or everyone may write (a `backup/` a group member made in the
+// administrator's shared data set) is a subfolder maker's, no owner's: what is made in it takes
+// the owner and group of the folder above it that is not (the data set's folder), never his.
+// Links are not followed; nothing happens for any other user, and a refusal is no error.
 void OwnLikeFolder(const QString& path);
 
 }  // namespace profile

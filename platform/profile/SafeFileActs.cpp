@@ -33,9 +33,12 @@ int OpenRoot() {
 }
 
 // One name still to walk; `shown` is the path as given up to it, "" for a name a link led to.
+// `ownFrom` names the link that this step ends (the last name it leads to) when that link is
+// followed only to what the running user owns: the folder reached must then be his.
 struct Step {
   QByteArray name;
   QString shown;
+  QString ownFrom;
 };
 
 std::deque<Step> StepsOf(const QByteArray& path, bool shown) {
@@ -44,11 +47,12 @@ std::deque<Step> StepsOf(const QByteArray& path, bool shown) {
   for (const QByteArray& part : path.split('/')) {
     if (part.isEmpty() || part == ".") continue;
     walked += QLatin1Char('/') + QFile::decodeName(part);
-    steps.push_back({part, shown ? walked : QString()});
+    steps.push_back({part, shown ? walked : QString(), QString()});
   }
   return steps;
 }
 
+// What a link open by itself says it leads to (`name` "" for the open link itself).
 QByteArray ReadLinkAt(int folder, const QByteArray& name) {
   QByteArray target(4096, '\0');
   const ssize_t n = ::readlinkat(folder, name.constData(), target.data(), static_cast<size_t>(target.size()));
@@ -58,13 +62,67 @@ QByteArray ReadLinkAt(int folder, const QByteArray& name) {
   return target;
 }
 
-// Walks from the root through the steps, each folder opened O_PATH by descriptor; a link is
-// followed only where MayFollowLink allows it. A link refused raises LinkText, or with `refused`
-// given is named there and the walk ends with no folder.
+// How a link may be followed: not at all, or to anything, or only to a file or folder of the
+// running user's.
+enum class Follow { No, Yes, ToOwn };
+
+// The decision on a link, taken on the link's own status (from its descriptor) and on the open
+// folder that holds it: a link that only the administrator or the running user can have put there,
+// in a folder no one else may write (the system's own links, /lib or /var/run), leads anywhere; the
+// running user's own link leads only to what is his, which is checked on what it reaches.
+Follow DecideLink(int folder, const struct stat& link) {
+  const uid_t self = ::geteuid();
+  struct stat holder {};
+  if (::fstat(folder, &holder) != 0) return Follow::No;
+  const bool trustedLink = (link.st_uid == 0 || link.st_uid == self) && link.st_nlink == 1;
+  const bool trustedFolder =
+      (holder.st_uid == 0 || holder.st_uid == self) && (holder.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+  if (trustedLink && trustedFolder) return Follow::Yes;
+  return link.st_uid == self ? Follow::ToOwn : Follow::No;
+}
+
+LinkFollowPause& Pause() {
+  static LinkFollowPause pause;
+  return pause;
+}
+
+// An entry of an open folder opened as itself (O_PATH|O_NOFOLLOW, a link as the link) with its
+// status read from that descriptor; no descriptor when nothing is there (errno tells why).
+OpenFile OpenEntry(int folder, const char* name, struct stat& st) {
+  OpenFile entry(::openat(folder, name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  if (entry && ::fstat(entry.Fd(), &st) != 0) RaiseFileActError(errno);
+  return entry;
+}
+
+// The link open as `link` (whose status is `st`), in the open folder `folder`, decided on and read
+// through that one descriptor: what it leads to, or a refusal (Follow::No).
+Follow FollowLink(int folder, const OpenFile& link, const struct stat& st, const QString& shown, QByteArray& target) {
+  const Follow follow = DecideLink(folder, st);
+  if (follow == Follow::No) return follow;
+  if (Pause()) Pause()(shown);
+  target = ReadLinkAt(link.Fd(), QByteArray());
+  return follow;
+}
+
+// Walks from the root through the steps, each name opened O_PATH by descriptor and looked at
+// through that descriptor; a link is followed only where DecideLink allows it, and read through the
+// descriptor it was decided on. A link refused raises LinkText, or with `refused` given is named
+// there and the walk ends with no folder.
 OpenFile Walk(std::deque<Step> steps, QString* refused = nullptr) {
   OpenFile current(OpenRoot());
+  const uid_t self = ::geteuid();
   int links = 0;
   QString shown = QStringLiteral("/");
+  // A link refused: named, or raised.
+  const auto refuse = [&refused](const QString& link) {
+    if (refused == nullptr) vb::Raise(vb::kErrPathFileAccess, LinkText(link));
+    *refused = link;
+  };
+  // Where a link followed only to what is the running user's ends: the folder reached is his.
+  const auto ownReached = [self](const OpenFile& folder, const QString& ownFrom) {
+    struct stat st {};
+    return ownFrom.isEmpty() || (::fstat(folder.Fd(), &st) == 0 && st.st_uid == self);
+  };
   while (!steps.empty()) {
     const Step step = steps.front();
     steps.pop_front();
@@ -73,40 +131,45 @@ OpenFile Walk(std::deque<Step> steps, QString* refused = nullptr) {
       const int up = ::openat(current.Fd(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
       if (up < 0) RaiseFileActError(errno);
       current = OpenFile(up);
+      if (!ownReached(current, step.ownFrom)) {
+        refuse(step.ownFrom);
+        return OpenFile();
+      }
       continue;
     }
     struct stat st {};
-    if (::fstatat(current.Fd(), step.name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) RaiseFileActError(errno);
+    OpenFile entry = OpenEntry(current.Fd(), step.name.constData(), st);
+    if (!entry) RaiseFileActError(errno);
     if (S_ISLNK(st.st_mode)) {
-      if (!MayFollowLink(current.Fd(), step.name.constData(), st)) {
-        if (refused != nullptr) {
-          *refused = shown;
-          return OpenFile();
-        }
-        vb::Raise(vb::kErrPathFileAccess, LinkText(shown));
+      QByteArray target;
+      const Follow follow = FollowLink(current.Fd(), entry, st, shown, target);
+      if (follow == Follow::No) {
+        refuse(shown);
+        return OpenFile();
       }
       if (++links > kMostLinks) RaiseFileActError(ELOOP);
-      const QByteArray target = ReadLinkAt(current.Fd(), step.name);
-      // What the link leads to is told by the link's own name.
-      const std::deque<Step> more = StepsOf(target, false);
-      steps.insert(steps.begin(), more.begin(), more.end());
+      // What the link leads to is told by the link's own name; where it ends is checked as the
+      // step it takes the place of was.
+      const QString ownFrom = !step.ownFrom.isEmpty() ? step.ownFrom : follow == Follow::ToOwn ? shown : QString();
+      std::deque<Step> more = StepsOf(target, false);
       if (target.startsWith('/')) current = OpenFile(OpenRoot());
+      if (more.empty()) {
+        if (!ownReached(current, ownFrom)) {
+          refuse(ownFrom);
+          return OpenFile();
+        }
+        continue;
+      }
+      more.back().ownFrom = ownFrom;
+      steps.insert(steps.begin(), more.begin(), more.end());
       continue;
     }
     if (!S_ISDIR(st.st_mode)) RaiseFileActError(ENOTDIR);
-    const int next = ::openat(current.Fd(), step.name.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (next < 0) {
-      // Made a link since it was looked at.
-      if (errno == ELOOP || errno == ENOTDIR) {
-        if (refused != nullptr) {
-          *refused = shown;
-          return OpenFile();
-        }
-        vb::Raise(vb::kErrPathFileAccess, LinkText(shown));
-      }
-      RaiseFileActError(errno);
+    if (!ownReached(entry, step.ownFrom)) {
+      refuse(step.ownFrom);
+      return OpenFile();
     }
-    current = OpenFile(next);
+    current = std::move(entry);
   }
   return current;
 }
@@ -246,19 +309,28 @@ QString LinkText(const QString& path) {
 }
 
 bool MayFollowLink(int folder, const char* name, const struct stat& link) {
-  const uid_t self = ::geteuid();
-  // The running user's own link to his own file or folder.
-  struct stat target {};
-  if (link.st_uid == self && ::fstatat(folder, name, &target, 0) == 0 && target.st_uid == self) return true;
-  // A link that only the administrator or the running user can have put there: a folder no one
-  // else may write (the system's own links, /lib or /var/run).
-  struct stat holder {};
-  if (::fstat(folder, &holder) != 0) return false;
-  const bool trustedLink = (link.st_uid == 0 || link.st_uid == self) && link.st_nlink == 1;
-  const bool trustedFolder =
-      (holder.st_uid == 0 || holder.st_uid == self) && (holder.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-  return trustedLink && trustedFolder;
+  // Decided on the link itself: the one open now, which must be the link described.
+  struct stat st {};
+  const OpenFile entry = OpenEntry(folder, name, st);
+  if (!entry || !S_ISLNK(st.st_mode) || st.st_dev != link.st_dev || st.st_ino != link.st_ino) return false;
+  QByteArray target;
+  const Follow follow = FollowLink(folder, entry, st, QFile::decodeName(name), target);
+  if (follow != Follow::ToOwn) return follow == Follow::Yes;
+  // What it leads to, reached as every act reaches it, is the running user's.
+  try {
+    const QString path = target.startsWith('/') ? QFile::decodeName(target)
+                                                : PathOf(OpenFile(::fcntl(folder, F_DUPFD_CLOEXEC, 0))) +
+                                                      QLatin1Char('/') + QFile::decodeName(target);
+    const Place place = OpenFollowedPlace(path);
+    struct stat reached {};
+    return ::fstatat(place.folder.Fd(), place.name.constData(), &reached, AT_SYMLINK_NOFOLLOW) == 0 &&
+           reached.st_uid == ::geteuid();
+  } catch (const vb::VbError&) {
+    return false;
+  }
 }
+
+LinkFollowPause SetLinkFollowPause(LinkFollowPause pause) { return std::exchange(Pause(), std::move(pause)); }
 
 Place OpenPlace(const QString& path) {
   const QString absolute = Absolute(path);
@@ -276,10 +348,13 @@ Place OpenPlace(const QString& path) {
 QString RefusedLinkOnTheWay(const QString& path) {
   const QString absolute = Absolute(path);
   const qsizetype slash = absolute.lastIndexOf(QLatin1Char('/'));
-  const QString folder = slash <= 0 ? QStringLiteral("/") : absolute.left(slash);
+  return RefusedLinkToFolder(slash <= 0 ? QStringLiteral("/") : absolute.left(slash));
+}
+
+QString RefusedLinkToFolder(const QString& folder) {
   QString refused;
   try {
-    Walk(StepsOf(QFile::encodeName(folder), true), &refused);
+    Walk(StepsOf(QFile::encodeName(Absolute(folder)), true), &refused);
   } catch (const vb::VbError&) {
     // A folder missing or closed on the way is the opener's to tell; only a link is named here.
     return QString();
@@ -289,18 +364,26 @@ QString RefusedLinkOnTheWay(const QString& path) {
 
 Place OpenFollowedPlace(const QString& path) {
   QString current = path;
+  // The first link followed only to what is the running user's, whose end must be his.
+  QString ownFrom;
   for (int links = 0;; ++links) {
     Place place = OpenPlace(current);
     struct stat st {};
-    if (::fstatat(place.folder.Fd(), place.name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode)) {
+    const OpenFile entry = OpenEntry(place.folder.Fd(), place.name.constData(), st);
+    if (!entry || !S_ISLNK(st.st_mode)) {
+      // Where it ends is the user's own file, or (nothing there yet) no end a link of his may make.
+      if (!ownFrom.isEmpty() && (!entry || st.st_uid != ::geteuid()))
+        vb::Raise(vb::kErrPathFileAccess, LinkText(ownFrom));
       place.path = path;
       return place;
     }
-    if (!MayFollowLink(place.folder.Fd(), place.name.constData(), st))
-      vb::Raise(vb::kErrPathFileAccess, LinkText(current));
+    QByteArray target;
+    const Follow follow = FollowLink(place.folder.Fd(), entry, st, current, target);
+    if (follow == Follow::No) vb::Raise(vb::kErrPathFileAccess, LinkText(current));
+    if (follow == Follow::ToOwn && ownFrom.isEmpty()) ownFrom = current;
     if (links >= kMostLinks) RaiseFileActError(ELOOP);
-    const QString target = QFile::decodeName(ReadLinkAt(place.folder.Fd(), place.name));
-    current = target.startsWith(QLatin1Char('/')) ? target : PathOf(place.folder) + QLatin1Char('/') + target;
+    const QString decoded = QFile::decodeName(target);
+    current = decoded.startsWith(QLatin1Char('/')) ? decoded : PathOf(place.folder) + QLatin1Char('/') + decoded;
   }
 }
 
@@ -388,10 +471,11 @@ OpenFile OpenOwnFile(const QString& path) {
   return file;
 }
 
-void CopyFileBytes(const QString& from, const QString& to, mode_t mode) {
+void CopyFileBytes(const QString& from, const QString& to, mode_t mode, struct stat* read) {
   // A skeleton the administrator keeps as a link of his own to a file of his own is read where it
   // leads; a link another user planted is refused.
   OpenFile in = OpenFileToRead(from, LastLink::FollowOwn);
+  if (read != nullptr && ::fstat(in.Fd(), read) != 0) RaiseFileActError(errno);
   OpenFile out = CreateNewFile(to, mode);
   // The mode asked for, whatever the umask.
   SetMode(out.Fd(), mode);
@@ -494,7 +578,16 @@ bool MakeFolder(const QString& path, mode_t mode) {
   struct stat st {};
   if (error == EEXIST && ::fstatat(place.folder.Fd(), place.name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
     if (S_ISDIR(st.st_mode)) return false;
-    if (S_ISLNK(st.st_mode)) vb::Raise(vb::kErrPathFileAccess, LinkText(path));
+    // A folder the user keeps behind a link of his own (a bigger disk) is there, reached as every
+    // act reaches it; any other link is refused.
+    if (S_ISLNK(st.st_mode)) {
+      try {
+        (void)OpenFolder(path);
+        return false;
+      } catch (const vb::VbError&) {
+        vb::Raise(vb::kErrPathFileAccess, LinkText(path));
+      }
+    }
   }
   RaiseFileActError(error);
 }

@@ -23,6 +23,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <functional>
 #include <vector>
 
 namespace profile {
@@ -61,8 +62,16 @@ void WriteWhole(int fd, const char* data, qint64 size);
 QString LinkText(const QString& path);
 
 // Whether the link `name` in the open folder `folder` (whose status, not followed, is `link`) may
-// be followed by this program (see above).
+// be followed by this program (see above). Every act decides on a link through the link's own
+// descriptor (O_PATH|O_NOFOLLOW), reads where it leads through that descriptor, and checks that
+// what the running user's own link leads to is his on what it reaches: the link decided on is the
+// link followed, whatever is laid at its name meanwhile.
 bool MayFollowLink(int folder, const char* name, const struct stat& link);
+
+// A pause for tests between the decision on a link and its reading, called with the link's path
+// as the act names it; none is set otherwise. Returns the one it replaces.
+using LinkFollowPause = std::function<void(const QString& link)>;
+LinkFollowPause SetLinkFollowPause(LinkFollowPause pause);
 
 // What the last name of a path may be when it is a link.
 enum class LastLink {
@@ -84,6 +93,9 @@ Place OpenPlace(const QString& path);
 // closed, which the caller's own open tells). For a file another library opens by its path (the
 // database engine): a check just before it opens, not an act by descriptor.
 QString RefusedLinkOnTheWay(const QString& path);
+// The same for a folder, its own name included: "" where every link on the way to it may be
+// followed (a folder of a data set the user keeps behind his own link to his own folder).
+QString RefusedLinkToFolder(const QString& folder);
 
 // Where a LastLink::FollowOwn act ends: the place of the file the path leads to (itself when it is
 // no link, the place its allowed links lead to otherwise).
@@ -117,9 +129,9 @@ OpenFile OpenFileToAppend(const QString& path, mode_t mode, LastLink last, bool*
 OpenFile OpenOwnFile(const QString& path);
 
 // Copies a plain file (OpenFileToRead, a link followed as LastLink::FollowOwn) byte for byte into
-// a new one (CreateNewFile), whose
-// permission bits are then `mode` whatever the umask.
-void CopyFileBytes(const QString& from, const QString& to, mode_t mode = 0600);
+// a new one (CreateNewFile), whose permission bits are then `mode` whatever the umask; `read`
+// (when given) gets the status of the file read, from the descriptor it was read through.
+void CopyFileBytes(const QString& from, const QString& to, mode_t mode = 0600, struct stat* read = nullptr);
 
 // The permission bits of a plain file, not followed (raises as OpenFileToRead).
 mode_t ModeOf(const QString& path);
@@ -142,8 +154,9 @@ void RemoveEntry(const QString& path);
 // descriptor, never into a link); nothing there is no error.
 void RemoveTree(const QString& path);
 
-// Makes a folder with `mode` (the umask applies); one already there is no error, a link there is
-// refused. True when it was made now.
+// Makes a folder with `mode` (the umask applies); one already there is no error, and neither is a
+// link to one that may be followed (the running user's own to his own folder); any other link
+// there is refused. True when it was made now.
 bool MakeFolder(const QString& path, mode_t mode = 0777);
 // The same for every missing folder of a path.
 void MakeFolders(const QString& path, mode_t mode = 0777);

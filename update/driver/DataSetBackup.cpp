@@ -47,6 +47,18 @@ void MakeBackupRoot(const QString& path) {
   if (profile::MakeFolder(path)) profile::OwnLikeFolder(path);
 }
 
+// The folders of a backup down to `folder` (below `work`, the backup's own), each the data set's
+// owner's as it is made.
+void MakeBackupFolders(const QString& work, const QString& folder) {
+  const QString relative = QDir(work).relativeFilePath(folder);
+  QString made = work;
+  for (const QString& part : relative.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+    if (part == QLatin1String(".")) continue;
+    made += QLatin1Char('/') + part;
+    MakeBackupRoot(made);
+  }
+}
+
 // Where a file of the set goes in its backup: its place under the data-set folder, else its name.
 QString PlaceInBackup(const QString& folder, const QString& file) {
   const QString relative = QDir(folder).relativeFilePath(file);
@@ -88,7 +100,7 @@ DataSetHold HoldDataSet(const QStringList& files) {
   return hold;
 }
 
-// The backup is readable by whoever may read the data.
+// The backup is readable by whoever may read the data, and by no one else.
 void CopyIntoBackup(const QString& from, const QString& to) { CopyHeldFile(from, to); }
 
 QString BackUpDataSet(const QString& dataSetFolder, const QStringList& files, const QDateTime& time,
@@ -123,7 +135,7 @@ QString BackUpDataSet(const QString& dataSetFolder, const QStringList& files, co
     for (const QString& file : files) {
       const QString place = PlaceInBackup(folder, file);
       const QString target = QDir(work).filePath(place);
-      profile::MakeFolders(QFileInfo(target).absolutePath());
+      MakeBackupFolders(work, QFileInfo(target).absolutePath());
       copy(file, target);
       // Noted once the copy is made: the file as it stays, held, until the run's renames (a copy
       // through the engine folds its log into it first).
@@ -138,8 +150,9 @@ QString BackUpDataSet(const QString& dataSetFolder, const QStringList& files, co
       out.Close();
     }
     written << description;
-    // The backup is the data set's owner's, also after a run by the administrator.
-    profile::OwnLikeFolder(work);
+    // The backup's folders and description are the data set's owner's, also after a run by the
+    // administrator; each copy keeps its file's owner, group and permissions (CopyHeldFile).
+    profile::OwnLikeFolder(description);
     QStringList folders;
     for (const QString& file : written) {
       SyncPath(file);
@@ -257,19 +270,23 @@ bool CopyPlaceTaken(DataSetSafeguard& safeguard, const QString& path) {
 }
 
 // Whether a folder of the set (its backups' folder, the folder of one of its databases, as the map
-// folder) is a link, which would lead the run's copies, backup and record out of the set (told in
-// a box).
+// folder) is a link this program may not follow, which would lead the run's copies, backup and
+// record out of the set (told in a box). The user's own link to his own folder (a bigger disk) is
+// followed, as every act of the run follows it.
 bool LinkedFolder(DataSetSafeguard& safeguard, const QString& folder, const QString& mainDataFilePath) {
   QStringList folders{DataSetBackupRoot(folder)};
   for (const QString& path : DataSetDatabasePaths(folder, mainDataFilePath)) folders << QFileInfo(path).absolutePath();
   for (const QString& each : folders) {
     QString link;
     if (profile::InsideWithoutLink(folder, each, &link) || link.isEmpty()) continue;
+    const QString refused = profile::RefusedLinkToFolder(each);
+    if (refused.isEmpty()) continue;
     return Refuse(safeguard,
-                  QStringLiteral("|0| is a link to a folder, so this data set has not been updated: the update works "
-                                 "only in the data set's own folders. Put the folder the link leads to in its place "
-                                 "(or remove the link) and run the update again."),
-                  link, QStringLiteral("|0| is a link"));
+                  QStringLiteral("|0| is a link to a folder, so this data set has not been updated: the update "
+                                 "follows a link in a data set only where the link and the folder it leads to are "
+                                 "the user's who runs it. Put the folder the link leads to in its place (or remove "
+                                 "the link) and run the update again."),
+                  refused, QStringLiteral("|0| is a link"));
   }
   return false;
 }

@@ -33,7 +33,10 @@ void CopyDataFile(const QString& from, const QString& to, bool compact) {
   } catch (const vb::VbError& e) {
     if (e.Number() != dao::kErrUnrecognizedFormat) throw;
     DiscardFile(to);
-    CopyBytes(from, to);
+    struct stat read {};
+    CopyBytes(from, to, &read);
+    TakePermissionsOf(read, to);
+    return;
   }
   TakePermissionsOf(from, to);
 }
@@ -46,8 +49,9 @@ void CopyHeldFile(const QString& from, const QString& to) {
   }
   // Held for the copy, as the engine locks a file it copies: 3045 when another program has it.
   const dao::FileHold hold(from);
-  CopyBytes(from, to);
-  TakePermissionsOf(from, to);
+  struct stat read {};
+  CopyBytes(from, to, &read);
+  TakePermissionsOf(read, to);
 }
 
 void FaultPoint(UpdateSession& session, const QString& point) {
@@ -81,8 +85,9 @@ void CopyReplacing(UpdateSession& session, const QString& from, const QString& t
   DiscardFile(working);
   try {
     FaultPoint(session, QStringLiteral("copy ") + target.fileName());
-    CopyBytes(from, working);
-    TakePermissionsOf(from, working, S_IWUSR);
+    struct stat read {};
+    CopyBytes(from, working, &read);
+    TakePermissionsOf(read, working, S_IWUSR);
     KeepAccessOf(to, working);
     if (!dao::IsFlushedLater(to)) SyncPath(working);
     FaultPoint(session, QStringLiteral("rename ") + target.fileName());

@@ -323,8 +323,8 @@ void BackupFile(UpdateSession& session, const QString& fileName, const QString& 
     RemoveWithLogs(working);
     try {
       FaultPoint(session, QStringLiteral("backup ") + QFileInfo(native).fileName());
+      // The copy keeps the file's owner, group and permissions (CopyIntoBackup).
       CopyIntoBackup(profile::NativePath(FilePath), working);
-      profile::OwnLikeFolder(working);
       SyncPath(working);
       FaultPoint(session, QStringLiteral("rename ") + QFileInfo(working).fileName());
       RenameFile(working, native);

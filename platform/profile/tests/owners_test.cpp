@@ -110,4 +110,19 @@ TEST_F(OwnersTest, AFolderMadeInAUsersFolderIsHisWithAllInIt) {
   EXPECT_EQ(OwnerOf(own).uid, 0u);
 }
 
+// In the administrator's folder that a group may write, a member of the group made a folder
+// himself: what the administrator makes in it is the administrator's, with his folder's group.
+TEST_F(OwnersTest, WhatIsMadeInAFolderAGroupMemberMadeIsNotHis) {
+  const QString shared = temp.Path("shared");
+  ASSERT_TRUE(QDir().mkpath(shared + "/backup/run"));
+  temp.WriteFile("shared/backup/run/Wage32.mdb", "pay");
+  GiveTo(shared, 0, group, 02775);
+  GiveTo(shared + "/backup", kNobody, group, 02775);
+  profile::OwnLikeFolder(shared + "/backup/run");
+  for (const char* name : {"backup/run", "backup/run/Wage32.mdb"}) {
+    EXPECT_EQ(OwnerOf(shared + "/" + name).uid, 0u) << name;
+    EXPECT_EQ(OwnerOf(shared + "/" + name).gid, group) << name;
+  }
+}
+
 }  // namespace

@@ -236,4 +236,47 @@ TEST_F(SafeFileActsTest, TheNamesInsideAFolderAreToldWithTheFirstLinkOnTheirWay)
   EXPECT_EQ(link, QString());
 }
 
+// The administrator's own link in nobody's set, to a folder and to a file of his own, is swapped for
+// nobody's link to the victim between its decision and its reading: the act goes where the link
+// decided on leads, through the folder on the way and at the settings file's and log's own name.
+TEST_F(SafeFileActsTest, ALinkSwappedAfterItWasDecidedOnIsNotFollowed) {
+  const QString mine = temp.Path(QStringLiteral("mine"));
+  ASSERT_TRUE(QDir().mkdir(mine));
+  const struct {
+    const char* what;
+    const char* link;
+    QString own;     // what the administrator's link leads to
+    QString swapped;  // what nobody's link laid in its place leads to
+    std::function<void()> act;
+    QString made;  // what the act makes or writes where the decided link leads
+  } cases[] = {
+      {"a folder on the way", "folder", mine, victim->Folder(),
+       [this] { profile::CreateNewFile(In("folder/made")).Close(); }, mine + QStringLiteral("/made")},
+      {"the log's own name", "KRErrors.log", mine + QStringLiteral("/KRErrors.log"), victim->File(),
+       [this] { ASSERT_TRUE(profile::AppendToLogFile(In("KRErrors.log"), "a line\n")); },
+       mine + QStringLiteral("/KRErrors.log")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QFile own(c.made);
+    if (c.made == c.own) {
+      ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+      own.close();
+    }
+    ASSERT_TRUE(PlantLink(In(c.link), c.own, 0));
+    ASSERT_TRUE(PlantLink(In("laid"), c.swapped));
+    int paused = 0;
+    profile::SetLinkFollowPause([&](const QString& link) {
+      if (QFileInfo(link).fileName() != QLatin1String(c.link) || paused++ > 0) return;
+      ::rename(QFile::encodeName(In("laid")).constData(), QFile::encodeName(In(c.link)).constData());
+    });
+    const QString error = ErrorOf(c.act);
+    profile::SetLinkFollowPause({});
+    EXPECT_EQ(paused, 1);
+    EXPECT_EQ(error, QString());
+    EXPECT_TRUE(QFileInfo(c.made).isFile());
+    EXPECT_TRUE(victim->Unchanged());
+  }
+}
+
 }  // namespace

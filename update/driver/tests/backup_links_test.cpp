@@ -1,13 +1,17 @@
 // A data set's backup is led out of the set by no link another user planted in it: an unfinished
 // backup's name that is a link goes as a link, a link among the dated backups is no backup to keep
-// or prune, and a set whose backup or map folder is a link is told by that name and left as it is.
-// A victim folder outside the set keeps its content, owner and mode.
+// or prune, and a set whose backup or map folder is another user's link is told by that name and
+// left as it is. A victim folder outside the set keeps its content, owner and mode. The running
+// user's own link there to his own folder (a bigger disk) is followed: the update is done and its
+// backup and map go where the link leads. What the administrator makes in his own set is his or the
+// set folder's owner's, never a group member's who made a folder in it.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,15 +20,18 @@
 
 #include "CommonCode/Messages.h"
 #include "CommonCode/UpdateRenames.h"
+#include "CommonCode/krFunctions.h"
 #include "platform/suite/testing/ScopedComponents.h"
 #include "tests/support/PlantedLinks.h"
 #include "tests/support/TempFolder.h"
 #include "update/driver/DataSetBackup.h"
+#include "update/driver/DataSetLoop.h"
 #include "update/driver/tests/UpdateFixture.h"
 
 namespace update::test {
 namespace {
 
+using korimo::test::kNobody;
 using korimo::test::PlantLink;
 using korimo::test::Victim;
 
@@ -114,6 +121,123 @@ TEST_F(BackupLinksTest, TheBackupFollowsNoLinkPlantedInTheSet) {
       EXPECT_TRUE(c.after(*this));
     }
     EXPECT_TRUE(victim->Unchanged());
+  }
+}
+
+// The administrator's data set, which the group of the user "nobody" may write, updated by
+// recording steps.
+class SharedSetTest : public BackupLinksTest {
+ public:
+  void SetUpLinks() override {
+    BackupLinksTest::SetUpLinks();
+    const passwd* user = ::getpwuid(kNobody);
+    ASSERT_NE(user, nullptr);
+    group = user->pw_gid;
+    ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 0, group), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 02775), 0);
+    WriteIni(QStringLiteral("FileList"), QStringLiteral("File1"), folder + QStringLiteral("/Farm32.mdb"), IniPath(temp));
+  }
+  // One run over the set: its line in the status window.
+  QString Update() {
+    StepRecorder recorder;
+    RecordingDisplay display{&recorder};
+    UpdateSession session;
+    session.EditionCode = 14;
+    session.Steps = recorder.Steps();
+    session.StatusWindow = &display;
+    UpdateAllDataSets(session);
+    return display.list;
+  }
+  gid_t group = 0;
+};
+
+// A group member made the set's backups' folder himself (his group passed on to what is made in
+// it): the administrator's backup in it is not his, and no copy is readable by him where its file
+// is not.
+TEST_F(SharedSetTest, WhatTheAdministratorMakesInAFolderAGroupMemberMadeIsNotHis) {
+  const QString backups = In("backup");
+  ASSERT_TRUE(QDir().mkdir(backups));
+  ASSERT_EQ(::chown(QFile::encodeName(backups).constData(), kNobody, group), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(backups).constData(), 02775), 0);
+  for (const QString& file : files) {
+    ASSERT_EQ(::chown(QFile::encodeName(file).constData(), 0, 0), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0640), 0);
+  }
+  suite::ScopedComponents components;
+  ASSERT_EQ(Update(), folder + " - Done");
+  const QStringList made = DataSetBackups(folder);
+  ASSERT_EQ(made.size(), 1);
+  QStringList copies;
+  for (const QString& file : files) copies << BackupCopyOf(made[0], folder, file);
+  for (const QString& path : QStringList{made[0], made[0] + "/map", made[0] + "/DataSet.txt"} + copies) {
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+    EXPECT_EQ(st.st_uid, 0u) << path.toStdString();
+  }
+  for (const QString& copy : copies) {
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(copy).constData(), &st), 0);
+    EXPECT_EQ(st.st_gid, 0u) << copy.toStdString();
+    EXPECT_EQ(st.st_mode & 0777, 0640u) << copy.toStdString();
+  }
+  EXPECT_EQ(korimo::test::RunAsNobody([&copies] {
+              for (const QString& copy : copies)
+                if (::access(QFile::encodeName(copy).constData(), R_OK) == 0) return 1;
+              return 0;
+            }),
+            0);
+}
+
+// The set's backups' folder or map folder is a link to a folder elsewhere (a bigger disk): the
+// administrator's own link to his own folder is followed, the set updated and backed up there; a
+// link "nobody" laid is refused by its name, nothing of the set changed.
+TEST_F(SharedSetTest, TheUsersOwnLinkAtTheBackupOrMapFolderIsFollowedAnotherUsersRefused) {
+  struct Case {
+    const char* at;
+    uid_t layer;
+  };
+  for (const Case& c : {Case{"backup", 0}, Case{"map", 0}, Case{"backup", kNobody}, Case{"map", kNobody}}) {
+    SCOPED_TRACE(QStringLiteral("%1 laid by %2").arg(QLatin1String(c.at)).arg(c.layer).toStdString());
+    QDir(folder).removeRecursively();
+    QDir(temp.Path("disk")).removeRecursively();
+    SetUp();
+    const QString disk = c.layer == 0 ? temp.Path("disk") : victim->Folder() + "/sub";
+    ASSERT_TRUE(QDir().mkpath(disk));
+    const bool map = QLatin1String(c.at) == QLatin1String("map");
+    if (map) {
+      ASSERT_TRUE(QFile::rename(In("map/Map.mdb"), disk + "/Map.mdb"));
+      ASSERT_TRUE(QDir(In("map")).removeRecursively());
+    }
+    victim->Retake();
+    ASSERT_TRUE(PlantLink(In(c.at), disk, c.layer));
+    const QByteArray mapBefore = map ? temp.ReadFile(QDir(temp.Root()).relativeFilePath(disk + "/Map.mdb")) : "";
+    suite::ScopedComponents components;
+    components.requireAllAnswersUsed = false;
+    components.messageBox.Answer(vbOK);
+    const QString line = Update();
+    if (c.layer == 0) {
+      EXPECT_EQ(line, folder + " - Done");
+      EXPECT_TRUE(components.messageBox.Calls().empty());
+      const QStringList backups = DataSetBackups(folder);
+      ASSERT_EQ(backups.size(), 1);
+      const QString backup = map ? backups[0] : disk + "/" + QFileInfo(backups[0]).fileName();
+      EXPECT_TRUE(QFileInfo(backup + "/DataSet.txt").isFile());
+      EXPECT_TRUE(QFileInfo(backup + "/map/Map.mdb").isFile());
+      EXPECT_TRUE(QFileInfo(backup + "/Wage32.mdb").isFile());
+      EXPECT_TRUE(QFileInfo(In(c.at)).isSymLink());
+      EXPECT_FALSE(QFileInfo::exists(UpdateRenamesPath(folder)));
+      if (map) {
+        EXPECT_TRUE(QDir(disk).entryList({"*Staged*"}, QDir::Files | QDir::Hidden).isEmpty());
+        EXPECT_EQ(temp.ReadFile(QDir(temp.Root()).relativeFilePath(backup + "/map/Map.mdb")), mapBefore);
+      }
+    } else {
+      EXPECT_EQ(line, folder + " - " + c.at + " is a link - Incomplete");
+      ASSERT_EQ(components.messageBox.Calls().size(), 1u);
+      EXPECT_TRUE(components.messageBox.Calls()[0].prompt.startsWith(In(c.at) + " is a link to a folder"))
+          << components.messageBox.Calls()[0].prompt.toStdString();
+      EXPECT_TRUE(DataSetBackups(folder).isEmpty());
+      EXPECT_TRUE(victim->Unchanged());
+    }
   }
 }
 
