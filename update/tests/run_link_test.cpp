@@ -283,6 +283,35 @@ TEST_F(LinkTest, TheAdministratorFollowsNoLinkAUsersGroupLaysInHisSet) {
   }
 }
 
+// The administrator keeps the backups' folder, or the map folder, of his set that a user's group
+// may write on another disk, behind a link of his own to a folder of his own: the update follows
+// it and is done, and the backup and the map go where the link leads.
+TEST_F(LinkTest, TheAdministratorsOwnLinkAtTheBackupOrMapFolderIsFollowed) {
+  const gid_t group = NobodysGroup();
+  for (const char* at : {"data/backup", "data/map"}) {
+    SCOPED_TRACE(at);
+    Lay(0, group, 0, 0);
+    for (const QString& shared : {folder, folder + "/map", folder + "/backup", temp.CommonFolder()})
+      ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0775), 0);
+    // What stood there is moved aside, and the link leads to it.
+    const QString disk = temp.Path("aside/" + QFileInfo(at).fileName());
+    LayLink(disk, Place(at), 0, 0, temp.Path("aside"));
+    const Run run = RunWithLink(LinkCase{at, at, true, ""}, 0, 0, 0);
+    EXPECT_EQ(run.status, 0) << run.told.toStdString();
+    EXPECT_TRUE(QFileInfo(Place(at)).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(UpdateRenamesPath(folder)));
+    const QStringList backups = DataSetBackups(folder);
+    ASSERT_EQ(backups.size(), 3);
+    const QString latest = QFileInfo(backups.last()).fileName();
+    EXPECT_FALSE(latest.startsWith("2020-"));
+    const QString backup = QString(at) == "data/backup" ? disk + "/" + latest : backups.last();
+    EXPECT_TRUE(QFileInfo(backup + "/DataSet.txt").isFile());
+    EXPECT_TRUE(QFileInfo(backup + "/map/Map.mdb").isFile());
+    EXPECT_TRUE(QFileInfo(disk + (QString(at) == "data/map" ? "/Map.mdb" : "/" + latest + "/Wage32.mdb")).isFile());
+    EXPECT_TRUE(QDir(disk).entryList({"*Staged*"}, QDir::Files | QDir::Hidden).isEmpty());
+  }
+}
+
 // The user "nobody" updates his own set and common folder, which a group he shares with another
 // user may write, and that user lays links to nobody's own file and folder: no link is followed.
 TEST_F(LinkTest, AUserFollowsNoLinkAnotherLaysInHisSet) {
