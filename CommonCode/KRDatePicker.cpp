@@ -557,7 +557,9 @@ bool KRDatePicker::Text1_KeyDown(int key) {
       } else {
         CommitText();
       }
-      return false;  // the host's default button still sees Enter
+      // Enter is not consumed. A form's Default button took it before the control saw it, while the
+      // calendar was closed; an open calendar keeps it from the form.
+      return false;
     case Qt::Key_Up:
       if (droppedDown_) CloseDropDown();
       return true;

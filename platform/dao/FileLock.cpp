@@ -9,12 +9,14 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "platform/dao/DaoErrors.h"
@@ -244,7 +246,49 @@ InUseDescription& InUseDescriber() {
   return describe;
 }
 
+// The lock files of a file's users that stand now: the file's own, locked by its opens, and its
+// name's, locked by its holds; beside the file or in the user's own folder. Each as the system's
+// table of locks names it: "<major>:<minor>:<inode>", the device's numbers in hexadecimal.
+QStringList LockFileKeys(const QString& path, const struct stat& st) {
+  const LockPlace own = InodeLockPlace(path, st);
+  QStringList lockPaths = HoldPaths(HoldPlace(path));
+  lockPaths << own.beside;
+  const QString folder = UserLockFolder(false);
+  if (!folder.isEmpty()) lockPaths << folder + QLatin1Char('/') + own.ownName;
+  QStringList keys;
+  for (const QString& lockPath : lockPaths) {
+    struct stat lock {};
+    if (::lstat(QFile::encodeName(lockPath).constData(), &lock) != 0 || !S_ISREG(lock.st_mode)) continue;
+    keys << QStringLiteral("%1:%2:%3")
+                .arg(::major(lock.st_dev), 2, 16, QLatin1Char('0'))
+                .arg(::minor(lock.st_dev), 2, 16, QLatin1Char('0'))
+                .arg(static_cast<qulonglong>(lock.st_ino));
+  }
+  return keys;
+}
+
 }  // namespace
+
+std::vector<std::int64_t> ProcessesUsingFile(const QString& path) {
+  const QString native = profile::NativePath(path);
+  struct stat st {};
+  if (::stat(QFile::encodeName(native).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  const QStringList keys = LockFileKeys(native, st);
+  if (keys.isEmpty()) return {};
+  // One lock a line: "<n>: FLOCK ADVISORY READ|WRITE <pid> <major>:<minor>:<inode> <start> <end>";
+  // a lock waited for has "->" after the number and is nobody's yet.
+  QFile table(QStringLiteral("/proc/locks"));
+  if (!table.open(QIODevice::ReadOnly)) return {};
+  std::set<std::int64_t> processes;
+  const std::int64_t self = ::getpid();
+  for (const QByteArray& line : table.readAll().split('\n')) {
+    const QList<QByteArray> fields = line.simplified().split(' ');
+    if (fields.size() < 6 || fields.at(1) != "FLOCK") continue;
+    const std::int64_t process = fields.at(4).toLongLong();
+    if (process > 0 && process != self && keys.contains(QString::fromLatin1(fields.at(5)))) processes.insert(process);
+  }
+  return {processes.begin(), processes.end()};
+}
 
 InUseDescription SetInUseDescription(InUseDescription describe) {
   return std::exchange(InUseDescriber(), std::move(describe));

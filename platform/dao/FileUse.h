@@ -3,7 +3,9 @@
 // CreateFile without sharing) would find.
 #include <QString>
 
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace dao {
 
@@ -15,6 +17,11 @@ bool IsFileInUse(const QString& path);
 // True while another program holds the name (FileHold, FileHold::Name); this program's own holds
 // do not count.
 bool IsHeldByAnotherProgram(const QString& path);
+
+// The other processes that have the file open through a database layer or hold it (FileHold),
+// by process id, lowest first; none when the file is free or is no file. This program's own opens
+// and holds do not count. The owners are read from the system's table of file locks.
+std::vector<std::int64_t> ProcessesUsingFile(const QString& path);
 
 // The words for a database file another program is using (3045, "Could not use '<file>'; file
 // already in use."), from the routine the program installs at its start: a program that knows why

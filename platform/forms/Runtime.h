@@ -88,7 +88,8 @@ std::function<void()> SetQuitAction(std::function<void()> action);
 // The loaded forms, in the order they were loaded.
 QList<Form*> Forms();
 // Unloads every loaded form from code, the last loaded first; returns false when one refused
-// (the others stay unloaded). Errors of a form's unload events are passed over.
+// (the others stay unloaded). An error of a form's unload events goes to the handler of errors
+// that escape an event (HandleEscapedError, below), and that form counts as one that refused.
 bool UnloadAllForms();
 // The form of the program that was active last (also while another application is in front).
 Form* ActiveForm();

@@ -255,6 +255,20 @@ bool IsProcessAlive(std::int64_t processId) {
   return close < 0 || close + 2 >= line.size() || line.at(close + 2) != 'Z';
 }
 
+QString ProcessProgramName(std::int64_t processId) {
+  if (processId <= 0) return {};
+  // Another user's program shows its file only to him; its command name (the first 15 characters
+  // of the file's name) to everyone.
+  const QFileInfo program(QStringLiteral("/proc/%1/exe").arg(processId));
+  QString file = program.symLinkTarget();
+  // A program file replaced while it runs is still the program's.
+  if (file.endsWith(QLatin1String(" (deleted)"))) file.chop(10);
+  if (!file.isEmpty()) return QFileInfo(file).fileName();
+  QFile command(QStringLiteral("/proc/%1/comm").arg(processId));
+  if (!command.open(QIODevice::ReadOnly)) return {};
+  return QString::fromLocal8Bit(command.readAll().trimmed());
+}
+
 WindowHandle FindWindow(const QString& title) {
   std::vector<Entry> entries = Entries(std::nullopt, TitleHash(title));
   // The newest window first, as the one most likely in front.

@@ -85,5 +85,7 @@ void ActivateAppWindow(const QString& titlePart, WindowHandle window);
 
 // Whether the process runs (an ended process that is not yet reaped counts as gone).
 bool IsProcessAlive(std::int64_t processId);
+// The file name of the program the process runs ("KRAddressBook"); "" when it has ended.
+QString ProcessProgramName(std::int64_t processId);
 
 }  // namespace krlink

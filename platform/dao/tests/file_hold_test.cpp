@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "platform/dao/internal/FileLock.h"
 #include "tests/support/ChildProcess.h"
@@ -51,6 +52,22 @@ class FileHoldTest : public DaoTest {
     EXPECT_EQ(other.compact, 0);
     EXPECT_FALSE(other.inUse);
     QFile::remove(PathOf("Other.mdb"));
+  }
+  // Another program with the file open, and one that holds it.
+  struct OtherUse {
+    const char* what;
+    ChildProcess::Work other;
+  };
+  std::vector<OtherUse> OtherUses() const {
+    return {{"open elsewhere",
+             [this](const auto& keep) {
+               Database db = DBEngine().OpenDatabase(path);
+               keep();
+             }},
+            {"held elsewhere", [this](const auto& keep) {
+               FileHold other(path);
+               keep();
+             }}};
   }
   QString path;
 };
@@ -115,20 +132,7 @@ TEST_F(FileHoldTest, AnOpenAsTheLastHolderLetsGoIsNotRefused) {
 }
 
 TEST_F(FileHoldTest, NoHoldOnAFileInUseElsewhereOrMissing) {
-  struct Case {
-    const char* what;
-    ChildProcess::Work other;
-  } cases[] = {
-      {"open elsewhere", [&](const auto& keep) {
-         Database db = DBEngine().OpenDatabase(path);
-         keep();
-       }},
-      {"held elsewhere", [&](const auto& keep) {
-         FileHold other(path);
-         keep();
-       }},
-  };
-  for (const Case& c : cases) {
+  for (const OtherUse& c : OtherUses()) {
     SCOPED_TRACE(c.what);
     ChildProcess other(c.other);
     ASSERT_EQ(other.Ready(), 0);
@@ -155,6 +159,28 @@ TEST_F(FileHoldTest, TheHoldEndsWithAKilledProgram) {
   holder.Kill();
   ExpectFree();
   EXPECT_EQ(ErrorOf([&] { FileHold hold(path); }), 0);
+}
+
+// Who uses a file: the other programs that have it open or hold it, never this one.
+TEST_F(FileHoldTest, TheProcessesUsingAFileAreTheOtherProgramsThatOpenOrHoldIt) {
+  for (const OtherUse& c : OtherUses()) {
+    SCOPED_TRACE(c.what);
+    ChildProcess other(c.other);
+    ASSERT_EQ(other.Ready(), 0);
+    EXPECT_EQ(ProcessesUsingFile(path), std::vector<std::int64_t>{other.Pid()});
+    EXPECT_EQ(other.Release(), 0);
+    EXPECT_TRUE(ProcessesUsingFile(path).empty());
+  }
+  // Beside this program's own open, only the other program counts.
+  Database db = DBEngine().OpenDatabase(path);
+  EXPECT_TRUE(ProcessesUsingFile(path).empty());
+  ChildProcess other([&](const auto& keep) {
+    Database shared = DBEngine().OpenDatabase(path);
+    keep();
+  });
+  ASSERT_EQ(other.Ready(), 0);
+  EXPECT_EQ(ProcessesUsingFile(path), std::vector<std::int64_t>{other.Pid()});
+  EXPECT_TRUE(ProcessesUsingFile(PathOf("Missing.mdb")).empty());
 }
 
 }  // namespace

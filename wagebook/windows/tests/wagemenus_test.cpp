@@ -5,18 +5,24 @@
 #include "WageWindowFixture.h"
 
 #include "wagebook/windows/PHWage.h"
+#include "wagebook/windows/basWageRS.h"
 
 #include "CommonCode/Messages.h"
 #include "CommonCode/krFunctions.h"
+#include "platform/dao/Dao.h"
 #include "platform/dao/KeepFilesOpen.h"
 #include "platform/forms/Geometry.h"
 #include "platform/forms/Menu.h"
 #include "platform/link/Link.h"
 #include "platform/suite/Help.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/ErrorBoxes.h"
 #include "tests/support/Files.h"
+#include "tests/support/StandIns.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QProcess>
@@ -24,6 +30,8 @@
 #include <QTimer>
 
 #include <csignal>
+#include <functional>
+#include <memory>
 
 namespace wagebook {
 namespace {
@@ -36,7 +44,36 @@ class WageMenusTest : public WageWindowTest {
     WageWindowTest::SetUp();
     // The program's folder, where the build puts the help files beside the wage book.
     WriteSetting(QStringLiteral("KORIMO"), QStringLiteral("ProgramDirectory"), QStringLiteral(KORIMO_PROGRAM_DIR));
+    // Every box asks the show check first: the screen's pointer is noted then.
+    showCheck_ = suite::CurrentShowCheck();
+    suite::SetShowCheck([this] {
+      pointersAtBoxes.push_back(forms::Screen::MousePointer());
+      return showCheck_ ? showCheck_() : QString();
+    });
   }
+
+  void TearDown() override {
+    suite::SetShowCheck(showCheck_);
+    WageWindowTest::TearDown();
+  }
+
+  // The screen's mouse pointer as each box showed.
+  std::vector<int> pointersAtBoxes;
+  // Each box showed with the windows' own pointers, no hourglass.
+  void ExpectNoHourglassAtBoxes() const {
+    for (const int pointer : pointersAtBoxes) EXPECT_EQ(pointer, forms::vbDefault);
+  }
+
+  // An update program of the test's own in a folder of its own, which notes its start in
+  // update-started.txt; the folder.
+  QString RecordingUpdateProgram(const QByteArray& interpreter = "/bin/sh") {
+    const QString program = temp.WriteFile(
+        "update/KorimoUpdate", "#!" + interpreter + "\necho started >> '" + temp.Path("update-started.txt").toUtf8() + "'\n");
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                       QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    return temp.Path("update");
+  }
+  bool UpdateStarted() const { return QFileInfo::exists(temp.Path("update-started.txt")); }
 
   // The folders `make demo` puts on KORIMO_PROGRAM_PATH for this build, as its script prints them.
   static QByteArray DemoProgramPath() {
@@ -47,6 +84,8 @@ class WageMenusTest : public WageWindowTest {
     EXPECT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
     return script.readAllStandardOutput().trimmed();
   }
+
+  suite::ShowCheck showCheck_;
 
   // Chooses an item of the Tools menu as the user does: the title bar's Tools button pops the menu
   // up, and the item is clicked in it.
@@ -206,7 +245,8 @@ TEST_F(WageMenusTest, UpdateDatabasesLetsGoOfTheSetAndTheUpdateProgramUpdatesIt)
 // Without the update program, the choice tells so plainly, with where it was looked for, and the
 // wage book stays as it was.
 TEST_F(WageMenusTest, UpdateDatabasesWithoutTheUpdateProgramSaysSoAndClosesNothing) {
-  temp.SetEnv("KORIMO_PROGRAM_PATH", temp.Path("programs").toUtf8());
+  // A folder named twice is looked in once.
+  temp.SetEnv("KORIMO_PROGRAM_PATH", (temp.Path("programs") + ":" + temp.Path("programs") + "/").toUtf8());
   Start();
   components.messageBox.Answer(suite::kAnswerOk);
   ChooseTool("Update Databases");
@@ -224,11 +264,124 @@ TEST_F(WageMenusTest, UpdateDatabasesWithoutTheUpdateProgramSaysSoAndClosesNothi
       box.prompt.endsWith("Nothing was closed or changed. Install KorimoUpdate with the other Korimo "
                           "programs, then choose Update Databases again."))
       << box.prompt.toStdString();
+  EXPECT_EQ(box.prompt.count(temp.Path("programs")), 1) << box.prompt.toStdString();
   EXPECT_TRUE(components.errorLog.Reports().empty());
   ASSERT_FALSE(session.MainWindow.isNull());
   EXPECT_TRUE(window->isVisible());
   EXPECT_FALSE(session.WageDB.IsNothing());
   EXPECT_EQ(c->cboEmployee->Text(), "Ngata, Aroha");
+  ExpectNoHourglassAtBoxes();
+}
+
+// While another program of the suite uses the data set (the address book the wage book started,
+// or any program with one of the set's databases open), the update would refuse it: the choice
+// says which program uses it, and the wage book stays open; the update is not started.
+TEST_F(WageMenusTest, UpdateDatabasesWhileAnotherProgramUsesTheSetNamesItAndClosesNothing) {
+  const QString programName = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+  struct Case {
+    const char* name;
+    std::function<void(std::function<void()>& end)> useTheSet;
+    QString user;
+  };
+  const std::vector<Case> cases = {
+      {"the address book started from the Modules menu",
+       [&](std::function<void()>&) {
+         HandOverMenuChoice(session, 0, QStringLiteral("Address Book"));
+         ASSERT_NE(session.StartedPrograms.count("kraddressbook"), 0u);
+       },
+       QStringLiteral("Address Book")},
+      {"another program with the farm file open",
+       [&](std::function<void()>& end) {
+         const QString farm = GetDataFileName();
+         auto other = std::make_shared<korimo::test::ChildProcess>([farm](const std::function<void()>& keep) {
+           dao::Database db = dao::DBEngine().OpenDatabase(farm);
+           keep();
+           db.Close();
+         });
+         ASSERT_EQ(other->Ready(), 0);
+         end = [other] { other->Release(); };
+       },
+       programName},
+  };
+  Start();
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    korimo::test::StandIns standIns{temp, KORIMO_STANDIN_DIR};
+    temp.SetEnv("KORIMO_PROGRAM_PATH", (QStringLiteral(KORIMO_STANDIN_DIR ":") + RecordingUpdateProgram()).toUtf8());
+    std::function<void()> end;
+    each.useTheSet(end);
+    const auto ended = qScopeGuard([&] {
+      if (end) end();
+    });
+    const std::size_t before = components.messageBox.Calls().size();
+    components.messageBox.Answer(suite::kAnswerOk);
+    ChooseTool("Update Databases");
+    ASSERT_EQ(components.messageBox.Calls().size(), before + 1);
+    const suite::MessageBoxCall box = components.messageBox.Calls().back();
+    EXPECT_EQ(box.heading, "Data Set In Use");
+    EXPECT_EQ(box.buttons, 0);
+    EXPECT_EQ(box.prompt, "Update Databases needs the data set to itself, and " + each.user +
+                              " is using it.\r\n\r\nNothing was closed or changed. Close " + each.user +
+                              ", then choose Update Databases again.");
+    ExpectNoHourglassAtBoxes();
+    EXPECT_FALSE(UpdateStarted());
+    ASSERT_FALSE(session.MainWindow.isNull());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(session.WageDB.IsNothing());
+  }
+}
+
+// An update program that is there but cannot be started is found only once the wage book has
+// closed: the box says so, and says the wage book was closed.
+TEST_F(WageMenusTest, UpdateDatabasesThatCannotBeStartedTellsTheWageBookClosed) {
+  temp.SetEnv("KORIMO_PROGRAM_PATH", RecordingUpdateProgram("/no/such/interpreter").toUtf8());
+  Start();
+  components.messageBox.Answer(suite::kAnswerOk);
+  ChooseTool("Update Databases");
+  EXPECT_TRUE(session.MainWindow.isNull());
+  ASSERT_EQ(components.messageBox.Calls().size(), 1u);
+  const suite::MessageBoxCall& box = components.messageBox.Calls()[0];
+  EXPECT_EQ(box.heading, "Program Not Started");
+  EXPECT_TRUE(box.prompt.startsWith("Update Databases needs the program KorimoUpdate, which was found but could not "
+                                    "be started ("))
+      << box.prompt.toStdString();
+  EXPECT_TRUE(box.prompt.endsWith("The wage book has been closed, and nothing was changed. Install KorimoUpdate "
+                                  "again with the other Korimo programs and start it, or start the wage book and "
+                                  "choose Update Databases again."))
+      << box.prompt.toStdString();
+  ExpectNoHourglassAtBoxes();
+  EXPECT_FALSE(UpdateStarted());
+}
+
+// A window over the wage book whose closing fails keeps the set open: the failure is told, and the
+// update is not started.
+TEST_F(WageMenusTest, UpdateDatabasesStartsNothingWhenAWindowFailsToClose) {
+  class FailingToClose : public forms::Form {
+   public:
+    bool fail = true;
+
+   protected:
+    void Form_Unload(int& cancel) override {
+      (void)cancel;
+      if (fail) vb::Raise(vb::kErrPermissionDenied);
+    }
+  };
+  temp.SetEnv("KORIMO_PROGRAM_PATH", RecordingUpdateProgram().toUtf8());
+  Start();
+  FailingToClose other;
+  other.Show();
+  components.messageBox.Answer(suite::kAnswerOk);
+  ChooseTool("Update Databases");
+  EXPECT_FALSE(UpdateStarted());
+  EXPECT_TRUE(other.Loaded());
+  // Told once (the wage window's own closing meets it again, and logs it too).
+  ASSERT_FALSE(components.errorLog.Reports().empty());
+  EXPECT_EQ(components.errorLog.Reports()[0].number, vb::kErrPermissionDenied);
+  ASSERT_EQ(components.messageBox.Calls().size(), 1u);
+  EXPECT_TRUE(korimo::test::IsErrorBox(components.messageBox.Calls()[0], "Permission denied", "Form_Unload"));
+  ExpectNoHourglassAtBoxes();
+  other.fail = false;
+  other.Unload();
 }
 
 }  // namespace
