@@ -255,7 +255,6 @@ TEST_F(SafeFileActsTest, TheSettingsFileSwappedForALinkWhileItsLockIsAwaitedIsRe
     const auto swap = [&] {
       EXPECT_EQ(::rename(QFile::encodeName(laid).constData(), QFile::encodeName(ini).constData()), 0);
     };
-    const auto previous = profile::SetProfileWriteLockedHook(swap);
     bool written = true;
     QString refusal;
     {
@@ -264,10 +263,11 @@ TEST_F(SafeFileActsTest, TheSettingsFileSwappedForALinkWhileItsLockIsAwaitedIsRe
         asUser = std::make_unique<korimo::test::ScopedNobody>();
         ASSERT_TRUE(asUser->Ok());
       }
+      const auto previous = profile::SetProfileWriteLockedHook(swap);
       written = profile::WritePrivateProfileString(QStringLiteral("KORIMO"), QStringLiteral("Firm"),
                                                    QStringLiteral("Blue Hills"), ini, &refusal);
+      profile::SetProfileWriteLockedHook(previous);
     }
-    profile::SetProfileWriteLockedHook(previous);
     EXPECT_FALSE(written);
     EXPECT_TRUE(refusal.contains(QStringLiteral("Korimo.ini is a link"))) << refusal.toStdString();
     EXPECT_TRUE(victim->Unchanged());
