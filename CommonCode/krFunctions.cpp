@@ -342,9 +342,12 @@ void WriteIni(const QString& section, const QString& key, const QString& value, 
   gKept.iniPath.reset();
   // A file this process writes is read afresh, whatever name it is asked by.
   gAnswers.clear();
-  if (!profile::WritePrivateProfileString(section, key, value, file)) {
+  QString refusal;
+  if (!profile::WritePrivateProfileString(section, key, value, file, &refusal)) {
     profile::TellWriteRefused(profile::ProfileFilePath(file));
-    vb::Raise(vb::kErrPathFileAccess, vb::ErrorDescription(vb::kErrPathFileAccess) + QStringLiteral(": ") + file);
+    // What refused it, where that was named (a link the write does not follow).
+    vb::Raise(vb::kErrPathFileAccess, vb::ErrorDescription(vb::kErrPathFileAccess) + QStringLiteral(": ") + file +
+                                          (refusal.isEmpty() ? QString() : QStringLiteral(". ") + refusal));
   }
 }
 

@@ -1,11 +1,13 @@
 #include "platform/editors/ColumnDefinitions.h"
 
 #include "platform/profile/Paths.h"
+#include "platform/profile/SafeFileActs.h"
 #include "platform/vb/VbError.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace editors {
 
@@ -57,6 +59,13 @@ std::int32_t Number(const QString& item, const QString& name, int line) {
   return static_cast<std::int32_t>(value);
 }
 
+// What the file acts told beyond the error's number (a link they refused, by name), as a sentence
+// to add; "" when they told nothing more.
+QString Told(const vb::VbError& error) {
+  if (error.Description() == vb::ErrorDescription(error.Number())) return QString();
+  return QLatin1Char(' ') + error.Description();
+}
+
 bool Boolean(const QString& item, const QString& name, int line) {
   if (item == QLatin1String("#TRUE#")) return true;
   if (item == QLatin1String("#FALSE#")) return false;
@@ -82,20 +91,34 @@ QByteArray FormatColumnDefinitions(const std::vector<ColumnDefinition>& lines) {
 }
 
 void WriteColumnDefinitions(const QString& path, const std::vector<ColumnDefinition>& lines) {
-  // Written whole or not at all: a sheet never reads half a file.
-  QSaveFile file(path);
-  file.setDirectWriteFallback(false);
-  if (!file.open(QIODevice::WriteOnly) || file.write(FormatColumnDefinitions(lines)) < 0 || !file.commit())
-    vb::Raise(vb::kErrPathFileAccess, QStringLiteral("Path/File access error: %1 cannot be written.").arg(path));
+  // Written whole or not at all (a sheet never reads half a file): under a new name beside the
+  // file, renamed over it, with the permissions and owner of the file it replaces. The data folder
+  // may be shared: a link at the name is followed only where it is the running user's own to a
+  // file of his own, and refused by name otherwise.
+  try {
+    const profile::Place place = profile::OpenFollowedPlace(path);
+    struct stat replaced {};
+    const bool replacing = ::fstatat(place.folder.Fd(), place.name.constData(), &replaced, AT_SYMLINK_NOFOLLOW) == 0 &&
+                           S_ISREG(replaced.st_mode);
+    profile::ReplaceFileContentAt(place, FormatColumnDefinitions(lines), replacing ? &replaced : nullptr);
+  } catch (const vb::VbError& e) {
+    vb::Raise(vb::kErrPathFileAccess,
+              QStringLiteral("Path/File access error: %1 cannot be written.").arg(path) + Told(e));
+  }
 }
 
 std::vector<ColumnDefinition> ReadColumnDefinitions(const QString& path) {
-  QFile file(path);
   if (!QFileInfo(path).isFile())
     vb::Raise(vb::kErrFileNotFound, QStringLiteral("File not found: the column definitions %1.").arg(path));
-  if (!file.open(QIODevice::ReadOnly))
-    vb::Raise(vb::kErrPathFileAccess, QStringLiteral("Path/File access error: %1 cannot be read.").arg(path));
-  return ParseColumnDefinitions(file.readAll(), path);
+  QByteArray text;
+  try {
+    // As the write: the user's own link followed, no other.
+    const profile::OpenFile file = profile::OpenFileToRead(path, profile::LastLink::FollowOwn);
+    text = profile::ReadWhole(file.Fd());
+  } catch (const vb::VbError& e) {
+    vb::Raise(vb::kErrPathFileAccess, QStringLiteral("Path/File access error: %1 cannot be read.").arg(path) + Told(e));
+  }
+  return ParseColumnDefinitions(text, path);
 }
 
 std::vector<ColumnDefinition> ParseColumnDefinitions(const QByteArray& text, const QString& name) {

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 namespace profile {
 namespace {
@@ -85,43 +86,93 @@ bool HasLineBreak(const QString& text) {
   return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
 }
 
-// An exclusive advisory lock on "<file>.lock" for the life of the object. The holder removes
-// the lock file before it lets go, so none is left beside the file; a writer that waited on a
-// lock file already removed takes the new one instead.
+// The routine SetProfileWriteLockedHook set.
+std::function<void()>& LockedHook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
+// An exclusive advisory lock on "<file>.lock" beside the file, for the life of the object: opened
+// in the folder the file was reached in, by descriptor, never through a link (raises as the file
+// acts do). The holder removes the lock file before it lets go, so none is left beside the file; a
+// writer that waited on a lock file already removed takes the new one instead.
 class WriteLock {
  public:
-  explicit WriteLock(const QString& path) : name_(QFile::encodeName(path + QStringLiteral(".lock"))) {
+  explicit WriteLock(const Place& place) : folder_(place.folder.Fd()), name_(place.name + ".lock") {
     for (;;) {
-      fd_ = ::open(name_.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
-      if (fd_ < 0) return;
-      while (::flock(fd_, LOCK_EX) != 0) {
-        if (errno != EINTR) {
-          ::close(fd_);
-          fd_ = -1;
-          return;
-        }
-      }
+      const int fd = ::openat(folder_, name_.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+      if (fd < 0) RaiseFileActError(errno, PlacePath(place) + QStringLiteral(".lock"));
+      file_ = OpenFile(fd);
       struct stat held {};
+      if (::fstat(fd, &held) != 0) RaiseFileActError(errno);
+      if (!S_ISREG(held.st_mode)) vb::Raise(vb::kErrPathFileAccess);
+      while (::flock(fd, LOCK_EX) != 0) {
+        if (errno != EINTR) RaiseFileActError(errno);
+      }
       struct stat named {};
-      if (::fstat(fd_, &held) == 0 && ::stat(name_.constData(), &named) == 0 && held.st_dev == named.st_dev &&
+      if (::fstatat(folder_, name_.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && held.st_dev == named.st_dev &&
           held.st_ino == named.st_ino)
         return;
-      ::close(fd_);
+      file_ = OpenFile();
     }
   }
   ~WriteLock() {
-    if (fd_ < 0) return;
-    ::unlink(name_.constData());
-    ::close(fd_);  // closing releases the lock
+    ::unlinkat(folder_, name_.constData(), 0);
+    // Closing the file (file_ goes after this) releases the lock.
   }
   WriteLock(const WriteLock&) = delete;
   WriteLock& operator=(const WriteLock&) = delete;
-  bool Held() const { return fd_ >= 0; }
 
  private:
+  int folder_;  // the place's, which outlives the lock
   QByteArray name_;
-  int fd_ = -1;
+  OpenFile file_;
 };
+
+// Whether an open file is marked read-only: no write permission bit, or none for this program.
+bool ReadOnly(const OpenFile& file, const struct stat& st) {
+  const QByteArray self = "/proc/self/fd/" + QByteArray::number(file.Fd());
+  return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(self.constData(), W_OK) != 0;
+}
+
+// Changes the file under its lock. The file is reached once (the running user's own links
+// followed, no other), then read through one descriptor, and its replacement is written beside it
+// in the same folder and renamed there, with the owner and permissions of the file read. A link
+// found at its name once the lock is held (put there after the file was reached) is followed
+// again where it is the user's own and refused by name otherwise.
+void ChangeUnderLock(const QString& path, const std::function<void(TextDocument&)>& change) {
+  constexpr int kMostTries = 8;
+  for (int tries = 1;; ++tries) {
+    const Place place = OpenFollowedPlace(path);
+    const WriteLock lock(place);
+    if (LockedHook()) LockedHook()();
+    const int fd = ::openat(place.folder.Fd(), place.name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int error = fd < 0 ? errno : 0;
+    OpenFile file(fd);
+    if (error == ELOOP) {
+      struct stat link {};
+      if (tries < kMostTries && ::fstatat(place.folder.Fd(), place.name.constData(), &link, AT_SYMLINK_NOFOLLOW) == 0 &&
+          S_ISLNK(link.st_mode) && MayFollowLink(place.folder.Fd(), place.name.constData(), link))
+        continue;
+      vb::Raise(vb::kErrPathFileAccess, LinkText(PlacePath(place)));
+    }
+    if (error != 0 && error != ENOENT) RaiseFileActError(error);
+    TextDocument doc;
+    struct stat read {};
+    if (file) {
+      if (::fstat(file.Fd(), &read) != 0) RaiseFileActError(errno);
+      // A folder, a pipe or a device is no configuration file; a file marked read-only is kept.
+      if (!S_ISREG(read.st_mode) || ReadOnly(file, read)) vb::Raise(vb::kErrPathFileAccess);
+      doc = ParseText(ReadWhole(file.Fd()));
+    }
+    change(doc);
+    // The file written in its place is whoever's the old one was, with its permissions, also when
+    // the administrator writes it; a new one is the folder's owner's.
+    ReplaceFileContentAt(place, SerializeText(doc), file ? &read : nullptr);
+    if (!file) OwnLikeFolder(PlacePath(place));
+    return;
+  }
+}
 
 // Applies one write to the document; the names are already trimmed and checked.
 void SetEntry(TextDocument& doc, const QString& section, const QString& key, const QString& value) {
@@ -201,52 +252,35 @@ QString GetPrivateProfileString(const QString& section, const QString& key, cons
   return ProfileString(ReadProfileFile(file).get(), section, key, defaultValue, size);
 }
 
+std::function<void()> SetProfileWriteLockedHook(std::function<void()> hook) {
+  return std::exchange(LockedHook(), std::move(hook));
+}
+
 bool WritePrivateProfileString(const QString& section, const QString& key, const QString& value,
-                               const QString& file) {
+                               const QString& file, QString* refusal) {
+  if (refusal != nullptr) refusal->clear();
   const QString sectionName = TrimBlanks(section).toString();
   const QString keyName = TrimBlanks(key).toString();
   if (sectionName.isEmpty() || keyName.isEmpty() || HasLineBreak(section) || HasLineBreak(key) ||
       HasLineBreak(value) || keyName.contains(QLatin1Char('=')) || keyName.startsWith(QLatin1Char('['))) {
     return false;
   }
-  QString path = ProfileFilePath(file);
+  const QString path = ProfileFilePath(file);
   if (path.isEmpty()) return false;
-  const QString folder = QFileInfo(path).absolutePath();
-  // The Windows folder always existed on the old system; its stand-in is made on first use.
-  if (!QFileInfo::exists(folder) && folder == WindowsFolder() && !QDir().mkpath(folder)) return false;
   try {
+    // The Windows folder always existed on the old system; its stand-in is made on first use.
+    const QString folder = QFileInfo(path).absolutePath();
+    if (folder == WindowsFolder() && KindOf(folder) == EntryKind::None) MakeFolders(folder);
     // A file the user keeps as a link of his own is written where it leads, the link kept; no
     // other link is followed (another user's link in a shared folder would lead the write to a
     // file of the one who runs the program).
-    path = FollowedPath(path);
-  } catch (const vb::VbError&) {
+    ChangeUnderLock(path, [&](TextDocument& doc) { SetEntry(doc, sectionName, keyName, value); });
+    return true;
+  } catch (const vb::VbError& e) {
+    // Told where the file acts named what refused it (a link); a plain failure is only false.
+    if (refusal != nullptr && e.Description() != vb::ErrorDescription(e.Number())) *refusal = e.Description();
     return false;
   }
-
-  WriteLock lock(path);
-  if (!lock.Held()) return false;
-  TextDocument doc;
-  if (QFileInfo::exists(path)) {
-    // A folder, a pipe or a device is no configuration file.
-    if (!IsOrdinaryFile(path) || IsReadOnlyFile(path)) return false;
-    try {
-      doc = ReadTextFileFresh(path);
-    } catch (const vb::VbError&) {
-      return false;
-    }
-  }
-  SetEntry(doc, sectionName, keyName, value);
-  struct stat replaced {};
-  const bool replacing = ::lstat(QFile::encodeName(path).constData(), &replaced) == 0;
-  try {
-    // Written under a new name beside it and renamed; the file written in its place is whoever's
-    // the old one was, with its permissions, also when the administrator writes it.
-    ReplaceFileContent(path, SerializeText(doc), replacing ? &replaced : nullptr);
-  } catch (const vb::VbError&) {
-    return false;
-  }
-  if (!replacing) OwnLikeFolder(path);
-  return true;
 }
 
 }  // namespace profile

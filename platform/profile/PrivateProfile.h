@@ -11,9 +11,13 @@
 // Writes keep every other line of the file byte for byte. Several programs may write the same
 // file at once: each write is a read-modify-write under an advisory lock on "<file>.lock"
 // beside the file, and the new content replaces the file in one rename, so readers never see a
-// half-written file and no write is lost.
+// half-written file and no write is lost. A write reaches the file once, by descriptor, and reads
+// it, takes its owner and permissions and writes its replacement through the folder it found it
+// in: a link at its name is followed only where it is the running user's own to a file of his own,
+// and any other is refused by name, also one laid there while the write waited on the lock.
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace profile {
@@ -40,8 +44,13 @@ QString ProfileString(const TextDocument* doc, const QString& section, const QSt
 // after the last entry of the section; a new section goes at the end of the file. Returns false,
 // changing nothing, when the file cannot be written, or when a name or the value would change
 // the file's structure: an empty section or key, a CR or LF anywhere, an "=" in the key or a key
-// beginning with "[".
+// beginning with "[". `refusal`, when given, gets what refused the write where something named
+// it (a link the write does not follow), else "".
 bool WritePrivateProfileString(const QString& section, const QString& key, const QString& value,
-                               const QString& file);
+                               const QString& file, QString* refusal = nullptr);
+
+// A routine each write runs while it holds the file's lock, just before it opens the file; none at
+// first. For tests, which act at that moment as another program would. Returns the one replaced.
+std::function<void()> SetProfileWriteLockedHook(std::function<void()> hook);
 
 }  // namespace profile

@@ -502,28 +502,7 @@ void SetMode(int fd, mode_t mode) {
 }
 
 void ReplaceFileContent(const QString& path, const QByteArray& bytes, const struct stat* keep) {
-  const Place place = OpenPlace(path);
-  const QByteArray workingName = "." + place.name + ".new";
-  const Place working{Duplicate(place.folder), workingName,
-                      QFileInfo(path).absolutePath() + QLatin1Char('/') + QFile::decodeName(workingName)};
-  // What a write stopped before its rename left.
-  if (::unlinkat(working.folder.Fd(), workingName.constData(), 0) != 0 && errno != ENOENT) RaiseFileActError(errno);
-  try {
-    OpenFile out(OpenAt(working, O_WRONLY | O_CREAT | O_EXCL, 0666));
-    WriteWhole(out.Fd(), bytes.constData(), bytes.size());
-    if (keep != nullptr) {
-      // The owner first: giving a file away clears bits the permissions then set again.
-      KeepOwner(out.Fd(), *keep);
-      SetMode(out.Fd(), keep->st_mode & 07777);
-    }
-    if (::fsync(out.Fd()) != 0 && errno != EINVAL) RaiseFileActError(errno);
-    out.Close();
-    if (::renameat(place.folder.Fd(), workingName.constData(), place.folder.Fd(), place.name.constData()) != 0)
-      RaiseFileActError(errno);
-  } catch (...) {
-    ::unlinkat(place.folder.Fd(), workingName.constData(), 0);
-    throw;
-  }
+  ReplaceFileContentAt(OpenPlace(path), bytes, keep);
 }
 
 void RenameEntry(const QString& from, const QString& to) {
@@ -646,6 +625,46 @@ bool InsideWithoutLink(const QString& root, const QString& path, QString* link) 
     }
   }
   return true;
+}
+
+QString PlacePath(const Place& place) {
+  return PathOf(place.folder) + QLatin1Char('/') + QFile::decodeName(place.name);
+}
+
+QByteArray ReadWhole(int fd) {
+  QByteArray bytes;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) RaiseFileActError(errno);
+    if (n == 0) return bytes;
+    bytes.append(buffer, n);
+  }
+}
+
+void ReplaceFileContentAt(const Place& place, const QByteArray& bytes, const struct stat* keep) {
+  const QByteArray workingName = "." + place.name + ".new";
+  const Place working{Duplicate(place.folder), workingName,
+                      PathOf(place.folder) + QLatin1Char('/') + QFile::decodeName(workingName)};
+  // What a write stopped before its rename left.
+  if (::unlinkat(working.folder.Fd(), workingName.constData(), 0) != 0 && errno != ENOENT) RaiseFileActError(errno);
+  try {
+    OpenFile out(OpenAt(working, O_WRONLY | O_CREAT | O_EXCL, 0666));
+    WriteWhole(out.Fd(), bytes.constData(), bytes.size());
+    if (keep != nullptr) {
+      // The owner first: giving a file away clears bits the permissions then set again.
+      KeepOwner(out.Fd(), *keep);
+      SetMode(out.Fd(), keep->st_mode & 07777);
+    }
+    if (::fsync(out.Fd()) != 0 && errno != EINVAL) RaiseFileActError(errno);
+    out.Close();
+    if (::renameat(place.folder.Fd(), workingName.constData(), place.folder.Fd(), place.name.constData()) != 0)
+      RaiseFileActError(errno);
+  } catch (...) {
+    ::unlinkat(place.folder.Fd(), workingName.constData(), 0);
+    throw;
+  }
 }
 
 }  // namespace profile

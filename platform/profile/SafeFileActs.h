@@ -172,4 +172,14 @@ void SyncEntry(const QString& path);
 // `root` to its last name, that included; `link` gets the first link met ("" for none).
 bool InsideWithoutLink(const QString& root, const QString& path, QString* link = nullptr);
 
+// The path of a place's name, its folder as the kernel names it (where the links followed led).
+QString PlacePath(const Place& place);
+
+// Reads an open file to its end (raises as RaiseFileActError).
+QByteArray ReadWhole(int fd);
+
+// ReplaceFileContent at a place already open: the working file made in the place's folder and
+// renamed there, so the file written is beside the one read through that folder.
+void ReplaceFileContentAt(const Place& place, const QByteArray& bytes, const struct stat* keep);
+
 }  // namespace profile

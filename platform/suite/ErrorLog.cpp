@@ -1,9 +1,9 @@
 #include "platform/suite/ErrorLog.h"
 
 #include "platform/profile/Folders.h"
+#include "platform/profile/SafeFileActs.h"
 #include "platform/profile/TextFile.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace suite {
@@ -28,7 +28,10 @@ void FileErrorLog::Report(const QString& description, int number, const QString&
                           const QString& extra, const QString& program, int severity, bool flag) noexcept {
   try {
     const QString path = path_.isEmpty() ? ErrorLogPath() : path_;
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    // Its folders are made by descriptor, no link followed on the way; a folder already there (the
+    // user's own link to a folder of his too) is left to the append, which judges a link.
+    const QString folder = QFileInfo(path).absolutePath();
+    if (profile::KindOf(folder) == profile::EntryKind::None) profile::MakeFolders(folder);
     profile::AppendToLogFile(path, FormatErrorLine({description, number, sourceAndProcedure, extra, program,
                                                      severity, flag},
                                                     QDateTime::currentDateTime())

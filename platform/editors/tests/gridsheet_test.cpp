@@ -11,10 +11,13 @@
 #include "platform/vb/Regional.h"
 #include "platform/vb/VbError.h"
 #include "tests/support/DataSets.h"
+#include "tests/support/PlantedLinks.h"
 #include "tests/support/TempFolder.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -73,6 +76,75 @@ TEST(ColumnDefinitionsTest, AMalformedLineIsRefusedNamingTheFileAndLine) {
       EXPECT_TRUE(e.Description().contains(QStringLiteral("/data/PaymentNames"))) << e.Description().toStdString();
     }
   }
+}
+
+// A column file in a data folder another user's group may write: a link he laid at its name
+// leads neither the write nor the read to the file it names (the write is refused naming the link,
+// the victim keeps its bytes, owner and mode); the running user's own link to his own file is
+// written and read where it leads, and a file replaced keeps its permissions.
+class ColumnFileLinksTest : public korimo::test::PlantedLinksTest {
+ protected:
+  void SetUpLinks() override {
+    folder = temp.Path(QStringLiteral("data"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+  }
+  QString folder;
+};
+
+TEST_F(ColumnFileLinksTest, ALinkAnotherUserLaidIsNeitherWrittenNorReadThrough) {
+  const std::vector<ColumnDefinition> lines{{"Payment", "PayUnitname", 30, kColumnText, 2000, 1, {}}};
+  const QByteArray text = FormatColumnDefinitions(lines);
+  korimo::test::Victim victim(temp.Path(QStringLiteral("victim")));
+  // A file of the victim's that reads as columns, which a sheet would show.
+  const QString columns = victim.Folder() + QStringLiteral("/columns");
+  {
+    QFile file(columns);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("\"Secret\",\"Secret\",30,18,2000,1\r\n");
+  }
+  ASSERT_EQ(::chmod(QFile::encodeName(columns).constData(), 0600), 0);
+  victim.Retake();
+  struct Case {
+    const char* table;
+    const char* to;  // the link's target in the victim's folder
+    bool write;
+  };
+  const Case cases[] = {{"Partners", "secret", true}, {"PaymentNames", "columns", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table);
+    const QString path = ColumnDefinitionPath(folder, QString::fromLatin1(c.table));
+    ASSERT_TRUE(korimo::test::PlantLink(path, victim.Folder() + QLatin1Char('/') + QLatin1String(c.to)));
+    try {
+      if (c.write) {
+        WriteColumnDefinitions(path, lines);
+      } else {
+        ReadColumnDefinitions(path);
+      }
+      ADD_FAILURE() << "the link was followed";
+    } catch (const vb::VbError& e) {
+      EXPECT_EQ(e.Number(), vb::kErrPathFileAccess);
+      EXPECT_TRUE(e.Description().contains(QStringLiteral("%1 is a link").arg(path))) << e.Description().toStdString();
+    }
+    EXPECT_TRUE(victim.Unchanged());
+    EXPECT_TRUE(QFileInfo(path).isSymLink());
+  }
+  // The running user's own link to his own file, and a file of his own with its permissions.
+  const QString own = temp.Path(QStringLiteral("own"));
+  ASSERT_TRUE(QDir().mkpath(own));
+  const QString linked = ColumnDefinitionPath(folder, QStringLiteral("TaxAllowName"));
+  WriteColumnDefinitions(own + QStringLiteral("/TaxAllowName"), {});
+  ASSERT_TRUE(korimo::test::PlantLink(linked, own + QStringLiteral("/TaxAllowName"), ::geteuid()));
+  WriteColumnDefinitions(linked, lines);
+  EXPECT_TRUE(QFileInfo(linked).isSymLink());
+  EXPECT_EQ(ReadColumnDefinitions(linked).size(), 1u);
+  EXPECT_EQ(korimo::test::StateOf(own + QStringLiteral("/TaxAllowName")).content, text);
+  const QString plain = ColumnDefinitionPath(folder, QStringLiteral("NonTaxAllowName"));
+  WriteColumnDefinitions(plain, {});
+  ASSERT_EQ(::chmod(QFile::encodeName(plain).constData(), 0640), 0);
+  WriteColumnDefinitions(plain, lines);
+  EXPECT_EQ(korimo::test::StateOf(plain).mode, 0640u);
+  EXPECT_EQ(korimo::test::StateOf(plain).content, text);
 }
 
 // --- the sheet ---------------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -210,6 +211,73 @@ TEST_F(SafeFileActsTest, TheSettingsAndTheLogAreNotWrittenThroughAnotherUsersLin
       profile::WritePrivateProfileString(QStringLiteral("KORIMO"), QStringLiteral("Key"), QStringLiteral("1"), ini));
   EXPECT_FALSE(profile::AppendToLogFile(log, "a line\n"));
   EXPECT_TRUE(victim->Unchanged());
+}
+
+// A member of the group that shares a common folder takes the settings file's lock as a writer
+// would and, while the writer waits on it, swaps the file for a link to a secret of the writer's
+// (a file only he may read, in a folder only he may enter): the write refuses the link by name,
+// the secret stays as it was and what stands at the settings file's name is still that link.
+// The writer is the administrator on his own folder, then a user on his own folder that another
+// member of his group writes too.
+TEST_F(SafeFileActsTest, TheSettingsFileSwappedForALinkWhileItsLockIsAwaitedIsRefused) {
+  constexpr uid_t kOtherUser = 4242;  // a member of the group with no name on the system
+  struct Case {
+    const char* name;
+    uid_t writer;
+    uid_t other;
+  };
+  const Case cases[] = {{"the administrator", 0, kNobody}, {"a user", kNobody, kOtherUser}};
+  int n = 100;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fresh(++n);
+    const gid_t group = kNobody;
+    const QString common = temp.Path(QStringLiteral("common%1").arg(n));
+    ASSERT_TRUE(QDir().mkpath(common));
+    ASSERT_EQ(::chown(QFile::encodeName(common).constData(), c.writer, group), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(common).constData(), 0775), 0);
+    const QString ini = common + QStringLiteral("/Korimo.ini");
+    {
+      QFile file(ini);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write("[KORIMO]\r\nFirm=Green Acres\r\n");
+    }
+    ASSERT_EQ(::chown(QFile::encodeName(ini).constData(), c.writer, group), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(ini).constData(), 0664), 0);
+    // The secret is the writer's own.
+    for (const QString& each : {victim->Folder(), victim->File(), victim->Folder() + QStringLiteral("/sub"),
+                                victim->Folder() + QStringLiteral("/sub/inner")})
+      ASSERT_EQ(::chown(QFile::encodeName(each).constData(), c.writer, c.writer == 0 ? 0 : group), 0);
+    victim->Retake();
+    // The other member's link, laid ready beside the file and put in its place under the lock.
+    const QString laid = common + QStringLiteral("/laid");
+    ASSERT_TRUE(PlantLink(laid, victim->File(), c.other));
+    const auto swap = [&] {
+      EXPECT_EQ(::rename(QFile::encodeName(laid).constData(), QFile::encodeName(ini).constData()), 0);
+    };
+    bool written = true;
+    QString refusal;
+    {
+      std::unique_ptr<korimo::test::ScopedNobody> asUser;
+      if (c.writer == kNobody) {
+        asUser = std::make_unique<korimo::test::ScopedNobody>();
+        ASSERT_TRUE(asUser->Ok());
+      }
+      const auto previous = profile::SetProfileWriteLockedHook(swap);
+      written = profile::WritePrivateProfileString(QStringLiteral("KORIMO"), QStringLiteral("Firm"),
+                                                   QStringLiteral("Blue Hills"), ini, &refusal);
+      profile::SetProfileWriteLockedHook(previous);
+    }
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(refusal.contains(QStringLiteral("Korimo.ini is a link"))) << refusal.toStdString();
+    EXPECT_TRUE(victim->Unchanged());
+    struct stat at {};
+    ASSERT_EQ(::lstat(QFile::encodeName(ini).constData(), &at), 0);
+    EXPECT_TRUE(S_ISLNK(at.st_mode));
+    EXPECT_EQ(at.st_uid, c.other);
+    // No lock file is left behind.
+    EXPECT_FALSE(QFileInfo::exists(ini + QStringLiteral(".lock")));
+  }
 }
 
 TEST_F(SafeFileActsTest, WhatTheAdministratorMakesInAUsersFolderIsGivenWithoutFollowingALink) {

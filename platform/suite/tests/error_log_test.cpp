@@ -1,5 +1,6 @@
 #include "platform/suite/ErrorLog.h"
 
+#include "tests/support/PlantedLinks.h"
 #include "tests/support/TempFolder.h"
 
 #include <QDir>
@@ -7,6 +8,9 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -47,6 +51,21 @@ TEST_F(ErrorLogTest, UnwritableLogLosesTheLineQuietly) {
   // Nothing was written in its place.
   EXPECT_TRUE(QFileInfo(temp.Path("blocked/log.log")).isDir());
   EXPECT_TRUE(QDir(temp.Path("blocked/log.log")).isEmpty());
+}
+
+// The log's folders are made by descriptor: where another user laid a link on the way (the
+// common folder's parent in a public folder his group writes), nothing is made where it leads.
+TEST_F(ErrorLogTest, NoFolderIsMadeThroughALinkAnotherUserLaidOnTheWay) {
+  if (::geteuid() != 0) GTEST_SKIP() << "lays another user's link: needs the administrator";
+  ASSERT_EQ(::chmod(QFile::encodeName(temp.Root()).constData(), 0755), 0);
+  korimo::test::Victim victim(temp.Path("victim"));
+  const QString shared = temp.Path("shared");
+  ASSERT_TRUE(QDir().mkpath(shared));
+  ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0777), 0);
+  ASSERT_TRUE(korimo::test::PlantLink(shared + "/Korimo", victim.Folder()));
+  suite::FileErrorLog log(shared + "/Korimo/Common/KRErrorLog.log");
+  EXPECT_NO_THROW(log.Report("d", 1, "s", "", "p", 3, false));
+  EXPECT_TRUE(victim.Unchanged());
 }
 
 }  // namespace

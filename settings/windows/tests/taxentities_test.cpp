@@ -9,6 +9,11 @@
 #include "CommonCode/krFunctions.h"
 #include "platform/editors/testing/RecordingGridEditor.h"
 #include "platform/forms/Controls.h"
+#include "tests/support/PlantedLinks.h"
+
+#include <QFileInfo>
+
+#include <unistd.h>
 
 namespace settings::test {
 namespace {
@@ -85,6 +90,26 @@ TEST_F(TaxEntitiesTest, ADataFolderThatCannotBeWrittenIsReportedAndTheEditorDoes
   EXPECT_TRUE(editors.starts.empty());
   ASSERT_EQ(Reports().size(), 1u);
   EXPECT_TRUE(Reports()[0].sourceAndProcedure.endsWith("frm_setup.cmdPartners_Click"));
+}
+
+// The data folder of a set another user's group may write, and a link he laid at the tax entities'
+// column file to a file of the administrator's: opening the sheet as the administrator writes
+// nothing through it, tells the link by name, and the editor does not start.
+TEST_F(TaxEntitiesTest, ALinkAnotherUserLaidAtTheColumnFileIsToldAndNotWrittenThrough) {
+  if (::geteuid() != 0) GTEST_SKIP() << "lays another user's link: needs the administrator";
+  ASSERT_EQ(::chmod(QFile::encodeName(temp.Root()).constData(), 0755), 0);
+  korimo::test::Victim victim(temp.Path("victim"));
+  const QString columns = temp.PublicDocuments() + "/data/Partners";
+  QFile::remove(columns);
+  ASSERT_TRUE(korimo::test::PlantLink(columns, victim.File()));
+  editors::testing::RecordingGridEditors editors;
+  Open(14);
+  C().cmdPartners->Click();
+  EXPECT_TRUE(editors.starts.empty());
+  ASSERT_EQ(Reports().size(), 1u);
+  EXPECT_TRUE(Reports()[0].description.contains("Partners is a link")) << Reports()[0].description.toStdString();
+  EXPECT_TRUE(victim.Unchanged());
+  EXPECT_TRUE(QFileInfo(columns).isSymLink());
 }
 
 }  // namespace
