@@ -129,6 +129,7 @@ QStringList CurrentDataSetFolders() {
 }
 
 FolderOfAnotherUser CommonFolderOfAnotherUser() {
+  if (::geteuid() != 0) return {};
   const QString common = profile::CommonFolder();
   if (const QString owner = OtherUserOwningDataSet(common); !owner.isEmpty()) return {common, owner, true};
   return {};
