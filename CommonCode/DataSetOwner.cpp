@@ -1,15 +1,23 @@
 #include "CommonCode/DataSetOwner.h"
 
+#include <QDir>
 #include <QFile>
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
+#include <utility>
 #include <vector>
 
+#include "CommonCode/krFunctions.h"
 #include "CommonCode/krTranslation.h"
+#include "platform/profile/Folders.h"
 #include "platform/profile/Paths.h"
+#include "platform/profile/PrivateProfile.h"
+#include "platform/profile/SafeFileActs.h"
 
 namespace {
 
@@ -23,28 +31,126 @@ QString UserName(uid_t uid) {
   return QString::number(uid);
 }
 
+// The links followed from a folder's name at most, as the kernel's own limit.
+constexpr int kMostLinks = 40;
+
+// The folder part of a path (as the kernel would walk it) and its last name; trailing separators
+// are no name. The root is its own folder, with "." as its name.
+void SplitLastName(QByteArray path, QByteArray& folder, QByteArray& name) {
+  while (path.size() > 1 && path.endsWith('/')) path.chop(1);
+  const qsizetype slash = path.lastIndexOf('/');
+  if (slash < 0) {
+    folder = ".";
+    name = path;
+  } else {
+    folder = slash == 0 ? QByteArray("/") : path.left(slash);
+    name = path.mid(slash + 1);
+  }
+  if (name.isEmpty()) name = ".";
+}
+
 }  // namespace
 
 QString OtherUserOwningDataSet(const QString& dataSetFolder) {
   if (::geteuid() != 0 || dataSetFolder.isEmpty()) return QString();
-  const QByteArray path = QFile::encodeName(profile::NativePath(dataSetFolder));
-  struct stat st {};
-  // The link at the folder's name first: its owner may lead it elsewhere at any time.
-  if (::lstat(path.constData(), &st) != 0) return QString();
-  if (st.st_uid != 0) return UserName(st.st_uid);
-  if (S_ISLNK(st.st_mode) && ::stat(path.constData(), &st) == 0 && st.st_uid != 0) return UserName(st.st_uid);
+  QByteArray path = QFile::encodeName(QDir::cleanPath(profile::NativePath(dataSetFolder)));
+  // Each name is opened once without following it and judged on that descriptor; a link is read
+  // through its own descriptor and what it names is looked for from the folder that holds it. Its
+  // owner may lead it elsewhere at any time: no second look at the name could see what the first
+  // one saw.
+  profile::OpenFile held;
+  int from = AT_FDCWD;
+  for (int links = 0; links <= kMostLinks; ++links) {
+    QByteArray folderPart;
+    QByteArray name;
+    SplitLastName(path, folderPart, name);
+    profile::OpenFile folder(::openat(from, folderPart.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!folder) return QString();
+    const profile::OpenFile entry(::openat(folder.Fd(), name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st {};
+    if (!entry || ::fstat(entry.Fd(), &st) != 0) return QString();
+    if (st.st_uid != 0) return UserName(st.st_uid);
+    if (!S_ISLNK(st.st_mode)) return QString();
+    std::vector<char> target(static_cast<size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
+    const ssize_t length = ::readlinkat(entry.Fd(), "", target.data(), target.size());
+    if (length <= 0 || static_cast<size_t>(length) >= target.size()) return QString();
+    path = QByteArray(target.data(), length);
+    held = std::move(folder);
+    from = held.Fd();
+  }
+  // More links than any open follows: the program's own open fails on it.
   return QString();
 }
 
+namespace {
+
+// The first two sentences of what is told of another user's folder: whose it is, and why this
+// program does no work there.
+QString OwnerSentences(const QString& place, const QString& owner) {
+  return TranslateText(QStringLiteral("|0| belongs to the user |1|. This program runs as the administrator (root), who "
+                                      "does no work in a data set another user owns, so "),
+                       {place, owner});
+}
+
+}  // namespace
+
 QString DataSetOfAnotherUserText(const QString& dataSetFolder, const QString& owner, const QString& what,
                                  const QString& step) {
-  return TranslateText(QStringLiteral("The data set in |0| belongs to the user |1|. This program runs as the "
-                                      "administrator (root), who does no work in a data set another user owns, so "
-                                      "|2|: nothing in it has been changed. Log in as |1| and start the update "
-                                      "program there: |3|."),
-                       {profile::NativeSpelling(dataSetFolder), owner, what, step});
+  return OwnerSentences(TranslateText(QStringLiteral("The data set in |0|"), {profile::NativeSpelling(dataSetFolder)}),
+                        owner) +
+         TranslateText(QStringLiteral("|0|: nothing in it has been changed. Log in as |1| and start the update program "
+                                      "there: |2|."),
+                       {what, owner, step});
 }
 
 DataSetOfAnotherUser::DataSetOfAnotherUser(const QString& dataSetFolder, const QString& owner, const QString& what,
                                            const QString& step)
     : vb::VbError(vb::kErrPathFileAccess, DataSetOfAnotherUserText(dataSetFolder, owner, what, step)) {}
+
+QStringList CurrentDataSetFolders() {
+  const QString ini = GetIniPath();
+  const auto value = [&ini](const QString& key) {
+    return profile::GetPrivateProfileString(QStringLiteral("KORIMO"), key, QString(), ini);
+  };
+  QStringList folders;
+  const QString root = value(QStringLiteral("DataRoot"));
+  folders << (root.isEmpty() ? profile::DataRootFolder() : profile::NativePath(root));
+  for (const char* key : {"DataFileName", "WageFileName", "InternetFileName", "ImportWizardFileName", "ExportFileName",
+                          "ModuleFileName"}) {
+    const QString file = value(QLatin1String(key));
+    if (!file.isEmpty()) folders << profile::NativePath(profile::FolderOf(file));
+  }
+  QStringList unique;
+  for (const QString& folder : folders) {
+    const QString clean = QDir::cleanPath(folder);
+    if (!folder.isEmpty() && !unique.contains(clean)) unique << clean;
+  }
+  return unique;
+}
+
+FolderOfAnotherUser CommonFolderOfAnotherUser() {
+  if (::geteuid() != 0) return {};
+  const QString common = profile::CommonFolder();
+  if (const QString owner = OtherUserOwningDataSet(common); !owner.isEmpty()) return {common, owner, true};
+  return {};
+}
+
+FolderOfAnotherUser CurrentDataSetOfAnotherUser() {
+  if (::geteuid() != 0) return {};
+  for (const QString& folder : CurrentDataSetFolders())
+    if (const QString owner = OtherUserOwningDataSet(folder); !owner.isEmpty()) return {folder, owner, false};
+  return {};
+}
+
+QString StartInFolderOfAnotherUserText(const FolderOfAnotherUser& other) {
+  const QString folder = profile::NativeSpelling(other.folder);
+  const QString place = other.commonFolder
+                            ? TranslateText(QStringLiteral("The common folder |0|, which holds the settings of the "
+                                                           "data sets,"),
+                                            {folder})
+                            : TranslateText(QStringLiteral("The data set in |0|"), {folder});
+  return OwnerSentences(place, other.owner) +
+         TranslateText(QStringLiteral("it has opened nothing there: nothing in it has been changed. Log in as |0| and "
+                                      "start the program there."),
+                       {other.owner});
+}

@@ -9,13 +9,20 @@
 // link at its name leads to, and that link) is owned by any other user. A root-owned folder that
 // holds a file or folder of another user's stays the administrator's to update: that user cannot
 // lay a name in it, and could not update it himself.
+//
+// What a program works in at its start is the common folder (the settings file, the error logs,
+// the shared databases) and, for every program but the update, the current data set: the data
+// root and the folder of each database file the settings file names. The update program looks at
+// each data set it updates in its own loop, and goes on with the others.
 #include <QString>
+#include <QStringList>
 
 #include "platform/vb/VbError.h"
 
 // The name of the user (his number where the system knows no name) who owns the data set in the
 // folder while the administrator runs this program; "" when it is this program's to work in
 // (any other program's user, a set of the administrator's own, or a folder that is not there).
+// The folder's name is looked at once, by descriptor, and so is each link it leads through.
 QString OtherUserOwningDataSet(const QString& dataSetFolder);
 
 // What the update program and the other programs tell of such a set: whose it is, that nothing
@@ -30,3 +37,23 @@ class DataSetOfAnotherUser : public vb::VbError {
  public:
   DataSetOfAnotherUser(const QString& dataSetFolder, const QString& owner, const QString& what, const QString& step);
 };
+
+// The folders of the data set the settings file makes current: the data root and the folder of
+// each database file it names, each once. Read without noting a missing key anywhere.
+QStringList CurrentDataSetFolders();
+
+// A folder a program started by the administrator would work in that another user owns.
+struct FolderOfAnotherUser {
+  QString folder;  // "" when there is none
+  QString owner;
+  bool commonFolder = false;  // the common folder, else a folder of the current data set
+};
+
+// The common folder, when another user owns it (nothing in it is read to know).
+FolderOfAnotherUser CommonFolderOfAnotherUser();
+// The first folder of the current data set (CurrentDataSetFolders) another user owns.
+FolderOfAnotherUser CurrentDataSetOfAnotherUser();
+
+// What a program's start tells of it: whose the folder is, that the program has opened and
+// changed nothing there, and to start the program as its owner.
+QString StartInFolderOfAnotherUserText(const FolderOfAnotherUser& other);

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <cstdio>
 #include <exception>
 #include <new>
 #include <vector>
@@ -273,6 +274,22 @@ void TellSettingsNotSaved(const QString& path) {
              vbOKOnly, GetFirmName(), QStringLiteral("Settings Not Saved"), QString(), kMsgStyleInformation, true);
 }
 
+namespace {
+
+// A folder another user owns that the administrator's program would work in (DataSetOwner.h) is
+// told in one box and on standard error, and the program opens and writes nothing: no error log,
+// and no caption read from a settings file of his (the firm's name there gives way to its default).
+bool RefusedFolderOfAnotherUser(const FolderOfAnotherUser& other) {
+  if (other.folder.isEmpty()) return false;
+  const QString text = StartInFolderOfAnotherUserText(other);
+  std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+  MsgBoxStub(text, vbOKOnly, other.commonFolder ? QStringLiteral("Korimo") : GetFirmName(),
+             QStringLiteral("A Problem has Occurred"), QString(), kMsgStyleInformation, false);
+  return true;
+}
+
+}  // namespace
+
 bool StartProgram(const QString& programName, InterruptedUpdates interrupted) {
   if (!programName.isEmpty()) QCoreApplication::setApplicationName(programName);
   profile::SetWriteRefusedHandler(TellSettingsNotSaved);
@@ -284,6 +301,9 @@ bool StartProgram(const QString& programName, InterruptedUpdates interrupted) {
       ShowHelpContext(helpFile, contextId);
     }
   });
+  // Run by the administrator, no program works in a common folder another user owns: the settings
+  // file that names the data sets is read only once that folder is known to be the administrator's.
+  if (RefusedFolderOfAnotherUser(CommonFolderOfAnotherUser())) return false;
   // An update stopped while its copies took their files' names leaves a set that is whole again
   // only once the renames are finished or undone: before any database is opened. While its
   // record stands the set is partly updated, and what a program wrote to it could be lost by the
@@ -318,10 +338,15 @@ bool StartProgram(const QString& programName, InterruptedUpdates interrupted) {
     partlyUpdated = partlyUpdated || QFileInfo::exists(UpdateRenamesPath(folder));
   });
   // The update program tells each data set it cannot finish when it updates it.
-  if ((told.isEmpty() && updating.isEmpty() && othersSets.isEmpty()) || interrupted == InterruptedUpdates::Logged)
-    return true;
-  TellUpdatesNotCompleted(updating, told, othersSets, choiceNeeded, !partlyUpdated);
-  return !partlyUpdated && updating.isEmpty();
+  if (interrupted == InterruptedUpdates::Logged) return true;
+  if (!told.isEmpty() || !updating.isEmpty() || !othersSets.isEmpty()) {
+    TellUpdatesNotCompleted(updating, told, othersSets, choiceNeeded, !partlyUpdated);
+    if (partlyUpdated || !updating.isEmpty()) return false;
+  }
+  // Nor in a current data set another user owns (one his stopped update left is told above, as
+  // that). The update program looks at the owner of each data set it updates, and goes on with
+  // the others.
+  return !RefusedFolderOfAnotherUser(CurrentDataSetOfAnotherUser());
 }
 
 void ShowInvalidExecution(const QString& programName) {

@@ -102,8 +102,11 @@ void TellSettingsNotSaved(const QString& path);
 // event handlers: an error that escapes a window's event is reported and shown (ReportError with
 // the event's name as the procedure), and the program goes on; a file of settings that cannot be
 // written is told through TellSettingsNotSaved; a database file of a data set the update program
-// is at work on is told as that (TellFilesTheUpdateHolds). Last, what an interrupted update left
-// in the configured data sets is set right (FinishInterruptedUpdates). A data set where that
+// is at work on is told as that (TellFilesTheUpdateHolds). Run by the administrator, a program
+// whose common folder, or (but for the update program, InterruptedUpdates::Logged, which looks at
+// each data set it updates) whose current data set, another user owns (DataSetOwner.h) says whose
+// it is and what to do in one box and on standard error, and StartProgram returns false having
+// opened and written nothing there. Last, what an interrupted update left in the configured data sets is set right (FinishInterruptedUpdates). A data set where that
 // cannot be done now, its record of renames standing, is logged; the update program goes on (it
 // tells it for each data set it updates, and asks the user where the choice is theirs), any other
 // program is told in one box for all of them that nothing was opened and what to do, and

@@ -686,28 +686,15 @@ void RemoveUnrecordedCopies(const QString& dataSetFolder) {
 // data files and of the listed data sets. Read without the log lines of missing keys.
 QStringList ConfiguredDataSetFolders() {
   const QString ini = GetIniPath();
-  const auto value = [&ini](const char* section, const QString& key) {
-    return profile::GetPrivateProfileString(QLatin1String(section), key, QString(), ini);
-  };
-  QStringList folders;
-  const QString root = value("KORIMO", QStringLiteral("DataRoot"));
-  folders << (root.isEmpty() ? profile::DataRootFolder() : profile::NativePath(root));
-  for (const char* key : {"DataFileName", "WageFileName", "InternetFileName", "ImportWizardFileName", "ExportFileName",
-                          "ModuleFileName"}) {
-    const QString file = value("KORIMO", QLatin1String(key));
-    if (!file.isEmpty()) folders << profile::NativePath(profile::FolderOf(file));
-  }
+  QStringList folders = CurrentDataSetFolders();
   for (int n = 1; n < 32768; ++n) {
-    const QString file = value("FileList", QStringLiteral("File%1").arg(n));
+    const QString file =
+        profile::GetPrivateProfileString(QStringLiteral("FileList"), QStringLiteral("File%1").arg(n), QString(), ini);
     if (file.isEmpty()) break;
-    folders << profile::NativePath(profile::FolderOf(file));
+    const QString folder = profile::NativePath(profile::FolderOf(file));
+    if (!folder.isEmpty() && !folders.contains(QDir::cleanPath(folder))) folders << QDir::cleanPath(folder);
   }
-  QStringList unique;
-  for (const QString& folder : folders) {
-    const QString clean = QDir::cleanPath(folder);
-    if (!folder.isEmpty() && !unique.contains(clean)) unique << clean;
-  }
-  return unique;
+  return folders;
 }
 
 }  // namespace

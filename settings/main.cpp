@@ -82,7 +82,8 @@ int main(int argc, char** argv) {
   forms::UseQtEventLoop();
   forms::LeaveClearlyWithoutDisplay(argv[0]);
   QApplication app(argc, argv);
-  // A data set an update left partly done is told, and nothing is opened.
+  // A data set an update left partly done, or a folder of another user's that the administrator
+  // would work in, is told, and nothing is opened.
   if (!StartProgram(QString())) return 1;
   settings::SettingsSession session;
   settings::ProgramWindows windows;

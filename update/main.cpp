@@ -15,7 +15,8 @@ int main(int argc, char** argv) {
   forms::UseQtEventLoop();
   forms::LeaveClearlyWithoutDisplay(argv[0]);
   QApplication app(argc, argv);
-  StartProgram(QStringLiteral("KorimoUpdate"), InterruptedUpdates::Logged);
+  // A common folder of another user's, run by the administrator, is told and left alone.
+  if (!StartProgram(QStringLiteral("KorimoUpdate"), InterruptedUpdates::Logged)) return 1;
   update::KorimoUpdateWindows windows;
   update::UpdateSession session;
   session.SetWindows(windows);

@@ -199,10 +199,12 @@ class RunTest : public korimo::test::TempFolderTest {
     return programs;
   }
   // Starts a program of the suite on the configured data set, its first window closed once drawn:
-  // its exit status (-1 when it had to be killed), what it printed and its boxes.
+  // its exit status (-1 when it had to be killed), what it printed, on its standard error too, and
+  // its boxes.
   struct Started {
     int status = -1;
     QString printed;
+    QString errors;
     QStringList boxes;
   };
   Started Start(const QString& program, const QStringList& arguments, const QString& name) {
@@ -221,6 +223,7 @@ class RunTest : public korimo::test::TempFolderTest {
       started.status = process.exitCode();
     }
     started.printed = QString::fromUtf8(process.readAllStandardOutput());
+    started.errors = QString::fromLocal8Bit(process.readAllStandardError());
     started.boxes = temp.ReadLines(name + "-boxes.txt");
     return started;
   }

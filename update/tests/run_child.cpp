@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
     // As any other program of the suite starts.
     return StartProgram(QStringLiteral("KRWageBook")) ? 0 : 1;
   }
-  StartProgram(QStringLiteral("KorimoUpdate"), InterruptedUpdates::Logged);
+  if (!StartProgram(QStringLiteral("KorimoUpdate"), InterruptedUpdates::Logged)) return 1;
   update::KorimoUpdateWindows windows;
   update::UpdateSession session;
   session.SetWindows(windows);

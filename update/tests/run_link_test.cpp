@@ -246,6 +246,9 @@ TEST_F(LinkTest, TheAdministratorsProgramsLeaveAStoppedUpdateOfAnotherUsersSetTo
   const Run run = RunWithLink(killed, kNobody, 0, 0, {QString::number(steps.lastIndexOf("rename Wage32Staged.mdb"))});
   ASSERT_EQ(run.status, -1) << run.told.toStdString();
   ASSERT_TRUE(QFileInfo::exists(UpdateRenamesPath(folder)));
+  // The administrator's own common folder: a common folder of the user's is refused before any
+  // set is looked at.
+  OwnTree(temp.CommonFolder(), 0, 0);
   for (const LinkCase& c : {LinkCase{"the put-back's working file", "data/.Wage32.mdb.restore", false, ""},
                             LinkCase{"the map folder", "data/map", true, ""}})
     LayCaseLink(c, kNobody, group);
@@ -260,6 +263,7 @@ TEST_F(LinkTest, TheAdministratorsProgramsLeaveAStoppedUpdateOfAnotherUsersSetTo
     EXPECT_EQ(Victim(), victimBefore) << p.name;
   }
   // His own start (as every program of the suite starts) finishes the update.
+  OwnTree(temp.CommonFolder(), kNobody, group);
   QDir(folder + "/map").removeRecursively();
   QFile::remove(folder + "/map");
   QFile::remove(folder + "/.Wage32.mdb.restore");

@@ -1,7 +1,7 @@
 // An update the administrator runs over a data set a user owns refuses the set and changes
 // nothing in it: the box says whose the set is and to run the update as him. The user's own run
 // then updates it, leaves every file his, and he opens and writes each of them and runs the next
-// update himself.
+// update himself. No other program the administrator starts works in the user's folders either.
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -14,8 +14,6 @@ namespace update::test {
 namespace {
 
 using korimo::test::kNobody;
-
-
 
 class OwnerTest : public RunTest {
  protected:
@@ -58,14 +56,15 @@ TEST_F(OwnerTest, AnUpdateByTheAdministratorRefusesTheUsersSetWhichHeUpdatesHims
   const QStringList users = Tree(temp.PublicDocuments()) + Tree(temp.Path("prog"));
   const QStringList before = Described(users);
 
+  // His common folder is told at the start, before the set is looked at.
   ASSERT_EQ(RunChild({}), 1);
   const QStringList boxes = temp.ReadLines("transcript.txt");
   ASSERT_EQ(boxes.size(), 1) << boxes.join("\n").toStdString();
-  EXPECT_TRUE(boxes[0].contains("The data set in " + folder +
-                                " belongs to the user nobody. This program runs as the administrator (root), who "
-                                "does no work in a data set another user owns, so it has not been updated: nothing "
-                                "in it has been changed. Log in as nobody and start the update program there: it "
-                                "updates the data set."))
+  EXPECT_TRUE(boxes[0].contains("The common folder " + temp.CommonFolder() +
+                                ", which holds the settings of the data sets, belongs to the user nobody. This "
+                                "program runs as the administrator (root), who does no work in a data set another "
+                                "user owns, so it has opened nothing there: nothing in it has been changed. Log in "
+                                "as nobody and start the program there."))
       << boxes[0].toStdString();
   // Every file and folder of the user's as it was: contents, owner, group and permissions.
   EXPECT_EQ(Described(Tree(temp.PublicDocuments()) + Tree(temp.Path("prog"))), before);
@@ -104,6 +103,64 @@ TEST_F(OwnerTest, AnUpdateByTheAdministratorRefusesTheUsersSetWhichHeUpdatesHims
   }
   EXPECT_EQ(RunAsNobody(program.Path()), 0);
   EXPECT_EQ(DataSetBackups(folder).size(), 3);
+}
+
+// Every program the administrator starts on a user's folders, the data set's folder alone his or
+// the common folder too (the whole public documents folder). A program that would work there says
+// in one box and on its standard error whose the folder is and to start the program as him, ends
+// with 1, and leaves every file and folder of the user's as it was, with nothing made there (no
+// error log, settings lock, database lock or journal). With the common folder the administrator's,
+// the update refuses the user's set in its run as before (a comma-switch run prints it, no box).
+TEST_F(OwnerTest, NoProgramOfTheAdministratorsWorksInTheUsersFolders) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs to run as the administrator to give folders to a user";
+  const passwd* user = ::getpwuid(kNobody);
+  ASSERT_NE(user, nullptr);
+  const QString owned =
+      " belongs to the user nobody. This program runs as the administrator (root), who does no work in a data set "
+      "another user owns, so ";
+  const QString opened =
+      "it has opened nothing there: nothing in it has been changed. Log in as nobody and start the program there.";
+  const QString dataSet = "The data set in " + folder + owned + opened;
+  const QString common =
+      "The common folder " + temp.CommonFolder() + ", which holds the settings of the data sets," + owned + opened;
+  const QString notUpdated = "The data set in " + folder + owned + "it has not been updated: nothing in it";
+  const QStringList update = {"EN64," + folder};
+  const struct {
+    const char* name;
+    const char* program;
+    QStringList arguments;
+    bool commonFolderHis;  // else the data set's folder alone
+    QString told;          // in the box and on the standard error
+    int boxes;
+  } cases[] = {
+      {"wage book", KORIMO_WAGEBOOK, {"demo"}, false, dataSet, 1},
+      {"address book", KORIMO_ADDRESS_BOOK, {"0,0,False,False"}, false, dataSet, 1},
+      {"settings", KORIMO_SETTINGS, {"/TRUE"}, false, dataSet, 1},
+      {"update", KORIMO_UPDATE, update, false, notUpdated, 0},
+      {"wage book", KORIMO_WAGEBOOK, {"demo"}, true, common, 1},
+      {"address book", KORIMO_ADDRESS_BOOK, {"0,0,False,False"}, true, common, 1},
+      {"settings", KORIMO_SETTINGS, {"/TRUE"}, true, common, 1},
+      {"update", KORIMO_UPDATE, update, true, common, 1},
+  };
+  for (const auto& c : cases) {
+    const QString what = QString(c.name) + (c.commonFolderHis ? " in his common folder" : " on his data set");
+    const QString his = c.commonFolderHis ? temp.PublicDocuments() : folder;
+    for (const QString& path : Tree(temp.PublicDocuments()))
+      ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), 0, 0), 0) << path.toStdString();
+    for (const QString& path : Tree(his))
+      ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), kNobody, user->pw_gid), 0) << path.toStdString();
+    const QStringList before = Described(Tree(his));
+
+    const Started started = Start(c.program, c.arguments, c.name);
+    EXPECT_EQ(started.status, 1) << qPrintable(what);
+    EXPECT_FALSE(started.printed.contains("first paint")) << qPrintable(what);
+    EXPECT_TRUE(started.errors.contains(c.told)) << qPrintable(what) << ": " << started.errors.toStdString();
+    EXPECT_EQ(started.boxes.size(), c.boxes) << qPrintable(what) << ": " << started.boxes.join('\n').toStdString();
+    if (c.boxes == 1 && started.boxes.size() == 1) {
+      EXPECT_TRUE(started.boxes[0].contains(c.told)) << started.boxes[0].toStdString();
+    }
+    EXPECT_EQ(Described(Tree(his)), before) << qPrintable(what);
+  }
 }
 
 }  // namespace
