@@ -12,6 +12,7 @@
 #include "platform/vb/Conversions.h"
 #include "platform/vb/DateTime.h"
 #include "platform/vb/VbError.h"
+#include "wagebook/core/PayFigures.h"
 #include "wagebook/core/PayLookups.h"
 #include "wagebook/core/modDefaultPays.h"
 #include "wagebook/core/modEmployees.h"
@@ -45,82 +46,62 @@ int MonthsPerPay(float PaysPerYear) {
   return std::max(1, static_cast<int>(std::floor(static_cast<double>(months) + 0.5)));
 }
 
-// The sum of the first field of the rows of `sql`, each line at its cents (SumOfLineCents).
-vb::Currency SumOfLines(dao::Database& db, const QString& sql) {
-  dao::Recordset lines = db.OpenRecordset(sql, dao::dbOpenSnapshot, dao::dbReadOnly);
-  dao::ScopedClose closing(lines);
-  return SumOfLineCents(lines);
-}
-
-// The figures of a pay just added, worked out from its own lines and tax details as the payslip
-// works them out, written to its row: nothing it copied from the last pay stands for its own
-// (a reader of the file, or the pay opened again, sees the pay the window shows). A PAYE that
-// could not be worked out (PayeWorked false) leaves the row's PAYE as it is, the pay marked, and
-// the take-home follows that PAYE.
-void StoreAddedPayFigures(WageSession& session, std::int32_t WageID, vb::Currency TotalTaxable, vb::Date PayDate,
-                          bool PayeWorked) {
-  dao::Database& db = session.WageDB;
-  const QString pay = Id(WageID);
-  double hours = 0;
-  {
-    dao::Recordset lines =
-        db.OpenRecordset(QStringLiteral("SELECT DetailHours FROM PaymentDetails WHERE WageID = ") + pay,
-                         dao::dbOpenSnapshot, dao::dbReadOnly);
-    dao::ScopedClose closing(lines);
-    for (; !lines.EOF_(); lines.MoveNext()) hours += vb::CDbl(NullToZero(lines.Fields(0).Value()));
-  }
-  // The PAYE paid: every positive PAYE of its tax details (none when it could not be worked out).
-  vb::Currency paye{};
-  {
-    dao::Recordset taxed = db.OpenRecordset(QStringLiteral("SELECT PAYE FROM TaxDetails WHERE WageID = ") + pay,
-                                            dao::dbOpenSnapshot, dao::dbReadOnly);
-    dao::ScopedClose closing(taxed);
-    for (; !taxed.EOF_(); taxed.MoveNext()) {
-      const vb::Variant value = taxed.Fields(0).Value();
-      if (!value.IsNull() && vb::CCur(value) > vb::Currency{}) paye += vb::CCur(value);
-    }
-  }
-  const vb::Currency nonTax =
-      SumOfLines(db, QStringLiteral("SELECT NonTaxAllow FROM NonTaxAllowDetails WHERE WageID = ") + pay);
-  const vb::Currency deductions =
-      SumOfLines(db, QStringLiteral("SELECT Deductions FROM DeductionDetails WHERE WageID = ") + pay);
-  const vb::Currency contributions =
-      SumOfLines(db, QStringLiteral("SELECT Contributions FROM ContributionDetails WHERE WageID = ") + pay);
-  const vb::Currency esct =
-      SumOfLines(db, QStringLiteral("SELECT ESCT FROM ContributionDetails WHERE WageID = ") + pay);
-  const vb::Currency credit = GetKiwiSaverCredit(session, PayDate);
-
-  dao::Recordset row = db.OpenRecordset(
+// The figures of a pay just added, worked out from its own lines and tax details as its payslip
+// works them out (WorkOutPayFigures), written to its row: nothing it copied from the last pay
+// stands for its own (a reader of the file, or the pay opened again, sees the pay the window
+// shows). A PAYE that could not be worked out is none, as the payslip shows it, and the take-home
+// has none off; the pay stays marked until it is worked out.
+void StoreAddedPayFigures(WageSession& session, std::int32_t WageID, vb::Date PayDate) {
+  const PayFigures figures = WorkOutPayFigures(session, WageID, PayDate);
+  dao::Recordset row = session.WageDB.OpenRecordset(
       QStringLiteral("SELECT Hours, PAYE, NonTaxAllow, Deductions, TakeHome, KiwiSaverContribution, ESCTDeductions, "
                      "TaxCreditKiwiSaver FROM Wages WHERE WageID = ") +
-          pay,
+          Id(WageID),
       dao::dbOpenDynaset);
   dao::ScopedClose closing(row);
-  if (!PayeWorked) paye = vb::CCur(NullToZero(row.Fields(QStringLiteral("PAYE")).Value()));
   row.Edit();
-  row.Fields(QStringLiteral("Hours")).SetValue(vb::Variant(static_cast<float>(hours)));
-  row.Fields(QStringLiteral("PAYE")).SetValue(vb::Variant(LineCents(paye)));
-  row.Fields(QStringLiteral("NonTaxAllow")).SetValue(vb::Variant(nonTax));
-  row.Fields(QStringLiteral("Deductions")).SetValue(vb::Variant(deductions));
-  row.Fields(QStringLiteral("TakeHome")).SetValue(vb::Variant(LineCents(TotalTaxable - paye + nonTax - deductions)));
-  row.Fields(QStringLiteral("KiwiSaverContribution")).SetValue(vb::Variant(contributions));
-  row.Fields(QStringLiteral("ESCTDeductions")).SetValue(vb::Variant(esct));
-  row.Fields(QStringLiteral("TaxCreditKiwiSaver"))
-      .SetValue(vb::Variant(credit < contributions ? credit : contributions));
+  row.Fields(QStringLiteral("Hours")).SetValue(vb::Variant(figures.Hours));
+  row.Fields(QStringLiteral("PAYE")).SetValue(vb::Variant(LineCents(figures.Paye)));
+  row.Fields(QStringLiteral("NonTaxAllow")).SetValue(vb::Variant(figures.NonTaxableAllowances.Total));
+  row.Fields(QStringLiteral("Deductions")).SetValue(vb::Variant(figures.Deductions.Total));
+  row.Fields(QStringLiteral("TakeHome")).SetValue(vb::Variant(LineCents(figures.TakeHome)));
+  row.Fields(QStringLiteral("KiwiSaverContribution")).SetValue(vb::Variant(figures.Contributions.Total));
+  row.Fields(QStringLiteral("ESCTDeductions")).SetValue(vb::Variant(figures.ESCT));
+  row.Fields(QStringLiteral("TaxCreditKiwiSaver")).SetValue(vb::Variant(figures.TaxCredit));
   row.Update();
 }
 
-}  // namespace
-
-void ReloadPaysShowingLast(WageSession& session, WageControls& window, bool refreshing) {
+// The pays read anew; refreshing marks the reload as the program's own.
+forms::DataRecordset ReloadPays(WageSession& session, WageControls& window, bool refreshing) {
   if (refreshing) {
     const RefreshingPaysScope scope(session);
     window.datPays->Refresh();
   } else {
     window.datPays->Refresh();
   }
-  forms::DataRecordset pays = window.datPays->Recordset();
+  return window.datPays->Recordset();
+}
+
+}  // namespace
+
+void ReloadPaysShowingLast(WageSession& session, WageControls& window, bool refreshing) {
+  forms::DataRecordset pays = ReloadPays(session, window, refreshing);
   if (!(pays.BOF() && pays.EOF_())) pays.MoveLast();
+}
+
+void ReloadPaysShowingPay(WageSession& session, WageControls& window, std::int32_t WageID) {
+  forms::DataRecordset pays = ReloadPays(session, window, true);
+  if (pays.BOF() && pays.EOF_()) return;
+  {
+    // Every pay read first, the list left where it stands: the count the window shows with the
+    // pay found is that of the whole list, not of the pays up to it.
+    dao::Recordset all(pays);
+    const QByteArray here = all.Bookmark();
+    all.MoveLast();
+    all.SetBookmark(here);
+  }
+  pays.FindFirst(QStringLiteral("[WageID] = ") + Id(WageID));
+  if (pays.NoMatch()) pays.MoveLast();
 }
 
 bool AddnextPay(WageSession& session, WageControls& window) {
@@ -140,6 +121,7 @@ bool AddPayment(WageSession& session, std::int32_t EmployeeID, std::optional<vb:
   QString payeFailure;
   bool payeFailed = false;
   PayeWorkedOut worked;
+  std::int32_t added = 0;
 
   // Steps 1-14 stand or fall together: a pay is never left half added.
   try {
@@ -191,9 +173,10 @@ bool AddPayment(WageSession& session, std::int32_t EmployeeID, std::optional<vb:
         CalcPAYE(session, EmployeeID, wageID, taxable, paysPerYear, &trace, &payeFailure);
     payeFailed = !paye.has_value();
     if (paye) worked = PayeWorkedOut{EmployeeID, wageID, taxable, paysPerYear, *paye, trace};
-    StoreAddedPayFigures(session, wageID, taxable, PayDate ? *PayDate : session.Today(), !payeFailed);
+    StoreAddedPayFigures(session, wageID, PayDate ? *PayDate : session.Today());
 
     transaction.Commit();
+    added = wageID;
   } catch (const std::exception& e) {
     MsgBoxStub(QStringLiteral("The pay could not be added.\r\n\r\n") + vb::ToVbError(e).Description(), vbOKOnly, GetFirmName(),
                QStringLiteral("An Error has Occurred"), QString(), kMsgStyleInformation, true);
@@ -205,7 +188,9 @@ bool AddPayment(WageSession& session, std::int32_t EmployeeID, std::optional<vb:
   ShowPayeTrace(trace);
   if (payeFailed) ShowPayeNotCalculated(payeFailure);
 
-  ReloadPaysShowingLast(session, window, true);
+  // The pay just added is shown where it stands among the pays by date: a one-off dated after it
+  // must not hide it.
+  ReloadPaysShowingPay(session, window, added);
   // The recalculation of the shown pay takes the PAYE just worked out when it is this pay's on
   // the same total taxable; a failed one is tried again (the user has been told already).
   if (payeFailed) {

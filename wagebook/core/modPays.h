@@ -22,11 +22,12 @@ bool AddnextPay(WageSession& session, WageControls& window);
 // last pay, date, the Wages row, the copied totals, the default lines, PAYE) run in one
 // transaction, which ends by writing the pay's own figures to its row (hours, PAYE, non-taxable
 // allowances, deductions, take-home, contributions, ESCT and credit, worked out from its lines
-// and tax details as the payslip works them out, in place of those copied from the last pay; a
-// PAYE that could not be worked out leaves the copied one, the take-home following it): any
-// failure leaves nothing of the pay, is shown once and gives False. A PAYE that
-// cannot be worked out is no failure: the pay stays, marked, and the user is told. Then the pays
-// are reloaded, the last one shown and worked out again (ReCalcPAYE, SetTakeHome); errors of
+// and tax details by WorkOutPayFigures, as its payslip shows them, in place of those copied from
+// the last pay; a PAYE that could not be worked out is 0 there, as the payslip shows it, and the
+// take-home has none off): any failure leaves nothing of the pay, is shown once and gives False.
+// A PAYE that cannot be worked out is no failure: the pay stays, marked, and the user is told.
+// Then the pays are reloaded, the pay just added shown where it stands among them by date (a
+// one-off dated later stays after it) and worked out again (ReCalcPAYE, SetTakeHome); errors of
 // those steps reach the caller.
 bool AddPayment(WageSession& session, std::int32_t EmployeeID, std::optional<vb::Date>& PayDate, bool FirstPay,
                 WageControls& window);
@@ -64,6 +65,10 @@ void AddOneOffPayment(WageSession& session, WageControls& window, vb::Date PayDa
 // The pays read anew and the last one shown. Refreshing marks the reload as the program's own,
 // so that an employee left without pays is given a first pay at once instead of being asked about.
 void ReloadPaysShowingLast(WageSession& session, WageControls& window, bool refreshing);
+
+// The pays read anew, as the program's own reload, and pay WageID shown where it stands in their
+// order (the last pay when it is not among them).
+void ReloadPaysShowingPay(WageSession& session, WageControls& window, std::int32_t WageID);
 
 // Asks whether to remove the current employee (Name) from the wage book; on Yes removes him with
 // his deductions, contributions, leave and any pays, and clears his address's WageFlag, all or

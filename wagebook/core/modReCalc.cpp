@@ -13,6 +13,7 @@
 #include "platform/vb/DateTime.h"
 #include "platform/vb/Format.h"
 #include "platform/vb/VbError.h"
+#include "wagebook/core/PayFigures.h"
 #include "wagebook/core/PayLookups.h"
 #include "wagebook/core/modDeductions.h"
 #include "wagebook/core/modEmployees.h"
@@ -315,9 +316,7 @@ void UpdateContributions(WageSession& session, vb::Currency KiwiSaverTaxable, st
   }
   ContributionLabel.SetCaption(Plain(total));
   ESCTLabel.SetCaption(Plain(esct));
-  const vb::Variant shown(PayDateLabel.Caption());
-  const vb::Currency credit = GetKiwiSaverCredit(session, vb::IsDate(shown) ? vb::CDate(shown) : vb::Date{});
-  TaxCreditLabel.SetCaption(Plain(credit > total ? total : credit));
+  TaxCreditLabel.SetCaption(Plain(KiwiSaverTaxCredit(session, DateShown(PayDateLabel.Caption()), total)));
   rs.Close();
 }
 

@@ -11,7 +11,7 @@
 #include "platform/grid/TDBGrid.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Format.h"
-#include "wagebook/core/PayLookups.h"
+#include "wagebook/core/PayFigures.h"
 #include "wagebook/core/modPayDetails.h"
 #include "wagebook/windows/basWagePAy.h"
 
@@ -73,10 +73,8 @@ void ShowContributionGrid(WageSession& session, WageControls& window) {
 
 void ShowTaxCredit(WageSession& session, WageControls& window) {
   const vb::Date payDate = vb::CDate(vb::Variant(window.lblPayDate->Caption()));
-  const vb::Currency credit = GetKiwiSaverCredit(session, payDate);
   const vb::Currency contribution = RoundCents(vb::Variant(window.lblKiwiSaver->Caption()));
-  const vb::Currency shown = contribution < credit ? contribution : credit;
-  window.lblTaxCredit->SetCaption(vb::CStr(vb::Variant(shown)));
+  window.lblTaxCredit->SetCaption(vb::CStr(vb::Variant(KiwiSaverTaxCredit(session, payDate, contribution))));
   GridToFront(window, true);
 }
 

@@ -22,6 +22,7 @@
 #include "platform/vb/IgnoreError.h"
 #include "platform/vb/VbError.h"
 #include "wagebook/core/WageControls.h"
+#include "wagebook/core/PayFigures.h"
 #include "wagebook/core/PayLookups.h"
 #include "wagebook/core/modPayDetails.h"
 
@@ -383,96 +384,70 @@ QString PlainText(vb::Currency value) { return vb::CStr(vb::Variant(value)); }
 
 void BlankRow(dao::Recordset& rs) { AddPaySlipRec(rs, QString(), QString(), QString(), QString(), QString()); }
 
-vb::Currency PayePaid(WageSession& session) {
-  dao::Recordset rs = session.WageDB.OpenRecordset(
-      QStringLiteral("SELECT DISTINCTROW TaxDetails.PAYE FROM TaxDetails WHERE TaxDetails.[WageID] = ") +
-          QString::number(session.CurrentWageID),
-      dao::dbOpenSnapshot, dao::dbReadOnly);
-  vb::Currency paye;
-  for (; !rs.EOF_(); rs.MoveNext()) {
-    const vb::Variant value = rs.Fields(0).Value();
-    if (!value.IsNull() && vb::CCur(value) > vb::Currency{}) paye += vb::CCur(value);
+// One section of the payslip: its heading, its lines and, as the flags ask, its total (see
+// FillPaySlip). Returns the section's total.
+vb::Currency WriteSlipSection(dao::Recordset& rs, const QString& Heading, const PayLineSet& kind, bool TotalLine,
+                              bool PlainTotalLine, bool NegativeTotal) {
+  AddPaySlipRec(rs, Heading, QString(), QString(), QString(), QString());
+  const QByteArray heading = rs.LastModified();
+  // The section lists what it adds: each line at its cents, as every total of the pay counts it.
+  for (const PayLine& line : kind.Lines)
+    AddPaySlipRec(rs, QStringLiteral("    ") + NameText(line.Name), SlipText(line.Number), SlipText(line.Rate),
+                  SlipText(line.Amount), QString());
+  const vb::Currency total = kind.Total;
+  if (TotalLine) {
+    if (total != vb::Currency{}) {
+      AddPaySlipRec(rs, QString(), QString(), QString(), QString(), SlipText(NegativeTotal ? -total : total));
+    } else {
+      // An empty section shows its 0.00 beside the heading.
+      rs.SetBookmark(heading);
+      rs.Edit();
+      rs.Fields(QStringLiteral("Amount")).SetValue(vb::Variant(SlipText(total)));
+      rs.Update();
+    }
   }
-  rs.Close();
-  return paye;
+  if (PlainTotalLine) AddPaySlipRec(rs, QString(), QString(), QString(), QString(), SlipText(total));
+  return total;
 }
 
 void WritePaySlip(WageSession& session, WageControls& Form, dao::Recordset& slip) {
-  const QString wageID = QString::number(session.CurrentWageID);
+  // The pay date only reaches the credit's lookup; a label without a date passes day 0 rather
+  // than failing the payslip.
+  const PayFigures pay = WorkOutPayFigures(session, session.CurrentWageID, DateShown(Form.lblPayDate->Caption()));
 
-  const vb::Currency gross =
-      FillPaySlip(session, QStringLiteral("Gross"), GetPaymentLinesSQL(session.CurrentWageID, false), slip, false, true, false);
-  vb::Currency running = gross;
-  Form.lblGross->SetCaption(PlainText(gross));
+  WriteSlipSection(slip, QStringLiteral("Gross"), pay.Gross, false, true, false);
+  Form.lblGross->SetCaption(PlainText(pay.Gross.Total));
 
-  const vb::Currency taxable = FillPaySlip(
-      session, QStringLiteral("Taxable Allowances"),
-      QStringLiteral("SELECT DISTINCTROW TaxAllowName.[taxAllowancename], TaxAllowDetails.[Amountcalcon], "
-                     "TaxAllowDetails.[taxallowrate], TaxAllowDetails.[TaxableAllow] FROM TaxAllowName INNER JOIN "
-                     "TaxAllowDetails ON TaxAllowName.[TaxNameID] = TaxAllowDetails.[TaxNameID] WHERE "
-                     "TaxAllowDetails.[WageID]= ") +
-          wageID,
-      slip, true, false, false);
-  running += taxable;
-  Form.lblTaxable->SetCaption(PlainText(taxable));
-  Form.lblTotalTaxable->SetCaption(vb::Format(vb::Variant(running), QStringLiteral("Fixed")));
+  WriteSlipSection(slip, QStringLiteral("Taxable Allowances"), pay.TaxableAllowances, true, false, false);
+  Form.lblTaxable->SetCaption(PlainText(pay.TaxableAllowances.Total));
+  const QString totalTaxable = vb::Format(vb::Variant(pay.TotalTaxable), QStringLiteral("Fixed"));
+  Form.lblTotalTaxable->SetCaption(totalTaxable);
 
   BlankRow(slip);
-  AddPaySlipRec(slip, QStringLiteral("Total Taxable"), QString(), QString(), QString(),
-                vb::Format(vb::Variant(running), QStringLiteral("Fixed")));
+  AddPaySlipRec(slip, QStringLiteral("Total Taxable"), QString(), QString(), QString(), totalTaxable);
 
-  const vb::Currency paye = PayePaid(session);
-  AddPaySlipRec(slip, GetPayeName(), QString(), QString(), QString(), SlipText(-paye));
-  running -= paye;
-  Form.lblPaye->SetCaption(vb::Format(vb::Variant(paye), QStringLiteral("currency")));
+  AddPaySlipRec(slip, GetPayeName(), QString(), QString(), QString(), SlipText(-pay.Paye));
+  Form.lblPaye->SetCaption(vb::Format(vb::Variant(pay.Paye), QStringLiteral("currency")));
 
-  AddPaySlipRec(slip, QStringLiteral("Net"), QString(), QString(), QString(), SlipText(running));
+  AddPaySlipRec(slip, QStringLiteral("Net"), QString(), QString(), QString(), SlipText(pay.Net));
   BlankRow(slip);
 
-  const vb::Currency nonTax = FillPaySlip(
-      session, QStringLiteral("Non Taxable Allowances"),
-      QStringLiteral("SELECT DISTINCTROW NonTaxAllowName.[NonTaxallowname], NonTaxAllowDetails.[Amountcalcon], "
-                     "NonTaxAllowDetails.[NonTaxRate], NonTaxAllowDetails.[NonTaxAllow] FROM NonTaxAllowName INNER JOIN "
-                     "NonTaxAllowDetails ON NonTaxAllowName.[NonTaxNameID] = NonTaxAllowDetails.[NonTaxNameID] WHERE "
-                     "NonTaxAllowDetails.[WageID]=") +
-          wageID,
-      slip, true, false, false);
-  running += nonTax;
-  Form.lblNonTax->SetCaption(PlainText(nonTax));
+  WriteSlipSection(slip, QStringLiteral("Non Taxable Allowances"), pay.NonTaxableAllowances, true, false, false);
+  Form.lblNonTax->SetCaption(PlainText(pay.NonTaxableAllowances.Total));
   BlankRow(slip);
 
-  const vb::Currency deductions = FillPaySlip(
-      session, QStringLiteral("Deductions"),
-      QStringLiteral("SELECT DISTINCTROW DeductNames.[Deductionname], DeductionDetails.[AmountCalcon], "
-                     "DeductionDetails.Percentage, DeductionDetails.Deductions FROM DeductNames INNER JOIN "
-                     "DeductionDetails ON DeductNames.[DeductNameID] = DeductionDetails.[DeductNameID] WHERE "
-                     "DeductionDetails.[WageID]=") +
-          wageID,
-      slip, true, false, true);
-  running -= deductions;
-  Form.lblDeduct->SetCaption(PlainText(deductions));
+  WriteSlipSection(slip, QStringLiteral("Deductions"), pay.Deductions, true, false, true);
+  Form.lblDeduct->SetCaption(PlainText(pay.Deductions.Total));
   BlankRow(slip);
 
-  AddPaySlipRec(slip, QStringLiteral("Take Home Pay"), QString(), QString(), QString(), SlipText(running));
-  Form.lblTakehome->SetCaption(vb::Format(vb::Variant(running), QStringLiteral("Currency")));
+  AddPaySlipRec(slip, QStringLiteral("Take Home Pay"), QString(), QString(), QString(), SlipText(pay.TakeHome));
+  Form.lblTakehome->SetCaption(vb::Format(vb::Variant(pay.TakeHome), QStringLiteral("Currency")));
 
   if (IsKiwiSaverEnrolled(session.WageDB, session.CurrentEmployeeID)) {
     BlankRow(slip);
-    const vb::Currency contributions = FillPaySlip(
-        session, QStringLiteral("Employer Contributions"),
-        QStringLiteral("SELECT DISTINCTROW ContributionNames.[Contributionname], ContributionDetails.[AmountCalcon], "
-                       "ContributionDetails.Percentage, ContributionDetails.Contributions FROM ContributionNames INNER "
-                       "JOIN ContributionDetails ON ContributionNames.[ContributionNameID] = "
-                       "ContributionDetails.[ContributionNameID] WHERE ContributionDetails.[WageID]=") +
-            wageID,
-        slip, false, false, false);
-    Form.lblKiwiSaver->SetCaption(PlainText(contributions));
-    // The pay date only reaches the credit's lookup, which does not use it; a label without a
-    // date passes day 0 rather than failing the payslip.
-    const vb::Variant dateText(Form.lblPayDate->Caption());
-    const vb::Date payDate = vb::IsDate(dateText) ? vb::CDate(dateText) : vb::Date{};
-    const vb::Currency credit = GetKiwiSaverCredit(session, payDate);
-    Form.lblTaxCredit->SetCaption(PlainText(contributions < credit ? contributions : credit));
+    WriteSlipSection(slip, QStringLiteral("Employer Contributions"), pay.Contributions, false, false, false);
+    Form.lblKiwiSaver->SetCaption(PlainText(pay.Contributions.Total));
+    Form.lblTaxCredit->SetCaption(PlainText(pay.TaxCredit));
   }
 }
 
@@ -491,38 +466,7 @@ void AddPaySlipRec(dao::Recordset& rs, const QString& Description, const QString
 
 vb::Currency FillPaySlip(WageSession& session, const QString& Heading, const QString& SQL, dao::Recordset& rs,
                          bool TotalLine, bool PlainTotalLine, bool NegativeTotal) {
-  AddPaySlipRec(rs, Heading, QString(), QString(), QString(), QString());
-  const QByteArray heading = rs.LastModified();
-  vb::Currency total;
-  {
-    dao::Recordset lines = session.WageDB.OpenRecordset(SQL, dao::dbOpenSnapshot, dao::dbReadOnly);
-    dao::ScopedClose closing(lines);
-    for (; !lines.EOF_(); lines.MoveNext()) {
-      const vb::Variant amount = lines.Fields(3).Value();
-      // Refunds (negative lines) are printed and counted like any other line; only lines
-      // without an amount stay out.
-      if (amount.IsNull() || vb::CCur(amount) == vb::Currency{}) continue;
-      // The section adds what it prints, each line at its cents as every total of the pay counts
-      // it, so the total agrees with its lines to the cent.
-      const vb::Currency cents = LineCents(vb::CCur(amount));
-      AddPaySlipRec(rs, QStringLiteral("    ") + NameText(lines.Fields(0).Value()), SlipText(lines.Fields(1).Value()),
-                    SlipText(lines.Fields(2).Value()), SlipText(cents), QString());
-      total += cents;
-    }
-  }
-  if (TotalLine) {
-    if (total != vb::Currency{}) {
-      AddPaySlipRec(rs, QString(), QString(), QString(), QString(), SlipText(NegativeTotal ? -total : total));
-    } else {
-      // An empty section shows its 0.00 beside the heading.
-      rs.SetBookmark(heading);
-      rs.Edit();
-      rs.Fields(QStringLiteral("Amount")).SetValue(vb::Variant(SlipText(total)));
-      rs.Update();
-    }
-  }
-  if (PlainTotalLine) AddPaySlipRec(rs, QString(), QString(), QString(), QString(), SlipText(total));
-  return total;
+  return WriteSlipSection(rs, Heading, ReadPayLines(session.WageDB, SQL), TotalLine, PlainTotalLine, NegativeTotal);
 }
 
 void RefreshPaySlip(WageSession& session, WageControls& Form) {

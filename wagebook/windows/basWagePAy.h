@@ -52,15 +52,16 @@ void RecalcContributionRow(WageSession& session, grid::TDBGrid& Grid, std::int16
                            vb::Currency TaxableTotal);
 
 // ---- the payslip ----
-// Rebuilds table PaySlip from the current pay's lines in one transaction and sets the summary
-// labels (gross, taxable allowances, total taxable, PAYE, non-taxable allowances, deductions,
-// take-home pay and, for KiwiSaver members, contributions and tax credit). On an error the table
-// is left empty, the labels not yet reached keep their captions and the error is reported.
+// Rebuilds table PaySlip from the current pay's figures (WorkOutPayFigures: its lines and tax
+// details) in one transaction and sets the summary labels (gross, taxable allowances, total
+// taxable, PAYE, non-taxable allowances, deductions, take-home pay and, for KiwiSaver members,
+// contributions and tax credit). On an error the table is left empty, the labels not yet reached
+// keep their captions and the error is reported.
 void RefreshPaySlip(WageSession& session, WageControls& Form);
 // RefreshPaySlip, then the payslip shown read-only in tgrdwages.
 void LoadPaySlipGrid(WageSession& session, WageControls& Form);
-// Appends one section (heading, its lines with an amount, and the total rows the flags ask for)
-// to the open PaySlip recordset and returns the section total.
+// Appends one section (heading, the lines of SQL with an amount as ReadPayLines reads them, and
+// the total rows the flags ask for) to the open PaySlip recordset and returns the section total.
 vb::Currency FillPaySlip(WageSession& session, const QString& Heading, const QString& SQL, dao::Recordset& rs,
                          bool TotalLine, bool PlainTotalLine, bool NegativeTotal);
 // Appends one row of the payslip.

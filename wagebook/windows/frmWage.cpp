@@ -12,6 +12,7 @@
 //   tabs and leave ..... the pays and leave tabs
 #include "wagebook/windows/frmWage.h"
 
+#include "wagebook/core/PayFigures.h"
 #include "wagebook/core/modEmployees.h"
 #include "wagebook/core/modMain.h"
 #include "wagebook/core/modPayDetails.h"
@@ -800,7 +801,7 @@ void frmWage::tgrdwages_AfterColUpdate(int ColIndex) {
     const vb::Currency P = vb::CCur(vb::Variant(c.lblPaye->Caption()));
     const vb::Currency N = vb::CCur(vb::Variant(c.lblNonTax->Caption()));
     const vb::Currency D = vb::CCur(vb::Variant(c.lblDeduct->Caption()));
-    c.lblTakehome->SetCaption(AsCurrency(vb::Variant(T - P + N - D)));
+    c.lblTakehome->SetCaption(AsCurrency(vb::Variant(TakeHomeOf(T, P, N, D))));
   } catch (const vb::VbError&) {
     // A total that does not read as money leaves the take-home as it was; nothing is written.
   }

@@ -202,17 +202,17 @@ TEST_F(AddPayTest, TheRecalculationAfterTheAddFollowsWhatIsShown) {
   EXPECT_EQ(c.lblPaye->Caption(), vb::Format(vb::Variant(onThousand), QStringLiteral("Currency")));
   EXPECT_EQ(Money(QStringLiteral("SELECT Deductions FROM DeductionDetails WHERE WageID = %1").arg(added)), Cur(40));
 
-  // A pay dated before the latest: the latest (its tax row made stale) is the one shown and
-  // worked out again on its captions; the new pay keeps what the add wrote.
+  // A pay dated before the latest: the new pay is the one shown, where it stands by date, and
+  // worked out on its own captions; the latest (its tax row made stale) is not touched.
   changeGross = false;
   session.WageDB.Execute(QStringLiteral("UPDATE TaxDetails SET PAYE = 1 WHERE WageID = %1").arg(added),
                          dao::dbFailOnError);
   std::optional<vb::Date> earlier = vb::DateSerial(2026, 11, 20);
   ASSERT_TRUE(AddPayment(session, 2, earlier, false, c));
   const int earlierPay = Count(QStringLiteral("SELECT Max(WageID) FROM Wages"));
-  EXPECT_EQ(session.CurrentWageID, added);
-  EXPECT_EQ(Money(tax.arg(added).arg("TaxableAmount")), Cur(1305));
-  EXPECT_EQ(Money(tax.arg(added).arg("PAYE")), Cur(264.73));
+  EXPECT_EQ(session.CurrentWageID, earlierPay);
+  EXPECT_EQ(Money(tax.arg(added).arg("TaxableAmount")), Cur(1000));
+  EXPECT_EQ(Money(tax.arg(added).arg("PAYE")), Cur(1));
   EXPECT_EQ(c.lblPaye->Caption(), "$264.73");
   EXPECT_EQ(Money(tax.arg(earlierPay).arg("TaxableAmount")), Cur(1305));
   EXPECT_EQ(Money(tax.arg(earlierPay).arg("PAYE")), Cur(264.73));
@@ -261,8 +261,13 @@ TEST_F(AddPayTest, ModulesThatCannotBeRead) {
   const int id = Count(QStringLiteral("SELECT Max(WageID) FROM Wages"));
   EXPECT_EQ(vb::CLng(Value(QStringLiteral("SELECT EmployeeID FROM Wages WHERE WageID = %1").arg(id))), 3);
   EXPECT_EQ(NotCalculatedPart(session, id), "PAYE");
-  EXPECT_EQ(Money(QStringLiteral("SELECT PAYE FROM Wages WHERE WageID = %1").arg(id)),
-            Money(QStringLiteral("SELECT PAYE FROM Wages WHERE WageID = %1").arg(9)));  // copied from her last pay
+  // No PAYE stands for hers, none of her last pay's: none, and her take-home with none off.
+  const auto field = [this, id](const char* name) {
+    return Money(QStringLiteral("SELECT %1 FROM Wages WHERE WageID = %2").arg(QString::fromLatin1(name)).arg(id));
+  };
+  EXPECT_EQ(field("PAYE"), vb::Currency{});
+  EXPECT_NE(field("TotalTaxable"), vb::Currency{});
+  EXPECT_EQ(field("TakeHome"), field("TotalTaxable") + field("NonTaxAllow") - field("Deductions"));
   EXPECT_EQ(OneMessage().prompt.left(46), QStringLiteral("The PAYE of this pay could not be calculated. "));
 
   // His KiwiSaver line cannot be rounded: no pay.

@@ -201,9 +201,13 @@ TEST_F(PayFiguresTest, AddingAPayKeepsTheTaxChosenForALaterOneOff) {
   const QString chosen = tax();
   EXPECT_TRUE(chosen.startsWith(Money(245) + " " + Money(245) + " 2 ")) << chosen.toStdString();
 
-  // Add shows the latest-dated pay, the one-off, and works it out with its own tax.
+  // Add shows the pay it added, before the one-off, which keeps its own tax; shown again, the
+  // one-off is worked out with that tax.
   QTest::mouseClick(c->cmdAddPay, Qt::LeftButton);
-  EXPECT_EQ(ShownWageID(), oneOffID);
+  EXPECT_NE(ShownWageID(), oneOffID);
+  EXPECT_EQ(tax(), chosen);
+  c->datPays->Recordset().MoveLast();
+  ASSERT_EQ(ShownWageID(), oneOffID);
   EXPECT_EQ(c->lblPaye->Caption(), Money(245));
   EXPECT_EQ(tax(), chosen);
   // Its line changed, it is taxed again the same way.

@@ -213,6 +213,22 @@ class PayTotalsTest : public test::WageWindowTest {
                   dao::JetTextLiteral(reference)) != vb::Currency{};
   }
 
+  // Read straight from the file, before the window writes anything, the pay's row holds every
+  // figure the window shows of it.
+  void ExpectStoredAsShown(int pay) {
+    dao::Database file = dao::DBEngine().OpenDatabase(test::WagePath(temp), false, true);
+    for (const TotalLabelField& t : kTotalLabelFields) {
+      if (t.label == &WageControls::lblPayDate) continue;
+      const vb::Variant shown((c->*(t.label))->Caption());
+      SCOPED_TRACE(t.field);
+      ASSERT_TRUE(vb::IsNumeric(shown)) << (c->*(t.label))->Caption().toStdString();
+      const vb::Variant stored =
+          test::FirstValue(file, QStringLiteral("SELECT %1 FROM Wages WHERE WageID = %2").arg(t.field).arg(pay));
+      EXPECT_EQ(T(vb::CCur(NullToZero(stored))), T(vb::CCur(shown)));
+    }
+    file.Close();
+  }
+
   int recalculations = 0;
   QString reference;
 };
@@ -402,14 +418,7 @@ TEST_P(AddStoresTable, AddStoresThePaysOwnFigures) {
   };
   EXPECT_EQ(stored(QStringLiteral("PAYE")), T(Cur(k.paye)));
   EXPECT_EQ(stored(QStringLiteral("TakeHome")), T(Cur(k.takeHome)));
-  // Every figure the window shows of the pay.
-  for (const TotalLabelField& t : kTotalLabelFields) {
-    if (t.label == &WageControls::lblPayDate) continue;
-    const vb::Variant shown((c->*(t.label))->Caption());
-    SCOPED_TRACE(t.field);
-    ASSERT_TRUE(vb::IsNumeric(shown)) << (c->*(t.label))->Caption().toStdString();
-    EXPECT_EQ(stored(QString::fromLatin1(t.field)), T(vb::CCur(shown)));
-  }
+  ExpectStoredAsShown(pay);
   // And what its tax details hold.
   const auto taxed = [&file, pay](const char* field) {
     return vb::CCur(
@@ -433,6 +442,57 @@ const AddCase kAddCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Pays, AddStoresTable, ::testing::ValuesIn(kAddCases),
                          [](const ::testing::TestParamInfo<AddCase>& info) { return std::string(info.param.name); });
+
+// A pay whose PAYE cannot be worked out (a step of her tax type without its rate) is added all
+// the same, marked, and the user told: the window shows no PAYE and a take-home with none off, and
+// the row Add stores says the same, not the PAYE of the pay it was copied from.
+TEST_F(PayTotalsTest, APayWhosePayeCannotBeWorkedOutIsStoredAsShown) {
+  StartOn(kPriyaAtFractions + QStringList{"UPDATE TaxSteps SET taxrate = Null WHERE TaxStepsID = 2"},
+          QStringLiteral("Sharma, Priya"));
+  const int last = ShownWageID();
+  ASSERT_NE(Stored("SELECT PAYE FROM Wages WHERE WageID = %1"), vb::Currency{});
+  components.messageBox.Answer(suite::kAnswerOk);
+  Add();
+  const int pay = ShownWageID();
+  ASSERT_NE(pay, last);
+  // Told once, while the pay is added.
+  ASSERT_EQ(components.messageBox.Calls().size(), 1u);
+  EXPECT_EQ(components.messageBox.Calls()[0].prompt,
+            QStringLiteral("The PAYE of this pay could not be calculated. It cannot be committed until it is.\r\n\r\n"
+                           "Invalid use of Null"));
+  EXPECT_EQ(c->lblPaye->Caption(), Money(0));
+  EXPECT_EQ(c->lblTakehome->Caption(), Money(1858.42));
+  ExpectStoredAsShown(pay);
+  EXPECT_TRUE(vb::CBool(WageValue(QStringLiteral("SELECT PayeNotCalculated FROM Wages WHERE WageID = %1").arg(pay))));
+}
+
+// A one-off dated after the next regular pay (made today, the next pay's period ended before) does
+// not hide the pay Add adds: the window shows the new pay where it stands among the pays by date,
+// with its own figures, and the one-off stays the last.
+TEST_F(PayTotalsTest, AddAfterALaterOneOffShowsThePayItAdded) {
+  StartOn(kPriyaAtFractions, QStringLiteral("Sharma, Priya"));
+  OneOff("1234.56", "Secondary Bottom - SB", 151.23);
+  const int oneOff = ShownWageID();
+  const int pays = vb::CLng(
+      WageValue(QStringLiteral("SELECT Count(*) FROM Wages WHERE EmployeeID = %1").arg(session.CurrentEmployeeID)));
+  Add();
+  const int pay = ShownWageID();
+  ASSERT_NE(pay, oneOff);
+  EXPECT_EQ(pay, vb::CLng(WageValue(QStringLiteral("SELECT Max(WageID) FROM Wages"))));
+  EXPECT_FALSE(vb::CBool(NullToZero(WageValue(QStringLiteral("SELECT OneOff FROM Wages WHERE WageID = %1").arg(pay)))));
+  EXPECT_EQ(session.CurrentWageID, pay);
+  EXPECT_EQ(c->datPays->Caption(), QStringLiteral("%1 of %2").arg(pays).arg(pays + 1));
+  EXPECT_EQ(c->lblGross->Caption(), Money(1858.42));
+  EXPECT_EQ(c->lblPaye->Caption(), Money(315.72));
+  EXPECT_EQ(c->lblTakehome->Caption(), Money(1542.70));
+  ExpectStoredAsShown(pay);
+  // The pays are still in order by date, the one-off the last.
+  forms::DataRecordset list = c->datPays->Recordset();
+  list.MoveLast();
+  EXPECT_EQ(ShownWageID(), oneOff);
+  EXPECT_TRUE(components.messageBox.Calls().empty());
+  EXPECT_TRUE(components.errorLog.Reports().empty());
+}
 
 // A pay whose PAYE was never worked out on what it holds (its tax details gone, or on another
 // amount, as a pay an earlier program left) is worked out again by the commit: a PAYE that comes
