@@ -502,9 +502,15 @@ bool UpdateDataSet(UpdateSession& session, const QString& DataSetFolder, std::in
     // names together at the end (DataSetStaging).
     staging.Stage(session, DataSetDatabasePaths(DataSetFolder, main.path));
     session.RunCopies = &staging;
+    session.RunBackup = safeguard.backup;
+    session.RunDataSet = DataSetFolder;
     struct RunCopiesEnd {
       UpdateSession& session;
-      ~RunCopiesEnd() { session.RunCopies = nullptr; }
+      ~RunCopiesEnd() {
+        session.RunCopies = nullptr;
+        session.RunBackup.clear();
+        session.RunDataSet.clear();
+      }
     } runCopiesEnd{session};
 
     const bool status = UpdateDatabases(session, DataSetFolder, main, ProblemText);
