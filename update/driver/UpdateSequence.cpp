@@ -72,6 +72,8 @@ void EndDataSetLine(UpdateSession& session, const QString& ending) {
   StatusDisplay* window = session.StatusWindow;
   if (window == nullptr) return;
   window->SetDataList(window->DataList() + ending);
+  // The data set's steps are over: the action line no longer tells one of them as going on.
+  window->SetAction(QString());
   window->Repaint();
 }
 
