@@ -66,6 +66,15 @@ QString PlaceInBackup(const QString& folder, const QString& file) {
                                                                                       : relative;
 }
 
+// Why a backup's notes cannot be read, and why it holds no copy of a file.
+QString NotesDamaged(const QString& backupFolder) {
+  return TranslateText(QStringLiteral("|0| is damaged or names another data set"),
+                       {QDir(backupFolder).filePath(kBackupDescriptionFile)});
+}
+QString HoldsNoCopy(const QString& backupFolder, const QString& file) {
+  return TranslateText(QStringLiteral("|0| does not hold |1|"), {backupFolder, QFileInfo(file).fileName()});
+}
+
 }  // namespace
 
 QStringList DataSetDatabasePaths(const QString& dataSetFolder, const QString& mainDataFilePath) {
@@ -175,13 +184,18 @@ QString BackupCopyOf(const QString& backupFolder, const QString& dataSetFolder, 
   return QDir(backupFolder).filePath(PlaceInBackup(profile::NativePath(dataSetFolder), file));
 }
 
+QString WhyBackupLacks(const QString& backupFolder, const QString& dataSetFolder, const QString& file) {
+  std::vector<BackupCopyNote> notes;
+  if (!ReadBackupNotes(backupFolder, dataSetFolder, notes)) return NotesDamaged(backupFolder);
+  const BackupCopyNote* note =
+      NoteOf(notes, PlaceInBackup(profile::NativeSpelling(dataSetFolder), profile::NativeSpelling(file)));
+  if (note == nullptr) return HoldsNoCopy(backupFolder, file);
+  return WhyCopyNotWhole(QDir(backupFolder).filePath(note->file), *note);
+}
+
 void RestoreDataSet(const QString& backupFolder, const QString& dataSetFolder, const QStringList& files) {
   std::vector<BackupCopyNote> notes;
-  if (!ReadBackupNotes(backupFolder, dataSetFolder, notes)) {
-    vb::Raise(vb::kErrPathFileAccess,
-              TranslateText(QStringLiteral("|0| is damaged or names another data set"),
-                            {QDir(backupFolder).filePath(kBackupDescriptionFile)}));
-  }
+  if (!ReadBackupNotes(backupFolder, dataSetFolder, notes)) vb::Raise(vb::kErrPathFileAccess, NotesDamaged(backupFolder));
   const QString folder = profile::NativePath(dataSetFolder);
   // The files the run changed, each copy to put back proved whole before any file is written: a
   // file as the backup noted it (the run worked on its copies and left it as it was), told by its
@@ -189,10 +203,7 @@ void RestoreDataSet(const QString& backupFolder, const QString& dataSetFolder, c
   std::vector<std::pair<QString, const BackupCopyNote*>> changed;
   for (const QString& file : files) {
     const BackupCopyNote* note = NoteOf(notes, PlaceInBackup(folder, file));
-    if (note == nullptr) {
-      vb::Raise(vb::kErrFileNotFound,
-                TranslateText(QStringLiteral("|0| does not hold |1|"), {backupFolder, QFileInfo(file).fileName()}));
-    }
+    if (note == nullptr) vb::Raise(vb::kErrFileNotFound, HoldsNoCopy(backupFolder, file));
     if (UntouchedSinceBackup(file, *note) || HoldsBackedUpBytes(file, *note)) continue;
     const QString damaged = WhyCopyNotWhole(BackupCopyOf(backupFolder, dataSetFolder, file), *note);
     if (!damaged.isEmpty()) vb::Raise(vb::kErrPathFileAccess, damaged);

@@ -52,6 +52,11 @@ QString BackUpDataSet(const QString& dataSetFolder, const QStringList& files, co
 // Where a backup holds its copy of one of `files` (as given to BackUpDataSet).
 QString BackupCopyOf(const QString& backupFolder, const QString& dataSetFolder, const QString& file);
 
+// Why the backup holds no whole copy of a file of the data set (the file's path spelled as the
+// programs spell it, whatever stands in for it now): its notes cannot be read, it has no copy of
+// the file, or the copy is not as it was made. "" when it holds one.
+QString WhyBackupLacks(const QString& backupFolder, const QString& dataSetFolder, const QString& file);
+
 // Undoes a failed run: each of `files` (as given to BackUpDataSet) that is no longer as the backup
 // noted it is copied back from the backup under a working name beside it, checked against the
 // backup's note, and takes the file's name, what the engine kept beside the file of the run going

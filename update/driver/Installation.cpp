@@ -14,6 +14,7 @@
 #include <QSet>
 
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
@@ -122,6 +123,16 @@ QStringList FilesMatching(const QString& folder, const QString& pattern) {
   for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase))
     if (wildcard.match(name).hasMatch()) names << name;
   return names;
+}
+
+// Whether the running user may make the backup's file in its folder (map\ under the backup
+// folder, or the backup folder itself) and replace an earlier one there: the folder, or where it
+// would be made, is his to write.
+bool MayWriteBackup(const QString& backupFolder, const QString& folder) {
+  for (const QString& each : {folder, backupFolder, QFileInfo(backupFolder).absolutePath()}) {
+    if (QFileInfo(each).isDir()) return ::access(QFile::encodeName(each).constData(), W_OK | X_OK) == 0;
+  }
+  return false;
 }
 
 }  // namespace
@@ -315,6 +326,13 @@ void BackupFile(UpdateSession& session, const QString& fileName, const QString& 
     const QString folder = QFileInfo(native).absolutePath();
     // The backup folder, and a folder the name brings along (map\), one level each.
     const QString root = profile::NativePath(GetProgramDirectory() + QStringLiteral("\\backup"));
+    // Where the running user may not write here (programs an administrator installed, a user
+    // updating his own set), the set's backup of this run keeps the earlier copy: made before
+    // anything of the set changed, it holds the file as the run found it.
+    if (!MayWriteBackup(root, folder) && !session.RunBackup.isEmpty() &&
+        WhyBackupLacks(session.RunBackup, session.RunDataSet, FilePath).isEmpty()) {
+      return;
+    }
     for (const QString& each : {root, folder}) {
       if (profile::MakeFolder(each)) profile::OwnLikeFolder(each);
     }

@@ -69,6 +69,9 @@ bool CheckEnoughDiskSpace(UpdateSession& session, const QString& FilePath, const
 // Copies FilePath into the program directory's backup folder under fileName (a name with a
 // folder, such as "map\MapOld.mdb", keeps it), replacing the earlier backup of that name; the
 // folder is made when missing. The file itself stays: the new one replaces it by a rename.
+// Where the running user may not write that folder (programs the administrator installed), the
+// backup the data set got at the start of this run (session.RunBackup) keeps the earlier copy
+// instead, when it holds the file whole, and nothing is written.
 // Failures pass on with " backing up " and the backup path after the description.
 void BackupFile(UpdateSession& session, const QString& fileName, const QString& FilePath);
 

@@ -72,6 +72,8 @@ void EndDataSetLine(UpdateSession& session, const QString& ending) {
   StatusDisplay* window = session.StatusWindow;
   if (window == nullptr) return;
   window->SetDataList(window->DataList() + ending);
+  // The data set's steps are over: the action line no longer tells one of them as going on.
+  window->SetAction(QString());
   window->Repaint();
 }
 
@@ -502,9 +504,15 @@ bool UpdateDataSet(UpdateSession& session, const QString& DataSetFolder, std::in
     // names together at the end (DataSetStaging).
     staging.Stage(session, DataSetDatabasePaths(DataSetFolder, main.path));
     session.RunCopies = &staging;
+    session.RunBackup = safeguard.backup;
+    session.RunDataSet = DataSetFolder;
     struct RunCopiesEnd {
       UpdateSession& session;
-      ~RunCopiesEnd() { session.RunCopies = nullptr; }
+      ~RunCopiesEnd() {
+        session.RunCopies = nullptr;
+        session.RunBackup.clear();
+        session.RunDataSet.clear();
+      }
     } runCopiesEnd{session};
 
     const bool status = UpdateDatabases(session, DataSetFolder, main, ProblemText);

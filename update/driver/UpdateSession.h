@@ -173,6 +173,10 @@ class UpdateSession {
   // The run's copies of the data set being updated (Staging.h), while it is staged: a step that
   // fails on one fails the data set, whose copies are then thrown away.
   const DataSetStaging* RunCopies = nullptr;
+  // The backup the data set being updated got before anything of it changed (BackUpDataSet), and
+  // the data set's folder, while its run lasts; empty outside one.
+  QString RunBackup;
+  QString RunDataSet;
   // Set when a full pass ends with a rebuilt table still in its copy, or without the relations
   // of its template: the structure step then keeps the file as it was.
   bool StructureUnfinished = false;

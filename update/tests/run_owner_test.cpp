@@ -15,10 +15,18 @@ namespace {
 
 using korimo::test::kNobody;
 
+// The checksum of each of the files under a folder, as Described gives it.
+QStringList Checksums(const QString& root, const QStringList& names) {
+  QStringList sums;
+  for (const QString& name : names) sums << Described({root + "/" + name}).first().section(' ', -1);
+  return sums;
+}
+
 class OwnerTest : public RunTest {
  protected:
-  // The update program run by the user "nobody" on the set: its exit status.
-  int RunAsNobody(const QString& program) {
+  // The update program run by the user "nobody" on the set (by default as the tests' child runs
+  // it): its exit status.
+  int RunAsNobody(const QString& program, const QStringList& arguments = {}) {
     QProcess child;
     QProcessEnvironment env =
         korimo::test::ScriptedProgramEnvironment(temp.Path("out/script.txt"), temp.Path("out/transcript.txt"));
@@ -27,7 +35,7 @@ class OwnerTest : public RunTest {
     child.setChildProcessModifier([] {
       if (!korimo::test::BecomeNobody()) ::_exit(99);
     });
-    child.start(program, {folder, QString::number(edition)});
+    child.start(program, arguments.isEmpty() ? QStringList{folder, QString::number(edition)} : arguments);
     if (!child.waitForFinished(120000)) return -1;
     EXPECT_EQ(child.exitCode(), 0) << temp.ReadLines("out/transcript.txt").join("\n").toStdString()
                                    << child.readAllStandardError().toStdString();
@@ -160,6 +168,51 @@ TEST_F(OwnerTest, NoProgramOfTheAdministratorsWorksInTheUsersFolders) {
       EXPECT_TRUE(started.boxes[0].contains(c.told)) << started.boxes[0].toStdString();
     }
     EXPECT_EQ(Described(Tree(his)), before) << qPrintable(what);
+  }
+}
+
+// The programs as an administrator installs them: his, in a folder only he may write (with a
+// backup folder of his, or none yet). The user updates his own set with them: the run ends
+// "Done", the earlier copies of the files it replaces stay in the set's backup of the run, and
+// nothing in the program folder changes.
+TEST_F(OwnerTest, TheUserUpdatesHisSetWithTheProgramsTheAdministratorInstalled) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs to run as the administrator to switch users";
+  const QString programs = temp.Path("prog");
+  const QString update = programs + "/KorimoUpdate";
+  ASSERT_TRUE(QFile::copy(KORIMO_UPDATE, update));
+  ASSERT_EQ(::chmod(QFile::encodeName(update).constData(), 0755), 0);
+  const passwd* user = ::getpwuid(kNobody);
+  ASSERT_NE(user, nullptr);
+  ASSERT_TRUE(QDir().mkpath(temp.Path("out")));
+  temp.WriteFile("out/script.txt", "");
+  for (const QString& path : Tree(temp.PublicDocuments()) + Tree(temp.Path("out")))
+    ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), kNobody, user->pw_gid), 0) << path.toStdString();
+  for (const QString& path : Tree(temp.Root()))
+    if (QFileInfo(path).isDir()) ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0755), 0);
+  ASSERT_TRUE(korimo::test::NobodyCanRun(update));
+
+  // The databases a run replaces whole from the common folder or rebuilds from a template.
+  const QStringList replaced = {"Modules.mdb", "Import.mdb", "Diary.mdb", "map/Map.mdb"};
+  for (const bool backupFolder : {false, true}) {
+    SCOPED_TRACE(backupFolder ? "with the program folder's backup folder" : "without it");
+    if (backupFolder) {
+      ASSERT_TRUE(QDir().mkdir(programs + "/backup"));
+    }
+    const QStringList before = Described(Tree(programs));
+    const QStringList earlier = Checksums(folder, replaced);
+    ASSERT_EQ(RunAsNobody(update, {"CURRENT"}), 0);
+    // No summary box: the data set ended "Done".
+    EXPECT_EQ(temp.ReadLines("out/transcript.txt"), QStringList());
+    EXPECT_EQ(Described(Tree(programs)), before);
+    const QStringList backups = DataSetBackups(folder);
+    ASSERT_EQ(backups.size(), backupFolder ? 2 : 1);
+    // The run's backup holds each replaced file as it was before the run. The first run changes
+    // each of them; the second replaces them with the same.
+    EXPECT_EQ(Checksums(backups.last(), replaced), earlier);
+    const QStringList now = Checksums(folder, replaced);
+    for (qsizetype i = 0; i < replaced.size() && !backupFolder; ++i)
+      EXPECT_NE(now[i], earlier[i]) << replaced[i].toStdString();
+    EXPECT_EQ(CopiesLeft(), QStringList());
   }
 }
 

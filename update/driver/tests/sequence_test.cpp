@@ -71,6 +71,8 @@ TEST_F(SequenceTest, FarmEditionWithEveryFileTakesEachStepInOrderAndEndsDone) {
            << "AddDefaultURLs(" + In("Internet.mdb") + ")"
            << "UpdateExportDB(" + folder + ", Export.mdb, ExportFileName, Updating, " + In("Export.mdb") + ")"
            << "UpdateWizardsDB(" + folder + ")"
+           // The line's result ends what the action line said of the data set's steps.
+           << "status: "
            << "RefreshLanguage(" + folder + ")"
            << "DropTransBankQuery(" + farm + ")"
            << "ConvertDiaryToGrid(" + In("Diary.mdb") + ", " + farm + ")";

@@ -366,6 +366,25 @@ TEST_F(StatusWindowTest, RunsTheLoopOnceAndClosesItselfASecondAfter) {
   EXPECT_EQ(quits, 1);
 }
 
+// Once the data set's line has its result, the action line no longer tells one of its steps as
+// going on while the closing steps run (the translation shows its own window).
+TEST_F(StatusWindowTest, TheActionLineEndsWithTheDataSetsSteps) {
+  BuildDemo(temp);
+  // The last of the data set's steps to write the action line: the wage database's structure.
+  steps.during["UpdateDBIndexes"] = [](UpdateSession& s) { ShowStatus(s, "Checking ...", "Wage32.mdb"); };
+  QString list, action;
+  steps.during["RefreshLanguage"] = [&](UpdateSession& s) {
+    auto* window = dynamic_cast<frm_icon*>(s.StatusWindow);
+    ASSERT_NE(window, nullptr);
+    list = window->lblData->Caption();
+    action = window->lbl_diary->Caption();
+  };
+  ASSERT_FALSE(Main(session, "CURRENT").has_value());
+  ASSERT_TRUE(WaitForEnd());
+  EXPECT_EQ(list, GetDataRoot() + " - Done");
+  EXPECT_EQ(action, "");
+}
+
 TEST_F(StatusWindowTest, ListsEachDataSetWithItsResultLineByLine) {
   BuildDemo(temp);
   const QString second = temp.Path("farm2");
