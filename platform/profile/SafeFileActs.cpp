@@ -578,9 +578,11 @@ struct WalkedState {
   OpenFile kept;
 };
 
+// Made at a thread's first act and never destroyed: the engine may still close a file, and so
+// remove its log and lock, while the main thread's other objects are going at the program's end.
 WalkedState& Walked() {
-  thread_local WalkedState state;
-  return state;
+  thread_local WalkedState* state = new WalkedState;
+  return *state;
 }
 
 int ErrnoOf(const vb::VbError& error) {
