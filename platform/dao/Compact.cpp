@@ -12,6 +12,7 @@
 #include "platform/dao/FlushedLater.h"
 #include "platform/dao/internal/DaoState.h"
 #include "platform/dao/internal/DatabaseFile.h"
+#include "platform/dao/internal/FileLayer.h"
 #include "platform/dao/internal/FileLock.h"
 #include "platform/profile/Paths.h"
 #include "platform/profile/SafeFileActs.h"
@@ -36,7 +37,10 @@ void Run(sqlite3* db, const char* sql, const QString& bind) {
     if (rc == SQLITE_DONE || rc == SQLITE_ROW) rc = SQLITE_OK;
   }
   sqlite3_finalize(stmt);
-  if (rc != SQLITE_OK) RaiseSqlite(db, rc, kEngineSource, SqlContext::Write);
+  if (rc != SQLITE_OK) {
+    RaiseIfLinkRefused(kEngineSource);
+    RaiseSqlite(db, rc, kEngineSource, SqlContext::Write);
+  }
 }
 
 // The copy's sort order, in a file that keeps the catalogue.
@@ -59,10 +63,13 @@ struct Handle {
 };
 
 // A copy of a closed file into a new one: the paths checked, the source locked for the time of
-// the copy (the old engine compacted only a file nobody had open).
+// the copy (the old engine compacted only a file nobody had open). The source, its lock and the
+// copy are reached through one walk to their folder.
 struct Copying {
   Copying(const QString& source, const QString& destinationGiven)
       : from(profile::NativePath(source)), destination(profile::NativePath(destinationGiven)) {
+    UseFileLayer();
+    profile::TakeRefusedLink();
     CheckDatabaseFile(from, source, kEngineSource);
     if (destinationGiven.isEmpty()) RaiseDao(kErrInvalidArgument, kEngineSource);
     // Anything at the name, a link that leads nowhere too, stops the copy: the engine would write
@@ -81,8 +88,13 @@ struct Copying {
     }
     Connection::CloseKept(from);
     lock = FileLock::Acquire(from, FileLock::Mode::Exclusive);
-    if (!lock) RaiseFileInUse(kEngineSource, source);
+    if (!lock) {
+      RaiseIfLinkRefused(kEngineSource);
+      RaiseFileInUse(kEngineSource, source);
+    }
+    AtEngineStep(testing::EngineStep::Copy, destination);
   }
+  profile::KeepWalkedFolder oneWalk;
   QString from;
   QString destination;
   std::unique_ptr<FileLock> lock;
@@ -91,8 +103,10 @@ struct Copying {
 // The closed source, under the caller's exclusive lock: checked to be a database.
 void OpenSource(Handle& h, const QString& from, const QString& source) {
   if (sqlite3_open_v2(from.toUtf8().constData(), &h.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
-      SQLITE_OK)
+      SQLITE_OK) {
+    RaiseIfLinkRefused(kEngineSource);
     RaiseDao(kErrCannotOpenFile, kEngineSource, {source});
+  }
   sqlite3_busy_timeout(h.db, kBusyTimeoutMs);
   sqlite3_extended_result_codes(h.db, 1);
   if (sqlite3_exec(h.db, "PRAGMA schema_version", nullptr, nullptr, nullptr) != SQLITE_OK)
@@ -114,6 +128,9 @@ void Engine::CompactDatabase(const QString& source, const QString& destinationGi
     // source's setting is back before it closes, so what its log held is folded in on the disk.
     Run(h.db, "PRAGMA synchronous=OFF", QString());
     try {
+      // The copy is made new where the walk reaches its name: a link laid there is refused, and
+      // so is a file.
+      const MadeNew made(destination);
       Run(h.db, "VACUUM INTO ?1", destination);
     } catch (...) {
       sqlite3_exec(h.db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
@@ -124,8 +141,10 @@ void Engine::CompactDatabase(const QString& source, const QString& destinationGi
   {
     Handle out;
     if (sqlite3_open_v2(destination.toUtf8().constData(), &out.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK)
+                        nullptr) != SQLITE_OK) {
+      RaiseIfLinkRefused(kEngineSource);
       RaiseDao(kErrCannotOpenFile, kEngineSource, {destinationGiven});
+    }
     // The copy goes to the disk once, whole, below: its own small edits need no flush of their own.
     Run(out.db, "PRAGMA synchronous=OFF", QString());
     // The copy is a file of its own: no journal of the source's kind is carried over.
@@ -133,10 +152,13 @@ void Engine::CompactDatabase(const QString& source, const QString& destinationGi
     SetLocale(out.db, locale);
   }
   if (IsFlushedLater(destination)) return;
-  const int fd = ::open(QFile::encodeName(destination).constData(), O_RDONLY | O_CLOEXEC);
+  const int fd = profile::OpenWalked(QFile::encodeName(destination).constData(), O_RDONLY | O_CLOEXEC, 0);
   const bool flushed = fd >= 0 && ::fsync(fd) == 0;
   if (fd >= 0) ::close(fd);
-  if (!flushed) RaiseDao(kErrDiskFull, kEngineSource);
+  if (!flushed) {
+    RaiseIfLinkRefused(kEngineSource);
+    RaiseDao(kErrDiskFull, kEngineSource);
+  }
 }
 
 void Engine::CopyDatabase(const QString& source, const QString& destinationGiven) {
@@ -155,8 +177,12 @@ void Engine::CopyDatabase(const QString& source, const QString& destinationGiven
     sqlite3_finalize(stmt);
     if (busy != 0) RaiseDao(kErrFileInUse, kEngineSource, {source});
   }
-  if (!QFile::copy(from, destination)) {
-    QFile::remove(destination);
+  // Copied through the file acts: the copy made new where the walk reaches its name (a link laid
+  // there is refused by name), its mode the source's, set on its descriptor.
+  try {
+    profile::CopyPlainFile(from, destination);
+  } catch (const vb::VbError& e) {
+    if (e.Number() == vb::kErrPathFileAccess) throw vb::VbError(kErrCannotOpenFile, e.Description(), kEngineSource);
     RaiseDao(kErrDiskFull, kEngineSource);
   }
 }

@@ -14,10 +14,12 @@
 #include "platform/dao/KeepFilesOpen.h"
 #include "platform/dao/internal/Catalog.h"
 #include "platform/dao/internal/DatabaseFile.h"
+#include "platform/dao/internal/FileLayer.h"
 #include "platform/dao/internal/FileLock.h"
 #include "platform/dao/internal/SqlDialect.h"
 #include "platform/jet/Values.h"
 #include "platform/profile/Paths.h"
+#include "platform/profile/SafeFileActs.h"
 #include "platform/vb/VbError.h"
 
 namespace dao {
@@ -176,11 +178,20 @@ std::shared_ptr<Connection> Connection::Open(const QString& path, bool readOnly,
                                              bool exclusive) {
   const QString resolved = profile::NativePath(path);
   if (std::shared_ptr<Connection> kept = TakeKept(resolved, readOnly, exclusive)) return kept;
+  detail::UseFileLayer();
+  // The file, its lock and its logs are reached through one walk to their folder.
+  const profile::KeepWalkedFolder oneWalk;
+  profile::TakeRefusedLink();
   CheckDatabaseFile(resolved, path, source);
   // In a read-only folder the file is read without the side files writing needs.
   const bool folderReadOnly = !FolderIsWritable(resolved);
+  detail::AtEngineStep(testing::EngineStep::Lock, resolved);
   auto lock = FileLock::Acquire(resolved, exclusive ? FileLock::Mode::Exclusive : FileLock::Mode::Shared);
-  if (!lock) RaiseFileInUse(source, path);
+  if (!lock) {
+    detail::RaiseIfLinkRefused(source);
+    RaiseFileInUse(source, path);
+  }
+  detail::AtEngineStep(testing::EngineStep::Open, resolved);
   sqlite3* db = nullptr;
   // A reader opens the file for writing but refuses writes itself (query_only): only then does
   // the last connection to close take away the -wal and -shm files it needed.
@@ -194,6 +205,7 @@ std::shared_ptr<Connection> Connection::Open(const QString& path, bool readOnly,
   if (rc != SQLITE_OK) {
     const int systemError = db != nullptr ? sqlite3_system_errno(db) : 0;
     sqlite3_close_v2(db);
+    detail::RaiseIfLinkRefused(source);
     RaiseOpenFailure(rc, systemError, source, path);
   }
   // A write-protected file in a writable folder is one SQLite could open for reading only: it is
@@ -211,11 +223,20 @@ std::shared_ptr<Connection> Connection::Create(const QString& given, const QStri
   const QString path = profile::NativePath(given);
   if (QFileInfo::exists(path)) RaiseDao(kErrDatabaseExists, source);
   CloseKept(path);
+  detail::UseFileLayer();
+  const profile::KeepWalkedFolder oneWalk;
+  profile::TakeRefusedLink();
   sqlite3* db = nullptr;
-  const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  int rc = SQLITE_OK;
+  {
+    // Made new: a file or link laid at the name meanwhile refuses it.
+    const detail::MadeNew made(path);
+    rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                         nullptr);
+  }
   if (rc != SQLITE_OK) {
     sqlite3_close_v2(db);
+    detail::RaiseIfLinkRefused(source);
     RaiseDao(kErrCannotOpenFile, source, {path});
   }
   std::shared_ptr<Connection> c(new Connection(path, db, false));
@@ -237,6 +258,7 @@ void Connection::Configure(const QString& source) {
     const QString path = path_;
     const int systemError = sqlite3_system_errno(db_);
     Close();
+    detail::RaiseIfLinkRefused(source);
     RaiseOpenFailure(rc, systemError, source, path);
   }
   if (!readOnly_) {

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/dao/internal/FileLayer.h"
 #include "platform/jet/DaoErrors.h"
 #include "platform/profile/SafeFileActs.h"
 #include "platform/vb/VbError.h"
@@ -26,27 +27,32 @@ constexpr char kHeader[] = "SQLite format 3";  // 16 bytes with its terminating 
 }  // namespace
 
 void CheckDatabaseFile(const QString& nativePath, const QString& given, const QString& source) {
-  const QByteArray name = QFile::encodeName(nativePath);
+  if (nativePath.isEmpty()) RaiseDao(kErrFileNotFound, source, {given});
   struct stat st {};
+  // Looked at as the engine's file layer reaches it: by the walk, which refuses a link on the way
+  // that another user may have laid and follows none at the name itself.
+  if (profile::StatWalked(QFile::encodeName(nativePath).constData(), &st) != 0) {
+    if (errno == ELOOP) {
+      const QString link = profile::TakeRefusedLink();
+      if (!link.isEmpty()) throw vb::VbError(kErrCannotOpenFile, profile::LinkText(link), source);
+    }
+    RaiseDao(kErrFileNotFound, source, {given});
+  }
   // The engine opens no database through a link (its log and lock files would stand beside the
   // link, apart from the file's own).
-  if (!nativePath.isEmpty() && ::lstat(name.constData(), &st) == 0 && S_ISLNK(st.st_mode)) {
+  if (S_ISLNK(st.st_mode)) {
     throw vb::VbError(kErrCannotOpenFile,
                       LinkedDatabaseText(given, QStringLiteral("it has not been opened"),
                                          QStringLiteral("start the program again")),
                       source);
   }
-  // Nor through a link on the way that another user may have laid (a data set's map folder made a
-  // link while the update works on it): the engine resolves every link of a path by its name.
-  if (const QString link = profile::RefusedLinkOnTheWay(nativePath); !link.isEmpty())
-    throw vb::VbError(kErrCannotOpenFile, profile::LinkText(link), source);
-  if (nativePath.isEmpty() || ::stat(name.constData(), &st) != 0 || S_ISDIR(st.st_mode))
-    RaiseDao(kErrFileNotFound, source, {given});
+  if (S_ISDIR(st.st_mode)) RaiseDao(kErrFileNotFound, source, {given});
   if (!S_ISREG(st.st_mode)) RaiseDao(kErrUnrecognizedFormat, source, {given});
   // Read through the database engine's own file layer: closing a descriptor of our own would drop
   // every lock this program's open connections hold on the file, and another program closing the
   // file would then take it for unused and remove its write-ahead log with our later writes in it.
   // The engine keeps such a descriptor open until those locks are released.
+  detail::UseFileLayer();
   sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
   std::unique_ptr<char[]> storage(new char[static_cast<std::size_t>(vfs->szOsFile)]());
   auto* file = reinterpret_cast<sqlite3_file*>(storage.get());
@@ -54,6 +60,7 @@ void CheckDatabaseFile(const QString& nativePath, const QString& given, const QS
   int flags = 0;
   if (vfs->xOpen(vfs, absolute.constData(), file, SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB, &flags) != SQLITE_OK) {
     if (file->pMethods != nullptr) file->pMethods->xClose(file);
+    detail::RaiseIfLinkRefused(source);
     RaiseDao(kErrCannotOpenFile, source, {given});
   }
   char head[sizeof kHeader] = {};

@@ -23,6 +23,7 @@
 #include "platform/dao/FileHold.h"
 #include "platform/dao/internal/DaoState.h"
 #include "platform/profile/Paths.h"
+#include "platform/profile/SafeFileActs.h"
 #include "platform/vb/VbError.h"
 
 namespace dao {
@@ -88,15 +89,15 @@ LockPlace HoldPlace(const QString& path) {
 int OpenLockFile(const QString& lockPath, mode_t permissions) {
   const QByteArray name = QFile::encodeName(lockPath);
   for (int attempt = 0;; ++attempt) {
-    int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, permissions);
+    int fd = profile::OpenWalked(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, permissions);
     if (fd >= 0) {
       ::fchmod(fd, permissions);  // whatever the umask
       return fd;
     }
     if (errno != EEXIST) return -1;
-    fd = ::open(name.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    fd = profile::OpenWalked(name.constData(), O_RDWR | O_CLOEXEC, 0);
     // A lock needs no write permission: one who may only read the database locks it too.
-    if (fd < 0 && errno == EACCES) fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0 && errno == EACCES) fd = profile::OpenWalked(name.constData(), O_RDONLY | O_CLOEXEC, 0);
     // The last holder may have removed it between the two opens: make it again.
     if (fd >= 0 || errno != ENOENT || attempt == 16) return fd;
   }
@@ -106,7 +107,8 @@ int OpenLockFile(const QString& lockPath, mode_t permissions) {
 // removed it between our open and our lock).
 bool StillNamed(int fd, const QString& lockPath) {
   struct stat open {}, named {};
-  if (::fstat(fd, &open) != 0 || ::lstat(QFile::encodeName(lockPath).constData(), &named) != 0) return false;
+  if (::fstat(fd, &open) != 0 || profile::StatWalked(QFile::encodeName(lockPath).constData(), &named) != 0)
+    return false;
   return open.st_dev == named.st_dev && open.st_ino == named.st_ino && S_ISREG(named.st_mode);
 }
 
@@ -232,7 +234,7 @@ QStringList HoldPaths(const LockPlace& place) {
 bool HeldByAnotherProgram(const QString& path) {
   for (const QString& lockPath : HoldPaths(HoldPlace(path))) {
     if (OwnHold(lockPath)) continue;
-    const int fd = ::open(QFile::encodeName(lockPath).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const int fd = profile::OpenWalked(QFile::encodeName(lockPath).constData(), O_RDONLY | O_CLOEXEC, 0);
     if (fd < 0) continue;
     const bool held = Flock(fd, LOCK_SH) != 0 && errno == EWOULDBLOCK;
     ::close(fd);
@@ -304,8 +306,15 @@ void RaiseFileInUse(const QString& source, const QString& path) {
 bool IsHeldByAnotherProgram(const QString& path) { return HeldByAnotherProgram(profile::NativePath(path)); }
 
 std::unique_ptr<FileLock> FileLock::Acquire(const QString& path, Mode mode) {
+  // The lock files are made, opened and removed by the file acts' walk, each name in the folder
+  // reached once: a folder on the way swapped for another user's link takes no lock file there.
   struct stat st {};
-  if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+  const QByteArray name = QFile::encodeName(path);
+  if (profile::StatWalked(name.constData(), &st) != 0) return nullptr;
+  // A link (a path the file statements were given) is known by the file it leads to, as before;
+  // its lock file stands beside the link all the same.
+  if (S_ISLNK(st.st_mode) && ::stat(name.constData(), &st) != 0) return nullptr;
+  if (!S_ISREG(st.st_mode)) return nullptr;
   const Locked locked = TakeLockFile(InodeLockPlace(path, st), st.st_mode & 0666,
                                      mode == Mode::Exclusive ? LOCK_EX : LOCK_SH);
   if (locked.fd < 0) return nullptr;
@@ -319,7 +328,8 @@ FileLock::~FileLock() {
   // anyone who opened it meanwhile finds it gone after locking and opens the new one. One refused
   // in that moment finds the mark and looks again instead of finding the file in use.
   MarkLettingGo(fd_);
-  if (::flock(fd_, LOCK_EX | LOCK_NB) == 0 && StillNamed(fd_, path_)) ::unlink(QFile::encodeName(path_).constData());
+  if (::flock(fd_, LOCK_EX | LOCK_NB) == 0 && StillNamed(fd_, path_))
+    profile::UnlinkWalked(QFile::encodeName(path_).constData());
   ::close(fd_);
 }
 

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <deque>
+#include <new>
 #include <optional>
 #include <utility>
 
@@ -471,6 +472,22 @@ OpenFile OpenOwnFile(const QString& path) {
   return file;
 }
 
+namespace {
+
+// Copies what is left to read of one open file into another.
+void CopyBytes(int in, int out) {
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(in, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) RaiseFileActError(errno);
+    if (n == 0) break;
+    WriteWhole(out, buffer, n);
+  }
+}
+
+}  // namespace
+
 void CopyFileBytes(const QString& from, const QString& to, mode_t mode, struct stat* read) {
   // A skeleton the administrator keeps as a link of his own to a file of his own is read where it
   // leads; a link another user planted is refused.
@@ -479,14 +496,7 @@ void CopyFileBytes(const QString& from, const QString& to, mode_t mode, struct s
   OpenFile out = CreateNewFile(to, mode);
   // The mode asked for, whatever the umask.
   SetMode(out.Fd(), mode);
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(in.Fd(), buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) RaiseFileActError(errno);
-    if (n == 0) break;
-    WriteWhole(out.Fd(), buffer, n);
-  }
+  CopyBytes(in.Fd(), out.Fd());
   out.Close();
 }
 
@@ -663,6 +673,180 @@ void ReplaceFileContentAt(const Place& place, const QByteArray& bytes, const str
       RaiseFileActError(errno);
   } catch (...) {
     ::unlinkat(place.folder.Fd(), workingName.constData(), 0);
+    throw;
+  }
+}
+
+namespace {
+
+// What the acts by path below keep on their thread.
+struct WalkedState {
+  QString refusedLink;
+  int keepScopes = 0;
+  // The folder last walked to while a KeepWalkedFolder lives, by the path it was asked by and the
+  // one the kernel names it by.
+  QByteArray keptGiven;
+  QByteArray keptKnown;
+  OpenFile kept;
+};
+
+// Made at a thread's first act and never destroyed: the engine may still close a file, and so
+// remove its log and lock, while the main thread's other objects are going at the program's end.
+WalkedState& Walked() {
+  thread_local WalkedState* state = new WalkedState;
+  return *state;
+}
+
+int ErrnoOf(const vb::VbError& error) {
+  switch (error.Number()) {
+    case vb::kErrDiskFull: return ENOSPC;
+    case vb::kErrPathNotFound: return ENOENT;
+    case vb::kErrPermissionDenied: return EACCES;
+    default: return EIO;
+  }
+}
+
+// A link refused at `path`: named for TakeRefusedLink, ELOOP for the caller.
+int RefuseLink(const QString& path) {
+  Walked().refusedLink = path;
+  errno = ELOOP;
+  return -1;
+}
+
+// The folder that holds a path's last name, reached by the walk (or kept from the last one), and
+// that name.
+struct WalkedPlace {
+  OpenFile own;
+  const OpenFile* folder = nullptr;
+  QByteArray name;
+};
+
+bool PlaceByWalk(const char* given, WalkedPlace* place) {
+  QByteArray path(given);
+  // The engine's paths come absolute and clean; any other is made so first.
+  if (!path.startsWith('/') || path.contains("//") || path.contains("/./") || path.contains("/../") ||
+      path.endsWith("/.") || path.endsWith("/.."))
+    path = QFile::encodeName(Absolute(QFile::decodeName(path)));
+  const qsizetype slash = path.lastIndexOf('/');
+  place->name = path.mid(slash + 1);
+  if (place->name.isEmpty()) {
+    errno = EISDIR;
+    return false;
+  }
+  const QByteArray folder = slash <= 0 ? QByteArray("/") : path.left(slash);
+  WalkedState& state = Walked();
+  if (state.keepScopes > 0 && state.kept && (folder == state.keptGiven || folder == state.keptKnown)) {
+    place->folder = &state.kept;
+    return true;
+  }
+  try {
+    QString refused;
+    OpenFile reached = Walk(StepsOf(folder, true), &refused);
+    if (!reached) {
+      RefuseLink(refused);
+      return false;
+    }
+    if (state.keepScopes > 0) {
+      state.kept = std::move(reached);
+      state.keptGiven = folder;
+      state.keptKnown.clear();
+      place->folder = &state.kept;
+    } else {
+      place->own = std::move(reached);
+      place->folder = &place->own;
+    }
+    return true;
+  } catch (const vb::VbError& error) {
+    errno = ErrnoOf(error);
+    return false;
+  } catch (const std::bad_alloc&) {
+    errno = ENOMEM;
+    return false;
+  }
+}
+
+}  // namespace
+
+int OpenWalked(const char* path, int flags, mode_t mode) {
+  WalkedPlace place;
+  if (!PlaceByWalk(path, &place)) return -1;
+  const int fd = ::openat(place.folder->Fd(), place.name.constData(), flags | O_NOFOLLOW, mode);
+  if (fd >= 0) return fd;
+  const int error = errno;
+  if ((error == ELOOP || error == EEXIST) && IsLinkAt(place.folder->Fd(), place.name))
+    return RefuseLink(QFile::decodeName(path));
+  errno = error;
+  return -1;
+}
+
+int UnlinkWalked(const char* path) {
+  WalkedPlace place;
+  if (!PlaceByWalk(path, &place)) return -1;
+  return ::unlinkat(place.folder->Fd(), place.name.constData(), 0);
+}
+
+int StatWalked(const char* path, struct stat* st) {
+  WalkedPlace place;
+  if (!PlaceByWalk(path, &place)) return -1;
+  return ::fstatat(place.folder->Fd(), place.name.constData(), st, AT_SYMLINK_NOFOLLOW);
+}
+
+int AccessWalked(const char* path, int mode) {
+  WalkedPlace place;
+  if (!PlaceByWalk(path, &place)) return -1;
+  struct stat st {};
+  if (::fstatat(place.folder->Fd(), place.name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) return -1;
+  if (S_ISLNK(st.st_mode)) {
+    if (mode == F_OK) return 0;
+    errno = EACCES;
+    return -1;
+  }
+  return ::faccessat(place.folder->Fd(), place.name.constData(), mode, 0);
+}
+
+int WalkedPath(const char* path, QByteArray* walked) {
+  WalkedPlace place;
+  if (!PlaceByWalk(path, &place)) return -1;
+  struct stat st {};
+  if (::fstatat(place.folder->Fd(), place.name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
+    return RefuseLink(QFile::decodeName(path));
+  QByteArray known;
+  try {
+    known = QFile::encodeName(PathOf(*place.folder));
+  } catch (const vb::VbError& error) {
+    errno = ErrnoOf(error);
+    return -1;
+  }
+  WalkedState& state = Walked();
+  if (place.folder == &state.kept) state.keptKnown = known;
+  *walked = (known == "/" ? QByteArray() : known) + '/' + place.name;
+  return 0;
+}
+
+QString TakeRefusedLink() { return std::exchange(Walked().refusedLink, QString()); }
+
+KeepWalkedFolder::KeepWalkedFolder() { ++Walked().keepScopes; }
+
+KeepWalkedFolder::~KeepWalkedFolder() {
+  WalkedState& state = Walked();
+  if (--state.keepScopes > 0) return;
+  state.kept = OpenFile();
+  state.keptGiven.clear();
+  state.keptKnown.clear();
+}
+
+void CopyPlainFile(const QString& from, const QString& to) {
+  OpenFile in = OpenFileToRead(from);
+  struct stat st {};
+  if (::fstat(in.Fd(), &st) != 0) RaiseFileActError(errno);
+  const Place place = OpenPlace(to);
+  OpenFile out(OpenAt(place, O_WRONLY | O_CREAT | O_EXCL, st.st_mode & 0777));
+  try {
+    SetMode(out.Fd(), st.st_mode & 0777);
+    CopyBytes(in.Fd(), out.Fd());
+    out.Close();
+  } catch (...) {
+    ::unlinkat(place.folder.Fd(), place.name.constData(), 0);
     throw;
   }
 }

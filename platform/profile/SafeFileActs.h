@@ -182,4 +182,41 @@ QByteArray ReadWhole(int fd);
 // renamed there, so the file written is beside the one read through that folder.
 void ReplaceFileContentAt(const Place& place, const QByteArray& bytes, const struct stat* keep);
 
+// The acts by path of a library that calls the system itself (the database engine's file layer,
+// which calls these in place of open, unlink, stat and access): each folder reached by the walk
+// above, the last name never followed (open with O_NOFOLLOW, stat and access on a link as a link),
+// and a failure told as the system call tells it, -1 and errno, never raised. A link the walk
+// refuses, or a link at the last name that an open meets, gives ELOOP and is named by
+// TakeRefusedLink.
+int OpenWalked(const char* path, int flags, mode_t mode);
+int UnlinkWalked(const char* path);
+int StatWalked(const char* path, struct stat* st);
+int AccessWalked(const char* path, int mode);
+
+// The path of a file as the walk reaches it: its folder as the kernel names the folder reached
+// (the allowed links on the way followed), then its last name, which must be no link (ELOOP, and
+// the link named, when it is). -1 and errno on failure.
+int WalkedPath(const char* path, QByteArray* walked);
+
+// The link the last of this thread's acts above refused, as the path names it ("" for none);
+// forgotten once taken.
+QString TakeRefusedLink();
+
+// While one lives on a thread, the acts above keep the folder they last walked to and use its
+// descriptor again for every name in it, under the path they were given or the one the kernel
+// names it by: a database, its logs and its lock are all reached through one walk. The folder
+// is the one first reached, whatever its path names meanwhile.
+class KeepWalkedFolder {
+ public:
+  KeepWalkedFolder();
+  ~KeepWalkedFolder();
+  KeepWalkedFolder(const KeepWalkedFolder&) = delete;
+  KeepWalkedFolder& operator=(const KeepWalkedFolder&) = delete;
+};
+
+// Copies a plain file, its last name never followed, byte for byte into a new one
+// (CreateNewFile), which takes the permission bits the original has on its descriptor; a copy cut
+// short is removed.
+void CopyPlainFile(const QString& from, const QString& to);
+
 }  // namespace profile

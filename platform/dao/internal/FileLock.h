@@ -6,7 +6,8 @@
 // device and inode and given its permissions (never on the database file itself, whose locks
 // belong to SQLite); the lock follows the file through renames, ends with the process, and the
 // last holder removes the lock file. A file another program holds (FileHold) is refused to
-// every lock.
+// every lock. Lock files are made, opened and removed through the file acts' walk
+// (profile::OpenWalked): a folder on the way swapped for another user's link takes none.
 #include "platform/dao/FileUse.h"
 
 #include <QString>

@@ -1,0 +1,102 @@
+#include "platform/dao/internal/FileLayer.h"
+
+#include <QFile>
+
+#include <sqlite3.h>
+
+#include <cstring>
+#include <mutex>
+#include <utility>
+
+#include "platform/jet/DaoErrors.h"
+#include "platform/profile/SafeFileActs.h"
+#include "platform/vb/VbError.h"
+
+namespace dao {
+
+namespace {
+
+constexpr char kEngineVfsName[] = "korimo";
+
+sqlite3_vfs* unixVfs = nullptr;
+sqlite3_vfs engineVfs;
+
+// SQLite's calls by path, as the file acts make them.
+int OpenCall(const char* path, int flags, int mode) {
+  return profile::OpenWalked(path, flags, static_cast<mode_t>(mode));
+}
+int UnlinkCall(const char* path) { return profile::UnlinkWalked(path); }
+int StatCall(const char* path, struct stat* st) { return profile::StatWalked(path, st); }
+int AccessCall(const char* path, int mode) { return profile::AccessWalked(path, mode); }
+
+// The path a database made new must be made at (as FullPathname names it), on this thread.
+QByteArray& MadeNewPath() {
+  thread_local QByteArray path;
+  return path;
+}
+
+// The full name of a database: its folder as the walk reaches it, its own name no link.
+int FullPathname(sqlite3_vfs*, const char* path, int size, char* out) {
+  QByteArray walked;
+  if (profile::WalkedPath(path, &walked) != 0 || walked.size() >= size) return SQLITE_CANTOPEN;
+  std::memcpy(out, walked.constData(), static_cast<std::size_t>(walked.size()) + 1);
+  return SQLITE_OK;
+}
+
+int Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
+  if (name != nullptr && (flags & SQLITE_OPEN_MAIN_DB) != 0 && (flags & SQLITE_OPEN_CREATE) != 0 &&
+      !MadeNewPath().isEmpty() && MadeNewPath() == name)
+    flags |= SQLITE_OPEN_EXCLUSIVE;
+  return unixVfs->xOpen(vfs, name, file, flags, outFlags);
+}
+
+testing::EngineStepHook& StepHook() {
+  static testing::EngineStepHook hook;
+  return hook;
+}
+
+}  // namespace
+
+namespace testing {
+
+EngineStepHook SetEngineStepHook(EngineStepHook hook) { return std::exchange(StepHook(), std::move(hook)); }
+
+}  // namespace testing
+
+namespace detail {
+
+void UseFileLayer() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    unixVfs = sqlite3_vfs_find("unix");
+    unixVfs->xSetSystemCall(unixVfs, "open", reinterpret_cast<sqlite3_syscall_ptr>(&OpenCall));
+    unixVfs->xSetSystemCall(unixVfs, "unlink", reinterpret_cast<sqlite3_syscall_ptr>(&UnlinkCall));
+    unixVfs->xSetSystemCall(unixVfs, "stat", reinterpret_cast<sqlite3_syscall_ptr>(&StatCall));
+    unixVfs->xSetSystemCall(unixVfs, "access", reinterpret_cast<sqlite3_syscall_ptr>(&AccessCall));
+    engineVfs = *unixVfs;
+    engineVfs.pNext = nullptr;
+    engineVfs.zName = kEngineVfsName;
+    engineVfs.xFullPathname = &FullPathname;
+    engineVfs.xOpen = &Open;
+    sqlite3_vfs_register(&engineVfs, 1);
+  });
+}
+
+void RaiseIfLinkRefused(const QString& source) {
+  const QString link = profile::TakeRefusedLink();
+  if (!link.isEmpty()) throw vb::VbError(kErrCannotOpenFile, profile::LinkText(link), source);
+}
+
+MadeNew::MadeNew(const QString& path) {
+  QByteArray walked;
+  if (profile::WalkedPath(QFile::encodeName(path).constData(), &walked) == 0) MadeNewPath() = walked;
+}
+
+MadeNew::~MadeNew() { MadeNewPath().clear(); }
+
+void AtEngineStep(testing::EngineStep step, const QString& path) {
+  if (StepHook()) StepHook()(step, path);
+}
+
+}  // namespace detail
+}  // namespace dao

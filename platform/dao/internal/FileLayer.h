@@ -1,0 +1,51 @@
+#pragma once
+// How the engine reaches its files (internal). Every file SQLite opens, makes, looks at or removes
+// by its path (a database, its logs and journal, a compaction's copy, the temporary files) goes
+// through the file acts' walk (profile::OpenWalked and the others), which SQLite's unix layer calls
+// in place of the system's open, unlink, stat and access; SQLite's default layer is then
+// UseFileLayer's, the unix one whose full path names the walk makes too. So each folder is
+// reached by descriptor, a link on the way followed only where the file acts' rule allows it, and
+// the database's own name, its logs' and its copy's are never links, whatever is laid there
+// between a check and an open.
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+namespace dao {
+
+namespace testing {
+
+// The moments a test may act in: after the engine's checks of a file and before it takes the
+// file's lock (Lock), opens it (Open), or writes a copy of it (Copy, given the copy's path).
+enum class EngineStep { Lock, Open, Copy };
+using EngineStepHook = std::function<void(EngineStep, const QString& path)>;
+// Installs the hook (none by default); gives the one it replaces.
+EngineStepHook SetEngineStepHook(EngineStepHook hook);
+
+}  // namespace testing
+
+namespace detail {
+
+// Makes the engine's file layer SQLite's default (once per process): every connection opened
+// after it, the engine's and any other in the process, reaches its files through the walk.
+void UseFileLayer();
+
+// Raises 3051 with the words of profile::LinkText when the file layer refused a link since the
+// last call; the refusal is forgotten either way.
+void RaiseIfLinkRefused(const QString& source);
+
+// While one lives on the thread, the database made at `path` (a native path) is made new: anything
+// at that name when SQLite makes it, a file laid there too, refuses the open.
+class MadeNew {
+ public:
+  explicit MadeNew(const QString& path);
+  ~MadeNew();
+  MadeNew(const MadeNew&) = delete;
+  MadeNew& operator=(const MadeNew&) = delete;
+};
+
+void AtEngineStep(testing::EngineStep step, const QString& path);
+
+}  // namespace detail
+}  // namespace dao
