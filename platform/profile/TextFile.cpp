@@ -79,8 +79,14 @@ bool Settled(const CacheEntry& entry) { return TimesSettled(entry.key.modified, 
 QByteArray ReadBytes(const QString& nativePath, FileKey* key, timespec* readAt) {
   clock_gettime(CLOCK_REALTIME, readAt);
   const QByteArray name = QFile::encodeName(nativePath);
-  // Not blocking, so that a pipe met in place of a file is refused instead of waited for.
-  const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  // Not blocking, so that a pipe met in place of a file is refused instead of waited for. A link at
+  // the file's name is read only where the file acts would follow it (the user's own link to his
+  // own file): a link another user laid in a shared folder leads no read to a file of the reader's.
+  int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+  if (fd < 0 && errno == ELOOP) {
+    OpenFile followed = OpenFileToRead(nativePath, LastLink::FollowOwn);
+    fd = ::fcntl(followed.Fd(), F_DUPFD_CLOEXEC, 0);
+  }
   if (fd < 0) RaiseFor(errno, nativePath);
   struct stat st;
   const int statError = ::fstat(fd, &st) != 0 ? errno : (S_ISREG(st.st_mode) ? 0 : EISDIR);

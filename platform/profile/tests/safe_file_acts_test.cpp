@@ -280,6 +280,30 @@ TEST_F(SafeFileActsTest, TheSettingsFileSwappedForALinkWhileItsLockIsAwaitedIsRe
   }
 }
 
+// The settings file read through another user's link in the set he writes gives nothing of what
+// the link leads to (a file of the reader's that the other user may not read): the key's default.
+// The reader's own link to his own file is read where it leads.
+TEST_F(SafeFileActsTest, ASettingsFileIsReadThroughNoLinkAnotherUserLaid) {
+  {
+    QFile secret(victim->File());
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+    secret.write("[KORIMO]\r\nDataPath=the victim's own path\r\n");
+  }
+  victim->Retake();
+  const auto read = [](const QString& ini) {
+    return profile::GetPrivateProfileString(QStringLiteral("KORIMO"), QStringLiteral("DataPath"),
+                                            QStringLiteral("none"), ini);
+  };
+  ASSERT_TRUE(korimo::test::PlantLink(In("Korimo.ini"), victim->File()));
+  EXPECT_EQ(read(In("Korimo.ini")), QStringLiteral("none"));
+  EXPECT_THROW(profile::ReadTextFile(In("Korimo.ini")), vb::VbError);
+  EXPECT_TRUE(victim->Unchanged());
+  // The administrator's own link, in a folder of his, to his own file.
+  const QString own = temp.Path(QStringLiteral("own.ini"));
+  ASSERT_TRUE(korimo::test::PlantLink(own, victim->File(), 0));
+  EXPECT_EQ(read(own), QStringLiteral("the victim's own path"));
+}
+
 TEST_F(SafeFileActsTest, WhatTheAdministratorMakesInAUsersFolderIsGivenWithoutFollowingALink) {
   // A folder made by the administrator in nobody's set, with a link planted in it that leads to the
   // victim: the folder and what is in it become nobody's, the victim stays the administrator's.
