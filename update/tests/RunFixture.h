@@ -131,6 +131,9 @@ class RunTest : public korimo::test::TempFolderTest {
   QString Ini() const { return temp.CommonFolder() + "/Korimo.ini"; }
 
   // Every database of the set as dbdump --rows shows it; "missing" for one that is not there.
+  // A dump is a matter of the file's name and bytes alone while no log of the engine's stands
+  // beside it: a file with the name and bytes of one dumped before takes that dump (most files a
+  // killed or finished run leaves are byte for byte as before or as the whole run left them).
   Dumps DumpSet(const QString& root = QString()) const {
     Dumps dumps;
     for (const QString& name : kDatabases) {
@@ -139,8 +142,19 @@ class RunTest : public korimo::test::TempFolderTest {
         dumps[name] = "missing";
         continue;
       }
+      QByteArray key;
+      if (!QFileInfo::exists(path + "-wal") && !QFileInfo::exists(path + "-journal")) {
+        QFile file(path);
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        if (file.open(QIODevice::ReadOnly) && hash.addData(&file)) key = name.toUtf8() + '\t' + hash.result();
+      }
+      if (const auto known = dumpsByContent_.find(key); !key.isEmpty() && known != dumpsByContent_.end()) {
+        dumps[name] = known->second;
+        continue;
+      }
       try {
         dumps[name] = dbdump::DumpFile(path, {true});
+        if (!key.isEmpty()) dumpsByContent_[key] = dumps[name];
       } catch (const vb::VbError& e) {
         dumps[name] = "unreadable: " + e.Description();
       }
@@ -357,6 +371,10 @@ class RunTest : public korimo::test::TempFolderTest {
   QString folder;
   QString saved;
   int edition = 14;
+
+ private:
+  // The dumps made, by file name and SHA-256 of the bytes.
+  mutable std::map<QByteArray, QString> dumpsByContent_;
 };
 
 }  // namespace update::test

@@ -11,7 +11,8 @@ namespace update::test {
 namespace {
 
 // The sanitized build runs every kind of write step and one in kKillSample of the rest, and one
-// in kKillSample of the random kills: each run there is several times slower.
+// in kKillSample of the random kills: each run there is several times slower. Of the copies'
+// flushes that open the last steps it runs the first, the last and one in kKillSample between.
 #ifdef KORIMO_KILL_SAMPLE
 constexpr int kKillSample = KORIMO_KILL_SAMPLE;
 #else
@@ -26,6 +27,18 @@ int LastPhase(const QStringList& steps) {
   if (step < 0) return -1;
   while (step > 0 && steps[step - 1].startsWith("sync ") && steps[step - 1].endsWith("Staged.mdb")) --step;
   return step;
+}
+
+// Whether a kill among the last steps is run. Before the record of the renames is written, the
+// flushes find the set alike: every file as before the run, every copy whole and staged, no record;
+// one more copy flushed changes nothing the next start or run reads. The first flush (every copy
+// just made) and the last (next to the record) stand for the others, which the sanitized build
+// samples as the rest. From the record on, every step is run: each leaves a different number of
+// copies renamed, which the record's reader finishes or puts back.
+bool RunsAmongTheLast(const QStringList& steps, int lastPhase, int step) {
+  const int record = static_cast<int>(steps.indexOf("write KorimoUpdate.renames"));
+  if (step >= record || step == lastPhase || step + 1 == record) return true;
+  return (step - lastPhase) % kKillSample == 0;
 }
 
 // The record of the renames as a damaged disk or a hostile hand leaves it: cut short, bytes at
@@ -84,6 +97,7 @@ TEST_F(RunTest, KilledAtEveryWriteStepTheSetIsWholeAndTheNextRunFinishesIt) {
   for (int step = 0; step < steps.size(); ++step) {
     renaming = renaming || step == lastPhase;
     if (renaming) {
+      if (!RunsAmongTheLast(steps, lastPhase, step)) continue;
       ++renames;
       chosen.push_back(step);
       continue;
@@ -163,8 +177,17 @@ TEST_F(RunTest, KilledInTheLastStepsWithTheRecordDamagedTheSetIsFinishable) {
   const QStringList damages = {"cut short", "random", "one byte", "forged"};
   const korimo::test::TestPart part = korimo::test::TestPart::FromEnvironment();
   std::vector<int> own;
-  for (int step = lastPhase; step < steps.size(); ++step)
-    if (part.Takes(step - lastPhase)) own.push_back(step);
+  // The number of this part's first point among all: the parts answer alternately from there, so
+  // that both answers meet every kind of last step, however few batches a part runs.
+  int firstPoint = -1;
+  for (int step = lastPhase, point = 0; step < steps.size(); ++step) {
+    if (!RunsAmongTheLast(steps, lastPhase, step)) continue;
+    if (part.Takes(point)) {
+      own.push_back(step);
+      if (firstPoint < 0) firstPoint = point;
+    }
+    ++point;
+  }
   const std::vector<Lane> lanes = MakeLanes(kLanes);
   const auto boxes = [this](size_t lane) {
     return temp.ReadLines(QStringLiteral("transcript%1.txt").arg(lane)).size();
@@ -176,7 +199,7 @@ TEST_F(RunTest, KilledInTheLastStepsWithTheRecordDamagedTheSetIsFinishable) {
   for (size_t first = 0; first < own.size(); first += kLanes) {
     const size_t count = std::min<size_t>(kLanes, own.size() - first);
     // Each batch answers the update's question its own way: finish, or put the backup back.
-    const bool finish = (first / kLanes) % 2 == 0;
+    const bool finish = (static_cast<int>(first) / kLanes + firstPoint) % 2 == 0;
     temp.WriteFile("script.txt", finish ? "Yes\n" : "No\n");
     std::vector<QStringList> args;
     QStringList where;
