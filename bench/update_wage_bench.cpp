@@ -17,6 +17,7 @@
 #include "bench/support/Smoke.h"
 #include "bench/support/ScaledStation.h"
 #include "platform/dao/Dao.h"
+#include "platform/dao/internal/FileLayer.h"
 #include "update/driver/UpdateSequence.h"
 #include "update/driver/UpdateSession.h"
 #include "update/migrations/MigrationSteps.h"
@@ -37,9 +38,9 @@ void RunSql(sqlite3* db, const char* sql, benchmark::State& state) {
   }
 }
 
-sqlite3* Open(const QString& path, benchmark::State& state) {
+sqlite3* Open(const QString& path, benchmark::State& state, const char* vfs = nullptr) {
   sqlite3* db = nullptr;
-  sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, vfs);
   RunSql(db, "PRAGMA journal_mode=WAL", state);
   RunSql(db, "PRAGMA synchronous=FULL", state);
   return db;
@@ -172,8 +173,10 @@ BENCHMARK(BM_OpenWageFile_Dao)->Unit(benchmark::kMillisecond);
 
 void BM_OpenWageFile_Raw(benchmark::State& state) {
   const QString wage = Station().Data(QStringLiteral("Wage32.mdb"));
+  // Plain SQLite, as it reaches its files without the engine's walk.
+  const dao::testing::PlainSqliteFiles plain;
   for (auto _ : state) {
-    sqlite3* db = Open(wage, state);
+    sqlite3* db = Open(wage, state, "unix");
     RunSql(db, "PRAGMA foreign_keys=ON", state);
     RunSql(db, "SELECT * FROM PayInterval", state);
     sqlite3_close(db);

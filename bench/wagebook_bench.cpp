@@ -15,6 +15,7 @@
 #include "bench/support/ScaledStation.h"
 #include "bench/support/StartRows.h"
 #include "platform/dao/KeepFilesOpen.h"
+#include "platform/dao/internal/FileLayer.h"
 #include "platform/forms/DataControl.h"
 #include "platform/forms/Lists.h"
 #include "platform/forms/Runtime.h"
@@ -58,11 +59,13 @@ BENCHMARK(BM_WageBookStartToLastPay)->Unit(benchmark::kMillisecond);
 
 void BM_WageBookStartToLastPayRaw(benchmark::State& state) {
   const ScaledStation& station = ScaledStation::Shared();
+  // Plain SQLite, as it reaches its files without the engine's walk.
+  const dao::testing::PlainSqliteFiles plain;
   for (auto _ : state) {
     sqlite3* wage = nullptr;
     sqlite3* farm = nullptr;
-    sqlite3_open_v2(station.Data(QStringLiteral("Wage32.mdb")).toUtf8().constData(), &wage, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_open_v2(station.Data(QStringLiteral("Farm32.mdb")).toUtf8().constData(), &farm, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(station.Data(QStringLiteral("Wage32.mdb")).toUtf8().constData(), &wage, SQLITE_OPEN_READONLY, "unix");
+    sqlite3_open_v2(station.Data(QStringLiteral("Farm32.mdb")).toUtf8().constData(), &farm, SQLITE_OPEN_READONLY, "unix");
     const auto readAll = [](sqlite3* db, const char* sql) {
       sqlite3_stmt* stmt = nullptr;
       if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {

@@ -55,11 +55,26 @@ testing::EngineStepHook& StepHook() {
   return hook;
 }
 
+void SetSystemCalls() {
+  unixVfs->xSetSystemCall(unixVfs, "open", reinterpret_cast<sqlite3_syscall_ptr>(&OpenCall));
+  unixVfs->xSetSystemCall(unixVfs, "unlink", reinterpret_cast<sqlite3_syscall_ptr>(&UnlinkCall));
+  unixVfs->xSetSystemCall(unixVfs, "stat", reinterpret_cast<sqlite3_syscall_ptr>(&StatCall));
+  unixVfs->xSetSystemCall(unixVfs, "access", reinterpret_cast<sqlite3_syscall_ptr>(&AccessCall));
+}
+
 }  // namespace
 
 namespace testing {
 
 EngineStepHook SetEngineStepHook(EngineStepHook hook) { return std::exchange(StepHook(), std::move(hook)); }
+
+PlainSqliteFiles::PlainSqliteFiles() {
+  detail::UseFileLayer();
+  // Every call the layer replaced back to the system's own.
+  unixVfs->xSetSystemCall(unixVfs, nullptr, nullptr);
+}
+
+PlainSqliteFiles::~PlainSqliteFiles() { SetSystemCalls(); }
 
 }  // namespace testing
 
@@ -69,10 +84,7 @@ void UseFileLayer() {
   static std::once_flag once;
   std::call_once(once, [] {
     unixVfs = sqlite3_vfs_find("unix");
-    unixVfs->xSetSystemCall(unixVfs, "open", reinterpret_cast<sqlite3_syscall_ptr>(&OpenCall));
-    unixVfs->xSetSystemCall(unixVfs, "unlink", reinterpret_cast<sqlite3_syscall_ptr>(&UnlinkCall));
-    unixVfs->xSetSystemCall(unixVfs, "stat", reinterpret_cast<sqlite3_syscall_ptr>(&StatCall));
-    unixVfs->xSetSystemCall(unixVfs, "access", reinterpret_cast<sqlite3_syscall_ptr>(&AccessCall));
+    SetSystemCalls();
     engineVfs = *unixVfs;
     engineVfs.pNext = nullptr;
     engineVfs.zName = kEngineVfsName;

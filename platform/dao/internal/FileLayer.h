@@ -23,6 +23,17 @@ using EngineStepHook = std::function<void(EngineStep, const QString& path)>;
 // Installs the hook (none by default); gives the one it replaces.
 EngineStepHook SetEngineStepHook(EngineStepHook hook);
 
+// While one lives, SQLite's unix layer makes the system's own calls again, and a connection
+// opened with the layer named "unix" reaches its files as plain SQLite does: the baseline the
+// benchmarks compare the engine with. Only where no file of the engine's is open or opened.
+class PlainSqliteFiles {
+ public:
+  PlainSqliteFiles();
+  ~PlainSqliteFiles();
+  PlainSqliteFiles(const PlainSqliteFiles&) = delete;
+  PlainSqliteFiles& operator=(const PlainSqliteFiles&) = delete;
+};
+
 }  // namespace testing
 
 namespace detail {
