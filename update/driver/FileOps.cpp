@@ -9,6 +9,7 @@
 #include "platform/dao/Dao.h"
 #include "platform/dao/FileHold.h"
 #include "platform/dao/FlushedLater.h"
+#include "platform/profile/SafeFileActs.h"
 #include "platform/vb/VbError.h"
 #include "update/driver/UpdateSession.h"
 
@@ -27,6 +28,16 @@ bool HasLog(const QString& file) {
 }  // namespace
 
 void CopyDataFile(const QString& from, const QString& to, bool compact) {
+  // The file's owner and mode as the engine is about to read it, looked at on its own descriptor:
+  // a file another user lays at its name while the engine copies it gives the copy nothing of his.
+  struct stat source {};
+  bool known = false;
+  try {
+    const profile::OpenFile file = profile::OpenFileToRead(from);
+    known = ::fstat(file.Fd(), &source) == 0;
+  } catch (const vb::VbError&) {
+    // The engine tells what stands at the name.
+  }
   try {
     if (compact) dao::DBEngine().CompactDatabase(from, to);
     else dao::DBEngine().CopyDatabase(from, to);
@@ -38,7 +49,8 @@ void CopyDataFile(const QString& from, const QString& to, bool compact) {
     TakePermissionsOf(read, to);
     return;
   }
-  TakePermissionsOf(from, to);
+  if (known) TakePermissionsOf(source, to);
+  else TakePermissionsOf(from, to);
 }
 
 void CopyHeldFile(const QString& from, const QString& to) {

@@ -22,10 +22,12 @@
 #include "CommonCode/UpdateRenames.h"
 #include "CommonCode/krFunctions.h"
 #include "platform/suite/testing/ScopedComponents.h"
+#include "tests/support/EngineSteps.h"
 #include "tests/support/PlantedLinks.h"
 #include "tests/support/TempFolder.h"
 #include "update/driver/DataSetBackup.h"
 #include "update/driver/DataSetLoop.h"
+#include "update/driver/FileOps.h"
 #include "update/driver/tests/UpdateFixture.h"
 
 namespace update::test {
@@ -186,6 +188,46 @@ TEST_F(SharedSetTest, WhatTheAdministratorMakesInAFolderAGroupMemberMadeIsNotHis
               return 0;
             }),
             0);
+}
+
+// While the engine copies a file of the administrator's (his alone to read), a group member lays a
+// file of his own at its name: the copy is still the administrator's, with the file's mode, and
+// the member cannot read it.
+TEST_F(SharedSetTest, ACopyIsNotGivenToWhoeverLaysAFileAtItsNameMeanwhile) {
+  const QString from = In("Farm32.mdb");
+  const QString to = In("Farm32Copy.mdb");
+  ASSERT_EQ(::chown(QFile::encodeName(from).constData(), 0, 0), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(from).constData(), 0600), 0);
+  const QString laid = In("laid.mdb");
+  ASSERT_TRUE(QFile::copy(from, laid));
+  ASSERT_EQ(::chown(QFile::encodeName(laid).constData(), kNobody, group), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(laid).constData(), 0644), 0);
+  for (const bool compact : {true, false}) {
+    SCOPED_TRACE(compact ? "compacted" : "copied");
+    QFile::remove(to);
+    const QString kept = In(compact ? "kept1.mdb" : "kept2.mdb");
+    ASSERT_TRUE(QFile::copy(laid, kept));
+    ASSERT_EQ(::chown(QFile::encodeName(kept).constData(), kNobody, group), 0);
+    {
+      const korimo::test::ScopedEngineStepHook hook([&](korimo::test::EngineStep step, const QString&) {
+        if (step != korimo::test::EngineStep::Copy) return;
+        // The member's file takes the name; the administrator's goes aside.
+        EXPECT_EQ(::rename(QFile::encodeName(from).constData(), QFile::encodeName(from + ".aside").constData()), 0);
+        EXPECT_EQ(::rename(QFile::encodeName(kept).constData(), QFile::encodeName(from).constData()), 0);
+      });
+      CopyDataFile(from, to, compact);
+    }
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(to).constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u);
+    EXPECT_EQ(st.st_gid, 0u);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(korimo::test::RunAsNobody(
+                  [&to] { return ::access(QFile::encodeName(to).constData(), R_OK) == 0 ? 1 : 0; }),
+              0);
+    // The administrator's file back at its name for the next case.
+    ASSERT_EQ(::rename(QFile::encodeName(from + ".aside").constData(), QFile::encodeName(from).constData()), 0);
+  }
 }
 
 // The set's backups' folder or map folder is a link to a folder elsewhere (a bigger disk): the
