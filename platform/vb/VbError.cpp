@@ -2,7 +2,6 @@
 
 #include "platform/vb/ObjectRef.h"
 
-#include <map>
 #include <new>
 
 namespace vb {
@@ -13,7 +12,13 @@ VbError::VbError(int number, QString description, QString source)
 }
 
 QString ErrorDescription(int number) {
-  static const std::map<int, const char*> kTexts = {
+  // A table with nothing to destroy: an error raised while the program's statics go at its end (a
+  // file the engine closes then) still finds its words.
+  struct Text {
+    int number;
+    const char* text;
+  };
+  static constexpr Text kTexts[] = {
       {3, "Return without GoSub"},
       {5, "Invalid procedure call or argument"},
       {6, "Overflow"},
@@ -52,9 +57,9 @@ QString ErrorDescription(int number) {
       {450, "Wrong number of arguments or invalid property assignment"},
       {457, "This key is already associated with an element of this collection"},
   };
-  auto it = kTexts.find(number);
-  return it != kTexts.end() ? QString::fromLatin1(it->second)
-                            : QStringLiteral("Application-defined or object-defined error");
+  for (const Text& each : kTexts)
+    if (each.number == number) return QString::fromLatin1(each.text);
+  return QStringLiteral("Application-defined or object-defined error");
 }
 
 void Raise(int number, const QString& description, const QString& source) {
