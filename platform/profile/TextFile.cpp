@@ -82,35 +82,18 @@ QByteArray ReadBytes(const QString& nativePath, FileKey* key, timespec* readAt) 
   // Not blocking, so that a pipe met in place of a file is refused instead of waited for. A link at
   // the file's name is read only where the file acts would follow it (the user's own link to his
   // own file): a link another user laid in a shared folder leads no read to a file of the reader's.
-  int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
-  if (fd < 0 && errno == ELOOP) {
-    OpenFile followed = OpenFileToRead(nativePath, LastLink::FollowOwn);
-    fd = ::fcntl(followed.Fd(), F_DUPFD_CLOEXEC, 0);
-  }
-  if (fd < 0) RaiseFor(errno, nativePath);
+  OpenFile file(::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
+  if (!file && errno == ELOOP) file = OpenFileToRead(nativePath, LastLink::FollowOwn);
+  if (!file) RaiseFor(errno, nativePath);
   struct stat st;
-  const int statError = ::fstat(fd, &st) != 0 ? errno : (S_ISREG(st.st_mode) ? 0 : EISDIR);
-  if (statError != 0) {
-    ::close(fd);
-    RaiseFor(statError, nativePath);
-  }
+  if (::fstat(file.Fd(), &st) != 0) RaiseFor(errno, nativePath);
+  if (!S_ISREG(st.st_mode)) RaiseFor(EISDIR, nativePath);
   *key = KeyOf(st);
-  QByteArray bytes;
-  bytes.reserve(static_cast<qsizetype>(st.st_size));
-  char buffer[65536];
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got == 0) break;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      const int error = errno;
-      ::close(fd);
-      RaiseFor(error, nativePath);
-    }
-    bytes.append(buffer, got);
+  try {
+    return ReadWhole(file.Fd());
+  } catch (const vb::VbError&) {
+    RaiseFor(EIO, nativePath);
   }
-  ::close(fd);
-  return bytes;
 }
 
 }  // namespace
