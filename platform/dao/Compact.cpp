@@ -182,8 +182,9 @@ void Engine::CopyDatabase(const QString& source, const QString& destinationGiven
   try {
     profile::CopyPlainFile(from, destination);
   } catch (const vb::VbError& e) {
-    if (e.Number() == vb::kErrPathFileAccess) throw vb::VbError(kErrCannotOpenFile, e.Description(), kEngineSource);
-    RaiseDao(kErrDiskFull, kEngineSource);
+    // Only a full disk is told as one; a link refused, a folder missing or closed cannot be opened.
+    if (e.Number() == vb::kErrDiskFull) RaiseDao(kErrDiskFull, kEngineSource);
+    throw vb::VbError(kErrCannotOpenFile, e.Description(), kEngineSource);
   }
 }
 

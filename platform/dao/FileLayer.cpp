@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cstring>
 #include <mutex>
 #include <utility>
@@ -21,13 +22,31 @@ constexpr char kEngineVfsName[] = "korimo";
 sqlite3_vfs* unixVfs = nullptr;
 sqlite3_vfs engineVfs;
 
+// A call SQLite makes into this layer, with nothing thrown back into SQLite's own frames: whatever
+// escapes the walk (memory it could not have) fails the call as the system would, -1 and errno.
+template <typename Act>
+int AsSystemCall(Act act) noexcept {
+  try {
+    return act();
+  } catch (...) {
+    errno = ENOMEM;
+    return -1;
+  }
+}
+
 // SQLite's calls by path, as the file acts make them.
 int OpenCall(const char* path, int flags, int mode) {
-  return profile::OpenWalked(path, flags, static_cast<mode_t>(mode));
+  return AsSystemCall([&] { return profile::OpenWalked(path, flags, static_cast<mode_t>(mode)); });
 }
-int UnlinkCall(const char* path) { return profile::UnlinkWalked(path); }
-int StatCall(const char* path, struct stat* st) { return profile::StatWalked(path, st); }
-int AccessCall(const char* path, int mode) { return profile::AccessWalked(path, mode); }
+int UnlinkCall(const char* path) {
+  return AsSystemCall([&] { return profile::UnlinkWalked(path); });
+}
+int StatCall(const char* path, struct stat* st) {
+  return AsSystemCall([&] { return profile::StatWalked(path, st); });
+}
+int AccessCall(const char* path, int mode) {
+  return AsSystemCall([&] { return profile::AccessWalked(path, mode); });
+}
 
 // The path a database made new must be made at (as FullPathname names it), on this thread.
 QByteArray& MadeNewPath() {
@@ -38,14 +57,17 @@ QByteArray& MadeNewPath() {
 // The full name of a database: its folder as the walk reaches it, its own name no link.
 int FullPathname(sqlite3_vfs*, const char* path, int size, char* out) {
   QByteArray walked;
-  if (profile::WalkedPath(path, &walked) != 0 || walked.size() >= size) return SQLITE_CANTOPEN;
+  if (AsSystemCall([&] { return profile::WalkedPath(path, &walked); }) != 0 || walked.size() >= size)
+    return SQLITE_CANTOPEN;
   std::memcpy(out, walked.constData(), static_cast<std::size_t>(walked.size()) + 1);
   return SQLITE_OK;
 }
 
 int Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
+  // Compared as bytes: nothing here allocates, so nothing is thrown into SQLite.
+  const QByteArray& madeNew = MadeNewPath();
   if (name != nullptr && (flags & SQLITE_OPEN_MAIN_DB) != 0 && (flags & SQLITE_OPEN_CREATE) != 0 &&
-      !MadeNewPath().isEmpty() && MadeNewPath() == name)
+      !madeNew.isEmpty() && std::strcmp(madeNew.constData(), name) == 0)
     flags |= SQLITE_OPEN_EXCLUSIVE;
   return unixVfs->xOpen(vfs, name, file, flags, outFlags);
 }

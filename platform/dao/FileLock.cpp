@@ -313,7 +313,15 @@ std::unique_ptr<FileLock> FileLock::Acquire(const QString& path, Mode mode) {
   if (profile::StatWalked(name.constData(), &st) != 0) return nullptr;
   // A link (a path the file statements were given) is known by the file it leads to, as before;
   // its lock file stands beside the link all the same.
-  if (S_ISLNK(st.st_mode) && ::stat(name.constData(), &st) != 0) return nullptr;
+  // It is followed only where the file acts would follow it, and looked at through the file reached.
+  if (S_ISLNK(st.st_mode)) {
+    try {
+      const profile::OpenFile followed = profile::OpenFileToRead(path, profile::LastLink::FollowOwn);
+      if (::fstat(followed.Fd(), &st) != 0) return nullptr;
+    } catch (const vb::VbError&) {
+      return nullptr;
+    }
+  }
   if (!S_ISREG(st.st_mode)) return nullptr;
   const Locked locked = TakeLockFile(InodeLockPlace(path, st), st.st_mode & 0666,
                                      mode == Mode::Exclusive ? LOCK_EX : LOCK_SH);

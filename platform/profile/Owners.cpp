@@ -62,7 +62,9 @@ OpenFile OwnersFolder(int folder) {
     if (!up || ::fstat(at.Fd(), &here) != 0 || ::fstat(up.Fd(), &above) != 0) break;
     if (above.st_dev == here.st_dev && above.st_ino == here.st_ino) break;  // the root
     if (above.st_uid != here.st_uid) {
-      if ((above.st_mode & (S_IWGRP | S_IWOTH)) == 0) break;
+      // A folder only its owner may write, or one whose names only their makers may take away
+      // (sticky, as /tmp): what was made in it is its maker's own.
+      if ((above.st_mode & (S_IWGRP | S_IWOTH)) == 0 || (above.st_mode & S_ISVTX) != 0) break;
       owners = duplicate(up.Fd());
     }
     at = std::move(up);

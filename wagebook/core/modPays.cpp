@@ -54,12 +54,16 @@ int MonthsPerPay(float PaysPerYear) {
 void StoreAddedPayFigures(WageSession& session, std::int32_t WageID, vb::Date PayDate) {
   const PayFigures figures = WorkOutPayFigures(session, WageID, PayDate);
   dao::Recordset row = session.WageDB.OpenRecordset(
-      QStringLiteral("SELECT Hours, PAYE, NonTaxAllow, Deductions, TakeHome, KiwiSaverContribution, ESCTDeductions, "
-                     "TaxCreditKiwiSaver FROM Wages WHERE WageID = ") +
+      QStringLiteral("SELECT Gross, TaxAllow, TotalTaxable, Hours, PAYE, NonTaxAllow, Deductions, TakeHome, "
+                     "KiwiSaverContribution, ESCTDeductions, TaxCreditKiwiSaver FROM Wages WHERE WageID = ") +
           Id(WageID),
       dao::dbOpenDynaset);
   dao::ScopedClose closing(row);
   row.Edit();
+  // The totals too, as the payslip sums them: the take-home below is worked out from them.
+  row.Fields(QStringLiteral("Gross")).SetValue(vb::Variant(figures.Gross.Total));
+  row.Fields(QStringLiteral("TaxAllow")).SetValue(vb::Variant(figures.TaxableAllowances.Total));
+  row.Fields(QStringLiteral("TotalTaxable")).SetValue(vb::Variant(figures.TotalTaxable));
   row.Fields(QStringLiteral("Hours")).SetValue(vb::Variant(figures.Hours));
   row.Fields(QStringLiteral("PAYE")).SetValue(vb::Variant(LineCents(figures.Paye)));
   row.Fields(QStringLiteral("NonTaxAllow")).SetValue(vb::Variant(figures.NonTaxableAllowances.Total));

@@ -67,6 +67,8 @@ QString JoinNames(const QStringList& names) {
 // The caption of the menu item that starts the program that runs as the process, else the name
 // of the program's file.
 QString ProgramCaption(suite::MenuProviderComponent& provider, const QString& program, std::int64_t processId) {
+  // A process that ended meanwhile has no program to name (and no menu item's empty program).
+  if (program.isEmpty()) return QString();
   for (const suite::MenuItem& item : provider.Items())
     if (item.program.compare(program, Qt::CaseInsensitive) == 0) return vb::RTrim(item.caption);
   return krlink::ProcessProgramName(processId);
