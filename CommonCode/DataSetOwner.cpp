@@ -82,6 +82,25 @@ QString OtherUserOwningDataSet(const QString& dataSetFolder) {
   return QString();
 }
 
+QString HoldDataSetFolder(const QString& dataSetFolder, std::optional<profile::HeldFolder>& held) {
+  held.reset();
+  if (dataSetFolder.isEmpty()) return QString();
+  if (const QString owner = OtherUserOwningDataSet(dataSetFolder); !owner.isEmpty()) return owner;
+  try {
+    held.emplace(QDir::cleanPath(profile::NativePath(dataSetFolder)));
+  } catch (const vb::VbError&) {
+    // A folder missing or closed, or a link the acts do not follow: every act there tells it.
+    return QString();
+  }
+  // The folder held is the one the acts use: whose it is, is decided on it.
+  if (::geteuid() == 0 && held->Status().st_uid != 0) {
+    const uid_t owner = held->Status().st_uid;
+    held.reset();
+    return UserName(owner);
+  }
+  return QString();
+}
+
 namespace {
 
 // The first two sentences of what is told of another user's folder: whose it is, and why this

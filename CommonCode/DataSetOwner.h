@@ -17,13 +17,24 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/profile/SafeFileActs.h"
 #include "platform/vb/VbError.h"
+
+#include <optional>
 
 // The name of the user (his number where the system knows no name) who owns the data set in the
 // folder while the administrator runs this program; "" when it is this program's to work in
 // (any other program's user, a set of the administrator's own, or a folder that is not there).
 // The folder's name is looked at once, by descriptor, and so is each link it leads through.
 QString OtherUserOwningDataSet(const QString& dataSetFolder);
+
+// Holds the data set's folder for this program's work in it (profile::HeldFolder: by its identity,
+// the folders above it on the way included) and tells whose the set is, as OtherUserOwningDataSet
+// does and then on the folder held: what is decided is decided on the folder every later act of the
+// file acts and the engine uses, and a folder put in its place later is refused at the next act,
+// never followed. `held` is left empty where the folder cannot be held (missing, or a link the acts
+// refuse, which they then tell by its name) or is another user's.
+QString HoldDataSetFolder(const QString& dataSetFolder, std::optional<profile::HeldFolder>& held);
 
 // What the update program and the other programs tell of such a set: whose it is, that nothing
 // in it was changed (`what` says what was not done), and to start the update program as its owner

@@ -38,20 +38,29 @@ void SyncPath(const QString& path) {
 
 void WriteAll(int fd, const char* data, qint64 size) { profile::WriteWhole(fd, data, size); }
 
+void KeepAccessOf(const struct stat* file, const QString& replacement) {
+  // A file made anew is the data folder's owner's, as the rest of the set.
+  if (file == nullptr) {
+    profile::OwnLikeFolder(replacement);
+    return;
+  }
+  if (!S_ISREG(file->st_mode)) return;
+  // Set on the file this program made, never through a link or on a file of another name too.
+  profile::KeepAccess(profile::OpenOwnFile(replacement).Fd(), *file);
+}
 
 void KeepAccessOf(const QString& file, const QString& replacement) {
   struct stat old {};
-  if (::lstat(QFile::encodeName(file).constData(), &old) != 0) {
-    // A file made anew is the data folder's owner's, as the rest of the set.
-    if (errno == ENOENT) profile::OwnLikeFolder(replacement);
-    return;
+  bool there = false;
+  try {
+    // Looked at on the file's own descriptor, a link not followed.
+    const profile::OpenFile open = profile::OpenFileToRead(file);
+    there = ::fstat(open.Fd(), &old) == 0;
+  } catch (const vb::VbError& e) {
+    // Anything but a missing file (a link, a folder) keeps its access to itself.
+    if (e.Number() != vb::kErrPathNotFound) return;
   }
-  if (!S_ISREG(old.st_mode)) return;
-  // Set on the file this program made, never through a link or on a file of another name too.
-  const profile::OpenFile made = profile::OpenOwnFile(replacement);
-  // The owner first: giving a file away clears bits the permissions then set again.
-  profile::KeepOwner(made.Fd(), old);
-  profile::SetMode(made.Fd(), old.st_mode & 0777);
+  KeepAccessOf(there ? &old : nullptr, replacement);
 }
 
 void CopyBytes(const QString& from, const QString& to, struct stat* read) {
@@ -60,15 +69,7 @@ void CopyBytes(const QString& from, const QString& to, struct stat* read) {
 
 void TakePermissionsOf(const struct stat& source, const QString& to, mode_t added) {
   if (!S_ISREG(source.st_mode)) return;
-  const profile::OpenFile made = profile::OpenOwnFile(to);
-  // The owner first: giving a file away clears bits the permissions then set again.
-  profile::KeepOwner(made.Fd(), source);
-  struct stat now {};
-  if (::fstat(made.Fd(), &now) != 0) RaiseFileError(errno);
-  mode_t mode = (source.st_mode & 0777) | added;
-  // A group the copy could not be given may do with it only what everyone may.
-  if (now.st_gid != source.st_gid) mode = (mode & ~static_cast<mode_t>(S_IRWXG)) | (mode & ((mode & S_IRWXO) << 3));
-  profile::SetMode(made.Fd(), mode);
+  profile::KeepAccess(profile::OpenOwnFile(to).Fd(), source, added);
 }
 
 void TakePermissionsOf(const QString& from, const QString& to, mode_t added) {

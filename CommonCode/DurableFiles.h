@@ -26,13 +26,18 @@ void CopyBytes(const QString& from, const QString& to, struct stat* read = nullp
 // Gives `from` the name `to` in one step, replacing a file of that name.
 void RenameFile(const QString& from, const QString& to);
 
-// Gives `replacement`, a new file about to take `file`'s name, the permission bits of `file` and,
-// where this process may set them, its owner and group (profile::KeepOwner): its owner, another
-// login or a shared group reads and writes the new file as they did the old one, also after a run
-// by the administrator. Where nothing has that name, the new file gets the owner and group of the
-// folder it is made in (profile::OwnLikeFolder); nothing for anything but a plain file. Both are set
-// on the new file's descriptor: a link, or a file with another name too (a hard link), in its place
-// is refused.
+// Gives `replacement`, a new file about to take the name of the file whose status is `file` (as
+// read from the descriptor that file was read through, never a look at its name: what the run
+// recorded when it first copied it), that file's permission bits and, where this process may set
+// them, its owner and group (profile::KeepAccess): its owner, another login or a shared group reads
+// and writes the new file as they did the old one, also after a run by the administrator. Where no
+// file had that name (`file` null), the new file gets the owner and group of the folder it is made
+// in (profile::OwnLikeFolder); nothing for anything but a plain file. Set on the new file's
+// descriptor: a link, or a file with another name too (a hard link), in its place is refused.
+void KeepAccessOf(const struct stat* file, const QString& replacement);
+// The same for a file no run has read (a program folder's picture): its status read on its own
+// descriptor as it is found now, a link not followed; nothing where anything but a plain file is
+// there, the folder's owner where nothing is.
 void KeepAccessOf(const QString& file, const QString& replacement);
 
 // Gives `to`, a copy this program made of the plain file `from`, what `from` allows and no more:

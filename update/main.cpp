@@ -24,5 +24,7 @@ int main(int argc, char** argv) {
   // The switch is the whole command line after the program's path.
   const QString command = app.arguments().mid(1).join(QLatin1Char(' '));
   if (const std::optional<int> status = update::Main(session, command)) return *status;
-  return app.exec();
+  const int status = app.exec();
+  // A data set the run refused ends it with a failure, as every refusal does.
+  return status == 0 && session.RefusedDataSet ? 1 : status;
 }

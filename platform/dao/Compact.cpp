@@ -38,7 +38,7 @@ void Run(sqlite3* db, const char* sql, const QString& bind) {
   }
   sqlite3_finalize(stmt);
   if (rc != SQLITE_OK) {
-    RaiseIfLinkRefused(kEngineSource);
+    RaiseIfRefused(kEngineSource);
     RaiseSqlite(db, rc, kEngineSource, SqlContext::Write);
   }
 }
@@ -69,7 +69,7 @@ struct Copying {
   Copying(const QString& source, const QString& destinationGiven)
       : from(profile::NativePath(source)), destination(profile::NativePath(destinationGiven)) {
     UseFileLayer();
-    profile::TakeRefusedLink();
+    profile::TakeRefusal();
     CheckDatabaseFile(from, source, kEngineSource);
     if (destinationGiven.isEmpty()) RaiseDao(kErrInvalidArgument, kEngineSource);
     // Anything at the name, a link that leads nowhere too, stops the copy: the engine would write
@@ -89,7 +89,7 @@ struct Copying {
     Connection::CloseKept(from);
     lock = FileLock::Acquire(from, FileLock::Mode::Exclusive);
     if (!lock) {
-      RaiseIfLinkRefused(kEngineSource);
+      RaiseIfRefused(kEngineSource);
       RaiseFileInUse(kEngineSource, source);
     }
     AtEngineStep(testing::EngineStep::Copy, destination);
@@ -104,7 +104,7 @@ struct Copying {
 void OpenSource(Handle& h, const QString& from, const QString& source) {
   if (sqlite3_open_v2(from.toUtf8().constData(), &h.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
       SQLITE_OK) {
-    RaiseIfLinkRefused(kEngineSource);
+    RaiseIfRefused(kEngineSource);
     RaiseDao(kErrCannotOpenFile, kEngineSource, {source});
   }
   sqlite3_busy_timeout(h.db, kBusyTimeoutMs);
@@ -115,14 +115,20 @@ void OpenSource(Handle& h, const QString& from, const QString& source) {
 
 }  // namespace
 
-void Engine::CompactDatabase(const QString& source, const QString& destinationGiven, const QString& locale, int,
-                             const QString&) {
+namespace {
+
+void Compact(const QString& source, const QString& destinationGiven, const QString& locale, struct stat* read) {
   const Copying copying(source, destinationGiven);
   const QString& from = copying.from;
   const QString& destination = copying.destination;
   {
     Handle h;
-    OpenSource(h, from, source);
+    {
+      // The copy is what this open reads: its file's status is the source's as read.
+      const RecordOpened opened;
+      OpenSource(h, from, source);
+      if (read != nullptr) *read = opened.Status();
+    }
     // VACUUM INTO writes the copy with the source's flush setting: the copy goes to the disk
     // once, whole, below (or with the files it is flushed later with), not page by page. The
     // source's setting is back before it closes, so what its log held is folded in on the disk.
@@ -142,7 +148,7 @@ void Engine::CompactDatabase(const QString& source, const QString& destinationGi
     Handle out;
     if (sqlite3_open_v2(destination.toUtf8().constData(), &out.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
-      RaiseIfLinkRefused(kEngineSource);
+      RaiseIfRefused(kEngineSource);
       RaiseDao(kErrCannotOpenFile, kEngineSource, {destinationGiven});
     }
     // The copy goes to the disk once, whole, below: its own small edits need no flush of their own.
@@ -156,12 +162,23 @@ void Engine::CompactDatabase(const QString& source, const QString& destinationGi
   const bool flushed = fd >= 0 && ::fsync(fd) == 0;
   if (fd >= 0) ::close(fd);
   if (!flushed) {
-    RaiseIfLinkRefused(kEngineSource);
+    RaiseIfRefused(kEngineSource);
     RaiseDao(kErrDiskFull, kEngineSource);
   }
 }
 
-void Engine::CopyDatabase(const QString& source, const QString& destinationGiven) {
+}  // namespace
+
+void Engine::CompactDatabase(const QString& source, const QString& destinationGiven, const QString& locale, int,
+                             const QString&) {
+  Compact(source, destinationGiven, locale, nullptr);
+}
+
+void Engine::CompactDatabase(const QString& source, const QString& destination, struct stat* read) {
+  Compact(source, destination, QString(), read);
+}
+
+void Engine::CopyDatabase(const QString& source, const QString& destinationGiven, struct stat* read) {
   const Copying copying(source, destinationGiven);
   const QString& from = copying.from;
   const QString& destination = copying.destination;
@@ -180,7 +197,7 @@ void Engine::CopyDatabase(const QString& source, const QString& destinationGiven
   // Copied through the file acts: the copy made new where the walk reaches its name (a link laid
   // there is refused by name), its mode the source's, set on its descriptor.
   try {
-    profile::CopyPlainFile(from, destination);
+    profile::CopyPlainFile(from, destination, read);
   } catch (const vb::VbError& e) {
     // Only a full disk is told as one; a link refused, a folder missing or closed cannot be opened.
     if (e.Number() == vb::kErrDiskFull) RaiseDao(kErrDiskFull, kEngineSource);

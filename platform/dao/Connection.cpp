@@ -181,14 +181,14 @@ std::shared_ptr<Connection> Connection::Open(const QString& path, bool readOnly,
   detail::UseFileLayer();
   // The file, its lock and its logs are reached through one walk to their folder.
   const profile::KeepWalkedFolder oneWalk;
-  profile::TakeRefusedLink();
+  profile::TakeRefusal();
   CheckDatabaseFile(resolved, path, source);
   // In a read-only folder the file is read without the side files writing needs.
   const bool folderReadOnly = !FolderIsWritable(resolved);
   detail::AtEngineStep(testing::EngineStep::Lock, resolved);
   auto lock = FileLock::Acquire(resolved, exclusive ? FileLock::Mode::Exclusive : FileLock::Mode::Shared);
   if (!lock) {
-    detail::RaiseIfLinkRefused(source);
+    detail::RaiseIfRefused(source);
     RaiseFileInUse(source, path);
   }
   detail::AtEngineStep(testing::EngineStep::Open, resolved);
@@ -205,7 +205,7 @@ std::shared_ptr<Connection> Connection::Open(const QString& path, bool readOnly,
   if (rc != SQLITE_OK) {
     const int systemError = db != nullptr ? sqlite3_system_errno(db) : 0;
     sqlite3_close_v2(db);
-    detail::RaiseIfLinkRefused(source);
+    detail::RaiseIfRefused(source);
     RaiseOpenFailure(rc, systemError, source, path);
   }
   // A write-protected file in a writable folder is one SQLite could open for reading only: it is
@@ -225,7 +225,7 @@ std::shared_ptr<Connection> Connection::Create(const QString& given, const QStri
   CloseKept(path);
   detail::UseFileLayer();
   const profile::KeepWalkedFolder oneWalk;
-  profile::TakeRefusedLink();
+  profile::TakeRefusal();
   sqlite3* db = nullptr;
   int rc = SQLITE_OK;
   {
@@ -236,7 +236,7 @@ std::shared_ptr<Connection> Connection::Create(const QString& given, const QStri
   }
   if (rc != SQLITE_OK) {
     sqlite3_close_v2(db);
-    detail::RaiseIfLinkRefused(source);
+    detail::RaiseIfRefused(source);
     RaiseDao(kErrCannotOpenFile, source, {path});
   }
   std::shared_ptr<Connection> c(new Connection(path, db, false));
@@ -258,7 +258,7 @@ void Connection::Configure(const QString& source) {
     const QString path = path_;
     const int systemError = sqlite3_system_errno(db_);
     Close();
-    detail::RaiseIfLinkRefused(source);
+    detail::RaiseIfRefused(source);
     RaiseOpenFailure(rc, systemError, source, path);
   }
   if (!readOnly_) {

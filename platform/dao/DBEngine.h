@@ -4,6 +4,8 @@
 // that no lock guards (connections, catalogues, open recordsets, transaction levels).
 #include <QString>
 
+#include <sys/stat.h>
+
 #include "platform/dao/Workspace.h"
 
 namespace dao {
@@ -30,10 +32,14 @@ class Engine {
   // accepted as the old engine took them. The copy is on the disk when the call returns.
   void CompactDatabase(const QString& source, const QString& destination, const QString& locale = QString(),
                        int options = 0, const QString& password = QString());
+  // The same, `read` getting the status of the source as the engine read it: from the descriptor
+  // of the file it opened, whatever has the source's name before or after (st_mode 0 where it
+  // cannot tell). What a copy keeps of its file is taken from it, never from a look at the name.
+  void CompactDatabase(const QString& source, const QString& destination, struct stat* read);
   // Copies a closed database byte for byte into a new file, what its log still holds folded in
   // first; the same refusals as CompactDatabase. The copy is not flushed: for a work copy that
-  // is compacted, and so flushed, before it is kept.
-  void CopyDatabase(const QString& source, const QString& destination);
+  // is compacted, and so flushed, before it is kept. `read` as CompactDatabase's.
+  void CopyDatabase(const QString& source, const QString& destination, struct stat* read = nullptr);
 
   // The engine keeps no properties of its own: every name raises 3270.
   dao::Properties Properties() const;

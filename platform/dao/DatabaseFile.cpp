@@ -32,10 +32,7 @@ void CheckDatabaseFile(const QString& nativePath, const QString& given, const QS
   // Looked at as the engine's file layer reaches it: by the walk, which refuses a link on the way
   // that another user may have laid and follows none at the name itself.
   if (profile::StatWalked(QFile::encodeName(nativePath).constData(), &st) != 0) {
-    if (errno == ELOOP) {
-      const QString link = profile::TakeRefusedLink();
-      if (!link.isEmpty()) throw vb::VbError(kErrCannotOpenFile, profile::LinkText(link), source);
-    }
+    if (errno == ELOOP) detail::RaiseIfRefused(source);
     RaiseDao(kErrFileNotFound, source, {given});
   }
   // The engine opens no database through a link (its log and lock files would stand beside the
@@ -60,7 +57,7 @@ void CheckDatabaseFile(const QString& nativePath, const QString& given, const QS
   int flags = 0;
   if (vfs->xOpen(vfs, absolute.constData(), file, SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB, &flags) != SQLITE_OK) {
     if (file->pMethods != nullptr) file->pMethods->xClose(file);
-    detail::RaiseIfLinkRefused(source);
+    detail::RaiseIfRefused(source);
     RaiseDao(kErrCannotOpenFile, source, {given});
   }
   char head[sizeof kHeader] = {};

@@ -34,9 +34,28 @@ int AsSystemCall(Act act) noexcept {
   }
 }
 
+// The main database a RecordOpened waits for: armed while the engine opens one, then its status.
+struct OpenedRecord {
+  int scopes = 0;
+  bool armed = false;
+  bool recorded = false;
+  struct stat status {};
+};
+
+OpenedRecord& Opened() {
+  thread_local OpenedRecord record;
+  return record;
+}
+
 // SQLite's calls by path, as the file acts make them.
 int OpenCall(const char* path, int flags, int mode) {
-  return AsSystemCall([&] { return profile::OpenWalked(path, flags, static_cast<mode_t>(mode)); });
+  const int fd = AsSystemCall([&] { return profile::OpenWalked(path, flags, static_cast<mode_t>(mode)); });
+  OpenedRecord& record = Opened();
+  if (record.armed && fd >= 0) {
+    record.armed = false;
+    record.recorded = ::fstat(fd, &record.status) == 0;
+  }
+  return fd;
 }
 int UnlinkCall(const char* path) {
   return AsSystemCall([&] { return profile::UnlinkWalked(path); });
@@ -69,7 +88,12 @@ int Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags,
   if (name != nullptr && (flags & SQLITE_OPEN_MAIN_DB) != 0 && (flags & SQLITE_OPEN_CREATE) != 0 &&
       !madeNew.isEmpty() && std::strcmp(madeNew.constData(), name) == 0)
     flags |= SQLITE_OPEN_EXCLUSIVE;
-  return unixVfs->xOpen(vfs, name, file, flags, outFlags);
+  OpenedRecord& record = Opened();
+  // The first main database opened while a RecordOpened lives: the open that follows is its file's.
+  record.armed = record.scopes > 0 && !record.recorded && (flags & SQLITE_OPEN_MAIN_DB) != 0;
+  const int rc = unixVfs->xOpen(vfs, name, file, flags, outFlags);
+  record.armed = false;
+  return rc;
 }
 
 testing::EngineStepHook& StepHook() {
@@ -116,10 +140,24 @@ void UseFileLayer() {
   });
 }
 
-void RaiseIfLinkRefused(const QString& source) {
-  const QString link = profile::TakeRefusedLink();
-  if (!link.isEmpty()) throw vb::VbError(kErrCannotOpenFile, profile::LinkText(link), source);
+void RaiseIfRefused(const QString& source) {
+  const QString why = profile::TakeRefusal();
+  if (!why.isEmpty()) throw vb::VbError(kErrCannotOpenFile, why, source);
 }
+
+RecordOpened::RecordOpened() {
+  OpenedRecord& record = Opened();
+  if (record.scopes++ > 0) return;
+  record.recorded = false;
+  record.status = {};
+}
+
+RecordOpened::~RecordOpened() {
+  OpenedRecord& record = Opened();
+  if (--record.scopes == 0) record.armed = false;
+}
+
+const struct stat& RecordOpened::Status() const { return Opened().status; }
 
 MadeNew::MadeNew(const QString& path) {
   QByteArray walked;

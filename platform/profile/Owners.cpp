@@ -4,8 +4,10 @@
 #include "platform/vb/VbError.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <vector>
 
 namespace profile {
@@ -78,6 +80,16 @@ void KeepOwner(int fd, const struct stat& replaced) {
   struct stat now {};
   if (::fstat(fd, &now) != 0) return;
   TakeOwner(now, replaced, [fd](uid_t uid, gid_t gid) { return ::fchown(fd, uid, gid); });
+}
+
+void KeepAccess(int fd, const struct stat& source, mode_t added) {
+  // The owner first: giving a file away clears bits the permissions then set again.
+  KeepOwner(fd, source);
+  struct stat now {};
+  if (::fstat(fd, &now) != 0) RaiseFileActError(errno);
+  mode_t mode = (source.st_mode & 0777) | added;
+  if (now.st_gid != source.st_gid) mode = (mode & ~static_cast<mode_t>(S_IRWXG)) | (mode & ((mode & S_IRWXO) << 3));
+  SetMode(fd, mode);
 }
 
 void KeepOwner(const QString& path, const struct stat& replaced) {

@@ -18,6 +18,14 @@ void KeepOwner(int fd, const struct stat& replaced);
 // The same for the file at `path` (a link is not followed).
 void KeepOwner(const QString& path, const struct stat& replaced);
 
+// The one way a file this program made (open as `fd`: a copy, or a replacement about to take a
+// file's name) keeps the access of the file it copies or replaces: `source` is that file's status
+// as read from the descriptor it was read through, never a look at its name, which another user of
+// the folder may have exchanged meanwhile. The owner and group where this program may give them
+// (KeepOwner), then the permission bits and `added`; where the group could not be given, the group
+// may do no more than everyone may: no one reads the file who could not read `source`.
+void KeepAccess(int fd, const struct stat& source, mode_t added = 0);
+
 // Gives a file or folder this program has just made the owner and group of the folder that holds
 // it, and so everything in a folder so made, when this program runs as another user than that
 // folder's owner and may give them (the administrator). A folder another user made in a folder not

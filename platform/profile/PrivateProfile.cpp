@@ -17,6 +17,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 #include <utility>
 
 namespace profile {
@@ -92,13 +94,21 @@ std::function<void()>& LockedHook() {
   return hook;
 }
 
+std::chrono::milliseconds& LockWait() {
+  static std::chrono::milliseconds wait = kProfileLockWait;
+  return wait;
+}
+
 // An exclusive advisory lock on "<file>.lock" beside the file, for the life of the object: opened
 // in the folder the file was reached in, by descriptor, never through a link (raises as the file
 // acts do). The holder removes the lock file before it lets go, so none is left beside the file; a
-// writer that waited on a lock file already removed takes the new one instead.
+// writer that waited on a lock file already removed takes the new one instead. A lock held longer
+// than LockWait (by a program stopped, or another user's that holds it on purpose) ends the write
+// with 75, naming the lock file, nothing written.
 class WriteLock {
  public:
   explicit WriteLock(const Place& place) : folder_(place.folder.Fd()), name_(place.name + ".lock") {
+    const auto until = std::chrono::steady_clock::now() + LockWait();
     for (;;) {
       const int fd = ::openat(folder_, name_.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
       if (fd < 0) RaiseFileActError(errno, PlacePath(place) + QStringLiteral(".lock"));
@@ -106,8 +116,20 @@ class WriteLock {
       struct stat held {};
       if (::fstat(fd, &held) != 0) RaiseFileActError(errno);
       if (!S_ISREG(held.st_mode)) vb::Raise(vb::kErrPathFileAccess);
-      while (::flock(fd, LOCK_EX) != 0) {
-        if (errno != EINTR) RaiseFileActError(errno);
+      while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK) RaiseFileActError(errno);
+        if (std::chrono::steady_clock::now() >= until) {
+          const QString lock = PlacePath(place) + QStringLiteral(".lock");
+          vb::Raise(vb::kErrPathFileAccess,
+                    QStringLiteral("Another program has held %1 for longer than %2 seconds, so %3 has not been "
+                                   "written: nothing in it has been changed. Close the program that holds it (the "
+                                   "programs of the suite, or one of another user's) and try again.")
+                        .arg(QDir::toNativeSeparators(lock))
+                        .arg(std::chrono::duration_cast<std::chrono::seconds>(LockWait()).count())
+                        .arg(QDir::toNativeSeparators(PlacePath(place))));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
       }
       struct stat named {};
       if (::fstatat(folder_, name_.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && held.st_dev == named.st_dev &&
@@ -251,6 +273,8 @@ QString GetPrivateProfileString(const QString& section, const QString& key, cons
                                 const QString& file, int size) {
   return ProfileString(ReadProfileFile(file).get(), section, key, defaultValue, size);
 }
+
+std::chrono::milliseconds SetProfileLockWait(std::chrono::milliseconds wait) { return std::exchange(LockWait(), wait); }
 
 std::function<void()> SetProfileWriteLockedHook(std::function<void()> hook) {
   return std::exchange(LockedHook(), std::move(hook));

@@ -17,6 +17,7 @@
 // and any other is refused by name, also one laid there while the write waited on the lock.
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -45,12 +46,20 @@ QString ProfileString(const TextDocument* doc, const QString& section, const QSt
 // changing nothing, when the file cannot be written, or when a name or the value would change
 // the file's structure: an empty section or key, a CR or LF anywhere, an "=" in the key or a key
 // beginning with "[". `refusal`, when given, gets what refused the write where something named
-// it (a link the write does not follow), else "".
+// it (a link the write does not follow, a lock another program held longer than kProfileLockWait),
+// else "". The write waits on another program's lock of the file ("<file>.lock") at most
+// kProfileLockWait: a program that holds it without end (another user's) holds no write without
+// end; the write then changes nothing and says so, naming the lock.
 bool WritePrivateProfileString(const QString& section, const QString& key, const QString& value,
                                const QString& file, QString* refusal = nullptr);
 
 // A routine each write runs while it holds the file's lock, just before it opens the file; none at
 // first. For tests, which act at that moment as another program would. Returns the one replaced.
 std::function<void()> SetProfileWriteLockedHook(std::function<void()> hook);
+
+// How long a write waits on another program's lock of the file.
+inline constexpr std::chrono::milliseconds kProfileLockWait{30000};
+// For tests, which wait less: sets the wait (kProfileLockWait at first) and returns the one replaced.
+std::chrono::milliseconds SetProfileLockWait(std::chrono::milliseconds wait);
 
 }  // namespace profile

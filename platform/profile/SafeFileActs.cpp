@@ -40,6 +40,9 @@ struct Step {
   QByteArray name;
   QString shown;
   QString ownFrom;
+  // The name of a held folder (HeldFolder) whose identity the folder this step reaches must have;
+  // a link's last step carries it for the link's name.
+  QString held;
 };
 
 std::deque<Step> StepsOf(const QByteArray& path, bool shown) {
@@ -48,7 +51,7 @@ std::deque<Step> StepsOf(const QByteArray& path, bool shown) {
   for (const QByteArray& part : path.split('/')) {
     if (part.isEmpty() || part == ".") continue;
     walked += QLatin1Char('/') + QFile::decodeName(part);
-    steps.push_back({part, shown ? walked : QString(), QString()});
+    steps.push_back({part, shown ? walked : QString(), QString(), QString()});
   }
   return steps;
 }
@@ -105,11 +108,40 @@ Follow FollowLink(int folder, const OpenFile& link, const struct stat& st, const
   return follow;
 }
 
+// The folders held by identity (HeldFolder), by the path the walk names them by. Never destroyed:
+// the engine may still reach a file while the program's statics go at its end.
+struct HeldName {
+  QString path;
+  dev_t device;
+  ino_t inode;
+  int holders;
+};
+
+std::vector<HeldName>& HeldNames() {
+  static auto* names = new std::vector<HeldName>;
+  return *names;
+}
+
+// Whether the folder open as `fd`, reached at the name `shown`, is the folder held there (or no
+// folder is held there).
+bool IsHeldThere(const QString& shown, int fd) {
+  const std::vector<HeldName>& names = HeldNames();
+  if (names.empty() || shown.isEmpty()) return true;
+  for (const HeldName& held : names) {
+    if (held.path != shown) continue;
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && st.st_dev == held.device && st.st_ino == held.inode;
+  }
+  return true;
+}
+
 // Walks from the root through the steps, each name opened O_PATH by descriptor and looked at
 // through that descriptor; a link is followed only where DecideLink allows it, and read through the
 // descriptor it was decided on. A link refused raises LinkText, or with `refused` given is named
-// there and the walk ends with no folder.
-OpenFile Walk(std::deque<Step> steps, QString* refused = nullptr) {
+// there and the walk ends with no folder. A held folder's name that leads to another folder raises
+// FolderExchanged; `reached` (when given) gets each name walked and the folder it led to.
+OpenFile Walk(std::deque<Step> steps, QString* refused = nullptr,
+              std::vector<std::pair<QString, struct stat>>* reached = nullptr) {
   OpenFile current(OpenRoot());
   const uid_t self = ::geteuid();
   int links = 0;
@@ -124,6 +156,14 @@ OpenFile Walk(std::deque<Step> steps, QString* refused = nullptr) {
     struct stat st {};
     return ownFrom.isEmpty() || (::fstat(folder.Fd(), &st) == 0 && st.st_uid == self);
   };
+  // Where a step ends in a folder: the folder held at its name, when one is, and noted.
+  const auto arrived = [reached](const OpenFile& folder, const QString& held) {
+    if (!IsHeldThere(held, folder.Fd())) throw FolderExchanged(held);
+    if (reached == nullptr || held.isEmpty()) return;
+    struct stat st {};
+    if (::fstat(folder.Fd(), &st) != 0) RaiseFileActError(errno);
+    reached->emplace_back(held, st);
+  };
   while (!steps.empty()) {
     const Step step = steps.front();
     steps.pop_front();
@@ -136,6 +176,7 @@ OpenFile Walk(std::deque<Step> steps, QString* refused = nullptr) {
         refuse(step.ownFrom);
         return OpenFile();
       }
+      arrived(current, step.held);
       continue;
     }
     struct stat st {};
@@ -152,6 +193,8 @@ OpenFile Walk(std::deque<Step> steps, QString* refused = nullptr) {
       // What the link leads to is told by the link's own name; where it ends is checked as the
       // step it takes the place of was.
       const QString ownFrom = !step.ownFrom.isEmpty() ? step.ownFrom : follow == Follow::ToOwn ? shown : QString();
+      // Where the link ends is the folder reached at its name (or at the name it stands for).
+      const QString held = !step.held.isEmpty() ? step.held : step.shown;
       std::deque<Step> more = StepsOf(target, false);
       if (target.startsWith('/')) current = OpenFile(OpenRoot());
       if (more.empty()) {
@@ -159,9 +202,11 @@ OpenFile Walk(std::deque<Step> steps, QString* refused = nullptr) {
           refuse(ownFrom);
           return OpenFile();
         }
+        arrived(current, held);
         continue;
       }
       more.back().ownFrom = ownFrom;
+      more.back().held = held;
       steps.insert(steps.begin(), more.begin(), more.end());
       continue;
     }
@@ -170,6 +215,7 @@ OpenFile Walk(std::deque<Step> steps, QString* refused = nullptr) {
       refuse(step.ownFrom);
       return OpenFile();
     }
+    arrived(entry, !step.held.isEmpty() ? step.held : step.shown);
     current = std::move(entry);
   }
   return current;
@@ -356,6 +402,8 @@ QString RefusedLinkToFolder(const QString& folder) {
   QString refused;
   try {
     Walk(StepsOf(QFile::encodeName(Absolute(folder)), true), &refused);
+  } catch (const FolderExchanged&) {
+    throw;
   } catch (const vb::VbError&) {
     // A folder missing or closed on the way is the opener's to tell; only a link is named here.
     return QString();
@@ -662,11 +710,7 @@ void ReplaceFileContentAt(const Place& place, const QByteArray& bytes, const str
   try {
     OpenFile out(OpenAt(working, O_WRONLY | O_CREAT | O_EXCL, 0666));
     WriteWhole(out.Fd(), bytes.constData(), bytes.size());
-    if (keep != nullptr) {
-      // The owner first: giving a file away clears bits the permissions then set again.
-      KeepOwner(out.Fd(), *keep);
-      SetMode(out.Fd(), keep->st_mode & 07777);
-    }
+    if (keep != nullptr) KeepAccess(out.Fd(), *keep);
     if (::fsync(out.Fd()) != 0 && errno != EINVAL) RaiseFileActError(errno);
     out.Close();
     if (::renameat(place.folder.Fd(), workingName.constData(), place.folder.Fd(), place.name.constData()) != 0)
@@ -679,15 +723,22 @@ void ReplaceFileContentAt(const Place& place, const QByteArray& bytes, const str
 
 namespace {
 
+// A folder walked to while a KeepWalkedFolder lives, by the path it was asked by and the one the
+// kernel names it by.
+struct KeptFolder {
+  QByteArray given;
+  QByteArray known;
+  OpenFile folder;
+};
+
+// The folders one act keeps at most: a database's, its copy's and its lock's, and a few more.
+constexpr std::size_t kMostKept = 8;
+
 // What the acts by path below keep on their thread.
 struct WalkedState {
-  QString refusedLink;
+  QString refusal;
   int keepScopes = 0;
-  // The folder last walked to while a KeepWalkedFolder lives, by the path it was asked by and the
-  // one the kernel names it by.
-  QByteArray keptGiven;
-  QByteArray keptKnown;
-  OpenFile kept;
+  std::deque<KeptFolder> kept;
 };
 
 // Made at a thread's first act and never destroyed: the engine may still close a file, and so
@@ -706,12 +757,14 @@ int ErrnoOf(const vb::VbError& error) {
   }
 }
 
-// A link refused at `path`: named for TakeRefusedLink, ELOOP for the caller.
-int RefuseLink(const QString& path) {
-  Walked().refusedLink = path;
+// An act refused (`why` the error's description): told by TakeRefusal, ELOOP for the caller.
+int Refuse(const QString& why) {
+  Walked().refusal = why;
   errno = ELOOP;
   return -1;
 }
+
+int RefuseLink(const QString& path) { return Refuse(LinkText(path)); }
 
 // The folder that holds a path's last name, reached by the walk (or kept from the last one), and
 // that name.
@@ -735,9 +788,13 @@ bool PlaceByWalk(const char* given, WalkedPlace* place) {
   }
   const QByteArray folder = slash <= 0 ? QByteArray("/") : path.left(slash);
   WalkedState& state = Walked();
-  if (state.keepScopes > 0 && state.kept && (folder == state.keptGiven || folder == state.keptKnown)) {
-    place->folder = &state.kept;
-    return true;
+  if (state.keepScopes > 0) {
+    for (KeptFolder& kept : state.kept) {
+      if (folder == kept.given || folder == kept.known) {
+        place->folder = &kept.folder;
+        return true;
+      }
+    }
   }
   try {
     QString refused;
@@ -747,15 +804,18 @@ bool PlaceByWalk(const char* given, WalkedPlace* place) {
       return false;
     }
     if (state.keepScopes > 0) {
-      state.kept = std::move(reached);
-      state.keptGiven = folder;
-      state.keptKnown.clear();
-      place->folder = &state.kept;
+      // The oldest goes first: a deque keeps the others where their callers point.
+      if (state.kept.size() == kMostKept) state.kept.pop_front();
+      state.kept.push_back({folder, QByteArray(), std::move(reached)});
+      place->folder = &state.kept.back().folder;
     } else {
       place->own = std::move(reached);
       place->folder = &place->own;
     }
     return true;
+  } catch (const FolderExchanged& exchanged) {
+    Refuse(exchanged.Description());
+    return false;
   } catch (const vb::VbError& error) {
     errno = ErrnoOf(error);
     return false;
@@ -817,28 +877,27 @@ int WalkedPath(const char* path, QByteArray* walked) {
     errno = ErrnoOf(error);
     return -1;
   }
-  WalkedState& state = Walked();
-  if (place.folder == &state.kept) state.keptKnown = known;
+  for (KeptFolder& kept : Walked().kept)
+    if (place.folder == &kept.folder) kept.known = known;
   *walked = (known == "/" ? QByteArray() : known) + '/' + place.name;
   return 0;
 }
 
-QString TakeRefusedLink() { return std::exchange(Walked().refusedLink, QString()); }
+QString TakeRefusal() { return std::exchange(Walked().refusal, QString()); }
 
 KeepWalkedFolder::KeepWalkedFolder() { ++Walked().keepScopes; }
 
 KeepWalkedFolder::~KeepWalkedFolder() {
   WalkedState& state = Walked();
   if (--state.keepScopes > 0) return;
-  state.kept = OpenFile();
-  state.keptGiven.clear();
-  state.keptKnown.clear();
+  state.kept.clear();
 }
 
-void CopyPlainFile(const QString& from, const QString& to) {
+void CopyPlainFile(const QString& from, const QString& to, struct stat* read) {
   OpenFile in = OpenFileToRead(from);
   struct stat st {};
   if (::fstat(in.Fd(), &st) != 0) RaiseFileActError(errno);
+  if (read != nullptr) *read = st;
   const Place place = OpenPlace(to);
   OpenFile out(OpenAt(place, O_WRONLY | O_CREAT | O_EXCL, st.st_mode & 0777));
   try {
@@ -848,6 +907,65 @@ void CopyPlainFile(const QString& from, const QString& to) {
   } catch (...) {
     ::unlinkat(place.folder.Fd(), place.name.constData(), 0);
     throw;
+  }
+}
+
+QString ExchangedFolderText(const QString& path) {
+  return QStringLiteral(
+             "%1 is no longer the folder the program looked at: another folder has been put in its place (by whoever "
+             "may write the folder above it), so the program has done nothing in it. See who put it there, put the "
+             "folder back in its place and try again.")
+      .arg(QDir::toNativeSeparators(path));
+}
+
+FolderExchanged::FolderExchanged(const QString& path)
+    : vb::VbError(vb::kErrPathFileAccess, ExchangedFolderText(path)) {}
+
+HeldFolder::HeldFolder(const QString& path) : path_(Absolute(path)) {
+  // Each name on the way as the path names it, and as the kernel names the folder reached (the
+  // path the engine names its files by), so that both lead to the folders held.
+  std::vector<std::pair<QString, struct stat>> reached;
+  const OpenFile folder = Walk(StepsOf(QFile::encodeName(Absolute(path)), true), nullptr, &reached);
+  if (::fstat(folder.Fd(), &status_) != 0) RaiseFileActError(errno);
+  const QString known = PathOf(folder);
+  if (known != Absolute(path)) {
+    std::vector<std::pair<QString, struct stat>> knownWay;
+    const OpenFile same = Walk(StepsOf(QFile::encodeName(known), true), nullptr, &knownWay);
+    struct stat st {};
+    if (::fstat(same.Fd(), &st) != 0) RaiseFileActError(errno);
+    if (st.st_dev != status_.st_dev || st.st_ino != status_.st_ino) throw FolderExchanged(path);
+    reached.insert(reached.end(), knownWay.begin(), knownWay.end());
+  }
+  // A name held already was checked on the way: it leads to the folder first held there.
+  std::vector<HeldName>& names = HeldNames();
+  for (const auto& [name, st] : reached) {
+    const auto same =
+        std::find_if(names.begin(), names.end(), [&name](const HeldName& held) { return held.path == name; });
+    if (same != names.end()) {
+      ++same->holders;
+    } else {
+      names.push_back({name, st.st_dev, st.st_ino, 1});
+    }
+    names_.push_back(name);
+  }
+}
+
+bool HeldFolder::Exchanged() const {
+  try {
+    (void)Walk(StepsOf(QFile::encodeName(path_), true));
+  } catch (const FolderExchanged&) {
+    return true;
+  } catch (const vb::VbError&) {
+    // Gone or closed: no other folder stands in its place.
+  }
+  return false;
+}
+
+HeldFolder::~HeldFolder() {
+  std::vector<HeldName>& names = HeldNames();
+  for (const QString& name : names_) {
+    const auto held = std::find_if(names.begin(), names.end(), [&name](const HeldName& h) { return h.path == name; });
+    if (held != names.end() && --held->holders == 0) names.erase(held);
   }
 }
 

@@ -20,6 +20,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/vb/VbError.h"
+
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -187,7 +189,7 @@ void ReplaceFileContentAt(const Place& place, const QByteArray& bytes, const str
 // above, the last name never followed (open with O_NOFOLLOW, stat and access on a link as a link),
 // and a failure told as the system call tells it, -1 and errno, never raised. A link the walk
 // refuses, or a link at the last name that an open meets, gives ELOOP and is named by
-// TakeRefusedLink.
+// TakeRefusal.
 int OpenWalked(const char* path, int flags, mode_t mode);
 int UnlinkWalked(const char* path);
 int StatWalked(const char* path, struct stat* st);
@@ -198,14 +200,17 @@ int AccessWalked(const char* path, int mode);
 // the link named, when it is). -1 and errno on failure.
 int WalkedPath(const char* path, QByteArray* walked);
 
-// The link the last of this thread's acts above refused, as the path names it ("" for none);
-// forgotten once taken.
-QString TakeRefusedLink();
+// What refused the last of this thread's acts above, as the description of the error to raise
+// for it ("" for nothing): a link the walk does not follow (LinkText), or a held folder another
+// stands in the place of (ExchangedFolderText). Forgotten once taken: the one channel by which
+// these acts, which answer as system calls, tell their caller why.
+QString TakeRefusal();
 
-// While one lives on a thread, the acts above keep the folder they last walked to and use its
+// While one lives on a thread, the acts above keep each folder they walk to and use its
 // descriptor again for every name in it, under the path they were given or the one the kernel
-// names it by: a database, its logs and its lock are all reached through one walk. The folder
-// is the one first reached, whatever its path names meanwhile.
+// names it by: a database, its logs, its lock and a copy beside it are all reached through one
+// walk to their folder, whatever other folder an act walks to meanwhile. Each folder is the one
+// first reached, whatever its path names meanwhile.
 class KeepWalkedFolder {
  public:
   KeepWalkedFolder();
@@ -216,7 +221,44 @@ class KeepWalkedFolder {
 
 // Copies a plain file, its last name never followed, byte for byte into a new one
 // (CreateNewFile), which takes the permission bits the original has on its descriptor; a copy cut
-// short is removed.
-void CopyPlainFile(const QString& from, const QString& to);
+// short is removed. `read` (when given) gets the status of the file copied, from the descriptor
+// it was read through.
+void CopyPlainFile(const QString& from, const QString& to, struct stat* read = nullptr);
+
+// A folder held by its identity (device and inode), and the folders above it on the way, as the
+// acts' walk reaches them when it is made (a link followed where the acts follow it). While one
+// lives, every walk of the acts above, the engine's too, that passes one of those names checks
+// that it still leads to the folder held there: a folder put in its place since (exchanged for it,
+// or renamed there) ends the act with FolderExchanged, and nothing is done in it. What is decided
+// on the folder held (whose it is) so holds for every later act. For one thread's work at a time
+// (the programs' one thread).
+class HeldFolder {
+ public:
+  // Raises as OpenFolder.
+  explicit HeldFolder(const QString& path);
+  ~HeldFolder();
+  HeldFolder(const HeldFolder&) = delete;
+  HeldFolder& operator=(const HeldFolder&) = delete;
+
+  // The folder's status, from its descriptor.
+  const struct stat& Status() const { return status_; }
+  // Whether its path, or a folder above it, now leads to another folder than the one held.
+  bool Exchanged() const;
+
+ private:
+  QString path_;
+  std::vector<QString> names_;
+  struct stat status_ {};
+};
+
+// "<path> is no longer the folder ..." : what an act raises where a held folder's name leads to
+// another folder.
+QString ExchangedFolderText(const QString& path);
+
+// What an act raises there: 75 with ExchangedFolderText.
+class FolderExchanged : public vb::VbError {
+ public:
+  explicit FolderExchanged(const QString& path);
+};
 
 }  // namespace profile

@@ -209,7 +209,7 @@ bool InstallFromSkeleton(UpdateSession& session, const QString& DataSetFolder, c
     }
     if (profile::IsOrdinaryFile(nativeTarget)) {
       // The new file is read and written by whoever did the old one.
-      KeepAccessOf(nativeTarget, work);
+      KeepAccessOfFile(session, nativeTarget, work);
       step = QStringLiteral("CheckEnoughDiskSpace");
       BackupFile(session, fileName, target);
     }

@@ -36,21 +36,37 @@ void DataSetStaging::Stage(UpdateSession& session, const QStringList& files) {
   for (const QString& file : files) {
     const QString copy = StagedPath(file);
     RemoveStagedLeftovers(file);
+    struct stat read {};
     if (QFileInfo(file).isFile()) {
       // Copied before the stand-in stands: the engine reads the file itself.
       FaultPoint(session, QStringLiteral("copy ") + QFileInfo(copy).fileName());
       try {
         // The file is held: no other program writes it while it is copied.
-        CopyHeldFile(file, copy);
+        CopyHeldFile(file, copy, &read);
         holds_.emplace_back(copy);
       } catch (...) {
         DiscardFile(copy);
         throw;
       }
     }
+    read_.emplace_back(QDir::cleanPath(file), QDir::cleanPath(copy), read);
     standIns_.Add(file, copy);
     families_.emplace_back(QDir::cleanPath(QFileInfo(file).absolutePath()), StagedFamily(file));
   }
+}
+
+const struct stat* DataSetStaging::AsRead(const QString& nativePath) const {
+  const QString path = QDir::cleanPath(nativePath);
+  for (const auto& [file, copy, read] : read_)
+    if (path == file || path == copy) return S_ISREG(read.st_mode) ? &read : nullptr;
+  return nullptr;
+}
+
+bool DataSetStaging::IsRunFile(const QString& nativePath) const {
+  const QString path = QDir::cleanPath(nativePath);
+  for (const auto& [file, copy, read] : read_)
+    if (path == file || path == copy) return true;
+  return false;
 }
 
 bool DataSetStaging::IsStaged(const QString& nativePath) const {
@@ -94,8 +110,9 @@ void DataSetStaging::Commit(UpdateSession& session, const QString& dataSetFolder
       NamingTheFile(TranslateText(QStringLiteral("writing the updated copy of |0| to the disk"), {file}), [&] {
         FaultPoint(session, QStringLiteral("sync ") + QFileInfo(copy).fileName());
         // Whatever made the copy (an install from the common folder, a rebuild from a template),
-        // it takes the file's permissions and group with its name.
-        KeepAccessOf(file, copy);
+        // it takes the file's permissions and group with its name: as the run read the file,
+        // whatever has its name now.
+        KeepAccessOf(AsRead(file), copy);
         SyncPath(copy);
       });
     }
@@ -146,6 +163,7 @@ void DataSetStaging::Discard() {
   standIns_.End();
   holds_.clear();
   families_.clear();
+  read_.clear();
   for (const auto& [file, copy] : pairs) RemoveStagedLeftovers(file);
 }
 

@@ -14,6 +14,9 @@
 #include "platform/dao/FlushedLater.h"
 #include "platform/profile/Paths.h"
 
+#include <sys/stat.h>
+
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -54,8 +57,19 @@ class DataSetStaging {
   // Ends the redirection and removes the copies: every file is as before the run.
   void Discard();
 
+  // The status of the file a native path names (a data file, or its copy) as the run read it when
+  // it made the copy, from the descriptor it was read through: the owner, group and mode the copy
+  // and what replaces it keep. Null for a file the run did not find (what replaces it is the
+  // folder's owner's) and for a path that is none of the run's.
+  const struct stat* AsRead(const QString& nativePath) const;
+  // Whether the path is one of the run's files or copies (AsRead tells of it).
+  bool IsRunFile(const QString& nativePath) const;
+
  private:
   profile::StandIns standIns_;
+  // Each file's status as read for its copy (st_mode 0 for a file not there), by the file's and
+  // the copy's clean native paths.
+  std::vector<std::tuple<QString, QString, struct stat>> read_;
   // The copies are held as their files are (DataSetSafeguard): no other program opens them.
   std::vector<dao::FileHold> holds_;
   // The copies and what the steps make of them beside them (folder, names).

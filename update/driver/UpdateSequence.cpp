@@ -28,6 +28,7 @@
 #include "platform/dao/DaoErrors.h"
 #include "platform/dao/KeepFilesOpen.h"
 #include "platform/profile/Paths.h"
+#include "platform/profile/SafeFileActs.h"
 #include "platform/suite/Components.h"
 #include "platform/suite/ErrorLog.h"
 #include "platform/vb/IgnoreError.h"
@@ -38,6 +39,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace update {
 
@@ -453,6 +455,7 @@ void RefuseOtherUsersDataSet(UpdateSession& session, const QString& DataSetFolde
                false);
   }
   session.DataSetToldCause = TranslateText(QStringLiteral("belongs to the user |0|"), {owner});
+  session.RefusedDataSet = true;
   EndDataSetLine(session, IncompleteEnding(session, QString()));
 }
 
@@ -471,8 +474,10 @@ bool UpdateDataSet(UpdateSession& session, const QString& DataSetFolder, std::in
   // status), not as it happens: a run left to itself is never held by a box.
   const CallerTellsFailures toldAtTheEnd;
   // A set another user owns is his to update (CommonCode/DataSetOwner.h): nothing in it is
-  // touched, not even the update's mark.
-  if (const QString owner = OtherUserOwningDataSet(DataSetFolder); !owner.isEmpty()) {
+  // touched, not even the update's mark. The folder is held from here on (outliving the mark): a
+  // folder put in its place later is refused at the run's next act there.
+  std::optional<profile::HeldFolder> held;
+  if (const QString owner = HoldDataSetFolder(DataSetFolder, held); !owner.isEmpty()) {
     RefuseOtherUsersDataSet(session, DataSetFolder, owner);
     return false;
   }
@@ -537,7 +542,8 @@ bool UpdateDataSet(UpdateSession& session, const QString& DataSetFolder, std::in
     LogError(e, QStringLiteral("UpdateDataSet"));
   } catch (const std::exception& e) {
     // The log says why the data set is incomplete, and the loop's summary with it (a failed
-    // backup has been told).
+    // backup has been told). A folder exchanged for the set's refused the act: a refusal.
+    if (held && held->Exchanged()) session.RefusedDataSet = true;
     if (!safeguard.refused.isEmpty()) session.DataSetToldCause = safeguard.refused;
     lineCause = UnreadableDatabase(e);
     LogError(e, QStringLiteral("UpdateDataSet"));

@@ -170,6 +170,9 @@ class UpdateSession {
   // The work copy the structure passes are writing, while they run: it is flushed whole before
   // it takes the file's name, so its own commits need not wait for the disk.
   QString WorkFile;
+  // Set when the run refused a data set (another user's, or one whose folder another folder took
+  // the place of): the program then ends with status 1, as every refusal does.
+  bool RefusedDataSet = false;
   // The run's copies of the data set being updated (Staging.h), while it is staged: a step that
   // fails on one fails the data set, whose copies are then thrown away.
   const DataSetStaging* RunCopies = nullptr;

@@ -171,6 +171,33 @@ TEST_F(OwnerTest, NoProgramOfTheAdministratorsWorksInTheUsersFolders) {
   }
 }
 
+// The interactive update the administrator starts on a data root a user owns: its one box says
+// whose the set is and that nothing in it was changed, and the program ends with 1, as every
+// refusal does.
+TEST_F(OwnerTest, TheInteractiveUpdateRefusingTheUsersSetEndsWithAFailure) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs to run as the administrator to give folders to a user";
+  const passwd* user = ::getpwuid(kNobody);
+  ASSERT_NE(user, nullptr);
+  for (const QString& path : Tree(folder))
+    ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), kNobody, user->pw_gid), 0) << path.toStdString();
+  const QStringList before = Described(Tree(folder));
+  ASSERT_TRUE(QDir().mkpath(temp.Path("out")));
+  QProcess child;
+  child.setProcessEnvironment(
+      korimo::test::ScriptedProgramEnvironment(temp.WriteFile("out/script.txt", ""), temp.Path("out/transcript.txt")));
+  child.start(KORIMO_UPDATE, {"CURRENT"});
+  ASSERT_TRUE(child.waitForFinished(120000));
+  EXPECT_EQ(child.exitCode(), 1) << child.readAllStandardError().toStdString();
+  const QStringList boxes = temp.ReadLines("out/transcript.txt");
+  ASSERT_EQ(boxes.size(), 1) << boxes.join("\n").toStdString();
+  EXPECT_TRUE(boxes[0].contains("The data set in " + folder +
+                                " belongs to the user nobody. This program runs as the administrator (root), who "
+                                "does no work in a data set another user owns, so it has not been updated: nothing "
+                                "in it has been changed."))
+      << boxes[0].toStdString();
+  EXPECT_EQ(Described(Tree(folder)), before);
+}
+
 // The programs as an administrator installs them: his, in a folder only he may write (with a
 // backup folder of his, or none yet). The user updates his own set with them: the run ends
 // "Done", the earlier copies of the files it replaces stay in the set's backup of the run, and

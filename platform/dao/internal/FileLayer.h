@@ -10,6 +10,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <sys/stat.h>
+
 #include <functional>
 
 namespace dao {
@@ -42,9 +44,22 @@ namespace detail {
 // after it, the engine's and any other in the process, reaches its files through the walk.
 void UseFileLayer();
 
-// Raises 3051 with the words of profile::LinkText when the file layer refused a link since the
-// last call; the refusal is forgotten either way.
-void RaiseIfLinkRefused(const QString& source);
+// Raises 3051 with the file acts' words (profile::TakeRefusal: a link, a held folder exchanged)
+// when the file layer refused an act since the last call; the refusal is forgotten either way.
+void RaiseIfRefused(const QString& source);
+
+// While one lives on the thread, the status of the main database the engine opens next, from the
+// descriptor it opened (one fstat, on that open only): the file the engine reads, whatever has its
+// name before or after.
+class RecordOpened {
+ public:
+  RecordOpened();
+  ~RecordOpened();
+  RecordOpened(const RecordOpened&) = delete;
+  RecordOpened& operator=(const RecordOpened&) = delete;
+  // The status recorded; st_mode 0 where none was (the engine reused a descriptor it had).
+  const struct stat& Status() const;
+};
 
 // While one lives on the thread, the database made at `path` (a native path) is made new: anything
 // at that name when SQLite makes it, a file laid there too, refuses the open.

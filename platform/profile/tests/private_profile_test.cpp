@@ -12,8 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -274,6 +278,32 @@ TEST_F(PrivateProfileTest, WritesKeepPermissionsAndFollowLinks) {
   EXPECT_TRUE(QFileInfo(link).isSymLink());
   EXPECT_EQ(temp.ReadFile("public/real.ini"), "[A]\r\nx=2\r\n");
   EXPECT_EQ(QFile::permissions(target), before);
+}
+
+// Another program (another user's, on purpose) holds the file's lock and never lets go: the write
+// waits no longer than its wait (none here), changes nothing and names the lock; once the lock is
+// let go, the next write is made.
+TEST_F(PrivateProfileTest, ALockHeldWithoutEndEndsTheWriteNamingItAndChangingNothing) {
+  const QByteArray content = "[START]\r\nFirm=Green Acres\r\n";
+  const QString file = Write(content);
+  const QString lock = file + ".lock";
+  const int held = ::open(QFile::encodeName(lock).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  const auto previous = profile::SetProfileLockWait(std::chrono::milliseconds(0));
+  bool written = true;
+  QString refusal;
+  const bool ended = korimo::test::FinishesWithin(
+      std::chrono::seconds(20), [&] { written = WritePrivateProfileString("START", "Firm", "Other", file, &refusal); },
+      [held] { ::flock(held, LOCK_UN); });
+  profile::SetProfileLockWait(previous);
+  EXPECT_TRUE(ended) << "the write waited on the lock without end";
+  EXPECT_FALSE(written);
+  EXPECT_TRUE(refusal.contains(lock) && refusal.contains("nothing in it has been changed")) << refusal.toStdString();
+  EXPECT_EQ(temp.ReadFile("public/Korimo/Common/Korimo.ini"), content);
+  ::close(held);
+  EXPECT_TRUE(WritePrivateProfileString("START", "Firm", "Other", file));
+  EXPECT_EQ(GetPrivateProfileString("START", "Firm", "", file), "Other");
 }
 
 TEST_F(PrivateProfileTest, ChangesByOthersAreSeenAtTheNextRead) {

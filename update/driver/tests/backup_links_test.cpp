@@ -5,7 +5,9 @@
 // user's own link there to his own folder (a bigger disk) is followed: the update is done and its
 // backup and map go where the link leads. What the administrator makes in his own set is his or the
 // set folder's owner's, never a group member's who made a folder in it.
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -15,13 +17,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+#include <stdio.h>
+
 #include <functional>
 #include <memory>
 
 #include "CommonCode/Messages.h"
 #include "CommonCode/UpdateRenames.h"
 #include "CommonCode/krFunctions.h"
+#include "platform/dao/Dao.h"
+#include "platform/suite/Components.h"
 #include "platform/suite/testing/ScopedComponents.h"
+#include "tests/support/Files.h"
+#include "tests/support/OtherUser.h"
 #include "tests/support/EngineSteps.h"
 #include "tests/support/PlantedLinks.h"
 #include "tests/support/TempFolder.h"
@@ -190,44 +199,203 @@ TEST_F(SharedSetTest, WhatTheAdministratorMakesInAFolderAGroupMemberMadeIsNotHis
             0);
 }
 
-// While the engine copies a file of the administrator's (his alone to read), a group member lays a
-// file of his own at its name: the copy is still the administrator's, with the file's mode, and
-// the member cannot read it.
-TEST_F(SharedSetTest, ACopyIsNotGivenToWhoeverLaysAFileAtItsNameMeanwhile) {
+// The administrator's file (his alone to read) and a group member's database of his own (0644),
+// which the member exchanges for it (renameat2 RENAME_EXCHANGE) at a moment of the copy and may
+// exchange back at another: the copy is refused and names the file, or it is the administrator's
+// file with his owner and mode. It never holds the member's file silently, nor is it his.
+TEST_F(SharedSetTest, ACopyIsNotGivenToWhoeverExchangesAFileForItsFileMeanwhile) {
   const QString from = In("Farm32.mdb");
   const QString to = In("Farm32Copy.mdb");
+  const QString his = In("his.mdb");
   ASSERT_EQ(::chown(QFile::encodeName(from).constData(), 0, 0), 0);
   ASSERT_EQ(::chmod(QFile::encodeName(from).constData(), 0600), 0);
-  const QString laid = In("laid.mdb");
-  ASSERT_TRUE(QFile::copy(from, laid));
-  ASSERT_EQ(::chown(QFile::encodeName(laid).constData(), kNobody, group), 0);
-  ASSERT_EQ(::chmod(QFile::encodeName(laid).constData(), 0644), 0);
-  for (const bool compact : {true, false}) {
-    SCOPED_TRACE(compact ? "compacted" : "copied");
-    QFile::remove(to);
-    const QString kept = In(compact ? "kept1.mdb" : "kept2.mdb");
-    ASSERT_TRUE(QFile::copy(laid, kept));
-    ASSERT_EQ(::chown(QFile::encodeName(kept).constData(), kNobody, group), 0);
-    {
-      const korimo::test::ScopedEngineStepHook hook([&](korimo::test::EngineStep step, const QString&) {
-        if (step != korimo::test::EngineStep::Copy) return;
-        // The member's file takes the name; the administrator's goes aside.
-        EXPECT_EQ(::rename(QFile::encodeName(from).constData(), QFile::encodeName(from + ".aside").constData()), 0);
-        EXPECT_EQ(::rename(QFile::encodeName(kept).constData(), QFile::encodeName(from).constData()), 0);
-      });
-      CopyDataFile(from, to, compact);
-    }
-    struct stat st {};
-    ASSERT_EQ(::lstat(QFile::encodeName(to).constData(), &st), 0);
-    EXPECT_EQ(st.st_uid, 0u);
-    EXPECT_EQ(st.st_gid, 0u);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
-    EXPECT_EQ(korimo::test::RunAsNobody(
-                  [&to] { return ::access(QFile::encodeName(to).constData(), R_OK) == 0 ? 1 : 0; }),
-              0);
-    // The administrator's file back at its name for the next case.
-    ASSERT_EQ(::rename(QFile::encodeName(from + ".aside").constData(), QFile::encodeName(from).constData()), 0);
+  {
+    dao::Database db = dao::DBEngine().CreateDatabase(his);
+    db.Execute("CREATE TABLE Intruder (ID LONG)", dao::dbFailOnError);
+    db.Close();
   }
+  ASSERT_EQ(::chown(QFile::encodeName(his).constData(), kNobody, group), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(his).constData(), 0644), 0);
+  struct stat mine {};
+  ASSERT_EQ(::stat(QFile::encodeName(from).constData(), &mine), 0);
+  const auto exchange = [&] {
+    EXPECT_EQ(::renameat2(AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD, QFile::encodeName(his).constData(),
+                          RENAME_EXCHANGE),
+              0);
+  };
+  const struct {
+    const char* name;
+    bool before;  // exchanged before the copy looks at the file (and back as the engine copies)
+    bool atCopy;  // exchanged as the engine is about to copy the file
+  } cases[] = {
+      {"exchanged for the look before the copy, and back for the copy", true, true},
+      {"exchanged for the copy", false, true},
+  };
+  for (const auto& c : cases) {
+    for (const bool compact : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (compact ? ", compacted" : ", copied"));
+      QFile::remove(to);
+      if (c.before) exchange();
+      QString refusal;
+      {
+        const korimo::test::ScopedEngineStepHook hook([&](korimo::test::EngineStep step, const QString&) {
+          if (step == korimo::test::EngineStep::Copy && c.atCopy) exchange();
+        });
+        try {
+          CopyDataFile(from, to, compact);
+        } catch (const vb::VbError& e) {
+          refusal = e.Description();
+        }
+      }
+      // The administrator's file back at its name for the next case.
+      struct stat now {};
+      ASSERT_EQ(::stat(QFile::encodeName(from).constData(), &now), 0);
+      if (now.st_ino != mine.st_ino) exchange();
+      if (!refusal.isEmpty()) {
+        EXPECT_TRUE(refusal.startsWith(from + " was exchanged for another file")) << refusal.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(to));
+        continue;
+      }
+      struct stat st {};
+      ASSERT_EQ(::lstat(QFile::encodeName(to).constData(), &st), 0);
+      EXPECT_EQ(st.st_uid, 0u);
+      EXPECT_EQ(st.st_gid, 0u);
+      EXPECT_EQ(st.st_mode & 0777, 0600u);
+      dao::Database copy = dao::DBEngine().OpenDatabase(to);
+      bool intruder = true;
+      try {
+        copy.TableDefs(QStringLiteral("Intruder"));
+      } catch (const vb::VbError&) {
+        intruder = false;
+      }
+      copy.Close();
+      EXPECT_FALSE(intruder) << "the copy holds the member's file";
+    }
+  }
+}
+
+// A group member exchanges the wage database for one of his own (0644) once the run's copy of it
+// is written, before it takes the file's name: the updated file is the administrator's, with the
+// mode his file had, whatever has its name as the run ends.
+TEST_F(SharedSetTest, TheUpdatedFileKeepsTheAccessOfTheFileTheRunReadNotOfOneExchangedForIt) {
+  const QString wage = In("Wage32.mdb");
+  const QString his = In("his.mdb");
+  ASSERT_EQ(::chown(QFile::encodeName(wage).constData(), 0, 0), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(wage).constData(), 0600), 0);
+  ASSERT_TRUE(QFile::copy(wage, his));
+  ASSERT_EQ(::chown(QFile::encodeName(his).constData(), kNobody, group), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(his).constData(), 0644), 0);
+  suite::ScopedComponents components;
+  components.requireAllAnswersUsed = false;
+  components.messageBox.Answer(vbOK);
+  StepRecorder recorder;
+  RecordingDisplay display{&recorder};
+  UpdateSession session;
+  session.EditionCode = 14;
+  session.Steps = recorder.Steps();
+  session.StatusWindow = &display;
+  bool exchanged = false;
+  session.FaultPoint = [&](const QString& point) {
+    if (exchanged || point != QLatin1String("sync Wage32Staged.mdb")) return;
+    exchanged = true;
+    EXPECT_EQ(::renameat2(AT_FDCWD, QFile::encodeName(wage).constData(), AT_FDCWD, QFile::encodeName(his).constData(),
+                          RENAME_EXCHANGE),
+              0);
+  };
+  UpdateAllDataSets(session);
+  ASSERT_TRUE(exchanged);
+  EXPECT_EQ(display.list, folder + " - Done");
+  struct stat st {};
+  ASSERT_EQ(::lstat(QFile::encodeName(wage).constData(), &st), 0);
+  EXPECT_EQ(st.st_uid, 0u);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(korimo::test::RunAsNobody([&wage] { return ::access(QFile::encodeName(wage).constData(), R_OK) == 0; }), 0);
+}
+
+// A message box that answers Yes to the development mode's question on a data set, doing `act`
+// first (what a user does meanwhile), and OK to any other box, whose texts it keeps.
+class ActingMessageBox : public suite::MessageBoxComponent {
+ public:
+  ActingMessageBox(std::function<void()> act, QStringList& shown) : act_(std::move(act)), shown_(shown) {}
+  int Show(const QString& prompt, int, const QString&, const QString&, const QString&, int, std::uint8_t,
+           bool) override {
+    if (prompt.startsWith("Update ")) {
+      act_();
+      return vbYes;
+    }
+    shown_ << prompt;
+    return vbOK;
+  }
+
+ private:
+  std::function<void()> act_;
+  QStringList& shown_;
+};
+
+// The administrator's set lies in a folder a group member may write, beside a set of the member's.
+// Right after the update has found the set the administrator's (at the development mode's
+// question), the member exchanges the two folders: the update does nothing in the member's set,
+// refuses the set naming its folder, and the run counts as refused.
+TEST_F(SharedSetTest, ASetFolderExchangedAfterTheOwnersCheckIsRefusedNotFollowed) {
+  const QString parent = temp.PublicDocuments();
+  ASSERT_EQ(::chown(QFile::encodeName(parent).constData(), 0, group), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(parent).constData(), 02775), 0);
+  const QString theirs = parent + "/his";
+  korimo::test::CopyTree(folder, theirs);
+  ASSERT_EQ(::lchown(QFile::encodeName(theirs).constData(), kNobody, group), 0);
+  for (QDirIterator it(theirs, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+       it.hasNext();)
+    ASSERT_EQ(::lchown(QFile::encodeName(it.next()).constData(), kNobody, group), 0);
+  const auto tree = [](const QString& root) {
+    QStringList lines;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      const QString path = it.next();
+      struct stat st {};
+      ::lstat(QFile::encodeName(path).constData(), &st);
+      lines << QStringLiteral("%1 %2 %3 %4 %5")
+                   .arg(QDir(root).relativeFilePath(path))
+                   .arg(st.st_uid)
+                   .arg(st.st_mode, 0, 8)
+                   .arg(st.st_size)
+                   .arg(QFileInfo(path).lastModified().toMSecsSinceEpoch());
+    }
+    lines.sort();
+    return lines;
+  };
+  const QStringList before = tree(theirs);
+  WriteIni(QStringLiteral("DEBUG"), QStringLiteral("Development"), QStringLiteral("Y"), IniPath(temp));
+  suite::ScopedComponents components;
+  QStringList shown;
+  bool exchanged = false;
+  const suite::MessageBoxFactory previous = suite::CurrentMessageBoxFactory();
+  suite::SetMessageBoxFactory([&] {
+    return std::make_unique<ActingMessageBox>(
+        [&] {
+          exchanged = ::renameat2(AT_FDCWD, QFile::encodeName(folder).constData(), AT_FDCWD,
+                                  QFile::encodeName(theirs).constData(), RENAME_EXCHANGE) == 0;
+        },
+        shown);
+  });
+  StepRecorder recorder;
+  RecordingDisplay display{&recorder};
+  UpdateSession session;
+  session.EditionCode = 14;
+  session.Steps = recorder.Steps();
+  session.StatusWindow = &display;
+  UpdateAllDataSets(session);
+  suite::SetMessageBoxFactory(previous);
+  ASSERT_TRUE(exchanged);
+  // Each set back at its own name.
+  ASSERT_EQ(::renameat2(AT_FDCWD, QFile::encodeName(folder).constData(), AT_FDCWD,
+                        QFile::encodeName(theirs).constData(), RENAME_EXCHANGE),
+            0);
+  EXPECT_EQ(tree(theirs), before) << "the update worked in the member's set";
+  EXPECT_EQ(display.list, folder + " - Incomplete");
+  ASSERT_EQ(shown.size(), 1) << shown.join('\n').toStdString();
+  EXPECT_TRUE(shown[0].contains(folder + " is no longer the folder the program looked at")) << shown[0].toStdString();
+  EXPECT_TRUE(session.RefusedDataSet);
 }
 
 // The set's backups' folder or map folder is a link to a folder elsewhere (a bigger disk): the
