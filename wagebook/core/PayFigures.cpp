@@ -38,46 +38,29 @@ PayLineSet ReadPayLines(dao::Database& db, const QString& sql) {
   return kind;
 }
 
-PayFigures WorkOutPayFigures(WageSession& session, std::int32_t WageID, vb::Date PayDate) {
+PayFigures WorkOutPayFigures(WageSession& session, std::int32_t WageID, std::int32_t EmployeeID, vb::Date PayDate,
+                             const PayPartReached& reached) {
   dao::Database& db = session.WageDB;
   const QString pay = QString::number(WageID);
   PayFigures f;
+  const auto done = [&f, &reached](PayPart part) {
+    if (reached) reached(part, f);
+  };
 
   double hours = 0;
   ReadLines(db, GetPaymentLinesSQL(WageID, false), f.Gross,
             [&hours](dao::Recordset& line) { hours += vb::CDbl(NullToZero(line.Fields(1).Value())); });
   f.Hours = static_cast<float>(hours);
+  done(PayPart::kGross);
+
   f.TaxableAllowances = ReadPayLines(
       db, QStringLiteral("SELECT DISTINCTROW TaxAllowName.[taxAllowancename], TaxAllowDetails.[Amountcalcon], "
                          "TaxAllowDetails.[taxallowrate], TaxAllowDetails.[TaxableAllow] FROM TaxAllowName INNER JOIN "
                          "TaxAllowDetails ON TaxAllowName.[TaxNameID] = TaxAllowDetails.[TaxNameID] WHERE "
                          "TaxAllowDetails.[WageID]= ") +
               pay);
-  f.NonTaxableAllowances = ReadPayLines(
-      db,
-      QStringLiteral("SELECT DISTINCTROW NonTaxAllowName.[NonTaxallowname], NonTaxAllowDetails.[Amountcalcon], "
-                     "NonTaxAllowDetails.[NonTaxRate], NonTaxAllowDetails.[NonTaxAllow] FROM NonTaxAllowName INNER "
-                     "JOIN NonTaxAllowDetails ON NonTaxAllowName.[NonTaxNameID] = NonTaxAllowDetails.[NonTaxNameID] "
-                     "WHERE NonTaxAllowDetails.[WageID]=") +
-          pay);
-  f.Deductions = ReadPayLines(
-      db, QStringLiteral("SELECT DISTINCTROW DeductNames.[Deductionname], DeductionDetails.[AmountCalcon], "
-                         "DeductionDetails.Percentage, DeductionDetails.Deductions FROM DeductNames INNER JOIN "
-                         "DeductionDetails ON DeductNames.[DeductNameID] = DeductionDetails.[DeductNameID] WHERE "
-                         "DeductionDetails.[WageID]=") +
-              pay);
-  ReadLines(
-      db,
-      QStringLiteral("SELECT DISTINCTROW ContributionNames.[Contributionname], ContributionDetails.[AmountCalcon], "
-                     "ContributionDetails.Percentage, ContributionDetails.Contributions, ContributionDetails.ESCT "
-                     "FROM ContributionNames INNER JOIN ContributionDetails ON "
-                     "ContributionNames.[ContributionNameID] = ContributionDetails.[ContributionNameID] WHERE "
-                     "ContributionDetails.[WageID]=") +
-          pay,
-      f.Contributions, [&f](dao::Recordset& line) {
-        const vb::Variant esct = line.Fields(4).Value();
-        if (!esct.IsNull()) f.ESCT += LineCents(vb::CCur(esct));
-      });
+  f.TotalTaxable = f.Gross.Total + f.TaxableAllowances.Total;
+  done(PayPart::kTaxableAllowances);
 
   // The PAYE paid: every positive PAYE of the pay's tax details; none when it was not worked out.
   {
@@ -90,11 +73,43 @@ PayFigures WorkOutPayFigures(WageSession& session, std::int32_t WageID, vb::Date
       if (!value.IsNull() && vb::CCur(value) > vb::Currency{}) f.Paye += vb::CCur(value);
     }
   }
-
-  f.TotalTaxable = f.Gross.Total + f.TaxableAllowances.Total;
   f.Net = f.TotalTaxable - f.Paye;
+  done(PayPart::kPaye);
+
+  f.NonTaxableAllowances = ReadPayLines(
+      db,
+      QStringLiteral("SELECT DISTINCTROW NonTaxAllowName.[NonTaxallowname], NonTaxAllowDetails.[Amountcalcon], "
+                     "NonTaxAllowDetails.[NonTaxRate], NonTaxAllowDetails.[NonTaxAllow] FROM NonTaxAllowName INNER "
+                     "JOIN NonTaxAllowDetails ON NonTaxAllowName.[NonTaxNameID] = NonTaxAllowDetails.[NonTaxNameID] "
+                     "WHERE NonTaxAllowDetails.[WageID]=") +
+          pay);
+  done(PayPart::kNonTaxableAllowances);
+
+  f.Deductions = ReadPayLines(
+      db, QStringLiteral("SELECT DISTINCTROW DeductNames.[Deductionname], DeductionDetails.[AmountCalcon], "
+                         "DeductionDetails.Percentage, DeductionDetails.Deductions FROM DeductNames INNER JOIN "
+                         "DeductionDetails ON DeductNames.[DeductNameID] = DeductionDetails.[DeductNameID] WHERE "
+                         "DeductionDetails.[WageID]=") +
+              pay);
   f.TakeHome = TakeHomeOf(f.TotalTaxable, f.Paye, f.NonTaxableAllowances.Total, f.Deductions.Total);
+  done(PayPart::kDeductions);
+
+  // Employer contributions are a KiwiSaver member's alone.
+  if (!IsKiwiSaverEnrolled(db, EmployeeID)) return f;
+  ReadLines(
+      db,
+      QStringLiteral("SELECT DISTINCTROW ContributionNames.[Contributionname], ContributionDetails.[AmountCalcon], "
+                     "ContributionDetails.Percentage, ContributionDetails.Contributions, ContributionDetails.ESCT "
+                     "FROM ContributionNames INNER JOIN ContributionDetails ON "
+                     "ContributionNames.[ContributionNameID] = ContributionDetails.[ContributionNameID] WHERE "
+                     "ContributionDetails.[WageID]=") +
+          pay,
+      f.Contributions, [&f](dao::Recordset& line) {
+        const vb::Variant esct = line.Fields(4).Value();
+        if (!esct.IsNull()) f.ESCT += LineCents(vb::CCur(esct));
+      });
   f.TaxCredit = KiwiSaverTaxCredit(session, PayDate, f.Contributions.Total);
+  done(PayPart::kContributions);
   return f;
 }
 

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace wagebook {
@@ -48,10 +49,23 @@ struct PayFigures {
   vb::Currency TaxCredit{};     // KiwiSaverTaxCredit of the contributions
 };
 
+// The parts of a pay's figures, in the order its payslip lists them.
+enum class PayPart { kGross, kTaxableAllowances, kPaye, kNonTaxableAllowances, kDeductions, kContributions };
+
+// What sees each part of a pay's figures as soon as it is worked out, with the figures so far.
+using PayPartReached = std::function<void(PayPart, const PayFigures&)>;
+
 // Works out pay WageID's figures from its lines (each kind read with the names the payslip shows;
-// a line without an amount is not listed) and its tax details; PayDate is the date the KiwiSaver
-// credit is looked up for. Reads only; errors reach the caller.
-PayFigures WorkOutPayFigures(WageSession& session, std::int32_t WageID, vb::Date PayDate);
+// a line without an amount is not listed) and its tax details, part by part in the payslip's
+// order: the gross; the taxable allowances and the total taxable; the PAYE and the net; the
+// non-taxable allowances; the deductions and the take-home; then, only when EmployeeID is a
+// KiwiSaver member (IsKiwiSaverEnrolled, asked once the take-home is worked out), the employer
+// contributions with their ESCT and the tax credit of PayDate. Another employee's pay has none of
+// these and its contribution lines are not read. `reached`, when given, sees each part as it is
+// worked out, so that what was worked out before a failure can be shown. Reads only; errors reach
+// the caller.
+PayFigures WorkOutPayFigures(WageSession& session, std::int32_t WageID, std::int32_t EmployeeID, vb::Date PayDate,
+                             const PayPartReached& reached = {});
 
 // The take-home pay of a total taxable, its PAYE, non-taxable allowances and deductions.
 vb::Currency TakeHomeOf(vb::Currency TotalTaxable, vb::Currency Paye, vb::Currency NonTaxable, vb::Currency Deductions);

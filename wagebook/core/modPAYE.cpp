@@ -38,6 +38,54 @@ void AddTaxDetails(WageSession& session, std::int32_t WageID, const TaxDetailsRe
   rs.Close();
 }
 
+// What a tax type's steps lack for a pay to be taxed by them.
+enum class StepsLack { kNoSteps, kStepWithoutRate, kStepWithoutUpperLimit };
+
+const QString kTaxRatesPlace = QStringLiteral("in the settings program (Wages, Tax Rates)");
+
+// The name of tax type TaxTypeID as the settings program lists it; empty for a type not found.
+QString TaxTypeName(WageSession& session, std::int32_t TaxTypeID) {
+  dao::Recordset rs = session.WageDB.OpenRecordset(
+      QStringLiteral("SELECT Taxname FROM TaxTypes WHERE TaxTypeID = ") + QString::number(TaxTypeID),
+      dao::dbOpenSnapshot, dao::dbReadOnly);
+  dao::ScopedClose closing(rs);
+  if (rs.EOF_()) return QString();
+  const vb::Variant name = rs.Fields(0).Value();
+  return name.IsNullOrEmpty() ? QString() : vb::CStr(name).trimmed();
+}
+
+[[noreturn]] void RaiseStepsLack(const QString& typeName, StepsLack lack) {
+  const QString type = typeName.isEmpty() ? QStringLiteral("The tax type") : typeName;
+  switch (lack) {
+    case StepsLack::kNoSteps:
+      throw TaxStepsError(type + QStringLiteral(" has no tax steps."),
+                          QStringLiteral("Add its steps ") + kTaxRatesPlace);
+    case StepsLack::kStepWithoutRate:
+      throw TaxStepsError(type + QStringLiteral(" has a step with no rate."),
+                          QStringLiteral("Give the step its rate ") + kTaxRatesPlace);
+    case StepsLack::kStepWithoutUpperLimit:
+      throw TaxStepsError(type + QStringLiteral(" has a step with no upper limit."),
+                          QStringLiteral("Give the step its upper limit ") + kTaxRatesPlace);
+  }
+  vb::Raise(vb::kErrInternal);
+}
+
+// An employee whose pay has a taxable amount but whose tax type has no steps to tax it.
+[[noreturn]] void RaiseNoStepsFor(WageSession& session, std::int32_t EmployeeID) {
+  dao::Recordset rs = session.WageDB.OpenRecordset(
+      QStringLiteral("SELECT TaxTypes.TaxTypeID FROM Employees INNER JOIN TaxTypes ON Employees.TaxTypeID = "
+                     "TaxTypes.TaxTypeID WHERE Employees.EmployeeID = ") +
+          QString::number(EmployeeID),
+      dao::dbOpenSnapshot, dao::dbReadOnly);
+  dao::ScopedClose closing(rs);
+  if (rs.EOF_())
+    throw TaxStepsError(QStringLiteral("This employee has no tax type."),
+                        QStringLiteral("Choose the employee's tax type in the address book"));
+  const std::int32_t type = vb::CLng(rs.Fields(0).Value());
+  rs.Close();
+  RaiseStepsLack(TaxTypeName(session, type), StepsLack::kNoSteps);
+}
+
 void ShowTrace(const QString& text, QString* trace) {
   if (text.isEmpty()) return;
   if (trace) {
@@ -48,6 +96,15 @@ void ShowTrace(const QString& text, QString* trace) {
 }
 
 }  // namespace
+
+TaxStepsError::TaxStepsError(const QString& lack, const QString& settingsStep)
+    : vb::VbError(
+          vb::kErrInvalidUseOfNull,
+          lack + QLatin1Char(' ') + settingsStep +
+              TranslateText(QStringLiteral(", or type this pay's |0| in the |0| box."), {vb::Variant(GetPayeName())}),
+          ProgramSource()),
+      lack_(lack),
+      settingsStep_(settingsStep) {}
 
 void ShowPayeTrace(const QString& text) {
   if (text.isEmpty()) return;
@@ -152,15 +209,25 @@ TaxCodeCredit TaxCodeCredits(const QString& taxCode, vb::Currency x, float PaysP
 void CalcPAYEBySteps(WageSession& session, const QString& StepsQuery, vb::Currency Amount, float PaysPerYear,
                      TaxDetailsRec& Details, vb::Currency& PAYE, std::int32_t& Process, QString* trace) {
   std::vector<TaxStep> steps;
+  std::optional<StepsLack> lack;
   {
     dao::Recordset rs = session.WageDB.OpenRecordset(StepsQuery, dao::dbOpenSnapshot);
+    dao::ScopedClose closing(rs);
     while (!rs.EOF_() && !rs.BOF()) {
-      steps.push_back({vb::CCur(rs.Fields(QStringLiteral("UpperLimit")).Value()),
-                       vb::CDbl(rs.Fields(QStringLiteral("TaxRate")).Value())});
+      const vb::Variant limit = rs.Fields(QStringLiteral("UpperLimit")).Value();
+      const vb::Variant rate = rs.Fields(QStringLiteral("TaxRate")).Value();
+      if (rate.IsNull() || limit.IsNull()) {
+        lack = rate.IsNull() ? StepsLack::kStepWithoutRate : StepsLack::kStepWithoutUpperLimit;
+        break;
+      }
+      steps.push_back({vb::CCur(limit), vb::CDbl(rate)});
       rs.MoveNext();
     }
     rs.Close();
   }
+  // A type that cannot tax the amount is told as what it lacks, never taken as no tax.
+  if (!lack && steps.empty() && Amount > vb::Currency{}) lack = StepsLack::kNoSteps;
+  if (lack) RaiseStepsLack(TaxTypeName(session, Details.TaxTypeID), *lack);
   QString text;
   const vb::Currency annualTax = TaxBySteps(steps, Amount, IsDebugMode() ? &text : nullptr);
   vb::Currency paye = annualTax;
@@ -250,6 +317,7 @@ std::optional<QString> CalcPAYE(WageSession& session, std::int32_t EmployeeID, s
       }
       rs.Close();
     }
+    if (stepCount == 0 && TaxableAmount > vb::Currency{}) RaiseNoStepsFor(session, EmployeeID);
     vb::Currency annual =
         PaysPerYear > 0 ? CountrySpecificEquation(session, TaxableAmount, PaysPerYear, firstProcess, vb::Currency{}) : TaxableAmount;
     // A flat rate taxes whole dollars: Inland Revenue drops the cents before the rate applies.
@@ -277,6 +345,8 @@ vb::Currency CalcOneOffPAYE(WageSession& session, std::int32_t TaxTypeID, vb::Cu
                         QString::number(TaxTypeID) + QStringLiteral(" ORDER BY upperlimit;");
   std::int32_t process = 3;
   vb::Currency paye{};
+  // The type a step's lack is told of.
+  Details.TaxTypeID = TaxTypeID;
   // An extra pay is taxed with its cents, unlike a regular pay at a flat rate (CalcPAYE): Inland
   // Revenue's extra-pay method takes the payment itself times the rate and the levy, and only
   // the result is cut to cents (by the stored equation).
@@ -310,8 +380,15 @@ std::optional<QString> ReCalcOneOffPAYE(WageSession& session, std::int32_t WageI
                              dao::dbFailOnError);
       SaveTaxDetails(session, WageID, details);
     }
+    SetNotCalculatedMark(session, WageID, kPayeNotCalculated, false);
     transaction.Commit();
     result = vb::Format(paye, QStringLiteral("Currency"));
+  } catch (const TaxStepsError& e) {
+    // A gap in the tax type's steps: the pay is marked as a regular pay's is, and the caller tells
+    // it in the user's words.
+    const QString why = MarkNotCalculated(session, WageID, kPayeNotCalculated, e, QStringLiteral("ReCalcOneOffPAYE"));
+    if (failure) *failure = why;
+    return std::nullopt;
   } catch (const vb::VbError& e) {
     if (failure) *failure = e.Description();
     ReportError(e, QStringLiteral("ReCalcOneOffPAYE"));

@@ -36,14 +36,32 @@ struct TaxCodeCredit {
   std::int32_t Process = 0;
 };
 
+// A PAYE the tax type's steps cannot work out: the employee has no tax type, the type has no
+// steps, or a step of it has no rate or no upper limit. A gap in the farm's settings, not a fault
+// of the program: Lack() names the type and what it lacks ("Secondary Bottom - SB has no tax
+// steps."), SettingsStep() what gives it that ("Add its steps in the settings program (Wages, Tax
+// Rates)"); the description, which the pay's callers tell, adds the other way on for a pay, its
+// PAYE typed in the PAYE box.
+class TaxStepsError : public vb::VbError {
+ public:
+  TaxStepsError(const QString& lack, const QString& settingsStep);
+  const QString& Lack() const noexcept { return lack_; }
+  const QString& SettingsStep() const noexcept { return settingsStep_; }
+
+ private:
+  QString lack_;
+  QString settingsStep_;
+};
+
 // The PAYE of one pay of the current employee, formatted as currency; the pay's TaxDetails row
 // is deleted and written again (none for a taxable amount of 0 or less) in one transaction,
 // which nests in a caller's. The pay's not-calculated mark is cleared.
+// A taxable amount above 0 with no steps to tax it (the employee's type has none, or he has no
+// type) is no PAYE of 0: it fails with a TaxStepsError, as a step without its rate does.
 // When anything fails the error is logged once (the caller tells the user: ShowPayeNotCalculated),
 // TaxDetails stays as it was, the pay is marked as not calculated and there is no value. With
 // `trace`, the debug trace is handed back instead of shown (for a caller that shows it once its
 // own transaction has ended); with `failure`, the description of the error that left no value.
-
 
 std::optional<QString> CalcPAYE(WageSession& session, std::int32_t EmployeeID, std::int32_t WageID,
                                 vb::Currency TaxableAmount, float PaysPerYear, QString* trace = nullptr,
@@ -104,6 +122,8 @@ vb::Currency CalcPAYEDetails(WageSession& session, QString& StepsQuery, vb::Curr
 // The tax of Amount over the steps of StepsQuery (rows with TaxRate and UpperLimit, rising),
 // then for PaysPerYear above 0 the credits (country 64) and the second equation of Process.
 // Sets PAYE and Details.PAYE. The debug trace is shown at the end, or handed back in `trace`.
+// A step without its rate or upper limit, and an Amount above 0 without any step, raise a
+// TaxStepsError naming the type of Details.TaxTypeID.
 void CalcPAYEBySteps(WageSession& session, const QString& StepsQuery, vb::Currency Amount, float PaysPerYear,
                      TaxDetailsRec& Details, vb::Currency& PAYE, std::int32_t& Process, QString* trace = nullptr);
 
@@ -122,14 +142,16 @@ void SaveTaxDetails(WageSession& session, std::int32_t WageID, const TaxDetailsR
 // that holds the earners' levy where the type carries it), on the payment with its cents, as
 // extra pay is taxed (a regular pay at a flat rate drops them), the result cut to cents by the
 // stored equation of a flat rate; without a pay interval's equations. Details gets the PAYE, the
-// amount, the type and the one-off interval.
+// amount, the type and the one-off interval. A type that cannot tax the payment (no steps, a
+// step without its rate) raises a TaxStepsError.
 // The debug trace is shown at the end, or handed back in `trace`.
 vb::Currency CalcOneOffPAYE(WageSession& session, std::int32_t TaxTypeID, vb::Currency Amount, TaxDetailsRec& Details,
                             QString* trace = nullptr);
 
 // A one-off pay's PAYE worked out again on TaxableAmount with the tax type it was given (the one
 // its TaxDetails row holds) and that row written anew, in one transaction; formatted as currency.
-// A pay without a tax type keeps the PAYE it has. A failure is reported and gives no value. The
+// A pay without a tax type keeps the PAYE it has. A failure is reported and gives no value; one
+// of the type's steps (TaxStepsError) is logged and marks the pay, and the caller tells it. The
 // debug trace is shown once the transaction has ended.
 std::optional<QString> ReCalcOneOffPAYE(WageSession& session, std::int32_t WageID, vb::Currency TaxableAmount,
                                         QString* failure = nullptr);

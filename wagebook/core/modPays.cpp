@@ -51,8 +51,8 @@ int MonthsPerPay(float PaysPerYear) {
 // stands for its own (a reader of the file, or the pay opened again, sees the pay the window
 // shows). A PAYE that could not be worked out is none, as the payslip shows it, and the take-home
 // has none off; the pay stays marked until it is worked out.
-void StoreAddedPayFigures(WageSession& session, std::int32_t WageID, vb::Date PayDate) {
-  const PayFigures figures = WorkOutPayFigures(session, WageID, PayDate);
+void StoreAddedPayFigures(WageSession& session, std::int32_t EmployeeID, std::int32_t WageID, vb::Date PayDate) {
+  const PayFigures figures = WorkOutPayFigures(session, WageID, EmployeeID, PayDate);
   dao::Recordset row = session.WageDB.OpenRecordset(
       QStringLiteral("SELECT Gross, TaxAllow, TotalTaxable, Hours, PAYE, NonTaxAllow, Deductions, TakeHome, "
                      "KiwiSaverContribution, ESCTDeductions, TaxCreditKiwiSaver FROM Wages WHERE WageID = ") +
@@ -60,7 +60,8 @@ void StoreAddedPayFigures(WageSession& session, std::int32_t WageID, vb::Date Pa
       dao::dbOpenDynaset);
   dao::ScopedClose closing(row);
   row.Edit();
-  // The totals too, as the payslip sums them: the take-home below is worked out from them.
+  // Its totals as the payslip sums them, from which the take-home below is worked out; money goes
+  // in as values, never as text in the regional format.
   row.Fields(QStringLiteral("Gross")).SetValue(vb::Variant(figures.Gross.Total));
   row.Fields(QStringLiteral("TaxAllow")).SetValue(vb::Variant(figures.TaxableAllowances.Total));
   row.Fields(QStringLiteral("TotalTaxable")).SetValue(vb::Variant(figures.TotalTaxable));
@@ -151,23 +152,7 @@ bool AddPayment(WageSession& session, std::int32_t EmployeeID, std::optional<vb:
     noticeDue = AddDefaultPayments(session, lastWageID, wageID, gross, payRate, employeeTypeID, weeksPerPay,
                                    paysPerYear, FirstPay, EmployeeID, unitOfPay, DefaultLinesMode::kInsidePay);
     AddDefaultTaxable(session, lastWageID, wageID, employeeTypeID, DefaultLinesMode::kInsidePay);
-    const vb::Currency taxAllow = SumOfTaxableAllow(session.WageDB, wageID);
-    const vb::Currency taxable = gross + taxAllow;
-    // The pay's totals follow its new lines, so that the recalculation once it is shown works on
-    // the amount its PAYE is worked out on here (a first pay has no totals to copy, and a rate
-    // changed since the last pay changes the gross).
-    // Money goes in as values, never as text in the regional format.
-    {
-      dao::Recordset pay = session.WageDB.OpenRecordset(
-          QStringLiteral("SELECT Gross, TaxAllow, TotalTaxable FROM Wages WHERE WageID = ") + Id(wageID),
-          dao::dbOpenDynaset);
-      dao::ScopedClose closing(pay);
-      pay.Edit();
-      pay.Fields(QStringLiteral("Gross")).SetValue(vb::Variant(gross));
-      pay.Fields(QStringLiteral("TaxAllow")).SetValue(vb::Variant(taxAllow));
-      pay.Fields(QStringLiteral("TotalTaxable")).SetValue(vb::Variant(taxable));
-      pay.Update();
-    }
+    const vb::Currency taxable = gross + SumOfTaxableAllow(session.WageDB, wageID);
     AddDefaultNontax(session, lastWageID, wageID, employeeTypeID);
     AddDefaultDeduct(session, wageID, taxable, FirstPay, EmployeeID, paysPerYear, DefaultLinesMode::kInsidePay);
     if (IsKiwiSaverEnrolled(session.WageDB, EmployeeID))
@@ -177,7 +162,7 @@ bool AddPayment(WageSession& session, std::int32_t EmployeeID, std::optional<vb:
         CalcPAYE(session, EmployeeID, wageID, taxable, paysPerYear, &trace, &payeFailure);
     payeFailed = !paye.has_value();
     if (paye) worked = PayeWorkedOut{EmployeeID, wageID, taxable, paysPerYear, *paye, trace};
-    StoreAddedPayFigures(session, wageID, PayDate ? *PayDate : session.Today());
+    StoreAddedPayFigures(session, EmployeeID, wageID, PayDate ? *PayDate : session.Today());
 
     transaction.Commit();
     added = wageID;

@@ -72,7 +72,8 @@ void ShowContributionGrid(WageSession& session, WageControls& window) {
 }
 
 void ShowTaxCredit(WageSession& session, WageControls& window) {
-  const vb::Date payDate = DateShown(window.lblPayDate->Caption());
+  // A caption that is no date fails the event, as a missing table would.
+  const vb::Date payDate = vb::CDate(vb::Variant(window.lblPayDate->Caption()));
   const vb::Currency contribution = RoundCents(vb::Variant(window.lblKiwiSaver->Caption()));
   window.lblTaxCredit->SetCaption(vb::CStr(vb::Variant(KiwiSaverTaxCredit(session, payDate, contribution))));
   GridToFront(window, true);

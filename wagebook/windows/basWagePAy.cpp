@@ -411,44 +411,54 @@ vb::Currency WriteSlipSection(dao::Recordset& rs, const QString& Heading, const 
 }
 
 void WritePaySlip(WageSession& session, WageControls& Form, dao::Recordset& slip) {
+  // Each section is written, and its labels set, as its part of the figures is worked out: a
+  // failure further on leaves the labels reached showing this pay.
+  const auto write = [&slip, &Form](PayPart part, const PayFigures& pay) {
+    switch (part) {
+      case PayPart::kGross:
+        WriteSlipSection(slip, QStringLiteral("Gross"), pay.Gross, false, true, false);
+        Form.lblGross->SetCaption(PlainText(pay.Gross.Total));
+        break;
+      case PayPart::kTaxableAllowances: {
+        WriteSlipSection(slip, QStringLiteral("Taxable Allowances"), pay.TaxableAllowances, true, false, false);
+        Form.lblTaxable->SetCaption(PlainText(pay.TaxableAllowances.Total));
+        const QString totalTaxable = vb::Format(vb::Variant(pay.TotalTaxable), QStringLiteral("Fixed"));
+        Form.lblTotalTaxable->SetCaption(totalTaxable);
+        BlankRow(slip);
+        AddPaySlipRec(slip, QStringLiteral("Total Taxable"), QString(), QString(), QString(), totalTaxable);
+        break;
+      }
+      case PayPart::kPaye:
+        AddPaySlipRec(slip, GetPayeName(), QString(), QString(), QString(), SlipText(-pay.Paye));
+        Form.lblPaye->SetCaption(vb::Format(vb::Variant(pay.Paye), QStringLiteral("currency")));
+        AddPaySlipRec(slip, QStringLiteral("Net"), QString(), QString(), QString(), SlipText(pay.Net));
+        BlankRow(slip);
+        break;
+      case PayPart::kNonTaxableAllowances:
+        WriteSlipSection(slip, QStringLiteral("Non Taxable Allowances"), pay.NonTaxableAllowances, true, false, false);
+        Form.lblNonTax->SetCaption(PlainText(pay.NonTaxableAllowances.Total));
+        BlankRow(slip);
+        break;
+      case PayPart::kDeductions:
+        WriteSlipSection(slip, QStringLiteral("Deductions"), pay.Deductions, true, false, true);
+        Form.lblDeduct->SetCaption(PlainText(pay.Deductions.Total));
+        BlankRow(slip);
+        AddPaySlipRec(slip, QStringLiteral("Take Home Pay"), QString(), QString(), QString(), SlipText(pay.TakeHome));
+        Form.lblTakehome->SetCaption(vb::Format(vb::Variant(pay.TakeHome), QStringLiteral("Currency")));
+        break;
+      case PayPart::kContributions:
+        // A KiwiSaver member's alone: anyone else's labels keep their captions.
+        BlankRow(slip);
+        WriteSlipSection(slip, QStringLiteral("Employer Contributions"), pay.Contributions, false, false, false);
+        Form.lblKiwiSaver->SetCaption(PlainText(pay.Contributions.Total));
+        Form.lblTaxCredit->SetCaption(PlainText(pay.TaxCredit));
+        break;
+    }
+  };
   // The pay date only reaches the credit's lookup; a label without a date passes day 0 rather
   // than failing the payslip.
-  const PayFigures pay = WorkOutPayFigures(session, session.CurrentWageID, DateShown(Form.lblPayDate->Caption()));
-
-  WriteSlipSection(slip, QStringLiteral("Gross"), pay.Gross, false, true, false);
-  Form.lblGross->SetCaption(PlainText(pay.Gross.Total));
-
-  WriteSlipSection(slip, QStringLiteral("Taxable Allowances"), pay.TaxableAllowances, true, false, false);
-  Form.lblTaxable->SetCaption(PlainText(pay.TaxableAllowances.Total));
-  const QString totalTaxable = vb::Format(vb::Variant(pay.TotalTaxable), QStringLiteral("Fixed"));
-  Form.lblTotalTaxable->SetCaption(totalTaxable);
-
-  BlankRow(slip);
-  AddPaySlipRec(slip, QStringLiteral("Total Taxable"), QString(), QString(), QString(), totalTaxable);
-
-  AddPaySlipRec(slip, GetPayeName(), QString(), QString(), QString(), SlipText(-pay.Paye));
-  Form.lblPaye->SetCaption(vb::Format(vb::Variant(pay.Paye), QStringLiteral("currency")));
-
-  AddPaySlipRec(slip, QStringLiteral("Net"), QString(), QString(), QString(), SlipText(pay.Net));
-  BlankRow(slip);
-
-  WriteSlipSection(slip, QStringLiteral("Non Taxable Allowances"), pay.NonTaxableAllowances, true, false, false);
-  Form.lblNonTax->SetCaption(PlainText(pay.NonTaxableAllowances.Total));
-  BlankRow(slip);
-
-  WriteSlipSection(slip, QStringLiteral("Deductions"), pay.Deductions, true, false, true);
-  Form.lblDeduct->SetCaption(PlainText(pay.Deductions.Total));
-  BlankRow(slip);
-
-  AddPaySlipRec(slip, QStringLiteral("Take Home Pay"), QString(), QString(), QString(), SlipText(pay.TakeHome));
-  Form.lblTakehome->SetCaption(vb::Format(vb::Variant(pay.TakeHome), QStringLiteral("Currency")));
-
-  if (IsKiwiSaverEnrolled(session.WageDB, session.CurrentEmployeeID)) {
-    BlankRow(slip);
-    WriteSlipSection(slip, QStringLiteral("Employer Contributions"), pay.Contributions, false, false, false);
-    Form.lblKiwiSaver->SetCaption(PlainText(pay.Contributions.Total));
-    Form.lblTaxCredit->SetCaption(PlainText(pay.TaxCredit));
-  }
+  WorkOutPayFigures(session, session.CurrentWageID, session.CurrentEmployeeID, DateShown(Form.lblPayDate->Caption()),
+                    write);
 }
 
 }  // namespace

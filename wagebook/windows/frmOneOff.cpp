@@ -165,8 +165,9 @@ void frmOneOff::cmbTaxType_Click() {
   Text1[2]->SetText(MoneyText(vb::Variant(OneOffPaye)));
 }
 
-void frmOneOff::CALCOneOffPAYE() {
+void frmOneOff::CALCOneOffPAYE(bool tell) {
   OneOffPaye = vb::Currency{};
+  payeLack_.clear();
   try {
     const QString amountText = Text1[1]->Text();
     if (IsNumericText(amountText) && cmbTaxType->ListIndex() >= 0) {
@@ -179,6 +180,18 @@ void frmOneOff::CALCOneOffPAYE() {
       calcTaxType_ = taxType;
     }
     payeFailed_ = false;
+  } catch (const TaxStepsError& e) {
+    // A gap in the farm's settings, not a fault: told as what the tax type lacks.
+    payeFailed_ = true;
+    calculated_ = false;
+    payeLack_ = e.Lack() + QLatin1Char(' ') + e.SettingsStep() + QStringLiteral(", or choose another tax type.");
+    LogError(e, QStringLiteral("CALCOneOffPAYE"));
+    if (tell)
+      MsgBoxStub(TranslateText(QStringLiteral("The |0| of this payment could not be worked out."),
+                               {vb::Variant(GetPayeName())}) +
+                     QStringLiteral("\r\n\r\n") + payeLack_,
+                 vbOKOnly, GetFirmName(), QStringLiteral("An Error has Occurred"), QString(), kMsgStyleInformation,
+                 true);
   } catch (const std::exception& e) {
     // Nothing is saved until a calculation succeeds.
     payeFailed_ = true;
@@ -208,13 +221,15 @@ frmOneOff::SaveResult frmOneOff::CheckAndSave(bool fromCloseBox) {
        calcTaxType_ != cmbTaxType->ItemData(cmbTaxType->ListIndex()))) {
     // A failure here is told below, in the payment's own words.
     const CallerTellsFailures toldBelow;
-    CALCOneOffPAYE();
+    CALCOneOffPAYE(false);
     Text1[2]->SetText(MoneyText(vb::Variant(OneOffPaye)));
   }
   if (payeFailed_) {
-    MsgBoxStub(TranslateText(QStringLiteral("The |0| of this payment could not be worked out, so it has not been saved."),
-                             {vb::Variant(GetPayeName())}),
-               vbOKOnly, GetFirmName(), QStringLiteral("An Error has Occurred"), QString(), kMsgStyleInformation, true);
+    const QString notSaved =
+        TranslateText(QStringLiteral("The |0| of this payment could not be worked out, so it has not been saved."),
+                      {vb::Variant(GetPayeName())});
+    MsgBoxStub(payeLack_.isEmpty() ? notSaved : notSaved + QStringLiteral("\r\n\r\n") + payeLack_, vbOKOnly,
+               GetFirmName(), QStringLiteral("An Error has Occurred"), QString(), kMsgStyleInformation, true);
     return SaveResult::kInvalid;
   }
   try {

@@ -7,8 +7,10 @@
 //
 // An entry is checked before anything is written: OK on an amount that is no number, a date box
 // that holds no date or a PAYE that could not be worked out says so and keeps the dialog open; the
-// close box on such an entry closes without writing (and tells of a PAYE that failed). A save that
-// fails leaves nothing, says so and keeps the dialog open.
+// close box on such an entry closes without writing (and tells of a PAYE that failed). A tax type
+// that cannot tax the payment (no steps, a step without its rate) is told in plain words with what
+// to do, never as an error of the program. A save that fails leaves nothing, says so and keeps the
+// dialog open.
 #include "platform/forms/Form.h"
 #include "platform/vb/Variant.h"
 #include "wagebook/core/modPAYE.h"
@@ -65,7 +67,10 @@ class frmOneOff : public forms::Form {
   void cmdOK_Click();
   void cmdCancel_Click();
 
-  void CALCOneOffPAYE();
+  // Works the PAYE out for the amount and tax type shown. A tax type that lacks what its steps
+  // need is told in a plain box (unless `tell` is false: the caller tells it), any other failure
+  // reported.
+  void CALCOneOffPAYE(bool tell = true);
   void SaveOneOffPay();
   void SavePaymentDetails(std::int32_t WageID, vb::Currency Amount, std::int32_t PaymentNameID);
 
@@ -81,6 +86,7 @@ class frmOneOff : public forms::Form {
   vb::Currency OneOffPaye{};
   // The last calculation: whether it failed, and the amount and tax type it was made for.
   bool payeFailed_ = false;
+  QString payeLack_;  // what the tax type lacks, and what to do, when that is why it failed
   bool calculated_ = false;
   vb::Currency calcAmount_{};
   std::int32_t calcTaxType_ = -1;

@@ -204,6 +204,61 @@ TEST_F(PayeCalcTest, FailureKeepsTheOldRowMarksThePayAndSuccessClearsIt) {
   EXPECT_EQ(Reports(), 3);
 }
 
+// A tax type that cannot tax a pay with a taxable amount is no PAYE of 0: the PAYE is not worked
+// out, the pay keeps its former tax details and is marked, and the reason names the type and what
+// it lacks, with what to do. A pay with nothing taxable needs no steps: its PAYE is 0.
+TEST_F(PayeCalcTest, ATypeThatCannotTaxThePayIsToldAsWhatItLacks) {
+  const QString orType = QStringLiteral(", or type this pay's PAYE in the PAYE box.");
+  const struct {
+    const char* name;
+    int taxType;
+    const char* spoil;
+    bool lacksSteps;
+    QString reason;
+  } cases[] = {
+      {"no steps", kSecondaryBottom, "DELETE FROM TaxSteps WHERE taxtypeID = 2", true,
+       "Secondary Bottom - SB has no tax steps. Add its steps in the settings program (Wages, Tax Rates)" + orType},
+      {"a step without its rate", kMain, "UPDATE TaxSteps SET taxrate = Null WHERE TaxStepsID = 2", false,
+       "Main - M has a step with no rate. Give the step its rate in the settings program (Wages, Tax Rates)" + orType},
+      {"a step without its upper limit", kSecondary, "UPDATE TaxSteps SET upperlimit = Null WHERE taxtypeID = 3", false,
+       "Secondary - S has a step with no upper limit. Give the step its upper limit in the settings program (Wages, "
+       "Tax Rates)" +
+           orType},
+      {"no tax type", 77, nullptr, true,
+       "This employee has no tax type. Choose the employee's tax type in the address book" + orType},
+  };
+  Employee(kMain, kWeekly, QStringLiteral("M"), 620);
+  OldRow(12.34);
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    dao::Transaction undo(session.WageDB);
+    Wage(QStringLiteral("UPDATE Employees SET TaxTypeID = %1 WHERE EmployeeID = 1").arg(k.taxType));
+    if (k.spoil) Wage(QString::fromLatin1(k.spoil));
+    QString failure;
+    EXPECT_FALSE(CalcPAYE(session, 1, 1, Cur(620), Pays(kWeekly), nullptr, &failure).has_value());
+    EXPECT_EQ(failure, k.reason);
+    EXPECT_EQ(NotCalculatedPart(session, 1), "PAYE");
+    EXPECT_EQ(vb::CCur(StoredPaye()), Cur(12.34));
+    // With nothing taxable, no steps are needed: no PAYE, no tax details, no mark.
+    if (k.lacksSteps) {
+      EXPECT_EQ(CalcPAYE(session, 1, 1, Cur(0), Pays(kWeekly)), vb::Format(Cur(0), QStringLiteral("Currency")));
+      EXPECT_EQ(Count(QStringLiteral("SELECT Count(*) FROM TaxDetails")), 0);
+      EXPECT_FALSE(vb::CBool(Value(QStringLiteral("SELECT PayeNotCalculated FROM Wages WHERE WageID = 1"))));
+    }
+    // A one-off at the type: the payment is not taxed at nothing either.
+    if (k.taxType != 77) {
+      wagebook::TaxDetailsRec details;
+      try {
+        wagebook::CalcOneOffPAYE(session, k.taxType, Cur(100), details);
+        ADD_FAILURE() << "a one-off taxed by a type that cannot tax it";
+      } catch (const wagebook::TaxStepsError& e) {
+        EXPECT_TRUE(k.reason.startsWith(e.Lack() + QLatin1Char(' ') + e.SettingsStep())) << e.Lack().toStdString();
+      }
+    }
+  }
+  EXPECT_TRUE(components.messageBox.Calls().empty());
+}
+
 TEST_F(PayeCalcTest, NestsInTheCallersTransaction) {
   Employee(kMain, kWeekly, QStringLiteral("M"), 1000);
   OldRow(12.34);
@@ -350,6 +405,30 @@ TEST_F(PayeCalcTest, AOneOffWorkedOutAgainKeepsItsCents) {
   EXPECT_EQ(vb::CCur(Value(QStringLiteral("SELECT TaxableAmount FROM TaxDetails WHERE WageID = 1"))), Cur(1500.75));
   EXPECT_EQ(vb::CCur(StoredPaye()), Cur(183.84));
   EXPECT_EQ(vb::CLng(Value(QStringLiteral("SELECT TaxTypeID FROM TaxDetails WHERE WageID = 1"))), kSecondaryBottom);
+}
+
+// A one-off whose tax type lost what its steps need, worked out again after its amount changed, is
+// marked as a regular pay is and its reason handed to the caller to tell, in plain words; once the
+// type can tax it again, working it out clears the mark.
+TEST_F(PayeCalcTest, AOneOffWhoseTypeCannotTaxItAnyMoreIsMarked) {
+  Employee(kMain, kTwoWeekly, QStringLiteral("M"), 1500);
+  Wage(QStringLiteral("UPDATE Wages SET OneOff = True, Gross = 1500, PAYE = 183.75 WHERE WageID = 1"));
+  Wage(
+      QStringLiteral("INSERT INTO TaxDetails (WageID, PayIntervalID, TaxableAmount, TaxTypeID, PAYE) "
+                     "VALUES (1, 5, 1500, 2, 183.75)"));
+  Wage(QStringLiteral("UPDATE TaxSteps SET taxrate = Null WHERE taxtypeID = 2"));
+  QString failure;
+  EXPECT_FALSE(wagebook::ReCalcOneOffPAYE(session, 1, Cur(1500.75), &failure).has_value());
+  EXPECT_EQ(failure,
+            "Secondary Bottom - SB has a step with no rate. Give the step its rate in the settings program "
+            "(Wages, Tax Rates), or type this pay's PAYE in the PAYE box.");
+  EXPECT_TRUE(vb::CBool(Value(QStringLiteral("SELECT PayeNotCalculated FROM Wages WHERE WageID = 1"))));
+  EXPECT_EQ(vb::CCur(StoredPaye()), Cur(183.75));
+  EXPECT_TRUE(components.messageBox.Calls().empty());
+
+  Wage(QStringLiteral("UPDATE TaxSteps SET taxrate = 12.25 WHERE taxtypeID = 2"));
+  ASSERT_TRUE(wagebook::ReCalcOneOffPAYE(session, 1, Cur(1500.75)).has_value());
+  EXPECT_FALSE(vb::CBool(Value(QStringLiteral("SELECT PayeNotCalculated FROM Wages WHERE WageID = 1"))));
 }
 
 TEST_F(PayeCalcTest, DebugTraceIsShownOrHandedBack) {

@@ -683,6 +683,24 @@ TEST_F(WageWindowTest, ANewZealandPayNeedsTheEmployeesTaxCode) {
   EXPECT_TRUE(PayeEditable(session)) << "set before the refusal";
 }
 
+// The tax credit is that of the date the pay date label shows: a caption that is no date fails
+// the click on the contributions (logged and shown as the error of that event) and leaves the
+// credit shown as it was.
+TEST_F(WageWindowTest, TheTaxCreditOfACaptionThatIsNoDateFailsTheEvent) {
+  Start();
+  Choose(QStringLiteral("McKenzie, James"));  // a KiwiSaver member
+  const QString credit = c->lblTaxCredit->Caption();
+  c->lblPayDate->SetCaption(QStringLiteral("no date"));
+  components.messageBox.Answer(suite::kAnswerOk);
+  QTest::mouseClick(c->lblKiwiSaver, Qt::LeftButton);
+  EXPECT_EQ(session.CurrentDetailKind, 7);
+  ASSERT_EQ(components.messageBox.Calls().size(), 1u);
+  EXPECT_TRUE(korimo::test::IsErrorBox(components.messageBox.Calls()[0], "Type mismatch", "lblKiwiSaver_Click"));
+  ASSERT_FALSE(components.errorLog.Reports().empty());
+  EXPECT_TRUE(components.errorLog.Reports().back().sourceAndProcedure.endsWith("lblKiwiSaver_Click"));
+  EXPECT_EQ(c->lblTaxCredit->Caption(), credit);
+}
+
 TEST_F(WageWindowTest, TheTaxCreditIsTheSmallerOfCreditAndContribution) {
   Start();
   c->lblKiwiSaver->SetCaption(QStringLiteral("25"));

@@ -216,6 +216,50 @@ TEST_F(PaySlipTest, FailureLeavesTheTableEmptyAndIsReported) {
   EXPECT_EQ(dao::DBEngine().Workspaces(0).TransactionLevel(), 0);
 }
 
+// A section that fails leaves the labels it did not reach as they were, and those reached before
+// it show this pay; the table is left empty and the failure reported.
+TEST_F(PaySlipTest, AFailureKeepsTheLabelsReachedBeforeIt) {
+  OrdinaryPay(false);
+  for (forms::Label* label :
+       {c.lblGross, c.lblTaxable, c.lblTotalTaxable, c.lblPaye, c.lblNonTax, c.lblDeduct, c.lblTakehome})
+    label->SetCaption(QStringLiteral("before"));
+  Wage(QStringLiteral("ALTER TABLE DeductNames DROP COLUMN Deductionname"));
+  components.messageBox.Answer(suite::kAnswerOk);
+  RefreshPaySlip(session, c);
+  EXPECT_EQ(c.lblGross->Caption(), "1000");
+  EXPECT_EQ(c.lblTaxable->Caption(), "0");
+  EXPECT_EQ(c.lblTotalTaxable->Caption(), "1000.00");
+  EXPECT_EQ(c.lblPaye->Caption(), "$150.00");
+  EXPECT_EQ(c.lblNonTax->Caption(), "0");
+  EXPECT_EQ(c.lblDeduct->Caption(), "before");
+  EXPECT_EQ(c.lblTakehome->Caption(), "before");
+  EXPECT_TRUE(Slip().isEmpty());
+  ASSERT_EQ(components.errorLog.Reports().size(), 1u);
+  EXPECT_TRUE(components.errorLog.Reports().front().sourceAndProcedure.endsWith("RefreshPaySlip"));
+}
+
+// Employer contributions are a KiwiSaver member's alone: no one else's payslip reads his pay's
+// contribution lines, so contributions the data set cannot give (their ESCT missing) stop a
+// member's payslip, never another employee's.
+TEST_F(PaySlipTest, OnlyAKiwiSaverMembersPayslipReadsTheContributions) {
+  OrdinaryPay(false);
+  Wage(QStringLiteral("ALTER TABLE ContributionDetails DROP COLUMN ESCT"));
+  c.lblKiwiSaver->SetCaption(QStringLiteral("kept"));
+  RefreshPaySlip(session, c);
+  EXPECT_EQ(Slip(), kOrdinarySlip);
+  EXPECT_EQ(c.lblTakehome->Caption(), "$850.00");
+  EXPECT_EQ(c.lblKiwiSaver->Caption(), "kept");
+  EXPECT_TRUE(components.errorLog.Reports().empty());
+  EXPECT_TRUE(components.messageBox.Calls().empty());
+
+  Wage(QStringLiteral("UPDATE Employees SET KiwiSaverEnrolled = True WHERE EmployeeID = 1"));
+  components.messageBox.Answer(suite::kAnswerOk);
+  RefreshPaySlip(session, c);
+  EXPECT_EQ(c.lblKiwiSaver->Caption(), "kept");
+  ASSERT_EQ(components.errorLog.Reports().size(), 1u);
+  EXPECT_TRUE(components.errorLog.Reports().front().sourceAndProcedure.endsWith("RefreshPaySlip"));
+}
+
 TEST_F(PaySlipTest, PaySlipGridShowsTheTableReadOnly) {
   OrdinaryPay(false);
   grid::TDBGrid& g = *c.tgrdwages;

@@ -459,12 +459,143 @@ TEST_F(PayTotalsTest, APayWhosePayeCannotBeWorkedOutIsStoredAsShown) {
   ASSERT_EQ(components.messageBox.Calls().size(), 1u);
   EXPECT_EQ(components.messageBox.Calls()[0].prompt,
             QStringLiteral("The PAYE of this pay could not be calculated. It cannot be committed until it is.\r\n\r\n"
-                           "Invalid use of Null"));
+                           "Main - M has a step with no rate. Give the step its rate in the settings program (Wages, "
+                           "Tax Rates), or type this pay's PAYE in the PAYE box."));
   EXPECT_EQ(c->lblPaye->Caption(), Money(0));
   EXPECT_EQ(c->lblTakehome->Caption(), Money(1858.42));
   ExpectStoredAsShown(pay);
   EXPECT_TRUE(vb::CBool(WageValue(QStringLiteral("SELECT PayeNotCalculated FROM Wages WHERE WageID = %1").arg(pay))));
 }
+
+// A tax type that cannot tax a pay (Tom Whitaker's Secondary Bottom with its only step deleted, or
+// the step's rate cleared, in the settings program) works out no PAYE, rather than a PAYE of 0:
+// Add adds the pay, marked, shows and stores no PAYE and says why in the farmer's words; Commit
+// works it out again, says the same and commits and posts nothing. A PAYE typed for the pay stands
+// and commits as before.
+struct LackCase {
+  const char* name;
+  const char* spoil;
+  const char* reason;
+};
+
+class PayLackTable : public PayTotalsTest, public ::testing::WithParamInterface<LackCase> {};
+
+const LackCase kPayLacks[] = {
+    {"ItsOnlyStepDeleted", "DELETE FROM TaxSteps WHERE taxtypeID = 2",
+     "Secondary Bottom - SB has no tax steps. Add its steps in the settings program (Wages, Tax Rates), or type this "
+     "pay's PAYE in the PAYE box."},
+    {"ItsStepsRateCleared", "UPDATE TaxSteps SET taxrate = Null WHERE taxtypeID = 2",
+     "Secondary Bottom - SB has a step with no rate. Give the step its rate in the settings program (Wages, Tax "
+     "Rates), or type this pay's PAYE in the PAYE box."},
+};
+
+TEST_P(PayLackTable, APayItsTaxTypeCannotTaxIsMarkedToldAndNotCommitted) {
+  const LackCase& k = GetParam();
+  StartOn({QString::fromLatin1(k.spoil)}, QStringLiteral("Whitaker, Tom"));
+  const QString told =
+      QStringLiteral("The PAYE of this pay could not be calculated. It cannot be committed until it is.\r\n\r\n") +
+      QString::fromLatin1(k.reason);
+  components.messageBox.Answer(suite::kAnswerOk);
+  Add();
+  const int pay = ShownWageID();
+  ASSERT_EQ(components.messageBox.Calls().size(), 1u);
+  EXPECT_EQ(components.messageBox.Calls()[0].prompt, told);
+  EXPECT_EQ(components.messageBox.Calls()[0].title, GetFirmName()) << "the plain box, not the error box";
+  EXPECT_EQ(c->lblGross->Caption(), Money(620));
+  EXPECT_EQ(c->lblPaye->Caption(), Money(0));
+  EXPECT_EQ(c->lblTakehome->Caption(), Money(620));
+  ExpectStoredAsShown(pay);
+  EXPECT_TRUE(vb::CBool(WageValue(QStringLiteral("SELECT PayeNotCalculated FROM Wages WHERE WageID = %1").arg(pay))));
+  EXPECT_EQ(vb::CLng(WageValue(QStringLiteral("SELECT Count(*) FROM TaxDetails WHERE WageID = %1").arg(pay))), 0);
+
+  // The commit works it out again, says the same, and commits nothing.
+  components.messageBox.Answer(suite::kAnswerOk);
+  const Commitment refused = Commit();
+  EXPECT_FALSE(refused.committed);
+  EXPECT_EQ(refused.recalculations, 1);
+  ASSERT_EQ(components.messageBox.Calls().size(), 2u);
+  EXPECT_EQ(components.messageBox.Calls()[1].prompt, told);
+  EXPECT_TRUE(WageValue(QStringLiteral("SELECT Reference FROM Wages WHERE WageID = %1").arg(pay)).IsNull());
+  EXPECT_FALSE(Posted());
+  EXPECT_EQ(calls.count(QStringLiteral("PrintPayslip")), 0);
+
+  // A PAYE the farmer types stands, and the pay commits with it.
+  TypePaye("74.40");
+  EXPECT_EQ(c->lblPaye->Caption(), Money(74.40));
+  const Commitment commit = Commit();
+  ASSERT_TRUE(commit.committed);
+  EXPECT_EQ(commit.recalculations, 0);
+  EXPECT_EQ(components.messageBox.Calls().size(), 3u);
+  EXPECT_EQ(T(Stored("SELECT PAYE FROM Wages WHERE WageID = %1")), T(Cur(74.40)));
+  EXPECT_EQ(T(PostedTo(401002)), T(Cur(74.40)));
+  EXPECT_EQ(T(PostedTakeHome()), T(-Cur(545.60)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pays, PayLackTable, ::testing::ValuesIn(kPayLacks),
+                         [](const ::testing::TestParamInfo<LackCase>& info) { return std::string(info.param.name); });
+
+// The one-off dialog tells a tax type that cannot tax the payment in the same plain words, when the
+// amount is left and again at OK, and saves nothing: a listed type whose step lost its rate, or one
+// whose step was deleted in the settings program while the dialog was open.
+struct OneOffLackCase {
+  const char* name;
+  const char* spoil;          // before the window starts
+  const char* spoilWhenOpen;  // once the dialog shows
+  const char* reason;
+};
+
+class OneOffLackTable : public PayTotalsTest, public ::testing::WithParamInterface<OneOffLackCase> {};
+
+TEST_P(OneOffLackTable, TheOneOffDialogTellsWhatTheTaxTypeLacksAndSavesNothing) {
+  const OneOffLackCase& k = GetParam();
+  StartOn(k.spoil ? QStringList{QString::fromLatin1(k.spoil)} : QStringList(), QStringLiteral("Whitaker, Tom"));
+  const int pays = vb::CLng(WageValue(QStringLiteral("SELECT Count(*) FROM Wages")));
+  ModalDriver<frmOneOff> dialog{QStringLiteral("frmOneOff")};
+  dialog.Then([this, &k](frmOneOff& d) {
+    if (k.spoilWhenOpen) Wage(QString::fromLatin1(k.spoilWhenOpen));
+    ASSERT_EQ(d.cmbTaxType->Text(), QStringLiteral("Secondary Bottom - SB"));
+    d.Text1[0]->SetText(vb::Format(vb::Variant(vb::DateSerial(2026, 12, 20)), QStringLiteral("Short Date")));
+    components.messageBox.Answer(suite::kAnswerOk);
+    d.Text1[1]->setFocus();
+    d.Text1[1]->SetText(Typed("1234.56"));
+    d.cmbTaxType->setFocus();
+    components.messageBox.Answer(suite::kAnswerOk);
+    d.cmdOK->SetValue(true);
+    EXPECT_TRUE(d.Loaded()) << "a PAYE not worked out is never saved";
+    d.cmdCancel->SetValue(true);
+  });
+  QTest::mouseClick(c->cmdOneOff, Qt::LeftButton);
+  ASSERT_EQ(dialog.Shown(), 1);
+  const QString reason = QString::fromLatin1(k.reason);
+  ASSERT_EQ(components.messageBox.Calls().size(), 2u);
+  EXPECT_EQ(components.messageBox.Calls()[0].prompt,
+            QStringLiteral("The PAYE of this payment could not be worked out.\r\n\r\n") + reason);
+  EXPECT_EQ(
+      components.messageBox.Calls()[1].prompt,
+      QStringLiteral("The PAYE of this payment could not be worked out, so it has not been saved.\r\n\r\n") + reason);
+  for (const auto& call : components.messageBox.Calls()) {
+    EXPECT_EQ(call.title, GetFirmName()) << "the plain box, not the error box";
+    EXPECT_EQ(call.heading, QStringLiteral("An Error has Occurred"));
+  }
+  EXPECT_EQ(vb::CLng(WageValue(QStringLiteral("SELECT Count(*) FROM Wages"))), pays);
+  // Logged for whoever looks after the data set.
+  ASSERT_FALSE(components.errorLog.Reports().empty());
+  EXPECT_TRUE(components.errorLog.Reports().back().sourceAndProcedure.endsWith("CALCOneOffPAYE"));
+}
+
+const OneOffLackCase kOneOffLacks[] = {
+    {"AStepWithoutItsRate", "UPDATE TaxSteps SET taxrate = Null WHERE taxtypeID = 2", nullptr,
+     "Secondary Bottom - SB has a step with no rate. Give the step its rate in the settings program (Wages, Tax "
+     "Rates), or choose another tax type."},
+    {"ItsOnlyStepDeletedWhileTheDialogIsOpen", nullptr, "DELETE FROM TaxSteps WHERE taxtypeID = 2",
+     "Secondary Bottom - SB has no tax steps. Add its steps in the settings program (Wages, Tax Rates), or choose "
+     "another tax type."},
+};
+
+INSTANTIATE_TEST_SUITE_P(Pays, OneOffLackTable, ::testing::ValuesIn(kOneOffLacks),
+                         [](const ::testing::TestParamInfo<OneOffLackCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // A one-off dated after the next regular pay (made today, the next pay's period ended before) does
 // not hide the pay Add adds: the window shows the new pay where it stands among the pays by date,
@@ -528,7 +659,9 @@ TEST_F(PayTotalsTest, APayNotWorkedOutOnWhatItHoldsIsWorkedOutAgainAtItsCommit) 
        suite::kAnswerYes, true},
       {"a calculation that fails",
        {"DELETE FROM TaxDetails WHERE WageID = %1", "UPDATE TaxSteps SET taxrate = Null WHERE TaxStepsID = 2"},
-       "The PAYE of this pay could not be calculated. It cannot be committed until it is.\r\n\r\nInvalid use of Null",
+       "The PAYE of this pay could not be calculated. It cannot be committed until it is.\r\n\r\nMain - M has a step "
+       "with no rate. Give the step its rate in the settings program (Wages, Tax Rates), or type this pay's PAYE in "
+       "the PAYE box.",
        suite::kAnswerOk, false},
   };
   bool first = true;
