@@ -1,5 +1,6 @@
-# Thin wrapper over CMake. `make demo` builds the demo data set and starts the wage book on it
-# (`make demo PROGRAM=KRSettings` the settings program), `make test` runs every test. KORIMO_SANITIZE=ON builds with AddressSanitizer and
+# Thin wrapper over CMake. `make demo` builds the four programs and the mkdata tool (no test, no
+# benchmark), then the demo data set, and starts the wage book on it (`make demo
+# PROGRAM=KRSettings` the settings program); `make test` builds everything and runs every test. KORIMO_SANITIZE=ON builds with AddressSanitizer and
 # UndefinedBehaviorSanitizer (.ci/run sets it) in its own folder, so switching between the plain
 # and the sanitized build never rebuilds the other.
 KORIMO_SANITIZE ?= OFF
@@ -27,7 +28,7 @@ UNITY_BATCH ?= 8
 DEMO_DIR ?= $(CURDIR)/demo
 PROGRAM ?= KRWageBook
 
-.PHONY: deps configure build test demo clean
+.PHONY: deps configure build build-demo test demo clean
 
 deps:
 	@bash tools/install-deps.sh
@@ -41,7 +42,11 @@ build: configure
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(TEST_JOBS)
 
-demo: build
+# What the demo runs, and what those programs read beside them (the korimo_demo target).
+build-demo: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target korimo_demo
+
+demo: build-demo
 	@bash tools/demo.sh "$(BUILD)" "$(DEMO_DIR)" "$(PROGRAM)"
 
 clean:

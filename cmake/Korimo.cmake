@@ -217,10 +217,29 @@ function(korimo_split_test test)
   endif()
 endfunction()
 
+# The program folder of an installed suite, under the install prefix: the suite's programs and
+# tools, and every file they read from their folder (the program directory: report layouts, Help,
+# the map pictures under Templates/map, mkdata's definitions). The programs take it for the folder
+# of the running executable, so one folder serves all four; `<prefix>/bin` holds a link to each
+# program (install/CMakeLists.txt).
+set(KORIMO_INSTALL_PROGRAM_FOLDER lib/korimo CACHE STRING "The installed programs' folder, under the install prefix")
+# The folders the install makes are open to every user whatever the administrator's umask (CMake
+# gives the files their modes).
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                                WORLD_READ WORLD_EXECUTE)
+
+# korimo_install_program(target)
+#   Installs the program into the program folder, with its link in <prefix>/bin.
+function(korimo_install_program target)
+  install(TARGETS ${target} RUNTIME DESTINATION ${KORIMO_INSTALL_PROGRAM_FOLDER})
+  set_property(GLOBAL APPEND PROPERTY korimo_installed_programs ${target})
+endfunction()
+
 # korimo_add_help(program [IN_PROGRAM_DIRECTORY])
 #   Copies the help files (data/help) beside the program: into its Help folder, where the help
 #   folder setting looks by default, and with IN_PROGRAM_DIRECTORY also into the program's own
 #   folder, where a program that names its help file there (F1 of the settings window) finds it.
+#   The installed program folder gets the same, once for all programs.
 function(korimo_add_help program)
   cmake_parse_arguments(ARG "IN_PROGRAM_DIRECTORY" "" "" ${ARGN})
   file(GLOB_RECURSE help_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data/help/*)
@@ -233,6 +252,16 @@ function(korimo_add_help program)
                      DEPENDS ${help_files})
   add_custom_target(${program}_help DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/Help.stamp)
   add_dependencies(${program} ${program}_help)
+  get_property(installed GLOBAL PROPERTY korimo_help_installed)
+  if(NOT installed)
+    install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/help/ DESTINATION ${KORIMO_INSTALL_PROGRAM_FOLDER}/Help)
+    set_property(GLOBAL PROPERTY korimo_help_installed TRUE)
+  endif()
+  get_property(installed GLOBAL PROPERTY korimo_help_in_program_folder_installed)
+  if(ARG_IN_PROGRAM_DIRECTORY AND NOT installed)
+    install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/help/ DESTINATION ${KORIMO_INSTALL_PROGRAM_FOLDER})
+    set_property(GLOBAL PROPERTY korimo_help_in_program_folder_installed TRUE)
+  endif()
 endfunction()
 
 # korimo_automoc_where_needed(targets...)

@@ -45,6 +45,8 @@ korimo_layer(tools/demohost      PLATFORM CommonCode)
 # Shared test fixtures and the benchmarks, which measure the parts of everything above.
 korimo_layer(tests/support       PLATFORM CommonCode TOOLS)
 korimo_layer(bench               PLATFORM CommonCode TOOLS PROGRAMS tests/support)
+# The installed suite's test, which runs the programs and looks at their files as they find them.
+korimo_layer(install             PLATFORM CommonCode TOOLS PROGRAMS tests/support)
 
 korimo_internal_readers(tests/support bench)
 

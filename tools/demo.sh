@@ -28,5 +28,5 @@ if [ -x "$path" ]; then
   echo "Starting $name ($path) on the demo data set in $KORIMO_PUBLIC_DOCUMENTS"
   exec "$path" "${args[@]}"
 fi
-echo "Built everything and the demo data set in $KORIMO_PUBLIC_DOCUMENTS. $program is not built"
-echo "yet, so nothing was started: 'make demo PROGRAM=$program' starts it on this data set once it exists."
+echo "Built the demo data set in $KORIMO_PUBLIC_DOCUMENTS. $program is not built ($path is missing),"
+echo "so nothing was started: 'make demo PROGRAM=$program' builds it and starts it on this data set."

@@ -14,8 +14,10 @@ void BuildAgedDemo(const std::vector<DatabaseDef>& defs, const QString& publicDo
   const auto run = [&farm](const char* sql) { farm.Execute(QString::fromUtf8(sql), dao::dbFailOnError); };
   // Bank and transaction texts typed and cleared again: empty, not Null.
   run("UPDATE Banks SET BankCode = '', Branch = '', Account = '', Suffix = '', ContraCode = '' WHERE BanksID = 1");
-  run("INSERT INTO Transactions ([Date], AddressID, Reference, Amount, BanksID, [Other Party]) "
-      "VALUES (#11/20/2026#, 7, '', -412.35, 1, 'Waipukurau Farm Supplies Ltd')");
+  // The row carries the running balance and count the cashbook kept (the account's first row), so
+  // a pay posted after the update carries on from it.
+  run("INSERT INTO Transactions ([Date], AddressID, Reference, Amount, BanksID, [Other Party], Balance, [Count]) "
+      "VALUES (#11/20/2026#, 7, '', -412.35, 1, 'Waipukurau Farm Supplies Ltd', -412.35, 1)");
   run("INSERT INTO TransactionDetails (TransactionsID, [Account Code], [Net Amount], [Gross Amount], [GST Amount], "
       "Particulars) SELECT Max(TransactionsID), 201, -358.57, -412.35, -53.78, '' FROM Transactions");
   // Budget seasons as a program of 2005 seeded them: ten seasons.

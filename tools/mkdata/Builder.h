@@ -31,7 +31,8 @@ void BuildAll(const std::vector<DatabaseDef>& defs, const QString& folder);
 void BuildDemo(const std::vector<DatabaseDef>& defs, const QString& publicDocuments);
 
 // The demo data set as older programs left it, with a case for each correction of the update
-// program: empty bank and reference texts, ten budget seasons to 2005, account-name columns Null,
+// program: empty bank and reference texts (on a cashbook row that keeps its running balance and
+// count, so that a pay posts after the update), ten budget seasons to 2005, account-name columns Null,
 // birth ranks without their texts, no Version table, the stored query "qry_transbank"; in the
 // wage database KiwiSaver deductions under old names, an old "Kiwi Saver 2%" in use, empty
 // amounts and limits, an employee without an enrolment type, a KiwiSaver credit above its

@@ -4,11 +4,14 @@
 //                                                       the common folder and the demo data set
 //   mkdata [--definitions <folder>] [--force] --aged-demo <public documents folder>
 //                                                       the same, its data set as older programs left it
-// The definitions default to $KORIMO_DATA_DEFINITIONS, else the source tree's data/db.
+// The definitions default to $KORIMO_DATA_DEFINITIONS, else the folder "definitions" beside the
+// program (where the suite is installed), else the source tree's data/db (in the build).
 // Databases or a Korimo.ini already in the folders it writes are someone's data: mkdata refuses
 // to replace them (exit 1) unless --force is given.
 #include <QCoreApplication>
+#include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <cstdio>
@@ -29,12 +32,19 @@ QStringList ExistingData(const QStringList& folders) {
   return found;
 }
 
+QString DefaultDefinitions() {
+  const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("definitions"));
+  if (QFileInfo(beside).isDir()) return beside;
+  return QStringLiteral(MKDATA_DEFINITIONS);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const QStringList args = app.arguments().mid(1);
-  QString definitions = qEnvironmentVariable("KORIMO_DATA_DEFINITIONS", QStringLiteral(MKDATA_DEFINITIONS));
+  QString definitions = qEnvironmentVariable("KORIMO_DATA_DEFINITIONS");
+  if (definitions.isEmpty()) definitions = DefaultDefinitions();
   QString out, demo;
   bool force = false;
   bool aged = false;

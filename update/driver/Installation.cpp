@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -262,6 +263,17 @@ bool UpdateExportDB(UpdateSession& session, const QString& DataSetFolder, const 
   return result;
 }
 
+namespace {
+
+// A file marked read-only: no write permission for anyone. A picture the running user merely
+// may not write (the administrator's, in the program folder he installed) is not marked so.
+bool MarkedReadOnly(const QString& path) {
+  struct stat st {};
+  return ::stat(QFile::encodeName(path).constData(), &st) == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+}  // namespace
+
 void EnsureMapFiles(UpdateSession& session, const QString& DataSetFolder) {
   const QString source = profile::NativePath(GetProgramDirectory() + QStringLiteral("\\") +
                                              QStringLiteral("Templates") + QStringLiteral("\\map\\"));
@@ -271,7 +283,7 @@ void EnsureMapFiles(UpdateSession& session, const QString& DataSetFolder) {
     for (const QString& name : FilesMatching(source, QStringLiteral("*.bmp"))) {
       const QString from = QDir(source).filePath(name);
       // A hidden or read-only picture is not listed, as the old lookup skipped them.
-      if (name.startsWith(QLatin1Char('.')) || profile::IsReadOnlyFile(from)) continue;
+      if (name.startsWith(QLatin1Char('.')) || MarkedReadOnly(from)) continue;
       if (!QFileInfo(target).isDir()) vb::Raise(vb::kErrPathNotFound);
       CopyReplacing(session, from, QDir(target).filePath(name));
     }
