@@ -54,21 +54,10 @@ void KeepAccessOf(const QString& file, const QString& replacement) {
   profile::SetMode(made.Fd(), old.st_mode & 0777);
 }
 
-void CopyBytes(const QString& from, const QString& to, struct stat* read) {
-  profile::CopyFileBytes(from, to, 0600, read);
-}
-
 void TakePermissionsOf(const struct stat& source, const QString& to, mode_t added) {
   if (!S_ISREG(source.st_mode)) return;
   const profile::OpenFile made = profile::OpenOwnFile(to);
-  // The owner first: giving a file away clears bits the permissions then set again.
-  profile::KeepOwner(made.Fd(), source);
-  struct stat now {};
-  if (::fstat(made.Fd(), &now) != 0) RaiseFileError(errno);
-  mode_t mode = (source.st_mode & 0777) | added;
-  // A group the copy could not be given may do with it only what everyone may.
-  if (now.st_gid != source.st_gid) mode = (mode & ~static_cast<mode_t>(S_IRWXG)) | (mode & ((mode & S_IRWXO) << 3));
-  profile::SetMode(made.Fd(), mode);
+  profile::GiveAccessOf(made.Fd(), source, added);
 }
 
 void TakePermissionsOf(const QString& from, const QString& to, mode_t added) {

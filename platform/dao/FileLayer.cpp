@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -34,9 +36,28 @@ int AsSystemCall(Act act) noexcept {
   }
 }
 
-// SQLite's calls by path, as the file acts make them.
+// How many MadePrivate scopes live on this thread.
+int& PrivateScopes() {
+  thread_local int scopes = 0;
+  return scopes;
+}
+
+testing::EngineStepHook& StepHook() {
+  static testing::EngineStepHook hook;
+  return hook;
+}
+
+// SQLite's calls by path, as the file acts make them. A file SQLite makes is its maker's alone
+// until the file acts give it the mode SQLite asks for (a copy's, under MadePrivate, never); a
+// log, journal or shared memory is then given the database's mode and, run by the administrator,
+// its owner by SQLite itself, still empty.
 int OpenCall(const char* path, int flags, int mode) {
-  return AsSystemCall([&] { return profile::OpenWalked(path, flags, static_cast<mode_t>(mode)); });
+  return AsSystemCall([&] {
+    const bool making = (flags & O_CREAT) != 0;
+    const int fd = profile::OpenWalked(path, flags, making && PrivateScopes() > 0 ? 0600 : static_cast<mode_t>(mode));
+    if (fd >= 0 && making && StepHook()) StepHook()(testing::EngineStep::Made, QString::fromUtf8(path));
+    return fd;
+  });
 }
 int UnlinkCall(const char* path) {
   return AsSystemCall([&] { return profile::UnlinkWalked(path); });
@@ -70,11 +91,6 @@ int Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags,
       !madeNew.isEmpty() && std::strcmp(madeNew.constData(), name) == 0)
     flags |= SQLITE_OPEN_EXCLUSIVE;
   return unixVfs->xOpen(vfs, name, file, flags, outFlags);
-}
-
-testing::EngineStepHook& StepHook() {
-  static testing::EngineStepHook hook;
-  return hook;
 }
 
 void SetSystemCalls() {
@@ -117,9 +133,13 @@ void UseFileLayer() {
 }
 
 void RaiseIfLinkRefused(const QString& source) {
-  const QString link = profile::TakeRefusedLink();
-  if (!link.isEmpty()) throw vb::VbError(kErrCannotOpenFile, profile::LinkText(link), source);
+  const QString refusal = profile::TakeRefusal();
+  if (!refusal.isEmpty()) throw vb::VbError(kErrCannotOpenFile, refusal, source);
 }
+
+MadePrivate::MadePrivate() { ++PrivateScopes(); }
+
+MadePrivate::~MadePrivate() { --PrivateScopes(); }
 
 MadeNew::MadeNew(const QString& path) {
   QByteArray walked;

@@ -15,8 +15,6 @@ namespace profile {
 // where this program may: the owner as the administrator, else the group where this program is a
 // member of it. Nothing when it has them already; a refusal is no error.
 void KeepOwner(int fd, const struct stat& replaced);
-// The same for the file at `path` (a link is not followed).
-void KeepOwner(const QString& path, const struct stat& replaced);
 
 // Gives a file or folder this program has just made the owner and group of the folder that holds
 // it, and so everything in a folder so made, when this program runs as another user than that

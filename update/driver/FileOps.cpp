@@ -44,9 +44,7 @@ void CopyDataFile(const QString& from, const QString& to, bool compact) {
   } catch (const vb::VbError& e) {
     if (e.Number() != dao::kErrUnrecognizedFormat) throw;
     DiscardFile(to);
-    struct stat read {};
-    CopyBytes(from, to, &read);
-    TakePermissionsOf(read, to);
+    profile::CopyPlainFile(from, to, {profile::LastLink::FollowOwn});
     return;
   }
   if (known) TakePermissionsOf(source, to);
@@ -61,9 +59,7 @@ void CopyHeldFile(const QString& from, const QString& to) {
   }
   // Held for the copy, as the engine locks a file it copies: 3045 when another program has it.
   const dao::FileHold hold(from);
-  struct stat read {};
-  CopyBytes(from, to, &read);
-  TakePermissionsOf(read, to);
+  profile::CopyPlainFile(from, to, {profile::LastLink::FollowOwn});
 }
 
 void FaultPoint(UpdateSession& session, const QString& point) {
@@ -97,9 +93,7 @@ void CopyReplacing(UpdateSession& session, const QString& from, const QString& t
   DiscardFile(working);
   try {
     FaultPoint(session, QStringLiteral("copy ") + target.fileName());
-    struct stat read {};
-    CopyBytes(from, working, &read);
-    TakePermissionsOf(read, working, S_IWUSR);
+    profile::CopyPlainFile(from, working, {profile::LastLink::FollowOwn, profile::CopyAccess::OfFile, S_IWUSR});
     KeepAccessOf(to, working);
     if (!dao::IsFlushedLater(to)) SyncPath(working);
     FaultPoint(session, QStringLiteral("rename ") + target.fileName());
