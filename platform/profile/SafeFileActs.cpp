@@ -631,6 +631,58 @@ void MakeFolders(const QString& path, mode_t mode) {
   MakeFolder(absolute, mode);
 }
 
+namespace {
+
+QString NotTheFolderText(const QString& path) {
+  return QStringLiteral(
+             "%1 is not the folder the program made there (another was put in its place), so it is not used. Remove "
+             "it and try again.")
+      .arg(QDir::toNativeSeparators(path));
+}
+
+}  // namespace
+
+OpenFile MakeOwnFolder(const QString& path) {
+  const Place place = OpenPlace(path);
+  if (::mkdirat(place.folder.Fd(), place.name.constData(), 0700) != 0) {
+    const int error = errno;
+    if (error == EEXIST && IsLinkAt(place.folder.Fd(), place.name)) vb::Raise(vb::kErrPathFileAccess, LinkText(path));
+    if (error == EEXIST) {
+      vb::Raise(vb::kErrPathFileAccess,
+                QStringLiteral("%1 was there before the program made it, so it is not used. Remove it and try again.")
+                    .arg(QDir::toNativeSeparators(path)));
+    }
+    RaiseFileActError(error);
+  }
+  OpenFile made(::openat(place.folder.Fd(), place.name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!made) RaiseFileActError(errno);
+  // What it opened is the folder it made (no other user makes a folder of this program's), or one
+  // another laid there meanwhile.
+  struct stat st {};
+  if (::fstat(made.Fd(), &st) != 0) RaiseFileActError(errno);
+  if (st.st_uid != ::geteuid()) vb::Raise(vb::kErrPathFileAccess, NotTheFolderText(path));
+  return made;
+}
+
+void GiveMadeMode(int fd, mode_t mode) {
+  if (WidenMade(fd, mode) != 0) RaiseFileActError(errno);
+}
+
+void CheckSameFolder(const OpenFile& folder, const QString& path) {
+  struct stat held {};
+  struct stat there {};
+  bool same = false;
+  try {
+    const Place place = OpenPlace(path);
+    same = folder && ::fstat(folder.Fd(), &held) == 0 &&
+           ::fstatat(place.folder.Fd(), place.name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISDIR(there.st_mode) && held.st_dev == there.st_dev && held.st_ino == there.st_ino;
+  } catch (const vb::VbError&) {
+    // A way to it that is gone or refused leads to no folder of this program's.
+  }
+  if (!same) vb::Raise(vb::kErrPathFileAccess, NotTheFolderText(path));
+}
+
 QStringList FolderEntries(const QString& folder, EntryKind kind) {
   const OpenFile open = OpenFolder(folder);
   QStringList names;

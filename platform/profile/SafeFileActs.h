@@ -163,6 +163,17 @@ void RemoveEntry(const QString& path);
 // descriptor, never into a link); nothing there is no error.
 void RemoveTree(const QString& path);
 
+// A folder made new by this program, held open: made its maker's alone (0700), so that nothing is
+// read or laid in it until it is widened on its descriptor (SetMode). One already there (a link
+// too) is refused: 75 naming it.
+OpenFile MakeOwnFolder(const QString& path);
+// Raises 75 naming `path` unless the folder at that name (no link) is the open folder `folder`, by
+// its device and inode: a folder another user laid in its place meanwhile is not taken for it.
+void CheckSameFolder(const OpenFile& folder, const QString& path);
+// Gives a file or folder this program made its maker's alone, open as `fd`, the mode it was asked
+// for, the umask applying (as made with that mode).
+void GiveMadeMode(int fd, mode_t mode);
+
 // Makes a folder with `mode` (the umask applies); one already there is no error, and neither is a
 // link to one that may be followed (the running user's own to his own folder); any other link
 // there is refused. True when it was made now.
