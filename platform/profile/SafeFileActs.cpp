@@ -219,23 +219,10 @@ void CheckPlainFile(int fd, const QString& path) {
   if (!S_ISREG(st.st_mode)) vb::Raise(vb::kErrPathFileAccess, NotPlainText(path));
 }
 
-// The process's umask, read without setting it (another thread may be making a file meanwhile).
+// The process's umask. Read by setting it, for a moment, to one that lets no one but the owner in:
+// a file another thread makes meanwhile is made more private, never less (reading it from /proc
+// would cost a file's open and read at every file made).
 mode_t CurrentUmask() {
-  const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
-  if (fd >= 0) {
-    char buffer[4096];
-    const ssize_t n = ::read(fd, buffer, sizeof buffer - 1);
-    ::close(fd);
-    if (n > 0) {
-      const QByteArray status(buffer, n);
-      const qsizetype at = status.indexOf("\nUmask:");
-      if (at >= 0) {
-        bool ok = false;
-        const mode_t mask = status.mid(at + 7, status.indexOf('\n', at + 1) - at - 7).trimmed().toUInt(&ok, 8);
-        if (ok) return mask & 0777;
-      }
-    }
-  }
   const mode_t mask = ::umask(077);
   ::umask(mask);
   return mask;
