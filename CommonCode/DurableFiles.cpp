@@ -63,10 +63,6 @@ void KeepAccessOf(const QString& file, const QString& replacement) {
   KeepAccessOf(there ? &old : nullptr, replacement);
 }
 
-void CopyBytes(const QString& from, const QString& to, struct stat* read) {
-  profile::CopyFileBytes(from, to, 0600, read);
-}
-
 void TakePermissionsOf(const struct stat& source, const QString& to, mode_t added) {
   if (!S_ISREG(source.st_mode)) return;
   profile::KeepAccess(profile::OpenOwnFile(to).Fd(), source, added);

@@ -18,11 +18,6 @@
 // Writes what the file (or folder) holds to the disk itself.
 void SyncPath(const QString& path);
 
-// Copies a plain file byte for byte into a new file (one already at `to` is an error, and so is a
-// link at `to`, or at `from` unless it is the running user's own link to his own file); `read`
-// (when given) gets the status of the file copied, from the descriptor it was read through.
-void CopyBytes(const QString& from, const QString& to, struct stat* read = nullptr);
-
 // Gives `from` the name `to` in one step, replacing a file of that name.
 void RenameFile(const QString& from, const QString& to);
 
@@ -40,15 +35,16 @@ void KeepAccessOf(const struct stat* file, const QString& replacement);
 // there, the folder's owner where nothing is.
 void KeepAccessOf(const QString& file, const QString& replacement);
 
-// Gives `to`, a copy this program made of the plain file `from`, what `from` allows and no more:
-// its owner and group where this process may give them (profile::KeepOwner), and its permission
+// Gives `to`, a copy the database engine made of the plain file `from` (a compaction's), what
+// `from` allows and no more, as profile::CopyPlainFile gives a copy it makes (CopyAccess::OfFile,
+// profile::KeepAccess): its owner and group where this process may give them, and its permission
 // bits and `added`, the group's no more than everyone's when the copy keeps a group of its own.
 // Set on the copy's descriptor as KeepAccessOf; nothing when `from` is no plain file (a link is not
 // followed). No copy is read by anyone who could not read the file it copies, wherever it is made
 // (a folder another user made, or one whose group passes to what is made in it).
 void TakePermissionsOf(const QString& from, const QString& to, mode_t added = 0);
-// The same with the status of the file copied (CopyBytes's `read`): what was copied, not what has
-// its name now.
+// The same with the status of the file copied, read on its descriptor before the engine copied
+// it: what was copied, not what has its name now.
 void TakePermissionsOf(const struct stat& from, const QString& to, mode_t added = 0);
 
 // Writes a whole buffer to an open file.

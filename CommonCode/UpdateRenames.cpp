@@ -967,8 +967,9 @@ void PutBackFromBackup(const QString& backupCopy, const QString& file, const Bac
   NamingTheFile(TranslateText(QStringLiteral("putting back |0| from |1|"), {file, backupCopy}), [&] {
     DiscardFile(working);
     try {
-      struct stat read {};
-      CopyBytes(backupCopy, working, &read);
+      // The copy takes the access of the backup's copy (its file's, as backed up), then that of the
+      // file it is laid over.
+      profile::CopyPlainFile(backupCopy, working, {profile::LastLink::FollowOwn});
       // What is laid over the file is what the backup noted, checked as copied.
       const QString damaged = WhyCopyNotWhole(working, note);
       if (!damaged.isEmpty()) {
@@ -977,7 +978,6 @@ void PutBackFromBackup(const QString& backupCopy, const QString& file, const Bac
                                                "made)"),
                                 {backupCopy}));
       }
-      TakePermissionsOf(read, working);
       KeepAccessOf(file, working);
       SyncPath(working);
       // A log of the run's file would be laid over the file put back.

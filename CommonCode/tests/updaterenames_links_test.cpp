@@ -18,6 +18,7 @@
 
 #include "CommonCode/DurableFiles.h"
 #include "CommonCode/UpdateRenames.h"
+#include "platform/profile/SafeFileActs.h"
 #include "platform/vb/VbError.h"
 #include "tests/support/PlantedLinks.h"
 #include "tests/support/TempFolder.h"
@@ -86,11 +87,17 @@ TEST_F(UpdateRenamesLinksTest, NoActOfTheUpdateReachesPastALinkInTheSet) {
        [](auto& t) { return PlantLink(t.In(".Farm32.mdb.restore"), t.victim->File()); },
        [](auto& t) { TakePermissionsOf(t.In("Farm32.mdb"), t.In(".Farm32.mdb.restore")); }, "is a link", nullptr},
       {"a copy made of a link", [](auto& t) { return PlantLink(t.In("Wizards.mdb"), t.victim->File()); },
-       [](auto& t) { CopyBytes(t.In("Wizards.mdb"), t.In("WizardsStaged.mdb")); }, "Wizards.mdb is a link",
-       [](auto& t) { return !QFileInfo::exists(t.In("WizardsStaged.mdb")); }},
+       [](auto& t) {
+         profile::CopyPlainFile(t.In("Wizards.mdb"), t.In("WizardsStaged.mdb"),
+                                {profile::LastLink::FollowOwn, profile::CopyAccess::Private});
+       },
+       "Wizards.mdb is a link", [](auto& t) { return !QFileInfo::exists(t.In("WizardsStaged.mdb")); }},
       {"a copy made onto a link", [](auto& t) { return PlantLink(t.In("WizardsStaged.mdb"), t.victim->File()); },
-       [](auto& t) { CopyBytes(t.In("Farm32.mdb"), t.In("WizardsStaged.mdb")); }, "WizardsStaged.mdb is a link",
-       nullptr},
+       [](auto& t) {
+         profile::CopyPlainFile(t.In("Farm32.mdb"), t.In("WizardsStaged.mdb"),
+                                {profile::LastLink::FollowOwn, profile::CopyAccess::Private});
+       },
+       "WizardsStaged.mdb is a link", nullptr},
       {"the run's leftovers removed beside a map folder that is a link",
        [](auto& t) {
          QFile copy(t.victim->Folder() + QStringLiteral("/MapStaged.mdb"));

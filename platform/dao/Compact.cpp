@@ -135,8 +135,10 @@ void Compact(const QString& source, const QString& destinationGiven, const QStri
     Run(h.db, "PRAGMA synchronous=OFF", QString());
     try {
       // The copy is made new where the walk reaches its name: a link laid there is refused, and
-      // so is a file.
+      // so is a file. It is its maker's alone, whatever the file it copies allows: its caller gives
+      // it that file's access (at its rename, or once it is made).
       const MadeNew made(destination);
+      const MadePrivate copy;
       Run(h.db, "VACUUM INTO ?1", destination);
     } catch (...) {
       sqlite3_exec(h.db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
@@ -145,6 +147,8 @@ void Compact(const QString& source, const QString& destinationGiven, const QStri
     Run(h.db, "PRAGMA synchronous=FULL", QString());
   }
   {
+    // Its journal, made for the edits below, is as private as the copy.
+    const MadePrivate copy;
     Handle out;
     if (sqlite3_open_v2(destination.toUtf8().constData(), &out.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
@@ -195,9 +199,10 @@ void Engine::CopyDatabase(const QString& source, const QString& destinationGiven
     if (busy != 0) RaiseDao(kErrFileInUse, kEngineSource, {source});
   }
   // Copied through the file acts: the copy made new where the walk reaches its name (a link laid
-  // there is refused by name), its mode the source's, set on its descriptor.
+  // there is refused by name), its maker's alone until its bytes are written, then given what the
+  // source allows (its owner, group and mode) on its descriptor.
   try {
-    profile::CopyPlainFile(from, destination, read);
+    profile::CopyPlainFile(from, destination, {profile::LastLink::Refused, profile::CopyAccess::OfFile, 0, read});
   } catch (const vb::VbError& e) {
     // Only a full disk is told as one; a link refused, a folder missing or closed cannot be opened.
     if (e.Number() == vb::kErrDiskFull) RaiseDao(kErrDiskFull, kEngineSource);

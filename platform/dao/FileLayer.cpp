@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -47,9 +49,29 @@ OpenedRecord& Opened() {
   return record;
 }
 
-// SQLite's calls by path, as the file acts make them.
+// How many MadePrivate scopes live on this thread.
+int& PrivateScopes() {
+  thread_local int scopes = 0;
+  return scopes;
+}
+
+testing::EngineStepHook& StepHook() {
+  static testing::EngineStepHook hook;
+  return hook;
+}
+
+// SQLite's calls by path, as the file acts make them. A file SQLite makes is its maker's alone
+// until the file acts give it the mode SQLite asks for (a copy's, under MadePrivate, never); a
+// log, journal or shared memory is then given the database's mode and, run by the administrator,
+// its owner by SQLite itself, still empty.
 int OpenCall(const char* path, int flags, int mode) {
-  const int fd = AsSystemCall([&] { return profile::OpenWalked(path, flags, static_cast<mode_t>(mode)); });
+  const int fd = AsSystemCall([&] {
+    const bool making = (flags & O_CREAT) != 0;
+    const int opened =
+        profile::OpenWalked(path, flags, making && PrivateScopes() > 0 ? 0600 : static_cast<mode_t>(mode));
+    if (opened >= 0 && making && StepHook()) StepHook()(testing::EngineStep::Made, QString::fromUtf8(path));
+    return opened;
+  });
   OpenedRecord& record = Opened();
   if (record.armed && fd >= 0) {
     record.armed = false;
@@ -94,11 +116,6 @@ int Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags,
   const int rc = unixVfs->xOpen(vfs, name, file, flags, outFlags);
   record.armed = false;
   return rc;
-}
-
-testing::EngineStepHook& StepHook() {
-  static testing::EngineStepHook hook;
-  return hook;
 }
 
 void SetSystemCalls() {
@@ -158,6 +175,10 @@ RecordOpened::~RecordOpened() {
 }
 
 const struct stat& RecordOpened::Status() const { return Opened().status; }
+
+MadePrivate::MadePrivate() { ++PrivateScopes(); }
+
+MadePrivate::~MadePrivate() { --PrivateScopes(); }
 
 MadeNew::MadeNew(const QString& path) {
   QByteArray walked;

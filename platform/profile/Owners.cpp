@@ -92,20 +92,6 @@ void KeepAccess(int fd, const struct stat& source, mode_t added) {
   SetMode(fd, mode);
 }
 
-void KeepOwner(const QString& path, const struct stat& replaced) {
-  try {
-    const Place place = OpenPlace(path);
-    struct stat now {};
-    if (::fstatat(place.folder.Fd(), place.name.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(now.st_mode))
-      return;
-    TakeOwner(now, replaced, [&place](uid_t uid, gid_t gid) {
-      return ::fchownat(place.folder.Fd(), place.name.constData(), uid, gid, AT_SYMLINK_NOFOLLOW);
-    });
-  } catch (const vb::VbError&) {
-    // A path this program cannot reach without a link it does not follow keeps its owner.
-  }
-}
-
 void OwnLikeFolder(const QString& path) {
   // Any other user but the administrator cannot give a file away.
   if (::geteuid() != 0) return;

@@ -15,8 +15,6 @@ namespace profile {
 // where this program may: the owner as the administrator, else the group where this program is a
 // member of it. Nothing when it has them already; a refusal is no error.
 void KeepOwner(int fd, const struct stat& replaced);
-// The same for the file at `path` (a link is not followed).
-void KeepOwner(const QString& path, const struct stat& replaced);
 
 // The one way a file this program made (open as `fd`: a copy, or a replacement about to take a
 // file's name) keeps the access of the file it copies or replaces: `source` is that file's status

@@ -185,6 +185,9 @@ void ChangeUnderLock(const QString& path, const std::function<void(TextDocument&
       if (::fstat(file.Fd(), &read) != 0) RaiseFileActError(errno);
       // A folder, a pipe or a device is no configuration file; a file marked read-only is kept.
       if (!S_ISREG(read.st_mode) || ReadOnly(file, read)) vb::Raise(vb::kErrPathFileAccess);
+      // A file with a second name may be another's, whose owner and mode the new one would take.
+      if (const QString why = WhyNotToWrite(read, PlacePath(place)); !why.isEmpty())
+        vb::Raise(vb::kErrPathFileAccess, why);
       doc = ParseText(ReadWhole(file.Fd()));
     }
     change(doc);

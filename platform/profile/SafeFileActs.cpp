@@ -9,11 +9,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <deque>
 #include <new>
 #include <optional>
@@ -252,14 +255,31 @@ int OpenAt(const Place& place, int flags, mode_t mode = 0) {
   RaiseFileActError(error);
 }
 
+QString NotPlainText(const QString& path) {
+  return QStringLiteral("%1 is not a plain file").arg(QDir::toNativeSeparators(path));
+}
+
 void CheckPlainFile(int fd, const QString& path) {
   struct stat st {};
   if (::fstat(fd, &st) != 0) RaiseFileActError(errno);
-  if (!S_ISREG(st.st_mode))
-    vb::Raise(vb::kErrPathFileAccess, QStringLiteral("%1 is not a plain file").arg(QDir::toNativeSeparators(path)));
+  if (!S_ISREG(st.st_mode)) vb::Raise(vb::kErrPathFileAccess, NotPlainText(path));
 }
 
+// The process's umask. Read by setting it, for a moment, to one that lets no one but the owner in:
+// a file another thread makes meanwhile is made more private, never less (reading it from /proc
+// would cost a file's open and read at every file made).
+mode_t CurrentUmask() {
+  const mode_t mask = ::umask(077);
+  ::umask(mask);
+  return mask;
+}
 
+// A file made now as its maker's alone (0600) given the mode it was asked for, the umask applying,
+// on its descriptor; -1 and errno when it cannot be.
+int WidenMade(int fd, mode_t mode) {
+  const mode_t wanted = mode & 07777 & ~CurrentUmask();
+  return wanted == 0600 ? 0 : ::fchmod(fd, wanted);
+}
 
 // Removes everything in the open folder, never following a link.
 void EmptyFolder(int folder) {
@@ -467,7 +487,26 @@ EntryKind KindOf(const QString& path) {
 
 OpenFile CreateNewFile(const QString& path, mode_t mode) {
   const Place place = OpenPlace(path);
-  return OpenFile(OpenAt(place, O_WRONLY | O_CREAT | O_EXCL, mode & 07777));
+  OpenFile file(OpenAt(place, O_WRONLY | O_CREAT | O_EXCL, 0600));
+  if (WidenMade(file.Fd(), mode) != 0) RaiseFileActError(errno);
+  return file;
+}
+
+QString WhyNotToWrite(const struct stat& st, const QString& path) {
+  if (!S_ISREG(st.st_mode)) return NotPlainText(path);
+  if (st.st_nlink == 1) return QString();
+  return QStringLiteral(
+             "%1 has another name too (a hard link), so the programs do not write to it: what they wrote would "
+             "reach the file of that other name. Put a copy of the file in its place (or remove it) and try again.")
+      .arg(QDir::toNativeSeparators(path));
+}
+
+void CheckFileToWrite(int fd, const QString& path, struct stat* read) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) RaiseFileActError(errno);
+  const QString why = WhyNotToWrite(st, path);
+  if (!why.isEmpty()) vb::Raise(vb::kErrPathFileAccess, why);
+  if (read != nullptr) *read = st;
 }
 
 OpenFile OpenFileToRead(const QString& path, LastLink last) {
@@ -485,7 +524,7 @@ OpenFile OpenFileToAppend(const QString& path, mode_t mode, LastLink last, bool*
         ::openat(place.folder.Fd(), place.name.constData(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd >= 0) {
       OpenFile file(fd);
-      CheckPlainFile(file.Fd(), path);
+      CheckFileToWrite(file.Fd(), path);
       return file;
     }
     if (errno != ENOENT || tries > 3) {
@@ -494,10 +533,12 @@ OpenFile OpenFileToAppend(const QString& path, mode_t mode, LastLink last, bool*
       RaiseFileActError(error);
     }
     const int created = ::openat(place.folder.Fd(), place.name.constData(),
-                                 O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 07777);
+                                 O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (created >= 0) {
+      OpenFile file(created);
+      if (WidenMade(file.Fd(), mode) != 0) RaiseFileActError(errno);
       if (made != nullptr) *made = true;
-      return OpenFile(created);
+      return file;
     }
     // Another program made it meanwhile: opened as it is.
     if (errno != EEXIST) RaiseFileActError(errno);
@@ -535,18 +576,6 @@ void CopyBytes(int in, int out) {
 }
 
 }  // namespace
-
-void CopyFileBytes(const QString& from, const QString& to, mode_t mode, struct stat* read) {
-  // A skeleton the administrator keeps as a link of his own to a file of his own is read where it
-  // leads; a link another user planted is refused.
-  OpenFile in = OpenFileToRead(from, LastLink::FollowOwn);
-  if (read != nullptr && ::fstat(in.Fd(), read) != 0) RaiseFileActError(errno);
-  OpenFile out = CreateNewFile(to, mode);
-  // The mode asked for, whatever the umask.
-  SetMode(out.Fd(), mode);
-  CopyBytes(in.Fd(), out.Fd());
-  out.Close();
-}
 
 mode_t ModeOf(const QString& path) {
   const OpenFile file = OpenFileToRead(path);
@@ -637,6 +666,58 @@ void MakeFolders(const QString& path, mode_t mode) {
   MakeFolder(absolute, mode);
 }
 
+namespace {
+
+QString NotTheFolderText(const QString& path) {
+  return QStringLiteral(
+             "%1 is not the folder the program made there (another was put in its place), so it is not used. Remove "
+             "it and try again.")
+      .arg(QDir::toNativeSeparators(path));
+}
+
+}  // namespace
+
+OpenFile MakeOwnFolder(const QString& path) {
+  const Place place = OpenPlace(path);
+  if (::mkdirat(place.folder.Fd(), place.name.constData(), 0700) != 0) {
+    const int error = errno;
+    if (error == EEXIST && IsLinkAt(place.folder.Fd(), place.name)) vb::Raise(vb::kErrPathFileAccess, LinkText(path));
+    if (error == EEXIST) {
+      vb::Raise(vb::kErrPathFileAccess,
+                QStringLiteral("%1 was there before the program made it, so it is not used. Remove it and try again.")
+                    .arg(QDir::toNativeSeparators(path)));
+    }
+    RaiseFileActError(error);
+  }
+  OpenFile made(::openat(place.folder.Fd(), place.name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!made) RaiseFileActError(errno);
+  // What it opened is the folder it made (no other user makes a folder of this program's), or one
+  // another laid there meanwhile.
+  struct stat st {};
+  if (::fstat(made.Fd(), &st) != 0) RaiseFileActError(errno);
+  if (st.st_uid != ::geteuid()) vb::Raise(vb::kErrPathFileAccess, NotTheFolderText(path));
+  return made;
+}
+
+void GiveMadeMode(int fd, mode_t mode) {
+  if (WidenMade(fd, mode) != 0) RaiseFileActError(errno);
+}
+
+void CheckSameFolder(const OpenFile& folder, const QString& path) {
+  struct stat held {};
+  struct stat there {};
+  bool same = false;
+  try {
+    const Place place = OpenPlace(path);
+    same = folder && ::fstat(folder.Fd(), &held) == 0 &&
+           ::fstatat(place.folder.Fd(), place.name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISDIR(there.st_mode) && held.st_dev == there.st_dev && held.st_ino == there.st_ino;
+  } catch (const vb::VbError&) {
+    // A way to it that is gone or refused leads to no folder of this program's.
+  }
+  if (!same) vb::Raise(vb::kErrPathFileAccess, NotTheFolderText(path));
+}
+
 QStringList FolderEntries(const QString& folder, EntryKind kind) {
   const OpenFile open = OpenFolder(folder);
   QStringList names;
@@ -708,9 +789,11 @@ void ReplaceFileContentAt(const Place& place, const QByteArray& bytes, const str
   // What a write stopped before its rename left.
   if (::unlinkat(working.folder.Fd(), workingName.constData(), 0) != 0 && errno != ENOENT) RaiseFileActError(errno);
   try {
-    OpenFile out(OpenAt(working, O_WRONLY | O_CREAT | O_EXCL, 0666));
+    // Its maker's alone until it is written: its access is given on its descriptor.
+    OpenFile out(OpenAt(working, O_WRONLY | O_CREAT | O_EXCL, 0600));
     WriteWhole(out.Fd(), bytes.constData(), bytes.size());
     if (keep != nullptr) KeepAccess(out.Fd(), *keep);
+    else if (WidenMade(out.Fd(), 0666) != 0) RaiseFileActError(errno);
     if (::fsync(out.Fd()) != 0 && errno != EINVAL) RaiseFileActError(errno);
     out.Close();
     if (::renameat(place.folder.Fd(), workingName.constData(), place.folder.Fd(), place.name.constData()) != 0)
@@ -736,7 +819,10 @@ constexpr std::size_t kMostKept = 8;
 
 // What the acts by path below keep on their thread.
 struct WalkedState {
+  // Why the last act was refused (as the user is told it), and the name a file was refused by,
+  // which stays refused until the refusal is taken.
   QString refusal;
+  QByteArray refusedName;
   int keepScopes = 0;
   std::deque<KeptFolder> kept;
 };
@@ -765,6 +851,43 @@ int Refuse(const QString& why) {
 }
 
 int RefuseLink(const QString& path) { return Refuse(LinkText(path)); }
+
+// A file refused at `path` for `why`: told by TakeRefusal, EACCES for the caller.
+int RefuseFile(const char* path, const QString& why) {
+  WalkedState& state = Walked();
+  state.refusal = why;
+  state.refusedName = path;
+  errno = EACCES;
+  return -1;
+}
+
+// The database a side file belongs to ("" for any other name): <database>-wal, -shm or -journal.
+QByteArray DatabaseOfSide(const QByteArray& name) {
+  for (const char* suffix : {"-wal", "-shm", "-journal"})
+    if (name.endsWith(suffix) && name.size() > qsizetype(std::strlen(suffix)))
+      return name.left(name.size() - qsizetype(std::strlen(suffix)));
+  return QByteArray();
+}
+
+// Whether the user `uid` may read a file of status `st` (the administrator does).
+bool UserMayRead(uid_t uid, const struct stat& st) {
+  if (uid == 0 || uid == st.st_uid || (st.st_mode & S_IROTH) != 0) return true;
+  if ((st.st_mode & S_IRGRP) == 0) return false;
+  // A member of the file's group: its first group, or one it is listed in.
+  passwd entry{};
+  passwd* user = nullptr;
+  std::vector<char> buffer(16384);
+  if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &user) != 0 || user == nullptr) return false;
+  if (user->pw_gid == st.st_gid) return true;
+  int count = 64;
+  std::vector<gid_t> groups(static_cast<std::size_t>(count));
+  if (::getgrouplist(user->pw_name, user->pw_gid, groups.data(), &count) < 0) {
+    groups.resize(static_cast<std::size_t>(count));
+    if (::getgrouplist(user->pw_name, user->pw_gid, groups.data(), &count) < 0) return false;
+  }
+  groups.resize(static_cast<std::size_t>(count));
+  return std::find(groups.begin(), groups.end(), st.st_gid) != groups.end();
+}
 
 // The folder that holds a path's last name, reached by the walk (or kept from the last one), and
 // that name.
@@ -827,16 +950,102 @@ bool PlaceByWalk(const char* given, WalkedPlace* place) {
 
 }  // namespace
 
+QString SideFileRefused(const struct stat& side, const struct stat& db, const QString& sidePath) {
+  const QString plain = WhyNotToWrite(side, sidePath);
+  if (!plain.isEmpty()) return plain;
+  const uid_t self = ::geteuid();
+  const bool ownerReads = side.st_uid == self || UserMayRead(side.st_uid, db);
+  // What the side file lets its group and everyone do, within what the database lets them.
+  const mode_t others = side.st_mode & S_IRWXO;
+  const mode_t group = (side.st_mode & S_IRWXG) >> 3;
+  const mode_t groupMay = side.st_gid == db.st_gid ? (db.st_mode & S_IRWXG) >> 3 : db.st_mode & S_IRWXO;
+  if (ownerReads && (others & ~db.st_mode & S_IRWXO) == 0 && (group & ~groupMay) == 0) return QString();
+  return QStringLiteral(
+             "%1 belongs to a user who may not read the database beside it, or lets others read or write it who may "
+             "not, so the programs do not use it: the database's pages would reach that user. Close every program "
+             "that uses the database, remove %1 and try again.")
+      .arg(QDir::toNativeSeparators(sidePath));
+}
+
 int OpenWalked(const char* path, int flags, mode_t mode) {
   WalkedPlace place;
   if (!PlaceByWalk(path, &place)) return -1;
-  const int fd = ::openat(place.folder->Fd(), place.name.constData(), flags | O_NOFOLLOW, mode);
-  if (fd >= 0) return fd;
-  const int error = errno;
-  if ((error == ELOOP || error == EEXIST) && IsLinkAt(place.folder->Fd(), place.name))
-    return RefuseLink(QFile::decodeName(path));
-  errno = error;
-  return -1;
+  WalkedState& state = Walked();
+  // A name refused stays so for the engine's second try (read-only) until the refusal is told.
+  if (!state.refusedName.isEmpty() && state.refusedName == path) {
+    errno = EACCES;
+    return -1;
+  }
+  const int folder = place.folder->Fd();
+  const char* name = place.name.constData();
+  int fd = -1;
+  bool made = false;
+  // A file already there is emptied (O_TRUNC) only once it is judged below.
+  const int existing = (flags & ~(O_CREAT | O_EXCL | O_TRUNC)) | O_NOFOLLOW;
+  if ((flags & O_CREAT) == 0) {
+    fd = ::openat(folder, name, existing);
+  } else {
+    // Made its maker's alone: a file already there is opened as it is (unless O_EXCL), one made
+    // now is told apart from it, and given the mode asked for once it is made.
+    for (int tries = 0; fd < 0 && tries < 8; ++tries) {
+      if ((flags & O_EXCL) == 0) {
+        fd = ::openat(folder, name, existing);
+        if (fd >= 0 || errno != ENOENT) break;
+      }
+      fd = ::openat(folder, name, flags | O_EXCL | O_NOFOLLOW, 0600);
+      made = fd >= 0;
+      if (fd < 0 && (errno != EEXIST || (flags & O_EXCL) != 0)) break;
+    }
+  }
+  if (fd < 0) {
+    const int error = errno;
+    if ((error == ELOOP || error == EEXIST) && IsLinkAt(folder, place.name)) return RefuseLink(QFile::decodeName(path));
+    errno = error;
+    return -1;
+  }
+  if (made) {
+    if (WidenMade(fd, mode) == 0) return fd;
+    const int error = errno;
+    ::unlinkat(folder, name, 0);
+    ::close(fd);
+    errno = error;
+    return -1;
+  }
+  // A file already there, judged on what was opened: written only where it is a plain file of one
+  // name; a side file of a database used only where no user who may not read the database can
+  // read what the engine writes into it.
+  const bool writes = (flags & O_ACCMODE) != O_RDONLY;
+  const QByteArray database = DatabaseOfSide(place.name);
+  const auto emptied = [fd, flags, writes] {
+    if ((flags & O_TRUNC) == 0 || !writes || ::ftruncate(fd, 0) == 0) return fd;
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return -1;
+  };
+  if (!writes && database.isEmpty()) return fd;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return -1;
+  }
+  if (S_ISDIR(st.st_mode) && !writes) return fd;
+  QString why = writes ? WhyNotToWrite(st, QFile::decodeName(path)) : QString();
+  if (why.isEmpty() && !database.isEmpty()) {
+    struct stat db {};
+    // A side file without its database is judged as the running user's private one.
+    if (::fstatat(folder, database.constData(), &db, AT_SYMLINK_NOFOLLOW) != 0) {
+      db = st;
+      db.st_uid = ::geteuid();
+      db.st_mode = S_IFREG | 0600;
+    }
+    why = SideFileRefused(st, db, QFile::decodeName(path));
+  }
+  if (why.isEmpty()) return emptied();
+  ::close(fd);
+  return RefuseFile(path, why);
 }
 
 int UnlinkWalked(const char* path) {
@@ -883,7 +1092,11 @@ int WalkedPath(const char* path, QByteArray* walked) {
   return 0;
 }
 
-QString TakeRefusal() { return std::exchange(Walked().refusal, QString()); }
+QString TakeRefusal() {
+  WalkedState& state = Walked();
+  state.refusedName.clear();
+  return std::exchange(state.refusal, QString());
+}
 
 KeepWalkedFolder::KeepWalkedFolder() { ++Walked().keepScopes; }
 
@@ -893,16 +1106,20 @@ KeepWalkedFolder::~KeepWalkedFolder() {
   state.kept.clear();
 }
 
-void CopyPlainFile(const QString& from, const QString& to, struct stat* read) {
-  OpenFile in = OpenFileToRead(from);
+void CopyPlainFile(const QString& from, const QString& to, const CopyRule& rule) {
+  // A skeleton the administrator keeps as a link of his own to a file of his own is read where it
+  // leads (LastLink::FollowOwn); a link another user planted is refused.
+  OpenFile in = OpenFileToRead(from, rule.last);
   struct stat st {};
   if (::fstat(in.Fd(), &st) != 0) RaiseFileActError(errno);
-  if (read != nullptr) *read = st;
+  if (rule.read != nullptr) *rule.read = st;
   const Place place = OpenPlace(to);
-  OpenFile out(OpenAt(place, O_WRONLY | O_CREAT | O_EXCL, st.st_mode & 0777));
+  // Its maker's alone while its bytes are written: no one else opens it before it has its access.
+  OpenFile out(OpenAt(place, O_WRONLY | O_CREAT | O_EXCL, 0600));
   try {
-    SetMode(out.Fd(), st.st_mode & 0777);
     CopyBytes(in.Fd(), out.Fd());
+    if (rule.access == CopyAccess::OfFile) KeepAccess(out.Fd(), st, rule.added);
+    else SetMode(out.Fd(), 0600);
     out.Close();
   } catch (...) {
     ::unlinkat(place.folder.Fd(), place.name.constData(), 0);

@@ -113,27 +113,34 @@ OpenFile OpenFolder(const QString& path);
 enum class EntryKind { None, File, Folder, Link, Other };
 EntryKind KindOf(const QString& path);
 
-// A file made new: O_CREAT|O_EXCL|O_NOFOLLOW, open for writing, with `mode` (the umask applies;
-// SetMode sets bits on the descriptor). Anything already at the name (a link too) is an
-// error: 75, with LinkText for a link.
+// A file made new: O_CREAT|O_EXCL|O_NOFOLLOW, open for writing, made its maker's alone (0600) and
+// then given `mode` on its descriptor (the umask applies; SetMode sets bits whatever it is).
+// Anything already at the name (a link too) is an error: 75, with LinkText for a link.
 OpenFile CreateNewFile(const QString& path, mode_t mode = 0600);
+
+// Whether the open file `fd` may be written, appended to or copied into as the file at `path`: a
+// plain file with one name (a second name, a hard link, may be another's file that the write would
+// reach). Anything else raises 75 naming it and saying what to do; `st` (when given) gets the
+// file's status read from the descriptor. The one judgement of every file act that writes into a
+// file it did not make now.
+void CheckFileToWrite(int fd, const QString& path, struct stat* st = nullptr);
+// The same judgement on a status read from a descriptor: "" when it may be written, else the text
+// that names it.
+QString WhyNotToWrite(const struct stat& st, const QString& path);
 
 // A plain file open for reading (O_NOFOLLOW, not blocking on a pipe), checked on its descriptor:
 // a link raises LinkText (unless `last` allows it), anything but a plain file 75.
 OpenFile OpenFileToRead(const QString& path, LastLink last = LastLink::Refused);
 
-// A plain file open for writing at its end (O_APPEND), made new with `mode` when it is missing; as
-// OpenFileToRead for a link or anything but a plain file. `made` says whether it was made now.
+// A plain file open for writing at its end (O_APPEND), made new when it is missing (its maker's alone
+// at first, then `mode`, the umask applying, on its descriptor); as OpenFileToRead for a link, and
+// refused as CheckFileToWrite for anything but a plain file with one name. `made` says whether it
+// was made now.
 OpenFile OpenFileToAppend(const QString& path, mode_t mode, LastLink last, bool* made = nullptr);
 
 // A plain file this program made and is about to give its permissions and owner, open for that: a
 // link is refused, and so is a file with another name (a hard link), which would be another's.
 OpenFile OpenOwnFile(const QString& path);
-
-// Copies a plain file (OpenFileToRead, a link followed as LastLink::FollowOwn) byte for byte into
-// a new one (CreateNewFile), whose permission bits are then `mode` whatever the umask; `read`
-// (when given) gets the status of the file read, from the descriptor it was read through.
-void CopyFileBytes(const QString& from, const QString& to, mode_t mode = 0600, struct stat* read = nullptr);
 
 // The permission bits of a plain file, not followed (raises as OpenFileToRead).
 mode_t ModeOf(const QString& path);
@@ -141,9 +148,11 @@ mode_t ModeOf(const QString& path);
 // Sets the permission bits of an open file on its descriptor.
 void SetMode(int fd, mode_t mode);
 
-// Writes `bytes` as the file's whole content: under a working name beside it (made new), flushed,
-// then given the name by one rename; `keep` (when given) the status of the file replaced, whose
-// permission bits the new one takes, and its owner and group where this program may give them.
+// Writes `bytes` as the file's whole content: under a working name beside it (made new, its
+// maker's alone while it is written), flushed, then given the name by one rename; `keep` (when
+// given) the status of the file replaced, whose permission bits the new one takes, and its owner
+// and group where this program may give them; without one the new file is 0666 less the umask.
+// Both set on the new file's descriptor before its rename.
 void ReplaceFileContent(const QString& path, const QByteArray& bytes, const struct stat* keep);
 
 // Gives an entry another name in one step (renameat); links are renamed as links.
@@ -155,6 +164,17 @@ void RemoveEntry(const QString& path);
 // Removes whatever is at a path: a link as a link, a folder with everything in it (walked by
 // descriptor, never into a link); nothing there is no error.
 void RemoveTree(const QString& path);
+
+// A folder made new by this program, held open: made its maker's alone (0700), so that nothing is
+// read or laid in it until it is widened on its descriptor (SetMode). One already there (a link
+// too) is refused: 75 naming it.
+OpenFile MakeOwnFolder(const QString& path);
+// Raises 75 naming `path` unless the folder at that name (no link) is the open folder `folder`, by
+// its device and inode: a folder another user laid in its place meanwhile is not taken for it.
+void CheckSameFolder(const OpenFile& folder, const QString& path);
+// Gives a file or folder this program made its maker's alone, open as `fd`, the mode it was asked
+// for, the umask applying (as made with that mode).
+void GiveMadeMode(int fd, mode_t mode);
 
 // Makes a folder with `mode` (the umask applies); one already there is no error, and neither is a
 // link to one that may be followed (the running user's own to his own folder); any other link
@@ -190,6 +210,13 @@ void ReplaceFileContentAt(const Place& place, const QByteArray& bytes, const str
 // and a failure told as the system call tells it, -1 and errno, never raised. A link the walk
 // refuses, or a link at the last name that an open meets, gives ELOOP and is named by
 // TakeRefusal.
+//
+// OpenWalked makes a file (O_CREAT) its maker's alone (0600) and then gives it `mode` less the
+// umask on its descriptor, before any byte is in it; `mode` 0600 keeps it so (a copy whose access
+// its caller gives). A file it opens that is already there is judged on its descriptor (one fstat):
+// for writing, as CheckFileToWrite; a database's side file (<name>-wal, -shm, -journal), also for
+// reading, by SideFileRefused. A file so refused gives EACCES, and so does every later open of the
+// same name until the refusal is taken (TakeRefusal), the engine's second try read-only too.
 int OpenWalked(const char* path, int flags, mode_t mode);
 int UnlinkWalked(const char* path);
 int StatWalked(const char* path, struct stat* st);
@@ -206,6 +233,15 @@ int WalkedPath(const char* path, QByteArray* walked);
 // these acts, which answer as system calls, tell their caller why.
 QString TakeRefusal();
 
+// Why a database's side file (its log, shared memory or journal, `side`, already there) may not be
+// used with the database `db` by the running user: "" when it may. It must be a plain file with
+// one name, owned by a user who may read the database (the running user, the database's owner, the
+// administrator, or one the database's permissions let read it), and let no one read or write it
+// whom the database does not (its group's bits within the database's group's for the same group,
+// else within everyone's). Otherwise a file another user laid there, or holds open, would receive
+// the database's pages.
+QString SideFileRefused(const struct stat& side, const struct stat& db, const QString& sidePath);
+
 // While one lives on a thread, the acts above keep each folder they walk to and use its
 // descriptor again for every name in it, under the path they were given or the one the kernel
 // names it by: a database, its logs, its lock and a copy beside it are all reached through one
@@ -219,11 +255,30 @@ class KeepWalkedFolder {
   KeepWalkedFolder& operator=(const KeepWalkedFolder&) = delete;
 };
 
-// Copies a plain file, its last name never followed, byte for byte into a new one
-// (CreateNewFile), which takes the permission bits the original has on its descriptor; a copy cut
-// short is removed. `read` (when given) gets the status of the file copied, from the descriptor
-// it was read through.
-void CopyPlainFile(const QString& from, const QString& to, struct stat* read = nullptr);
+// The access a copy gets once its bytes are written, on its own descriptor.
+enum class CopyAccess {
+  // What the file read allows and no more: its owner and group where this program may give them
+  // (KeepOwner), then its permission bits and `added`, the group's no more than everyone's when the
+  // copy keeps a group of its own (made in a folder whose group passes to what is made in it, or a
+  // group this program could not give).
+  OfFile,
+  // Its maker's alone (0600): a working copy given the access of the file it replaces at its
+  // rename (KeepAccessOf).
+  Private,
+};
+
+// How CopyPlainFile reads and what the copy gets.
+struct CopyRule {
+  LastLink last = LastLink::Refused;  // the last name of the file read; FollowOwn: the user's own link
+  CopyAccess access = CopyAccess::OfFile;
+  mode_t added = 0;             // bits given besides the file's (OfFile)
+  struct stat* read = nullptr;  // gets the status of the file read, from its descriptor
+};
+
+// The one copy of the file acts: a plain file (OpenFileToRead) copied byte for byte into a new one
+// made its maker's alone (CreateNewFile, 0600), which gets its access (CopyRule) on its descriptor
+// only once its bytes are written; a copy cut short is removed.
+void CopyPlainFile(const QString& from, const QString& to, const CopyRule& rule = {});
 
 // A folder held by its identity (device and inode), and the folders above it on the way, as the
 // acts' walk reaches them when it is made (a link followed where the acts follow it). While one

@@ -137,13 +137,18 @@ QString BackUpDataSet(const QString& dataSetFolder, const QStringList& files, co
   const QString name = at.toString(kFolderFormat);
   const QString work = rootDir.filePath(kIncomplete + name);
   const QString done = rootDir.filePath(name);
-  MakeBackupRoot(work);
+  // The backup is made in a folder this run makes new and holds, its maker's alone until it is
+  // whole: a folder another user lays at its name meanwhile is refused by name, never filled or
+  // made the backup.
+  const profile::OpenFile workFolder = profile::MakeOwnFolder(work);
+  profile::OwnLikeFolder(work);
   try {
     QStringList written;
     std::vector<BackupCopyNote> notes;
     for (const QString& file : files) {
       const QString place = PlaceInBackup(folder, file);
       const QString target = QDir(work).filePath(place);
+      profile::CheckSameFolder(workFolder, work);
       MakeBackupFolders(work, QFileInfo(target).absolutePath());
       copy(file, target);
       // Noted once the copy is made: the file as it stays, held, until the run's renames (a copy
@@ -169,7 +174,11 @@ QString BackUpDataSet(const QString& dataSetFolder, const QStringList& files, co
     }
     folders.removeDuplicates();
     for (const QString& each : folders) SyncPath(each);
+    // Open as any folder made with the umask, once whole, and only the folder this run made.
+    profile::CheckSameFolder(workFolder, work);
+    profile::GiveMadeMode(workFolder.Fd(), 0777);
     RenameFile(work, done);
+    profile::CheckSameFolder(workFolder, done);
     SyncPath(root);
   } catch (...) {
     RemoveQuietly(work);

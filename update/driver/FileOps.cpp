@@ -83,7 +83,7 @@ void CopyDataFile(const QString& from, const QString& to, bool compact, struct s
   } catch (const vb::VbError& e) {
     if (e.Number() != dao::kErrUnrecognizedFormat) throw;
     DiscardFile(to);
-    CopyBytes(from, to, &source);
+    profile::CopyPlainFile(from, to, {profile::LastLink::FollowOwn, profile::CopyAccess::Private, 0, &source});
   }
   KeepCopyOf(from, to, before, source, read);
 }
@@ -98,7 +98,7 @@ void CopyHeldFile(const QString& from, const QString& to, struct stat* read) {
   const dao::FileHold hold(from);
   const struct stat before = FileAt(from);
   struct stat source {};
-  CopyBytes(from, to, &source);
+  profile::CopyPlainFile(from, to, {profile::LastLink::FollowOwn, profile::CopyAccess::Private, 0, &source});
   KeepCopyOf(from, to, before, source, read);
 }
 
@@ -139,9 +139,7 @@ void CopyReplacing(UpdateSession& session, const QString& from, const QString& t
   DiscardFile(working);
   try {
     FaultPoint(session, QStringLiteral("copy ") + target.fileName());
-    struct stat read {};
-    CopyBytes(from, working, &read);
-    TakePermissionsOf(read, working, S_IWUSR);
+    profile::CopyPlainFile(from, working, {profile::LastLink::FollowOwn, profile::CopyAccess::OfFile, S_IWUSR});
     KeepAccessOf(to, working);
     if (!dao::IsFlushedLater(to)) SyncPath(working);
     FaultPoint(session, QStringLiteral("rename ") + target.fileName());

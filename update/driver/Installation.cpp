@@ -197,7 +197,8 @@ bool InstallFromSkeleton(UpdateSession& session, const QString& DataSetFolder, c
     // A working copy an interrupted run left is no part of the data set.
     RemoveWithLogs(work);
     FaultPoint(session, QStringLiteral("copy ") + QFileInfo(work).fileName());
-    CopyBytes(profile::NativePath(source), work);
+    profile::CopyPlainFile(profile::NativePath(source), work,
+                           {profile::LastLink::FollowOwn, profile::CopyAccess::Private});
     // A skeleton that is no database installs nothing.
     {
       dao::Database db = dao::DBEngine().OpenDatabase(work);

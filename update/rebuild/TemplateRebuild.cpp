@@ -193,7 +193,8 @@ bool UpdateData(UpdateSession& session, const QString& TemplateName, const QStri
     for (int attempt = 0;; ++attempt) {
       try {
         FaultPoint(session, QStringLiteral("copy ") + QFileInfo(NewPath).fileName());
-        CopyBytes(profile::NativePath(TemplatePath), profile::NativePath(NewPath));
+        profile::CopyPlainFile(profile::NativePath(TemplatePath), profile::NativePath(NewPath),
+                               {profile::LastLink::FollowOwn, profile::CopyAccess::Private});
         break;
       } catch (const vb::VbError& e) {
         // The first map rebuild of a data set makes its map folder.

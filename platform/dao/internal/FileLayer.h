@@ -19,8 +19,10 @@ namespace dao {
 namespace testing {
 
 // The moments a test may act in: after the engine's checks of a file and before it takes the
-// file's lock (Lock), opens it (Open), or writes a copy of it (Copy, given the copy's path).
-enum class EngineStep { Lock, Open, Copy };
+// file's lock (Lock), opens it (Open), or writes a copy of it (Copy, given the copy's path); and
+// as soon as SQLite has opened a file to make it where it is missing (Made, given its path: a
+// database, its log, journal or shared memory, a copy), before SQLite writes into it.
+enum class EngineStep { Lock, Open, Copy, Made };
 using EngineStepHook = std::function<void(EngineStep, const QString& path)>;
 // Installs the hook (none by default); gives the one it replaces.
 EngineStepHook SetEngineStepHook(EngineStepHook hook);
@@ -44,7 +46,8 @@ namespace detail {
 // after it, the engine's and any other in the process, reaches its files through the walk.
 void UseFileLayer();
 
-// Raises 3051 with the file acts' words (profile::TakeRefusal: a link, a held folder exchanged)
+// Raises 3051 with the file acts' words (profile::TakeRefusal: a link, a held folder exchanged, a file
+// with a second name, another user's side file)
 // when the file layer refused an act since the last call; the refusal is forgotten either way.
 void RaiseIfRefused(const QString& source);
 
@@ -59,6 +62,17 @@ class RecordOpened {
   RecordOpened& operator=(const RecordOpened&) = delete;
   // The status recorded; st_mode 0 where none was (the engine reused a descriptor it had).
   const struct stat& Status() const;
+};
+
+// While one lives on the thread, every file the engine makes stays its maker's alone (0600), its
+// log and journal too (SQLite gives them the database's mode): a copy of another file, whose access
+// its caller gives it once it is made (a compaction's, given the file's at its rename).
+class MadePrivate {
+ public:
+  MadePrivate();
+  ~MadePrivate();
+  MadePrivate(const MadePrivate&) = delete;
+  MadePrivate& operator=(const MadePrivate&) = delete;
 };
 
 // While one lives on the thread, the database made at `path` (a native path) is made new: anything

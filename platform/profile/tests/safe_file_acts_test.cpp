@@ -88,13 +88,22 @@ TEST_F(SafeFileActsTest, ALinkPlantedByAnotherUserLeadsNoActOutOfTheFolder) {
       {"a file removed that is a link", [](auto& t) { return PlantLink(t.In("gone.mdb"), t.victim->File()); },
        [](auto& t) { profile::RemoveEntry(t.In("gone.mdb")); }, "", [](auto& t) { return Gone(t.In("gone.mdb")); }},
       {"a file copied from a link", [](auto& t) { return PlantLink(t.In("from.mdb"), t.victim->File()); },
-       [](auto& t) { profile::CopyFileBytes(t.In("from.mdb"), t.In("copy.mdb")); }, "from.mdb is a link",
-       [](auto& t) { return Gone(t.In("copy.mdb")); }},
+       [](auto& t) {
+         profile::CopyPlainFile(t.In("from.mdb"), t.In("copy.mdb"),
+                                {profile::LastLink::FollowOwn, profile::CopyAccess::Private});
+       },
+       "from.mdb is a link", [](auto& t) { return Gone(t.In("copy.mdb")); }},
       {"a file copied onto a link", [](auto& t) { return PlantLink(t.In("to.mdb"), t.victim->File()); },
-       [](auto& t) { profile::CopyFileBytes(t.plain, t.In("to.mdb")); }, "to.mdb is a link", nullptr},
+       [](auto& t) {
+         profile::CopyPlainFile(t.plain, t.In("to.mdb"), {profile::LastLink::FollowOwn, profile::CopyAccess::Private});
+       },
+       "to.mdb is a link", nullptr},
       {"a file copied onto a link to a name not there yet",
        [](auto& t) { return PlantLink(t.In("to.mdb"), t.victim->Folder() + QStringLiteral("/made")); },
-       [](auto& t) { profile::CopyFileBytes(t.plain, t.In("to.mdb")); }, "to.mdb is a link", nullptr},
+       [](auto& t) {
+         profile::CopyPlainFile(t.plain, t.In("to.mdb"), {profile::LastLink::FollowOwn, profile::CopyAccess::Private});
+       },
+       "to.mdb is a link", nullptr},
       {"a file made in a folder that is a link", [](auto& t) { return PlantLink(t.In("map"), t.victim->Folder()); },
        [](auto& t) { profile::CreateNewFile(t.In("map/MapImage.vsr")); }, "map is a link", nullptr},
       {"a folder made in a folder that is a link",

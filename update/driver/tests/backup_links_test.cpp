@@ -31,6 +31,7 @@
 #include "platform/suite/testing/ScopedComponents.h"
 #include "tests/support/Files.h"
 #include "tests/support/OtherUser.h"
+#include "platform/vb/VbError.h"
 #include "tests/support/EngineSteps.h"
 #include "tests/support/PlantedLinks.h"
 #include "tests/support/TempFolder.h"
@@ -448,6 +449,43 @@ TEST_F(SharedSetTest, TheUsersOwnLinkAtTheBackupOrMapFolderIsFollowedAnotherUser
       EXPECT_TRUE(DataSetBackups(folder).isEmpty());
       EXPECT_TRUE(victim->Unchanged());
     }
+  }
+}
+
+// A group member who may write the set's backups' folder puts a folder of his own (open to all) in
+// place of the backup's working folder while the backup is made: the backup is refused with that
+// name, and his folder never becomes a backup.
+TEST_F(SharedSetTest, AFolderLaidInPlaceOfTheBackupsWorkingFolderIsNotTheBackup) {
+  const QString backups = In("backup");
+  ASSERT_TRUE(QDir().mkdir(backups));
+  ASSERT_EQ(::chown(QFile::encodeName(backups).constData(), 0, group), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(backups).constData(), 02775), 0);
+  QString work;
+  const auto layHisFolder = [&](const QString& from, const QString& to) {
+    if (work.isEmpty()) {
+      for (const QString& name : QDir(backups).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+        if (name.startsWith(".incomplete-")) work = backups + "/" + name;
+      EXPECT_FALSE(work.isEmpty());
+      EXPECT_EQ(::rename(QFile::encodeName(work).constData(), QFile::encodeName(backups + "/aside").constData()), 0);
+      EXPECT_TRUE(QDir().mkdir(work));
+      EXPECT_EQ(::chown(QFile::encodeName(work).constData(), kNobody, group), 0);
+      EXPECT_EQ(::chmod(QFile::encodeName(work).constData(), 0777), 0);
+    }
+    CopyIntoBackup(from, to);
+  };
+  QString told;
+  try {
+    BackUpDataSet(folder, files, QDateTime::currentDateTime(), layHisFolder);
+  } catch (const vb::VbError& e) {
+    told = e.Description();
+  }
+  EXPECT_TRUE(!work.isEmpty() && told.contains(work)) << told.toStdString();
+  EXPECT_TRUE(DataSetBackups(folder).isEmpty()) << DataSetBackups(folder).join(", ").toStdString();
+  for (const QString& name : QDir(backups).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(backups + "/" + name).constData(), &st), 0);
+    EXPECT_TRUE(name == "aside" || name.startsWith(".incomplete-") || st.st_uid != kNobody)
+        << name.toStdString() << " is his folder made a backup";
   }
 }
 

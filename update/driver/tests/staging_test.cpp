@@ -22,6 +22,7 @@
 
 #include "platform/dao/Dao.h"
 #include "platform/profile/Paths.h"
+#include "platform/profile/SafeFileActs.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ErrorOf.h"
 #include "tests/support/QtPrint.h"
@@ -96,7 +97,8 @@ TEST_F(StagingTest, TheStepsWriteTheCopiesAndTheFilesTakeThemOnlyAtTheEnd) {
   Change(wage);
   Change(wage);
   // An install, through the file's path too.
-  CopyBytes(profile::NativePath(wage), profile::NativePath(folder + QStringLiteral("\\Internet.mdb")));
+  profile::CopyPlainFile(profile::NativePath(wage), profile::NativePath(folder + QStringLiteral("\\Internet.mdb")),
+                         {profile::LastLink::FollowOwn, profile::CopyAccess::Private});
   const QString farmAfter = Dump(StagedPath(farm));
   const QString wageAfter = Dump(StagedPath(wage));
   EXPECT_NE(farmAfter, farmBefore);
@@ -201,7 +203,9 @@ class PowerCutDisk {
       for (const auto& [name, inode] : Files(folder)) ASSERT_TRUE(QFile::remove(folder + QLatin1Char('/') + name));
       for (const auto& [name, inode] : names) {
         const QByteArray path = QFile::encodeName(folder + QLatin1Char('/') + name);
-        ASSERT_EQ(::link(QFile::encodeName(Kept(inode)).constData(), path.constData()), 0) << name.toStdString();
+        // Moved, not linked: a file the disk gives back has one name, as every file the programs
+        // write must.
+        ASSERT_EQ(::rename(QFile::encodeName(Kept(inode)).constData(), path.constData()), 0) << name.toStdString();
         const auto flushed = bytes_.find(inode);
         QFile file(QFile::decodeName(path));
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
@@ -338,7 +342,8 @@ TEST_F(StagingTest, APowerCutAtAnyStepOfTheRenamesLeavesTheSetBeforeOrAfter) {
       dao::Database db = dao::DBEngine().OpenDatabase(map);
       db.Execute(QStringLiteral("INSERT INTO UserTables (UserTableName) VALUES ('Paddocks')"), dao::dbFailOnError);
       db.Close();
-      CopyBytes(profile::NativePath(wage), profile::NativePath(internet));
+      profile::CopyPlainFile(profile::NativePath(wage), profile::NativePath(internet),
+                             {profile::LastLink::FollowOwn, profile::CopyAccess::Private});
       for (const QString& file : set) after << Dump(StagedPath(file));
       const FileStepWatch previous = SetFileStepWatch(disk.Watch(cutAt, seen));
       try {
@@ -450,7 +455,8 @@ TEST_F(StagingTest, ADiscardedStagingLeavesTheFilesAsTheyWere) {
     DataSetStaging staging;
     staging.Stage(session, files);
     Change(farm);
-    CopyBytes(profile::NativePath(wage), profile::NativePath(internet));
+    profile::CopyPlainFile(profile::NativePath(wage), profile::NativePath(internet),
+                           {profile::LastLink::FollowOwn, profile::CopyAccess::Private});
     staging.Discard();
     EXPECT_EQ(profile::NativePath(farm), farm);
   }
@@ -486,7 +492,8 @@ TEST_F(StagingTest, AFailedRenamePutsTheWholeSetBack) {
   staging.Stage(session, files);
   Change(farm);
   Change(wage);
-  CopyBytes(profile::NativePath(wage), profile::NativePath(internet));
+  profile::CopyPlainFile(profile::NativePath(wage), profile::NativePath(internet),
+                         {profile::LastLink::FollowOwn, profile::CopyAccess::Private});
   session.FaultPoint = [](const QString& point) {
     if (point == QLatin1String("rename Wage32Staged.mdb")) vb::Raise(vb::kErrDiskFull);
   };
