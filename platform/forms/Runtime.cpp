@@ -259,8 +259,22 @@ void Engine::NoteUnloaded(Form* form) {
   if (quit_) {
     quit_();
   } else {
-    QCoreApplication::quit();
+    QuitOnceRun();
   }
+}
+
+// Quitting at once would end the box the unloading code shows next (why the program closes)
+// before the user saw it: its event loop would return at once. A deferred deletion runs only once
+// control is back in the event loop the unload ran in, after every loop opened meanwhile (a
+// box's) has ended: the program ends then, unless a form was loaded meanwhile.
+void Engine::QuitOnceRun() {
+  if (pendingQuit_) return;
+  pendingQuit_ = new QObject(this);
+  connect(pendingQuit_, &QObject::destroyed, this, [this] {
+    loaded_.removeAll(nullptr);
+    if (loaded_.isEmpty()) QCoreApplication::quit();
+  });
+  pendingQuit_->deleteLater();
 }
 
 void Engine::NoteDestroyed(Form* form) {
