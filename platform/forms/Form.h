@@ -4,7 +4,8 @@
 //   Form_Activate each time the form becomes the active form coming from another form of the
 //   program (not when the program itself comes back to the front) → close asked →
 //   Form_QueryUnload(cancel, unloadMode) → Form_Unload(cancel) → unloaded.
-// When the last loaded form unloads the program ends (see SetQuitAction).
+// When the last loaded form has unloaded the program ends, once the code that unloaded it has run
+// (see SetQuitAction).
 #include "platform/forms/Geometry.h"
 #include "platform/vb/VbError.h"
 

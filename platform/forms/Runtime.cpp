@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QProxyStyle>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QTimer>
@@ -172,6 +173,19 @@ class RuntimeStyle : public QProxyStyle {
     QProxyStyle::drawComplexControl(control, option, painter, widget);
   }
 
+  // The corner between a scroll area's two scroll bars is theirs: drawn in the application's
+  // colours, as they are, not in the window colour of the control or form the area is in.
+  void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+    if (element == PE_PanelScrollAreaCorner && option != nullptr) {
+      QStyleOption corner(*option);
+      corner.palette = QApplication::palette();
+      QProxyStyle::drawPrimitive(element, &corner, painter, widget);
+      return;
+    }
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+  }
+
   QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
                        const QWidget* widget) const override {
     if (control == CC_GroupBox && (part == SC_GroupBoxFrame || part == SC_GroupBoxContents) && NoBox(widget))
@@ -208,6 +222,28 @@ class RuntimeStyle : public QProxyStyle {
 
   mutable QHash<std::pair<int, int>, QIcon> icons_;
 };
+
+// Scroll bars are drawn in the application's colours, as every other scroll bar is, whatever
+// colours the control or form they are in takes: those are its contents' colours (a BackColor, a
+// grid's cell and selection colours), which Qt passes on to a widget's children, and a dark one
+// would give a bar a dark thumb on a dark groove. Every role is set as the bar's own, so that
+// nothing its control or form is given later reaches it; a palette the application takes later
+// replaces it.
+const char* const kApplicationColours = "korimoApplicationColours";
+
+void UseApplicationColours(QWidget* bar) {
+  QPalette palette = QApplication::palette(bar);
+  for (int group = 0; group < QPalette::NColorGroups; ++group) {
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+      if (role == QPalette::NoRole) continue;
+      const auto g = static_cast<QPalette::ColorGroup>(group);
+      const auto r = static_cast<QPalette::ColorRole>(role);
+      palette.setBrush(g, r, palette.brush(g, r));  // set, not inherited
+    }
+  }
+  bar->setPalette(palette);
+  bar->setProperty(kApplicationColours, true);
+}
 
 void UseRuntimeStyle() {
   if (dynamic_cast<RuntimeStyle*>(QApplication::style()) != nullptr) return;
@@ -259,8 +295,22 @@ void Engine::NoteUnloaded(Form* form) {
   if (quit_) {
     quit_();
   } else {
-    QCoreApplication::quit();
+    QuitOnceRun();
   }
+}
+
+// Quitting at once would end the box the unloading code shows next (why the program closes)
+// before the user saw it: its event loop would return at once. A deferred deletion runs only once
+// control is back in the event loop the unload ran in, after every loop opened meanwhile (a
+// box's) has ended: the program ends then, unless a form was loaded meanwhile.
+void Engine::QuitOnceRun() {
+  if (pendingQuit_) return;
+  pendingQuit_ = new QObject(this);
+  connect(pendingQuit_, &QObject::destroyed, this, [this] {
+    loaded_.removeAll(nullptr);
+    if (loaded_.isEmpty()) QCoreApplication::quit();
+  });
+  pendingQuit_->deleteLater();
 }
 
 void Engine::NoteDestroyed(Form* form) {
@@ -366,6 +416,11 @@ bool Engine::eventFilter(QObject* watched, QEvent* event) {
   if (type == QEvent::ChildAdded && receiver != nullptr && receiver->testAttribute(Qt::WA_StyleSheet)) {
     if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
       child->setAttribute(Qt::WA_StyleSheet, true);
+  }
+  if (type == QEvent::Polish && qobject_cast<QScrollBar*>(watched) != nullptr) UseApplicationColours(receiver);
+  if (type == QEvent::ApplicationPaletteChange && watched == qApp) {
+    for (QWidget* widget : QApplication::allWidgets())
+      if (widget->property(kApplicationColours).toBool()) UseApplicationColours(widget);
   }
   if (!resending_ && BeginsUserAction(type, receiver)) BeginUserAction();
   if ((type != QEvent::KeyPress && type != QEvent::KeyRelease) || resending_) return false;

@@ -81,8 +81,10 @@ class MousePointer {
 };
 
 // What ends the program once the last loaded form has unloaded. The default quits the
-// application's event loop; tests put their own. An empty function restores the default.
-// Returns the action that was in force.
+// application's event loop once the code that unloaded that form has run to its end (control is
+// back in the event loop it ran in): a box it shows after the unload waits on the user, and a form
+// it loads meanwhile keeps the program running. Tests put their own, which runs at the unload.
+// An empty function restores the default. Returns the action that was in force.
 std::function<void()> SetQuitAction(std::function<void()> action);
 
 // The loaded forms, in the order they were loaded.

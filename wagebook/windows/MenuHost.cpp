@@ -134,8 +134,8 @@ Then StartOrRaise(WageSession& session, const QString& caption, const QString& p
 // So the wage book first makes sure the update can have the set: the program is there, and no
 // other program of the suite uses the set (else a box says which, and the wage book stays open).
 // Then it lets go of the set as a hosting menu program closes it (its windows unloaded, each with
-// its own closing, the last one ending the program), closes the files it keeps open, and starts
-// the update.
+// its own closing, the last one ending the program once this choice has run, its box answered),
+// closes the files it keeps open, and starts the update.
 Then LetGoAndUpdate(WageSession& session, suite::MenuProviderComponent& provider, const QString& caption,
                     const QString& program, const QStringList& arguments) {
   const QString path = krlink::FindProgram(program);

@@ -49,10 +49,13 @@ class Engine : public QObject {
   // form's own window (not in a box over it).
   bool OnKeyPress(QWidget* receiver, Form* form, bool formsOwnKey, Control* control, QKeyEvent* event);
   bool OnKeyRelease(Form* form, Control* control, QKeyEvent* event);
+  // The default ending after the last form's unload: once the code that unloaded it has run.
+  void QuitOnceRun();
 
   QList<QPointer<Form>> loaded_;
   QPointer<Form> lastActive_;
   std::function<void()> quit_;
+  QPointer<QObject> pendingQuit_;  // the ending QuitOnceRun waits with
   QPointer<QWidget> focusControl_;  // the control that had the focus last
   bool restoringFocus_ = false;
   bool painted_ = false;

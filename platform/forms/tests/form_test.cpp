@@ -10,6 +10,7 @@
 #include "platform/forms/tests/Recorder.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEventLoop>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -190,6 +191,47 @@ TEST_F(FormTest, UnloadAllFormsEndsTheProgramUnlessOneRefuses) {
   a.cancelQueryUnload = 0;
   EXPECT_TRUE(UnloadAllForms());
   EXPECT_EQ(quit.count, 1);
+}
+
+// Under the program's own event loop the program ends once the code that unloaded its last form
+// has run to its end: a box that code shows after the unload (why the program closes) waits on the
+// user, and a form it loads meanwhile keeps the program running until that one unloads too.
+TEST(ProgramEndTest, TheProgramEndsOnceTheCodeThatUnloadedTheLastFormHasRun) {
+  const std::function<void()> testsQuit = SetQuitAction({});  // the program's own ending
+  Recorder log;
+  LifeForm first("frmA", &log);
+  LifeForm next("frmB", &log);
+  first.Show();
+  QTimer::singleShot(0, [&] {
+    EXPECT_TRUE(first.Unload());
+    QDialog box;
+    box.setModal(true);
+    QTimer::singleShot(0, &box, [&] {
+      log(QStringLiteral("box waits"));
+      box.accept();
+    });
+    box.exec();
+    next.Show();
+    QTimer::singleShot(0, [&] {
+      log(QStringLiteral("program runs"));
+      next.Unload();
+    });
+  });
+  // Should the program never end, the test does.
+  QTimer stop;
+  stop.setSingleShot(true);
+  QObject::connect(&stop, &QTimer::timeout, [&] {
+    log(QStringLiteral("stopped"));
+    QCoreApplication::exit(1);
+  });
+  stop.start(60000);
+  EXPECT_EQ(QApplication::exec(), 0);
+  SetQuitAction(testsQuit);
+  // Whether a window shown under the loop is activated is the platform's matter.
+  log.events.removeIf([](const QString& e) { return e.endsWith(QLatin1String("Activate")); });
+  EXPECT_EQ(log.Joined(),
+            "frmA.Load,frmA.QueryUnload 1,frmA.Unload,box waits,frmB.Load,program runs,frmB.QueryUnload 1,frmB.Unload");
+  EXPECT_TRUE(Forms().isEmpty());
 }
 
 TEST_F(FormTest, FailingLoadLeavesTheFormUnloaded) {

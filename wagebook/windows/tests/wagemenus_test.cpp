@@ -14,6 +14,7 @@
 #include "platform/forms/Geometry.h"
 #include "platform/forms/Menu.h"
 #include "platform/link/Link.h"
+#include "platform/suite/Dialogs.h"
 #include "platform/suite/Help.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ErrorBoxes.h"
@@ -26,6 +27,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QProcess>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QTimer>
 
@@ -349,6 +351,45 @@ TEST_F(WageMenusTest, UpdateDatabasesThatCannotBeStartedTellsTheWageBookClosed) 
                                   "again with the other Korimo programs and start it, or start the wage book and "
                                   "choose Update Databases again."))
       << box.prompt.toStdString();
+  ExpectNoHourglassAtBoxes();
+  EXPECT_FALSE(UpdateStarted());
+}
+
+// Under the program's own event loop the box is shown and waits for its answer: the wage book's
+// last window has unloaded, and the program ends only once the box is answered.
+TEST_F(WageMenusTest, UpdateDatabasesThatCannotBeStartedWaitsOnItsBoxBeforeTheProgramEnds) {
+  temp.SetEnv("KORIMO_PROGRAM_PATH", RecordingUpdateProgram("/no/such/interpreter").toUtf8());
+  Start();
+  // The program's own ending and its own boxes.
+  const std::function<void()> testsQuit = forms::SetQuitAction({});
+  const suite::MessageBoxFactory scripted = suite::CurrentMessageBoxFactory();
+  suite::SetMessageBoxFactory([] { return std::make_unique<suite::QtMessageBox>(); });
+  const auto restore = qScopeGuard([&] {
+    suite::SetMessageBoxFactory(scripted);
+    forms::SetQuitAction(testsQuit);
+  });
+  QStringList shown;  // each box as it waited: its heading, and whether a window was still loaded
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<suite::MessageDialog*>(QApplication::activeModalWidget());
+    if (box == nullptr || !box->isVisible()) return;
+    shown << box->HeadingText() + (forms::Forms().isEmpty() ? "" : " over a loaded window");
+    box->ButtonFor(suite::kAnswerOk)->click();
+  });
+  answer.start(20);
+  QTimer::singleShot(0, [&] { ChooseTool("Update Databases"); });
+  // Should the program never end, the test does.
+  QTimer stop;
+  stop.setSingleShot(true);
+  QObject::connect(&stop, &QTimer::timeout, [&] {
+    if (QWidget* box = QApplication::activeModalWidget()) box->close();
+    QCoreApplication::exit(1);
+  });
+  stop.start(60000);
+  EXPECT_EQ(QApplication::exec(), 0) << "the program did not end";
+  EXPECT_EQ(shown.join(" | ").toStdString(), "Program Not Started");
+  EXPECT_TRUE(session.MainWindow.isNull());
+  EXPECT_TRUE(forms::Forms().isEmpty());
   ExpectNoHourglassAtBoxes();
   EXPECT_FALSE(UpdateStarted());
 }
