@@ -869,6 +869,25 @@ QByteArray DatabaseOfSide(const QByteArray& name) {
   return QByteArray();
 }
 
+// Whether `gid` is the user `uid`'s own group (his first group, with no other member listed), as a
+// system with a group for each user gives every file he makes: its bits are his alone.
+bool OwnGroupOf(uid_t uid, gid_t gid) {
+  passwd entry{};
+  passwd* user = nullptr;
+  std::vector<char> buffer(16384);
+  if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &user) != 0 || user == nullptr) return false;
+  if (user->pw_gid != gid) return false;
+  const QByteArray name(user->pw_name);
+  group groupEntry{};
+  group* found = nullptr;
+  std::vector<char> groupBuffer(16384);
+  if (::getgrgid_r(gid, &groupEntry, groupBuffer.data(), groupBuffer.size(), &found) != 0 || found == nullptr)
+    return false;
+  for (char** member = found->gr_mem; member != nullptr && *member != nullptr; ++member)
+    if (name != *member) return false;
+  return true;
+}
+
 // Whether the user `uid` may read a file of status `st` (the administrator does).
 bool UserMayRead(uid_t uid, const struct stat& st) {
   if (uid == 0 || uid == st.st_uid || (st.st_mode & S_IROTH) != 0) return true;
@@ -959,7 +978,10 @@ QString SideFileRefused(const struct stat& side, const struct stat& db, const QS
   const mode_t others = side.st_mode & S_IRWXO;
   const mode_t group = (side.st_mode & S_IRWXG) >> 3;
   const mode_t groupMay = side.st_gid == db.st_gid ? (db.st_mode & S_IRWXG) >> 3 : db.st_mode & S_IRWXO;
-  if (ownerReads && (others & ~db.st_mode & S_IRWXO) == 0 && (group & ~groupMay) == 0) return QString();
+  // A side file SQLite made for a user who is no administrator has his first group and the
+  // database's bits: where that group is his alone, its bits give no one else anything.
+  const bool groupFits = (group & ~groupMay) == 0 || (side.st_gid != db.st_gid && OwnGroupOf(side.st_uid, side.st_gid));
+  if (ownerReads && (others & ~db.st_mode & S_IRWXO) == 0 && groupFits) return QString();
   return QStringLiteral(
              "%1 belongs to a user who may not read the database beside it, or lets others read or write it who may "
              "not, so the programs do not use it: the database's pages would reach that user. Close every program "
