@@ -967,6 +967,9 @@ void PutBackFromBackup(const QString& backupCopy, const QString& file, const Bac
   NamingTheFile(TranslateText(QStringLiteral("putting back |0| from |1|"), {file, backupCopy}), [&] {
     DiscardFile(working);
     try {
+      // The file put back keeps the access of the file it replaces as found before the copy: a
+      // file laid at its name meanwhile gives it nothing.
+      const ReplacedFile replaced = LookAtReplaced(file);
       struct stat read {};
       CopyBytes(backupCopy, working, &read);
       // What is laid over the file is what the backup noted, checked as copied.
@@ -978,7 +981,7 @@ void PutBackFromBackup(const QString& backupCopy, const QString& file, const Bac
                                 {backupCopy}));
       }
       TakePermissionsOf(read, working);
-      KeepAccessOf(file, working);
+      KeepAccessOf(replaced, working);
       SyncPath(working);
       // A log of the run's file would be laid over the file put back.
       RemoveLogs(file);
