@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <list>
 #include <utility>
 #include <vector>
 
@@ -147,17 +148,38 @@ QStringList CurrentDataSetFolders() {
   return unique;
 }
 
+namespace {
+
+// The folders a start decided were the program's to work in, held for its work (never destroyed:
+// the engine may still reach a file while the program's statics go at its end).
+std::list<std::optional<profile::HeldFolder>>& StartHolds() {
+  static auto* holds = new std::list<std::optional<profile::HeldFolder>>;
+  return *holds;
+}
+
+// Whose the folder is, decided on the folder held (HoldDataSetFolder); the program's own stays held.
+QString HoldForTheProgram(const QString& folder) {
+  std::list<std::optional<profile::HeldFolder>>& holds = StartHolds();
+  holds.emplace_back();
+  const QString owner = HoldDataSetFolder(folder, holds.back());
+  if (!holds.back()) holds.pop_back();
+  return owner;
+}
+
+}  // namespace
+
 FolderOfAnotherUser CommonFolderOfAnotherUser() {
+  StartHolds().clear();
   if (::geteuid() != 0) return {};
   const QString common = profile::CommonFolder();
-  if (const QString owner = OtherUserOwningDataSet(common); !owner.isEmpty()) return {common, owner, true};
+  if (const QString owner = HoldForTheProgram(common); !owner.isEmpty()) return {common, owner, true};
   return {};
 }
 
 FolderOfAnotherUser CurrentDataSetOfAnotherUser() {
   if (::geteuid() != 0) return {};
   for (const QString& folder : CurrentDataSetFolders())
-    if (const QString owner = OtherUserOwningDataSet(folder); !owner.isEmpty()) return {folder, owner, false};
+    if (const QString owner = HoldForTheProgram(folder); !owner.isEmpty()) return {folder, owner, false};
   return {};
 }
 
