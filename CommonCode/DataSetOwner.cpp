@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -157,12 +158,29 @@ std::list<std::optional<profile::HeldFolder>>& StartHolds() {
   return *holds;
 }
 
-// Whose the folder is, decided on the folder held (HoldDataSetFolder); the program's own stays held.
+// Whether another user could put a folder in the place of `folder` or of a folder above it: one of
+// the folders above is his, or his group or everyone may write it (but for a sticky folder, where
+// only the owner of a name may move it, and the names there are the administrator's).
+bool OthersMayExchange(const QString& folder) {
+  for (const QString& path : {QDir::cleanPath(folder), QFileInfo(folder).canonicalFilePath()}) {
+    if (path.isEmpty()) continue;
+    for (QString above = QFileInfo(path).absolutePath();; above = QFileInfo(above).absolutePath()) {
+      struct stat st {};
+      if (::lstat(QFile::encodeName(above).constData(), &st) != 0) return true;
+      if (st.st_uid != 0 || ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (st.st_mode & S_ISVTX) == 0)) return true;
+      if (above == QStringLiteral("/")) break;
+    }
+  }
+  return false;
+}
+
+// Whose the folder is, decided on the folder held (HoldDataSetFolder); the program's own stays held
+// where another user could put a folder in its place (elsewhere nothing needs the walks' checks).
 QString HoldForTheProgram(const QString& folder) {
   std::list<std::optional<profile::HeldFolder>>& holds = StartHolds();
   holds.emplace_back();
   const QString owner = HoldDataSetFolder(folder, holds.back());
-  if (!holds.back()) holds.pop_back();
+  if (!holds.back() || !OthersMayExchange(folder)) holds.pop_back();
   return owner;
 }
 
