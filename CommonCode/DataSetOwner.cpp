@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <list>
 #include <utility>
 #include <vector>
 
@@ -147,17 +149,55 @@ QStringList CurrentDataSetFolders() {
   return unique;
 }
 
+namespace {
+
+// The folders a start decided were the program's to work in, held for its work (never destroyed:
+// the engine may still reach a file while the program's statics go at its end).
+std::list<std::optional<profile::HeldFolder>>& StartHolds() {
+  static auto* holds = new std::list<std::optional<profile::HeldFolder>>;
+  return *holds;
+}
+
+// Whether another user could put a folder in the place of `folder` or of a folder above it: one of
+// the folders above is his, or his group or everyone may write it (but for a sticky folder, where
+// only the owner of a name may move it, and the names there are the administrator's).
+bool OthersMayExchange(const QString& folder) {
+  for (const QString& path : {QDir::cleanPath(folder), QFileInfo(folder).canonicalFilePath()}) {
+    if (path.isEmpty()) continue;
+    for (QString above = QFileInfo(path).absolutePath();; above = QFileInfo(above).absolutePath()) {
+      struct stat st {};
+      if (::lstat(QFile::encodeName(above).constData(), &st) != 0) return true;
+      if (st.st_uid != 0 || ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (st.st_mode & S_ISVTX) == 0)) return true;
+      if (above == QStringLiteral("/")) break;
+    }
+  }
+  return false;
+}
+
+// Whose the folder is, decided on the folder held (HoldDataSetFolder); the program's own stays held
+// where another user could put a folder in its place (elsewhere nothing needs the walks' checks).
+QString HoldForTheProgram(const QString& folder) {
+  std::list<std::optional<profile::HeldFolder>>& holds = StartHolds();
+  holds.emplace_back();
+  const QString owner = HoldDataSetFolder(folder, holds.back());
+  if (!holds.back() || !OthersMayExchange(folder)) holds.pop_back();
+  return owner;
+}
+
+}  // namespace
+
 FolderOfAnotherUser CommonFolderOfAnotherUser() {
+  StartHolds().clear();
   if (::geteuid() != 0) return {};
   const QString common = profile::CommonFolder();
-  if (const QString owner = OtherUserOwningDataSet(common); !owner.isEmpty()) return {common, owner, true};
+  if (const QString owner = HoldForTheProgram(common); !owner.isEmpty()) return {common, owner, true};
   return {};
 }
 
 FolderOfAnotherUser CurrentDataSetOfAnotherUser() {
   if (::geteuid() != 0) return {};
   for (const QString& folder : CurrentDataSetFolders())
-    if (const QString owner = OtherUserOwningDataSet(folder); !owner.isEmpty()) return {folder, owner, false};
+    if (const QString owner = HoldForTheProgram(folder); !owner.isEmpty()) return {folder, owner, false};
   return {};
 }
 

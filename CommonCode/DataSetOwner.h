@@ -60,9 +60,15 @@ struct FolderOfAnotherUser {
   bool commonFolder = false;  // the common folder, else a folder of the current data set
 };
 
-// The common folder, when another user owns it (nothing in it is read to know).
+// The common folder, when another user owns it (nothing in it is read to know). A start's first
+// check: the folders an earlier start held are let go.
 FolderOfAnotherUser CommonFolderOfAnotherUser();
 // The first folder of the current data set (CurrentDataSetFolders) another user owns.
+// Run by the administrator, both decide on each folder held (HoldDataSetFolder) and keep every
+// folder found his held for the program's work where another user could put a folder in its place
+// (a folder above it his, or one his group or everyone may write that is not sticky): a folder put
+// there after the check is refused at the next act of the file acts or the engine, by its name,
+// never followed.
 FolderOfAnotherUser CurrentDataSetOfAnotherUser();
 
 // What a program's start tells of it: whose the folder is, that the program has opened and

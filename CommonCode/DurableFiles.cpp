@@ -49,18 +49,29 @@ void KeepAccessOf(const struct stat* file, const QString& replacement) {
   profile::KeepAccess(profile::OpenOwnFile(replacement).Fd(), *file);
 }
 
-void KeepAccessOf(const QString& file, const QString& replacement) {
-  struct stat old {};
-  bool there = false;
+ReplacedFile LookAtReplaced(const QString& file) {
+  ReplacedFile replaced;
   try {
     // Looked at on the file's own descriptor, a link not followed.
     const profile::OpenFile open = profile::OpenFileToRead(file);
-    there = ::fstat(open.Fd(), &old) == 0;
+    if (::fstat(open.Fd(), &replaced.status) == 0) replaced.found = ReplacedFile::Found::PlainFile;
   } catch (const vb::VbError& e) {
     // Anything but a missing file (a link, a folder) keeps its access to itself.
-    if (e.Number() != vb::kErrPathNotFound) return;
+    if (e.Number() != vb::kErrPathNotFound) replaced.found = ReplacedFile::Found::Other;
   }
-  KeepAccessOf(there ? &old : nullptr, replacement);
+  return replaced;
+}
+
+void KeepAccessOf(const ReplacedFile& replaced, const QString& replacement) {
+  if (replaced.found == ReplacedFile::Found::Other) return;
+  KeepAccessOf(replaced.found == ReplacedFile::Found::PlainFile ? &replaced.status : nullptr, replacement);
+}
+
+void KeepAccessOf(const QString& file, const QString& replacement) { KeepAccessOf(LookAtReplaced(file), replacement); }
+
+void CopyBytes(const QString& from, const QString& to, struct stat* read) {
+  profile::CopyPlainFile(from, to, {profile::LastLink::FollowOwn, profile::CopyAccess::Private, 0, read});
+  Watched(FileStep::Copy, from, to);
 }
 
 void TakePermissionsOf(const struct stat& source, const QString& to, mode_t added) {

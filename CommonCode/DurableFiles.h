@@ -35,6 +35,25 @@ void KeepAccessOf(const struct stat* file, const QString& replacement);
 // there, the folder's owner where nothing is.
 void KeepAccessOf(const QString& file, const QString& replacement);
 
+// A file about to be replaced as it was found before its replacement was made: its status read
+// once on its own descriptor (a link not followed), so that what another user of the folder lays
+// at its name while the replacement is made gives the replacement nothing.
+struct ReplacedFile {
+  enum class Found { Nothing, PlainFile, Other } found = Found::Nothing;
+  struct stat status {};
+};
+ReplacedFile LookAtReplaced(const QString& file);
+// KeepAccessOf with the file as found: its access for a plain file, the folder's owner where
+// nothing was, nothing for anything else.
+void KeepAccessOf(const ReplacedFile& replaced, const QString& replacement);
+
+// Copies a plain file byte for byte into a new one, its maker's alone (profile::CopyPlainFile,
+// CopyAccess::Private: one already at `to` is an error, and so is a link at `to`, or at `from`
+// unless it is the running user's own link to his own file), for the caller to give it what it
+// keeps; `read` (when given) gets the status of the file copied, from the descriptor it was read
+// through.
+void CopyBytes(const QString& from, const QString& to, struct stat* read = nullptr);
+
 // Gives `to`, a copy the database engine made of the plain file `from` (a compaction's), what
 // `from` allows and no more, as profile::CopyPlainFile gives a copy it makes (CopyAccess::OfFile,
 // profile::KeepAccess): its owner and group where this process may give them, and its permission
@@ -59,9 +78,11 @@ void DiscardFile(const QString& path) noexcept;
 
 // The steps above that decide what a power cut leaves on the disk, as each is about to act: a
 // flush (a file's or a folder's), a rename (of `path` to `to`; `to` is "" for the others) and a
-// removal. A test sets a watch that keeps what the disk itself holds and cuts the power between two
-// of them; none is set otherwise.
-enum class FileStep { Flush, Rename, Remove };
+// removal; and a copy CopyBytes has just made (of `path` to `to`), before it is given what it keeps
+// of a file, the moment another user of the folder may lay a file at a name. A test sets a watch
+// that keeps what the disk itself holds and cuts the power between two of them, or acts there as
+// another program; none is set otherwise.
+enum class FileStep { Flush, Rename, Remove, Copy };
 using FileStepWatch = std::function<void(FileStep step, const QString& path, const QString& to)>;
 // Sets the watch (an empty one: none) and returns the one it replaces.
 FileStepWatch SetFileStepWatch(FileStepWatch watch);

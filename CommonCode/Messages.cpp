@@ -262,16 +262,33 @@ bool ReadOnlyPlace(const QString& path) {
 
 }  // namespace
 
+namespace {
+
+// The folders whose settings were told as not saved: once for the folder, the settings and the
+// error log beside them fail together.
+QSet<QString>& ToldFolders() {
+  static QSet<QString> told;
+  return told;
+}
+
+}  // namespace
+
 void TellSettingsNotSaved(const QString& path) {
-  // Once for the folder: the settings and the error log beside them fail together.
-  static QSet<QString> toldFolders;
   const QString folder = QFileInfo(path).absolutePath();
-  if (toldFolders.contains(folder) || !ReadOnlyPlace(path)) return;
-  toldFolders.insert(folder);  // before the box: reading the title may log again
+  if (ToldFolders().contains(folder) || !ReadOnlyPlace(path)) return;
+  ToldFolders().insert(folder);  // before the box: reading the title may log again
   MsgBoxStub(QStringLiteral("Settings cannot be saved: ") + path +
                  QStringLiteral(" cannot be written.\r\n\r\nChanges to settings and lines of the error log are lost "
                                 "until it can be written."),
              vbOKOnly, GetFirmName(), QStringLiteral("Settings Not Saved"), QString(), kMsgStyleInformation, true);
+}
+
+void TellSettingsRefused(const QString& path, const QString& why) {
+  const QString folder = QFileInfo(path).absolutePath();
+  if (ToldFolders().contains(folder)) return;
+  ToldFolders().insert(folder);
+  MsgBoxStub(QStringLiteral("Settings cannot be saved. ") + why, vbOKOnly, GetFirmName(),
+             QStringLiteral("Settings Not Saved"), QString(), kMsgStyleInformation, true);
 }
 
 namespace {

@@ -96,6 +96,11 @@ void ShowErrorMessage(std::int32_t number, const QString& description);
 // settings or the error log at `path` cannot be written (a read-only common folder or file): what
 // is saved there from now on is lost. A write that fails for another reason tells nothing.
 void TellSettingsNotSaved(const QString& path);
+// For a write of the settings file at `path` refused by what the write named (another
+// program's lock of it held past its wait, a link it does not follow): `why` (the error WriteIni
+// raised) is told in one box, unless the folder's settings were told as not saved already. For a
+// routine that goes on past the write (a window's closing), which would otherwise end without a word.
+void TellSettingsRefused(const QString& path, const QString& why);
 
 // What every program calls first, once its application object exists: the program's name (the
 // one its error reports carry; empty keeps the application's own) and the one error path for

@@ -967,9 +967,11 @@ void PutBackFromBackup(const QString& backupCopy, const QString& file, const Bac
   NamingTheFile(TranslateText(QStringLiteral("putting back |0| from |1|"), {file, backupCopy}), [&] {
     DiscardFile(working);
     try {
-      // The copy takes the access of the backup's copy (its file's, as backed up), then that of the
-      // file it is laid over.
-      profile::CopyPlainFile(backupCopy, working, {profile::LastLink::FollowOwn});
+      // The file put back keeps the access of the file it replaces as found before the copy: a
+      // file laid at its name meanwhile gives it nothing.
+      const ReplacedFile replaced = LookAtReplaced(file);
+      struct stat read {};
+      CopyBytes(backupCopy, working, &read);
       // What is laid over the file is what the backup noted, checked as copied.
       const QString damaged = WhyCopyNotWhole(working, note);
       if (!damaged.isEmpty()) {
@@ -978,7 +980,8 @@ void PutBackFromBackup(const QString& backupCopy, const QString& file, const Bac
                                                "made)"),
                                 {backupCopy}));
       }
-      KeepAccessOf(file, working);
+      TakePermissionsOf(read, working);
+      KeepAccessOf(replaced, working);
       SyncPath(working);
       // A log of the run's file would be laid over the file put back.
       RemoveLogs(file);

@@ -55,7 +55,8 @@ int Main(QApplication& app, SettingsSession& session) {
     if (season == 0) {
       MsgBoxStub(QStringLiteral("Please add a season in the Map module first"), vbOKOnly, GetFirmName(),
                  QStringLiteral("Map Setup Required"), QString(), kMsgStyleInformation, session.TrueSwitch);
-      return 0;
+      // Refused: the program fails, as every refused start does.
+      return 1;
     }
     PageTable pages = ProgramPages();
     AddStockPage(pages);

@@ -23,8 +23,9 @@ int Main(QApplication& app) {
   // The command line after the program's own path; its text only travels with the main window.
   const QString command = app.arguments().mid(1).join(QLatin1Char(' '));
   if (command.isEmpty()) {
+    // Refused, as every program refuses a start it cannot make: the program fails.
     ShowInvalidExecution(QStringLiteral("Rovevudo"));
-    return 0;
+    return 1;
   }
   QCoreApplication::setApplicationName(QStringLiteral("RoveVudo"));
   // The farm's file is opened by each lookup and each commit: it stays open between them, as the

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CommonCode/DurableFiles.h"
 #include "CommonCode/Messages.h"
 #include "CommonCode/UpdateRenames.h"
 #include "CommonCode/krFunctions.h"
@@ -603,6 +604,32 @@ TEST_F(UpdateRenamesTest, AFailedRenameLaysNoDamagedCopyOverAFile) {
             vb::kErrPathFileAccess);
   EXPECT_EQ(Read("Farm32.mdb"), "farm after");
   EXPECT_EQ(QDir(folder).entryList({"*.restore"}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+// The file put back keeps the access of the file it replaces as found before the copy: a file
+// another user of the folder lays at the name while the copy is made gives it nothing.
+TEST_F(UpdateRenamesTest, AFileLaidAtTheNameDuringThePutBacksCopyGivesItNothing) {
+  RenameFirst(1);
+  Write("Laid.mdb", "laid");
+  ASSERT_EQ(::chmod(QFile::encodeName(folder + "/Farm32.mdb").constData(), 0640), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(folder + "/Laid.mdb").constData(), 0606), 0);
+  std::vector<BackupCopyNote> notes;
+  ASSERT_TRUE(ReadBackupNotes(folder + "/backup/run", folder, notes));
+  bool laid = false;
+  const FileStepWatch previous = SetFileStepWatch([&](FileStep step, const QString&, const QString& to) {
+    if (step != FileStep::Copy || laid) return;
+    laid = ::rename(QFile::encodeName(folder + "/Laid.mdb").constData(),
+                    QFile::encodeName(folder + "/Farm32.mdb").constData()) == 0;
+  });
+  const int error =
+      ErrorOf([&] { PutBackFromBackup(folder + "/backup/run/Farm32.mdb", folder + "/Farm32.mdb", notes[0]); });
+  SetFileStepWatch(previous);
+  ASSERT_TRUE(laid);
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(Read("Farm32.mdb"), "farm before");
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(folder + "/Farm32.mdb").constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
 // A set copied from another system, its files named in other letters (farm32.MDB, MAP/map.mdb):

@@ -8,8 +8,10 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <thread>
 #include <vector>
 
+#include "platform/dao/FileUse.h"
 #include "platform/dao/FlushedLater.h"
 #include "platform/dao/KeepFilesOpen.h"
 #include "platform/dao/internal/Catalog.h"
@@ -26,9 +28,12 @@ namespace dao {
 
 namespace {
 
-// BEGIN IMMEDIATE is tried this many times, each waiting up to kBusyTimeoutMs (10 seconds), so a
-// write transaction waits up to a minute for another program's to end before it reports a lock.
-constexpr int kBeginAttempts = 6;
+// BEGIN IMMEDIATE is tried again while it finds the file locked, each try waiting up to
+// kBusyTimeoutMs (10 seconds), until the act's whole wait (kDatabaseLockWait) is over.
+std::chrono::milliseconds& LockWait() {
+  static std::chrono::milliseconds wait = kDatabaseLockWait;
+  return wait;
+}
 constexpr int kStatementCacheSize = 256;
 
 // Which file a path names now: a file renamed into a kept file's place is another file.
@@ -174,6 +179,56 @@ void Connection::TransactionRolledBack(void* connection) { ++static_cast<Connect
 
 Connection::~Connection() { Close(); }
 
+namespace {
+
+// An act's whole wait on another program's lock: from now until LockWait has passed.
+class ActWait {
+ public:
+  explicit ActWait(std::chrono::steady_clock::time_point& until) : until_(until) {
+    until_ = std::chrono::steady_clock::now() + LockWait();
+  }
+  ~ActWait() { until_ = std::chrono::steady_clock::time_point::max(); }
+  ActWait(const ActWait&) = delete;
+  ActWait& operator=(const ActWait&) = delete;
+
+ private:
+  std::chrono::steady_clock::time_point& until_;
+};
+
+bool IsBusy(int rc) { return (rc & 0xff) == SQLITE_BUSY; }
+
+}  // namespace
+
+int Connection::WaitWhileBusy(void* connection, int count) {
+  auto* c = static_cast<Connection*>(connection);
+  const auto now = std::chrono::steady_clock::now();
+  if (count == 0) c->busySince_ = now;
+  const auto statementUntil =
+      c->busySince_ + std::min<std::chrono::milliseconds>(std::chrono::milliseconds(kBusyTimeoutMs), LockWait());
+  const auto until = std::min(statementUntil, c->actUntil_);
+  if (now >= until) return 0;
+  // Short looks first (most locks are a commit's moment), then one every 100 ms.
+  static constexpr int kDelays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50};
+  const std::chrono::milliseconds delay(count < static_cast<int>(std::size(kDelays)) ? kDelays[count] : 100);
+  std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(delay, until - now));
+  return 1;
+}
+
+void Connection::RaiseFailure(int rc, const QString& source, SqlContext context) {
+  if (!IsBusy(rc)) RaiseSqlite(db_, rc, source, context);
+  const bool act = actUntil_ != std::chrono::steady_clock::time_point::max();
+  const auto waited =
+      act ? LockWait() : std::min<std::chrono::milliseconds>(std::chrono::milliseconds(kBusyTimeoutMs), LockWait());
+  throw vb::VbError(
+      kErrCurrentlyLocked,
+      QStringLiteral("Could not update; currently locked. Another program has held %1 for longer than %2 seconds, so "
+                     "nothing in it has been changed. Close the program that holds it (a program of the suite, or "
+                     "one of another user's) and try again.")
+          .arg(QDir::toNativeSeparators(profile::WithFileNames(path_)))
+          .arg(std::chrono::duration_cast<std::chrono::seconds>(waited).count()),
+      source);
+}
+
 std::shared_ptr<Connection> Connection::Open(const QString& path, bool readOnly, const QString& source,
                                              bool exclusive) {
   const QString resolved = profile::NativePath(path);
@@ -248,7 +303,9 @@ std::shared_ptr<Connection> Connection::Create(const QString& given, const QStri
 }
 
 void Connection::Configure(const QString& source) {
-  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  // The open's statements wait on another program's lock kDatabaseLockWait in all.
+  const ActWait wait(actUntil_);
+  sqlite3_busy_handler(db_, &Connection::WaitWhileBusy, this);
   sqlite3_extended_result_codes(db_, 1);
   // Reading the header tells a database from any other file.
   char* error = nullptr;
@@ -349,7 +406,7 @@ sqlite3_stmt* Connection::Prepare(const QString& sql, const QString& source) {
                                     &stmt, nullptr);
   if (rc != SQLITE_OK) {
     sqlite3_finalize(stmt);
-    RaiseSqlite(db_, rc, source);
+    RaiseFailure(rc, source, SqlContext::Read);
   }
   statements_.insert(sql, stmt);
   lastSql_ = sql;
@@ -362,7 +419,7 @@ void Connection::Exec(const QString& sql, const QString& source, SqlContext cont
   // DDL and the rollbacks of levels come this way.
   ++structureChanges_;
   const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) RaiseSqlite(db_, rc, source, context);
+  if (rc != SQLITE_OK) RaiseFailure(rc, source, context);
 }
 
 void Connection::Control(const QString& sql, const QString& source) {
@@ -371,19 +428,19 @@ void Connection::Control(const QString& sql, const QString& source) {
   sqlite3_stmt* stmt = Prepare(sql, source);
   const int rc = sqlite3_step(stmt);
   sqlite3_reset(stmt);
-  if (rc != SQLITE_DONE) RaiseSqlite(db_, rc, source, SqlContext::Write);
+  if (rc != SQLITE_DONE) RaiseFailure(rc, source, SqlContext::Write);
 }
 
 void Connection::BeginImmediate(const QString& source) {
   // Prepared once per connection, as the levels' savepoints and commits.
   sqlite3_stmt* begin = Prepare(readOnly_ ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"), source);
+  const ActWait wait(actUntil_);
   int rc = SQLITE_BUSY;
-  for (int attempt = 0; attempt < kBeginAttempts; ++attempt) {
+  do {
     rc = sqlite3_step(begin);
     sqlite3_reset(begin);
-    if ((rc & 0xff) != SQLITE_BUSY) break;
-  }
-  if (rc != SQLITE_DONE) RaiseSqlite(db_, rc, source, SqlContext::Write);
+  } while (IsBusy(rc) && std::chrono::steady_clock::now() < actUntil_);
+  if (rc != SQLITE_DONE) RaiseFailure(rc, source, SqlContext::Write);
 }
 
 void Connection::EnsureWriteTransaction(const QString& source) {
@@ -438,7 +495,7 @@ sqlite3_stmt* Connection::Take(const QString& sql, const QString& source, bool* 
   const int rc = sqlite3_prepare_v3(db_, utf8.constData(), static_cast<int>(utf8.size()), 0, &stmt, nullptr);
   if (rc != SQLITE_OK) {
     sqlite3_finalize(stmt);
-    RaiseSqlite(db_, rc, source);
+    RaiseFailure(rc, source, SqlContext::Read);
   }
   *own = true;
   return stmt;
@@ -497,7 +554,7 @@ bool Statement::Step() {
   if (rc == SQLITE_DONE) return false;
   // The error is kept by the statement; reset hands it to the connection for its message.
   sqlite3_reset(stmt_);
-  RaiseSqlite(connection_->Handle(), rc, source_, context_);
+  connection_->RaiseFailure(rc, source_, context_);
 }
 
 int Statement::Run() {
@@ -533,6 +590,10 @@ WriteScope::~WriteScope() {
 void WriteScope::Commit() {
   connection_.Control(own_ ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE dao_scope"), source_);
   done_ = true;
+}
+
+std::chrono::milliseconds SetDatabaseLockWait(std::chrono::milliseconds wait) {
+  return std::exchange(LockWait(), wait);
 }
 
 }  // namespace dao

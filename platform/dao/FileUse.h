@@ -3,6 +3,7 @@
 // CreateFile without sharing) would find.
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -29,5 +30,13 @@ std::vector<std::int64_t> ProcessesUsingFile(const QString& path);
 // words. Returns the routine it replaces; none is set at first.
 using InUseDescription = std::function<QString(const QString& path)>;
 InUseDescription SetInUseDescription(InUseDescription describe);
+
+// How long an act on a database file waits in all on another program's lock of it (an open, a
+// write transaction's begin, over all its tries): a program that holds the file without end
+// (another user's, on purpose) holds no program without end. The act then ends with 3218, its text
+// naming the file and saying that nothing in it was changed.
+inline constexpr std::chrono::milliseconds kDatabaseLockWait{30000};
+// For tests, which wait less: sets the wait (kDatabaseLockWait at first) and returns the one replaced.
+std::chrono::milliseconds SetDatabaseLockWait(std::chrono::milliseconds wait);
 
 }  // namespace dao

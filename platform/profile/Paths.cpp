@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <sys/stat.h>
@@ -111,12 +112,33 @@ QString WithFileNames(const QString& text) {
   const std::lock_guard<std::mutex> guard(table.mutex);
   QString named = text;
   for (const auto& [file, standIn] : table.pairs) {
-    named.replace(standIn, file);
-    // What is made beside the stand-in under a name built from its own ("<stand-in>Work.mdb").
     const QFileInfo fileInfo(file), standInInfo(standIn);
     const QString fileStem = fileInfo.completeBaseName(), standInStem = standInInfo.completeBaseName();
-    if (fileInfo.absolutePath() == standInInfo.absolutePath() && !standInStem.isEmpty() && standInStem != fileStem)
-      named.replace(standInStem, fileStem);
+    if (fileInfo.absolutePath() != standInInfo.absolutePath() || standInStem.isEmpty() || standInStem == fileStem) {
+      named.replace(standIn, file);
+      continue;
+    }
+    // Each name that begins with the stand-in's: the stand-in's own takes the file's; one built
+    // from it beside the stand-in ("<stand-in>Back.mdb", its log) is another file, which keeps
+    // its name (the one to look for) and is told as the file's working copy.
+    const QRegularExpression built(QStringLiteral("(?<![\\w.-])") + QRegularExpression::escape(standInStem) +
+                                   QStringLiteral("[\\w.-]*"));
+    QString out;
+    qsizetype from = 0;
+    for (auto it = built.globalMatch(named); it.hasNext();) {
+      const QRegularExpressionMatch match = it.next();
+      QString name = match.captured();
+      while (name.endsWith(QLatin1Char('.')) || name.endsWith(QLatin1Char('-'))) name.chop(1);
+      out += QStringView(named).mid(from, match.capturedStart() - from);
+      if (name == standInInfo.fileName()) {
+        out += fileInfo.fileName();
+      } else {
+        out += name + QStringLiteral(" (a working copy of %1)").arg(fileInfo.fileName());
+      }
+      from = match.capturedStart() + name.size();
+    }
+    out += QStringView(named).mid(from);
+    named = out;
   }
   return named;
 }

@@ -50,9 +50,11 @@ class StandIns {
 // Whether any scope holds a stand-in now: while none does, NativePath gives the files themselves.
 bool StandInsInForce();
 
-// The text with every stand-in in force named by its file: the stand-in's path, and the names
-// built from its name beside it (a working copy "<stand-in>Work.mdb"), take the file's. What the
-// programs show or log names the user's files, never the copies they work on.
+// The text with every stand-in in force named by its file: the stand-in's path takes the file's;
+// a name built from the stand-in's beside it (a working copy "<stand-in>Work.mdb", a compaction's
+// "<stand-in>Back.mdb", a log) is another file and keeps its own name, told as the file's working
+// copy ("Farm32StagedBack.mdb (a working copy of Farm32.mdb)"). What the programs show or log
+// names the user's files and the file the act was on, never a file it was not on.
 QString WithFileNames(const QString& text);
 
 // NativePath without the disk lookup: the spelling only.

@@ -8,6 +8,7 @@
 #include "platform/vb/VbError.h"
 
 #include <QDir>
+#include <QSet>
 #include <QFile>
 #include <QFileInfo>
 
@@ -99,6 +100,14 @@ std::chrono::milliseconds& LockWait() {
   return wait;
 }
 
+// The lock files this program waited on past LockWait: a later write there takes the lock only when
+// it is free at once, until one takes it, so that a program holding it without end costs this
+// program one wait, not one for each write.
+QSet<QString>& HeldPastTheWait() {
+  static QSet<QString> held;
+  return held;
+}
+
 // An exclusive advisory lock on "<file>.lock" beside the file, for the life of the object: opened
 // in the folder the file was reached in, by descriptor, never through a link (raises as the file
 // acts do). The holder removes the lock file before it lets go, so none is left beside the file; a
@@ -108,7 +117,9 @@ std::chrono::milliseconds& LockWait() {
 class WriteLock {
  public:
   explicit WriteLock(const Place& place) : folder_(place.folder.Fd()), name_(place.name + ".lock") {
-    const auto until = std::chrono::steady_clock::now() + LockWait();
+    const QString lockPath = PlacePath(place) + QStringLiteral(".lock");
+    const auto until = std::chrono::steady_clock::now() +
+                       (HeldPastTheWait().contains(lockPath) ? std::chrono::milliseconds(0) : LockWait());
     for (;;) {
       const int fd = ::openat(folder_, name_.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
       if (fd < 0) RaiseFileActError(errno, PlacePath(place) + QStringLiteral(".lock"));
@@ -120,7 +131,8 @@ class WriteLock {
         if (errno == EINTR) continue;
         if (errno != EWOULDBLOCK) RaiseFileActError(errno);
         if (std::chrono::steady_clock::now() >= until) {
-          const QString lock = PlacePath(place) + QStringLiteral(".lock");
+          const QString& lock = lockPath;
+          HeldPastTheWait().insert(lockPath);
           vb::Raise(vb::kErrPathFileAccess,
                     QStringLiteral("Another program has held %1 for longer than %2 seconds, so %3 has not been "
                                    "written: nothing in it has been changed. Close the program that holds it (the "
@@ -133,8 +145,10 @@ class WriteLock {
       }
       struct stat named {};
       if (::fstatat(folder_, name_.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && held.st_dev == named.st_dev &&
-          held.st_ino == named.st_ino)
+          held.st_ino == named.st_ino) {
+        HeldPastTheWait().remove(lockPath);
         return;
+      }
       file_ = OpenFile();
     }
   }

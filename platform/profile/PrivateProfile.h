@@ -49,7 +49,9 @@ QString ProfileString(const TextDocument* doc, const QString& section, const QSt
 // it (a link the write does not follow, a lock another program held longer than kProfileLockWait),
 // else "". The write waits on another program's lock of the file ("<file>.lock") at most
 // kProfileLockWait: a program that holds it without end (another user's) holds no write without
-// end; the write then changes nothing and says so, naming the lock.
+// end; the write then changes nothing and says so, naming the lock. Once a wait there has ended
+// so, a later write takes that lock only when it is free at once, until one takes it: the program
+// waits once, not at every write.
 bool WritePrivateProfileString(const QString& section, const QString& key, const QString& value,
                                const QString& file, QString* refusal = nullptr);
 

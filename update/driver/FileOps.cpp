@@ -138,9 +138,14 @@ void CopyReplacing(UpdateSession& session, const QString& from, const QString& t
   const QString working = target.absoluteDir().filePath(QStringLiteral(".%1.copy").arg(target.fileName()));
   DiscardFile(working);
   try {
+    // What the copy keeps of the file it replaces is that file's as found before the copy: a file
+    // laid at its name meanwhile gives it nothing.
+    const ReplacedFile replaced = LookAtReplaced(to);
     FaultPoint(session, QStringLiteral("copy ") + target.fileName());
-    profile::CopyPlainFile(from, working, {profile::LastLink::FollowOwn, profile::CopyAccess::OfFile, S_IWUSR});
-    KeepAccessOf(to, working);
+    struct stat read {};
+    CopyBytes(from, working, &read);
+    TakePermissionsOf(read, working, S_IWUSR);
+    KeepAccessOf(replaced, working);
     if (!dao::IsFlushedLater(to)) SyncPath(working);
     FaultPoint(session, QStringLiteral("rename ") + target.fileName());
     RenameFile(working, to);

@@ -45,6 +45,7 @@
 #include "platform/vb/DateTime.h"
 #include "platform/vb/Format.h"
 #include "platform/vb/IgnoreError.h"
+#include "platform/profile/PrivateProfile.h"
 #include "platform/vb/VbError.h"
 
 #include <QAbstractItemView>
@@ -453,8 +454,14 @@ void frmWage::Form_Unload(int& cancel) {
     forms::HandleEscapedError("Form_Unload");
   }
   step([&] {
-    WriteSetting(QStringLiteral("WAGE"), QStringLiteral("AllLeave"),
-                 c.optWhichYears[0]->Value() ? QStringLiteral("N") : QStringLiteral("Y"));
+    try {
+      WriteSetting(QStringLiteral("WAGE"), QStringLiteral("AllLeave"),
+                   c.optWhichYears[0]->Value() ? QStringLiteral("N") : QStringLiteral("Y"));
+    } catch (const vb::VbError& e) {
+      // Another program's lock held past its wait: told in one box, and the closing goes on.
+      TellSettingsRefused(profile::ProfileFilePath(GetIniPath()), e.Description());
+      throw;
+    }
   });
   step([&] { CloseAddressBook(session_); });
   step([&] {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -25,7 +26,8 @@ class FileLock;
 class Statement;
 
 // How long one statement waits for another program's write lock (SQLite's busy handler) before
-// the file is reported as locked.
+// the file is reported as locked; an act of several (an open, a begin tried again) waits at most
+// kDatabaseLockWait in all.
 inline constexpr int kBusyTimeoutMs = 10000;
 
 class Connection {
@@ -93,6 +95,10 @@ class Connection {
   static void RowWritten(void* connection, int operation, const char* database, const char* table, qint64 row);
   static int TransactionCommitting(void* connection);
   static void TransactionRolledBack(void* connection);
+  // SQLite's busy handler: waits up to kBusyTimeoutMs a statement, and never past actUntil_.
+  static int WaitWhileBusy(void* connection, int count);
+  // Raises the error of a failed call; a lock it waited on too long names the file.
+  [[noreturn]] void RaiseFailure(int rc, const QString& source, SqlContext context);
   void Configure(const QString& source);
   void BeginImmediate(const QString& source);
   // Runs a statement that begins, releases or commits a transaction level: it changes nothing of
@@ -121,6 +127,10 @@ class Connection {
   int wantedLevel_ = 0;
   int openLevel_ = 0;
   quint64 structureChanges_ = 0;
+  // The wait on another program's lock: since when the statement waits, and the end of the act's
+  // whole wait while one is under way (an open, a begin).
+  std::chrono::steady_clock::time_point busySince_;
+  std::chrono::steady_clock::time_point actUntil_ = std::chrono::steady_clock::time_point::max();
   QHash<QString, sqlite3_stmt*> statements_;
   // The live Statements (a few at most, one per nesting): the cached statements they hold are
   // never finalized while held, nor handed to a second Statement; the close finalizes what they

@@ -2,15 +2,21 @@
 // holding program itself goes on using the file, and the hold stays with the file's name.
 #include <QFile>
 
+#include <sqlite3.h>
+
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <thread>
 #include <vector>
 
+#include "platform/dao/FileUse.h"
 #include "platform/dao/internal/FileLock.h"
+#include "platform/vb/Conversions.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/DaoFixture.h"
+#include "tests/support/Deadline.h"
 
 namespace dao::test {
 namespace {
@@ -181,6 +187,67 @@ TEST_F(FileHoldTest, TheProcessesUsingAFileAreTheOtherProgramsThatOpenOrHoldIt) 
   ASSERT_EQ(other.Ready(), 0);
   EXPECT_EQ(ProcessesUsingFile(path), std::vector<std::int64_t>{other.Pid()});
   EXPECT_TRUE(ProcessesUsingFile(PathOf("Missing.mdb")).empty());
+}
+
+// Another program (another user's, on purpose) holds the file's write lock without end: a write,
+// in a transaction or on its own, waits no longer than the act's wait in all (a part of a second
+// here), then ends with 3218 naming the file and saying nothing in it was changed; once the lock
+// is let go the same write is made.
+TEST_F(FileHoldTest, AWriteLockHeldWithoutEndEndsTheWaitNamingTheFile) {
+  Database made = NewDatabase(QStringLiteral("Locked.mdb"));
+  AddTable(made, QStringLiteral("Rows"), {{"Line", dbText, 20}});
+  made.Close();
+  const QString locked = PathOf(QStringLiteral("Locked.mdb"));
+  const auto previous = SetDatabaseLockWait(std::chrono::milliseconds(300));
+  struct Case {
+    const char* what;
+    bool inTransaction;
+  };
+  for (const Case& c : {Case{"a transaction's write", true}, Case{"a write on its own", false}}) {
+    SCOPED_TRACE(c.what);
+    ChildProcess holder([&](const auto& keep) {
+      sqlite3* raw = nullptr;
+      if (sqlite3_open_v2(locked.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+          sqlite3_exec(raw, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw vb::VbError(kErrCurrentlyLocked, QString(), QString());
+      keep();
+      sqlite3_close_v2(raw);
+    });
+    ASSERT_EQ(holder.Ready(), 0);
+    Database db = DBEngine().OpenDatabase(locked);
+    Workspace ws = DBEngine().Workspaces(0);
+    const auto write = [&] {
+      if (c.inTransaction) ws.BeginTrans();
+      db.Execute(QStringLiteral("INSERT INTO Rows (Line) VALUES ('a')"), dbFailOnError);
+      if (c.inTransaction) ws.CommitTrans();
+    };
+    int number = 0;
+    QString text;
+    const bool ended = korimo::test::FinishesWithin(
+        std::chrono::seconds(20),
+        [&] {
+          try {
+            write();
+          } catch (const vb::VbError& e) {
+            number = e.Number();
+            text = e.Description();
+          }
+        },
+        [&] { holder.Kill(); });
+    if (ws.TransactionLevel() > 0) ws.Rollback();
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(number, kErrCurrentlyLocked);
+    EXPECT_TRUE(text.contains(QStringLiteral("Locked.mdb"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("nothing in it has been changed"))) << text.toStdString();
+    EXPECT_EQ(holder.Release(), 0);
+    Recordset rows = db.OpenRecordset(QStringLiteral("SELECT Count(*) FROM Rows"), dbOpenSnapshot);
+    EXPECT_EQ(vb::CLng(rows.Fields(0).Value()), 0);
+    rows.Close();
+    write();
+    db.Execute(QStringLiteral("DELETE FROM Rows"), dbFailOnError);
+    db.Close();
+  }
+  SetDatabaseLockWait(previous);
 }
 
 }  // namespace

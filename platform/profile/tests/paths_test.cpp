@@ -208,10 +208,33 @@ TEST_F(PathsTest, TextsNameTheFilesOfTheStandIns) {
   profile::StandIns standIns;
   standIns.Add(data + "/Farm32.mdb", data + "/Farm32Staged.mdb");
   standIns.Add(data + "/map/Map.mdb", data + "/map/MapStaged.mdb");
-  EXPECT_EQ(profile::WithFileNames(text),
-            "Unrecognized database format '" + data + "/Farm32.mdb'. Farm32Work.mdb, " + data + "/map/Map.mdb");
+  EXPECT_EQ(profile::WithFileNames(text), "Unrecognized database format '" + data +
+                                              "/Farm32.mdb'. Farm32StagedWork.mdb (a working copy of Farm32.mdb), " +
+                                              data + "/map/Map.mdb");
   standIns.End();
   EXPECT_EQ(profile::WithFileNames(text), text);
+}
+
+// A file built from a stand-in's name (a compaction's copy, a log) is the file the act was on: it
+// keeps its name, told as the user's file's working copy, never taken for another file of his.
+TEST_F(PathsTest, ANameBuiltFromAStandInsNamesThatFile) {
+  const QString data = temp.PublicDocuments() + "/data";
+  profile::StandIns standIns;
+  standIns.Add(data + "/Farm32.mdb", data + "/Farm32Staged.mdb");
+  const struct {
+    QString text, shown;
+  } cases[] = {
+      {data + "/Farm32StagedBack.mdb is a link to another file.",
+       data + "/Farm32StagedBack.mdb (a working copy of Farm32.mdb) is a link to another file."},
+      {"'" + data + "/Farm32StagedWorkBack.mdb'",
+       "'" + data + "/Farm32StagedWorkBack.mdb (a working copy of Farm32.mdb)'"},
+      {data + "/Farm32Staged.mdb-wal", data + "/Farm32Staged.mdb-wal (a working copy of Farm32.mdb)"},
+      {data + "/Farm32Staged.mdb.", data + "/Farm32.mdb."},
+      {"Farm32Staged.mdb, Farm32StagedBack.mdb", "Farm32.mdb, Farm32StagedBack.mdb (a working copy of Farm32.mdb)"},
+      {data + "/Farm32Back.mdb", data + "/Farm32Back.mdb"},
+      {data + "/OldFarm32Staged.mdb", data + "/OldFarm32Staged.mdb"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(profile::WithFileNames(c.text), c.shown) << c.text.toStdString();
 }
 
 }  // namespace

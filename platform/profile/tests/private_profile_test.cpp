@@ -306,6 +306,31 @@ TEST_F(PrivateProfileTest, ALockHeldWithoutEndEndsTheWriteNamingItAndChangingNot
   EXPECT_EQ(GetPrivateProfileString("START", "Firm", "", file), "Other");
 }
 
+// Once a write has waited on a lock past its wait, the program's later writes there wait no more
+// while that lock stays held (a run writing several settings costs one wait, not one each); once
+// the lock is let go, the next write takes it.
+TEST_F(PrivateProfileTest, ALockHeldPastTheWaitIsWaitedOnOnce) {
+  const QByteArray content = "[START]\r\nFirm=Green Acres\r\n";
+  const QString file = Write(content);
+  const int held = ::open(QFile::encodeName(file + ".lock").constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  const auto previous = profile::SetProfileLockWait(std::chrono::milliseconds(0));
+  EXPECT_FALSE(WritePrivateProfileString("START", "Firm", "Other", file));
+  profile::SetProfileLockWait(std::chrono::minutes(10));
+  bool written = true;
+  const bool ended = korimo::test::FinishesWithin(
+      std::chrono::seconds(20), [&] { written = WritePrivateProfileString("START", "Firm", "Other", file); },
+      [held] { ::flock(held, LOCK_UN); });
+  profile::SetProfileLockWait(previous);
+  EXPECT_TRUE(ended) << "the second write waited on the lock again";
+  EXPECT_FALSE(written);
+  EXPECT_EQ(temp.ReadFile("public/Korimo/Common/Korimo.ini"), content);
+  ::close(held);
+  EXPECT_TRUE(WritePrivateProfileString("START", "Firm", "Other", file));
+  EXPECT_EQ(GetPrivateProfileString("START", "Firm", "", file), "Other");
+}
+
 TEST_F(PrivateProfileTest, ChangesByOthersAreSeenAtTheNextRead) {
   const QString file = Write("[A]\r\nx=1\r\n");
   // Rewrites of the same size in quick succession, in place and by replacement, as another

@@ -85,7 +85,7 @@ TEST_F(ProgramRun, WithoutACurrentSeasonOnlyTheRefusalIsShownEvenWithTheSwitch) 
   BuildDemo();
   korimo::test::Exec(FarmPath(), QStringLiteral("UPDATE [Farm Details] SET [Current Season] = Null"));
   Start({"/TRUE"});
-  EXPECT_EQ(Finish(), 0);
+  EXPECT_EQ(Finish(), 1);  // a refused start fails
   const auto boxes = Boxes();
   ASSERT_EQ(boxes.size(), 1u);
   //                                   prompt, buttons, title, heading, detail, style, reserved, launch flag

@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "CommonCode/DurableFiles.h"
 #include "CommonCode/KRAPIUtils.h"
 #include "CommonCode/Messages.h"
 #include "CommonCode/krFunctions.h"
@@ -356,6 +361,32 @@ TEST_F(InstallTest, MapPicturesPlainBitmapsAndTheFirstVsr) {
             (QStringList{"ROCK.BMP", "a.VSR", "tree1.bmp"}));
   EXPECT_EQ(Bytes(target + "tree1.bmp"), QByteArray("picture tree1.bmp"));
   EXPECT_EQ(Bytes(target + "a.VSR"), QByteArray("picture a.VSR"));
+}
+
+// A map picture replaced keeps the access of the picture it replaces as found before the copy: a
+// file another user of the folder lays at its name while the copy is made gives it nothing.
+TEST_F(InstallTest, AFileLaidAtAMapPicturesNameDuringTheCopyGivesItNothing) {
+  temp.WriteFile("prog/Templates/map/tree1.bmp", "picture tree1.bmp");
+  temp.WriteFile("public/data/map/tree1.bmp", "an older tree");
+  temp.WriteFile("public/data/map/laid.bmp", "laid");
+  const QString target = folder + "/map/tree1.bmp";
+  ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0640), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(folder + "/map/laid.bmp").constData(), 0606), 0);
+  bool laid = false;
+  const FileStepWatch previous = SetFileStepWatch([&](FileStep step, const QString&, const QString& to) {
+    if (step != FileStep::Copy || laid || !to.endsWith("tree1.bmp.copy")) return;
+    laid = std::rename(QFile::encodeName(folder + "/map/laid.bmp").constData(),
+                       QFile::encodeName(target).constData()) == 0;
+  });
+  suite::ScopedComponents components;
+  EnsureMapFiles(session, folder);
+  SetFileStepWatch(previous);
+  ASSERT_TRUE(laid);
+  EXPECT_TRUE(components.errorLog.Reports().empty());
+  EXPECT_EQ(Bytes(target), QByteArray("picture tree1.bmp"));
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
 TEST_F(InstallTest, MapPicturesWithoutATargetFolderAreReported) {

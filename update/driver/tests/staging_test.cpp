@@ -151,7 +151,7 @@ class PowerCutDisk {
   // counted), and from then on nothing reaches the disk.
   FileStepWatch Watch(const QString& cutAt = QString(), qsizetype seen = 0) {
     return [this, cutAt, seen](FileStep step, const QString& path, const QString& to) {
-      if (cut) return;
+      if (cut || step == FileStep::Copy) return;
       const QFileInfo info(path);
       const bool folder = step == FileStep::Flush && info.isDir();
       const QString label = folder                      ? QStringLiteral("flush %1/").arg(info.fileName())
@@ -526,6 +526,7 @@ TEST_F(StagingTest, AFailureOfTheLastStepNamesTheFile) {
     Change(farm);
     Change(wage);
     const FileStepWatch previous = SetFileStepWatch([&](FileStep step, const QString& path, const QString&) {
+      if (step == FileStep::Copy) return;
       const QFileInfo info(path);
       const QString label = step == FileStep::Flush    ? QStringLiteral("flush ") + info.fileName() +
                                                              (info.isDir() ? QStringLiteral("/") : QString())

@@ -83,8 +83,9 @@ class StartupRunTest : public korimo::test::TempFolderTest {
 };
 
 TEST_F(StartupRunTest, WithoutACommandLineTheProgramRefusesToStart) {
-  // No data set at all: opening the wage database would show its own error.
-  EXPECT_EQ(RunWageBook({}), 0);
+  // No data set at all: opening the wage database would show its own error. Refused, the program
+  // fails, as the address book does.
+  EXPECT_EQ(RunWageBook({}), 1);
   const auto boxes = Boxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].heading, "Invalid Execution");

@@ -15,12 +15,19 @@
 #include "wagebook/windows/DetailArea.h"
 #include "tests/support/Money.h"
 #include "tests/support/ErrorBoxes.h"
+#include "platform/profile/PrivateProfile.h"
+#include "tests/support/ChildProcess.h"
 
 #include <QAbstractItemView>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QKeyEvent>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <functional>
 
 namespace wagebook {
@@ -638,6 +645,37 @@ TEST_F(WageWindowTest, ClosingWritesTheYearChoiceSavesTheLeaveShownAndEndsTheSes
     EXPECT_EQ(krlink::FindWindow(QStringLiteral("Rovevudo")), 0u);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
+}
+
+// Another program (another user's, on purpose) holds the settings file's lock without end: the
+// window's closing waits no longer than the settings write's wait, tells in one box that the
+// settings were not saved, naming the lock, and closes all the same, the settings file unchanged.
+TEST_F(WageWindowTest, ClosingWithTheSettingsLockHeldElsewhereTellsItInOneBoxAndCloses) {
+  Start();
+  const QString ini = profile::ProfileFilePath(GetIniPath());
+  const QString before = ReadIni(QStringLiteral("WAGE"), QStringLiteral("AllLeave"), GetIniPath());
+  c->optWhichYears[before == "Y" ? 0 : 1]->SetValue(true);
+  korimo::test::ChildProcess holder([&](const auto& keep) {
+    const int fd = ::open(QFile::encodeName(ini + ".lock").constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0 || ::flock(fd, LOCK_EX) != 0) throw vb::VbError(75, QString(), QString());
+    keep();
+    ::close(fd);
+  });
+  ASSERT_EQ(holder.Ready(), 0);
+  const auto previous = profile::SetProfileLockWait(std::chrono::milliseconds(0));
+  components.messageBox.Answer(suite::kAnswerOk);
+  window->Unload();
+  profile::SetProfileLockWait(previous);
+  EXPECT_EQ(holder.Release(), 0);
+  ASSERT_EQ(components.messageBox.Calls().size(), 1u);
+  const suite::MessageBoxCall& box = components.messageBox.Calls()[0];
+  EXPECT_EQ(box.heading, "Settings Not Saved");
+  EXPECT_TRUE(box.prompt.contains(QDir::toNativeSeparators(ini + ".lock"))) << box.prompt.toStdString();
+  EXPECT_TRUE(box.prompt.contains("nothing in it has been changed")) << box.prompt.toStdString();
+  EXPECT_EQ(ReadIni(QStringLiteral("WAGE"), QStringLiteral("AllLeave"), GetIniPath()), before);
+  EXPECT_TRUE(session.WageDB.IsNothing());
+  EXPECT_TRUE(session.MainWindow.isNull());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(WageWindowTest, AddShowsTheNextPayWithItsPayslip) {
