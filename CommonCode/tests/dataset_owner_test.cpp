@@ -14,6 +14,7 @@
 #include "platform/dao/Dao.h"
 #include "platform/profile/PrivateProfile.h"
 #include "platform/vb/VbError.h"
+#include "tests/support/ErrorOf.h"
 #include "tests/support/PlantedLinks.h"
 
 namespace {
@@ -25,14 +26,6 @@ class DataSetOwnerTest : public korimo::test::PlantedLinksTest {
   void SetUpLinks() override {}
 };
 
-vb::VbError RaisedBy(const std::function<void()>& body) {
-  try {
-    body();
-  } catch (const vb::VbError& e) {
-    return e;
-  }
-  return vb::VbError(0, QString());
-}
 
 bool Exchange(const QString& a, const QString& b) {
   return ::renameat2(AT_FDCWD, QFile::encodeName(a).constData(), AT_FDCWD, QFile::encodeName(b).constData(),
@@ -57,12 +50,12 @@ TEST_F(DataSetOwnerTest, ASetFolderExchangedAfterTheStartsCheckIsRefusedAtTheNex
   ASSERT_TRUE(CommonFolderOfAnotherUser().folder.isEmpty());
   ASSERT_TRUE(CurrentDataSetOfAnotherUser().folder.isEmpty());
   ASSERT_TRUE(Exchange(set, his));
-  const vb::VbError refused = RaisedBy(open);
+  const vb::VbError refused = korimo::test::ErrorRaisedBy(open);
   ASSERT_TRUE(Exchange(set, his));
   EXPECT_NE(refused.Number(), 0);
   EXPECT_TRUE(refused.Description().contains(set + " is no longer the folder the program looked at"))
       << refused.Description().toStdString();
-  EXPECT_EQ(RaisedBy(open).Number(), 0);
+  EXPECT_EQ(korimo::test::ErrorRaisedBy(open).Number(), 0);
 }
 
 }  // namespace

@@ -34,14 +34,6 @@ namespace {
 
 using korimo::test::ErrorOf;
 
-vb::VbError RaisedBy(const std::function<void()>& body) {
-  try {
-    body();
-  } catch (const vb::VbError& e) {
-    return e;
-  }
-  return vb::VbError(0, QString());
-}
 
 class UpdateRenamesTest : public korimo::test::TempFolderTest {
  protected:
@@ -265,7 +257,7 @@ TEST_F(UpdateRenamesTest, ARecordThatIsNotWholeOrLeadsOutsideTheFolderIsNotFollo
     SetUp();
     k.write();
     const QByteArray record = temp.ReadFile("data/KorimoUpdate.renames");
-    const vb::VbError error = RaisedBy([&] { FinishUpdateRenames(folder); });
+    const vb::VbError error = korimo::test::ErrorRaisedBy([&] { FinishUpdateRenames(folder); });
     EXPECT_EQ(error.Number(), vb::kErrPathFileAccess) << k.what;
     EXPECT_TRUE(error.Description().startsWith(folder + "/KorimoUpdate.renames cannot be read"))
         << k.what << ": " << qPrintable(error.Description());
@@ -320,7 +312,7 @@ TEST_F(UpdateRenamesTest, ACopyIsRenamedOntoItsOwnFileOnly) {
   forged.device = renames[0].device;
   forged.inode = renames[0].inode;
   WriteRawRecord(Line("Farm32Staged.mdb", "Wage32.mdb", "-", forged));
-  const vb::VbError error = RaisedBy([&] { FinishUpdateRenames(folder); });
+  const vb::VbError error = korimo::test::ErrorRaisedBy([&] { FinishUpdateRenames(folder); });
   EXPECT_EQ(error.Number(), vb::kErrPathFileAccess);
   EXPECT_EQ(Read("Wage32.mdb"), "wage before");
   EXPECT_EQ(Read("Farm32Staged.mdb"), "farm after");
@@ -440,7 +432,7 @@ TEST_F(UpdateRenamesTest, ARecordThatCannotBeFollowedIsDecidedFromTheFiles) {
         return k.choice;
       };
       UpdateRenamesResult result = UpdateRenamesResult::None;
-      const vb::VbError error = RaisedBy([&] { result = FinishUpdateRenames(folder, choose); });
+      const vb::VbError error = korimo::test::ErrorRaisedBy([&] { result = FinishUpdateRenames(folder, choose); });
       EXPECT_EQ(result, k.result) << where;
       EXPECT_EQ(Set(), k.set) << where;
       ASSERT_EQ(questions.size(), k.asked ? 1u : 0u) << where;
@@ -539,7 +531,7 @@ TEST_F(UpdateRenamesTest, PuttingBackIsOfferedOnlyWhereTheRunsBackupGivesBackThe
         const QStringList stopped = set4();
         // A program's start: where the backup cannot put the set back, it changes nothing.
         if (!cutShort) {
-          const vb::VbError error = RaisedBy([&] { FinishUpdateRenames(folder); });
+          const vb::VbError error = korimo::test::ErrorRaisedBy([&] { FinishUpdateRenames(folder); });
           if (whyNot.isEmpty()) {
             EXPECT_EQ(error.Number(), 0) << where << ": " << qPrintable(error.Description());
             EXPECT_EQ(set4(), before4) << where;
@@ -551,7 +543,7 @@ TEST_F(UpdateRenamesTest, PuttingBackIsOfferedOnlyWhereTheRunsBackupGivesBackThe
         }
         std::vector<UpdateRenamesQuestion> questions;
         UpdateRenamesResult result = UpdateRenamesResult::None;
-        const vb::VbError error = RaisedBy([&] {
+        const vb::VbError error = korimo::test::ErrorRaisedBy([&] {
           result = FinishUpdateRenames(folder, [&](const UpdateRenamesQuestion& q) {
             questions.push_back(q);
             return answer;
@@ -588,7 +580,7 @@ TEST_F(UpdateRenamesTest, AFailedRenameLaysNoDamagedCopyOverAFile) {
   WriteUpdateRenames(folder, renames);
   RenameFirst(2);
   Write("backup/run/Farm32.mdb", "farm");
-  const vb::VbError error = RaisedBy([&] { PutBackUpdateRenames(folder); });
+  const vb::VbError error = korimo::test::ErrorRaisedBy([&] { PutBackUpdateRenames(folder); });
   EXPECT_EQ(error.Number(), vb::kErrPathFileAccess);
   EXPECT_EQ(error.Description(), "the backup's copy " + folder +
                                      "/backup/run/Farm32.mdb is damaged (it is not as it was when it was made)");

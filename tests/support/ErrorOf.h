@@ -1,5 +1,7 @@
 #pragma once
-// The number of the error a piece of code raises, for tables of error cases in any folder's tests.
+// The number (or the whole error) a piece of code raises, for tables of error cases in any folder's tests.
+#include <QString>
+
 #include <utility>
 
 #include "platform/vb/VbError.h"
@@ -15,6 +17,17 @@ int ErrorOf(Body&& body) {
     return e.Number();
   }
   return 0;
+}
+
+// The VbError that `body` raises, to look at its text too; one numbered 0 when it raises none.
+template <typename Body>
+vb::VbError ErrorRaisedBy(Body&& body) {
+  try {
+    std::forward<Body>(body)();
+  } catch (const vb::VbError& e) {
+    return e;
+  }
+  return vb::VbError(0, QString());
 }
 
 }  // namespace korimo::test

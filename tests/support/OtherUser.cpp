@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +16,11 @@
 #include <cstdlib>
 
 namespace korimo::test {
+
+gid_t NobodysGroup() {
+  const passwd* user = ::getpwuid(kNobody);
+  return user != nullptr ? user->pw_gid : kNobody;
+}
 
 bool BecomeNobody() { return ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0; }
 

@@ -14,6 +14,11 @@ class QTemporaryDir;
 namespace korimo::test {
 
 inline constexpr uid_t kNobody = 65534;
+// A member of nobody's group with no name on the system: another user beside him.
+inline constexpr uid_t kOtherUser = 4242;
+
+// Nobody's group (his first one, as the system lists him).
+gid_t NobodysGroup();
 
 // Turns the calling process into "nobody" for good: first it drops every supplementary group (the
 // administrator's groups would otherwise go with him, and a file only the administrator's group may

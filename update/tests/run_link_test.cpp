@@ -26,10 +26,7 @@ namespace {
 
 using korimo::test::kNobody;
 
-gid_t NobodysGroup() {
-  const passwd* user = ::getpwuid(kNobody);
-  return user != nullptr ? user->pw_gid : kNobody;
-}
+using korimo::test::NobodysGroup;
 
 
 
@@ -322,7 +319,7 @@ TEST_F(LinkTest, AUserFollowsNoLinkAnotherLaysInHisSet) {
   CountSteps();
   const gid_t group = NobodysGroup();
   // Another user of the group, with no name on the system: the links are his.
-  constexpr uid_t kOtherUser = 4242;
+using korimo::test::kOtherUser;
   for (const LinkCase& c : kCases) {
     // His run writes no setting through a link another laid at his settings file: nothing to
     // show here.

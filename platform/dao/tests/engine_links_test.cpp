@@ -29,12 +29,9 @@ namespace {
 using korimo::test::kNobody;
 using testing::EngineStep;
 
-constexpr uid_t kOtherUser = 4242;  // a user of nobody's group with no name on the system
+using korimo::test::kOtherUser;
 
-gid_t NobodysGroup() {
-  const passwd* user = ::getpwuid(kNobody);
-  return user != nullptr ? user->pw_gid : kNobody;
-}
+using korimo::test::NobodysGroup;
 
 // Runs `act` with the administrator's rights, whoever the process acts as now.
 void AsAdministrator(const std::function<void()>& act) {
