@@ -149,8 +149,9 @@ class SharedSetTest : public BackupLinksTest {
     ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 02775), 0);
     WriteIni(QStringLiteral("FileList"), QStringLiteral("File1"), folder + QStringLiteral("/Farm32.mdb"), IniPath(temp));
   }
-  // One run over the set: its line in the status window.
-  QString Update() {
+  // One run over the set: its line in the status window; `refused` (when given) whether the run
+  // refused a data set.
+  QString Update(bool* refused = nullptr) {
     StepRecorder recorder;
     RecordingDisplay display{&recorder};
     UpdateSession session;
@@ -158,6 +159,7 @@ class SharedSetTest : public BackupLinksTest {
     session.Steps = recorder.Steps();
     session.StatusWindow = &display;
     UpdateAllDataSets(session);
+    if (refused != nullptr) *refused = session.RefusedDataSet;
     return display.list;
   }
   gid_t group = 0;
@@ -379,13 +381,8 @@ TEST_F(SharedSetTest, ASetFolderExchangedAfterTheOwnersCheckIsRefusedNotFollowed
         },
         shown);
   });
-  StepRecorder recorder;
-  RecordingDisplay display{&recorder};
-  UpdateSession session;
-  session.EditionCode = 14;
-  session.Steps = recorder.Steps();
-  session.StatusWindow = &display;
-  UpdateAllDataSets(session);
+  bool refused = false;
+  const QString list = Update(&refused);
   suite::SetMessageBoxFactory(previous);
   ASSERT_TRUE(exchanged);
   // Each set back at its own name.
@@ -393,10 +390,10 @@ TEST_F(SharedSetTest, ASetFolderExchangedAfterTheOwnersCheckIsRefusedNotFollowed
                         QFile::encodeName(theirs).constData(), RENAME_EXCHANGE),
             0);
   EXPECT_EQ(tree(theirs), before) << "the update worked in the member's set";
-  EXPECT_EQ(display.list, folder + " - Incomplete");
+  EXPECT_EQ(list, folder + " - Incomplete");
   ASSERT_EQ(shown.size(), 1) << shown.join('\n').toStdString();
   EXPECT_TRUE(shown[0].contains(folder + " is no longer the folder the program looked at")) << shown[0].toStdString();
-  EXPECT_TRUE(session.RefusedDataSet);
+  EXPECT_TRUE(refused);
 }
 
 // The set's backups' folder or map folder is a link to a folder elsewhere (a bigger disk): the
