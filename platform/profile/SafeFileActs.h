@@ -102,8 +102,6 @@ QString RefusedLinkToFolder(const QString& folder);
 // Where a LastLink::FollowOwn act ends: the place of the file the path leads to (itself when it is
 // no link, the place its allowed links lead to otherwise).
 Place OpenFollowedPlace(const QString& path);
-// The path of the file a LastLink::FollowOwn act reaches (as the kernel names its folder).
-QString FollowedPath(const QString& path);
 
 // A folder, open for reading by descriptor (O_DIRECTORY); every name of the path, the last one too,
 // is walked as a folder on the way (a link followed only where MayFollowLink allows it).
@@ -141,9 +139,6 @@ OpenFile OpenFileToAppend(const QString& path, mode_t mode, LastLink last, bool*
 // A plain file this program made and is about to give its permissions and owner, open for that: a
 // link is refused, and so is a file with another name (a hard link), which would be another's.
 OpenFile OpenOwnFile(const QString& path);
-
-// The permission bits of a plain file, not followed (raises as OpenFileToRead).
-mode_t ModeOf(const QString& path);
 
 // Sets the permission bits of an open file on its descriptor.
 void SetMode(int fd, mode_t mode);
