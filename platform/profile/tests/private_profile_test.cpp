@@ -1,5 +1,6 @@
 #include "platform/profile/PrivateProfile.h"
 #include "platform/profile/TextFile.h"
+#include "platform/profile/internal/Seams.h"
 
 #include "tests/support/Deadline.h"
 #include "tests/support/TempFolder.h"
@@ -290,13 +291,13 @@ TEST_F(PrivateProfileTest, ALockHeldWithoutEndEndsTheWriteNamingItAndChangingNot
   const int held = ::open(QFile::encodeName(lock).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   ASSERT_GE(held, 0);
   ASSERT_EQ(::flock(held, LOCK_EX), 0);
-  const auto previous = profile::SetProfileLockWait(std::chrono::milliseconds(0));
+  const auto previous = profile::testing::SetProfileLockWait(std::chrono::milliseconds(0));
   bool written = true;
   QString refusal;
   const bool ended = korimo::test::FinishesWithin(
       std::chrono::seconds(20), [&] { written = WritePrivateProfileString("START", "Firm", "Other", file, &refusal); },
       [held] { ::flock(held, LOCK_UN); });
-  profile::SetProfileLockWait(previous);
+  profile::testing::SetProfileLockWait(previous);
   EXPECT_TRUE(ended) << "the write waited on the lock without end";
   EXPECT_FALSE(written);
   EXPECT_TRUE(refusal.contains(lock) && refusal.contains("nothing in it has been changed")) << refusal.toStdString();
@@ -315,14 +316,14 @@ TEST_F(PrivateProfileTest, ALockHeldPastTheWaitIsWaitedOnOnce) {
   const int held = ::open(QFile::encodeName(file + ".lock").constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   ASSERT_GE(held, 0);
   ASSERT_EQ(::flock(held, LOCK_EX), 0);
-  const auto previous = profile::SetProfileLockWait(std::chrono::milliseconds(0));
+  const auto previous = profile::testing::SetProfileLockWait(std::chrono::milliseconds(0));
   EXPECT_FALSE(WritePrivateProfileString("START", "Firm", "Other", file));
-  profile::SetProfileLockWait(std::chrono::minutes(10));
+  profile::testing::SetProfileLockWait(std::chrono::minutes(10));
   bool written = true;
   const bool ended = korimo::test::FinishesWithin(
       std::chrono::seconds(20), [&] { written = WritePrivateProfileString("START", "Firm", "Other", file); },
       [held] { ::flock(held, LOCK_UN); });
-  profile::SetProfileLockWait(previous);
+  profile::testing::SetProfileLockWait(previous);
   EXPECT_TRUE(ended) << "the second write waited on the lock again";
   EXPECT_FALSE(written);
   EXPECT_EQ(temp.ReadFile("public/Korimo/Common/Korimo.ini"), content);

@@ -3,10 +3,10 @@
 // (told by name), and a victim outside the folder keeps its content, owner and mode. A link of the
 // running user's own to his own file is still followed where the user keeps his settings or log
 // that way.
-#include "platform/profile/Owners.h"
 #include "platform/profile/PrivateProfile.h"
 #include "platform/profile/SafeFileActs.h"
 #include "platform/profile/TextFile.h"
+#include "platform/profile/internal/Seams.h"
 #include "platform/vb/VbError.h"
 
 #include "tests/support/PlantedLinks.h"
@@ -272,10 +272,10 @@ TEST_F(SafeFileActsTest, TheSettingsFileSwappedForALinkWhileItsLockIsAwaitedIsRe
         asUser = std::make_unique<korimo::test::ScopedNobody>();
         ASSERT_TRUE(asUser->Ok());
       }
-      const auto previous = profile::SetProfileWriteLockedHook(swap);
+      const auto previous = profile::testing::SetProfileWriteLockedHook(swap);
       written = profile::WritePrivateProfileString(QStringLiteral("KORIMO"), QStringLiteral("Firm"),
                                                    QStringLiteral("Blue Hills"), ini, &refusal);
-      profile::SetProfileWriteLockedHook(previous);
+      profile::testing::SetProfileWriteLockedHook(previous);
     }
     EXPECT_FALSE(written);
     EXPECT_TRUE(refusal.contains(QStringLiteral("Korimo.ini is a link"))) << refusal.toStdString();
@@ -314,14 +314,17 @@ TEST_F(SafeFileActsTest, ASettingsFileIsReadThroughNoLinkAnotherUserLaid) {
 }
 
 TEST_F(SafeFileActsTest, WhatTheAdministratorMakesInAUsersFolderIsGivenWithoutFollowingALink) {
-  // A folder made by the administrator in nobody's set, with a link planted in it that leads to the
-  // victim: the folder and what is in it become nobody's, the victim stays the administrator's.
+  // A folder made by the administrator in nobody's set, then files made in it, one through a link
+  // planted in it that leads to the victim's folder: the folder and what is made in it become
+  // nobody's, the victim stays the administrator's.
   const QString made = In("backup");
-  ASSERT_TRUE(QDir().mkdir(made));
-  ASSERT_TRUE(PlantLink(made + QStringLiteral("/inside"), victim->Folder(), 0));
-  ASSERT_TRUE(PlantHardLink(made + QStringLiteral("/hard"), victim->File()));
-  profile::OwnLikeFolder(made);
+  ASSERT_TRUE(profile::MakeFolder(made, 0777, profile::MadeFor::FolderOwner));
   EXPECT_EQ(korimo::test::StateOf(made).uid, kNobody);
+  ASSERT_TRUE(PlantLink(made + QStringLiteral("/inside"), victim->Folder()));
+  EXPECT_THROW(profile::CreateNewFile(made + QStringLiteral("/inside/notes"), 0666, profile::MadeFor::FolderOwner),
+               vb::VbError);
+  profile::CreateNewFile(made + QStringLiteral("/notes"), 0666, profile::MadeFor::FolderOwner).Close();
+  EXPECT_EQ(korimo::test::StateOf(made + QStringLiteral("/notes")).uid, kNobody);
   EXPECT_TRUE(victim->Unchanged());
 }
 
