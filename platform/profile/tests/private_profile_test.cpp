@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -305,6 +306,44 @@ TEST_F(PrivateProfileTest, ALockHeldWithoutEndEndsTheWriteNamingItAndChangingNot
   ::close(held);
   EXPECT_TRUE(WritePrivateProfileString("START", "Firm", "Other", file));
   EXPECT_EQ(GetPrivateProfileString("START", "Firm", "", file), "Other");
+}
+
+// Something another user laid at the lock file's name: a pipe (whose open would wait for a writer
+// without end) or a second name of another file. The write ends at once, changes nothing and
+// names the lock file; the file of the other name is untouched.
+TEST_F(PrivateProfileTest, ALockNameThatIsNoPlainFileEndsTheWriteNamingIt) {
+  const QByteArray content = "[START]\r\nFirm=Green Acres\r\n";
+  const QString file = Write(content);
+  const QString lock = file + ".lock";
+  const QString other = temp.WriteFile("public/Korimo/Common/Other.txt", "another user's file");
+  const struct {
+    const char* what;
+    std::function<bool()> lay;
+    const char* told;
+  } cases[] = {
+      {"a pipe", [&] { return ::mkfifo(QFile::encodeName(lock).constData(), 0666) == 0; }, "is not a plain file"},
+      {"a hard link",
+       [&] { return ::link(QFile::encodeName(other).constData(), QFile::encodeName(lock).constData()) == 0; },
+       "has another name too"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(c.lay());
+    bool written = true;
+    QString refusal;
+    const bool ended = korimo::test::FinishesWithin(
+        std::chrono::seconds(20), [&] { written = WritePrivateProfileString("START", "Firm", "Other", file, &refusal); },
+        [&] { ::close(::open(QFile::encodeName(lock).constData(), O_WRONLY | O_NONBLOCK)); });
+    EXPECT_TRUE(ended) << "the write waited on the lock's name without end";
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(refusal.contains(lock) && refusal.contains(c.told) && refusal.contains("nothing in it has been changed"))
+        << refusal.toStdString();
+    EXPECT_EQ(temp.ReadFile("public/Korimo/Common/Korimo.ini"), content);
+    EXPECT_EQ(temp.ReadFile("public/Korimo/Common/Other.txt"), "another user's file");
+    ASSERT_EQ(::unlink(QFile::encodeName(lock).constData()), 0);
+  }
+  EXPECT_TRUE(WritePrivateProfileString("START", "Firm", "Other", file));
+  EXPECT_FALSE(QFileInfo::exists(lock));
 }
 
 // Once a write has waited on a lock past its wait, the program's later writes there wait no more

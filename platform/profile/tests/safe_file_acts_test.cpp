@@ -9,6 +9,7 @@
 #include "platform/profile/internal/Seams.h"
 #include "platform/vb/VbError.h"
 
+#include "tests/support/OtherUser.h"
 #include "tests/support/PlantedLinks.h"
 #include "tests/support/TempFolder.h"
 
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -326,6 +328,46 @@ TEST_F(SafeFileActsTest, WhatTheAdministratorMakesInAUsersFolderIsGivenWithoutFo
   profile::CreateNewFile(made + QStringLiteral("/notes"), 0666, profile::MadeFor::FolderOwner).Close();
   EXPECT_EQ(korimo::test::StateOf(made + QStringLiteral("/notes")).uid, kNobody);
   EXPECT_TRUE(victim->Unchanged());
+}
+
+// A folder the acts make is its maker's alone until it is widened on its descriptor: at the moment
+// it is made another user neither lists nor enters it; then it has the mode asked for.
+TEST_F(SafeFileActsTest, AFolderMadeIsPrivateUntilWidened) {
+  const struct {
+    const char* what;
+    std::function<void()> make;
+    const char* made;  // the folder looked at as it is made
+  } cases[] = {
+      {"a folder", [this] { profile::MakeFolder(In("backup")); }, "backup"},
+      {"folders down a path", [this] { profile::MakeFolders(In("map/2024/run")); }, "map/2024/run"},
+      {"a folder for the folder's owner",
+       [this] { profile::MakeFolder(In("notes"), 0777, profile::MadeFor::FolderOwner); }, "notes"},
+  };
+  const mode_t mask = ::umask(022);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    mode_t atMade = 0;
+    int entered = -1;
+    const auto previous = profile::testing::SetMadeHook([&](const QString& path) {
+      if (path != In(c.made)) return;
+      atMade = korimo::test::StateOf(path).mode & 07777;
+      entered = korimo::test::RunAsNobody([&] {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY);
+        return fd >= 0 ? 1 : 0;
+      });
+    });
+    c.make();
+    profile::testing::SetMadeHook(previous);
+    EXPECT_EQ(atMade, 0700u);
+    EXPECT_EQ(entered, 0) << "another user entered the folder as it was made";
+    EXPECT_EQ(korimo::test::StateOf(In(c.made)).mode & 07777, 0755u);
+    EXPECT_EQ(korimo::test::RunAsNobody([&] {
+                const int fd = ::open(QFile::encodeName(In(c.made)).constData(), O_RDONLY | O_DIRECTORY);
+                return fd >= 0 ? 0 : 1;
+              }),
+              0);
+  }
+  ::umask(mask);
 }
 
 TEST_F(SafeFileActsTest, TheNamesInsideAFolderAreToldWithTheFirstLinkOnTheirWay) {
