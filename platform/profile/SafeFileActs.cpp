@@ -105,7 +105,7 @@ OpenFile OpenMadeFolder(const Place& place, const QString& path) {
   // who may rename in the folder) holds something, or was widened.
   struct stat st {};
   if (::fstat(made.Fd(), &st) != 0) RaiseFileActError(errno);
-  if (st.st_uid != ::geteuid() || (st.st_mode & 0777) != 0700 || !NamesIn(made.Fd()).empty())
+  if (st.st_uid != ::geteuid() || (st.st_mode & 0777) != (0700 & ~CurrentUmask()) || !NamesIn(made.Fd()).empty())
     vb::Raise(vb::kErrPathFileAccess, NotTheFolderText(path));
   return made;
 }
