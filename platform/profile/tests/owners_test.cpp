@@ -142,9 +142,12 @@ TEST_F(OwnersTest, ARenameOverANewFilesNameHandsNoOwnerOver) {
     bool folder;  // the decoy is a folder (a backup's)
     std::function<void(const QString& set)> act;
   } cases[] = {
-      {"a new log", false, [](const QString& set) { EXPECT_TRUE(profile::AppendToLogFile(set + "/KRErrors.log", "a line\n")); }},
+      {"a new log", false,
+       [](const QString& set) { EXPECT_TRUE(profile::AppendToLogFile(set + "/KRErrors.log", "a line\n")); }},
       {"a new file of settings", false,
-       [](const QString& set) { profile::WritePrivateProfileString("START", "Firm", "Kowhai Downs", set + "/Korimo.ini"); }},
+       [](const QString& set) {
+         profile::WritePrivateProfileString("START", "Firm", "Kowhai Downs", set + "/Korimo.ini");
+       }},
       {"a backup's notes", false,
        [](const QString& set) {
          profile::CreateNewFile(set + "/Notes.txt", 0666, profile::MadeFor::FolderOwner).Close();
@@ -158,15 +161,15 @@ TEST_F(OwnersTest, ARenameOverANewFilesNameHandsNoOwnerOver) {
     const QString set = temp.Path(QStringLiteral("set%1").arg(n++));
     ASSERT_TRUE(QDir().mkpath(set + "/private"));
     GiveTo(set, kNobody, group, 0755);
-    const QString wages = temp.WriteFile(set.mid(temp.Root().size() + 1) + "/private/Wage32.mdb", "root's pays");
+    // The administrator's private file, in his private folder for a folder's case.
+    const QString decoy = c.folder ? set + "/private" : set + "/Wage32.mdb";
+    const QString wages = temp.WriteFile(QDir(temp.Root()).relativeFilePath(decoy) + (c.folder ? "/Wage32.mdb" : ""),
+                                         "root's pays");
     GiveTo(wages, 0, 0, 0600);
     GiveTo(set + "/private", 0, 0, 0700);
-    ASSERT_EQ(::rename(QFile::encodeName(wages).constData(), QFile::encodeName(set + "/Wage32.mdb").constData()), 0);
-    const QString decoy = c.folder ? set + "/private" : set + "/Wage32.mdb";
-    if (c.folder) ASSERT_EQ(::rename(QFile::encodeName(set + "/Wage32.mdb").constData(), QFile::encodeName(decoy + "/Wage32.mdb").constData()), 0);
     // Held open to be looked at wherever the member puts it.
     const int held = ::open(QFile::encodeName(decoy).constData(), O_RDONLY | O_CLOEXEC);
-    const int inside = ::open(QFile::encodeName(c.folder ? decoy + "/Wage32.mdb" : decoy).constData(), O_RDONLY | O_CLOEXEC);
+    const int inside = ::open(QFile::encodeName(wages).constData(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(held, 0);
     ASSERT_GE(inside, 0);
     bool renamed = false;

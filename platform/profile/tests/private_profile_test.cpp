@@ -332,11 +332,13 @@ TEST_F(PrivateProfileTest, ALockNameThatIsNoPlainFileEndsTheWriteNamingIt) {
     bool written = true;
     QString refusal;
     const bool ended = korimo::test::FinishesWithin(
-        std::chrono::seconds(20), [&] { written = WritePrivateProfileString("START", "Firm", "Other", file, &refusal); },
+        std::chrono::seconds(20),
+        [&] { written = WritePrivateProfileString("START", "Firm", "Other", file, &refusal); },
         [&] { ::close(::open(QFile::encodeName(lock).constData(), O_WRONLY | O_NONBLOCK)); });
     EXPECT_TRUE(ended) << "the write waited on the lock's name without end";
     EXPECT_FALSE(written);
-    EXPECT_TRUE(refusal.contains(lock) && refusal.contains(c.told) && refusal.contains("nothing in it has been changed"))
+    EXPECT_TRUE(refusal.contains(lock) && refusal.contains(c.told) &&
+                refusal.contains("nothing in it has been changed"))
         << refusal.toStdString();
     EXPECT_EQ(temp.ReadFile("public/Korimo/Common/Korimo.ini"), content);
     EXPECT_EQ(temp.ReadFile("public/Korimo/Common/Other.txt"), "another user's file");
