@@ -41,7 +41,8 @@ void WriteAll(int fd, const char* data, qint64 size) { profile::WriteWhole(fd, d
 void KeepAccessOf(const struct stat* file, const QString& replacement) {
   // A file made anew is the data folder's owner's, as the rest of the set.
   if (file == nullptr) {
-    profile::OwnLikeFolder(replacement);
+    const profile::Place place = profile::OpenPlace(replacement);
+    profile::OwnLikeFolder(profile::OpenOwnFile(place).Fd(), place.folder.Fd());
     return;
   }
   if (!S_ISREG(file->st_mode)) return;

@@ -27,8 +27,9 @@ void RenameFile(const QString& from, const QString& to);
 // them, its owner and group (profile::KeepAccess): its owner, another login or a shared group reads
 // and writes the new file as they did the old one, also after a run by the administrator. Where no
 // file had that name (`file` null), the new file gets the owner and group of the folder it is made
-// in (profile::OwnLikeFolder); nothing for anything but a plain file. Set on the new file's
-// descriptor: a link, or a file with another name too (a hard link), in its place is refused.
+// in (profile::OwnLikeFolder, on its descriptor and its folder's); nothing for anything but a
+// plain file. Set on the new file's descriptor: a link, or a file with another name too (a hard
+// link), in its place is refused.
 void KeepAccessOf(const struct stat* file, const QString& replacement);
 // The same for a file no run has read (a program folder's picture): its status read on its own
 // descriptor as it is found now, a link not followed; nothing where anything but a plain file is

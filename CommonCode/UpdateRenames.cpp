@@ -924,16 +924,15 @@ void WriteUpdateRenames(const QString& dataSetFolder, const std::vector<UpdateRe
   NamingTheFile(TranslateText(QStringLiteral("writing |0|"), {record}), [&] {
     DiscardFile(working);
     try {
-      profile::OpenFile out = profile::CreateNewFile(working, 0666);
+      // The record is the data set's owner's, as the rest of the set, also in a run by the
+      // administrator: the owner's next start reads and removes it.
+      profile::OpenFile out = profile::CreateNewFile(working, 0666, profile::MadeFor::FolderOwner);
       WriteAll(out.Fd(), text.constData(), text.size());
       out.Close();
     } catch (...) {
       DiscardFile(working);
       throw;
     }
-    // The record is the data set's owner's, as the rest of the set, also in a run by the
-    // administrator: the owner's next start reads and removes it.
-    profile::OwnLikeFolder(working);
     try {
       SyncPath(working);
       RenameFile(working, record);

@@ -67,26 +67,52 @@ QString UserLockFolder(bool create = true) {
 }
 
 // Where a lock of the file at `path` lives: beside it under `besideName`, or in the user's own
-// folder under `ownName`.
+// folder under `ownName`; `file` the file (or name) it is the lock of, as told.
 struct LockPlace {
   QString beside;
   QString ownName;
+  QString file;
 };
 
 LockPlace InodeLockPlace(const QString& path, const struct stat& st) {
   const QString name = LockFileName(st);
-  return {QFileInfo(path).absolutePath() + QLatin1Char('/') + name, name};
+  return {QFileInfo(path).absolutePath() + QLatin1Char('/') + name, name, path};
 }
 
 LockPlace HoldPlace(const QString& path) {
   const QFileInfo info(path);
   const QString folder = info.canonicalPath().isEmpty() ? info.absolutePath() : info.canonicalPath();
   return {info.absolutePath() + QLatin1Char('/') + HoldName(info.fileName()),
-          HoldName(folder + QLatin1Char('/') + info.fileName())};
+          HoldName(folder + QLatin1Char('/') + info.fileName()), path};
 }
 
-// Opens (making it when needed) the lock file at `lockPath` with the given permissions.
-int OpenLockFile(const QString& lockPath, mode_t permissions) {
+// Judges a lock file opened as `fd` (without waiting: a pipe laid at its name holds no open) before
+// it is used: a plain file with one name. Anything else there (a pipe, another's file by a second
+// name) was laid by another user of the folder: `fd` is closed and the act ends at once with 3051
+// naming it. False for a lock file its last holder removed between its open and this look (`fd`
+// closed; the caller takes the new one).
+bool JudgedLockFile(int fd, const QString& lockPath, const QString& file) {
+  struct stat st {};
+  QString what;
+  if (::fstat(fd, &st) != 0 || (S_ISREG(st.st_mode) && st.st_nlink == 0)) {
+    ::close(fd);
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) what = QStringLiteral("is not a plain file");
+  else if (st.st_nlink > 1) what = QStringLiteral("has another name too (a hard link)");
+  else return true;
+  ::close(fd);
+  throw vb::VbError(kErrCannotOpenFile,
+                    QStringLiteral("%1 %2, so it is not taken as the lock of %3, which has not been opened: nothing "
+                                   "in it has been changed. Remove %1 (the programs make it again) and try again.")
+                        .arg(QDir::toNativeSeparators(lockPath), what,
+                             QDir::toNativeSeparators(profile::WithFileNames(file))),
+                    detail::kEngineSource);
+}
+
+// Opens (making it when needed) the lock file at `lockPath` with the given permissions; one already
+// there opened without waiting and judged (JudgedLockFile) before it is used.
+int OpenLockFile(const QString& lockPath, mode_t permissions, const QString& file) {
   const QByteArray name = QFile::encodeName(lockPath);
   for (int attempt = 0;; ++attempt) {
     int fd = profile::OpenWalked(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, permissions);
@@ -95,11 +121,15 @@ int OpenLockFile(const QString& lockPath, mode_t permissions) {
       return fd;
     }
     if (errno != EEXIST) return -1;
-    fd = profile::OpenWalked(name.constData(), O_RDWR | O_CLOEXEC, 0);
     // A lock needs no write permission: one who may only read the database locks it too.
-    if (fd < 0 && errno == EACCES) fd = profile::OpenWalked(name.constData(), O_RDONLY | O_CLOEXEC, 0);
+    fd = profile::OpenWalked(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0);
+    if (fd >= 0 && JudgedLockFile(fd, lockPath, file)) return fd;
     // The last holder may have removed it between the two opens: make it again.
-    if (fd >= 0 || errno != ENOENT || attempt == 16) return fd;
+    if (fd < 0 && errno != ENOENT) return -1;
+    if (attempt == 16) {
+      errno = ENOENT;
+      return -1;
+    }
   }
 }
 
@@ -177,12 +207,12 @@ struct Locked {
 Locked TakeLockFile(const LockPlace& place, mode_t permissions, int operation) {
   QString lockPath = place.beside;
   for (int attempt = 0; attempt < 16; ++attempt) {
-    int fd = OpenLockFile(lockPath, permissions);
+    int fd = OpenLockFile(lockPath, permissions, place.file);
     if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
       const QString own = UserLockFolder();
       if (own.isEmpty()) return {};
       lockPath = own + QLatin1Char('/') + place.ownName;
-      fd = OpenLockFile(lockPath, 0600);
+      fd = OpenLockFile(lockPath, 0600, place.file);
     }
     if (fd < 0) return {};
     if (Flock(fd, operation) != 0 && !TakenAsHolderLetsGo(fd, lockPath, operation)) {
@@ -230,12 +260,22 @@ QStringList HoldPaths(const LockPlace& place) {
 }
 
 // True when another program holds the name (see FileHold). The caller has the file's own lock
-// already, so a holder that comes later finds the file in use and gives up.
-bool HeldByAnotherProgram(const QString& path) {
-  for (const QString& lockPath : HoldPaths(HoldPlace(path))) {
+// already, so a holder that comes later finds the file in use and gives up. Each hold's lock file is
+// opened without waiting and judged: anything but a plain file with one name raises 3051 naming it
+// (`judged`), or counts as no hold where the caller only looks.
+bool HeldByAnotherProgram(const QString& path, bool judged) {
+  const LockPlace place = HoldPlace(path);
+  for (const QString& lockPath : HoldPaths(place)) {
     if (OwnHold(lockPath)) continue;
-    const int fd = profile::OpenWalked(QFile::encodeName(lockPath).constData(), O_RDONLY | O_CLOEXEC, 0);
+    const int fd =
+        profile::OpenWalked(QFile::encodeName(lockPath).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0);
     if (fd < 0) continue;
+    try {
+      if (!JudgedLockFile(fd, lockPath, place.file)) continue;
+    } catch (const vb::VbError&) {
+      if (judged) throw;
+      continue;
+    }
     const bool held = Flock(fd, LOCK_SH) != 0 && errno == EWOULDBLOCK;
     ::close(fd);
     if (held) return true;
@@ -303,7 +343,7 @@ void RaiseFileInUse(const QString& source, const QString& path) {
   throw vb::VbError(kErrFileInUse, description, source);
 }
 
-bool IsHeldByAnotherProgram(const QString& path) { return HeldByAnotherProgram(profile::NativePath(path)); }
+bool IsHeldByAnotherProgram(const QString& path) { return HeldByAnotherProgram(profile::NativePath(path), false); }
 
 std::unique_ptr<FileLock> FileLock::Acquire(const QString& path, Mode mode) {
   // The lock files are made, opened and removed by the file acts' walk, each name in the folder
@@ -327,7 +367,7 @@ std::unique_ptr<FileLock> FileLock::Acquire(const QString& path, Mode mode) {
                                      mode == Mode::Exclusive ? LOCK_EX : LOCK_SH);
   if (locked.fd < 0) return nullptr;
   std::unique_ptr<FileLock> lock(new FileLock(locked.fd, locked.path));
-  if (HeldByAnotherProgram(path)) return nullptr;
+  if (HeldByAnotherProgram(path, true)) return nullptr;
   return lock;
 }
 

@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <vector>
 
 namespace profile {
 
@@ -23,27 +22,6 @@ void TakeOwner(const struct stat& now, const struct stat& wanted, Give give) {
   if (now.st_uid != wanted.st_uid && give(wanted.st_uid, wanted.st_gid) == 0) return;
   // A group this program is no member of stays as it is.
   if (now.st_gid != wanted.st_gid) (void)give(static_cast<uid_t>(-1), wanted.st_gid);
-}
-
-// Gives the entry `name` of the open folder, and everything in it when it is a folder, the owner and
-// group of `folder`; links are left as they are and never followed.
-void GiveOwner(int parent, const char* name, const struct stat& folder) {
-  struct stat now {};
-  if (::fstatat(parent, name, &now, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(now.st_mode)) return;
-  if (S_ISREG(now.st_mode) && now.st_nlink != 1) return;
-  if (now.st_uid != folder.st_uid || now.st_gid != folder.st_gid)
-    (void)::fchownat(parent, name, folder.st_uid, folder.st_gid, AT_SYMLINK_NOFOLLOW);
-  if (!S_ISDIR(now.st_mode)) return;
-  const int fd = ::openat(parent, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return;
-  const OpenFile held(fd);
-  std::vector<QByteArray> names;
-  try {
-    names = NamesIn(held.Fd());
-  } catch (const vb::VbError&) {
-    return;  // a folder this program cannot read keeps its entries' owners
-  }
-  for (const QByteArray& each : names) GiveOwner(held.Fd(), each.constData(), folder);
 }
 
 // The open folder whose owner and group what this program makes in the open folder `folder` takes:
@@ -92,22 +70,21 @@ void KeepAccess(int fd, const struct stat& source, mode_t added) {
   SetMode(fd, mode);
 }
 
-void OwnLikeFolder(const QString& path) {
+void OwnLikeFolder(int fd, int folder) {
   // Any other user but the administrator cannot give a file away.
   if (::geteuid() != 0) return;
-  try {
-    const Place place = OpenPlace(path);
-    const OpenFile owners = OwnersFolder(place.folder.Fd());
-    struct stat folder {};
-    struct stat holder {};
-    if (!owners || ::fstat(owners.Fd(), &folder) != 0 || ::fstat(place.folder.Fd(), &holder) != 0) return;
-    // The folder's owner writes there himself; in a subfolder maker's folder what is made takes the
-    // owner and group of the folder that is not his (the administrator's own, say).
-    if (folder.st_dev == holder.st_dev && folder.st_ino == holder.st_ino && folder.st_uid == ::geteuid()) return;
-    GiveOwner(place.folder.Fd(), place.name.constData(), folder);
-  } catch (const vb::VbError&) {
-    // Nothing is given away through a link this program does not follow.
-  }
+  const OpenFile owners = OwnersFolder(folder);
+  struct stat wanted {};
+  struct stat holder {};
+  struct stat now {};
+  if (!owners || ::fstat(owners.Fd(), &wanted) != 0 || ::fstat(folder, &holder) != 0 || ::fstat(fd, &now) != 0) return;
+  // The folder's owner writes there himself; in a subfolder maker's folder what is made takes the
+  // owner and group of the folder that is not his (the administrator's own, say).
+  if (wanted.st_dev == holder.st_dev && wanted.st_ino == holder.st_ino && wanted.st_uid == ::geteuid()) return;
+  // A file with another name besides (a hard link) is no file made now.
+  if (S_ISREG(now.st_mode) && now.st_nlink != 1) return;
+  if (now.st_uid != wanted.st_uid || now.st_gid != wanted.st_gid)
+    (void)::fchownat(fd, "", wanted.st_uid, wanted.st_gid, AT_EMPTY_PATH);
 }
 
 }  // namespace profile

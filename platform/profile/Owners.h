@@ -24,13 +24,15 @@ void KeepOwner(int fd, const struct stat& replaced);
 // may do no more than everyone may: no one reads the file who could not read `source`.
 void KeepAccess(int fd, const struct stat& source, mode_t added = 0);
 
-// Gives a file or folder this program has just made the owner and group of the folder that holds
-// it, and so everything in a folder so made, when this program runs as another user than that
-// folder's owner and may give them (the administrator). A folder another user made in a folder not
-// his that his group or everyone may write (a `backup/` a group member made in the
-// administrator's shared data set) is a subfolder maker's, no owner's: what is made in it takes
-// the owner and group of the folder above it that is not (the data set's folder), never his.
-// Links are not followed; nothing happens for any other user, and a refusal is no error.
-void OwnLikeFolder(const QString& path);
+// Gives a file or folder this program has just made, open as `fd`, the owner and group of the
+// open folder `folder` it was made in, when this program runs as another user than that folder's
+// owner and may give them (the administrator). A folder another user made in a folder not his that
+// his group or everyone may write (a `backup/` a group member made in the administrator's shared
+// data set) is a subfolder maker's, no owner's: what is made in it takes the owner and group of the
+// folder above it that is not (the data set's folder), never his. Given on the descriptors alone,
+// the made file's and its folder's, as it is made: never by a name, which another user of the
+// folder may have given another file meanwhile, and never into a folder (each entry of a tree is
+// given its owner as it is made). Nothing happens for any other user, and a refusal is no error.
+void OwnLikeFolder(int fd, int folder);
 
 }  // namespace profile

@@ -1,10 +1,11 @@
 #include "platform/profile/PrivateProfile.h"
 
 #include "platform/profile/Folders.h"
-#include "platform/profile/Owners.h"
 #include "platform/profile/Paths.h"
 #include "platform/profile/SafeFileActs.h"
 #include "platform/profile/TextFile.h"
+#include "platform/profile/internal/Seams.h"
+#include "platform/profile/internal/Walk.h"
 #include "platform/vb/VbError.h"
 
 #include <QDir>
@@ -108,9 +109,57 @@ QSet<QString>& HeldPastTheWait() {
   return held;
 }
 
+// Why the lock file open as `fd` is not used for the settings file `file`: "" when it is a plain
+// file with one name. Anything else at its name (a pipe, a second name of another's file) was laid
+// there by another program or user: the write changes nothing and names it.
+QString WhyNotTheLock(int fd, const QString& lock, const QString& file) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) RaiseFileActError(errno, lock);
+  QString what;
+  if (!S_ISREG(st.st_mode)) what = QStringLiteral("is not a plain file");
+  else if (st.st_nlink > 1) what = QStringLiteral("has another name too (a hard link)");
+  else return QString();
+  return QStringLiteral(
+             "%1 %2, so it is not taken as the lock of %3, which has not been written: nothing in it has been "
+             "changed. Remove %1 (the programs make it again) and try again.")
+      .arg(QDir::toNativeSeparators(lock), what, QDir::toNativeSeparators(file));
+}
+
+// The lock file "<file>.lock" in the open folder, opened without following a link and without
+// waiting (a pipe laid at its name holds no open), and judged before it is used; made new its
+// maker's alone and then given the access a file of settings is made with, on its descriptor.
+// No file when the name went before it was judged (a holder letting go removed it).
+OpenFile OpenLockFile(int folder, const QByteArray& name, const QString& lock, const QString& file) {
+  // A lock needs no write permission: one who may read another user's lock file takes it too.
+  const int flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  int fd = ::openat(folder, name.constData(), flags);
+  bool made = false;
+  if (fd < 0 && errno == ENOENT) {
+    fd = ::openat(folder, name.constData(), flags | O_CREAT | O_EXCL, 0600);
+    made = fd >= 0;
+    if (fd < 0 && errno == EEXIST) return OpenFile();
+  }
+  if (fd < 0) {
+    const int error = errno;
+    if (error == ELOOP && detail::IsLinkAt(folder, name)) vb::Raise(vb::kErrPathFileAccess, LinkText(lock));
+    RaiseFileActError(error, lock);
+  }
+  OpenFile open(fd);
+  if (made) {
+    if (detail::WidenMade(fd, 0666) != 0) RaiseFileActError(errno, lock);
+    return open;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) RaiseFileActError(errno, lock);
+  if (S_ISREG(st.st_mode) && st.st_nlink == 0) return OpenFile();
+  if (const QString why = WhyNotTheLock(fd, lock, file); !why.isEmpty()) vb::Raise(vb::kErrPathFileAccess, why);
+  return open;
+}
+
 // An exclusive advisory lock on "<file>.lock" beside the file, for the life of the object: opened
-// in the folder the file was reached in, by descriptor, never through a link (raises as the file
-// acts do). The holder removes the lock file before it lets go, so none is left beside the file; a
+// in the folder the file was reached in, by descriptor, never through a link and never waiting on
+// a pipe (raises as the file acts do; anything but a plain file with one name there is refused by
+// name). The holder removes the lock file before it lets go, so none is left beside the file; a
 // writer that waited on a lock file already removed takes the new one instead. A lock held longer
 // than LockWait (by a program stopped, or another user's that holds it on purpose) ends the write
 // with 75, naming the lock file, nothing written.
@@ -121,12 +170,11 @@ class WriteLock {
     const auto until = std::chrono::steady_clock::now() +
                        (HeldPastTheWait().contains(lockPath) ? std::chrono::milliseconds(0) : LockWait());
     for (;;) {
-      const int fd = ::openat(folder_, name_.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-      if (fd < 0) RaiseFileActError(errno, PlacePath(place) + QStringLiteral(".lock"));
-      file_ = OpenFile(fd);
+      file_ = OpenLockFile(folder_, name_, lockPath, PlacePath(place));
+      if (!file_) continue;
+      const int fd = file_.Fd();
       struct stat held {};
       if (::fstat(fd, &held) != 0) RaiseFileActError(errno);
-      if (!S_ISREG(held.st_mode)) vb::Raise(vb::kErrPathFileAccess);
       while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EINTR) continue;
         if (errno != EWOULDBLOCK) RaiseFileActError(errno);
@@ -207,8 +255,7 @@ void ChangeUnderLock(const QString& path, const std::function<void(TextDocument&
     change(doc);
     // The file written in its place is whoever's the old one was, with its permissions, also when
     // the administrator writes it; a new one is the folder's owner's.
-    ReplaceFileContentAt(place, SerializeText(doc), file ? &read : nullptr);
-    if (!file) OwnLikeFolder(PlacePath(place));
+    ReplaceFileContentAt(place, SerializeText(doc), file ? &read : nullptr, MadeFor::FolderOwner);
     return;
   }
 }
@@ -291,12 +338,6 @@ QString GetPrivateProfileString(const QString& section, const QString& key, cons
   return ProfileString(ReadProfileFile(file).get(), section, key, defaultValue, size);
 }
 
-std::chrono::milliseconds SetProfileLockWait(std::chrono::milliseconds wait) { return std::exchange(LockWait(), wait); }
-
-std::function<void()> SetProfileWriteLockedHook(std::function<void()> hook) {
-  return std::exchange(LockedHook(), std::move(hook));
-}
-
 bool WritePrivateProfileString(const QString& section, const QString& key, const QString& value,
                                const QString& file, QString* refusal) {
   if (refusal != nullptr) refusal->clear();
@@ -323,5 +364,15 @@ bool WritePrivateProfileString(const QString& section, const QString& key, const
     return false;
   }
 }
+
+namespace testing {
+
+std::chrono::milliseconds SetProfileLockWait(std::chrono::milliseconds wait) { return std::exchange(LockWait(), wait); }
+
+std::function<void()> SetProfileWriteLockedHook(std::function<void()> hook) {
+  return std::exchange(LockedHook(), std::move(hook));
+}
+
+}  // namespace testing
 
 }  // namespace profile

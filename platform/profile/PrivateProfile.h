@@ -55,13 +55,7 @@ QString ProfileString(const TextDocument* doc, const QString& section, const QSt
 bool WritePrivateProfileString(const QString& section, const QString& key, const QString& value,
                                const QString& file, QString* refusal = nullptr);
 
-// A routine each write runs while it holds the file's lock, just before it opens the file; none at
-// first. For tests, which act at that moment as another program would. Returns the one replaced.
-std::function<void()> SetProfileWriteLockedHook(std::function<void()> hook);
-
 // How long a write waits on another program's lock of the file.
 inline constexpr std::chrono::milliseconds kProfileLockWait{30000};
-// For tests, which wait less: sets the wait (kProfileLockWait at first) and returns the one replaced.
-std::chrono::milliseconds SetProfileLockWait(std::chrono::milliseconds wait);
 
 }  // namespace profile

@@ -1,6 +1,7 @@
 #include "platform/profile/SafeFileActs.h"
 
 #include "platform/profile/Owners.h"
+#include "platform/profile/internal/Seams.h"
 #include "platform/profile/internal/Walk.h"
 #include "platform/vb/VbError.h"
 
@@ -80,7 +81,50 @@ QString NotTheFolderText(const QString& path) {
       .arg(QDir::toNativeSeparators(path));
 }
 
+testing::MadeHook& MadeNow() {
+  static testing::MadeHook hook;
+  return hook;
+}
+
+// Gives what an act made now, open as `fd` in the open folder `folder`, its owner.
+void GiveMadeOwner(int fd, int folder, MadeFor made) {
+  if (made == MadeFor::FolderOwner) OwnLikeFolder(fd, folder);
+}
+
+// The folder made now at the place's name, opened by descriptor (a link there refused): the
+// running user's, empty and its maker's alone as made, else one another laid at the name
+// meanwhile, refused by name.
+OpenFile OpenMadeFolder(const Place& place, const QString& path) {
+  OpenFile made(::openat(place.folder.Fd(), place.name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!made) {
+    const int error = errno;
+    if (error == ELOOP || error == ENOTDIR) vb::Raise(vb::kErrPathFileAccess, NotTheFolderText(path));
+    RaiseFileActError(error);
+  }
+  // No other user makes a folder of this program's; a folder of its own put there meanwhile (by one
+  // who may rename in the folder) holds something, or was widened.
+  struct stat st {};
+  if (::fstat(made.Fd(), &st) != 0) RaiseFileActError(errno);
+  if (st.st_uid != ::geteuid() || (st.st_mode & 0777) != (0700 & ~CurrentUmask()) || !NamesIn(made.Fd()).empty())
+    vb::Raise(vb::kErrPathFileAccess, NotTheFolderText(path));
+  return made;
+}
+
 }  // namespace
+
+namespace testing {
+
+MadeHook SetMadeHook(MadeHook hook) { return std::exchange(MadeNow(), std::move(hook)); }
+
+}  // namespace testing
+
+namespace detail {
+
+void AtMade(const QString& path) {
+  if (MadeNow()) MadeNow()(path);
+}
+
+}  // namespace detail
 
 void WriteWhole(int fd, const char* data, qint64 size) {
   while (size > 0) {
@@ -127,9 +171,11 @@ EntryKind KindOf(const QString& path) {
   }
 }
 
-OpenFile CreateNewFile(const QString& path, mode_t mode) {
+OpenFile CreateNewFile(const QString& path, mode_t mode, MadeFor made) {
   const Place place = OpenPlace(path);
   OpenFile file(OpenAt(place, O_WRONLY | O_CREAT | O_EXCL, 0600));
+  AtMade(path);
+  GiveMadeOwner(file.Fd(), place.folder.Fd(), made);
   if (WidenMade(file.Fd(), mode) != 0) RaiseFileActError(errno);
   return file;
 }
@@ -141,7 +187,7 @@ OpenFile OpenFileToRead(const QString& path, LastLink last) {
   return file;
 }
 
-OpenFile OpenFileToAppend(const QString& path, mode_t mode, LastLink last, bool* made) {
+OpenFile OpenFileToAppend(const QString& path, mode_t mode, LastLink last, bool* made, MadeFor madeFor) {
   if (made != nullptr) *made = false;
   const Place place = last == LastLink::FollowOwn ? OpenFollowedPlace(path) : OpenPlace(path);
   for (int tries = 0;; ++tries) {
@@ -161,6 +207,8 @@ OpenFile OpenFileToAppend(const QString& path, mode_t mode, LastLink last, bool*
                                  O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (created >= 0) {
       OpenFile file(created);
+      AtMade(path);
+      GiveMadeOwner(file.Fd(), place.folder.Fd(), madeFor);
       if (WidenMade(file.Fd(), mode) != 0) RaiseFileActError(errno);
       if (made != nullptr) *made = true;
       return file;
@@ -170,8 +218,10 @@ OpenFile OpenFileToAppend(const QString& path, mode_t mode, LastLink last, bool*
   }
 }
 
-OpenFile OpenOwnFile(const QString& path) {
-  const Place place = OpenPlace(path);
+OpenFile OpenOwnFile(const QString& path) { return OpenOwnFile(OpenPlace(path)); }
+
+OpenFile OpenOwnFile(const Place& place) {
+  const QString& path = place.path;
   OpenFile file(OpenAt(place, O_RDONLY | O_NONBLOCK));
   struct stat st {};
   if (::fstat(file.Fd(), &st) != 0) RaiseFileActError(errno);
@@ -229,9 +279,15 @@ void RemoveTree(const QString& path) {
   if (::unlinkat(place.folder.Fd(), place.name.constData(), 0) != 0 && errno != ENOENT) RaiseFileActError(errno);
 }
 
-bool MakeFolder(const QString& path, mode_t mode) {
+bool MakeFolder(const QString& path, mode_t mode, MadeFor made) {
   const Place place = OpenPlace(path);
-  if (::mkdirat(place.folder.Fd(), place.name.constData(), mode) == 0) return true;
+  if (::mkdirat(place.folder.Fd(), place.name.constData(), 0700) == 0) {
+    const OpenFile folder = OpenMadeFolder(place, path);
+    AtMade(path);
+    GiveMadeOwner(folder.Fd(), place.folder.Fd(), made);
+    GiveMadeMode(folder.Fd(), mode);
+    return true;
+  }
   const int error = errno;
   struct stat st {};
   if (error == EEXIST && ::fstatat(place.folder.Fd(), place.name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
@@ -250,15 +306,15 @@ bool MakeFolder(const QString& path, mode_t mode) {
   RaiseFileActError(error);
 }
 
-void MakeFolders(const QString& path, mode_t mode) {
+void MakeFolders(const QString& path, mode_t mode, MadeFor made) {
   const QString absolute = Absolute(path);
   if (absolute == QLatin1String("/")) return;
   if (KindOf(QFileInfo(absolute).absolutePath()) == EntryKind::None)
-    MakeFolders(QFileInfo(absolute).absolutePath(), mode);
-  MakeFolder(absolute, mode);
+    MakeFolders(QFileInfo(absolute).absolutePath(), mode, made);
+  MakeFolder(absolute, mode, made);
 }
 
-OpenFile MakeOwnFolder(const QString& path) {
+OpenFile MakeOwnFolder(const QString& path, MadeFor madeFor) {
   const Place place = OpenPlace(path);
   if (::mkdirat(place.folder.Fd(), place.name.constData(), 0700) != 0) {
     const int error = errno;
@@ -270,17 +326,21 @@ OpenFile MakeOwnFolder(const QString& path) {
     }
     RaiseFileActError(error);
   }
-  OpenFile made(::openat(place.folder.Fd(), place.name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  if (!made) RaiseFileActError(errno);
-  // What it opened is the folder it made (no other user makes a folder of this program's), or one
-  // another laid there meanwhile.
-  struct stat st {};
-  if (::fstat(made.Fd(), &st) != 0) RaiseFileActError(errno);
-  if (st.st_uid != ::geteuid()) vb::Raise(vb::kErrPathFileAccess, NotTheFolderText(path));
+  OpenFile made = OpenMadeFolder(place, path);
+  AtMade(path);
+  GiveMadeOwner(made.Fd(), place.folder.Fd(), madeFor);
   return made;
 }
 
 void GiveMadeMode(int fd, mode_t mode) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) RaiseFileActError(errno);
+  // A folder made in one whose group passes to what is made in it carries that on.
+  if (S_ISDIR(st.st_mode)) {
+    const mode_t wanted = (mode & 07777 & ~CurrentUmask()) | (st.st_mode & S_ISGID);
+    if ((st.st_mode & 07777) != wanted && ::fchmod(fd, wanted) != 0) RaiseFileActError(errno);
+    return;
+  }
   if (WidenMade(fd, mode) != 0) RaiseFileActError(errno);
 }
 
@@ -341,7 +401,7 @@ QByteArray ReadWhole(int fd) {
   }
 }
 
-void ReplaceFileContentAt(const Place& place, const QByteArray& bytes, const struct stat* keep) {
+void ReplaceFileContentAt(const Place& place, const QByteArray& bytes, const struct stat* keep, MadeFor made) {
   const QByteArray workingName = "." + place.name + ".new";
   const Place working{Duplicate(place.folder), workingName,
                       PathOf(place.folder) + QLatin1Char('/') + QFile::decodeName(workingName)};
@@ -350,9 +410,14 @@ void ReplaceFileContentAt(const Place& place, const QByteArray& bytes, const str
   try {
     // Its maker's alone until it is written: its access is given on its descriptor.
     OpenFile out(OpenAt(working, O_WRONLY | O_CREAT | O_EXCL, 0600));
+    AtMade(working.path);
     WriteWhole(out.Fd(), bytes.constData(), bytes.size());
-    if (keep != nullptr) KeepAccess(out.Fd(), *keep);
-    else if (WidenMade(out.Fd(), 0666) != 0) RaiseFileActError(errno);
+    if (keep != nullptr) {
+      KeepAccess(out.Fd(), *keep);
+    } else {
+      GiveMadeOwner(out.Fd(), place.folder.Fd(), made);
+      if (WidenMade(out.Fd(), 0666) != 0) RaiseFileActError(errno);
+    }
     if (::fsync(out.Fd()) != 0 && errno != EINVAL) RaiseFileActError(errno);
     out.Close();
     if (::renameat(place.folder.Fd(), workingName.constData(), place.folder.Fd(), place.name.constData()) != 0)

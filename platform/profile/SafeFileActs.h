@@ -111,10 +111,17 @@ OpenFile OpenFolder(const QString& path);
 enum class EntryKind { None, File, Folder, Link, Other };
 EntryKind KindOf(const QString& path);
 
+// Whose a file or folder an act makes anew is: its maker's, the running user's (Maker), or the
+// owner's and group's of the folder it is made in (FolderOwner: OwnLikeFolder, for what the
+// administrator makes in a user's folder), given on the descriptor the act made it with, before
+// it is widened to its mode.
+enum class MadeFor { Maker, FolderOwner };
+
 // A file made new: O_CREAT|O_EXCL|O_NOFOLLOW, open for writing, made its maker's alone (0600) and
-// then given `mode` on its descriptor (the umask applies; SetMode sets bits whatever it is).
-// Anything already at the name (a link too) is an error: 75, with LinkText for a link.
-OpenFile CreateNewFile(const QString& path, mode_t mode = 0600);
+// then given its owner (`made`) and `mode` on its descriptor (the umask applies; SetMode sets bits
+// whatever it is). Anything already at the name (a link too) is an error: 75, with LinkText for a
+// link.
+OpenFile CreateNewFile(const QString& path, mode_t mode = 0600, MadeFor made = MadeFor::Maker);
 
 // Whether the open file `fd` may be written, appended to or copied into as the file at `path`: a
 // plain file with one name (a second name, a hard link, may be another's file that the write would
@@ -131,14 +138,17 @@ QString WhyNotToWrite(const struct stat& st, const QString& path);
 OpenFile OpenFileToRead(const QString& path, LastLink last = LastLink::Refused);
 
 // A plain file open for writing at its end (O_APPEND), made new when it is missing (its maker's alone
-// at first, then `mode`, the umask applying, on its descriptor); as OpenFileToRead for a link, and
-// refused as CheckFileToWrite for anything but a plain file with one name. `made` says whether it
-// was made now.
-OpenFile OpenFileToAppend(const QString& path, mode_t mode, LastLink last, bool* made = nullptr);
+// at first, then its owner, `madeFor`, and `mode`, the umask applying, on its descriptor); as
+// OpenFileToRead for a link, and refused as CheckFileToWrite for anything but a plain file with one
+// name. `made` says whether it was made now.
+OpenFile OpenFileToAppend(const QString& path, mode_t mode, LastLink last, bool* made = nullptr,
+                          MadeFor madeFor = MadeFor::Maker);
 
 // A plain file this program made and is about to give its permissions and owner, open for that: a
 // link is refused, and so is a file with another name (a hard link), which would be another's.
 OpenFile OpenOwnFile(const QString& path);
+// The same at a place already open.
+OpenFile OpenOwnFile(const Place& place);
 
 // Sets the permission bits of an open file on its descriptor.
 void SetMode(int fd, mode_t mode);
@@ -161,22 +171,26 @@ void RemoveEntry(const QString& path);
 void RemoveTree(const QString& path);
 
 // A folder made new by this program, held open: made its maker's alone (0700), so that nothing is
-// read or laid in it until it is widened on its descriptor (SetMode). One already there (a link
-// too) is refused: 75 naming it.
-OpenFile MakeOwnFolder(const QString& path);
+// read or laid in it until it is widened on its descriptor (GiveMadeMode); its owner (`made`) given
+// on that descriptor. One already there (a link too) is refused: 75 naming it.
+OpenFile MakeOwnFolder(const QString& path, MadeFor made = MadeFor::Maker);
 // Raises 75 naming `path` unless the folder at that name (no link) is the open folder `folder`, by
 // its device and inode: a folder another user laid in its place meanwhile is not taken for it.
 void CheckSameFolder(const OpenFile& folder, const QString& path);
 // Gives a file or folder this program made its maker's alone, open as `fd`, the mode it was asked
-// for, the umask applying (as made with that mode).
+// for, the umask applying (as made with that mode); a folder keeps the group bit a folder whose
+// group passes to what is made in it gave it.
 void GiveMadeMode(int fd, mode_t mode);
 
-// Makes a folder with `mode` (the umask applies); one already there is no error, and neither is a
-// link to one that may be followed (the running user's own to his own folder); any other link
-// there is refused. True when it was made now.
-bool MakeFolder(const QString& path, mode_t mode = 0777);
+// Makes a folder: its maker's alone (0700) at first, opened at once by descriptor (never through a
+// link) and checked to be the folder made (the running user's, empty, as made), then given its
+// owner (`made`) and `mode` (the umask applies) on that descriptor, so that no one enters it
+// before then. One already there is no error, and neither is a link to one that may be followed
+// (the running user's own to his own folder); any other link there is refused. True when it was
+// made now.
+bool MakeFolder(const QString& path, mode_t mode = 0777, MadeFor made = MadeFor::Maker);
 // The same for every missing folder of a path.
-void MakeFolders(const QString& path, mode_t mode = 0777);
+void MakeFolders(const QString& path, mode_t mode = 0777, MadeFor made = MadeFor::Maker);
 
 // The names of a folder's entries of one kind (a link is a Link, never the folder or file it leads
 // to), sorted by name.
@@ -196,8 +210,10 @@ QString PlacePath(const Place& place);
 QByteArray ReadWhole(int fd);
 
 // ReplaceFileContent at a place already open: the working file made in the place's folder and
-// renamed there, so the file written is beside the one read through that folder.
-void ReplaceFileContentAt(const Place& place, const QByteArray& bytes, const struct stat* keep);
+// renamed there, so the file written is beside the one read through that folder. Without `keep`
+// (a file made anew), `made` says whose it is, given on its descriptor before its rename.
+void ReplaceFileContentAt(const Place& place, const QByteArray& bytes, const struct stat* keep,
+                          MadeFor made = MadeFor::Maker);
 
 // The acts by path of a library that calls the system itself (the database engine's file layer,
 // which calls these in place of open, unlink, stat and access): each folder reached by the walk

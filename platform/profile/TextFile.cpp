@@ -1,6 +1,5 @@
 #include "platform/profile/TextFile.h"
 
-#include "platform/profile/Owners.h"
 #include "platform/profile/Paths.h"
 #include "platform/profile/SafeFileActs.h"
 #include "platform/vb/VbError.h"
@@ -227,10 +226,9 @@ bool AppendToLogFile(const QString& nativePath, const QByteArray& bytes) noexcep
     if (IsReadOnlyFile(nativePath)) return false;
     // A log the user keeps as a link of his own is written where it leads; no other link is
     // followed, and a pipe or device in its place is refused.
-    bool made = false;
-    OpenFile file = OpenFileToAppend(nativePath, 0666, LastLink::FollowOwn, &made);
-    // A log the administrator starts in a user's folder is that user's, as the folder.
-    if (made) OwnLikeFolder(nativePath);
+    // A log the administrator starts in a user's folder is that user's, as the folder, given as
+    // it is made.
+    OpenFile file = OpenFileToAppend(nativePath, 0666, LastLink::FollowOwn, nullptr, MadeFor::FolderOwner);
     qsizetype done = 0;
     while (done < bytes.size()) {
       const ssize_t wrote = ::write(file.Fd(), bytes.constData() + done, static_cast<size_t>(bytes.size() - done));

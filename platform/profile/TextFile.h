@@ -62,8 +62,8 @@ TextDocument ReadTextFileFresh(const QString& nativePath);
 // Appends `bytes` to a log file (created when missing) in one write, so lines of programs
 // logging at once never interleave. Nothing is written to a read-only file (for every user),
 // nor to anything that is not an ordinary file: a pipe or device in its place never blocks the
-// caller. A log made anew gets the owner of its folder (OwnLikeFolder). Returns whether the whole
-// line was written; never throws.
+// caller. A log made anew gets the owner of its folder (OwnLikeFolder), on its descriptor as it is
+// made. Returns whether the whole line was written; never throws.
 bool AppendToLogFile(const QString& nativePath, const QByteArray& bytes) noexcept;
 
 }  // namespace profile

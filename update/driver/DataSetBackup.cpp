@@ -43,9 +43,7 @@ void RemoveQuietly(const QString& path) {
 
 // A folder of the set's backups, the data set's owner's when made (a link in its place is refused
 // by name).
-void MakeBackupRoot(const QString& path) {
-  if (profile::MakeFolder(path)) profile::OwnLikeFolder(path);
-}
+void MakeBackupRoot(const QString& path) { profile::MakeFolder(path, 0777, profile::MadeFor::FolderOwner); }
 
 // The folders of a backup down to `folder` (below `work`, the backup's own), each the data set's
 // owner's as it is made.
@@ -140,8 +138,7 @@ QString BackUpDataSet(const QString& dataSetFolder, const QStringList& files, co
   // The backup is made in a folder this run makes new and holds, its maker's alone until it is
   // whole: a folder another user lays at its name meanwhile is refused by name, never filled or
   // made the backup.
-  const profile::OpenFile workFolder = profile::MakeOwnFolder(work);
-  profile::OwnLikeFolder(work);
+  const profile::OpenFile workFolder = profile::MakeOwnFolder(work, profile::MadeFor::FolderOwner);
   try {
     QStringList written;
     std::vector<BackupCopyNote> notes;
@@ -159,14 +156,14 @@ QString BackUpDataSet(const QString& dataSetFolder, const QStringList& files, co
     const QString description = QDir(work).filePath(kBackupDescriptionFile);
     const QByteArray text = BackupDescriptionText(folder, at, notes);
     {
-      profile::OpenFile out = profile::CreateNewFile(description, 0666);
+      profile::OpenFile out = profile::CreateNewFile(description, 0666, profile::MadeFor::FolderOwner);
       WriteAll(out.Fd(), text.constData(), text.size());
       out.Close();
     }
     written << description;
     // The backup's folders and description are the data set's owner's, also after a run by the
-    // administrator; each copy keeps its file's owner, group and permissions (CopyHeldFile).
-    profile::OwnLikeFolder(description);
+    // administrator, each given its owner as it is made; each copy keeps its file's owner, group
+    // and permissions (CopyHeldFile).
     QStringList folders;
     for (const QString& file : written) {
       SyncPath(file);

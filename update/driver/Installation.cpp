@@ -347,7 +347,7 @@ void BackupFile(UpdateSession& session, const QString& fileName, const QString& 
       return;
     }
     for (const QString& each : {root, folder}) {
-      if (profile::MakeFolder(each)) profile::OwnLikeFolder(each);
+      profile::MakeFolder(each, 0777, profile::MadeFor::FolderOwner);
     }
     // The new backup is whole before it takes the place of the earlier one.
     const QString working = QDir(folder).filePath(QStringLiteral(".%1.backup").arg(QFileInfo(native).fileName()));

@@ -199,8 +199,7 @@ bool UpdateData(UpdateSession& session, const QString& TemplateName, const QStri
       } catch (const vb::VbError& e) {
         // The first map rebuild of a data set makes its map folder.
         if (e.Number() != vb::kErrPathNotFound || attempt > 0) throw;
-        if (profile::MakeFolder(profile::NativePath(base + QStringLiteral("map"))))
-          profile::OwnLikeFolder(profile::NativePath(base + QStringLiteral("map")));
+        profile::MakeFolder(profile::NativePath(base + QStringLiteral("map")), 0777, profile::MadeFor::FolderOwner);
       }
     }
 

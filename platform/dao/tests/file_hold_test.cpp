@@ -1,12 +1,19 @@
 // A file held for one program: every other program is kept away as from an exclusive open, the
 // holding program itself goes on using the file, and the hold stays with the file's name.
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <sqlite3.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -248,6 +255,67 @@ TEST_F(FileHoldTest, AWriteLockHeldWithoutEndEndsTheWaitNamingTheFile) {
     db.Close();
   }
   SetDatabaseLockWait(previous);
+}
+
+// Another user of the folder lays a pipe at the name of a lock file the engine opens (the file's own
+// lock, or its hold's): an open there would wait for a writer without end. Every open, hold and look
+// ends at once with 3051 naming the pipe, and nothing of the database is changed.
+TEST_F(FileHoldTest, APipeAtALockFilesNameEndsTheOpenNamingIt) {
+  const QDir folder = QFileInfo(path).absoluteDir();
+  // The names the engine gives the lock files: seen while they stand.
+  QString ownLock;
+  QString holdLock;
+  {
+    Database db = DBEngine().OpenDatabase(path);
+    const QStringList names = folder.entryList({".korimo-*.lck"}, QDir::Files | QDir::Hidden);
+    ASSERT_EQ(names.size(), 1) << names.join(' ').toStdString();
+    ownLock = folder.filePath(names.first());
+  }
+  {
+    FileHold hold(path);
+    for (const QString& name : folder.entryList({".korimo-hold-*.lck"}, QDir::Files | QDir::Hidden))
+      holdLock = folder.filePath(name);
+    ASSERT_FALSE(holdLock.isEmpty());
+  }
+  const QByteArray before = [&] {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }();
+  const struct {
+    const char* what;
+    QString pipe;
+    std::function<void()> act;
+  } cases[] = {
+      {"an open, a pipe at the hold's name", holdLock, [&] { DBEngine().OpenDatabase(path).Close(); }},
+      {"a hold, a pipe at the hold's name", holdLock, [&] { FileHold hold(path); }},
+      {"an open, a pipe at the file's lock name", ownLock, [&] { DBEngine().OpenDatabase(path).Close(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(c.pipe).constData(), 0666), 0);
+    int number = 0;
+    QString text;
+    const bool ended = korimo::test::FinishesWithin(
+        std::chrono::seconds(20),
+        [&] {
+          try {
+            c.act();
+          } catch (const vb::VbError& e) {
+            number = e.Number();
+            text = e.Description();
+          }
+        },
+        [&] { ::close(::open(QFile::encodeName(c.pipe).constData(), O_WRONLY | O_NONBLOCK)); });
+    EXPECT_TRUE(ended) << "the open waited on the pipe without end";
+    EXPECT_EQ(number, kErrCannotOpenFile);
+    EXPECT_TRUE(text.contains(c.pipe) && text.contains("is not a plain file")) << text.toStdString();
+    ASSERT_EQ(::unlink(QFile::encodeName(c.pipe).constData()), 0);
+  }
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), before);
+  file.close();
+  DBEngine().OpenDatabase(path).Close();
 }
 
 }  // namespace

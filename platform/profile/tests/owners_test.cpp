@@ -4,7 +4,10 @@
 // administrator's own stays his.
 #include "platform/profile/Owners.h"
 #include "platform/profile/PrivateProfile.h"
+#include "platform/profile/SafeFileActs.h"
 #include "platform/profile/TextFile.h"
+#include "platform/profile/internal/Seams.h"
+#include "platform/vb/VbError.h"
 
 #include "tests/support/OtherUser.h"
 #include "tests/support/TempFolder.h"
@@ -14,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -95,33 +99,100 @@ TEST_F(OwnersTest, WhatTheAdministratorWritesInAUsersFolderIsTheUsers) {
   ::umask(mask);
 }
 
-// A folder made for the user takes his owner with all that is in it; in a folder of the
-// administrator's own nothing is given away.
-TEST_F(OwnersTest, AFolderMadeInAUsersFolderIsHisWithAllInIt) {
+// A folder made for the user takes his owner, and so does each folder and file made in it, as it
+// is made; in a folder of the administrator's own nothing is given away.
+TEST_F(OwnersTest, WhatIsMadeInAUsersFolderIsHisAsItIsMade) {
   const QString folder = temp.Path("user");
-  ASSERT_TRUE(QDir().mkpath(folder + "/backup/run/map"));
-  temp.WriteFile("user/backup/run/map/Map.mdb", "map");
+  ASSERT_TRUE(QDir().mkpath(folder));
   GiveTo(folder, kNobody, group, 0755);
-  profile::OwnLikeFolder(folder + "/backup");
-  for (const char* name : {"backup", "backup/run", "backup/run/map", "backup/run/map/Map.mdb"})
+  profile::MakeFolders(folder + "/backup/run/map", 0777, profile::MadeFor::FolderOwner);
+  profile::CreateNewFile(folder + "/backup/run/map/Notes.txt", 0666, profile::MadeFor::FolderOwner).Close();
+  for (const char* name : {"backup", "backup/run", "backup/run/map", "backup/run/map/Notes.txt"})
     EXPECT_EQ(OwnerOf(folder + "/" + name).uid, kNobody) << name;
-  const QString own = temp.WriteFile("mine.txt", "mine");
-  profile::OwnLikeFolder(own);
+  const QString own = temp.Path("mine");
+  ASSERT_TRUE(profile::MakeFolder(own, 0777, profile::MadeFor::FolderOwner));
   EXPECT_EQ(OwnerOf(own).uid, 0u);
 }
 
 // In the administrator's folder that a group may write, a member of the group made a folder
-// himself: what the administrator makes in it is the administrator's, with his folder's group.
+// himself: what the administrator makes in it is the administrator's, with his folder's group, and
+// a folder keeps the group bit that passes the group on.
 TEST_F(OwnersTest, WhatIsMadeInAFolderAGroupMemberMadeIsNotHis) {
   const QString shared = temp.Path("shared");
-  ASSERT_TRUE(QDir().mkpath(shared + "/backup/run"));
-  temp.WriteFile("shared/backup/run/Wage32.mdb", "pay");
+  ASSERT_TRUE(QDir().mkpath(shared + "/backup"));
   GiveTo(shared, 0, group, 02775);
   GiveTo(shared + "/backup", kNobody, group, 02775);
-  profile::OwnLikeFolder(shared + "/backup/run");
-  for (const char* name : {"backup/run", "backup/run/Wage32.mdb"}) {
+  const mode_t mask = ::umask(002);
+  ASSERT_TRUE(profile::MakeFolder(shared + "/backup/run", 0777, profile::MadeFor::FolderOwner));
+  profile::CreateNewFile(shared + "/backup/run/Notes.txt", 0666, profile::MadeFor::FolderOwner).Close();
+  ::umask(mask);
+  for (const char* name : {"backup/run", "backup/run/Notes.txt"}) {
     EXPECT_EQ(OwnerOf(shared + "/" + name).uid, 0u) << name;
     EXPECT_EQ(OwnerOf(shared + "/" + name).gid, group) << name;
+  }
+  EXPECT_EQ(OwnerOf(shared + "/backup/run").mode, static_cast<mode_t>(02775));
+}
+
+// Where the administrator's shared set sits in a folder a member owns, the member renames a private
+// file (or folder) of the administrator's over the name of what the administrator makes there, the
+// moment it is made: the private one keeps its owner and mode, and what was in it too.
+TEST_F(OwnersTest, ARenameOverANewFilesNameHandsNoOwnerOver) {
+  const struct {
+    const char* what;
+    bool folder;  // the decoy is a folder (a backup's)
+    std::function<void(const QString& set)> act;
+  } cases[] = {
+      {"a new log", false,
+       [](const QString& set) { EXPECT_TRUE(profile::AppendToLogFile(set + "/KRErrors.log", "a line\n")); }},
+      {"a new file of settings", false,
+       [](const QString& set) {
+         profile::WritePrivateProfileString("START", "Firm", "Kowhai Downs", set + "/Korimo.ini");
+       }},
+      {"a backup's notes", false,
+       [](const QString& set) {
+         profile::CreateNewFile(set + "/Notes.txt", 0666, profile::MadeFor::FolderOwner).Close();
+       }},
+      {"a backup's folder", true,
+       [](const QString& set) { profile::MakeFolder(set + "/backup", 0777, profile::MadeFor::FolderOwner); }},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString set = temp.Path(QStringLiteral("set%1").arg(n++));
+    ASSERT_TRUE(QDir().mkpath(set + "/private"));
+    GiveTo(set, kNobody, group, 0755);
+    // The administrator's private file, in his private folder for a folder's case.
+    const QString decoy = c.folder ? set + "/private" : set + "/Wage32.mdb";
+    const QString wages = temp.WriteFile(QDir(temp.Root()).relativeFilePath(decoy) + (c.folder ? "/Wage32.mdb" : ""),
+                                         "root's pays");
+    GiveTo(wages, 0, 0, 0600);
+    GiveTo(set + "/private", 0, 0, 0700);
+    // Held open to be looked at wherever the member puts it.
+    const int held = ::open(QFile::encodeName(decoy).constData(), O_RDONLY | O_CLOEXEC);
+    const int inside = ::open(QFile::encodeName(wages).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_GE(inside, 0);
+    bool renamed = false;
+    const auto previous = profile::testing::SetMadeHook([&](const QString& made) {
+      if (renamed) return;
+      const korimo::test::ScopedNobody member;
+      ASSERT_TRUE(member.Ok());
+      renamed = ::rename(QFile::encodeName(decoy).constData(), QFile::encodeName(made).constData()) == 0;
+    });
+    try {
+      c.act(set);
+    } catch (const vb::VbError&) {
+      // A refusal is no fault here: what counts is whose the private file is.
+    }
+    profile::testing::SetMadeHook(previous);
+    EXPECT_TRUE(renamed);
+    struct stat st {};
+    for (const int fd : {held, inside}) {
+      ASSERT_EQ(::fstat(fd, &st), 0);
+      EXPECT_EQ(st.st_uid, 0u);
+      EXPECT_EQ(st.st_mode & 07777, S_ISDIR(st.st_mode) ? 0700u : 0600u);
+      ::close(fd);
+    }
   }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/profile/PrivateProfile.h"
 #include "platform/profile/TextFile.h"
+#include "platform/profile/internal/Seams.h"
 
 #include "tests/support/Deadline.h"
 #include "tests/support/TempFolder.h"
@@ -18,6 +19,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -290,13 +292,13 @@ TEST_F(PrivateProfileTest, ALockHeldWithoutEndEndsTheWriteNamingItAndChangingNot
   const int held = ::open(QFile::encodeName(lock).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   ASSERT_GE(held, 0);
   ASSERT_EQ(::flock(held, LOCK_EX), 0);
-  const auto previous = profile::SetProfileLockWait(std::chrono::milliseconds(0));
+  const auto previous = profile::testing::SetProfileLockWait(std::chrono::milliseconds(0));
   bool written = true;
   QString refusal;
   const bool ended = korimo::test::FinishesWithin(
       std::chrono::seconds(20), [&] { written = WritePrivateProfileString("START", "Firm", "Other", file, &refusal); },
       [held] { ::flock(held, LOCK_UN); });
-  profile::SetProfileLockWait(previous);
+  profile::testing::SetProfileLockWait(previous);
   EXPECT_TRUE(ended) << "the write waited on the lock without end";
   EXPECT_FALSE(written);
   EXPECT_TRUE(refusal.contains(lock) && refusal.contains("nothing in it has been changed")) << refusal.toStdString();
@@ -304,6 +306,46 @@ TEST_F(PrivateProfileTest, ALockHeldWithoutEndEndsTheWriteNamingItAndChangingNot
   ::close(held);
   EXPECT_TRUE(WritePrivateProfileString("START", "Firm", "Other", file));
   EXPECT_EQ(GetPrivateProfileString("START", "Firm", "", file), "Other");
+}
+
+// Something another user laid at the lock file's name: a pipe (whose open would wait for a writer
+// without end) or a second name of another file. The write ends at once, changes nothing and
+// names the lock file; the file of the other name is untouched.
+TEST_F(PrivateProfileTest, ALockNameThatIsNoPlainFileEndsTheWriteNamingIt) {
+  const QByteArray content = "[START]\r\nFirm=Green Acres\r\n";
+  const QString file = Write(content);
+  const QString lock = file + ".lock";
+  const QString other = temp.WriteFile("public/Korimo/Common/Other.txt", "another user's file");
+  const struct {
+    const char* what;
+    std::function<bool()> lay;
+    const char* told;
+  } cases[] = {
+      {"a pipe", [&] { return ::mkfifo(QFile::encodeName(lock).constData(), 0666) == 0; }, "is not a plain file"},
+      {"a hard link",
+       [&] { return ::link(QFile::encodeName(other).constData(), QFile::encodeName(lock).constData()) == 0; },
+       "has another name too"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(c.lay());
+    bool written = true;
+    QString refusal;
+    const bool ended = korimo::test::FinishesWithin(
+        std::chrono::seconds(20),
+        [&] { written = WritePrivateProfileString("START", "Firm", "Other", file, &refusal); },
+        [&] { ::close(::open(QFile::encodeName(lock).constData(), O_WRONLY | O_NONBLOCK)); });
+    EXPECT_TRUE(ended) << "the write waited on the lock's name without end";
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(refusal.contains(lock) && refusal.contains(c.told) &&
+                refusal.contains("nothing in it has been changed"))
+        << refusal.toStdString();
+    EXPECT_EQ(temp.ReadFile("public/Korimo/Common/Korimo.ini"), content);
+    EXPECT_EQ(temp.ReadFile("public/Korimo/Common/Other.txt"), "another user's file");
+    ASSERT_EQ(::unlink(QFile::encodeName(lock).constData()), 0);
+  }
+  EXPECT_TRUE(WritePrivateProfileString("START", "Firm", "Other", file));
+  EXPECT_FALSE(QFileInfo::exists(lock));
 }
 
 // Once a write has waited on a lock past its wait, the program's later writes there wait no more
@@ -315,14 +357,14 @@ TEST_F(PrivateProfileTest, ALockHeldPastTheWaitIsWaitedOnOnce) {
   const int held = ::open(QFile::encodeName(file + ".lock").constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   ASSERT_GE(held, 0);
   ASSERT_EQ(::flock(held, LOCK_EX), 0);
-  const auto previous = profile::SetProfileLockWait(std::chrono::milliseconds(0));
+  const auto previous = profile::testing::SetProfileLockWait(std::chrono::milliseconds(0));
   EXPECT_FALSE(WritePrivateProfileString("START", "Firm", "Other", file));
-  profile::SetProfileLockWait(std::chrono::minutes(10));
+  profile::testing::SetProfileLockWait(std::chrono::minutes(10));
   bool written = true;
   const bool ended = korimo::test::FinishesWithin(
       std::chrono::seconds(20), [&] { written = WritePrivateProfileString("START", "Firm", "Other", file); },
       [held] { ::flock(held, LOCK_UN); });
-  profile::SetProfileLockWait(previous);
+  profile::testing::SetProfileLockWait(previous);
   EXPECT_TRUE(ended) << "the second write waited on the lock again";
   EXPECT_FALSE(written);
   EXPECT_EQ(temp.ReadFile("public/Korimo/Common/Korimo.ini"), content);

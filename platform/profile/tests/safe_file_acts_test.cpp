@@ -3,12 +3,13 @@
 // (told by name), and a victim outside the folder keeps its content, owner and mode. A link of the
 // running user's own to his own file is still followed where the user keeps his settings or log
 // that way.
-#include "platform/profile/Owners.h"
 #include "platform/profile/PrivateProfile.h"
 #include "platform/profile/SafeFileActs.h"
 #include "platform/profile/TextFile.h"
+#include "platform/profile/internal/Seams.h"
 #include "platform/vb/VbError.h"
 
+#include "tests/support/OtherUser.h"
 #include "tests/support/PlantedLinks.h"
 #include "tests/support/TempFolder.h"
 
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -272,10 +274,10 @@ TEST_F(SafeFileActsTest, TheSettingsFileSwappedForALinkWhileItsLockIsAwaitedIsRe
         asUser = std::make_unique<korimo::test::ScopedNobody>();
         ASSERT_TRUE(asUser->Ok());
       }
-      const auto previous = profile::SetProfileWriteLockedHook(swap);
+      const auto previous = profile::testing::SetProfileWriteLockedHook(swap);
       written = profile::WritePrivateProfileString(QStringLiteral("KORIMO"), QStringLiteral("Firm"),
                                                    QStringLiteral("Blue Hills"), ini, &refusal);
-      profile::SetProfileWriteLockedHook(previous);
+      profile::testing::SetProfileWriteLockedHook(previous);
     }
     EXPECT_FALSE(written);
     EXPECT_TRUE(refusal.contains(QStringLiteral("Korimo.ini is a link"))) << refusal.toStdString();
@@ -314,15 +316,58 @@ TEST_F(SafeFileActsTest, ASettingsFileIsReadThroughNoLinkAnotherUserLaid) {
 }
 
 TEST_F(SafeFileActsTest, WhatTheAdministratorMakesInAUsersFolderIsGivenWithoutFollowingALink) {
-  // A folder made by the administrator in nobody's set, with a link planted in it that leads to the
-  // victim: the folder and what is in it become nobody's, the victim stays the administrator's.
+  // A folder made by the administrator in nobody's set, then files made in it, one through a link
+  // planted in it that leads to the victim's folder: the folder and what is made in it become
+  // nobody's, the victim stays the administrator's.
   const QString made = In("backup");
-  ASSERT_TRUE(QDir().mkdir(made));
-  ASSERT_TRUE(PlantLink(made + QStringLiteral("/inside"), victim->Folder(), 0));
-  ASSERT_TRUE(PlantHardLink(made + QStringLiteral("/hard"), victim->File()));
-  profile::OwnLikeFolder(made);
+  ASSERT_TRUE(profile::MakeFolder(made, 0777, profile::MadeFor::FolderOwner));
   EXPECT_EQ(korimo::test::StateOf(made).uid, kNobody);
+  ASSERT_TRUE(PlantLink(made + QStringLiteral("/inside"), victim->Folder()));
+  EXPECT_THROW(profile::CreateNewFile(made + QStringLiteral("/inside/notes"), 0666, profile::MadeFor::FolderOwner),
+               vb::VbError);
+  profile::CreateNewFile(made + QStringLiteral("/notes"), 0666, profile::MadeFor::FolderOwner).Close();
+  EXPECT_EQ(korimo::test::StateOf(made + QStringLiteral("/notes")).uid, kNobody);
   EXPECT_TRUE(victim->Unchanged());
+}
+
+// A folder the acts make is its maker's alone until it is widened on its descriptor: at the moment
+// it is made another user neither lists nor enters it; then it has the mode asked for.
+TEST_F(SafeFileActsTest, AFolderMadeIsPrivateUntilWidened) {
+  const struct {
+    const char* what;
+    std::function<void()> make;
+    const char* made;  // the folder looked at as it is made
+  } cases[] = {
+      {"a folder", [this] { profile::MakeFolder(In("backup")); }, "backup"},
+      {"folders down a path", [this] { profile::MakeFolders(In("map/2024/run")); }, "map/2024/run"},
+      {"a folder for the folder's owner",
+       [this] { profile::MakeFolder(In("notes"), 0777, profile::MadeFor::FolderOwner); }, "notes"},
+  };
+  const mode_t mask = ::umask(022);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    mode_t atMade = 0;
+    int entered = -1;
+    const auto previous = profile::testing::SetMadeHook([&](const QString& path) {
+      if (path != In(c.made)) return;
+      atMade = korimo::test::StateOf(path).mode & 07777;
+      entered = korimo::test::RunAsNobody([&] {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY);
+        return fd >= 0 ? 1 : 0;
+      });
+    });
+    c.make();
+    profile::testing::SetMadeHook(previous);
+    EXPECT_EQ(atMade, 0700u);
+    EXPECT_EQ(entered, 0) << "another user entered the folder as it was made";
+    EXPECT_EQ(korimo::test::StateOf(In(c.made)).mode & 07777, 0755u);
+    EXPECT_EQ(korimo::test::RunAsNobody([&] {
+                const int fd = ::open(QFile::encodeName(In(c.made)).constData(), O_RDONLY | O_DIRECTORY);
+                return fd >= 0 ? 0 : 1;
+              }),
+              0);
+  }
+  ::umask(mask);
 }
 
 TEST_F(SafeFileActsTest, TheNamesInsideAFolderAreToldWithTheFirstLinkOnTheirWay) {

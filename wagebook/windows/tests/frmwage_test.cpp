@@ -17,6 +17,7 @@
 #include "tests/support/ErrorBoxes.h"
 #include "platform/profile/PrivateProfile.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/ProfileSeams.h"
 
 #include <QAbstractItemView>
 #include <QStyle>
@@ -662,10 +663,11 @@ TEST_F(WageWindowTest, ClosingWithTheSettingsLockHeldElsewhereTellsItInOneBoxAnd
     ::close(fd);
   });
   ASSERT_EQ(holder.Ready(), 0);
-  const auto previous = profile::SetProfileLockWait(std::chrono::milliseconds(0));
-  components.messageBox.Answer(suite::kAnswerOk);
-  window->Unload();
-  profile::SetProfileLockWait(previous);
+  {
+    const korimo::test::ScopedProfileLockWait noWait(std::chrono::milliseconds(0));
+    components.messageBox.Answer(suite::kAnswerOk);
+    window->Unload();
+  }
   EXPECT_EQ(holder.Release(), 0);
   ASSERT_EQ(components.messageBox.Calls().size(), 1u);
   const suite::MessageBoxCall& box = components.messageBox.Calls()[0];
