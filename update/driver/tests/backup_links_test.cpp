@@ -458,7 +458,7 @@ TEST_F(SharedSetTest, AFolderLaidInPlaceOfTheBackupsWorkingFolderIsNotTheBackup)
   ASSERT_EQ(::chown(QFile::encodeName(backups).constData(), 0, group), 0);
   ASSERT_EQ(::chmod(QFile::encodeName(backups).constData(), 02775), 0);
   QString work;
-  const auto layHisFolder = [&](const QString& from, const QString& to) {
+  const auto layHisFolder = [&](const QString& from, const QString& to, struct stat* read) {
     if (work.isEmpty()) {
       for (const QString& name : QDir(backups).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
         if (name.startsWith(".incomplete-")) work = backups + "/" + name;
@@ -468,7 +468,7 @@ TEST_F(SharedSetTest, AFolderLaidInPlaceOfTheBackupsWorkingFolderIsNotTheBackup)
       EXPECT_EQ(::chown(QFile::encodeName(work).constData(), kNobody, group), 0);
       EXPECT_EQ(::chmod(QFile::encodeName(work).constData(), 0777), 0);
     }
-    CopyIntoBackup(from, to);
+    CopyIntoBackup(from, to, read);
   };
   QString told;
   try {
