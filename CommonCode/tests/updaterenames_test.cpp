@@ -680,6 +680,37 @@ TEST_F(UpdateRenamesTest, AFileLaidAtTheNameGivesTheFilePutBackNothing) {
   }
 }
 
+// A backup another user laid in the set's backups' folder (his folder, or notes of his in it) is no
+// backup of the set, whatever its notes say: its notes are not read, and a start puts nothing back
+// from it.
+TEST_F(UpdateRenamesTest, ABackupAnotherUserLaidIsNoBackupOfTheSet) {
+  for (const char* his : {"", "DataSet.txt"}) {
+    SCOPED_TRACE(*his == '\0' ? "his backup folder" : "his notes");
+    QDir(folder).removeRecursively();
+    SetUp();
+    const QString backup = WriteBackup(folder);
+    WriteUpdateRenames(folder, renames);
+    Damage("cut short");
+    RenameFirst(1);
+    const QString path = *his == '\0' ? backup : backup + "/" + his;
+    ASSERT_EQ(::chown(QFile::encodeName(path).constData(), korimo::test::kNobody, 0), 0);
+    std::vector<BackupCopyNote> notes;
+    EXPECT_FALSE(ReadBackupNotes(backup, folder, notes));
+    std::vector<UpdateRenamesQuestion> questions;
+    const vb::VbError error = korimo::test::ErrorRaisedBy([&] {
+      FinishUpdateRenames(folder, [&](const UpdateRenamesQuestion& q) {
+        questions.push_back(q);
+        return UpdateRenamesChoice::PutBack;
+      });
+    });
+    EXPECT_EQ(error.Number(), vb::kErrPathFileAccess);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].backup, QString());
+    EXPECT_EQ(questions[0].noPutBack, "no backup made by that update is left");
+    EXPECT_EQ(Read("Farm32.mdb"), "farm after");
+  }
+}
+
 // A set copied from another system, its files named in other letters (farm32.MDB, MAP/map.mdb):
 // its files are found from the folder's own entries in every step. Stopped right after
 // farm32.MDB's rename with its record cut short, the set is not taken for one no rename acted on:

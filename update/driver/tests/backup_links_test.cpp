@@ -40,6 +40,7 @@
 #include "update/driver/DataSetLoop.h"
 #include "CommonCode/DurableFiles.h"
 #include "update/driver/FileOps.h"
+#include "update/driver/Staging.h"
 #include "update/driver/tests/UpdateFixture.h"
 
 namespace update::test {
@@ -394,6 +395,37 @@ TEST_F(SharedSetTest, AFailedRunPutsBackTheFileWithItsRecordedAccessNotTheExchan
       read += korimo::test::RunAsNobody([&wage] { return ::access(QFile::encodeName(wage).constData(), R_OK) == 0; });
     EXPECT_EQ(read, 0) << "the member read the put-back file";
   }
+}
+
+// A copy that replaces a file of the run (a database the common folder's copy takes the place of)
+// keeps the access the run recorded as it read the file, whatever has the copy's name meanwhile: a
+// group member's file exchanged for the run's copy of the administrator's 0600 file gives it
+// nothing.
+TEST_F(SharedSetTest, ACopyReplacingARunFileKeepsItsRecordedAccess) {
+  const QString wage = In("Wage32.mdb");
+  const QString his = In("his.mdb");
+  ASSERT_EQ(::chown(QFile::encodeName(wage).constData(), 0, 0), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(wage).constData(), 0600), 0);
+  ASSERT_TRUE(QFile::copy(In("Farm32.mdb"), his));
+  ASSERT_EQ(::chown(QFile::encodeName(his).constData(), kNobody, group), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(his).constData(), 0644), 0);
+  UpdateSession session;
+  DataSetStaging staging;
+  staging.Stage(session, {wage});
+  session.RunCopies = &staging;
+  const QString staged = StagedPath(wage);
+  ASSERT_EQ(::renameat2(AT_FDCWD, QFile::encodeName(staged).constData(), AT_FDCWD, QFile::encodeName(his).constData(),
+                        RENAME_EXCHANGE),
+            0);
+  CopyReplacing(session, In("Farm32.mdb"), staged);
+  struct stat st {};
+  ASSERT_EQ(::lstat(QFile::encodeName(staged).constData(), &st), 0);
+  EXPECT_EQ(st.st_uid, 0u);
+  EXPECT_EQ(st.st_gid, 0u);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(korimo::test::RunAsNobody([&staged] { return ::access(QFile::encodeName(staged).constData(), R_OK) == 0; }),
+            0);
+  session.RunCopies = nullptr;
 }
 
 // A group member who may rename in the set's backups' folder exchanges the backup a put-back reads
