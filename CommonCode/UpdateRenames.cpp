@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <optional>
 #include <utility>
 
 #include "CommonCode/DataSetOwner.h"
@@ -273,16 +275,57 @@ std::vector<Entry> NativeEntries(const QString& dataSetFolder, const Record& rec
 
 QString NoBackupText() { return TranslateText(QStringLiteral("no backup made by that update is left"), {}); }
 
+// Whether what a backup holds may be the data set's own by its owner (read on its descriptor): the
+// data set folder's owner's (what the administrator's run makes there is), the running user's or
+// the administrator's. Anything another user made in the backups' folder is no backup of the set.
+bool OwnedForTheSet(uid_t owner, const QString& dataSetFolder) {
+  if (owner == 0 || owner == ::geteuid()) return true;
+  struct stat set {};
+  try {
+    const profile::OpenFile folder = profile::OpenFolder(profile::NativePath(dataSetFolder));
+    if (::fstat(folder.Fd(), &set) != 0) return false;
+  } catch (const vb::VbError&) {
+    return false;
+  }
+  return owner == set.st_uid;
+}
+
+// The access a backup noted of a file, as the status KeepAccess gives.
+struct stat RecordedAccess(const BackupCopyNote& note) {
+  struct stat st {};
+  st.st_mode = S_IFREG | static_cast<mode_t>(note.fileMode & 07777);
+  st.st_uid = static_cast<uid_t>(note.fileOwner);
+  st.st_gid = static_cast<gid_t>(note.fileGroup);
+  return st;
+}
+
+// Holds a backup folder by its identity for the put-back that reads it (profile::HeldFolder): an
+// exchange of it, or of a folder on its way, is refused at the next act there, by its name. A
+// folder already held elsewhere that its name no longer leads to raises FolderExchanged; one that
+// cannot be held (a link the acts do not follow, gone) is left for the notes' read to refuse.
+void HoldBackup(const QString& backupFolder, std::optional<profile::HeldFolder>& held) {
+  held.reset();
+  try {
+    held.emplace(backupFolder);
+  } catch (const profile::FolderExchanged&) {
+    throw;
+  } catch (const vb::VbError&) {
+    held.reset();
+  }
+}
+
 // The run's backup the record names, and why it cannot give back the set as before the run ("" when
 // it can): it must be there and whole, be the run's (each file the record found noted with the
 // identity the record found, and no file the run made noted), and hold each file whose copy has
 // taken its name as it was made.
 QString WhyNoPutBack(const QString& dataSetFolder, const QString& backupFolder, const std::vector<Entry>& entries,
-                     std::vector<BackupCopyNote>& notes) {
+                     std::vector<BackupCopyNote>& notes, std::optional<profile::HeldFolder>& held) {
   bool needed = false;
   for (const Entry& e : entries) needed = needed || (StateOf(e) == RenameState::Made && e.recorded.fileExists);
   if (!needed) return QString();
   if (backupFolder.isEmpty() || !QFileInfo(backupFolder).isDir()) return NoBackupText();
+  // Held from its notes' read to the last copy put back.
+  HoldBackup(backupFolder, held);
   if (!ReadBackupNotes(backupFolder, dataSetFolder, notes)) {
     return TranslateText(QStringLiteral("|0| is damaged or names another data set"),
                          {backupFolder + QLatin1Char('/') + kBackupDescriptionFile});
@@ -358,7 +401,7 @@ bool HoldSet(const std::vector<Entry>& entries, std::vector<dao::FileHold>& hold
   return HoldFiles(paths, holds);
 }
 
-QByteArray ReadSmallFile(const QString& path, qint64 largest, QString* why) {
+QByteArray ReadSmallFile(const QString& path, qint64 largest, QString* why, struct stat* status = nullptr) {
   if (IsLink(path) || !PlainFile(path)) {
     *why = QStringLiteral("not a plain file");
     return QByteArray();
@@ -368,6 +411,10 @@ QByteArray ReadSmallFile(const QString& path, qint64 largest, QString* why) {
     open = profile::OpenFileToRead(path);
   } catch (const vb::VbError& e) {
     *why = e.Description();
+    return QByteArray();
+  }
+  if (status != nullptr && ::fstat(open.Fd(), status) != 0) {
+    *why = QString::fromLocal8Bit(std::strerror(errno));
     return QByteArray();
   }
   QFile file;
@@ -498,11 +545,15 @@ std::vector<FoundCopy> FindCopies(const QString& root) {
 // identity it has now, at least one of them. An older backup cannot: every run gives each file it
 // copies a new one. "" when there is none (the run's backup gone or damaged, or no file left to
 // tell it by).
-QString FindRunBackup(const QString& root, const std::vector<FoundCopy>& copies, std::vector<BackupCopyNote>& notes) {
+QString FindRunBackup(const QString& root, const std::vector<FoundCopy>& copies, std::vector<BackupCopyNote>& notes,
+                      std::optional<profile::HeldFolder>& held) {
   QStringList backups = DataSetBackups(root);
   std::reverse(backups.begin(), backups.end());
   for (const QString& backup : backups) {
-    if (IsLink(backup) || !ReadBackupNotes(backup, root, notes)) continue;
+    if (IsLink(backup)) continue;
+    // The one found is held from its notes' read to the last copy put back.
+    HoldBackup(backup, held);
+    if (!ReadBackupNotes(backup, root, notes)) continue;
     int matched = 0;
     bool other = false;
     for (const FoundCopy& c : copies) {
@@ -519,6 +570,7 @@ QString FindRunBackup(const QString& root, const std::vector<FoundCopy>& copies,
     if (matched > 0 && !other) return backup;
   }
   notes.clear();
+  held.reset();
   return QString();
 }
 
@@ -576,7 +628,8 @@ UpdateRenamesResult DecideFromFiles(const QString& dataSetFolder, const QString&
   if (root.isEmpty()) vb::Raise(vb::kErrPathFileAccess, why);
   const std::vector<FoundCopy> copies = FindCopies(root);
   std::vector<BackupCopyNote> notes;
-  const QString backup = FindRunBackup(root, copies, notes);
+  std::optional<profile::HeldFolder> heldBackup;
+  const QString backup = FindRunBackup(root, copies, notes, heldBackup);
   const QStringList names = SetFiles(root, copies, notes);
   // Every name the set is finished or put back by is checked as the record's names are: inside the
   // folder, with no link on the way (a backup's notes name what its DataSet.txt says).
@@ -769,12 +822,28 @@ QStringList DataSetBackups(const QString& dataSetFolder) {
   return backups;
 }
 
-BackupCopyNote NoteBackupCopy(const QString& relative, const QString& copy, const QString& file) {
+BackupCopyNote NoteBackupCopy(const QString& relative, const QString& copy, const QString& file,
+                              const struct stat& read) {
   BackupCopyNote note;
   note.file = relative;
   Identity copied;
   Identity original;
   if (!PlainFile(copy, &copied) || !PlainFile(file, &original)) vb::Raise(vb::kErrFileNotFound);
+  if (S_ISREG(read.st_mode)) {
+    // The access noted is the file's whose identity is noted: the one the copy read.
+    if (static_cast<std::uint64_t>(read.st_dev) != original.device ||
+        static_cast<std::uint64_t>(read.st_ino) != original.inode) {
+      vb::Raise(vb::kErrPathFileAccess,
+                TranslateText(QStringLiteral("|0| was exchanged for another file while the update backed it up, so "
+                                             "the backup has not been kept: nothing has been changed. See who else "
+                                             "may write the folder |1|, and run the update again."),
+                              {file, QFileInfo(file).absolutePath()}));
+    }
+    note.accessNoted = true;
+    note.fileOwner = static_cast<std::uint32_t>(read.st_uid);
+    note.fileGroup = static_cast<std::uint32_t>(read.st_gid);
+    note.fileMode = static_cast<std::uint32_t>(read.st_mode & 07777);
+  }
   note.size = copied.size;
   note.checksum = FileChecksum(copy);
   if (note.checksum.isEmpty()) vb::Raise(vb::kErrPathFileAccess, copy + QStringLiteral(" cannot be read"));
@@ -795,7 +864,12 @@ QByteArray BackupDescriptionText(const QString& dataSetFolder, const QDateTime& 
     text += kNotedCopyTag + c.file.toUtf8() + '\t' + QByteArray::number(static_cast<qlonglong>(c.size)) + '\t' +
             c.checksum + '\t' + QByteArray::number(c.fileDevice) + '\t' + QByteArray::number(c.fileInode) + '\t' +
             QByteArray::number(static_cast<qlonglong>(c.fileSize)) + '\t' +
-            QByteArray::number(static_cast<qlonglong>(c.fileModified)) + '\n';
+            QByteArray::number(static_cast<qlonglong>(c.fileModified));
+    if (c.accessNoted) {
+      text += '\t' + QByteArray::number(c.fileOwner) + '\t' + QByteArray::number(c.fileGroup) + '\t' +
+              QByteArray::number(c.fileMode, 8);
+    }
+    text += '\n';
   }
   return text + kNotesChecksumTag + Checksum(text) + '\n';
 }
@@ -803,10 +877,19 @@ QByteArray BackupDescriptionText(const QString& dataSetFolder, const QDateTime& 
 bool ReadBackupNotes(const QString& backupFolder, const QString& dataSetFolder, std::vector<BackupCopyNote>& notes) {
   notes.clear();
   if (IsLink(backupFolder)) return false;
+  // The backup's folder and its notes are the set's by their owners, each read on its descriptor.
+  try {
+    const profile::OpenFile folder = profile::OpenFolder(backupFolder);
+    struct stat st {};
+    if (::fstat(folder.Fd(), &st) != 0 || !OwnedForTheSet(st.st_uid, dataSetFolder)) return false;
+  } catch (const vb::VbError&) {
+    return false;
+  }
   QString why;
+  struct stat described {};
   const QByteArray bytes =
-      ReadSmallFile(backupFolder + QLatin1Char('/') + kBackupDescriptionFile, kLargestDescription, &why);
-  if (!why.isEmpty() || !bytes.endsWith('\n')) return false;
+      ReadSmallFile(backupFolder + QLatin1Char('/') + kBackupDescriptionFile, kLargestDescription, &why, &described);
+  if (!why.isEmpty() || !bytes.endsWith('\n') || !OwnedForTheSet(described.st_uid, dataSetFolder)) return false;
   const qsizetype last = bytes.lastIndexOf('\n', bytes.size() - 2) + 1;
   const QByteArray body = bytes.left(last);
   const QByteArray checksumLine = bytes.mid(last, bytes.size() - last - 1);
@@ -821,7 +904,8 @@ bool ReadBackupNotes(const QString& backupFolder, const QString& dataSetFolder, 
   for (qsizetype i = 2; i + 1 < lines.size(); ++i) {
     if (!lines[i].startsWith(kNotedCopyTag)) return false;
     const QList<QByteArray> fields = lines[i].mid(kNotedCopyTag.size()).split('\t');
-    if (fields.size() != 7) return false;
+    // Seven fields, and the file's access after them where the backup noted it.
+    if (fields.size() != 7 && fields.size() != 10) return false;
     BackupCopyNote note;
     note.file = QString::fromUtf8(fields[0]);
     bool ok[5] = {};
@@ -833,6 +917,16 @@ bool ReadBackupNotes(const QString& backupFolder, const QString& dataSetFolder, 
     note.fileModified = fields[6].toLongLong(&ok[4]);
     for (const bool each : ok)
       if (!each) return false;
+    if (fields.size() == 10) {
+      bool owner = false;
+      bool group = false;
+      bool mode = false;
+      note.accessNoted = true;
+      note.fileOwner = fields[7].toUInt(&owner);
+      note.fileGroup = fields[8].toUInt(&group);
+      note.fileMode = fields[9].toUInt(&mode, 8);
+      if (!owner || !group || !mode || note.fileMode > 07777) return false;
+    }
     if (!PlainRelative(note.file) || note.checksum.size() != 64 || NoteOf(read, note.file) != nullptr) return false;
     read.push_back(note);
   }
@@ -966,9 +1060,6 @@ void PutBackFromBackup(const QString& backupCopy, const QString& file, const Bac
   NamingTheFile(TranslateText(QStringLiteral("putting back |0| from |1|"), {file, backupCopy}), [&] {
     DiscardFile(working);
     try {
-      // The file put back keeps the access of the file it replaces as found before the copy: a
-      // file laid at its name meanwhile gives it nothing.
-      const ReplacedFile replaced = LookAtReplaced(file);
       struct stat read {};
       CopyBytes(backupCopy, working, &read);
       // What is laid over the file is what the backup noted, checked as copied.
@@ -979,8 +1070,10 @@ void PutBackFromBackup(const QString& backupCopy, const QString& file, const Bac
                                                "made)"),
                                 {backupCopy}));
       }
-      TakePermissionsOf(read, working);
-      KeepAccessOf(replaced, working);
+      // The file put back keeps the access the backup recorded of it as it read it; a backup whose
+      // notes lack it gives the copy's own, which it had from the file. Never that of whatever has
+      // the file's name now: a file another user laid there gives it nothing.
+      TakePermissionsOf(note.accessNoted ? RecordedAccess(note) : read, working);
       SyncPath(working);
       // A log of the run's file would be laid over the file put back.
       RemoveLogs(file);
@@ -1051,7 +1144,8 @@ UpdateRenamesResult FinishUpdateRenames(const QString& dataSetFolder, const Upda
     // backup only and only where that backup can give back every file whose copy took its name.
     const QString backup = parsed.backup.isEmpty() ? QString() : CanonicalFolder(dataSetFolder) + QLatin1Char('/') + parsed.backup;
     std::vector<BackupCopyNote> notes;
-    const QString noPutBack = WhyNoPutBack(dataSetFolder, backup, entries, notes);
+    std::optional<profile::HeldFolder> held;
+    const QString noPutBack = WhyNoPutBack(dataSetFolder, backup, entries, notes, held);
     if (noPutBack.isEmpty()) {
       PutBack(entries, notes);
       result = UpdateRenamesResult::PutBack;
@@ -1075,7 +1169,8 @@ void PutBackUpdateRenames(const QString& dataSetFolder) {
   const QString backup =
       parsed.backup.isEmpty() ? QString() : CanonicalFolder(dataSetFolder) + QLatin1Char('/') + parsed.backup;
   std::vector<BackupCopyNote> notes;
-  const QString noPutBack = WhyNoPutBack(dataSetFolder, backup, entries, notes);
+  std::optional<profile::HeldFolder> held;
+  const QString noPutBack = WhyNoPutBack(dataSetFolder, backup, entries, notes, held);
   if (!noPutBack.isEmpty()) vb::Raise(vb::kErrPathFileAccess, noPutBack);
   PutBack(entries, notes);
   SyncFolders(FilesOf(entries));

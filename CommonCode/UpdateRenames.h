@@ -30,6 +30,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -71,8 +73,10 @@ QStringList DataSetBackups(const QString& dataSetFolder);
 
 // What a backup notes of one copy it holds: the file's place (relative to the data set's folder
 // and to the backup, "/" between folders), the copy's size and BLAKE2b-256 checksum (hex, as `b2sum -l 256`
-// shows it) as it was made, and
-// the identity the set's file had then.
+// shows it) as it was made, the identity the set's file had then, and the owner, group and
+// permission bits the file had as the backup read it (from the descriptor it was read through):
+// what the file keeps when it is put back. A backup made before the notes carried them has none
+// (accessNoted false): its copy's own access, which the backup gave it from the file, serves then.
 struct BackupCopyNote {
   QString file;
   std::int64_t size = 0;
@@ -81,11 +85,19 @@ struct BackupCopyNote {
   std::uint64_t fileInode = 0;
   std::int64_t fileSize = 0;
   std::int64_t fileModified = 0;  // nanoseconds since 1970
+  bool accessNoted = false;
+  std::uint32_t fileOwner = 0;
+  std::uint32_t fileGroup = 0;
+  std::uint32_t fileMode = 0;  // the permission bits (07777)
 };
 
 // The note of a copy just made in a backup (native paths): its size and checksum, read from the
-// copy, and the identity of the set's file it was made of. Failures arrive as vb::VbError.
-BackupCopyNote NoteBackupCopy(const QString& relative, const QString& copy, const QString& file);
+// copy, the identity of the set's file it was made of, and that file's access from `read`, its
+// status as the copy read it (no access noted where `read` is no plain file's: a copy the engine
+// made from a descriptor of its own). A `read` of another file than the one the name holds (an
+// exchange during the copy) raises 75. Failures arrive as vb::VbError.
+BackupCopyNote NoteBackupCopy(const QString& relative, const QString& copy, const QString& file,
+                              const struct stat& read);
 
 // The file in a backup that names the data set's folder it was made of and its time, and notes
 // each copy it holds, and its text (its last line a checksum of the others).
@@ -94,7 +106,10 @@ QByteArray BackupDescriptionText(const QString& dataSetFolder, const QDateTime& 
                                  const std::vector<BackupCopyNote>& copies);
 
 // A backup's notes, read from its DataSet.txt: false (and nothing) when the file is not there or
-// not whole, or names another data set's folder than `dataSetFolder`.
+// not whole, or names another data set's folder than `dataSetFolder`, or when the backup's folder
+// or its DataSet.txt is another user's than the data set folder's owner, the running user and the
+// administrator (what the update makes in a backup is one of theirs: a backup another user laid
+// in the backups' folder is none of the set's).
 bool ReadBackupNotes(const QString& backupFolder, const QString& dataSetFolder, std::vector<BackupCopyNote>& notes);
 
 // The note of a file (relative to the data set's folder, compared without regard to letter case);
@@ -163,7 +178,9 @@ QString ReadUpdateRenamesBackup(const QString& dataSetFolder);
 
 // Puts the copy in the run's backup over a file: copied beside it under a working name, checked
 // against the backup's note (a copy that is not as it was made raises 75 and the file stays as it
-// is), and given the file's name, the file's logs going (they were the run's).
+// is), given the owner, group and mode the note records of the file as the backup read it (a note
+// without them: the copy's own, read on its descriptor), never those of whatever holds the file's
+// name now, and given the file's name, the file's logs going (they were the run's).
 void PutBackFromBackup(const QString& backupCopy, const QString& file, const BackupCopyNote& note);
 
 // Runs one step of the update's last phase on a file; a vb::VbError it raises comes again with its

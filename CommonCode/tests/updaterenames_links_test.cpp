@@ -161,7 +161,9 @@ TEST_F(UpdateRenamesLinksTest, PuttingBackWritesNoNameWhoseWayHoldsALink) {
   std::vector<BackupCopyNote> notes;
   for (const QString& name : {QStringLiteral("Farm32.mdb"), QStringLiteral("map/Map.mdb")}) {
     ASSERT_TRUE(QFile::copy(In(name), backup + "/" + name));
-    notes.push_back(NoteBackupCopy(name, backup + "/" + name, In(name)));
+    struct stat read {};
+    ASSERT_EQ(::stat(QFile::encodeName(In(name)).constData(), &read), 0);
+    notes.push_back(NoteBackupCopy(name, backup + "/" + name, In(name), read));
   }
   {
     QFile text(backup + "/DataSet.txt");

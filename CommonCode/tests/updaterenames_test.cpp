@@ -63,8 +63,11 @@ class UpdateRenamesTest : public korimo::test::TempFolderTest {
   // `files` as the backup and the folder hold them now.
   void WriteNotes(const QString& backup, const QString& namedFolder, const QStringList& files) const {
     std::vector<BackupCopyNote> notes;
-    for (const QString& file : files)
-      notes.push_back(NoteBackupCopy(file, folder + "/" + backup + "/" + file, folder + "/" + file));
+    for (const QString& file : files) {
+      struct stat read {};
+      EXPECT_EQ(::stat(QFile::encodeName(folder + "/" + file).constData(), &read), 0);
+      notes.push_back(NoteBackupCopy(file, folder + "/" + backup + "/" + file, folder + "/" + file, read));
+    }
     Write(backup + "/DataSet.txt", BackupDescriptionText(namedFolder, QDateTime(QDate(2026, 12, 16), QTime(6, 0)), notes));
   }
   QString Read(const QString& name) const {
@@ -598,30 +601,114 @@ TEST_F(UpdateRenamesTest, AFailedRenameLaysNoDamagedCopyOverAFile) {
   EXPECT_EQ(QDir(folder).entryList({"*.restore"}, QDir::Files | QDir::Hidden), QStringList());
 }
 
-// The file put back keeps the access of the file it replaces as found before the copy: a file
-// another user of the folder lays at the name while the copy is made gives it nothing.
-TEST_F(UpdateRenamesTest, AFileLaidAtTheNameDuringThePutBacksCopyGivesItNothing) {
-  RenameFirst(1);
-  Write("Laid.mdb", "laid");
-  ASSERT_EQ(::chmod(QFile::encodeName(folder + "/Farm32.mdb").constData(), 0640), 0);
-  ASSERT_EQ(::chmod(QFile::encodeName(folder + "/Laid.mdb").constData(), 0606), 0);
-  std::vector<BackupCopyNote> notes;
-  ASSERT_TRUE(ReadBackupNotes(folder + "/backup/run", folder, notes));
-  bool laid = false;
-  const FileStepWatch previous = SetFileStepWatch([&](FileStep step, const QString&, const QString& to) {
-    if (step != FileStep::Copy || laid) return;
-    laid = ::rename(QFile::encodeName(folder + "/Laid.mdb").constData(),
-                    QFile::encodeName(folder + "/Farm32.mdb").constData()) == 0;
-  });
-  const int error =
-      ErrorOf([&] { PutBackFromBackup(folder + "/backup/run/Farm32.mdb", folder + "/Farm32.mdb", notes[0]); });
-  SetFileStepWatch(previous);
-  ASSERT_TRUE(laid);
-  EXPECT_EQ(error, 0);
-  EXPECT_EQ(Read("Farm32.mdb"), "farm before");
-  struct stat st {};
-  ASSERT_EQ(::stat(QFile::encodeName(folder + "/Farm32.mdb").constData(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0640u);
+// The file put back keeps the owner, group and mode the backup recorded of the file as it read it,
+// or, from a backup whose notes are older than that record, its copy's own: another user's file
+// laid at the name before the put-back or while its copy is made gives it nothing; so too where a
+// start puts back a stopped update's backup on the user's answer, the file laid as he answers.
+TEST_F(UpdateRenamesTest, AFileLaidAtTheNameGivesTheFilePutBackNothing) {
+  const struct {
+    const char* what;
+    bool accessNoted;  // the notes record the file's access (else an older backup's notes)
+    bool duringCopy;   // laid while the copy is made, else before the put-back
+    bool start;        // the start's put-back of a record that cannot be read, else PutBackFromBackup
+    mode_t expected;
+  } cases[] = {
+      {"laid before the put-back", true, false, false, 0640},
+      {"laid during the copy", true, true, false, 0640},
+      {"laid before the put-back, older notes", false, false, false, 0604},
+      {"the start's put-back, laid as the user answers", true, false, true, 0640},
+      {"the start's put-back, older notes", false, false, true, 0604},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QDir(folder).removeRecursively();
+    SetUp();
+    // The administrator's file as the backup read it: his, 0640; its backup copy 0604.
+    ASSERT_EQ(::chmod(QFile::encodeName(folder + "/Farm32.mdb").constData(), 0640), 0);
+    const QString backup = c.start ? WriteBackup(folder) : folder + "/backup/run";
+    const QString backupName = QDir(folder).relativeFilePath(backup);
+    ASSERT_EQ(::chmod(QFile::encodeName(backup + "/Farm32.mdb").constData(), 0604), 0);
+    WriteNotes(backupName, folder, {"Farm32.mdb", "map/Map.mdb"});
+    if (!c.accessNoted) {
+      std::vector<BackupCopyNote> noted;
+      ASSERT_TRUE(ReadBackupNotes(backup, folder, noted));
+      for (BackupCopyNote& note : noted) note.accessNoted = false;
+      Write(backupName + "/DataSet.txt",
+            BackupDescriptionText(folder, QDateTime(QDate(2026, 12, 16), QTime(6, 0)), noted));
+    }
+    std::vector<BackupCopyNote> notes;
+    ASSERT_TRUE(ReadBackupNotes(backup, folder, notes));
+    ASSERT_EQ(notes[0].accessNoted, c.accessNoted);
+    if (c.start) {
+      WriteUpdateRenames(folder, renames);
+      Damage("cut short");
+    }
+    RenameFirst(1);
+    // Another user's file, open to all, to lay at the name.
+    Write("Laid.mdb", "laid");
+    ASSERT_EQ(::chown(QFile::encodeName(folder + "/Laid.mdb").constData(), korimo::test::kNobody, 0), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder + "/Laid.mdb").constData(), 0606), 0);
+    const auto lay = [this] {
+      return ::rename(QFile::encodeName(folder + "/Laid.mdb").constData(),
+                      QFile::encodeName(folder + "/Farm32.mdb").constData()) == 0;
+    };
+    bool laid = !c.duringCopy && !c.start && lay();
+    const FileStepWatch previous = SetFileStepWatch([&](FileStep step, const QString&, const QString&) {
+      if (step == FileStep::Copy && !laid) laid = lay();
+    });
+    UpdateRenamesResult result = UpdateRenamesResult::None;
+    const int error = ErrorOf([&] {
+      if (!c.start) {
+        PutBackFromBackup(backup + "/Farm32.mdb", folder + "/Farm32.mdb", notes[0]);
+        return;
+      }
+      result = FinishUpdateRenames(folder, [&](const UpdateRenamesQuestion& q) {
+        EXPECT_EQ(q.backup, backup);
+        laid = lay();
+        return UpdateRenamesChoice::PutBack;
+      });
+    });
+    SetFileStepWatch(previous);
+    if (c.start) EXPECT_EQ(result, UpdateRenamesResult::PutBack);
+    ASSERT_TRUE(laid);
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(Read("Farm32.mdb"), "farm before");
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(folder + "/Farm32.mdb").constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u);
+    EXPECT_EQ(st.st_mode & 07777, c.expected);
+  }
+}
+
+// A backup another user laid in the set's backups' folder (his folder, or notes of his in it) is no
+// backup of the set, whatever its notes say: its notes are not read, and a start puts nothing back
+// from it.
+TEST_F(UpdateRenamesTest, ABackupAnotherUserLaidIsNoBackupOfTheSet) {
+  for (const char* his : {"", "DataSet.txt"}) {
+    SCOPED_TRACE(*his == '\0' ? "his backup folder" : "his notes");
+    QDir(folder).removeRecursively();
+    SetUp();
+    const QString backup = WriteBackup(folder);
+    WriteUpdateRenames(folder, renames);
+    Damage("cut short");
+    RenameFirst(1);
+    const QString path = *his == '\0' ? backup : backup + "/" + his;
+    ASSERT_EQ(::chown(QFile::encodeName(path).constData(), korimo::test::kNobody, 0), 0);
+    std::vector<BackupCopyNote> notes;
+    EXPECT_FALSE(ReadBackupNotes(backup, folder, notes));
+    std::vector<UpdateRenamesQuestion> questions;
+    const vb::VbError error = korimo::test::ErrorRaisedBy([&] {
+      FinishUpdateRenames(folder, [&](const UpdateRenamesQuestion& q) {
+        questions.push_back(q);
+        return UpdateRenamesChoice::PutBack;
+      });
+    });
+    EXPECT_EQ(error.Number(), vb::kErrPathFileAccess);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].backup, QString());
+    EXPECT_EQ(questions[0].noPutBack, "no backup made by that update is left");
+    EXPECT_EQ(Read("Farm32.mdb"), "farm after");
+  }
 }
 
 // A set copied from another system, its files named in other letters (farm32.MDB, MAP/map.mdb):

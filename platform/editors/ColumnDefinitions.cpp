@@ -9,6 +9,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+
 namespace editors {
 
 namespace {
@@ -97,9 +99,18 @@ void WriteColumnDefinitions(const QString& path, const std::vector<ColumnDefinit
   // file of his own, and refused by name otherwise.
   try {
     const profile::Place place = profile::OpenFollowedPlace(path);
+    // The access kept is read from the file's own descriptor in the folder the new file is written
+    // in (a link at the name not followed, nothing opened for reading): the file the rename
+    // replaces, never a second look at its name.
     struct stat replaced {};
-    const bool replacing = ::fstatat(place.folder.Fd(), place.name.constData(), &replaced, AT_SYMLINK_NOFOLLOW) == 0 &&
-                           S_ISREG(replaced.st_mode);
+    bool replacing = false;
+    const profile::OpenFile file(
+        ::openat(place.folder.Fd(), place.name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (file) {
+      replacing = ::fstat(file.Fd(), &replaced) == 0 && S_ISREG(replaced.st_mode);
+    } else if (errno != ENOENT) {
+      profile::RaiseFileActError(errno, path);
+    }
     profile::ReplaceFileContentAt(place, FormatColumnDefinitions(lines), replacing ? &replaced : nullptr);
   } catch (const vb::VbError& e) {
     vb::Raise(vb::kErrPathFileAccess,

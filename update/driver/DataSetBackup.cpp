@@ -6,11 +6,14 @@
 #include <QRegularExpression>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "CommonCode/Messages.h"
 #include "CommonCode/UpdateRenames.h"
@@ -108,10 +111,10 @@ DataSetHold HoldDataSet(const QStringList& files) {
 }
 
 // The backup is readable by whoever may read the data, and by no one else.
-void CopyIntoBackup(const QString& from, const QString& to) { CopyHeldFile(from, to); }
+void CopyIntoBackup(const QString& from, const QString& to, struct stat* read) { CopyHeldFile(from, to, read); }
 
 QString BackUpDataSet(const QString& dataSetFolder, const QStringList& files, const QDateTime& time,
-                      const BackupCopy& copy) {
+                      const BackupCopy& copy, std::shared_ptr<profile::HeldFolder>* held) {
   if (files.isEmpty()) return QString();
   const QString folder = profile::NativePath(dataSetFolder);
   const QString root = DataSetBackupRoot(dataSetFolder);
@@ -147,10 +150,11 @@ QString BackUpDataSet(const QString& dataSetFolder, const QStringList& files, co
       const QString target = QDir(work).filePath(place);
       profile::CheckSameFolder(workFolder, work);
       MakeBackupFolders(work, QFileInfo(target).absolutePath());
-      copy(file, target);
+      struct stat read {};
+      copy(file, target, &read);
       // Noted once the copy is made: the file as it stays, held, until the run's renames (a copy
-      // through the engine folds its log into it first).
-      notes.push_back(NoteBackupCopy(place, target, file));
+      // through the engine folds its log into it first), and its access as the copy read it.
+      notes.push_back(NoteBackupCopy(place, target, file, read));
       written << target;
     }
     const QString description = QDir(work).filePath(kBackupDescriptionFile);
@@ -176,6 +180,15 @@ QString BackUpDataSet(const QString& dataSetFolder, const QStringList& files, co
     profile::GiveMadeMode(workFolder.Fd(), 0777);
     RenameFile(work, done);
     profile::CheckSameFolder(workFolder, done);
+    if (held != nullptr) {
+      // Held from here on as the folder this run made, whatever is laid at its name later.
+      auto backup = std::make_shared<profile::HeldFolder>(done);
+      struct stat made {};
+      if (::fstat(workFolder.Fd(), &made) != 0 || made.st_dev != backup->Status().st_dev ||
+          made.st_ino != backup->Status().st_ino)
+        throw profile::FolderExchanged(done);
+      *held = std::move(backup);
+    }
     SyncPath(root);
   } catch (...) {
     RemoveQuietly(work);
@@ -200,6 +213,16 @@ QString WhyBackupLacks(const QString& backupFolder, const QString& dataSetFolder
 }
 
 void RestoreDataSet(const QString& backupFolder, const QString& dataSetFolder, const QStringList& files) {
+  // The backup folder is held from its notes' read to its last copy: every act there checks it is
+  // still the folder read (one already held, the run's own, must still be there to begin with).
+  std::optional<profile::HeldFolder> held;
+  try {
+    held.emplace(backupFolder);
+  } catch (const profile::FolderExchanged&) {
+    throw;
+  } catch (const vb::VbError&) {
+    // Gone or a link: its notes cannot be read, which is told below.
+  }
   std::vector<BackupCopyNote> notes;
   if (!ReadBackupNotes(backupFolder, dataSetFolder, notes)) vb::Raise(vb::kErrPathFileAccess, NotesDamaged(backupFolder));
   const QString folder = profile::NativePath(dataSetFolder);
@@ -220,6 +243,16 @@ void RestoreDataSet(const QString& backupFolder, const QString& dataSetFolder, c
 }
 
 namespace {
+
+QString UserName(uid_t uid) {
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+      found->pw_name != nullptr && *found->pw_name != '\0')
+    return QString::fromLocal8Bit(found->pw_name);
+  return QString::number(uid);
+}
 
 // A box that tells why the data set has not been updated; its cause, short, for the data set's
 // line. True: the set is refused.
@@ -308,6 +341,31 @@ bool LinkedFolder(DataSetSafeguard& safeguard, const QString& folder, const QStr
   return false;
 }
 
+// Whether the set's backups' folder (made now where it is missing) is another user's than the set
+// folder's owner, the running user and the administrator (told in a box): a backup another user
+// laid in it would be put back over the set's databases. Decided on the folder held by its
+// identity, which the run keeps held (`backupRoot`): a folder put in its place later is refused at
+// the run's next act there.
+bool BackupRootOfAnotherUser(DataSetSafeguard& safeguard, const QString& folder) {
+  const QString root = DataSetBackupRoot(folder);
+  MakeBackupRoot(root);
+  safeguard.backupRoot = std::make_shared<profile::HeldFolder>(root);
+  const uid_t owner = safeguard.backupRoot->Status().st_uid;
+  struct stat set {};
+  {
+    const profile::OpenFile setFolder = profile::OpenFolder(folder);
+    if (::fstat(setFolder.Fd(), &set) != 0) RaiseFileError(errno);
+  }
+  if (owner == 0 || owner == ::geteuid() || owner == set.st_uid) return false;
+  safeguard.backupRoot.reset();
+  return Refuse(safeguard,
+                QStringLiteral("|0| belongs to the user |1|, not to the owner of the data set, so this data set has not "
+                               "been updated: a backup another user made there could be put back over the data set. "
+                               "Move the folder out of the way (or give it to the owner of the data set) and run the "
+                               "update again."),
+                root, QStringLiteral("|0| is another user's"), UserName(owner));
+}
+
 }  // namespace
 
 bool SafeguardDataSet(const QString& dataSetFolder, const QString& mainDataFilePath, DataSetSafeguard& safeguard,
@@ -328,9 +386,17 @@ bool SafeguardDataSet(const QString& dataSetFolder, const QString& mainDataFileP
     return false;
   }
   try {
-    safeguard.backup = BackUpDataSet(dataSetFolder, safeguard.files, QDateTime::currentDateTime(), copy);
+    // A set without databases needs no backup, nor a folder for one.
+    if (!safeguard.files.isEmpty() && BackupRootOfAnotherUser(safeguard, folder)) {
+      safeguard.hold = {};
+      return false;
+    }
+    safeguard.backup =
+        BackUpDataSet(dataSetFolder, safeguard.files, QDateTime::currentDateTime(), copy, &safeguard.backupHeld);
   } catch (const vb::VbError& e) {
     safeguard.hold = {};
+    safeguard.backupRoot.reset();
+    safeguard.backupHeld.reset();
     MsgBoxStub(TranslateText(QStringLiteral("The data in |0| could not be backed up (|1|), so it has not been updated."),
                              {dataSetFolder, e.Description()}),
                vbOKOnly, GetFirmName() + QStringLiteral(" Error"), QStringLiteral("An Error has Occurred"),

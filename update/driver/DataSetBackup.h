@@ -7,11 +7,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <sys/stat.h>
+
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "CommonCode/UpdateRenames.h"
 #include "platform/dao/FileHold.h"
+#include "platform/profile/SafeFileActs.h"
 
 namespace update {
 
@@ -34,20 +38,25 @@ DataSetHold HoldDataSet(const QStringList& files);
 // How one file goes into a backup: byte for byte while no log beside it holds changes, else
 // through the database engine (what a program that ended without closing left in the write-ahead
 // log comes along), and byte for byte when it is no database the engine can read (CopyHeldFile).
-// The copy is not flushed: the backup flushes it once. Tests put faults in its place.
-using BackupCopy = std::function<void(const QString& from, const QString& to)>;
-void CopyIntoBackup(const QString& from, const QString& to);
+// The copy is not flushed: the backup flushes it once. `read` (when given) gets the status of the
+// file copied, from the descriptor it was read through: the access the backup notes of it. Tests
+// put faults in its place.
+using BackupCopy = std::function<void(const QString& from, const QString& to, struct stat* read)>;
+void CopyIntoBackup(const QString& from, const QString& to, struct stat* read = nullptr);
 
 // Copies the data set's files into backup/<time>/ of the folder (a file under the folder keeps
 // its place there, any other its file name), with DataSet.txt naming the folder and the time and
-// noting each copy's size and checksum and its file's identity (BackupDescriptionText; the
-// backups are listed by DataSetBackups, UpdateRenames.h), and keeps the three latest backups.
+// noting each copy's size and checksum, its file's identity and the file's owner, group and mode
+// as the copy read them (BackupDescriptionText; the backups are listed by DataSetBackups,
+// UpdateRenames.h), and keeps the three latest backups.
 // The backup is written in a folder of its own that takes its name only when whole (a time at or
 // before the latest backup's moves on to the second after it, so that the new one is the
 // latest); whatever fails is raised as vb::VbError with no part of this backup left. Returns the
-// backup's folder, or "" when there are no files.
+// backup's folder, or "" when there are no files; `held` (when given) gets that folder held by its
+// identity (profile::HeldFolder), the folder this run made, from the moment it takes its name.
 QString BackUpDataSet(const QString& dataSetFolder, const QStringList& files, const QDateTime& time,
-                      const BackupCopy& copy = CopyIntoBackup);
+                      const BackupCopy& copy = CopyIntoBackup,
+                      std::shared_ptr<profile::HeldFolder>* held = nullptr);
 
 // Where a backup holds its copy of one of `files` (as given to BackUpDataSet).
 QString BackupCopyOf(const QString& backupFolder, const QString& dataSetFolder, const QString& file);
@@ -62,7 +71,8 @@ QString WhyBackupLacks(const QString& backupFolder, const QString& dataSetFolder
 // backup's note, and takes the file's name, what the engine kept beside the file of the run going
 // with it. A backup whose DataSet.txt is not whole, or a copy not as it was made, raises with every
 // file left as it is (each copy to put back is proved before the first is). Failures arrive as
-// vb::VbError.
+// vb::VbError. The backup folder is held by its identity from its notes' read to its last copy: a
+// folder put in its place meanwhile is refused (profile::FolderExchanged), nothing copied from it.
 void RestoreDataSet(const QString& backupFolder, const QString& dataSetFolder, const QStringList& files);
 
 // What keeps a data set safe while its update runs: its databases held for this program until the
@@ -71,6 +81,10 @@ struct DataSetSafeguard {
   QStringList files;
   DataSetHold hold;
   QString backup;
+  // The set's backups' folder, and the run's backup, held by their identities from the check of
+  // whose the backups' folder is until the run is done with the set (a put-back included).
+  std::shared_ptr<profile::HeldFolder> backupRoot;
+  std::shared_ptr<profile::HeldFolder> backupHeld;
   // Why the set was not taken on, told the user in a box: short, for the data set's line.
   QString refused;
 };
@@ -78,8 +92,11 @@ struct DataSetSafeguard {
 // Holds and backs up the data set (main data file as the update finds it) before anything of it
 // changes. False, after a box that says why, when one of its databases is a folder, a link or no
 // plain file, cannot be read, is read-only, or is in use by another program, or a folder stands
-// where the run makes its copy of one; a failed backup is raised
-// again after its box. Nothing of the data set has changed then, and `refused` says why.
+// where the run makes its copy of one, or the set's backups' folder is another user's than the set
+// folder's owner, the running user and the administrator (in a set where others may make names,
+// she could lay a backup of her own there, which a failed run would put back over the set's
+// databases); a failed backup is raised again after its box. Nothing of the data set has changed
+// then, and `refused` says why.
 bool SafeguardDataSet(const QString& dataSetFolder, const QString& mainDataFilePath, DataSetSafeguard& safeguard,
                       const BackupCopy& copy = CopyIntoBackup);
 

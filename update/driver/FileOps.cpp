@@ -138,14 +138,17 @@ void CopyReplacing(UpdateSession& session, const QString& from, const QString& t
   const QString working = target.absoluteDir().filePath(QStringLiteral(".%1.copy").arg(target.fileName()));
   DiscardFile(working);
   try {
-    // What the copy keeps of the file it replaces is that file's as found before the copy: a file
-    // laid at its name meanwhile gives it nothing.
-    const ReplacedFile replaced = LookAtReplaced(to);
+    // What the copy keeps of the file it replaces: for a file of the run (or its copy), the access
+    // the run recorded as it read the file; for any other, that file's as found before the copy.
+    // Never what has the name later: a file laid there meanwhile gives it nothing.
+    const bool runFile = session.RunCopies != nullptr && session.RunCopies->IsRunFile(to);
+    const ReplacedFile replaced = runFile ? ReplacedFile{} : LookAtReplaced(to);
     FaultPoint(session, QStringLiteral("copy ") + target.fileName());
     struct stat read {};
     CopyBytes(from, working, &read);
     TakePermissionsOf(read, working, S_IWUSR);
-    KeepAccessOf(replaced, working);
+    if (runFile) KeepAccessOf(session.RunCopies->AsRead(to), working);
+    else KeepAccessOf(replaced, working);
     if (!dao::IsFlushedLater(to)) SyncPath(working);
     FaultPoint(session, QStringLiteral("rename ") + target.fileName());
     RenameFile(working, to);

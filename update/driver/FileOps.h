@@ -43,7 +43,9 @@ void KeepAccessOfFile(const UpdateSession& session, const QString& file, const Q
 void ReplaceDataFile(UpdateSession& session, const QString& from, const QString& to, bool callerFlushes = false);
 
 // Puts a copy of `from` at `to`, replacing a file of that name: written beside it under a
-// working name and renamed once on the disk, so `to` is the old file or the whole new one. The
+// working name and renamed once on the disk, so `to` is the old file or the whole new one. It
+// keeps the access of the file it replaces as the run recorded it when it read that file (a file
+// of the run or its copy), or, for any other, as found on its descriptor before the copy. The
 // fault point is called before the copy and before the rename.
 void CopyReplacing(UpdateSession& session, const QString& from, const QString& to);
 

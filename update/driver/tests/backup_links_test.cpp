@@ -10,6 +10,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,9 @@
 #include "tests/support/TempFolder.h"
 #include "update/driver/DataSetBackup.h"
 #include "update/driver/DataSetLoop.h"
+#include "CommonCode/DurableFiles.h"
 #include "update/driver/FileOps.h"
+#include "update/driver/Staging.h"
 #include "update/driver/tests/UpdateFixture.h"
 
 namespace update::test {
@@ -165,41 +168,60 @@ class SharedSetTest : public BackupLinksTest {
   gid_t group = 0;
 };
 
-// A group member made the set's backups' folder himself (his group passed on to what is made in
-// it): the administrator's backup in it is not his, and no copy is readable by him where its file
-// is not.
-TEST_F(SharedSetTest, WhatTheAdministratorMakesInAFolderAGroupMemberMadeIsNotHis) {
-  const QString backups = In("backup");
-  ASSERT_TRUE(QDir().mkdir(backups));
-  ASSERT_EQ(::chown(QFile::encodeName(backups).constData(), kNobody, group), 0);
-  ASSERT_EQ(::chmod(QFile::encodeName(backups).constData(), 02775), 0);
-  for (const QString& file : files) {
-    ASSERT_EQ(::chown(QFile::encodeName(file).constData(), 0, 0), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0640), 0);
+// The set's backups' folder is the administrator's and open to the group, whose group passes on to
+// what is made in it: the administrator's backup in it is not a group member's, and no copy is
+// readable by him where its file is not. A backups' folder a group member made himself is refused
+// with a box that names it (a backup he laid there would be put back over the set): nothing is
+// backed up or changed.
+TEST_F(SharedSetTest, TheBackupsFolderIsTheSetsOwnersOrRefused) {
+  for (const uid_t maker : {uid_t{0}, kNobody}) {
+    SCOPED_TRACE(maker == 0 ? "the administrator's backups' folder" : "a group member's backups' folder");
+    QDir(folder).removeRecursively();
+    SetUp();
+    const QString backups = In("backup");
+    ASSERT_TRUE(QDir().mkdir(backups));
+    ASSERT_EQ(::chown(QFile::encodeName(backups).constData(), maker, group), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(backups).constData(), 02775), 0);
+    for (const QString& file : files) {
+      ASSERT_EQ(::chown(QFile::encodeName(file).constData(), 0, 0), 0);
+      ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0640), 0);
+    }
+    suite::ScopedComponents components;
+    if (maker != 0) {
+      components.messageBox.Answer(vbOK);
+      const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+      bool refused = false;
+      EXPECT_EQ(Update(&refused), folder + " - backup is another user's - Incomplete");
+      ASSERT_EQ(components.messageBox.Calls().size(), 1u);
+      EXPECT_TRUE(components.messageBox.Calls()[0].prompt.startsWith(backups + " belongs to the user nobody"))
+          << components.messageBox.Calls()[0].prompt.toStdString();
+      EXPECT_TRUE(QDir(backups).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+      EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+      continue;
+    }
+    ASSERT_EQ(Update(), folder + " - Done");
+    const QStringList made = DataSetBackups(folder);
+    ASSERT_EQ(made.size(), 1);
+    QStringList copies;
+    for (const QString& file : files) copies << BackupCopyOf(made[0], folder, file);
+    for (const QString& path : QStringList{made[0], made[0] + "/map", made[0] + "/DataSet.txt"} + copies) {
+      struct stat st {};
+      ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+      EXPECT_EQ(st.st_uid, 0u) << path.toStdString();
+    }
+    for (const QString& copy : copies) {
+      struct stat st {};
+      ASSERT_EQ(::lstat(QFile::encodeName(copy).constData(), &st), 0);
+      EXPECT_EQ(st.st_gid, 0u) << copy.toStdString();
+      EXPECT_EQ(st.st_mode & 0777, 0640u) << copy.toStdString();
+    }
+    EXPECT_EQ(korimo::test::RunAsNobody([&copies] {
+                for (const QString& copy : copies)
+                  if (::access(QFile::encodeName(copy).constData(), R_OK) == 0) return 1;
+                return 0;
+              }),
+              0);
   }
-  suite::ScopedComponents components;
-  ASSERT_EQ(Update(), folder + " - Done");
-  const QStringList made = DataSetBackups(folder);
-  ASSERT_EQ(made.size(), 1);
-  QStringList copies;
-  for (const QString& file : files) copies << BackupCopyOf(made[0], folder, file);
-  for (const QString& path : QStringList{made[0], made[0] + "/map", made[0] + "/DataSet.txt"} + copies) {
-    struct stat st {};
-    ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
-    EXPECT_EQ(st.st_uid, 0u) << path.toStdString();
-  }
-  for (const QString& copy : copies) {
-    struct stat st {};
-    ASSERT_EQ(::lstat(QFile::encodeName(copy).constData(), &st), 0);
-    EXPECT_EQ(st.st_gid, 0u) << copy.toStdString();
-    EXPECT_EQ(st.st_mode & 0777, 0640u) << copy.toStdString();
-  }
-  EXPECT_EQ(korimo::test::RunAsNobody([&copies] {
-              for (const QString& copy : copies)
-                if (::access(QFile::encodeName(copy).constData(), R_OK) == 0) return 1;
-              return 0;
-            }),
-            0);
 }
 
 // The administrator's file (his alone to read) and a group member's database of his own (0644),
@@ -313,6 +335,145 @@ TEST_F(SharedSetTest, TheUpdatedFileKeepsTheAccessOfTheFileTheRunReadNotOfOneExc
   EXPECT_EQ(st.st_uid, 0u);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   EXPECT_EQ(korimo::test::RunAsNobody([&wage] { return ::access(QFile::encodeName(wage).constData(), R_OK) == 0; }), 0);
+}
+
+// A group member exchanges the administrator's wage database (his alone, 0600) for a database of
+// his own (0644) at a moment of the run, and the run then fails (a failure he can cause): the run's
+// backup is put back at the name with the owner and mode the backup recorded of the file, never
+// those of the member's file that held the name. The member reads nothing of it.
+TEST_F(SharedSetTest, AFailedRunPutsBackTheFileWithItsRecordedAccessNotTheExchangedOnes) {
+  const struct {
+    const char* what;
+    const char* point;  // the fault point at which he exchanges the file, and the run fails
+  } moments[] = {
+      {"after the staged copy", "copy InternetStaged.mdb"},
+      {"before the put-back", "sync Wage32Staged.mdb"},
+  };
+  for (const auto& m : moments) {
+    SCOPED_TRACE(m.what);
+    QDir(folder).removeRecursively();
+    SetUp();
+    const QString wage = In("Wage32.mdb");
+    const QString his = In("his.mdb");
+    ASSERT_EQ(::chown(QFile::encodeName(wage).constData(), 0, 0), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(wage).constData(), 0600), 0);
+    const QByteArray roots = temp.ReadFile(QDir(temp.Root()).relativeFilePath(wage));
+    {
+      dao::Database db = dao::DBEngine().CreateDatabase(his);
+      db.Execute("CREATE TABLE Intruder (ID LONG)", dao::dbFailOnError);
+      db.Close();
+    }
+    ASSERT_EQ(::chown(QFile::encodeName(his).constData(), kNobody, group), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(his).constData(), 0644), 0);
+    suite::ScopedComponents components;
+    components.requireAllAnswersUsed = false;
+    components.messageBox.Answer(vbOK);
+    StepRecorder recorder;
+    RecordingDisplay display{&recorder};
+    UpdateSession session;
+    session.EditionCode = 14;
+    session.Steps = recorder.Steps();
+    session.StatusWindow = &display;
+    bool exchanged = false;
+    session.FaultPoint = [&](const QString& point) {
+      if (exchanged || point != QLatin1String(m.point)) return;
+      exchanged = ::renameat2(AT_FDCWD, QFile::encodeName(wage).constData(), AT_FDCWD,
+                              QFile::encodeName(his).constData(), RENAME_EXCHANGE) == 0;
+      vb::Raise(vb::kErrPathFileAccess, QStringLiteral("a file that will not copy"));
+    };
+    UpdateAllDataSets(session);
+    ASSERT_TRUE(exchanged);
+    EXPECT_TRUE(display.list.startsWith(folder) && display.list.endsWith(" - Incomplete")) << display.list.toStdString();
+    EXPECT_EQ(temp.ReadFile(QDir(temp.Root()).relativeFilePath(wage)), roots) << "the backup was not put back";
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(wage).constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u);
+    EXPECT_EQ(st.st_gid, 0u);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    int read = 0;
+    for (int attempt = 0; attempt < 5; ++attempt)
+      read += korimo::test::RunAsNobody([&wage] { return ::access(QFile::encodeName(wage).constData(), R_OK) == 0; });
+    EXPECT_EQ(read, 0) << "the member read the put-back file";
+  }
+}
+
+// A copy that replaces a file of the run (a database the common folder's copy takes the place of)
+// keeps the access the run recorded as it read the file, whatever has the copy's name meanwhile: a
+// group member's file exchanged for the run's copy of the administrator's 0600 file gives it
+// nothing.
+TEST_F(SharedSetTest, ACopyReplacingARunFileKeepsItsRecordedAccess) {
+  const QString wage = In("Wage32.mdb");
+  const QString his = In("his.mdb");
+  ASSERT_EQ(::chown(QFile::encodeName(wage).constData(), 0, 0), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(wage).constData(), 0600), 0);
+  ASSERT_TRUE(QFile::copy(In("Farm32.mdb"), his));
+  ASSERT_EQ(::chown(QFile::encodeName(his).constData(), kNobody, group), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(his).constData(), 0644), 0);
+  UpdateSession session;
+  DataSetStaging staging;
+  staging.Stage(session, {wage});
+  session.RunCopies = &staging;
+  const QString staged = StagedPath(wage);
+  ASSERT_EQ(::renameat2(AT_FDCWD, QFile::encodeName(staged).constData(), AT_FDCWD, QFile::encodeName(his).constData(),
+                        RENAME_EXCHANGE),
+            0);
+  CopyReplacing(session, In("Farm32.mdb"), staged);
+  struct stat st {};
+  ASSERT_EQ(::lstat(QFile::encodeName(staged).constData(), &st), 0);
+  EXPECT_EQ(st.st_uid, 0u);
+  EXPECT_EQ(st.st_gid, 0u);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(korimo::test::RunAsNobody([&staged] { return ::access(QFile::encodeName(staged).constData(), R_OK) == 0; }),
+            0);
+  session.RunCopies = nullptr;
+}
+
+// A group member who may rename in the set's backups' folder exchanges the backup a put-back reads
+// for a folder of his own (a copy of it) once its first file is put back: the put-back is refused
+// by the folder's name, nothing is copied from his folder, and each file of the set is whole, as
+// it was or as the backup holds it.
+TEST_F(SharedSetTest, ABackupExchangedDuringItsPutBackIsRefusedNotRead) {
+  const QString backups = In("backup");
+  ASSERT_TRUE(QDir().mkdir(backups));
+  ASSERT_EQ(::chown(QFile::encodeName(backups).constData(), 0, group), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(backups).constData(), 02775), 0);
+  const QString backup = BackUpDataSet(folder, files, QDateTime::currentDateTime());
+  ASSERT_FALSE(backup.isEmpty());
+  const QString mine = backups + "/mine";
+  korimo::test::CopyTree(backup, mine);
+  ASSERT_EQ(::lchown(QFile::encodeName(mine).constData(), kNobody, group), 0);
+  // Two files of the set changed since the backup: both are to be put back.
+  const QStringList changed{In("Farm32.mdb"), In("Wage32.mdb")};
+  QMap<QString, QByteArray> before;
+  for (const QString& file : changed) {
+    before[file] = temp.ReadFile(QDir(temp.Root()).relativeFilePath(file));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("changed since the backup");
+  }
+  bool exchanged = false;
+  const FileStepWatch previous = SetFileStepWatch([&](FileStep step, const QString&, const QString&) {
+    if (step != FileStep::Copy || exchanged) return;
+    exchanged = ::renameat2(AT_FDCWD, QFile::encodeName(backup).constData(), AT_FDCWD,
+                            QFile::encodeName(mine).constData(), RENAME_EXCHANGE) == 0;
+  });
+  QString told;
+  try {
+    RestoreDataSet(backup, folder, files);
+  } catch (const vb::VbError& e) {
+    told = e.Description();
+  }
+  SetFileStepWatch(previous);
+  ASSERT_TRUE(exchanged);
+  EXPECT_TRUE(told.contains(backup + " is no longer the folder the program looked at")) << told.toStdString();
+  int putBack = 0;
+  for (const QString& file : changed) {
+    const QByteArray now = temp.ReadFile(QDir(temp.Root()).relativeFilePath(file));
+    EXPECT_TRUE(now == before[file] || now == "changed since the backup") << file.toStdString();
+    putBack += now == before[file] ? 1 : 0;
+  }
+  EXPECT_EQ(putBack, 1) << "a file was put back from the member's folder";
+  EXPECT_TRUE(QDir(folder).entryList({"*.restore"}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
 // A message box that answers Yes to the development mode's question on a data set, doing `act`
@@ -458,7 +619,7 @@ TEST_F(SharedSetTest, AFolderLaidInPlaceOfTheBackupsWorkingFolderIsNotTheBackup)
   ASSERT_EQ(::chown(QFile::encodeName(backups).constData(), 0, group), 0);
   ASSERT_EQ(::chmod(QFile::encodeName(backups).constData(), 02775), 0);
   QString work;
-  const auto layHisFolder = [&](const QString& from, const QString& to) {
+  const auto layHisFolder = [&](const QString& from, const QString& to, struct stat* read) {
     if (work.isEmpty()) {
       for (const QString& name : QDir(backups).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
         if (name.startsWith(".incomplete-")) work = backups + "/" + name;
@@ -468,7 +629,7 @@ TEST_F(SharedSetTest, AFolderLaidInPlaceOfTheBackupsWorkingFolderIsNotTheBackup)
       EXPECT_EQ(::chown(QFile::encodeName(work).constData(), kNobody, group), 0);
       EXPECT_EQ(::chmod(QFile::encodeName(work).constData(), 0777), 0);
     }
-    CopyIntoBackup(from, to);
+    CopyIntoBackup(from, to, read);
   };
   QString told;
   try {

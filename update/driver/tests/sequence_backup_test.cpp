@@ -140,8 +140,8 @@ TEST_F(BackupTest, ASetWithoutDatabasesNeedsNone) {
 }
 
 // A copy that fills the disk half-way through the second file.
-void FillTheDisk(const QString& from, const QString& to, int& copied) {
-  if (copied++ == 0) return CopyIntoBackup(from, to);
+void FillTheDisk(const QString& from, const QString& to, struct stat* read, int& copied) {
+  if (copied++ == 0) return CopyIntoBackup(from, to, read);
   QFile out(to);
   out.open(QIODevice::WriteOnly);
   out.write(QByteArray(4096, 'x'));
@@ -154,7 +154,7 @@ TEST_F(BackupTest, AFullDiskLeavesNoPartOfTheBackup) {
   BackUpDataSet(folder, files, time.addDays(-1));
   int copied = 0;
   EXPECT_EQ(ErrorOf([&] {
-              BackUpDataSet(folder, files, time, [&](const QString& f, const QString& t) { FillTheDisk(f, t, copied); });
+              BackUpDataSet(folder, files, time, [&](const QString& f, const QString& t, struct stat* r) { FillTheDisk(f, t, r, copied); });
             }),
             vb::kErrDiskFull);
   EXPECT_EQ(copied, 2);
@@ -166,9 +166,9 @@ TEST_F(BackupTest, ARunKilledDuringTheBackupLeavesNothingThatLooksWhole) {
   const QStringList before = Dumps(folder);
   ChildProcess update([&](const auto&) {
     int copied = 0;
-    BackUpDataSet(folder, files, time, [&](const QString& from, const QString& to) {
+    BackUpDataSet(folder, files, time, [&](const QString& from, const QString& to, struct stat* read) {
       if (copied++ == 1) std::raise(SIGKILL);
-      CopyIntoBackup(from, to);
+      CopyIntoBackup(from, to, read);
     });
   });
   EXPECT_EQ(update.Release(), -1);  // killed before it could report
@@ -505,7 +505,9 @@ TEST_F(LoopBackupTest, AFullDiskDuringTheBackupStopsTheSetBeforeAnyStep) {
   session.CurrentOnly = true;
   const QStringList before = DumpsOf(folder);
   int copied = 0;
-  session.BackupCopier = [&](const QString& from, const QString& to) { FillTheDisk(from, to, copied); };
+  session.BackupCopier = [&](const QString& from, const QString& to, struct stat* read) {
+    FillTheDisk(from, to, read, copied);
+  };
   suite::ScopedComponents components;
   components.messageBox.Answer(suite::kAnswerOk);
   UpdateAllDataSets(session);
