@@ -451,14 +451,17 @@ void WritePaySlip(WageSession& session, WageControls& Form, dao::Recordset& slip
         BlankRow(slip);
         WriteSlipSection(slip, QStringLiteral("Employer Contributions"), pay.Contributions, false, false, false);
         Form.lblKiwiSaver->SetCaption(PlainText(pay.Contributions.Total));
+        break;
+      case PayPart::kTaxCredit:
         Form.lblTaxCredit->SetCaption(PlainText(pay.TaxCredit));
         break;
     }
   };
-  // The pay date only reaches the credit's lookup; a label without a date passes day 0 rather
-  // than failing the payslip.
-  WorkOutPayFigures(session, session.CurrentWageID, session.CurrentEmployeeID, DateShown(Form.lblPayDate->Caption()),
-                    write);
+  // The credit is that of the date the pay date label shows, read only for a member's pay: a
+  // caption that is no date fails the payslip there, as it fails the tax credit's click.
+  WorkOutPayFigures(
+      session, session.CurrentWageID, session.CurrentEmployeeID,
+      [&Form] { return vb::CDate(vb::Variant(Form.lblPayDate->Caption())); }, write);
 }
 
 }  // namespace
