@@ -40,6 +40,11 @@ PayLineSet ReadPayLines(dao::Database& db, const QString& sql) {
 
 PayFigures WorkOutPayFigures(WageSession& session, std::int32_t WageID, std::int32_t EmployeeID, vb::Date PayDate,
                              const PayPartReached& reached) {
+  return WorkOutPayFigures(session, WageID, EmployeeID, [PayDate] { return PayDate; }, reached);
+}
+
+PayFigures WorkOutPayFigures(WageSession& session, std::int32_t WageID, std::int32_t EmployeeID,
+                             const std::function<vb::Date()>& PayDate, const PayPartReached& reached) {
   dao::Database& db = session.WageDB;
   const QString pay = QString::number(WageID);
   PayFigures f;
@@ -108,8 +113,9 @@ PayFigures WorkOutPayFigures(WageSession& session, std::int32_t WageID, std::int
         const vb::Variant esct = line.Fields(4).Value();
         if (!esct.IsNull()) f.ESCT += LineCents(vb::CCur(esct));
       });
-  f.TaxCredit = KiwiSaverTaxCredit(session, PayDate, f.Contributions.Total);
   done(PayPart::kContributions);
+  f.TaxCredit = KiwiSaverTaxCredit(session, PayDate(), f.Contributions.Total);
+  done(PayPart::kTaxCredit);
   return f;
 }
 

@@ -50,7 +50,7 @@ struct PayFigures {
 };
 
 // The parts of a pay's figures, in the order its payslip lists them.
-enum class PayPart { kGross, kTaxableAllowances, kPaye, kNonTaxableAllowances, kDeductions, kContributions };
+enum class PayPart { kGross, kTaxableAllowances, kPaye, kNonTaxableAllowances, kDeductions, kContributions, kTaxCredit };
 
 // What sees each part of a pay's figures as soon as it is worked out, with the figures so far.
 using PayPartReached = std::function<void(PayPart, const PayFigures&)>;
@@ -60,12 +60,16 @@ using PayPartReached = std::function<void(PayPart, const PayFigures&)>;
 // order: the gross; the taxable allowances and the total taxable; the PAYE and the net; the
 // non-taxable allowances; the deductions and the take-home; then, only when EmployeeID is a
 // KiwiSaver member (IsKiwiSaverEnrolled, asked once the take-home is worked out), the employer
-// contributions with their ESCT and the tax credit of PayDate. Another employee's pay has none of
-// these and its contribution lines are not read. `reached`, when given, sees each part as it is
-// worked out, so that what was worked out before a failure can be shown. Reads only; errors reach
-// the caller.
+// contributions with their ESCT, then the tax credit of the pay date. Another employee's pay has
+// none of these and its contribution lines are not read. `reached`, when given, sees each part as
+// it is worked out, so that what was worked out before a failure can be shown. Reads only; errors
+// reach the caller.
 PayFigures WorkOutPayFigures(WageSession& session, std::int32_t WageID, std::int32_t EmployeeID, vb::Date PayDate,
                              const PayPartReached& reached = {});
+// The same with the pay date asked for only when the tax credit is worked out (a member's pay):
+// a date that cannot be had fails the figures at that step, with the contributions reached.
+PayFigures WorkOutPayFigures(WageSession& session, std::int32_t WageID, std::int32_t EmployeeID,
+                             const std::function<vb::Date()>& PayDate, const PayPartReached& reached = {});
 
 // The take-home pay of a total taxable, its PAYE, non-taxable allowances and deductions.
 vb::Currency TakeHomeOf(vb::Currency TotalTaxable, vb::Currency Paye, vb::Currency NonTaxable, vb::Currency Deductions);

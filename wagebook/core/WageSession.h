@@ -116,6 +116,9 @@ class WageSession {
   // The pay whose PAYE the user typed and confirmed (0: none): its recalculation keeps that PAYE
   // until a line of the pay changes.
   std::int32_t PayeOverrideWageID = 0;
+  // The shown pay when it is uncommitted and marked as its PAYE not worked out (0: the shown pay
+  // is not), as the window last read it: its PAYE and take-home show so, never as figures.
+  std::int32_t PayeNotWorkedOutWageID = 0;
   QPointer<forms::Label> HighlightedTotalLabel;
   // The rows of the detail grid shown (the array behind tgrdwages).
   grid::XArray WageXArray;

@@ -13,6 +13,7 @@
 #include "platform/vb/Format.h"
 #include "wagebook/core/PayFigures.h"
 #include "wagebook/core/modPayDetails.h"
+#include "wagebook/windows/NotWorkedOut.h"
 #include "wagebook/windows/basWagePAy.h"
 
 namespace wagebook {
@@ -93,7 +94,35 @@ void ShowPaySlipGrid(WageSession& session, WageControls& window) {
   window.tgrdwages->Refresh();
 }
 
+namespace {
+
+// The PAYE panel of a pay whose PAYE was not worked out: what it is to be worked out on, the
+// total taxable as the window shows it and the employee's interval, tax type and code.
+void ShowPayeToWorkOut(WageSession& session, WageControls& window) {
+  const vb::Variant taxable(window.lblTotalTaxable->Caption());
+  if (vb::IsNumeric(taxable)) window.txtCalcOn->SetText(vb::Format(vb::Variant(RoundCents(taxable)), QStringLiteral("currency")));
+  dao::Recordset rs = session.WageDB.OpenRecordset(
+      QStringLiteral("SELECT TaxTypes.Taxname, PayInterval.Intervalname, Employees.TaxCode FROM (Employees LEFT JOIN "
+                     "TaxTypes ON Employees.TaxTypeID = TaxTypes.TaxTypeID) LEFT JOIN PayInterval ON "
+                     "Employees.PayIntervalID = PayInterval.PayIntervalID WHERE Employees.EmployeeID = ") +
+          QString::number(session.CurrentEmployeeID),
+      dao::dbOpenSnapshot, dao::dbReadOnly);
+  dao::ScopedClose closing(rs);
+  if (rs.EOF_()) return;
+  const auto text = [&rs](const char* field) {
+    const vb::Variant v = rs.Fields(QLatin1String(field)).Value();
+    return v.IsNull() ? QString() : vb::CStr(v);
+  };
+  const QString type = text("Taxname");
+  window.txtTaxType->SetText(type.isEmpty() ? QStringLiteral("None") : type);
+  window.txtTaxCode->SetText(text("TaxCode"));
+  window.txtpayInterval->SetText(text("Intervalname"));
+}
+
+}  // namespace
+
 void ShowTaxDetails(WageSession& session, WageControls& window) {
+  const bool notWorkedOut = PayeNotWorkedOut(session, window);
   dao::Recordset rs = session.WageDB.OpenRecordset(
       QStringLiteral("SELECT DISTINCTROW TaxDetails.TaxableAmount, TaxDetails.PAYE, TaxTypes.Taxname, "
                      "PayInterval.Intervalname, Employees.TaxCode FROM (Employees INNER JOIN Wages ON "
@@ -109,7 +138,11 @@ void ShowTaxDetails(WageSession& session, WageControls& window) {
                               window.txtpayInterval}) {
     box->SetText(QString());
   }
-  if (!rs.EOF_()) {
+  window.txtPAYE->setPlaceholderText(notWorkedOut ? NotWorkedOutText() : QString());
+  // A row kept from before its calculation failed is no PAYE of the pay as it stands.
+  if (notWorkedOut) {
+    ShowPayeToWorkOut(session, window);
+  } else if (!rs.EOF_()) {
     const auto money = [&rs](const char* field, forms::TextBox* box) {
       const vb::Variant v = rs.Fields(QLatin1String(field)).Value();
       if (!v.IsNull()) box->SetText(vb::Format(v, QStringLiteral("currency")));

@@ -36,7 +36,10 @@ void ShowTaxCredit(WageSession& session, WageControls& window);
 void ShowPayePanel(WageSession& session, WageControls& window, bool editable);
 // The payslip loaded into tgrdwages and brought to the front (the focus stays).
 void ShowPaySlipGrid(WageSession& session, WageControls& window);
-// The PAYE panel's boxes from the pay's tax details (empty without them) and its captions.
+// The PAYE panel's boxes from the pay's tax details (empty without them) and its captions. For a
+// pay whose PAYE was not worked out (PayeNotWorkedOut) they show what it is to be worked out on:
+// the total taxable shown, the employee's pay interval, tax type ("None" without one) and tax
+// code; the PAYE box stays empty, saying "Not worked out", for the PAYE to be typed.
 void ShowTaxDetails(WageSession& session, WageControls& window);
 
 // Locked boxes are pale yellow; an editable one has the window colour.

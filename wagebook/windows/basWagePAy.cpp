@@ -25,6 +25,7 @@
 #include "wagebook/core/PayFigures.h"
 #include "wagebook/core/PayLookups.h"
 #include "wagebook/core/modPayDetails.h"
+#include "wagebook/windows/NotWorkedOut.h"
 
 #include <exception>
 #include <vector>
@@ -410,10 +411,14 @@ vb::Currency WriteSlipSection(dao::Recordset& rs, const QString& Heading, const 
   return total;
 }
 
-void WritePaySlip(WageSession& session, WageControls& Form, dao::Recordset& slip) {
+void WritePaySlip(WageSession& session, WageControls& Form, dao::Recordset& slip, bool PayeNotWorkedOut) {
+  // What hangs on a PAYE not worked out is no figure: its rows say so.
+  const auto afterPaye = [PayeNotWorkedOut](vb::Currency value) {
+    return PayeNotWorkedOut ? NotWorkedOutText() : SlipText(value);
+  };
   // Each section is written, and its labels set, as its part of the figures is worked out: a
   // failure further on leaves the labels reached showing this pay.
-  const auto write = [&slip, &Form](PayPart part, const PayFigures& pay) {
+  const auto write = [&slip, &Form, &afterPaye](PayPart part, const PayFigures& pay) {
     switch (part) {
       case PayPart::kGross:
         WriteSlipSection(slip, QStringLiteral("Gross"), pay.Gross, false, true, false);
@@ -429,9 +434,9 @@ void WritePaySlip(WageSession& session, WageControls& Form, dao::Recordset& slip
         break;
       }
       case PayPart::kPaye:
-        AddPaySlipRec(slip, GetPayeName(), QString(), QString(), QString(), SlipText(-pay.Paye));
+        AddPaySlipRec(slip, GetPayeName(), QString(), QString(), QString(), afterPaye(-pay.Paye));
         Form.lblPaye->SetCaption(vb::Format(vb::Variant(pay.Paye), QStringLiteral("currency")));
-        AddPaySlipRec(slip, QStringLiteral("Net"), QString(), QString(), QString(), SlipText(pay.Net));
+        AddPaySlipRec(slip, QStringLiteral("Net"), QString(), QString(), QString(), afterPaye(pay.Net));
         BlankRow(slip);
         break;
       case PayPart::kNonTaxableAllowances:
@@ -443,7 +448,7 @@ void WritePaySlip(WageSession& session, WageControls& Form, dao::Recordset& slip
         WriteSlipSection(slip, QStringLiteral("Deductions"), pay.Deductions, true, false, true);
         Form.lblDeduct->SetCaption(PlainText(pay.Deductions.Total));
         BlankRow(slip);
-        AddPaySlipRec(slip, QStringLiteral("Take Home Pay"), QString(), QString(), QString(), SlipText(pay.TakeHome));
+        AddPaySlipRec(slip, QStringLiteral("Take Home Pay"), QString(), QString(), QString(), afterPaye(pay.TakeHome));
         Form.lblTakehome->SetCaption(vb::Format(vb::Variant(pay.TakeHome), QStringLiteral("Currency")));
         break;
       case PayPart::kContributions:
@@ -451,14 +456,17 @@ void WritePaySlip(WageSession& session, WageControls& Form, dao::Recordset& slip
         BlankRow(slip);
         WriteSlipSection(slip, QStringLiteral("Employer Contributions"), pay.Contributions, false, false, false);
         Form.lblKiwiSaver->SetCaption(PlainText(pay.Contributions.Total));
+        break;
+      case PayPart::kTaxCredit:
         Form.lblTaxCredit->SetCaption(PlainText(pay.TaxCredit));
         break;
     }
   };
-  // The pay date only reaches the credit's lookup; a label without a date passes day 0 rather
-  // than failing the payslip.
-  WorkOutPayFigures(session, session.CurrentWageID, session.CurrentEmployeeID, DateShown(Form.lblPayDate->Caption()),
-                    write);
+  // The credit is that of the date the pay date label shows, read only for a member's pay: a
+  // caption that is no date fails the payslip there, as it fails the tax credit's click.
+  WorkOutPayFigures(
+      session, session.CurrentWageID, session.CurrentEmployeeID,
+      [&Form] { return vb::CDate(vb::Variant(Form.lblPayDate->Caption())); }, write);
 }
 
 }  // namespace
@@ -485,9 +493,10 @@ void RefreshPaySlip(WageSession& session, WageControls& Form) {
     session.WageDB.Execute(QStringLiteral("DELETE PaySlip.* FROM PaySlip;"), dao::dbFailOnError);
     dao::Recordset slip = session.WageDB.OpenRecordset(QStringLiteral("PaySlip"), dao::dbOpenTable);
     dao::ScopedClose closing(slip);
-    WritePaySlip(session, Form, slip);
+    WritePaySlip(session, Form, slip, PayeNotWorkedOut(session, Form));
     slip.Close();
     transaction.Commit();
+    ShowPayeNotWorkedOut(session, Form);
   } catch (const std::exception& e) {
     // Never a partial payslip, and never the one of the pay shown before: what the failed pass
     // wrote is rolled back by now, and the table is emptied if it can be.

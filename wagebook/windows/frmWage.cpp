@@ -15,6 +15,7 @@
 #include "wagebook/core/PayFigures.h"
 #include "wagebook/core/modEmployees.h"
 #include "wagebook/core/modMain.h"
+#include "wagebook/core/modPAYE.h"
 #include "wagebook/core/modPayDetails.h"
 #include "wagebook/core/modPays.h"
 #include "wagebook/core/modReCalc.h"
@@ -23,6 +24,7 @@
 #include "wagebook/windows/basLeave.h"
 #include "wagebook/windows/basWageRS.h"
 #include "wagebook/windows/DetailArea.h"
+#include "wagebook/windows/NotWorkedOut.h"
 #include "wagebook/windows/basPayChanges.h"
 #include "wagebook/windows/frmMemo.h"
 #include "wagebook/windows/frmQuickView.h"
@@ -576,6 +578,8 @@ void frmWage::datPays_Reposition() {
     wagebook::SetPayeEditable(session_, editable);
     SetPayeEditable(*c.txtPAYE, PayeEditable(session_));
     P = QStringLiteral("done editpayesettings");
+    // A pay whose PAYE was not worked out shows so whenever it is come back to.
+    PayeNotWorkedOut(session_, c);
   } catch (const std::exception& e) {
     ReportError(e, P + QStringLiteral(" datpays_reposition "));
   }
@@ -661,6 +665,8 @@ void frmWage::TotalLabel_Change(forms::Label& label) {
                       !controls_.datPays->Recordset().BOF();
   const QString shown = hasRow ? AsCurrency(vb::Variant(label.Caption())) : AsCurrency(vb::Variant(0));
   label.SetCaption(shown);  // the same text again raises nothing
+  // The PAYE and take-home of a pay whose PAYE was not worked out show no figure, whatever set them.
+  if (&label == controls_.lblPaye || &label == controls_.lblTakehome) ShowPayeNotWorkedOut(session_, controls_);
 }
 
 void frmWage::ChooseKind(std::int16_t kind, forms::Label& label, bool pressSelect, void (frmWage::*show)()) {
@@ -870,7 +876,13 @@ bool frmWage::CheckTypedPaye() {
   // The PAYE typed is for the pay as the window shows it: its totals are written first, so that
   // the tax details take the total taxable shown.
   controls_.datPays->UpdateRecord();
-  if (ConfirmPayeOverwrite(session_, amount)) {
+  // A pay whose PAYE was not worked out has none to overwrite: the PAYE typed is its PAYE.
+  const bool notWorkedOut = session_.PayeNotWorkedOutWageID == session_.CurrentWageID && session_.CurrentWageID != 0;
+  if (notWorkedOut) {
+    SavePAYE(session_, amount);
+    session_.PayeNotWorkedOutWageID = 0;
+  }
+  if (notWorkedOut || ConfirmPayeOverwrite(session_, amount)) {
     session_.PayeOverrideWageID = session_.CurrentWageID;
     controls_.lblPaye->SetCaption(vb::Format(vb::Variant(amount), QStringLiteral("currency")));
     // The pay's own PAYE is written with its tax details, so that the two agree at once.

@@ -5,6 +5,7 @@
 #include "platform/forms/Controls.h"
 #include "platform/grid/TDBGrid.h"
 #include "platform/vb/Conversions.h"
+#include "platform/vb/DateTime.h"
 #include "platform/vb/Format.h"
 #include "platform/vb/Regional.h"
 #include "platform/vb/VbError.h"
@@ -399,6 +400,8 @@ TEST_F(DetailGridTest, AnAmountWithAPartOfACentShowsAsTheCurrencyFormatRoundsIt)
     EXPECT_EQ(vb::Format(vb::Variant(Cur(45.675)), "Currency"), QString::fromUtf8(k.cell));
     LoadContributionGrid(session, c);
     EXPECT_EQ(c.tgrdwages->CellText(0, 5), QString::fromUtf8(k.cell));
+    // A member's payslip takes the tax credit of the pay date shown, as the region shows it.
+    c.lblPayDate->SetCaption(vb::Format(vb::Variant(vb::DateSerial(2026, 11, 27)), QStringLiteral("Short Date")));
     LoadPaySlipGrid(session, c);
     const int last = session.WageXArray.UpperBound(1);
     EXPECT_EQ(c.tgrdwages->CellText(last, 0), "    KiwiSaver Employer 3.5%");

@@ -4,6 +4,7 @@
 #include "platform/forms/Geometry.h"
 
 #include "platform/forms/Controls.h"
+#include "platform/forms/Runtime.h"
 #include "platform/grid/TDBGrid.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Format.h"
@@ -162,11 +163,46 @@ TEST_F(PaySlipTest, KiwiSaverMembersGetTheirContributions) {
                                        "    KiwiSaver Employer 3.5%|1000.00|3.50|35.00|"}));
   EXPECT_EQ(c.lblKiwiSaver->Caption(), "35");
   EXPECT_EQ(c.lblTaxCredit->Caption(), "0");  // the credit is 0 and the smaller
-  // A pay date the label does not hold as a date does not stop the payslip.
-  c.lblPayDate->SetCaption(QString());
-  RefreshPaySlip(session, c);
-  EXPECT_EQ(Slip(), slip);
   EXPECT_TRUE(components.errorLog.Reports().empty());
+}
+
+// The tax credit is that of the date the pay date label shows, read only for a KiwiSaver member:
+// a caption that is no date (empty, or any other text) fails a member's payslip at its tax credit,
+// as the credit's click fails. The failure is reported, the table left empty, the labels reached
+// (the contributions among them) show the pay and the credit stays as it was. Another employee's
+// payslip never reads the date.
+TEST_F(PaySlipTest, APayDateThatIsNoDateFailsAMembersPayslipAtItsTaxCredit) {
+  OrdinaryPay(false);
+  Wage(QStringLiteral("INSERT INTO ContributionDetails VALUES (1, 7, 1000, 3.5, 5.25, 35)"));
+  for (const bool member : {false, true}) {
+    Wage(QStringLiteral("UPDATE Employees SET KiwiSaverEnrolled = %1").arg(member ? "True" : "False"));
+    for (const char* caption : {"", "no date"}) {
+      SCOPED_TRACE(std::string(caption) + (member ? ", a member" : ", not a member"));
+      const std::size_t boxes = components.messageBox.Calls().size();
+      const std::size_t reports = components.errorLog.Reports().size();
+      c.lblPayDate->SetCaption(QString::fromLatin1(caption));
+      c.lblKiwiSaver->SetCaption(QStringLiteral("before"));
+      c.lblTaxCredit->SetCaption(QStringLiteral("kept"));
+      if (member) components.messageBox.Answer(suite::kAnswerOk);
+      forms::BeginUserAction();  // each round the user's own: its failure has its own box
+      RefreshPaySlip(session, c);
+      EXPECT_EQ(c.lblTakehome->Caption(), "$850.00");
+      EXPECT_EQ(c.lblTaxCredit->Caption(), "kept");
+      if (!member) {
+        EXPECT_EQ(Slip(), kOrdinarySlip);
+        EXPECT_EQ(c.lblKiwiSaver->Caption(), "before");
+        EXPECT_EQ(components.errorLog.Reports().size(), reports);
+        EXPECT_EQ(components.messageBox.Calls().size(), boxes);
+        continue;
+      }
+      EXPECT_EQ(c.lblKiwiSaver->Caption(), "35");
+      EXPECT_TRUE(Slip().isEmpty());
+      ASSERT_EQ(components.messageBox.Calls().size(), boxes + 1);
+      EXPECT_TRUE(korimo::test::IsErrorBox(components.messageBox.Calls().back(), "Type mismatch", "RefreshPaySlip"));
+      ASSERT_EQ(components.errorLog.Reports().size(), reports + 1);
+      EXPECT_TRUE(components.errorLog.Reports().back().sourceAndProcedure.endsWith("RefreshPaySlip"));
+    }
+  }
 }
 
 TEST_F(PaySlipTest, LinesThatCancelOutShowTheirNilTotalBesideTheHeading) {
@@ -292,6 +328,7 @@ TEST_F(PaySlipTest, ThePaySlipGridsFiguresAreRightAligned) {
     if (kiwiSaver) {
       Wage(QStringLiteral("UPDATE Employees SET KiwiSaverEnrolled = True"));
       Wage(QStringLiteral("INSERT INTO ContributionDetails VALUES (1, 7, 1000, 3.5, 5.25, 35)"));
+      c.lblPayDate->SetCaption(QStringLiteral("27/11/2026"));
     }
     LoadPaySlipGrid(session, c);
     grid::TDBGrid& g = *c.tgrdwages;

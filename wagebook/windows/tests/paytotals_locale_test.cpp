@@ -149,6 +149,39 @@ class PayTotalsTest : public test::WageWindowTest {
     components.messageBox.Answer(suite::kAnswerYes);
     QTest::keyClick(c->txtPAYE, Qt::Key_Return);
   }
+  // A PAYE typed in the PAYE view for a pay that has none worked out: nothing to confirm.
+  void TypeMissingPaye(const char* amount) {
+    window->lblPaye_Click();
+    c->txtPAYE->SetText(Typed(amount));
+    QTest::keyClick(c->txtPAYE, Qt::Key_Return);
+  }
+
+  // The shown pay as its PAYE not worked out shows: the PAYE and take-home totals in words
+  // (their captions keep what is stored), the status, and the payslip's rows that hang on it.
+  void ExpectShownNotWorkedOut() {
+    EXPECT_EQ(c->lblPaye->text(), QStringLiteral("Not worked out"));
+    EXPECT_EQ(c->lblTakehome->text(), QStringLiteral("Not worked out"));
+    EXPECT_EQ(c->lblpayment[8]->Caption(), QStringLiteral("Uncommitted, PAYE not worked out"));
+    for (QWidget* total : {static_cast<QWidget*>(c->lblGross), static_cast<QWidget*>(c->lblTotalTaxable)})
+      EXPECT_NE(static_cast<QLabel*>(total)->text(), QStringLiteral("Not worked out"));
+  }
+  // The PAYE panel of such a pay: what its PAYE is to be worked out on, and no PAYE.
+  void ExpectPanelNotWorkedOut(double taxable, const QString& taxType) {
+    window->lblPaye_Click();
+    EXPECT_EQ(c->txtCalcOn->Text(), Money(taxable));
+    EXPECT_EQ(c->txtpayInterval->Text(), QStringLiteral("Weekly"));
+    EXPECT_EQ(c->txtTaxType->Text(), taxType);
+    EXPECT_EQ(c->txtTaxCode->Text(), QStringLiteral("SB"));
+    EXPECT_EQ(c->txtPAYE->Text(), QString());
+    EXPECT_EQ(c->txtPAYE->placeholderText(), QStringLiteral("Not worked out"));
+    EXPECT_FALSE(c->txtPAYE->Locked());
+  }
+  // The shown pay as any other: its figures, the status of an uncommitted pay.
+  void ExpectShownAsFigures() {
+    EXPECT_EQ(c->lblPaye->text(), c->lblPaye->Caption());
+    EXPECT_EQ(c->lblTakehome->text(), c->lblTakehome->Caption());
+    EXPECT_TRUE(vb::IsNumeric(vb::Variant(c->lblPaye->text()))) << c->lblPaye->text().toStdString();
+  }
 
   // The shown pay as the wage book before this one left a pay with lines of fractions of a cent:
   // its totals and its tax details on the exact gross.
@@ -519,13 +552,15 @@ TEST_P(PayLackTable, APayItsTaxTypeCannotTaxIsMarkedToldAndNotCommitted) {
   EXPECT_FALSE(Posted());
   EXPECT_EQ(calls.count(QStringLiteral("PrintPayslip")), 0);
 
-  // A PAYE the farmer types stands, and the pay commits with it.
-  TypePaye("74.40");
+  // A PAYE the farmer types stands, and the pay commits with it: no calculated PAYE is overwritten,
+  // so nothing is asked.
+  TypeMissingPaye("74.40");
   EXPECT_EQ(c->lblPaye->Caption(), Money(74.40));
+  EXPECT_EQ(components.messageBox.Calls().size(), 2u);
   const Commitment commit = Commit();
   ASSERT_TRUE(commit.committed);
   EXPECT_EQ(commit.recalculations, 0);
-  EXPECT_EQ(components.messageBox.Calls().size(), 3u);
+  EXPECT_EQ(components.messageBox.Calls().size(), 2u);
   EXPECT_EQ(T(Stored("SELECT PAYE FROM Wages WHERE WageID = %1")), T(Cur(74.40)));
   EXPECT_EQ(T(PostedTo(401002)), T(Cur(74.40)));
   EXPECT_EQ(T(PostedTakeHome()), T(-Cur(545.60)));
@@ -533,6 +568,105 @@ TEST_P(PayLackTable, APayItsTaxTypeCannotTaxIsMarkedToldAndNotCommitted) {
 
 INSTANTIATE_TEST_SUITE_P(Pays, PayLackTable, ::testing::ValuesIn(kPayLacks),
                          [](const ::testing::TestParamInfo<LackCase>& info) { return std::string(info.param.name); });
+
+// A pay whose PAYE was not worked out shows so wherever its PAYE is shown, after Add's box and
+// whenever the farmer comes back to it (another pay and back, the window closed and opened
+// again): "Not worked out" for its PAYE and its take-home, not $0.00 and the pay with no tax off;
+// its status says so; the PAYE panel shows what the PAYE is to be worked out on and an empty PAYE
+// box. The tax type's gap is made in the settings program while the wage book is open. Typing
+// its PAYE asks nothing about overwriting a calculated one, and the pay then shows as any other.
+struct NotWorkedOutCase {
+  const char* name;
+  const char* spoil;
+  const char* taxType;  // as the panel shows it
+  // Whether the employee keeps his tax type: an employee without one is not listed when the
+  // window opens again, and the panel of an older pay on another type shows nothing.
+  bool typeKept;
+};
+
+class NotWorkedOutTable : public PayTotalsTest, public ::testing::WithParamInterface<NotWorkedOutCase> {};
+
+const NotWorkedOutCase kNotWorkedOut[] = {
+    {"ItsTaxTypeHasNoSteps", "DELETE FROM TaxSteps WHERE taxtypeID = 2", "Secondary Bottom - SB", true},
+    {"ItsTaxTypesStepHasNoRate", "UPDATE TaxSteps SET taxrate = Null WHERE taxtypeID = 2", "Secondary Bottom - SB",
+     true},
+    {"TheEmployeeHasNoTaxType", "UPDATE Employees SET TaxTypeID = 77 WHERE EmployeeID = 4", "None", false},
+};
+
+TEST_P(NotWorkedOutTable, APayWhosePayeWasNotWorkedOutShowsSoWhereverItsPayeIsShown) {
+  const NotWorkedOutCase& k = GetParam();
+  StartOn({}, QStringLiteral("Whitaker, Tom"));
+  const int last = ShownWageID();
+  ExpectShownAsFigures();
+  Wage(QString::fromLatin1(k.spoil));
+  components.messageBox.Answer(suite::kAnswerOk);
+  Add();
+  const int pay = ShownWageID();
+  ASSERT_NE(pay, last);
+  ASSERT_EQ(components.messageBox.Calls().size(), 1u);
+  ASSERT_TRUE(vb::CBool(WageValue(QStringLiteral("SELECT PayeNotCalculated FROM Wages WHERE WageID = %1").arg(pay))));
+  {
+    SCOPED_TRACE("after Add's box");
+    ExpectShownNotWorkedOut();
+    // The payslip shown after Add (the take-home view) says it too.
+    const QStringList slip = DumpRows(session.WageDB, QStringLiteral("SELECT Description, Total FROM PaySlip"));
+    EXPECT_TRUE(slip.contains(QStringLiteral("\"PAYE\", \"Not worked out\""))) << slip.join(" | ").toStdString();
+    EXPECT_TRUE(slip.contains(QStringLiteral("\"Take Home Pay\", \"Not worked out\""))) << slip.join(" | ").toStdString();
+    ExpectPanelNotWorkedOut(620, QString::fromLatin1(k.taxType));
+  }
+  {
+    SCOPED_TRACE("another pay, then back");
+    c->datPays->Recordset().MovePrevious();
+    ASSERT_EQ(ShownWageID(), last);
+    ExpectShownAsFigures();
+    if (k.typeKept) {
+      EXPECT_EQ(c->txtTaxType->Text(), QStringLiteral("Secondary Bottom - SB")) << "the panel of a pay worked out";
+    }
+    EXPECT_EQ(c->txtPAYE->placeholderText(), QString());
+    c->datPays->Recordset().MoveLast();
+    ASSERT_EQ(ShownWageID(), pay);
+    ExpectShownNotWorkedOut();
+    ExpectPanelNotWorkedOut(620, QString::fromLatin1(k.taxType));
+  }
+  if (k.typeKept) {
+    SCOPED_TRACE("the window opened again");
+    window->Unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Start();
+    windows.UseFallbackOnly();
+    Choose(QStringLiteral("Whitaker, Tom"));
+    ASSERT_EQ(ShownWageID(), pay);
+    ExpectShownNotWorkedOut();
+    ExpectPanelNotWorkedOut(620, QString::fromLatin1(k.taxType));
+  }
+  // Typed, it is the pay's PAYE; nothing is asked and the pay shows as any other.
+  TypeMissingPaye("74.40");
+  EXPECT_EQ(components.messageBox.Calls().size(), 1u);
+  ExpectShownAsFigures();
+  EXPECT_EQ(c->lblPaye->text(), Money(74.40));
+  EXPECT_EQ(c->lblTakehome->text(), Money(545.60));
+  EXPECT_EQ(c->lblpayment[8]->Caption(), QStringLiteral("Uncommitted"));
+  window->lblPaye_Click();
+  // (The panel shows a pay's tax details on the employee's own tax type, which he must have.)
+  if (k.typeKept) {
+    EXPECT_EQ(c->txtPAYE->Text(), Money(74.40));
+  }
+  EXPECT_EQ(c->txtPAYE->placeholderText(), QString());
+  EXPECT_FALSE(vb::CBool(WageValue(QStringLiteral("SELECT PayeNotCalculated FROM Wages WHERE WageID = %1").arg(pay))));
+  c->datPays->Recordset().MovePrevious();
+  c->datPays->Recordset().MoveLast();
+  ExpectShownAsFigures();
+  EXPECT_EQ(c->lblPaye->text(), Money(74.40));
+  // Only the calculation that failed is logged, for whoever looks after the data set.
+  ASSERT_FALSE(components.errorLog.Reports().empty());
+  for (const auto& report : components.errorLog.Reports())
+    EXPECT_TRUE(report.sourceAndProcedure.endsWith("CalcPAYE")) << report.sourceAndProcedure.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Pays, NotWorkedOutTable, ::testing::ValuesIn(kNotWorkedOut),
+                         [](const ::testing::TestParamInfo<NotWorkedOutCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // The one-off dialog tells a tax type that cannot tax the payment in the same plain words, when the
 // amount is left and again at OK, and saves nothing: a listed type whose step lost its rate, or one
