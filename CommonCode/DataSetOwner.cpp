@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -11,6 +12,7 @@
 
 #include <climits>
 #include <list>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -136,11 +138,13 @@ QStringList CurrentDataSetFolders() {
   QStringList folders;
   const QString root = value(QStringLiteral("DataRoot"));
   folders << (root.isEmpty() ? profile::DataRootFolder() : profile::NativePath(root));
+  QStringList files;
   for (const char* key : {"DataFileName", "WageFileName", "InternetFileName", "ImportWizardFileName", "ExportFileName",
-                          "ModuleFileName"}) {
-    const QString file = value(QLatin1String(key));
+                          "ModuleFileName", "DiaryFileName", "WizardFileName"})
+    files << value(QLatin1String(key));
+  files << profile::GetPrivateProfileString(QStringLiteral("MAP"), QStringLiteral("MapFileName"), QString(), ini);
+  for (const QString& file : files)
     if (!file.isEmpty()) folders << profile::NativePath(profile::FolderOf(file));
-  }
   QStringList unique;
   for (const QString& folder : folders) {
     const QString clean = QDir::cleanPath(folder);
@@ -157,6 +161,32 @@ std::list<std::optional<profile::HeldFolder>>& StartHolds() {
   static auto* holds = new std::list<std::optional<profile::HeldFolder>>;
   return *holds;
 }
+
+// A folder a start judged the program's own: its name as judged, and the folder the name led to
+// then (from the descriptor held; none for a folder that was not there).
+struct JudgedFolder {
+  QString path;
+  std::optional<std::pair<dev_t, ino_t>> identity;
+};
+
+// What the administrator's start judged: the common folder and the current data set's folders,
+// for the installation (public documents folder) the start was in. The common folder's is kept
+// aside until the set's folders are judged too; the record is in force from then on.
+struct StartedDataSet {
+  QString installation;
+  QString dataSetFolder;  // the data root, as the refusal names the set the program started on
+  std::vector<JudgedFolder> folders;
+};
+std::optional<StartedDataSet>& JudgedSoFar() {
+  static std::optional<StartedDataSet> judged;
+  return judged;
+}
+std::optional<StartedDataSet>& Started() {
+  static std::optional<StartedDataSet> started;
+  return started;
+}
+
+std::optional<std::pair<dev_t, ino_t>> IdentityOf(const struct stat& st) { return std::pair(st.st_dev, st.st_ino); }
 
 // Whether another user could put a folder in the place of `folder` or of a folder above it: one of
 // the folders above is his, or his group or everyone may write it (but for a sticky folder, where
@@ -176,10 +206,16 @@ bool OthersMayExchange(const QString& folder) {
 
 // Whose the folder is, decided on the folder held (HoldDataSetFolder); the program's own stays held
 // where another user could put a folder in its place (elsewhere nothing needs the walks' checks).
+// The folder judged the program's is noted in the start's record (JudgedSoFar).
 QString HoldForTheProgram(const QString& folder) {
   std::list<std::optional<profile::HeldFolder>>& holds = StartHolds();
   holds.emplace_back();
   const QString owner = HoldDataSetFolder(folder, holds.back());
+  if (owner.isEmpty() && JudgedSoFar()) {
+    JudgedFolder judged{QDir::cleanPath(folder), std::nullopt};
+    if (holds.back()) judged.identity = IdentityOf(holds.back()->Status());
+    JudgedSoFar()->folders.push_back(std::move(judged));
+  }
   if (!holds.back() || !OthersMayExchange(folder)) holds.pop_back();
   return owner;
 }
@@ -188,7 +224,10 @@ QString HoldForTheProgram(const QString& folder) {
 
 FolderOfAnotherUser CommonFolderOfAnotherUser() {
   StartHolds().clear();
+  Started().reset();
+  JudgedSoFar().reset();
   if (::geteuid() != 0) return {};
+  JudgedSoFar().emplace().installation = profile::PublicDocumentsFolder();
   const QString common = profile::CommonFolder();
   if (const QString owner = HoldForTheProgram(common); !owner.isEmpty()) return {common, owner, true};
   return {};
@@ -196,9 +235,72 @@ FolderOfAnotherUser CommonFolderOfAnotherUser() {
 
 FolderOfAnotherUser CurrentDataSetOfAnotherUser() {
   if (::geteuid() != 0) return {};
-  for (const QString& folder : CurrentDataSetFolders())
-    if (const QString owner = HoldForTheProgram(folder); !owner.isEmpty()) return {folder, owner, false};
+  const QStringList folders = CurrentDataSetFolders();
+  for (const QString& folder : folders) {
+    if (const QString owner = HoldForTheProgram(folder); !owner.isEmpty()) {
+      JudgedSoFar().reset();
+      return {folder, owner, false};
+    }
+  }
+  // Every folder the program works in is judged: from now on it works in these alone.
+  if (JudgedSoFar() && JudgedSoFar()->installation == profile::PublicDocumentsFolder()) {
+    Started() = std::move(JudgedSoFar());
+    Started()->dataSetFolder = folders.value(0);
+  }
+  JudgedSoFar().reset();
   return {};
+}
+
+namespace {
+
+// The refusals raised, each text once: a failure that carries one is that refusal
+// (NotTheStartedDataSetIn).
+QSet<QString>& RefusalsRaised() {
+  static QSet<QString> raised;
+  return raised;
+}
+
+QString NotTheStartedDataSetText(const QString& named, const QString& started) {
+  return TranslateText(QStringLiteral("The settings now name the data set in |0|, which is not the data set this "
+                                      "program started on (|1|): nothing has been opened or written there. Close the "
+                                      "program and start it again to work on that data set."),
+                       {profile::NativeSpelling(named), profile::NativeSpelling(started)});
+}
+
+}  // namespace
+
+NotTheStartedDataSet::NotTheStartedDataSet(const QString& named, const QString& started)
+    : vb::VbError(vb::kErrPathFileAccess, NotTheStartedDataSetText(named, started)) {
+  RefusalsRaised().insert(Description());
+}
+
+QString InTheStartedDataSet(const QString& path, bool isFolder) {
+  const std::optional<StartedDataSet>& started = Started();
+  // A record is the installation's it was made in (the environment names it; a program's never
+  // changes while it runs).
+  if (!started || path.isEmpty() || started->installation != profile::PublicDocumentsFolder()) return path;
+  const QString folder = QDir::cleanPath(isFolder ? path : profile::FolderOf(path));
+  for (const JudgedFolder& judged : started->folders)
+    if (judged.path == folder) return path;
+  // Named otherwise: the folder the name leads to now, from its descriptor. The same folder as
+  // one judged is worked in by the name judged, which the start holds where others could
+  // exchange it; the name given is not used again.
+  const profile::OpenFile named(::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  struct stat st {};
+  if (named && ::fstat(named.Fd(), &st) == 0) {
+    for (const JudgedFolder& judged : started->folders) {
+      if (judged.identity != IdentityOf(st)) continue;
+      return isFolder ? judged.path : profile::JoinPath(judged.path, profile::FileNameOf(path));
+    }
+  }
+  throw NotTheStartedDataSet(folder, started->dataSetFolder);
+}
+
+QString NotTheStartedDataSetIn(int number, const QString& description) {
+  if (number != vb::kErrPathFileAccess) return QString();
+  for (const QString& text : RefusalsRaised())
+    if (description.contains(text)) return text;
+  return QString();
 }
 
 QString StartInFolderOfAnotherUserText(const FolderOfAnotherUser& other) {

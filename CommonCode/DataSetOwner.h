@@ -50,7 +50,8 @@ class DataSetOfAnotherUser : public vb::VbError {
 };
 
 // The folders of the data set the settings file makes current: the data root and the folder of
-// each database file it names, each once. Read without noting a missing key anywhere.
+// each database file it names (every key a getter of the set's paths reads), each once. Read
+// without noting a missing key anywhere.
 QStringList CurrentDataSetFolders();
 
 // A folder a program started by the administrator would work in that another user owns.
@@ -68,8 +69,30 @@ FolderOfAnotherUser CommonFolderOfAnotherUser();
 // folder found his held for the program's work where another user could put a folder in its place
 // (a folder above it his, or one his group or everyone may write that is not sticky): a folder put
 // there after the check is refused at the next act of the file acts or the engine, by its name,
-// never followed.
+// never followed. When every folder is his, the folders judged (the common folder's too) are
+// the only ones the program works in from then on (InTheStartedDataSet).
 FolderOfAnotherUser CurrentDataSetOfAnotherUser();
+
+// What the getters of the current data set's paths (krFunctions.h) give for a path they worked out
+// from the settings: a folder of the set (`isFolder`) or a file in one. After an administrator's
+// start that found every folder his, a path whose folder is not one the start judged (by its name,
+// or else by the folder that name leads to now, which is then named as the start named it) is
+// refused, whoever owns it: the settings were changed since the start to name another set, and
+// the program would work there with its windows still on the set it started on. Raises
+// NotTheStartedDataSet; gives the path as it is in any other program and before such a start.
+QString InTheStartedDataSet(const QString& path, bool isFolder);
+
+// The refusal: 75, "The settings now name the data set in <folder>, which is not the data set this
+// program started on (<data root judged>): nothing has been opened or written there. Close the
+// program and start it again to work on that data set."
+class NotTheStartedDataSet : public vb::VbError {
+ public:
+  NotTheStartedDataSet(const QString& named, const QString& started);
+};
+
+// The refusal's text a failure carries in its description (the failure of an act that asked for
+// a path the settings named anew); "" for any other failure.
+QString NotTheStartedDataSetIn(int number, const QString& description);
 
 // What a program's start tells of it: whose the folder is, that the program has opened and
 // changed nothing there, and to start the program as its owner.

@@ -4,7 +4,8 @@
 // heading "An Error has Occurred", detail "Error <number>", OK, style 6. `flag` is the launch
 // flag the message box takes. Every window that tells a caught failure this way calls it. A file
 // the update program holds is no failure: it is told in the plain "Update in Progress" box instead
-// (UpdateAtWorkIn).
+// (UpdateAtWorkIn); nor is a data set the settings named anew since the program's start, told in
+// the plain "A Problem has Occurred" box with its own text (NotTheStartedDataSetIn).
 #include <QString>
 
 #include <cstdint>

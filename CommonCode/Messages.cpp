@@ -115,6 +115,16 @@ bool ToldAsUpdateAtWork(int number, const QString& description) {
   return true;
 }
 
+// A path the settings named anew since the program's start (NotTheStartedDataSet) is no fault of
+// the act that asked for it: told in its own plain box, as the start tells a set it refuses.
+bool ToldAsNotTheStartedDataSet(int number, const QString& description, bool flag) {
+  const QString text = NotTheStartedDataSetIn(number, description);
+  if (text.isEmpty()) return false;
+  MsgBoxStub(text, vbOKOnly, GetFirmName(), QStringLiteral("A Problem has Occurred"), QString(), kMsgStyleInformation,
+             flag);
+  return true;
+}
+
 }  // namespace
 
 std::int32_t MsgBoxStub(const QString& prompt, std::int32_t buttons, const QString& title, const QString& heading,
@@ -233,7 +243,7 @@ QString ProgramSource() {
 void SetReportCodeFromCaller(bool value) { reportCodeFromCaller = value; }
 
 void ShowErrorBox(std::int32_t number, const QString& description, const QString& place, bool flag) {
-  if (ToldAsUpdateAtWork(number, description)) return;
+  if (ToldAsUpdateAtWork(number, description) || ToldAsNotTheStartedDataSet(number, description, flag)) return;
   MsgBoxStub(QStringLiteral("Description - ") + description + QStringLiteral("(%1) was generated in ").arg(number) +
                  place,
              vbOKOnly, GetFirmName() + QStringLiteral(" Error"), QStringLiteral("An Error has Occurred"),
@@ -241,7 +251,7 @@ void ShowErrorBox(std::int32_t number, const QString& description, const QString
 }
 
 void ShowErrorMessage(std::int32_t number, const QString& description) {
-  if (ToldAsUpdateAtWork(number, description)) return;
+  if (ToldAsUpdateAtWork(number, description) || ToldAsNotTheStartedDataSet(number, description, false)) return;
   MsgBoxStub(description, vbOKOnly, GetFirmName(), QStringLiteral("An Error has Occurred"),
              QStringLiteral("Error %1").arg(number), kMsgStyleInformation, false);
 }

@@ -89,7 +89,8 @@ void SetReportCodeFromCaller(bool value);
 // The message for an error that stops the program before its window opens: the description as
 // the prompt, heading "An Error has Occurred", detail "Error <number>", style 6, OK. A file the
 // update program holds (UpdateAtWorkIn) is told in the plain "Update in Progress" box instead, as
-// ShowErrorBox and ReportError tell it (which then log nothing).
+// ShowErrorBox and ReportError tell it (which then log nothing); a data set the settings named anew
+// since the start (NotTheStartedDataSetIn) in a plain box with its own text, as ShowErrorBox tells it.
 void ShowErrorMessage(std::int32_t number, const QString& description);
 
 // Tells the user, the first time in a run that it happens in the file's folder, that the file of

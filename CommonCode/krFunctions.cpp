@@ -1,5 +1,6 @@
 #include "CommonCode/krFunctions.h"
 
+#include "CommonCode/DataSetOwner.h"
 #include "CommonCode/KRAPIUtils.h"
 #include "CommonCode/krAppGlobals.h"
 #include "platform/profile/Folders.h"
@@ -55,6 +56,20 @@ QString PathSetting(const QString& section, const QString& key, Fallback fallbac
 template <typename Fallback>
 QString PathSetting(const QString& key, Fallback fallback) {
   return PathSetting(QStringLiteral("KORIMO"), key, fallback);
+}
+
+// A file of the current data set: a configured path only in a folder the program's start judged
+// (InTheStartedDataSet); a default lies in the data root (GetDataRoot, judged the same way) or in
+// the common folder.
+template <typename Fallback>
+QString DataSetFileSetting(const QString& section, const QString& key, Fallback fallback) {
+  const QString value = Setting(section, key);
+  return value.isEmpty() ? profile::ResolveCase(fallback()) : InTheStartedDataSet(profile::NativePath(value), false);
+}
+
+template <typename Fallback>
+QString DataSetFileSetting(const QString& key, Fallback fallback) {
+  return DataSetFileSetting(QStringLiteral("KORIMO"), key, fallback);
 }
 
 // What a path found once per process is found for: a configured path as this system spells it
@@ -356,7 +371,9 @@ void WriteSetting(const QString& section, const QString& key, const QString& val
 }
 
 QString GetDataRoot() {
-  return PathSetting(QStringLiteral("DataRoot"), [] { return GetCommonDocumentsFolder() + QStringLiteral("/data"); });
+  return InTheStartedDataSet(
+      PathSetting(QStringLiteral("DataRoot"), [] { return GetCommonDocumentsFolder() + QStringLiteral("/data"); }),
+      true);
 }
 
 QString GetDataFileName() {
@@ -372,19 +389,24 @@ QString GetDataFileName() {
     const QString root = Setting(QStringLiteral("KORIMO"), QStringLiteral("DataRoot"));
     from = root.isEmpty() ? QLatin1Char('C') + GetCommonDocumentsFolder() : SpelledKey(QLatin1Char('R'), root);
   }
-  return FoundOnce(found, from, [] {
-    return PathSetting(QStringLiteral("DataFileName"),
-                       [] { return profile::JoinPath(GetDataRoot(), QStringLiteral("Farm32.mdb")); });
-  });
+  // What was found before the program's start judged the set is judged as what is found after.
+  return InTheStartedDataSet(FoundOnce(found, from,
+                                       [] {
+                                         return DataSetFileSetting(QStringLiteral("DataFileName"), [] {
+                                           return profile::JoinPath(GetDataRoot(), QStringLiteral("Farm32.mdb"));
+                                         });
+                                       }),
+                             false);
 }
 
 QString GetWageFileName() {
-  return PathSetting(QStringLiteral("WageFileName"), [] { return profile::JoinPath(GetDataRoot(), QStringLiteral("Wage32.mdb")); });
+  return DataSetFileSetting(QStringLiteral("WageFileName"),
+                            [] { return profile::JoinPath(GetDataRoot(), QStringLiteral("Wage32.mdb")); });
 }
 
 QString GetModuleFileName() {
-  return PathSetting(QStringLiteral("ModuleFileName"),
-                     [] { return profile::JoinPath(GetCommonFolder(), QStringLiteral("Modules.mdb")); });
+  return DataSetFileSetting(QStringLiteral("ModuleFileName"),
+                            [] { return profile::JoinPath(GetCommonFolder(), QStringLiteral("Modules.mdb")); });
 }
 
 QString GetProgramDirectory() {
@@ -491,32 +513,33 @@ bool IsDebugMode() {
 }
 
 QString GetDiaryFileName() {
-  return PathSetting(QStringLiteral("DiaryFileName"), [] { return profile::JoinPath(GetDataRoot(), QStringLiteral("Diary.mdb")); });
+  return DataSetFileSetting(QStringLiteral("DiaryFileName"),
+                            [] { return profile::JoinPath(GetDataRoot(), QStringLiteral("Diary.mdb")); });
 }
 
 QString GetExportFileName() {
-  return PathSetting(QStringLiteral("ExportFileName"),
-                     [] { return profile::JoinPath(GetCommonFolder(), QStringLiteral("Export.mdb")); });
+  return DataSetFileSetting(QStringLiteral("ExportFileName"),
+                            [] { return profile::JoinPath(GetCommonFolder(), QStringLiteral("Export.mdb")); });
 }
 
 QString GetImportWizardFileName() {
-  return PathSetting(QStringLiteral("ImportWizardFileName"),
-                     [] { return profile::JoinPath(GetDataRoot(), QStringLiteral("Import.mdb")); });
+  return DataSetFileSetting(QStringLiteral("ImportWizardFileName"),
+                            [] { return profile::JoinPath(GetDataRoot(), QStringLiteral("Import.mdb")); });
 }
 
 QString GetInternetFileName() {
-  return PathSetting(QStringLiteral("InternetFileName"),
-                     [] { return profile::JoinPath(GetDataRoot(), QStringLiteral("Internet.mdb")); });
+  return DataSetFileSetting(QStringLiteral("InternetFileName"),
+                            [] { return profile::JoinPath(GetDataRoot(), QStringLiteral("Internet.mdb")); });
 }
 
 QString GetMapFileName() {
-  return PathSetting(QStringLiteral("MAP"), QStringLiteral("MapFileName"),
-                     [] { return profile::JoinPath(GetDataRoot(), QStringLiteral("map/farmmap.gds")); });
+  return DataSetFileSetting(QStringLiteral("MAP"), QStringLiteral("MapFileName"),
+                            [] { return profile::JoinPath(GetDataRoot(), QStringLiteral("map/farmmap.gds")); });
 }
 
 QString GetWizardFileName() {
-  return PathSetting(QStringLiteral("WizardFileName"),
-                     [] { return profile::JoinPath(GetCommonFolder(), QStringLiteral("Wizards.mdb")); });
+  return DataSetFileSetting(QStringLiteral("WizardFileName"),
+                            [] { return profile::JoinPath(GetCommonFolder(), QStringLiteral("Wizards.mdb")); });
 }
 
 QString GetCatchPhrase() { return Setting(QStringLiteral("START"), QStringLiteral("CatchPhrase")); }

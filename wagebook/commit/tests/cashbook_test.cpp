@@ -3,15 +3,19 @@
 // behind.
 #include "wagebook/commit/basCashbook.h"
 
+#include "CommonCode/Messages.h"
 #include "platform/suite/testing/ScopedComponents.h"
 #include "platform/vb/VbError.h"
 #include "wagebook/commit/tests/CashbookFixture.h"
 #include "wagebook/core/PendingCommits.h"
 #include "tests/support/DataSets.h"
 #include "tests/support/ErrorBoxes.h"
+#include "tests/support/OtherUser.h"
 
 #include <QDir>
 #include <QFile>
+
+#include <unistd.h>
 
 namespace wagebook {
 namespace {
@@ -243,6 +247,37 @@ TEST_F(CashbookTest, AMissingFarmDatabaseIsTheOpenErrorsDescription) {
   const QString result = Post(test::FarmPath(temp), session);
   EXPECT_FALSE(result.isEmpty());
   EXPECT_TRUE(result.contains("Farm32.mdb")) << result.toStdString();
+}
+
+// Run by the administrator, the wage book posts nothing to a farm file the settings name after its
+// start, a user's: the commit is refused naming both sets, the user's folder stays byte for byte
+// as it was, and the pay is left to commit; named back, the farm file it started on takes it.
+TEST_F(CashbookTest, ACommitPostsNothingToAFarmFileTheSettingsNameAfterTheStart) {
+  if (::geteuid() != 0) GTEST_SKIP() << "judges the set as the administrator";
+  suite::ScopedComponents components;
+  ASSERT_TRUE(StartProgram(QString()));
+  PrepareCommit(test::FarmPath(temp), session);
+  const QString his = temp.Path("his farm");
+  ASSERT_TRUE(QDir().mkpath(his));
+  ASSERT_TRUE(QFile::copy(test::FarmPath(temp), his + "/Farm32.mdb"));
+  for (const QString& path : {his, his + "/Farm32.mdb"})
+    ASSERT_EQ(::chown(QFile::encodeName(path).constData(), korimo::test::kNobody, korimo::test::NobodysGroup()), 0);
+  const QByteArray before = temp.ReadFile("his farm/Farm32.mdb");
+
+  SetIni("[KORIMO]\r\nDataFileName=" + QFile::encodeName(his) + "/Farm32.mdb\r\n");
+  EXPECT_EQ(Post(QString(), session),
+            "The settings now name the data set in " + his + ", which is not the data set this program started on (" +
+                DataFolder(temp) +
+                "): nothing has been opened or written there. Close the program and start it again to work on that "
+                "data set.");
+  EXPECT_EQ(temp.ReadFile("his farm/Farm32.mdb"), before);
+  EXPECT_EQ(QDir(his).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"Farm32.mdb"});
+  EXPECT_EQ(NewTransactions(), QStringList());
+  EXPECT_TRUE(korimo::test::FirstValue(session.WageDB, "SELECT Reference FROM Wages WHERE WageID = 1").IsNull());
+
+  SetIni("");
+  EXPECT_EQ(Post(QString(), session), "");
+  EXPECT_EQ(NewTransactions().size(), 1);
 }
 
 TEST_F(CashbookTest, LookupsAnswerTheirFallbacks) {
