@@ -215,6 +215,10 @@ int Connection::WaitWhileBusy(void* connection, int count) {
 }
 
 void Connection::RaiseFailure(int rc, const QString& source, SqlContext context) {
+  // A file the layer refused meanwhile (a log or journal, the database's name exchanged) is named.
+  const int primary = rc & 0xff;
+  if (primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY)
+    detail::RaiseIfRefused(source);
   if (!IsBusy(rc)) RaiseSqlite(db_, rc, source, context);
   const bool act = actUntil_ != std::chrono::steady_clock::time_point::max();
   const auto waited =

@@ -36,7 +36,5 @@ InUseDescription SetInUseDescription(InUseDescription describe);
 // (another user's, on purpose) holds no program without end. The act then ends with 3218, its text
 // naming the file and saying that nothing in it was changed.
 inline constexpr std::chrono::milliseconds kDatabaseLockWait{30000};
-// For tests, which wait less: sets the wait (kDatabaseLockWait at first) and returns the one replaced.
-std::chrono::milliseconds SetDatabaseLockWait(std::chrono::milliseconds wait);
 
 }  // namespace dao

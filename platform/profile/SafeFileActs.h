@@ -25,6 +25,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -224,14 +225,27 @@ void ReplaceFileContentAt(const Place& place, const QByteArray& bytes, const str
 //
 // OpenWalked makes a file (O_CREAT) its maker's alone (0600) and then gives it `mode` less the
 // umask on its descriptor, before any byte is in it; `mode` 0600 keeps it so (a copy whose access
-// its caller gives). A file it opens that is already there is judged on its descriptor (one fstat):
-// for writing, as CheckFileToWrite; a database's side file (<name>-wal, -shm, -journal), also for
-// reading, by SideFileRefused. A file so refused gives EACCES, and so does every later open of the
-// same name until the refusal is taken (TakeRefusal), the engine's second try read-only too.
-int OpenWalked(const char* path, int flags, mode_t mode);
+// its caller gives). Nothing waits in its open: a name is opened O_NONBLOCK (cleared again on the
+// descriptor kept), and a pipe or socket there is refused by name (EACCES), whatever the open is
+// for. A file it opens that is already there is judged on its descriptor (one fstat): for writing,
+// as CheckFileToWrite; a database's side file (<name>-wal, -shm, -journal), also for reading, by
+// SideFileRefused against `database`, the status of the open database it belongs to as read from
+// that database's descriptor (none: the running user's private database). A side file it makes
+// gets that database's group where the running user may give it, and no more than
+// SideFileMayHave. A file so refused gives EACCES, and so does every later open of the same name
+// until the refusal is taken (TakeRefusal), the engine's second try read-only too.
+int OpenWalked(const char* path, int flags, mode_t mode, const struct stat* database = nullptr);
 int UnlinkWalked(const char* path);
-int StatWalked(const char* path, struct stat* st);
+// With `count` statuses of files the caller has open (`open`, read from their descriptors), the
+// name must lead to one of them (device and inode), and the answer is that one's status; a name
+// that leads to another file, or to none, is refused (ELOOP, ExchangedFileText): the status of a
+// database the engine has open, never of a file laid at its name meanwhile.
+int StatWalked(const char* path, struct stat* st, const struct stat* open = nullptr, std::size_t count = 0);
 int AccessWalked(const char* path, int mode);
+
+// "<path> is no longer the file the program opened ...": what StatWalked refuses a name with that
+// leads to another file than the one open.
+QString ExchangedFileText(const QString& path);
 
 // The path of a file as the walk reaches it: its folder as the kernel names the folder reached
 // (the allowed links on the way followed), then its last name, which must be no link (ELOOP, and
@@ -246,12 +260,18 @@ QString TakeRefusal();
 
 // Why a database's side file (its log, shared memory or journal, `side`, already there) may not be
 // used with the database `db` by the running user: "" when it may. It must be a plain file with
-// one name, owned by a user who may read the database (the running user, the database's owner, the
-// administrator, or one the database's permissions let read it), and let no one read or write it
-// whom the database does not (its group's bits within the database's group's for the same group,
-// else within everyone's). Otherwise a file another user laid there, or holds open, would receive
-// the database's pages.
+// one name, owned by a user who may write the database (the running user, the administrator, the
+// database's owner, or one the database's permissions let read and write it: everyone, or its
+// group, whose members are the users listed in it and those whose first group it is), and let no
+// one read or write it whom the database does not (SideFileMayHave; a group that is its owner's
+// alone, his first group and no other user's, gives no one else anything). Otherwise a file
+// another user laid there, or holds open, would receive the database's pages, or give the
+// database pages of his.
 QString SideFileRefused(const struct stat& side, const struct stat& db, const QString& sidePath);
+// The permission bits a side file of the owner and group of `side` may have beside the database
+// `db`: the database's owner's, its group's for the database's own group (else everyone's), and
+// everyone's.
+mode_t SideFileMayHave(const struct stat& side, const struct stat& db);
 
 // While one lives on a thread, the acts above keep each folder they walk to and use its
 // descriptor again for every name in it, under the path they were given or the one the kernel

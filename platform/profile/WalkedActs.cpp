@@ -2,6 +2,7 @@
 #include "platform/profile/internal/Walk.h"
 #include "platform/vb/VbError.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <fcntl.h>
@@ -146,7 +147,7 @@ bool PlaceByWalk(const char* given, WalkedPlace* place) {
 
 }  // namespace
 
-int OpenWalked(const char* path, int flags, mode_t mode) {
+int OpenWalked(const char* path, int flags, mode_t mode, const struct stat* database) {
   WalkedPlace place;
   if (!PlaceByWalk(path, &place)) return -1;
   WalkedState& state = Walked();
@@ -159,8 +160,10 @@ int OpenWalked(const char* path, int flags, mode_t mode) {
   const char* name = place.name.constData();
   int fd = -1;
   bool made = false;
-  // A file already there is emptied (O_TRUNC) only once it is judged below.
-  const int existing = (flags & ~(O_CREAT | O_EXCL | O_TRUNC)) | O_NOFOLLOW;
+  // Another user may lay a pipe at any of these names: nothing waits in the open (O_NONBLOCK)
+  // before what was opened is judged. A file already there is emptied (O_TRUNC) only once it is
+  // judged below.
+  const int existing = (flags & ~(O_CREAT | O_EXCL | O_TRUNC)) | O_NOFOLLOW | O_NONBLOCK;
   if ((flags & O_CREAT) == 0) {
     fd = ::openat(folder, name, existing);
   } else {
@@ -171,7 +174,7 @@ int OpenWalked(const char* path, int flags, mode_t mode) {
         fd = ::openat(folder, name, existing);
         if (fd >= 0 || errno != ENOENT) break;
       }
-      fd = ::openat(folder, name, flags | O_EXCL | O_NOFOLLOW, 0600);
+      fd = ::openat(folder, name, flags | O_EXCL | O_NOFOLLOW | O_NONBLOCK, 0600);
       made = fd >= 0;
       if (fd < 0 && (errno != EEXIST || (flags & O_EXCL) != 0)) break;
     }
@@ -179,52 +182,76 @@ int OpenWalked(const char* path, int flags, mode_t mode) {
   if (fd < 0) {
     const int error = errno;
     if ((error == ELOOP || error == EEXIST) && IsLinkAt(folder, place.name)) return RefuseLink(QFile::decodeName(path));
+    // A pipe no one reads, opened to be written.
+    if (error == ENXIO) return RefuseFile(path, NotPlainText(QFile::decodeName(path)));
     errno = error;
     return -1;
   }
+  const QByteArray side = DatabaseOfSide(place.name);
+  // The descriptor kept, blocking again as it was asked for.
+  const auto kept = [fd, flags] {
+    if ((flags & O_NONBLOCK) != 0) return fd;
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status >= 0 && ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == 0) return fd;
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return -1;
+  };
+  const auto failed = [fd] {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return -1;
+  };
   if (made) {
-    if (WidenMade(fd, mode) == 0) return fd;
+    // A database's side file made now: the database's group where this program may give it, then
+    // no more than the database allows that group and everyone.
+    if (database != nullptr && !side.isEmpty()) {
+      struct stat st {};
+      if (::fstat(fd, &st) != 0) return failed();
+      if (st.st_gid != database->st_gid && ::fchown(fd, static_cast<uid_t>(-1), database->st_gid) == 0)
+        st.st_gid = database->st_gid;
+      mode &= SideFileMayHave(st, *database);
+    }
+    if (WidenMade(fd, mode) == 0) return kept();
     const int error = errno;
     ::unlinkat(folder, name, 0);
     ::close(fd);
     errno = error;
     return -1;
   }
-  // A file already there, judged on what was opened: written only where it is a plain file of one
-  // name; a side file of a database used only where no user who may not read the database can
-  // read what the engine writes into it.
+  // A file already there, judged on what was opened: never a pipe; written only where it is a
+  // plain file of one name; a side file of a database used only where its owner may write the
+  // database and no user who may not read the database can read what the engine writes into it.
   const bool writes = (flags & O_ACCMODE) != O_RDONLY;
-  const QByteArray database = DatabaseOfSide(place.name);
-  const auto emptied = [fd, flags, writes] {
-    if ((flags & O_TRUNC) == 0 || !writes || ::ftruncate(fd, 0) == 0) return fd;
-    const int error = errno;
-    ::close(fd);
-    errno = error;
-    return -1;
-  };
-  if (!writes && database.isEmpty()) return fd;
   struct stat st {};
-  if (::fstat(fd, &st) != 0) {
-    const int error = errno;
+  if (::fstat(fd, &st) != 0) return failed();
+  if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) {
     ::close(fd);
-    errno = error;
-    return -1;
+    return RefuseFile(path, NotPlainText(QFile::decodeName(path)));
   }
-  if (S_ISDIR(st.st_mode) && !writes) return fd;
+  if (!writes && side.isEmpty()) return kept();
+  if (S_ISDIR(st.st_mode) && !writes) return kept();
   QString why = writes ? WhyNotToWrite(st, QFile::decodeName(path)) : QString();
-  if (why.isEmpty() && !database.isEmpty()) {
+  if (why.isEmpty() && !side.isEmpty()) {
+    // A side file of no database open is judged as the running user's private one's.
     struct stat db {};
-    // A side file without its database is judged as the running user's private one.
-    if (::fstatat(folder, database.constData(), &db, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (database != nullptr) {
+      db = *database;
+    } else {
       db = st;
       db.st_uid = ::geteuid();
       db.st_mode = S_IFREG | 0600;
     }
     why = SideFileRefused(st, db, QFile::decodeName(path));
   }
-  if (why.isEmpty()) return emptied();
-  ::close(fd);
-  return RefuseFile(path, why);
+  if (!why.isEmpty()) {
+    ::close(fd);
+    return RefuseFile(path, why);
+  }
+  if ((flags & O_TRUNC) != 0 && writes && ::ftruncate(fd, 0) != 0) return failed();
+  return kept();
 }
 
 int UnlinkWalked(const char* path) {
@@ -233,10 +260,27 @@ int UnlinkWalked(const char* path) {
   return ::unlinkat(place.folder->Fd(), place.name.constData(), 0);
 }
 
-int StatWalked(const char* path, struct stat* st) {
+int StatWalked(const char* path, struct stat* st, const struct stat* open, std::size_t count) {
   WalkedPlace place;
   if (!PlaceByWalk(path, &place)) return -1;
-  return ::fstatat(place.folder->Fd(), place.name.constData(), st, AT_SYMLINK_NOFOLLOW);
+  const int looked = ::fstatat(place.folder->Fd(), place.name.constData(), st, AT_SYMLINK_NOFOLLOW);
+  if (count == 0) return looked;
+  if (looked != 0) return errno == ENOENT ? Refuse(ExchangedFileText(QFile::decodeName(path))) : -1;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (open[i].st_dev == st->st_dev && open[i].st_ino == st->st_ino) {
+      *st = open[i];
+      return 0;
+    }
+  }
+  return Refuse(ExchangedFileText(QFile::decodeName(path)));
+}
+
+QString ExchangedFileText(const QString& path) {
+  return QStringLiteral(
+             "%1 is no longer the file the program opened: another file has been put at its name (or it was moved) "
+             "while the program had it open, so nothing more has been written for it. Close the programs that use "
+             "it, check that no other user may rename files in its folder, and open it again.")
+      .arg(QDir::toNativeSeparators(path));
 }
 
 int AccessWalked(const char* path, int mode) {

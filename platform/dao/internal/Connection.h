@@ -30,6 +30,10 @@ class Statement;
 // kDatabaseLockWait in all.
 inline constexpr int kBusyTimeoutMs = 10000;
 
+// For tests, which wait less: sets an act's whole wait (kDatabaseLockWait at first) and returns the
+// one replaced.
+std::chrono::milliseconds SetDatabaseLockWait(std::chrono::milliseconds wait);
+
 class Connection {
  public:
   // Opens an existing file (3024 when there is none; never creates one; 3343 for anything but a
