@@ -7,8 +7,10 @@
 
 #include <vector>
 
+#include "platform/dao/FileUse.h"
 #include "platform/dao/KeepFilesOpen.h"
 #include "platform/dao/internal/FileLayer.h"
+#include "platform/dao/internal/FileLock.h"
 #include "platform/dao/internal/SqlDialect.h"
 #include "platform/profile/Paths.h"
 #include "platform/profile/SafeFileActs.h"
@@ -170,6 +172,18 @@ void Connection::Start(const QString& source) {
     // Another user writing, or a file that cannot be written: it is read in its older form
     // and converted by a later opening.
   }
+}
+
+bool IsFileInUse(const QString& path) {
+  const QString native = profile::NativePath(path);
+  if (!QFileInfo(native).isFile()) return false;
+  Connection::CloseKept(native);
+  return FileLock::Acquire(native, FileLock::Mode::Exclusive) == nullptr;
+}
+
+void CheckFileNotInUse(const QString& path, FileOperation operation) {
+  if (!IsFileInUse(path)) return;
+  vb::Raise(operation == FileOperation::Rename ? vb::kErrPathFileAccess : vb::kErrPermissionDenied);
 }
 
 void Connection::RollbackLevel(int level, const QString& source) {

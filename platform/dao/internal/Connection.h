@@ -45,4 +45,10 @@ class Connection : public SqliteFile {
   std::unique_ptr<Catalog> catalog_;
 };
 
+// The old file statements refused a file another program had open: FileCopy and Kill with
+// error 70 (Permission denied), Name with 75 (Path/File access error). A file kept open here
+// (KeepFilesOpen) is closed first.
+enum class FileOperation { Copy, Delete, Rename };
+void CheckFileNotInUse(const QString& path, FileOperation operation);
+
 }  // namespace dao

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/dao/FileUse.h"
+#include "platform/dao/internal/Connection.h"
 #include "platform/dao/internal/FileLock.h"
 #include "platform/vb/Conversions.h"
 #include "tests/support/ChildProcess.h"
