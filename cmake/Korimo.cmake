@@ -219,7 +219,8 @@ endfunction()
 
 # The program folder of an installed suite, under the install prefix: the suite's programs and
 # tools, and every file they read from their folder (the program directory: report layouts, Help,
-# the map pictures under Templates/map, mkdata's definitions). The programs take it for the folder
+# the map pictures under Templates/map, the Modules.mdb whose GST types a comma-switch run of the
+# update takes, mkdata's definitions). The programs take it for the folder
 # of the running executable, so one folder serves all four; `<prefix>/bin` holds a link to each
 # program (install/CMakeLists.txt).
 set(KORIMO_INSTALL_PROGRAM_FOLDER lib/korimo CACHE STRING "The installed programs' folder, under the install prefix")

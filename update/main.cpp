@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
   const QString command = app.arguments().mid(1).join(QLatin1Char(' '));
   if (const std::optional<int> status = update::Main(session, command)) return *status;
   const int status = app.exec();
-  // A data set the run refused ends it with a failure, as every refusal does.
-  return status == 0 && session.RefusedDataSet ? 1 : status;
+  // A data set the run refused, or one that failed (put back) or was left as it is, ends it with a
+  // failure once the summary's box is answered: 0 only when every data set ended "Done".
+  return status == 0 && (session.RefusedDataSet || session.FailedDataSet) ? 1 : status;
 }

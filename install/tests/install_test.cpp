@@ -168,6 +168,21 @@ TEST(InstallTest, TheInstalledProgramsServeAUserFromTheirOneFolder) {
     EXPECT_EQ(Contents(temp.PublicDocuments() + "/data/map/" + picture), Contents(folder + "/Templates/map/" + picture))
         << picture.toStdString();
   }
+  // A run by the comma switch naming the program folder refreshes the set's GST types from the
+  // Modules.mdb there (one of them changed since), and ends "Done" with no box.
+  const QString farm = temp.PublicDocuments() + "/data/Farm32.mdb";
+  const QString gst = "SELECT TaxTypeName FROM TaxTypes WHERE Country = 64 AND TaxNumber = 3";
+  const Ran changed = RunProgram(
+      bin + "/jetsql", {farm, "UPDATE TaxTypes SET TaxTypeName = 'Old' WHERE Country = 64 AND TaxNumber = 3"}, env,
+      administrator);
+  ASSERT_EQ(changed.status, 0) << changed.errors.toStdString();
+  const Ran switched =
+      RunProgram(bin + "/KorimoUpdate", {"EN64," + temp.PublicDocuments() + "/data," + folder}, env, administrator);
+  EXPECT_EQ(switched.status, 0) << switched.errors.toStdString();
+  EXPECT_EQ(temp.ReadLines("out/transcript.txt"), QStringList());
+  const Ran refreshed = RunProgram(bin + "/jetsql", {farm, gst}, env, administrator);
+  EXPECT_TRUE(refreshed.out.contains("Zero Rated")) << refreshed.out.toStdString();
+  EXPECT_FALSE(refreshed.out.contains("Old")) << refreshed.out.toStdString();
   // Then the wage book on it, to its first window.
   QProcessEnvironment painted = env;
   painted.insert("KORIMO_FIRST_PAINT", "quit");

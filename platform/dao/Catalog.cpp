@@ -15,7 +15,7 @@
 #include <mutex>
 #include <set>
 
-#include "platform/dao/internal/Connection.h"
+#include "platform/dao/internal/SqliteFile.h"
 #include "platform/jet/DaoErrors.h"
 #include "platform/jet/JetLiteral.h"
 #include "platform/jet/Values.h"
@@ -162,10 +162,10 @@ QString IndexFieldsText(const std::vector<IndexField>& fields) {
   return parts.join(QLatin1Char(';'));
 }
 
-Catalog::Catalog(Connection& connection)
+Catalog::Catalog(SqliteFile& connection)
     : connection_(connection), contents_(std::make_shared<const CatalogContents>()) {}
 
-void Catalog::Install(Connection& connection, const QString& locale) {
+void Catalog::Install(SqliteFile& connection, const QString& locale) {
   connection.Exec(QString::fromLatin1(kInstallSql), kSource, SqlContext::Schema);
   Statement format(connection,
                QStringLiteral("INSERT OR IGNORE INTO MSysCatalogVersion (Name, Value) VALUES ('Format', ?1), "
@@ -242,7 +242,7 @@ struct Described {
 
 // The file's own tables in the order they were made; `installed` says whether the catalogue's
 // tables are among the file's.
-std::vector<SqliteTable> ReadSqliteTables(Connection& connection, bool* installed) {
+std::vector<SqliteTable> ReadSqliteTables(SqliteFile& connection, bool* installed) {
   std::vector<SqliteTable> tables;
   *installed = false;
   Statement q(connection, QStringLiteral("SELECT name, sql FROM sqlite_schema WHERE type = 'table' ORDER BY rowid"),
@@ -256,7 +256,7 @@ std::vector<SqliteTable> ReadSqliteTables(Connection& connection, bool* installe
 }
 
 // The catalogue's rows of tables, their fields and their indexes, by lower-case table name.
-QHash<QString, Described> ReadDescriptions(Connection& connection) {
+QHash<QString, Described> ReadDescriptions(SqliteFile& connection) {
   QHash<QString, Described> described;
   QHash<qint64, QString> nameById;
   {
@@ -317,7 +317,7 @@ QHash<QString, Described> ReadDescriptions(Connection& connection) {
 // A table's fields in their order: the catalogue's rows for the columns it describes, the rest
 // from SQLite's column types. An INTEGER PRIMARY KEY is the row's own number, an AutoNumber to
 // the programs; its name goes to `rowidAlias`.
-std::vector<FieldInfo> ReadFields(Connection& connection, const SqliteTable& st, const Described* d,
+std::vector<FieldInfo> ReadFields(SqliteFile& connection, const SqliteTable& st, const Described* d,
                                   QString* rowidAlias) {
   struct Column {
     int cid;
@@ -377,7 +377,7 @@ std::vector<FieldInfo> ReadFields(Connection& connection, const SqliteTable& st,
 
 // The indexes of a table whose indexes the catalogue does not keep, from SQLite's own lists (and
 // the row number's alias as the primary key).
-std::vector<IndexInfo> ReadSqliteIndexes(Connection& connection, const QString& table, const QString& rowidAlias) {
+std::vector<IndexInfo> ReadSqliteIndexes(SqliteFile& connection, const QString& table, const QString& rowidAlias) {
   std::vector<IndexInfo> indexes;
   if (!rowidAlias.isEmpty()) {
     IndexInfo pk;
@@ -414,7 +414,7 @@ std::vector<IndexInfo> ReadSqliteIndexes(Connection& connection, const QString& 
 }
 
 // One table as the programs see it: SQLite's table with what the catalogue keeps of it.
-TableInfo ReadTable(Connection& connection, const SqliteTable& st, const Described* d) {
+TableInfo ReadTable(SqliteFile& connection, const SqliteTable& st, const Described* d) {
   TableInfo t;
   t.name = d ? d->name : st.name;
   t.described = d != nullptr;
@@ -531,7 +531,7 @@ ContentsCache& SharedContents() {
 // Each column of each row as its type and bytes, so that no two different results read alike.
 // The rows are written straight into `out`, which grows by doubling: a file's catalogue is read
 // this way at every open. `row`, when given, sees each row's values as they are written.
-void AppendRows(Connection& connection, const QString& sql, QByteArray& out,
+void AppendRows(SqliteFile& connection, const QString& sql, QByteArray& out,
                 const std::function<void(sqlite3_stmt*)>& row = {}) {
   Statement q(connection, sql, kSource);
   sqlite3_stmt* stmt = q.Row();

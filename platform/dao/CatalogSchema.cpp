@@ -7,7 +7,7 @@
 #include <sqlite3.h>
 
 #include "platform/dao/internal/Catalog.h"
-#include "platform/dao/internal/Connection.h"
+#include "platform/dao/internal/SqliteFile.h"
 #include "platform/jet/DaoErrors.h"
 #include "platform/jet/Values.h"
 #include "platform/vb/VbError.h"

@@ -203,7 +203,8 @@ void Database::Execute(const QString& sqlOrQueryName, int options) {
   catalog.Refresh();
   QString text = sqlOrQueryName;
   if (const QueryInfo* stored = catalog.StoredQuery(text.trimmed())) text = stored->sql;
-  const auto tr = TranslateStatement(conn, text, (options & dbFailOnError) != 0);
+  const auto tr =
+      TranslateStatement(catalog, conn.Handle(), conn.parameterValues, text, (options & dbFailOnError) != 0);
   if (tr->kind == jet::StatementKind::Select) RaiseDao(kErrCannotExecuteSelect, kDatabaseSource);
   if (!tr->parameters.empty())
     RaiseDao(kErrTooFewParameters, kDatabaseSource, {QString::number(tr->parameters.size())});

@@ -381,18 +381,6 @@ FileLock::~FileLock() {
   ::close(fd_);
 }
 
-bool IsFileInUse(const QString& path) {
-  const QString native = profile::NativePath(path);
-  if (!QFileInfo(native).isFile()) return false;
-  Connection::CloseKept(native);
-  return FileLock::Acquire(native, FileLock::Mode::Exclusive) == nullptr;
-}
-
-void CheckFileNotInUse(const QString& path, FileOperation operation) {
-  if (!IsFileInUse(path)) return;
-  vb::Raise(operation == FileOperation::Rename ? vb::kErrPathFileAccess : vb::kErrPermissionDenied);
-}
-
 FileHold::FileHold(const QString& path) : path_(profile::NativePath(path)) {
   struct stat st {};
   if (::stat(QFile::encodeName(path_).constData(), &st) != 0 || !S_ISREG(st.st_mode))

@@ -1403,7 +1403,7 @@ std::shared_ptr<RecordsetState> OpenRecordsetState(const std::shared_ptr<Databas
       if (catalog.StoredQuery(bare) || text.contains(QLatin1Char(' '))) RaiseDao(kErrInvalidOperation, kDatabaseSource);
       RaiseDao(kErrInputTableNotFound, kDatabaseSource, {bare});
     }
-    const auto tr = TranslateStatement(conn, text, true);
+    const auto tr = TranslateStatement(catalog, conn.Handle(), conn.parameterValues, text, true);
     if (tr->kind != jet::StatementKind::Select) RaiseDao(kErrInvalidOperation, kDatabaseSource);
     if (!tr->parameters.empty())
       RaiseDao(kErrTooFewParameters, kDatabaseSource, {QString::number(tr->parameters.size())});

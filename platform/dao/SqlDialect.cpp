@@ -1,7 +1,6 @@
 #include "platform/dao/internal/SqlDialect.h"
 
 #include "platform/dao/internal/Catalog.h"
-#include "platform/dao/internal/Connection.h"
 
 namespace dao {
 
@@ -23,17 +22,17 @@ class ReadingView final : public jet::CatalogView {
 
 void RegisterDialect(sqlite3* db) { jet::RegisterFunctions(db); }
 
-std::shared_ptr<const jet::Translation> TranslateStatement(Connection& connection, const QString& jetSql,
-                                                           bool failOnError) {
+std::shared_ptr<const jet::Translation> TranslateStatement(
+    const Catalog& catalog, sqlite3* handle, const std::vector<std::pair<QString, vb::Variant>>& parameterValues,
+    const QString& jetSql, bool failOnError) {
   jet::TranslateOptions options;
   options.failOnError = failOnError;
-  options.connection = connection.Handle();
-  if (!connection.parameterValues.empty()) {
+  options.connection = handle;
+  if (!parameterValues.empty()) {
     // the values become part of the statement: such a translation is never kept
-    options.namedParameterValues = connection.parameterValues;
-    return std::make_shared<const jet::Translation>(jet::Translate(jetSql, connection.Catalogue(), options));
+    options.namedParameterValues = parameterValues;
+    return std::make_shared<const jet::Translation>(jet::Translate(jetSql, catalog, options));
   }
-  const Catalog& catalog = connection.Catalogue();
   return catalog.Translations().Get(jetSql, ReadingView(catalog), options);
 }
 

@@ -34,6 +34,7 @@ void UpdateOne(UpdateSession& session, const QString& folder, std::int16_t listI
   session.DataSetDone = false;
   session.ConflictStopped = false;
   UpdateDataSet(session, folder, listIndex);
+  if (!session.DataSetDone) session.FailedDataSet = true;
   const bool told = !session.DataSetToldCause.isEmpty();
   NoteDataSetResult(session.ProblemList, session.DataSetDone || told, folder, session.FixableProblem,
                     session.ConflictStopped);
@@ -50,6 +51,8 @@ void UpdateAllDataSets(UpdateSession& session) {
     session.ProblemList.clear();
     session.ProblemReasons.clear();
     session.FixableProblem = false;
+    // A re-run that deleted the conflicting rows tells the run's end afresh.
+    session.FailedDataSet = false;
     std::int16_t n = 1;
     QString folder = session.CurrentOnly ? QString() : NextListedDataSet(n);
     if (!folder.isEmpty()) {

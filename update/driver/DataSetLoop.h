@@ -11,7 +11,8 @@
 namespace update {
 
 // Every listed data set in list order, else (an empty list, or a "CURRENT" run) the data root;
-// then the summary, which may offer a re-run that deletes conflicting rows.
+// then the summary, which may offer a re-run that deletes conflicting rows. session.FailedDataSet
+// says whether a data set of the last pass did not end "Done".
 void UpdateAllDataSets(UpdateSession& session);
 
 // The folder of the data set listed as File<ListIndex>; "" when the list has ended there (no

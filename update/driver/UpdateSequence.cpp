@@ -426,6 +426,28 @@ bool UpdateDatabases(UpdateSession& session, const QString& DataSetFolder, MainD
   return status;
 }
 
+// A switch run that could not refresh the GST types from the program folder's Modules.mdb: the
+// log (with the engine's reason, reported before) and the standard error say so and what to do,
+// and the data set goes back as it was, its run not done.
+[[noreturn]] void GstTypesNotRefreshed(const QString& DataSetFolder) {
+  const QString folder = GetProgramDirectory();
+  const QString modules = profile::JoinPath(folder, QStringLiteral("Modules.mdb"));
+  const bool missing = !FileExists(modules);
+  const QString text =
+      missing ? TranslateText(QStringLiteral("The program folder |0| holds no Modules.mdb, from which the GST types of "
+                                             "the data set in |1| are refreshed, so the data set has not been updated: "
+                                             "nothing in it has been changed. Install the Korimo programs again (their "
+                                             "program folder holds Modules.mdb), or name a program folder that holds "
+                                             "it, and run the update again."),
+                              {profile::NativeSpelling(folder), profile::NativeSpelling(DataSetFolder)})
+              : TranslateText(QStringLiteral("The GST types of the data set in |1| could not be refreshed from |0| "
+                                             "(the error log says why), so the data set has not been updated: nothing "
+                                             "in it has been changed."),
+                              {profile::NativeSpelling(modules), profile::NativeSpelling(DataSetFolder)});
+  std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+  vb::Raise(missing ? vb::kErrFileNotFound : vb::kErrPathFileAccess, text);
+}
+
 // The closing steps of a data set that came through: the translation, the tax types of a
 // switch run, the stale query dropped and the diary's conversion.
 void RunClosingSteps(UpdateSession& session, const QString& DataSetFolder) {
@@ -434,7 +456,8 @@ void RunClosingSteps(UpdateSession& session, const QString& DataSetFolder) {
   // next, and every one is closed before the copies take their files' names.
   const dao::KeepFilesOpen keep;
   steps.RefreshLanguage(session, DataSetFolder);
-  if (session.SwitchRun) steps.UpdatetaxType(session, session.MainDataFilePath);
+  if (session.SwitchRun && !steps.UpdatetaxType(session, session.MainDataFilePath))
+    GstTypesNotRefreshed(DataSetFolder);
   steps.DropTransBankQuery(session, session.MainDataFilePath);
   steps.ConvertDiaryToGrid(session, InDataSet(DataSetFolder, QStringLiteral("Diary.mdb")), session.MainDataFilePath);
 }

@@ -173,6 +173,9 @@ class UpdateSession {
   // Set when the run refused a data set (another user's, or one whose folder another folder took
   // the place of): the program then ends with status 1, as every refusal does.
   bool RefusedDataSet = false;
+  // Set when a data set of the loop's last pass did not end "Done" (failed and put back, refused,
+  // or left as it is): the program then ends with status 1, after the summary's box.
+  bool FailedDataSet = false;
   // The run's copies of the data set being updated (Staging.h), while it is staged: a step that
   // fails on one fails the data set, whose copies are then thrown away.
   const DataSetStaging* RunCopies = nullptr;

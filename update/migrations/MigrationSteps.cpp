@@ -11,11 +11,9 @@ namespace update {
 void InstallMainDataSteps(UpdateSteps& steps) {
   steps.ClearEmptyBankFields = ClearEmptyBankFields;
   steps.AddBudgetStart = AddBudgetStart;
-  // Neither has a result: the sequence goes on whatever they did.
-  steps.UpdatetaxType = [](UpdateSession& session, const QString& file) {
-    UpdatetaxType(session, file);
-    return true;
-  };
+  // The GST types' refresh says whether it was done (a switch run that could not do it fails).
+  steps.UpdatetaxType = UpdatetaxType;
+  // No result: the sequence goes on whatever it did.
   steps.DropTransBankQuery = [](UpdateSession& session, const QString& file) {
     DropTransBankQuery(session, file);
     return true;

@@ -188,7 +188,7 @@ void CheckAccountCodes(UpdateSession& session, const QString& /*unused*/) {
   }
 }
 
-void UpdatetaxType(UpdateSession& /*session*/, const QString& file) {
+bool UpdatetaxType(UpdateSession& /*session*/, const QString& file) {
   dao::Workspace ws = dao::DBEngine().Workspaces(0);
   dao::Database db;
   dao::Database modules;
@@ -237,9 +237,11 @@ void UpdatetaxType(UpdateSession& /*session*/, const QString& file) {
     }
     source.Close();
     transaction.Commit();
+    return true;
   } catch (const std::exception& e) {
     LogError(e, QStringLiteral("UpdatetaxType"));
   }
+  return false;
 }
 
 void CreateTaxTypesTable(dao::Database& db) {

@@ -27,8 +27,9 @@ void CheckAccountCodes(UpdateSession& session, const QString& unused);
 // The GST types of the configured country copied from the program directory's Modules.mdb into
 // the main data file (empty: the configuration's data file), whose missing TaxTypes table is
 // made first. Rows that already equal the source are left alone; a row that cannot be saved
-// leaves the file as it was (reported).
-void UpdatetaxType(UpdateSession& session, const QString& file);
+// leaves the file as it was (reported). False after a reported failure (a Modules.mdb missing
+// from the program directory among them): the GST types were not refreshed.
+bool UpdatetaxType(UpdateSession& session, const QString& file);
 
 // The main data file's TaxTypes table with its fields and indexes; one that exists is kept.
 void CreateTaxTypesTable(dao::Database& db);

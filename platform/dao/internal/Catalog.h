@@ -35,7 +35,7 @@
 
 namespace dao {
 
-class Connection;
+class SqliteFile;
 namespace detail {
 struct TableShape;
 }
@@ -149,10 +149,10 @@ class Catalog : public jet::CatalogView {
  public:
   static constexpr int kFormatVersion = 1;
 
-  explicit Catalog(Connection& connection);
+  explicit Catalog(SqliteFile& connection);
 
   // Creates the catalogue tables in a file that has none.
-  static void Install(Connection& connection, const QString& locale = QString());
+  static void Install(SqliteFile& connection, const QString& locale = QString());
   bool Installed() const { return installed_; }
 
   // Re-reads the catalogue when the file's schema or catalogue changed since the last read
@@ -244,7 +244,7 @@ class Catalog : public jet::CatalogView {
   // SQLite's schema version and the catalogue's generation as they now read. The generation's row
   // is read only when the file was committed to since it was last read (by any connection), which
   // the schema version's one small statement tells, or when this connection did something that
-  // can change the structure (Connection::StructureChanges). Inside this connection's write
+  // can change the structure (SqliteFile::StructureChanges). Inside this connection's write
   // transaction no other connection writes to the file: the stamp as last read in it stands until
   // this connection does something that can change the structure, and nothing is read.
   QPair<qint64, QString> ChangeStamp(bool reread = false);
@@ -265,7 +265,7 @@ class Catalog : public jet::CatalogView {
   // AlterField of a Long field to AutoNumber.
   void MakeRowNumber(const TableInfo& before, int index, const QString& source);
 
-  Connection& connection_;
+  SqliteFile& connection_;
   bool installed_ = false;
   quint64 version_ = 0;
   QPair<qint64, QString> stamp_{-1, QString()};

@@ -38,9 +38,4 @@ class FileLock {
 // (SetInUseDescription), else the engine's.
 [[noreturn]] void RaiseFileInUse(const QString& source, const QString& path);
 
-// The old file statements refused a file another program had open: FileCopy and Kill with
-// error 70 (Permission denied), Name with 75 (Path/File access error).
-enum class FileOperation { Copy, Delete, Rename };
-void CheckFileNotInUse(const QString& path, FileOperation operation);
-
 }  // namespace dao

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "platform/dao/internal/Connection.h"
 #include "platform/dao/internal/FileLock.h"
 #include "tests/support/OtherUser.h"
 #include "tests/support/DaoFixture.h"

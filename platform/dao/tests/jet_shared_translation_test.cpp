@@ -308,10 +308,16 @@ class TranslationsOfOneCatalogueTest : public DaoTest {
     jet::TranslationCache alone;
     return jet::test::Described(*alone.Get(text, connection.Catalogue(), options));
   }
+  // The text translated as the object model translates it on `connection`: against its catalogue.
+  static std::shared_ptr<const jet::Translation> Translated(Connection& connection, const QString& text,
+                                                            bool failOnError) {
+    return TranslateStatement(connection.Catalogue(), connection.Handle(), connection.parameterValues, text,
+                              failOnError);
+  }
   // The error number and text a translation raises; empty when it raises none.
   static std::string Raised(Connection& connection, const QString& text) {
     try {
-      TranslateStatement(connection, text, true);
+      Translated(connection, text, true);
     } catch (const vb::VbError& e) {
       return std::to_string(e.Number()) + ' ' + e.Description().toStdString();
     }
@@ -360,7 +366,7 @@ TEST_F(TranslationsOfOneCatalogueTest, ATextSentAgainOnAnyConnectionGetsItsOwnFi
         SCOPED_TRACE(std::string(c.text) + " failOnError=" + std::to_string(c.failOnError) + " round " +
                      std::to_string(round) + (connection == first.get() ? " first" : " second"));
         const QString text = QString::fromUtf8(c.text);
-        const auto got = TranslateStatement(*connection, text, c.failOnError);
+        const auto got = Translated(*connection, text, c.failOnError);
         ASSERT_NE(got, nullptr);
         EXPECT_EQ(jet::test::Described(*got), Fresh(*connection, text, c.failOnError));
         if (given.size() <= i) {
@@ -388,7 +394,7 @@ TEST_F(TranslationsOfOneCatalogueTest, ATextThatFailedFailsAgainTheSameWay) {
   }
   // and a good text of the same shape is still translated as its own
   const QString good = QStringLiteral("SELECT Note FROM Wages WHERE EmployeeID = 2");
-  EXPECT_EQ(jet::test::Described(*TranslateStatement(*first, good, true)), Fresh(*first, good, true));
+  EXPECT_EQ(jet::test::Described(*Translated(*first, good, true)), Fresh(*first, good, true));
 }
 
 TEST_F(TranslationsOfOneCatalogueTest, TextsReadAsDatesOrNumbersAreReadAgainUnderOtherRegionalSettings) {
@@ -403,7 +409,7 @@ TEST_F(TranslationsOfOneCatalogueTest, TextsReadAsDatesOrNumbersAreReadAgainUnde
       SCOPED_TRACE(locale);
       vb::ScopedRegional regional{QString::fromUtf8(locale)};
       for (Connection* connection : {first.get(), second.get()}) {
-        const std::string got = jet::test::Described(*TranslateStatement(*connection, text, true));
+        const std::string got = jet::test::Described(*Translated(*connection, text, true));
         EXPECT_EQ(got, Fresh(*connection, text, true));
         seen.insert(got);
       }
@@ -415,8 +421,8 @@ TEST_F(TranslationsOfOneCatalogueTest, TextsReadAsDatesOrNumbersAreReadAgainUnde
 TEST_F(TranslationsOfOneCatalogueTest, AChangedCatalogueIsTranslatedAnewOnEveryConnection) {
   const QString all = QStringLiteral("SELECT * FROM Wages WHERE EmployeeID = 2");
   const QString notes = QStringLiteral("SELECT * FROM Notes WHERE Note = 'x'");
-  EXPECT_EQ(TranslateStatement(*first, all, true)->columns.size(), 6u);
-  EXPECT_EQ(TranslateStatement(*first, notes, true)->columns.size(), 1u);
+  EXPECT_EQ(Translated(*first, all, true)->columns.size(), 6u);
+  EXPECT_EQ(Translated(*first, notes, true)->columns.size(), 1u);
   // the other connection adds a field and gives the stored query other SQL
   FieldInfo field;
   field.name = QStringLiteral("Extra");
@@ -429,10 +435,10 @@ TEST_F(TranslationsOfOneCatalogueTest, AChangedCatalogueIsTranslatedAnewOnEveryC
     SCOPED_TRACE(connection == first.get() ? "first" : "second");
     connection->Catalogue().Refresh();
     for (int round = 0; round < 2; ++round) {
-      const auto got = TranslateStatement(*connection, all, true);
+      const auto got = Translated(*connection, all, true);
       EXPECT_EQ(got->columns.size(), 7u);
       EXPECT_EQ(jet::test::Described(*got), Fresh(*connection, all, true));
-      EXPECT_EQ(TranslateStatement(*connection, notes, true)->columns.size(), 2u);
+      EXPECT_EQ(Translated(*connection, notes, true)->columns.size(), 2u);
     }
   }
   // a query dropped is not found any more

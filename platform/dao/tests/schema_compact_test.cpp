@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/dao/internal/Connection.h"
 #include "platform/dao/internal/FileLock.h"
 #include "tests/support/DaoFixture.h"
 #include "platform/vb/Conversions.h"

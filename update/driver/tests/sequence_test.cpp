@@ -388,5 +388,39 @@ TEST_F(SequenceTest, ASwitchRunRefreshesTheTaxTypesAndWritesNoStatusTexts) {
   EXPECT_TRUE(display.actions.isEmpty());
 }
 
+// A switch run that could not refresh the GST types is not done: the set is put back, the log
+// says why and what to do, and the closing steps after it do not run.
+TEST_F(SequenceTest, ASwitchRunWhoseTaxTypesWereNotRefreshedIsNotDone) {
+  const QString program = temp.Path("prog");
+  QDir().mkpath(program);
+  const struct {
+    bool modulesThere;
+    QString told;
+  } cases[] = {
+      {false, "The program folder " + program + " holds no Modules.mdb, from which the GST types of the data set in " +
+                  folder + " are refreshed, so the data set has not been updated: nothing in it has been changed. "
+                           "Install the Korimo programs again"},
+      {true, "The GST types of the data set in " + folder + " could not be refreshed from " + program +
+                 "/Modules.mdb (the error log says why)"},
+  };
+  Set("KORIMO", "ProgramDirectory", program);
+  session.StatusWindow = nullptr;
+  session.SwitchRun = true;
+  steps.failing = {"UpdatetaxType"};
+  std::size_t reports = 0;
+  for (const auto& c : cases) {
+    if (c.modulesThere) Touch(program + "/Modules.mdb");
+    steps.calls.clear();
+    EXPECT_FALSE(UpdateDataSet(session, folder, 0));
+    EXPECT_FALSE(session.DataSetDone);
+    EXPECT_EQ(steps.CallsOf("UpdatetaxType").size(), 1);
+    EXPECT_TRUE(steps.CallsOf("DropTransBankQuery").isEmpty());
+    EXPECT_TRUE(steps.CallsOf("ConvertDiaryToGrid").isEmpty());
+    ASSERT_EQ(components.errorLog.Reports().size(), ++reports);
+    const QString logged = components.errorLog.Reports().back().description;
+    EXPECT_TRUE(logged.startsWith(c.told)) << logged.toStdString();
+  }
+}
+
 }  // namespace
 }  // namespace update::test

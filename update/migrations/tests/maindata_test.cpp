@@ -13,6 +13,7 @@
 #include "tests/support/TempFolder.h"
 #include "tools/dbdump/DbDump.h"
 
+#include <QDir>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -264,7 +265,7 @@ TEST_F(MainDataTest, AFileInUseReachesTheCaller) {
 
 TEST_F(MainDataTest, AFarmFileWithoutTaxTypesGetsTheTableAndTheCountrysRows) {
   Exec(farm, "DROP TABLE TaxTypes");
-  UpdatetaxType(session, farm);
+  EXPECT_TRUE(UpdatetaxType(session, farm));
   // As the definition has it, but for the empty names the description allows and the created
   // table, made with the engine's defaults, does not.
   std::string wanted = TableBlock(DefinitionDump(), "TaxTypes");
@@ -302,9 +303,24 @@ TEST_F(MainDataTest, ARowTheFileRefusesKeepsTheOldRows) {
   Exec(farm, "UPDATE TaxTypes SET TaxNumber = 9, Country = 61 WHERE TaxNumber = 2");
   Exec(farm, "UPDATE TaxTypes SET TaxNumber = 2 WHERE TaxNumber = 9");
   const QString before = Dump();
-  UpdatetaxType(session, farm);
+  EXPECT_FALSE(UpdatetaxType(session, farm));
   EXPECT_EQ(Dump(), before);
   ASSERT_EQ(components.errorLog.Reports().size(), 1u);
+  EXPECT_TRUE(Procedures()[0].endsWith(" UpdatetaxType")) << Procedures()[0].toStdString();
+}
+
+// A program directory without Modules.mdb (a program folder installed without it): reported, the
+// farm file as it was, and the caller told that the GST types were not refreshed.
+TEST_F(MainDataTest, AProgramDirectoryWithoutModulesIsReportedAndTheCallerTold) {
+  Exec(farm, "UPDATE TaxTypes SET TaxTypeName = 'Old' WHERE TaxNumber = 3");
+  const QString elsewhere = temp.Path(QStringLiteral("program"));
+  QDir().mkpath(elsewhere);
+  WriteIni(QStringLiteral("KORIMO"), QStringLiteral("ProgramDirectory"), elsewhere, ini);
+  const QString before = Dump();
+  EXPECT_FALSE(UpdatetaxType(session, farm));
+  EXPECT_EQ(Dump(), before);
+  ASSERT_EQ(components.errorLog.Reports().size(), 1u);
+  EXPECT_EQ(components.errorLog.Reports()[0].number, dao::kErrFileNotFound);
   EXPECT_TRUE(Procedures()[0].endsWith(" UpdatetaxType")) << Procedures()[0].toStdString();
 }
 
@@ -354,7 +370,7 @@ TEST_F(MainDataTest, ModulesWithoutTaxTypesIsReportedOnceAndTheFarmFileStays) {
   Exec(farm, "DROP TABLE TaxTypes");
   Exec(temp.CommonFolder() + "/Modules.mdb", "DROP TABLE TaxTypes");
   const QString before = Dump();
-  UpdatetaxType(session, farm);
+  EXPECT_FALSE(UpdatetaxType(session, farm));
   EXPECT_EQ(Dump(), before);
   ASSERT_EQ(components.errorLog.Reports().size(), 1u);
   EXPECT_EQ(components.errorLog.Reports()[0].number, 3078);
@@ -363,7 +379,7 @@ TEST_F(MainDataTest, ModulesWithoutTaxTypesIsReportedOnceAndTheFarmFileStays) {
 TEST_F(MainDataTest, ACountryWithoutSourceRowsChangesNothing) {
   WriteIni("WINDOWS", "Country", "61", ini);
   const QString before = Dump();
-  UpdatetaxType(session, farm);
+  EXPECT_TRUE(UpdatetaxType(session, farm));
   EXPECT_EQ(Dump(), before);
   EXPECT_TRUE(components.errorLog.Reports().empty());
 }

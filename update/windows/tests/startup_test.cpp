@@ -15,6 +15,7 @@
 #include "platform/forms/Timer.h"
 #include "platform/suite/Calls.h"
 #include "platform/suite/testing/ScopedComponents.h"
+#include "tests/support/Files.h"
 #include "tests/support/ScriptedProgram.h"
 #include "tools/dbdump/DbDump.h"
 
@@ -485,20 +486,76 @@ TEST_F(ProgramTest, CurrentUpdatesTheDataRootAlone) {
 
 TEST_F(ProgramTest, CommaSwitchUpdatesItsDataSetAndLeavesTheConfigurationAsItWas) {
   const QByteArray before = temp.ReadFile("public/Korimo/Common/Korimo.ini");
-  // The program directory the switch names, with the map pictures a new map database takes;
-  // the replaced files' backups go there.
+  // The program directory the switch names, with the map pictures a new map database takes and
+  // the Modules.mdb the build lays beside the program, whose GST types the run copies; the
+  // replaced files' backups go there.
   const QString pictures = QFileInfo(QStringLiteral(KORIMO_UPDATE)).absolutePath() + "/Templates/map";
   QDir().mkpath(temp.Path("prog/Templates/map"));
+  ASSERT_TRUE(QFile::copy(QFileInfo(QStringLiteral(KORIMO_UPDATE)).absolutePath() + "/Modules.mdb",
+                          temp.Path("prog/Modules.mdb")));
+  const QString gst = "SELECT TaxTypeName FROM TaxTypes WHERE Country = 64 AND TaxNumber = 3";
+  korimo::test::Exec(second + "/Farm32.mdb", "UPDATE TaxTypes SET TaxTypeName = 'Old' WHERE Country = 64 AND "
+                                             "TaxNumber = 3");
   for (const QString& name : QDir(pictures).entryList(QDir::Files)) {
     QFile::copy(pictures + "/" + name, temp.Path("prog/Templates/map/" + name));
   }
   EXPECT_EQ(Run({"EN64," + second + "," + temp.Path("prog")}), 0);
   EXPECT_EQ(temp.ReadFile("public/Korimo/Common/Korimo.ini"), before);
+  EXPECT_EQ(korimo::test::Rows(second + "/Farm32.mdb", gst), QStringList{"Zero Rated"});
   EXPECT_EQ(DataSetBackups(second).size(), 1);
   EXPECT_EQ(DataSetBackups(GetDataRoot()).size(), 0);
   // The arguments after the program's path are joined by one blank.
   EXPECT_EQ(Run({"EN64," + temp.Path("no"), "such"}), 1);
   EXPECT_EQ(temp.ReadFile("public/Korimo/Common/Korimo.ini"), before);
+}
+
+// A comma switch whose program folder holds no Modules.mdb cannot refresh the GST types: the run
+// is not done (status 1), the standard error and the error log say so and what to do, no box holds
+// it, and the data set's databases are as they were.
+TEST_F(ProgramTest, CommaSwitchWithoutModulesInItsProgramFolderIsNotDone) {
+  const QString program = temp.Path("prog");
+  korimo::test::CopyTree(QFileInfo(QStringLiteral(KORIMO_UPDATE)).absolutePath() + "/Templates",
+                         program + "/Templates");
+  std::map<QString, QString> before;
+  for (const QString& name : QDir(second).entryList({"*.mdb"}, QDir::Files))
+    before[name] = dbdump::DumpFile(second + "/" + name, {true});
+  QString errors;
+  EXPECT_EQ(RunCapturing({"EN64," + second + "," + program}, &errors), 1);
+  const QString text = "The program folder " + program + " holds no Modules.mdb, from which the GST types of the data "
+                       "set in " + second + " are refreshed, so the data set has not been updated";
+  EXPECT_TRUE(errors.contains(text)) << errors.toStdString();
+  EXPECT_TRUE(QString::fromUtf8(temp.ReadFile("public/Korimo/Common/KRErrorLog.log")).contains(text));
+  EXPECT_TRUE(temp.ReadLines("transcript.txt").isEmpty());
+  for (const auto& [name, dump] : before)
+    EXPECT_EQ(dbdump::DumpFile(second + "/" + name, {true}), dump) << name.toStdString();
+}
+
+// A data set whose update failed ends the interactive run with status 1, once its box is answered;
+// the data sets that ended "Done" beside it do not make up for it.
+TEST_F(ProgramTest, AFailedDataSetEndsTheRunWithAFailureAfterItsBox) {
+  const QString root = GetDataRoot();
+  const QByteArray broken = "not a database";
+  temp.WriteFile("script.txt", "OK\n");
+  QFile farm(root + "/Farm32.mdb");
+  ASSERT_TRUE(farm.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  farm.write(broken);
+  farm.close();
+  for (const QString& command : {QString("CURRENT"), QString()}) {
+    SCOPED_TRACE(command.toStdString());
+    // The full run updates the listed second data set first, which ends "Done".
+    WriteIni("FileList", "File1", command.isEmpty() ? second + "/Farm32.mdb" : QString(), Ini());
+    WriteIni("FileList", "File2", command.isEmpty() ? root + "/Farm32.mdb" : QString(), Ini());
+    QFile::remove(temp.Path("transcript.txt"));
+    EXPECT_EQ(Run(command.isEmpty() ? QStringList() : QStringList{command}), 1);
+    const QStringList boxes = temp.ReadLines("transcript.txt");
+    ASSERT_EQ(boxes.size(), 1) << boxes.join("\n").toStdString();
+    EXPECT_TRUE(suite::UnescapeField(boxes[0]).contains("Problem refreshing databases in " + root + "."))
+        << boxes[0].toStdString();
+    QFile kept(root + "/Farm32.mdb");
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), broken);
+  }
+  EXPECT_EQ(DataSetBackups(second).size(), 1);
 }
 
 // A comma switch naming a program folder that is not there changes nothing and shows no box: the

@@ -863,9 +863,11 @@ TEST_F(PayTotalsTest, APayOnAnOlderDataSetAfterAWholeUpdateCommitsAsShown) {
   QDir(temp.PublicDocuments()).removeRecursively();
   mkdata::BuildAgedDemo(test::Definitions(), temp.PublicDocuments());
   temp.WriteFile("script.txt", "");
-  // The update program's own folder as installed (its map pictures), one for this run alone.
+  // The update program's own folder as installed (its map pictures and its Modules.mdb), one for
+  // this run alone.
   const QString program = temp.Path("prog");
   korimo::test::CopyTree(QStringLiteral(KORIMO_UPDATE_DIR "/Templates"), program + QStringLiteral("/Templates"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(KORIMO_UPDATE_DIR "/Modules.mdb"), program + QStringLiteral("/Modules.mdb")));
   QProcess update;
   update.setProcessEnvironment(
       korimo::test::ScriptedProgramEnvironment(temp.Path("script.txt"), temp.Path("transcript.txt")));
