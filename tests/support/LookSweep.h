@@ -50,10 +50,11 @@ inline QByteArray DecoyMarker() { return QByteArrayLiteral("KRSWEEP-DECOY-CONTEN
 
 // Which of a sweep's looks the runs take: every one (KORIMO_SWEEP=full, the `make sweep` form),
 // else every n-th (n the smallest giving at most `most` looks), each kind of name's first look
-// taken too; `every` gets n. KORIMO_SWEEP_LOOK=k takes look k alone, and KORIMO_SWEEP_LIST lists
-// them all.
+// and every look `always` takes taken too; `every` gets n. KORIMO_SWEEP_LOOK=k takes look k alone, and
+// KORIMO_SWEEP_LIST lists them all.
 inline std::vector<int> SweptLooks(const std::vector<Look>& looks, int most,
-                                   const std::function<QString(const Look&)>& kindOf, int* every = nullptr) {
+                                   const std::function<QString(const Look&)>& kindOf, int* every = nullptr,
+                                   const std::function<bool(const Look&)>& always = nullptr) {
   const int n = static_cast<int>(looks.size());
   // The looks listed (KORIMO_SWEEP_LIST=1), to choose one.
   if (qEnvironmentVariableIsSet("KORIMO_SWEEP_LIST"))
@@ -72,7 +73,7 @@ inline std::vector<int> SweptLooks(const std::vector<Look>& looks, int most,
     const QString kind = kindOf(looks[k]);
     const bool firstOfKind = !kinds.contains(kind);
     if (firstOfKind) kinds << kind;
-    if (k % step == 0 || firstOfKind) chosen.push_back(k);
+    if (k % step == 0 || firstOfKind || (always && always(looks[k]))) chosen.push_back(k);
   }
   return chosen;
 }

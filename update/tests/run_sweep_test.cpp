@@ -220,8 +220,9 @@ class SweepTest : public RunTest {
   korimo::test::DatabaseAccess wageAccess;
 };
 
-// The sweep of one path: a run counted, then run again for each look chosen (from the look
-// numbered `from` on) with each decoy exchanged at it. At most `most` looks in the CI form.
+// The sweep of one path: a run counted, then run again for each look chosen (of a run that fails
+// late, from its failure on) with each decoy exchanged at it: in the CI form every n-th of them (n
+// giving at most `most`), the first of each kind, and every look at the two databases' own names.
 void SweepTest::Sweep(const char* name, bool failLate, int most) {
   wageAccess = {0, group, 0600};
   const auto takes = [this](const Look& look) { return !KindOf(look).isEmpty(); };
@@ -243,8 +244,10 @@ void SweepTest::Sweep(const char* name, bool failLate, int most) {
   // Of the run that fails late, the looks from its failure on: the others are the whole run's.
   const std::vector<Look> swept(all.begin() + faultAt, all.end());
   int every = 1;
+  // Every look at the set's two databases by their own names, and a sample of the others.
   const std::vector<int> chosen = korimo::test::SweptLooks(
-      swept, most, [this](const Look& look) { return KindOf(look); }, &every);
+      swept, most, [this](const Look& look) { return KindOf(look); }, &every,
+      [this](const Look& look) { return KindOf(look) == "/Farm#.mdb" || KindOf(look) == "/Wage#.mdb"; });
   QMap<QString, int> kinds;
   for (const Look& look : swept) ++kinds[KindOf(look)];
   std::printf("%s: %zu looks at the set's files (%lld kinds); swept every %d-th and each kind's first: %zu\n", name,
@@ -284,11 +287,11 @@ void SweepTest::Sweep(const char* name, bool failLate, int most) {
 }
 
 // The whole update, every act by name at the set's files until it ends Done.
-TEST_F(SweepTest, TheUpdateWithEachLookExchangedForAMembersDecoy) { Sweep("update", false, 40); }
+TEST_F(SweepTest, TheUpdateWithEachLookExchangedForAMembersDecoy) { Sweep("update", false, 10); }
 
 // The update failing as it removes its record of the renames, so that it puts the backup back:
 // every act by name of that put-back.
-TEST_F(SweepTest, ThePutBackAfterAFailedRunWithEachLookExchangedForAMembersDecoy) { Sweep("put-back", true, 30); }
+TEST_F(SweepTest, ThePutBackAfterAFailedRunWithEachLookExchangedForAMembersDecoy) { Sweep("put-back", true, 12); }
 
 }  // namespace
 }  // namespace update::test
