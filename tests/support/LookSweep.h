@@ -50,8 +50,8 @@ inline QByteArray DecoyMarker() { return QByteArrayLiteral("KRSWEEP-DECOY-CONTEN
 
 // Which of a sweep's looks the runs take: every one (KORIMO_SWEEP=full, the `make sweep` form),
 // else every n-th (n the smallest giving at most `most` looks), each kind of name's first look
-// and every look `always` takes taken too; `every` gets n. KORIMO_SWEEP_LOOK=k takes look k alone, and
-// KORIMO_SWEEP_LIST lists them all.
+// and every look `always` takes taken too; `every` gets n. KORIMO_SWEEP_LOOK=k takes look k
+// alone, KORIMO_SWEEP_LIST lists them all, and KORIMO_SWEEP_KEEP keeps what a failing run left.
 inline std::vector<int> SweptLooks(const std::vector<Look>& looks, int most,
                                    const std::function<QString(const Look&)>& kindOf, int* every = nullptr,
                                    const std::function<bool(const Look&)>& always = nullptr) {
@@ -202,6 +202,22 @@ inline QStringList Listing(const QStringList& folders, const QString& setFolder)
   }
   lines.sort();
   return lines;
+}
+
+// A copy of the folder a failing run left, under KORIMO_SWEEP_KEEP/<label> when that is set, to
+// look at after the test.
+inline void KeepLeft(const QString& folder, const QString& label) {
+  const QString keep = qEnvironmentVariable("KORIMO_SWEEP_KEEP");
+  if (keep.isEmpty()) return;
+  const QString to = keep + QLatin1Char('/') + label;
+  QDir(to).removeRecursively();
+  for (QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+       it.hasNext();) {
+    const QString file = it.next();
+    const QString target = to + file.mid(folder.size());
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    QFile::copy(file, target);
+  }
 }
 
 // The access a private database gives: its owner, group and mode.

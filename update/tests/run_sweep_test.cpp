@@ -199,7 +199,9 @@ class SweepTest : public RunTest {
       if (now != markers)
         faults << how + (now.size() == 1 && now[0].startsWith(QLatin1String("unreadable"))
                              ? " whose wage database does not open (" + now[0] + ")"
-                             : QStringLiteral(" whose wage database lost its rows"));
+                             : QStringLiteral(" whose wage database lost its rows (%1 of %2 left)")
+                                   .arg(now.size())
+                                   .arg(markers.size()));
       for (const QString& name : {QStringLiteral("Farm32.mdb"), QStringLiteral("Wage32.mdb")}) {
         const QString integrity = Integrity(name);
         if (integrity != QLatin1String("ok"))
@@ -276,6 +278,7 @@ void SweepTest::Sweep(const char* name, bool failLate, int most) {
       ++runs;
       if (faults.isEmpty()) continue;
       ++failed;
+      korimo::test::KeepLeft(folder, QStringLiteral("%1-%2-%3").arg(name).arg(at).arg(static_cast<int>(kind)));
       ADD_FAILURE() << name << ", look " << at << " (" << all[at].Path().toStdString() << ") " << done.toStdString()
                     << " with " << korimo::test::DecoyKindName(kind) << (outcome.done ? ", done" : ", refused")
                     << ":\n  " << faults.join("\n  ").toStdString()

@@ -170,7 +170,9 @@ class CommitSweepTest : public test::CashbookTest {
     if (now != markers)
       faults << how + (now.size() == 1 && now[0].startsWith(QLatin1String("unreadable"))
                            ? " whose wage database does not open (" + now[0] + ")"
-                           : QStringLiteral(" whose wage database lost its rows"));
+                           : QStringLiteral(" whose wage database lost its rows (%1 of %2 left)")
+                                 .arg(now.size())
+                                 .arg(markers.size()));
     for (const QString& path : {test::FarmPath(temp), test::WagePath(temp)}) {
       const QString integrity = Integrity(path);
       if (integrity != QLatin1String("ok"))
@@ -235,7 +237,9 @@ TEST_F(CommitSweepTest, EveryLookAtTheSetsFilesExchangedWithAMembersDecoy) {
                                     << (refused.isEmpty() ? ", committed" : ", refused") << ":\n  "
                                     << faults.join("\n  ").toStdString() << "\n  told: " << refused.toStdString()
                                     << "\n  left:\n    " << left.join("\n    ").toStdString();
-      if (!faults.isEmpty()) ++failed;
+      if (faults.isEmpty()) continue;
+      ++failed;
+      korimo::test::KeepLeft(folder, QStringLiteral("commit-%1-%2").arg(at).arg(static_cast<int>(kind)));
     }
   }
   std::printf("commit: %d of %zu runs left a fault\n", failed, 2 * chosen.size());
