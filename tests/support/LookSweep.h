@@ -54,7 +54,7 @@ inline QByteArray DecoyMarker() { return QByteArrayLiteral("KRSWEEP-DECOY-CONTEN
 // alone, KORIMO_SWEEP_LIST lists them all, and KORIMO_SWEEP_KEEP keeps what a failing run left.
 inline std::vector<int> SweptLooks(const std::vector<Look>& looks, int most,
                                    const std::function<QString(const Look&)>& kindOf, int* every = nullptr,
-                                   const std::function<bool(const Look&)>& always = nullptr) {
+                                   const std::function<bool(int)>& always = nullptr) {
   const int n = static_cast<int>(looks.size());
   // The looks listed (KORIMO_SWEEP_LIST=1), to choose one.
   if (qEnvironmentVariableIsSet("KORIMO_SWEEP_LIST"))
@@ -73,7 +73,7 @@ inline std::vector<int> SweptLooks(const std::vector<Look>& looks, int most,
     const QString kind = kindOf(looks[k]);
     const bool firstOfKind = !kinds.contains(kind);
     if (firstOfKind) kinds << kind;
-    if (k % step == 0 || firstOfKind || (always && always(looks[k]))) chosen.push_back(k);
+    if (k % step == 0 || firstOfKind || (always && always(k))) chosen.push_back(k);
   }
   return chosen;
 }

@@ -224,7 +224,8 @@ class SweepTest : public RunTest {
 
 // The sweep of one path: a run counted, then run again for each look chosen (of a run that fails
 // late, from its failure on) with each decoy exchanged at it: in the CI form every n-th of them (n
-// giving at most `most`), the first of each kind, and every look at the two databases' own names.
+// giving at most `most`), the first of each kind, and the looks at the two databases and their
+// copies named below.
 void SweepTest::Sweep(const char* name, bool failLate, int most) {
   wageAccess = {0, group, 0600};
   const auto takes = [this](const Look& look) { return !KindOf(look).isEmpty(); };
@@ -246,14 +247,25 @@ void SweepTest::Sweep(const char* name, bool failLate, int most) {
   // Of the run that fails late, the looks from its failure on: the others are the whole run's.
   const std::vector<Look> swept(all.begin() + faultAt, all.end());
   int every = 1;
-  // Every look at the set's two databases by their own names, and a sample of the others.
+  // Every look at the set's two databases by their own names; of their copies' the first dozen
+  // (the copy made, and its first opens by the run's steps); and a sample of the others.
+  std::vector<bool> always;
+  QMap<QString, int> seen;
+  for (const Look& look : swept) {
+    const QString kind = KindOf(look);
+    const int ordinal = seen[kind]++;
+    always.push_back(kind == "/Farm#.mdb" || kind == "/Wage#.mdb" ||
+                     ((kind == "/Farm#Staged.mdb" || kind == "/Wage#Staged.mdb") && ordinal < 12));
+  }
   const std::vector<int> chosen = korimo::test::SweptLooks(
       swept, most, [this](const Look& look) { return KindOf(look); }, &every,
-      [this](const Look& look) { return KindOf(look) == "/Farm#.mdb" || KindOf(look) == "/Wage#.mdb"; });
+      [&always](int k) { return always[static_cast<size_t>(k)]; });
   QMap<QString, int> kinds;
   for (const Look& look : swept) ++kinds[KindOf(look)];
-  std::printf("%s: %zu looks at the set's files (%lld kinds); swept every %d-th and each kind's first: %zu\n", name,
-              swept.size(), static_cast<long long>(kinds.size()), every, chosen.size());
+  std::printf(
+      "%s: %zu looks at the set's files (%lld kinds); swept every %d-th, each kind's first and those always taken: "
+      "%zu\n",
+      name, swept.size(), static_cast<long long>(kinds.size()), every, chosen.size());
   for (auto it = kinds.begin(); it != kinds.end(); ++it) std::printf("  %s %d\n", qPrintable(it.key()), it.value());
   // This run's part of the looks (the test runs in parts side by side).
   const korimo::test::TestPart part = korimo::test::TestPart::FromEnvironment();
@@ -290,7 +302,7 @@ void SweepTest::Sweep(const char* name, bool failLate, int most) {
 }
 
 // The whole update, every act by name at the set's files until it ends Done.
-TEST_F(SweepTest, TheUpdateWithEachLookExchangedForAMembersDecoy) { Sweep("update", false, 10); }
+TEST_F(SweepTest, TheUpdateWithEachLookExchangedForAMembersDecoy) { Sweep("update", false, 8); }
 
 // The update failing as it removes its record of the renames, so that it puts the backup back:
 // every act by name of that put-back.
