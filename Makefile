@@ -28,7 +28,7 @@ UNITY_BATCH ?= 8
 DEMO_DIR ?= $(CURDIR)/demo
 PROGRAM ?= KRWageBook
 
-.PHONY: deps configure build build-demo test demo clean
+.PHONY: deps configure build build-demo test sweep demo clean
 
 deps:
 	@bash tools/install-deps.sh
@@ -41,6 +41,16 @@ build: configure
 
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(TEST_JOBS)
+
+# The sweeps' full form: every act by name at a shared set's files exchanged with a member's decoy
+# (update/tests/run_sweep_test.cpp; `make test` runs a sample of them), in parts side by side, each
+# part's output in $(BUILD)/sweep-part<k>.log. About an hour of one core.
+SWEEP_PARTS ?= $(TEST_JOBS)
+sweep: build
+	@cd $(BUILD) && seq 1 $(SWEEP_PARTS) | xargs -P $(SWEEP_PARTS) -I{} sh -c \
+	  'KORIMO_SWEEP=full KORIMO_TEST_PART={}/$(SWEEP_PARTS) QT_QPA_PLATFORM=offscreen \
+	   ASAN_OPTIONS=detect_leaks=0:quarantine_size_mb=16 ./update/update_run_sweep_test > sweep-part{}.log 2>&1 \
+	   && echo "sweep part {}: passed" || { echo "sweep part {}: FAILED, see $(BUILD)/sweep-part{}.log"; exit 1; }'
 
 # What the demo runs, and what those programs read beside them (the korimo_demo target).
 build-demo: configure

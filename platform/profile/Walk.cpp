@@ -1,4 +1,5 @@
 #include "platform/profile/internal/Walk.h"
+#include "platform/profile/internal/Look.h"
 
 #include "platform/profile/SafeFileActs.h"
 #include "platform/vb/VbError.h"
@@ -340,8 +341,9 @@ Place OpenPlace(const QString& path) {
   if (name.isEmpty()) RaiseFileActError(EISDIR);
   const QString folder = slash <= 0 ? QStringLiteral("/") : absolute.left(slash);
   Place place;
-  place.folder = Walk(StepsOf(QFile::encodeName(folder), true));
   place.name = QFile::encodeName(name);
+  AtLook(folder, place.name);
+  place.folder = Walk(StepsOf(QFile::encodeName(folder), true));
   place.path = path;
   return place;
 }

@@ -1,4 +1,5 @@
 #include "platform/profile/SafeFileActs.h"
+#include "platform/profile/internal/Look.h"
 #include "platform/profile/internal/Walk.h"
 #include "platform/vb/VbError.h"
 
@@ -107,6 +108,7 @@ bool PlaceByWalk(const char* given, WalkedPlace* place) {
     return false;
   }
   const QByteArray folder = slash <= 0 ? QByteArray("/") : path.left(slash);
+  AtLook(folder, place->name);
   WalkedState& state = Walked();
   if (state.keepScopes > 0) {
     for (KeptFolder& kept : state.kept) {
