@@ -110,6 +110,20 @@ bool JudgedLockFile(int fd, const QString& lockPath, const QString& file) {
                     detail::kEngineSource);
 }
 
+// After an open of a lock file the file acts refused (a pipe there, a link): 3051 naming it where
+// the act is `judged`; the refusal is taken either way.
+void RaiseIfLockRefused(const QString& lockPath, const QString& file, bool judged) {
+  const QString why = profile::TakeRefusal();
+  if (why.isEmpty() || !judged) return;
+  if (why.endsWith(QLatin1Char('.'))) throw vb::VbError(kErrCannotOpenFile, why, detail::kEngineSource);
+  throw vb::VbError(kErrCannotOpenFile,
+                    QStringLiteral("%1, so it is not taken as the lock of %2, which has not been opened: nothing in "
+                                   "it has been changed. Remove %3 (the programs make it again) and try again.")
+                        .arg(why, QDir::toNativeSeparators(profile::WithFileNames(file)),
+                             QDir::toNativeSeparators(lockPath)),
+                    detail::kEngineSource);
+}
+
 // Opens (making it when needed) the lock file at `lockPath` with the given permissions; one already
 // there opened without waiting and judged (JudgedLockFile) before it is used.
 int OpenLockFile(const QString& lockPath, mode_t permissions, const QString& file) {
@@ -124,6 +138,7 @@ int OpenLockFile(const QString& lockPath, mode_t permissions, const QString& fil
     // A lock needs no write permission: one who may only read the database locks it too.
     fd = profile::OpenWalked(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0);
     if (fd >= 0 && JudgedLockFile(fd, lockPath, file)) return fd;
+    if (fd < 0) RaiseIfLockRefused(lockPath, file, true);
     // The last holder may have removed it between the two opens: make it again.
     if (fd < 0 && errno != ENOENT) return -1;
     if (attempt == 16) {
@@ -269,7 +284,10 @@ bool HeldByAnotherProgram(const QString& path, bool judged) {
     if (OwnHold(lockPath)) continue;
     const int fd =
         profile::OpenWalked(QFile::encodeName(lockPath).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0);
-    if (fd < 0) continue;
+    if (fd < 0) {
+      RaiseIfLockRefused(lockPath, place.file, judged);
+      continue;
+    }
     try {
       if (!JudgedLockFile(fd, lockPath, place.file)) continue;
     } catch (const vb::VbError&) {
