@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
@@ -321,6 +322,12 @@ TEST_F(ReadOnlyRun, ADataSetThatCannotBeWrittenIsToldOnceOnClosing) {
     SCOPED_TRACE(c.name);
     PermitAll(temp.PublicDocuments(), 0755, 0644);
     QFile::remove(temp.Path("out/transcript.txt"));
+    // Each case starts from a set no program has open: the logs an earlier case's run left beside
+    // the databases, made for the access that case gave, go (PermitAll would give them this
+    // case's bits in their maker's own group, a log the programs rightly refuse).
+    for (const char* log : {"-wal", "-shm", "-journal"})
+      for (const QString& file : QDir(DataFolder()).entryList({QStringLiteral("*.mdb") + QLatin1String(log)}, QDir::Files))
+        QFile::remove(DataFolder() + QLatin1Char('/') + file);
     c.protect();
     const QStringList boxes = OpenAndClose();
     EXPECT_EQ(boxes, QStringList{c.told});
