@@ -23,8 +23,6 @@
 #include "platform/profile/PrivateProfile.h"
 #include "platform/profile/SafeFileActs.h"
 
-namespace {
-
 QString UserName(uid_t uid) {
   std::vector<char> buffer(16384);
   passwd entry{};
@@ -34,6 +32,8 @@ QString UserName(uid_t uid) {
     return QString::fromLocal8Bit(found->pw_name);
   return QString::number(uid);
 }
+
+namespace {
 
 // The links followed from a folder's name at most, as the kernel's own limit.
 constexpr int kMostLinks = 40;

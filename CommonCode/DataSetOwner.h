@@ -18,6 +18,8 @@
 #include <QStringList>
 
 #include "platform/profile/SafeFileActs.h"
+
+#include <sys/types.h>
 #include "platform/vb/VbError.h"
 
 #include <optional>
@@ -27,6 +29,9 @@
 // (any other program's user, a set of the administrator's own, or a folder that is not there).
 // The folder's name is looked at once, by descriptor, and so is each link it leads through.
 QString OtherUserOwningDataSet(const QString& dataSetFolder);
+
+// The login name of a user, or the number where the system has no name for it.
+QString UserName(uid_t uid);
 
 // Holds the data set's folder for this program's work in it (profile::HeldFolder: by its identity,
 // the folders above it on the way included) and tells whose the set is, as OtherUserOwningDataSet

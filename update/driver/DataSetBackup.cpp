@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "CommonCode/DataSetOwner.h"
 #include "CommonCode/Messages.h"
 #include "CommonCode/UpdateRenames.h"
 #include "CommonCode/krFunctions.h"
@@ -243,16 +244,6 @@ void RestoreDataSet(const QString& backupFolder, const QString& dataSetFolder, c
 }
 
 namespace {
-
-QString UserName(uid_t uid) {
-  std::vector<char> buffer(16384);
-  passwd entry{};
-  passwd* found = nullptr;
-  if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
-      found->pw_name != nullptr && *found->pw_name != '\0')
-    return QString::fromLocal8Bit(found->pw_name);
-  return QString::number(uid);
-}
 
 // A box that tells why the data set has not been updated; its cause, short, for the data set's
 // line. True: the set is refused.
