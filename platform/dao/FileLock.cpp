@@ -113,6 +113,9 @@ bool JudgedLockFile(int fd, const QString& lockPath, const QString& file) {
 // After an open of a lock file the file acts refused (a pipe there, a link): 3051 naming it where
 // the act is `judged`; the refusal is taken either way.
 void RaiseIfLockRefused(const QString& lockPath, const QString& file, bool judged) {
+  // Refusals come as EACCES (a file refused) or ELOOP (a link); a lock file that is not there, or
+  // any other failure, is no refusal of the acts.
+  if (errno != EACCES && errno != ELOOP) return;
   const QString why = profile::TakeRefusal();
   if (why.isEmpty() || !judged) return;
   if (why.endsWith(QLatin1Char('.'))) throw vb::VbError(kErrCannotOpenFile, why, detail::kEngineSource);
