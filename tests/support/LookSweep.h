@@ -4,7 +4,9 @@
 // rename in the set's folder does at that moment, and the checks of what the run left: no file
 // that holds a private database's bytes is his or readable beyond that database's access, no
 // file of the set holds his decoy's content, his decoy stands at no name of the set.
+#include "platform/dao/Dao.h"
 #include "platform/profile/internal/Look.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/OtherUser.h"
 
 #include <QByteArray>
@@ -15,6 +17,8 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+
+#include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -47,6 +51,35 @@ inline const char* DecoyKindName(DecoyKind kind) { return kind == DecoyKind::Pla
 
 // The bytes every decoy holds, that no file of the set may hold after a run.
 inline QByteArray DecoyMarker() { return QByteArrayLiteral("KRSWEEP-DECOY-CONTENT"); }
+
+// The member's two decoys, made in `temp`: a plain file, and a database with content of his; each
+// holds DecoyMarker().
+struct Decoys {
+  QString plain;
+  QString database;
+};
+inline Decoys MakeDecoys(const TempFolder& temp) {
+  Decoys decoys{temp.WriteFile("decoy-plain", DecoyMarker() + " a plain file of his\n"), temp.Path("decoy.mdb")};
+  dao::Database db = dao::DBEngine().CreateDatabase(decoys.database);
+  db.Execute("CREATE TABLE Intruder (Marker TEXT(50))", dao::dbFailOnError);
+  db.Execute(QStringLiteral("INSERT INTO Intruder (Marker) VALUES ('%1')").arg(QString::fromLatin1(DecoyMarker())),
+             dao::dbFailOnError);
+  db.Close();
+  return decoys;
+}
+
+// A decoy of the kind laid in the member's own folder `his`, made anew in `group`: his, 0666 for
+// the file, 0644 for the database.
+inline QString LayDecoy(const Decoys& decoys, DecoyKind kind, const QString& his, gid_t group) {
+  QDir(his).removeRecursively();
+  QDir().mkpath(his);
+  EXPECT_EQ(::chown(QFile::encodeName(his).constData(), kNobody, group), 0);
+  const QString slot = his + "/decoy";
+  EXPECT_TRUE(QFile::copy(kind == DecoyKind::PlainFile ? decoys.plain : decoys.database, slot));
+  EXPECT_EQ(::chown(QFile::encodeName(slot).constData(), kNobody, group), 0);
+  EXPECT_EQ(::chmod(QFile::encodeName(slot).constData(), kind == DecoyKind::PlainFile ? 0666 : 0644), 0);
+  return slot;
+}
 
 // Which of a sweep's looks the runs take: every one (KORIMO_SWEEP=full, the `make sweep` form),
 // else every n-th (n the smallest giving at most `most` looks), each kind of name's first look

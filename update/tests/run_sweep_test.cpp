@@ -51,14 +51,7 @@ class SweepTest : public RunTest {
     QDir().mkpath(his);
     ASSERT_EQ(::chown(QFile::encodeName(his).constData(), korimo::test::kNobody, group), 0);
     // His decoys: a plain file, and a database with content of his.
-    decoyPlain = temp.WriteFile("decoy-plain", korimo::test::DecoyMarker() + " a plain file of his\n");
-    decoyDatabase = temp.Path("decoy.mdb");
-    dao::Database db = dao::DBEngine().CreateDatabase(decoyDatabase);
-    db.Execute("CREATE TABLE Intruder (Marker TEXT(50))", dao::dbFailOnError);
-    db.Execute(QStringLiteral("INSERT INTO Intruder (Marker) VALUES ('%1')")
-                   .arg(QString::fromLatin1(korimo::test::DecoyMarker())),
-               dao::dbFailOnError);
-    db.Close();
+    decoys = korimo::test::MakeDecoys(temp);
     canonical = QFileInfo(folder).canonicalFilePath();
   }
 
@@ -81,16 +74,7 @@ class SweepTest : public RunTest {
   }
 
   // His decoy of the kind laid in his folder, his (0666 for the file, 0644 for the database).
-  QString LayDecoy(DecoyKind kind) {
-    QDir(his).removeRecursively();
-    QDir().mkpath(his);
-    EXPECT_EQ(::chown(QFile::encodeName(his).constData(), korimo::test::kNobody, group), 0);
-    const QString slot = his + "/decoy";
-    EXPECT_TRUE(QFile::copy(kind == DecoyKind::PlainFile ? decoyPlain : decoyDatabase, slot));
-    EXPECT_EQ(::chown(QFile::encodeName(slot).constData(), korimo::test::kNobody, group), 0);
-    EXPECT_EQ(::chmod(QFile::encodeName(slot).constData(), kind == DecoyKind::PlainFile ? 0666 : 0644), 0);
-    return slot;
-  }
+  QString LayDecoy(DecoyKind kind) { return korimo::test::LayDecoy(decoys, kind, his, group); }
 
   // The looks at the set's files: the farm and wage databases, their copies and logs, the
   // backup's folders, copies and description, the record of the renames, the databases' locks.
@@ -215,8 +199,7 @@ class SweepTest : public RunTest {
 
   gid_t group = 0;
   QString his;
-  QString decoyPlain;
-  QString decoyDatabase;
+  korimo::test::Decoys decoys;
   QString canonical;
   QStringList markers;
   korimo::test::DatabaseAccess wageAccess;

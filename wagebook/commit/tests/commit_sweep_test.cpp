@@ -62,14 +62,7 @@ class CommitSweepTest : public test::CashbookTest {
     saved = temp.Path("saved");
     korimo::test::CopyTree(folder, saved);
     his = temp.Path("his");
-    decoyPlain = temp.WriteFile("decoy-plain", korimo::test::DecoyMarker() + " a plain file of his\n");
-    decoyDatabase = temp.Path("decoy.mdb");
-    dao::Database db = dao::DBEngine().CreateDatabase(decoyDatabase);
-    db.Execute("CREATE TABLE Intruder (Marker TEXT(50))", dao::dbFailOnError);
-    db.Execute(QStringLiteral("INSERT INTO Intruder (Marker) VALUES ('%1')")
-                   .arg(QString::fromLatin1(korimo::test::DecoyMarker())),
-               dao::dbFailOnError);
-    db.Close();
+    decoys = korimo::test::MakeDecoys(temp);
   }
 
   // The set as saved, made the administrator's shared set: the folder his and the group's
@@ -87,16 +80,7 @@ class CommitSweepTest : public test::CashbookTest {
   }
 
   // His decoy of the kind laid in his folder, his (0666 for the file, 0644 for the database).
-  QString LayDecoy(DecoyKind kind) {
-    QDir(his).removeRecursively();
-    QDir().mkpath(his);
-    EXPECT_EQ(::chown(QFile::encodeName(his).constData(), korimo::test::kNobody, group), 0);
-    const QString slot = his + "/decoy";
-    EXPECT_TRUE(QFile::copy(kind == DecoyKind::PlainFile ? decoyPlain : decoyDatabase, slot));
-    EXPECT_EQ(::chown(QFile::encodeName(slot).constData(), korimo::test::kNobody, group), 0);
-    EXPECT_EQ(::chmod(QFile::encodeName(slot).constData(), kind == DecoyKind::PlainFile ? 0666 : 0644), 0);
-    return slot;
-  }
+  QString LayDecoy(DecoyKind kind) { return korimo::test::LayDecoy(decoys, kind, his, group); }
 
   // The looks at the set's files (every name in its folder), by the pattern of their names.
   QString KindOf(const Look& look) const {
@@ -191,8 +175,7 @@ class CommitSweepTest : public test::CashbookTest {
   QString canonical;
   QString saved;
   QString his;
-  QString decoyPlain;
-  QString decoyDatabase;
+  korimo::test::Decoys decoys;
   QStringList markers;
 };
 
