@@ -48,6 +48,10 @@ ReplacedFile LookAtReplaced(const QString& file);
 // nothing was, nothing for anything else.
 void KeepAccessOf(const ReplacedFile& replaced, const QString& replacement);
 
+// A copy CopyBytes made is remembered by its identity (from the descriptor that made it) until it
+// is renamed or removed: KeepAccessOf and TakePermissionsOf give their access only to that copy,
+// and raise 75 naming the name where another file has been put there meanwhile.
+//
 // Copies a plain file byte for byte into a new one, its maker's alone (profile::CopyPlainFile,
 // CopyAccess::Private: one already at `to` is an error, and so is a link at `to`, or at `from`
 // unless it is the running user's own link to his own file), for the caller to give it what it

@@ -153,6 +153,42 @@ TEST_F(UpdateRenamesLinksTest, NoActOfTheUpdateReachesPastALinkInTheSet) {
 // A stopped run whose record is cut short and whose map folder was made a link meanwhile: the
 // user's answer "put back" writes no backup copy through the link, and the start says the link is
 // why.
+// A copy the update made is given its access at its working name: a private file of the
+// administrator's that a user of the folder renames to that name meanwhile is given nothing, and
+// the copy itself, left at its name, gets it as before.
+TEST_F(UpdateRenamesLinksTest, AFileRenamedToACopysNameBeforeItsAccessIsGivenNothing) {
+  struct stat shared {};
+  ASSERT_EQ(::stat(QFile::encodeName(In("Farm32.mdb")).constData(), &shared), 0);
+  const QString working = In(".Farm32.mdb.copy");
+  const struct {
+    const char* name;
+    std::function<void()> give;
+  } cases[] = {
+      {"the access of the file it replaces", [&] { KeepAccessOf(&shared, working); }},
+      {"the folder's owner, replacing nothing", [&] { KeepAccessOf(static_cast<const struct stat*>(nullptr), working); }},
+      {"the permissions of the file it copies", [&] { TakePermissionsOf(shared, working, S_IWUSR); }},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fresh(++n);
+    Write("Wage32.mdb", "root's private wages", 0600);
+    CopyBytes(In("Farm32.mdb"), working);
+    // Whoever may rename in the folder puts the private file at the copy's name.
+    ASSERT_EQ(::rename(QFile::encodeName(In("Wage32.mdb")).constData(), QFile::encodeName(working).constData()), 0);
+    EXPECT_TRUE(ErrorOf(c.give).contains("is no longer the copy the program made"));
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(working).constData(), &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, 0600u);
+    EXPECT_EQ(after.st_uid, 0u);
+    RemoveFile(working);
+    // The copy itself gets what it is given.
+    CopyBytes(In("Farm32.mdb"), working);
+    EXPECT_EQ(ErrorOf(c.give), QString());
+    RemoveFile(working);
+  }
+}
+
 TEST_F(UpdateRenamesLinksTest, PuttingBackWritesNoNameWhoseWayHoldsALink) {
   ASSERT_TRUE(QDir().mkpath(In("map")));
   Write("map/Map.mdb", "map before");

@@ -442,6 +442,7 @@ void CopyPlainFile(const QString& from, const QString& to, const CopyRule& rule)
     CopyBytes(in.Fd(), out.Fd());
     if (rule.access == CopyAccess::OfFile) KeepAccess(out.Fd(), st, rule.added);
     else SetMode(out.Fd(), 0600);
+    if (rule.made != nullptr && ::fstat(out.Fd(), rule.made) != 0) RaiseFileActError(errno);
     out.Close();
   } catch (...) {
     ::unlinkat(place.folder.Fd(), place.name.constData(), 0);

@@ -304,6 +304,7 @@ struct CopyRule {
   CopyAccess access = CopyAccess::OfFile;
   mode_t added = 0;             // bits given besides the file's (OfFile)
   struct stat* read = nullptr;  // gets the status of the file read, from its descriptor
+  struct stat* made = nullptr;  // gets the copy's status, from the descriptor that made it
 };
 
 // The one copy of the file acts: a plain file (OpenFileToRead) copied byte for byte into a new one
